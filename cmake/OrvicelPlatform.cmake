@@ -1,0 +1,42 @@
+# Which of the builds this is, and the flags every target of ours shares.
+
+if(WIN32)
+  set(ORVICEL_WINDOWS ON)
+  if(NOT CMAKE_SIZEOF_VOID_P EQUAL 4 AND NOT CMAKE_SIZEOF_VOID_P EQUAL 8)
+    message(FATAL_ERROR "unexpected pointer size")
+  endif()
+else()
+  set(ORVICEL_WINDOWS OFF)
+endif()
+
+# Tests run on every build that this machine can execute: natively, the
+# 32-bit Linux build under qemu-user and the 64-bit Windows build under Wine.
+# The 32-bit Windows build is the product and cannot run here.
+if(ORVICEL_FUZZ)
+  set(ORVICEL_BUILD_TESTS OFF)
+elseif(ORVICEL_WINDOWS AND CMAKE_SIZEOF_VOID_P EQUAL 4)
+  set(ORVICEL_BUILD_TESTS OFF)
+else()
+  set(ORVICEL_BUILD_TESTS ON)
+endif()
+
+if(NOT ORVICEL_WINDOWS AND NOT ORVICEL_FUZZ AND CMAKE_SIZEOF_VOID_P EQUAL 8)
+  set(ORVICEL_BUILD_BENCHMARKS ON)
+else()
+  set(ORVICEL_BUILD_BENCHMARKS OFF)
+endif()
+
+add_library(orvicel_build_flags INTERFACE)
+add_library(orvicel::build_flags ALIAS orvicel_build_flags)
+target_include_directories(orvicel_build_flags INTERFACE ${CMAKE_SOURCE_DIR})
+target_compile_options(orvicel_build_flags INTERFACE
+  -Wall -Wextra -Wshadow -Wnon-virtual-dtor -Wcast-align -Wformat=2
+  -Wimplicit-fallthrough -Wundef
+  $<$<BOOL:${ORVICEL_WERROR}>:-Werror>)
+if(ORVICEL_WINDOWS)
+  # Unicode Win32 API, nothing older than Windows 7.
+  target_compile_definitions(orvicel_build_flags INTERFACE
+    UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601 WINVER=0x0601)
+else()
+  target_compile_definitions(orvicel_build_flags INTERFACE _FILE_OFFSET_BITS=64)
+endif()

@@ -1,0 +1,63 @@
+# Helpers that register test programs, fuzz targets and benchmarks the same
+# way on every build.
+
+set(ORVICEL_TEST_TIMEOUT 300)
+
+# orvicel_add_gtest(<name> SOURCES <files> [LIBS <targets>] [LABELS <labels>])
+# Natively and under qemu every test case becomes its own ctest entry; under
+# Wine a process start costs about a second, so each program is one entry.
+function(orvicel_add_gtest name)
+  cmake_parse_arguments(arg "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  add_executable(${name} ${arg_SOURCES})
+  target_link_libraries(${name} PRIVATE orvicel::build_flags orvicel_test_support ${arg_LIBS} GTest::gmock GTest::gtest_main)
+  set(labels ${arg_LABELS})
+  if(ORVICEL_WINDOWS)
+    list(APPEND labels wine)
+    add_test(NAME ${name} COMMAND ${name} --gtest_brief=1 WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+    set_tests_properties(${name} PROPERTIES LABELS "${labels}" TIMEOUT ${ORVICEL_TEST_TIMEOUT})
+  else()
+    if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+      list(APPEND labels qemu-i386)
+    endif()
+    gtest_discover_tests(${name}
+      DISCOVERY_MODE PRE_TEST
+      DISCOVERY_TIMEOUT 120
+      WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+      PROPERTIES LABELS "${labels}" TIMEOUT ${ORVICEL_TEST_TIMEOUT})
+  endif()
+endfunction()
+
+# orvicel_add_fuzzer(<name> SOURCES <files> [LIBS <targets>])
+# Fuzz targets exist only in the fuzz build; ctest runs each for a fixed time
+# from its seed corpus (tests/fuzz/corpus/<name>, when present).
+function(orvicel_add_fuzzer name)
+  if(NOT ORVICEL_FUZZ)
+    return()
+  endif()
+  cmake_parse_arguments(arg "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${arg_SOURCES})
+  target_link_libraries(${name} PRIVATE orvicel::build_flags ${arg_LIBS})
+  target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+  set(work ${CMAKE_BINARY_DIR}/fuzz-work/${name})
+  set(seeds ${CMAKE_SOURCE_DIR}/tests/fuzz/corpus/${name})
+  add_test(NAME fuzz.${name}
+    COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=1
+            ${CMAKE_SOURCE_DIR}/scripts/lib/run-fuzzer $<TARGET_FILE:${name}> ${work} ${seeds} ${ORVICEL_FUZZ_SECONDS})
+  math(EXPR timeout "${ORVICEL_FUZZ_SECONDS} * 3 + 60")
+  set_tests_properties(fuzz.${name} PROPERTIES LABELS fuzz TIMEOUT ${timeout})
+endfunction()
+
+# orvicel_add_benchmark(<name> SOURCES <files> [LIBS <targets>])
+# Benchmarks are measurements, not tests: scripts/bench runs them. ctest only
+# runs each once, briefly, so that a broken benchmark is noticed.
+function(orvicel_add_benchmark name)
+  if(NOT ORVICEL_BUILD_BENCHMARKS)
+    return()
+  endif()
+  cmake_parse_arguments(arg "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${arg_SOURCES})
+  target_link_libraries(${name} PRIVATE orvicel::build_flags orvicel_bench_support ${arg_LIBS})
+  add_test(NAME bench-smoke.${name} COMMAND ${name} --benchmark_min_time=0.001 WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+  set_tests_properties(bench-smoke.${name} PROPERTIES LABELS benchmark TIMEOUT ${ORVICEL_TEST_TIMEOUT})
+endfunction()

@@ -1,0 +1,38 @@
+// The one list of activity-table indexes. Every function that marks its word
+// has its fixed index here; indexes are stable across versions because people
+// send us dumps, so new functions take new numbers and none is reused.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace orvicel {
+
+inline constexpr std::size_t activityTableSize = 1024;
+
+enum class ActivityId : std::uint16_t {
+  // Scan-entry store and result lists.
+  dynListInit = 1,
+  addBinToDynList = 2,
+  dynListAppendString = 3,
+  dynListReadCompressed = 4,
+  dynListFree = 5,
+  dynListLength = 6,
+  freeScanEntryNames = 7,
+  freeRawEntryNames = 8,
+  freeScanEntryArrayNames = 9,
+  allocMapGet = 10,
+  allocMapMark = 11,
+  buildRebuildList = 12,
+
+  // Common utilities.
+  dupCountedString = 40,
+
+  // Marked by the start-up for the life of the program.
+  programRunning = 1023,
+};
+
+constexpr bool isValidActivityId(ActivityId id) { return static_cast<std::size_t>(id) < activityTableSize; }
+static_assert(isValidActivityId(ActivityId::programRunning));
+
+}  // namespace orvicel

@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Installs every Debian package the builds, tests and fixture scripts need.
+# Idempotent: packages already present are left alone, and apt is only asked
+# when something is missing.
+set -euo pipefail
+
+packages=(
+  # compilers and build tools
+  cmake ninja-build g++ g++-multilib clang libclang-rt-14-dev llvm
+  g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix
+  binutils-mingw-w64-i686 binutils-mingw-w64-x86-64 nasm pkg-config
+  # test running
+  qemu-user-static wine64 fonts-wine xvfb xauth imagemagick
+  googletest libgtest-dev libbenchmark-dev
+  # libraries
+  zlib1g-dev lib32z1-dev libz-mingw-w64-dev
+  libavcodec-dev libavformat-dev libavutil-dev libswscale-dev
+  # fixture tools
+  dosfstools mtools exfatprogs exfat-fuse ntfs-3g fdisk gdisk qemu-utils
+  ffmpeg p7zip-full zip genisoimage sleuthkit xz-utils dpkg-dev
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+
+# -m32 needs the i386 C library headers, which g++-multilib pulls in.
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
