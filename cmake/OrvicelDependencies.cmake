@@ -38,7 +38,7 @@ add_library(orvicel_ffmpeg INTERFACE)
 add_library(orvicel::ffmpeg ALIAS orvicel_ffmpeg)
 set(ORVICEL_HAVE_FFMPEG OFF)
 if(ORVICEL_WINDOWS)
-  if(NOT ORVICEL_FFMPEG_ROOT)
+  if(NOT EXISTS "${ORVICEL_FFMPEG_ROOT}/lib/libavformat.a")
     message(STATUS "Preparing FFmpeg for ${ORVICEL_MINGW_TRIPLET} (built once, then cached)")
     execute_process(
       COMMAND ${CMAKE_SOURCE_DIR}/scripts/lib/build-ffmpeg-mingw.sh ${ORVICEL_MINGW_TRIPLET}
@@ -47,7 +47,7 @@ if(ORVICEL_WINDOWS)
     if(NOT ffmpeg_result EQUAL 0)
       message(FATAL_ERROR "FFmpeg cross-build for ${ORVICEL_MINGW_TRIPLET} failed")
     endif()
-    set(ORVICEL_FFMPEG_ROOT ${ffmpeg_prefix} CACHE PATH "Static FFmpeg for this MinGW target")
+    set(ORVICEL_FFMPEG_ROOT ${ffmpeg_prefix} CACHE PATH "Static FFmpeg for this MinGW target" FORCE)
   endif()
   target_include_directories(orvicel_ffmpeg SYSTEM INTERFACE ${ORVICEL_FFMPEG_ROOT}/include)
   # Link order matters for static libraries: users before what they use.
