@@ -38,5 +38,7 @@ if(ORVICEL_WINDOWS)
   target_compile_definitions(orvicel_build_flags INTERFACE
     UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601 WINVER=0x0601)
 else()
-  target_compile_definitions(orvicel_build_flags INTERFACE _FILE_OFFSET_BITS=64)
+  # 64-bit file offsets and time_t on the 32-bit build too: images beyond
+  # 2 GiB and file times after 2038 must survive there.
+  target_compile_definitions(orvicel_build_flags INTERFACE _FILE_OFFSET_BITS=64 _TIME_BITS=64)
 endif()

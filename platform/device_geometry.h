@@ -1,0 +1,21 @@
+// What the system tells about an opened device or image file. Implemented once
+// per system; openSectorDevice() asks it once, when the device is opened.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "platform/device_path.h"
+#include "platform/file.h"
+
+namespace orvicel::platform {
+
+struct DeviceGeometry {
+  std::optional<uint64_t> sizeInBytes;
+  uint32_t bytesPerSector = 512;
+};
+
+// Also readies a raw device for reading every sector it has.
+DeviceGeometry prepareDevice(const File& device, DeviceKind kind);
+
+}  // namespace orvicel::platform

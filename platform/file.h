@@ -1,0 +1,83 @@
+// A plain file, opened by its UTF-16 path. Every call reports the system's
+// error code; nothing throws.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include "platform/io_status.h"
+#include "platform/system_result.h"
+
+namespace orvicel::platform {
+
+enum class FileOpenMode {
+  readExisting,       // read only; the file must exist
+  readWriteExisting,  // the file must exist
+  createNew,          // read-write; fails when the name is taken
+  createOrTruncate,   // read-write; an existing file is emptied
+  openOrCreate,       // read-write; an existing file keeps its content
+};
+
+// File times as Windows FILETIME ticks: 100 ns units since 1601-01-01 UTC.
+// When setting, an absent time is left as it is; when querying, it is one
+// the system does not keep (posix keeps no creation time).
+struct FileTimes {
+  std::optional<uint64_t> creation;
+  std::optional<uint64_t> lastAccess;
+  std::optional<uint64_t> lastWrite;
+};
+
+// The system's handle: a HANDLE on Windows, a descriptor on posix.
+using NativeHandle = std::intptr_t;
+
+class File {
+ public:
+  // Opened for shared reading and writing: other programs (and other handles
+  // of ours) may keep the file open too.
+  static SystemResult<File> open(std::u16string_view path, FileOpenMode mode);
+
+  File() = default;  // not open
+  File(File&& other) noexcept;
+  File& operator=(File&& other) noexcept;
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
+  ~File();
+
+  bool isOpen() const { return handle_ != closedHandle; }
+
+  // Positioned transfers leave the sequential position alone. At most
+  // 4 GiB - 1 bytes per call.
+  IoStatus readAt(uint64_t offset, std::span<std::byte> buffer);
+  IoStatus writeAt(uint64_t offset, std::span<const std::byte> data);
+
+  // Sequential transfers start at 0 and advance by what was transferred.
+  IoStatus read(std::span<std::byte> buffer);
+  IoStatus write(std::span<const std::byte> data);
+
+  SystemResult<uint64_t> size() const;
+  // Grows with zeros or cuts the file; the sequential position stays.
+  SystemStatus setSize(uint64_t bytes);
+  // Forces written data to the medium.
+  SystemStatus flush();
+  SystemResult<FileTimes> times() const;
+  // Needs a file opened for writing.
+  SystemStatus setTimes(const FileTimes& times);
+  // Reports an error that only the final close reveals (a deferred write).
+  SystemStatus close();
+
+  // For the platform layer's own device queries.
+  NativeHandle nativeHandle() const { return handle_; }
+
+ private:
+  static constexpr NativeHandle closedHandle = -1;  // INVALID_HANDLE_VALUE and -1 alike
+
+  explicit File(NativeHandle handle) : handle_(handle) {}
+
+  NativeHandle handle_ = closedHandle;
+  uint64_t position_ = 0;
+};
+
+}  // namespace orvicel::platform

@@ -1,0 +1,153 @@
+#include "platform/file.h"
+
+#include <windows.h>
+
+#include <limits>
+#include <utility>
+
+#include "platform/win32/file_time.h"
+#include "platform/win32/last_error.h"
+#include "platform/win32/wide_text.h"
+
+namespace orvicel::platform {
+namespace {
+
+HANDLE systemHandle(NativeHandle handle) { return reinterpret_cast<HANDLE>(handle); }
+
+struct OpenParameters {
+  DWORD access;
+  DWORD disposition;
+};
+
+OpenParameters openParameters(FileOpenMode mode) {
+  constexpr DWORD readWrite = GENERIC_READ | GENERIC_WRITE;
+  switch (mode) {
+    case FileOpenMode::readExisting:
+      return {GENERIC_READ, OPEN_EXISTING};
+    case FileOpenMode::readWriteExisting:
+      return {readWrite, OPEN_EXISTING};
+    case FileOpenMode::createNew:
+      return {readWrite, CREATE_NEW};
+    case FileOpenMode::createOrTruncate:
+      return {readWrite, CREATE_ALWAYS};
+    case FileOpenMode::openOrCreate:
+      return {readWrite, OPEN_ALWAYS};
+  }
+  return {GENERIC_READ, OPEN_EXISTING};
+}
+
+// The offset of a positioned transfer on a synchronous handle.
+OVERLAPPED at(uint64_t offset) {
+  OVERLAPPED position{};
+  position.Offset = static_cast<DWORD>(offset);
+  position.OffsetHigh = static_cast<DWORD>(offset >> 32);
+  return position;
+}
+
+// Moves the whole span unless an error or the end of the file stops it; a
+// call that moves less than asked is repeated for the rest. `step` makes one
+// call and reports what it moved.
+template <typename Step>
+IoStatus transferAll(size_t size, Step step, uint32_t errorWhenNothingMoves) {
+  if (size > std::numeric_limits<DWORD>::max()) return {0, ERROR_INVALID_PARAMETER};
+  uint32_t done = 0;
+  while (done < size) {
+    DWORD moved = 0;
+    if (!step(done, moved)) {
+      // A positioned read past the end fails with ERROR_HANDLE_EOF.
+      const uint32_t error = win32::lastError();
+      return {done, error == ERROR_HANDLE_EOF ? errorWhenNothingMoves : error};
+    }
+    if (moved == 0) return {done, errorWhenNothingMoves};
+    done += moved;
+  }
+  return {done, 0};
+}
+
+}  // namespace
+
+SystemResult<File> File::open(std::u16string_view path, FileOpenMode mode) {
+  const auto wide = win32::widePath(path);
+  if (!wide.ok()) return wide.status();
+  const OpenParameters parameters = openParameters(mode);
+  const HANDLE handle = CreateFileW(wide.value().c_str(), parameters.access, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                    nullptr, parameters.disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return win32::lastErrorStatus();
+  return File(reinterpret_cast<NativeHandle>(handle));
+}
+
+IoStatus File::readAt(uint64_t offset, std::span<std::byte> buffer) {
+  // Reaching the end of the file is not an error.
+  constexpr uint32_t endOfFile = ERROR_SUCCESS;
+  return transferAll(
+      buffer.size(),
+      [&](uint32_t done, DWORD& moved) {
+        OVERLAPPED position = at(offset + done);
+        return ReadFile(systemHandle(handle_), buffer.data() + done, static_cast<DWORD>(buffer.size() - done), &moved,
+                        &position);
+      },
+      endOfFile);
+}
+
+IoStatus File::writeAt(uint64_t offset, std::span<const std::byte> data) {
+  return transferAll(
+      data.size(),
+      [&](uint32_t done, DWORD& moved) {
+        OVERLAPPED position = at(offset + done);
+        return WriteFile(systemHandle(handle_), data.data() + done, static_cast<DWORD>(data.size() - done), &moved,
+                         &position);
+      },
+      ERROR_DISK_FULL);
+}
+
+SystemResult<uint64_t> File::size() const {
+  LARGE_INTEGER bytes{};
+  if (!GetFileSizeEx(systemHandle(handle_), &bytes)) return win32::lastErrorStatus();
+  return static_cast<uint64_t>(bytes.QuadPart);
+}
+
+SystemStatus File::setSize(uint64_t bytes) {
+  if (bytes > static_cast<uint64_t>(std::numeric_limits<LONGLONG>::max())) return {ERROR_INVALID_PARAMETER};
+  FILE_END_OF_FILE_INFO end{};
+  end.EndOfFile.QuadPart = static_cast<LONGLONG>(bytes);
+  if (!SetFileInformationByHandle(systemHandle(handle_), FileEndOfFileInfo, &end, sizeof end)) {
+    return win32::lastErrorStatus();
+  }
+  return {};
+}
+
+SystemStatus File::flush() {
+  if (!FlushFileBuffers(systemHandle(handle_))) return win32::lastErrorStatus();
+  return {};
+}
+
+SystemResult<FileTimes> File::times() const {
+  FILETIME creation{}, lastAccess{}, lastWrite{};
+  if (!GetFileTime(systemHandle(handle_), &creation, &lastAccess, &lastWrite)) return win32::lastErrorStatus();
+  return FileTimes{win32::ticksFromFileTime(creation), win32::ticksFromFileTime(lastAccess),
+                   win32::ticksFromFileTime(lastWrite)};
+}
+
+SystemStatus File::setTimes(const FileTimes& times) {
+  // SetFileTime leaves a time alone when its pointer is null.
+  const auto converted = [](const std::optional<uint64_t>& ticks) -> std::optional<FILETIME> {
+    if (!ticks) return std::nullopt;
+    return win32::fileTimeFromTicks(*ticks);
+  };
+  const auto creation = converted(times.creation);
+  const auto lastAccess = converted(times.lastAccess);
+  const auto lastWrite = converted(times.lastWrite);
+  const auto pointerTo = [](const std::optional<FILETIME>& time) { return time ? &*time : nullptr; };
+  if (!SetFileTime(systemHandle(handle_), pointerTo(creation), pointerTo(lastAccess), pointerTo(lastWrite))) {
+    return win32::lastErrorStatus();
+  }
+  return {};
+}
+
+SystemStatus File::close() {
+  if (!isOpen()) return {};
+  if (!CloseHandle(systemHandle(std::exchange(handle_, closedHandle)))) return win32::lastErrorStatus();
+  return {};
+}
+
+}  // namespace orvicel::platform

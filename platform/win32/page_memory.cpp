@@ -1,0 +1,22 @@
+#include "platform/page_memory.h"
+
+#include <windows.h>
+
+namespace orvicel::platform {
+
+std::size_t pageSize() {
+  static const std::size_t size = [] {
+    SYSTEM_INFO system{};
+    GetSystemInfo(&system);
+    return static_cast<std::size_t>(system.dwPageSize);
+  }();
+  return size;
+}
+
+std::byte* PageMemory::mapPages(std::size_t bytes) {
+  return static_cast<std::byte*>(VirtualAlloc(nullptr, bytes, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+}
+
+void PageMemory::unmapPages(std::byte* data, std::size_t) { VirtualFree(data, 0, MEM_RELEASE); }
+
+}  // namespace orvicel::platform
