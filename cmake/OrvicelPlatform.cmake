@@ -42,3 +42,12 @@ else()
   # 2 GiB and file times after 2038 must survive there.
   target_compile_definitions(orvicel_build_flags INTERFACE _FILE_OFFSET_BITS=64 _TIME_BITS=64)
 endif()
+
+# In the fuzz build every library is instrumented for coverage and checked by
+# the sanitizers, not only the fuzz targets' own files: the parsers under test
+# live in the libraries.
+if(ORVICEL_FUZZ)
+  target_compile_options(orvicel_build_flags INTERFACE
+    -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined)
+  target_link_options(orvicel_build_flags INTERFACE -fsanitize=address,undefined)
+endif()
