@@ -1,0 +1,31 @@
+// Folder ids that stand for the result lists where a cluster number would
+// name a folder on FAT and exFAT volumes (NTFS has ids of its own).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "filesystems/store/scan_entry.h"
+
+namespace orvicel {
+
+enum class VirtualFolderId : std::uint32_t {
+  lostFiles = 0x33333333,            // the whole EntryList
+  rawFiles = 0x22222222,             // the whole RawList
+  rawFilesOfExtension = 0x44444444,  // the RawList narrowed by a mask such as "*.jpg"
+  rebuild = 0x11000000,              // the RebuildList
+};
+
+// Whether a folder id is one of the four list folders above.
+bool isListFolder(std::uint32_t folderId);
+
+// A lost folder opened below Rebuild is named 0x11000000 + its first cluster
+// c (1 to 0x00FFFFFF) and is listed like the on-disk folder c.
+std::optional<std::uint32_t> rebuildSubfolderId(std::uint32_t firstCluster);
+std::optional<std::uint32_t> rebuildSubfolderCluster(std::uint32_t folderId);
+
+// The "." record that opens a listing of a list folder: it names the volume
+// (a borrowed handle to its display text) and leads up to the root cluster.
+ScanEntry listFolderDotRecord(VirtualFolderId folder, std::uint32_t rootCluster, std::uint32_t volumeTextHandle);
+
+}  // namespace orvicel

@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/common/date_time.h"
+#include "app/common/hex_text.h"
+#include "app/common/log_line.h"
+#include "app/common/number_text.h"
+#include "app/common/text_writer.h"
+#include "tests/app/common/written_text.h"
+
+namespace orvicel {
+namespace {
+
+using test::writtenText;
+
+TEST(TextWriter, KeepsToItsBufferAndCountsWhatDidNotFit) {
+  std::size_t length = 0;
+  const std::u16string text = writtenText(5, [&](std::span<char16_t> out) {
+    TextWriter writer(out);
+    writer.append(u"abcdefgh");
+    length = writer.length();
+  });
+  EXPECT_EQ(text, u"abcd");
+  EXPECT_EQ(length, 8u);
+  writtenText(0, [](std::span<char16_t> out) { TextWriter(out).append(u"abc"); });
+}
+
+TEST(NumberText, DecimalHexAndFixedMatchTheirPrintfForms) {
+  struct Case {
+    std::u16string expected;
+    void (*append)(TextWriter&);
+  };
+  const std::vector<Case> cases{
+      {u"0", [](TextWriter& w) { appendDecimal(w, 0); }},
+      {u"007", [](TextWriter& w) { appendDecimal(w, 7, 3); }},                       // "%.3u"
+      {u"1234", [](TextWriter& w) { appendDecimal(w, 1234, 3); }},                   // more digits than asked
+      {u"-0000000005", [](TextWriter& w) { appendDecimal(w, -5, 10); }},             // "%0.10i"
+      {u"-9223372036854775808", [](TextWriter& w) { appendDecimal(w, INT64_MIN); }},
+      {u"0001E240", [](TextWriter& w) { appendHex(w, 0x1E240, 8); }},                // "%0.8X"
+      {u"FFFFFFFFFFFFFFFF", [](TextWriter& w) { appendHex(w, UINT64_MAX); }},
+      {u"1.50", [](TextWriter& w) { appendFixed(w, 1.5, 2); }},                      // "%0.2f"
+      {u"0.12", [](TextWriter& w) { appendFixed(w, 0.125, 2); }},                    // an exact tie rounds to even
+      {u"2.67", [](TextWriter& w) { appendFixed(w, 2.675, 2); }},                    // stored just below 2.675
+      {u"1023", [](TextWriter& w) { appendFixed(w, 1023.0, 0); }},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(writtenText(64, [&](std::span<char16_t> out) {
+                TextWriter writer(out);
+                c.append(writer);
+              }),
+              c.expected);
+  }
+}
+
+TEST(NumberText, FormatByteSizeChoosesTheUnitAndDropsZeroDecimals) {
+  const std::vector<std::pair<double, std::u16string>> cases{
+      {0, u"0 B"},
+      {1023, u"1023 B"},
+      {1024, u"1 KB"},
+      {1100, u"1.07 KB"},
+      {1536, u"1.50 KB"},
+      {1048575, u"1024 KB"},  // 1023.999 KB rounds up, and stays in KB
+      {2097152, u"2 MB"},
+      {1610612736, u"1.50 GB"},
+      {1099511627776.0, u"1 TB"},
+      {5.0 * 1099511627776.0 * 1024, u"5120 TB"},
+  };
+  for (const auto& [bytes, expected] : cases) {
+    EXPECT_EQ(writtenText(32, [&](std::span<char16_t> out) { formatByteSize(bytes, out); }), expected) << bytes;
+  }
+}
+
+TEST(NumberText, GroupThousandsSpacesGroupsFromTheRight) {
+  const std::vector<std::pair<std::u16string, std::u16string>> cases{
+      {u"", u""}, {u"123", u"123"}, {u"1234", u"1 234"}, {u"123456", u"123 456"}, {u"1234567", u"1 234 567"}};
+  for (const auto& [digits, expected] : cases) {
+    EXPECT_EQ(writtenText(32, [&](std::span<char16_t> out) { groupThousands(digits, out); }), expected);
+  }
+}
+
+TEST(HexText, BytesToHexWritesUpperCasePairs) {
+  const std::array<std::uint8_t, 3> bytes{0x00, 0xAB, 0x7F};
+  EXPECT_EQ(writtenText(16, [&](std::span<char16_t> out) { EXPECT_EQ(bytesToHex(bytes, out), 6u); }), u"00AB7F");
+  EXPECT_EQ(writtenText(4, [&](std::span<char16_t> out) { EXPECT_EQ(bytesToHex(bytes, out), 6u); }), u"00A");
+}
+
+TEST(HexText, HexTextToBytesAcceptsOnlyWholePairsOfDigits) {
+  struct Case {
+    std::u16string text;
+    std::optional<std::vector<std::uint8_t>> expected;
+  };
+  const std::vector<Case> cases{
+      {u"00AB7f", std::vector<std::uint8_t>{0x00, 0xAB, 0x7F}},
+      {u"a0", std::vector<std::uint8_t>{0xA0}},  // lower case is a digit too
+      {u"", std::vector<std::uint8_t>{}},
+      {std::u16string(u"0A\0zz", 5), std::vector<std::uint8_t>{0x0A}},  // a NUL where a pair begins ends the text
+      {u"ABC", std::nullopt},                                            // half a byte
+      {std::u16string(u"1\0", 2), std::nullopt},
+      {u"0G", std::nullopt},
+      {u" 1", std::nullopt},
+      {u"0x10", std::nullopt},
+      {u"01020304", std::nullopt},  // one byte more than the output holds
+  };
+  for (const Case& c : cases) {
+    std::array<std::uint8_t, 3> out{};
+    const auto count = hexTextToBytes(c.text, out);
+    ASSERT_EQ(count.has_value(), c.expected.has_value()) << std::string(c.text.begin(), c.text.end());
+    if (count) {
+      EXPECT_EQ(std::vector<std::uint8_t>(out.begin(), out.begin() + *count), *c.expected);
+    }
+  }
+}
+
+TEST(HexText, ParseOctal64ReadsDigitsUpToTheFieldsEndOrNul) {
+  const std::vector<std::pair<std::string, std::uint64_t>> cases{
+      {std::string("0000644\0", 8), 0644},
+      {"777", 511},
+      {"", 0},
+      {"12 ", 0},  // anything but a digit makes the field worthless
+      {"8", 0},
+      {std::string("12\0" "9", 4), 012},
+      {"1777777777777777777777", UINT64_MAX},
+      {"2000000000000000000000", 0},  // 2^64 does not fit
+  };
+  for (const auto& [field, expected] : cases) EXPECT_EQ(parseOctal64(field), expected) << field;
+}
+
+TEST(LogLine, StampsTheTextWithDateAndTime) {
+  const platform::DateTime time{2024, 3, 7, 9, 5, 1};
+  EXPECT_EQ(writtenText(64, [&](std::span<char16_t> out) { formatLogLine(out, u"Sector 5 unreadable", time); }),
+            u"2024.03.07-09:05:01 -> Sector 5 unreadable");
+}
+
+TEST(LogLine, NowReturnsTheTimeItWrote) {
+  platform::DateTime stamped;
+  const std::u16string now = writtenText(64, [&](std::span<char16_t> out) { stamped = formatLogLineNow(out, u"x"); });
+  EXPECT_EQ(now, writtenText(64, [&](std::span<char16_t> out) { formatLogLine(out, u"x", stamped); }));
+  EXPECT_GE(stamped.year, 2024);
+}
+
+TEST(DateTime, IsValidSystemTimeChecksEveryField) {
+  EXPECT_TRUE(isValidSystemTime({2024, 2, 29, 23, 59, 59, 999}));
+  EXPECT_TRUE(isValidSystemTime({1601, 1, 1}));
+  EXPECT_FALSE(isValidSystemTime({2023, 2, 29}));
+  EXPECT_FALSE(isValidSystemTime({2024, 4, 31}));
+  EXPECT_FALSE(isValidSystemTime({2024, 13, 1}));
+  EXPECT_FALSE(isValidSystemTime({2024, 1, 1, 24}));
+  EXPECT_FALSE(isValidSystemTime({2024, 1, 1, 0, 0, 60}));
+  EXPECT_FALSE(isValidSystemTime({1600, 12, 31}));
+}
+
+}  // namespace
+}  // namespace orvicel

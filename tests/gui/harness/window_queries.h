@@ -1,0 +1,17 @@
+// Reading any window back: its text, and its controls by their ids.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+namespace orvicel::test::gui {
+
+// The window's text (a caption, a button's label, an edit's contents).
+std::wstring windowText(HWND window);
+
+// The first window below the ancestor, at any depth, whose control id is id;
+// nullptr when there is none. Depth matters for nested dialogs and panels.
+HWND findDescendantById(HWND ancestor, int id);
+
+}  // namespace orvicel::test::gui
