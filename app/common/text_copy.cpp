@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "app/common/windows1250.h"
+#include "core/windows1250.h"
 
 namespace orvicel {
 namespace {

@@ -2,15 +2,10 @@
 // once by make_case_data.py so that no build depends on the machine's locale.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <span>
 
 namespace orvicel::case_data {
-
-// The UTF-16 unit of each windows-1250 byte from 0x80 to 0xFF; bytes below
-// 0x80 are ASCII and stand for themselves.
-extern const std::array<char16_t, 128> windows1250High;
 
 // A run of BMP units that share one case mapping: every step-th unit from
 // first to last maps to itself plus delta.

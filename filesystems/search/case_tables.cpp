@@ -4,6 +4,7 @@
 #include <mutex>
 #include <span>
 
+#include "core/windows1250.h"
 #include "filesystems/search/case_data.h"
 
 namespace orvicel {
@@ -21,15 +22,11 @@ void applyRuns(std::array<char16_t, 65536>& table, std::span<const case_data::Ca
   }
 }
 
-char16_t windows1250ToUnit(std::uint8_t byte) {
-  return byte < 0x80 ? char16_t{byte} : case_data::windows1250High[byte - 0x80u];
-}
-
 // The windows-1250 byte of a unit; a case form the code page cannot write
 // (the upper-case micro sign is Greek) leaves the byte as it was.
 std::uint8_t unitToWindows1250(char16_t unit, std::uint8_t fallback) {
   for (unsigned byte = 0; byte < 256; ++byte) {
-    if (windows1250ToUnit(static_cast<std::uint8_t>(byte)) == unit) {
+    if (widenWindows1250(static_cast<std::uint8_t>(byte)) == unit) {
       return static_cast<std::uint8_t>(byte);
     }
   }
@@ -46,7 +43,7 @@ void fill(CaseTables& out) {
 
   for (unsigned value = 0; value < 256; ++value) {
     const auto byte = static_cast<std::uint8_t>(value);
-    const char16_t unit = windows1250ToUnit(byte);
+    const char16_t unit = widenWindows1250(byte);
     out.upperByte[byte] = unitToWindows1250(out.upperUnit[unit], byte);
     out.lowerByte[byte] = unitToWindows1250(out.lowerUnit[unit], byte);
   }

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/common/text_copy.h"
-#include "app/common/windows1250.h"
+#include "core/windows1250.h"
 #include "tests/app/common/written_text.h"
 
 namespace orvicel {

@@ -5,7 +5,7 @@
 #include <array>
 #include <string>
 
-#include "app/common/windows1250.h"
+#include "core/windows1250.h"
 #include "app/common/win32/system_error_text.h"
 #include "app/common/win32/system_info.h"
 #include "app/common/win32/volume_info.h"

@@ -1,4 +1,4 @@
-#include "app/common/windows1250.h"
+#include "core/windows1250.h"
 
 #include <cstddef>
 
