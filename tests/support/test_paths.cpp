@@ -1,6 +1,7 @@
 #include "tests/support/test_paths.h"
 
 #include <atomic>
+#include <chrono>
 #include <string>
 #include <system_error>
 
@@ -41,10 +42,13 @@ std::filesystem::path fixtureImage(std::string_view name) {
 std::u16string toUtf16(const std::filesystem::path& path) { return path.u16string(); }
 
 ScratchFolder::ScratchFolder(std::string_view purpose) {
+  // Wine gives every run the same process id, and a folder left by a crashed
+  // run may not be removable: each folder gets a name no earlier run used.
   static std::atomic<unsigned> counter{0};
+  static const auto runStamp = std::chrono::steady_clock::now().time_since_epoch().count() ^
+                               std::chrono::system_clock::now().time_since_epoch().count();
   path_ = buildPath("scratch") / (std::string(purpose) + "-" + std::to_string(ORVICEL_PROCESS_ID) + "-" +
-                                  std::to_string(counter++));
-  std::filesystem::remove_all(path_);
+                                  std::to_string(runStamp) + "-" + std::to_string(counter++));
   std::filesystem::create_directories(path_);
 }
 
