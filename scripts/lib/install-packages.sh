@@ -17,7 +17,7 @@ packages=(
   libavcodec-dev libavformat-dev libavutil-dev libswscale-dev
   # fixture tools
   dosfstools mtools exfatprogs exfat-fuse ntfs-3g fdisk gdisk qemu-utils
-  ffmpeg p7zip-full zip genisoimage sleuthkit xz-utils dpkg-dev
+  ffmpeg p7zip-full zip genisoimage sleuthkit xz-utils dpkg-dev attr python3
 )
 
 missing=()
