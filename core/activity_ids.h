@@ -28,6 +28,36 @@ enum class ActivityId : std::uint16_t {
   // Common utilities.
   dupCountedString = 40,
 
+  // Disk source, sector I/O and the mount.
+  readSectors = 100,
+  readSectorsAt = 101,
+  readSectorsForImage = 102,
+  writeSectors = 103,
+  closeSource = 104,
+  salvagePass = 105,
+  waitForDevice = 106,
+  allocSectorBuffers = 107,
+  freeSectorBuffers = 108,
+  resizeClusterBuffers = 109,
+  classifyImageFile = 110,
+  logicalDriveSectorCount = 111,
+  vmdkInit = 112,
+  vmdkShutdown = 113,
+  vmdkOpen = 114,
+  vmdkRead = 115,
+  vmdkWrite = 116,
+  mountVolume = 120,
+  mountPartition = 121,
+  sectorToCluster = 122,
+  defaultSectorsPerCluster = 123,
+  readClusters = 124,
+  readClusterSector = 125,
+  nextFatCluster = 126,
+  fatChainLength = 127,
+  contiguousClusters = 128,
+  readClusterChain = 129,
+  loadVolumeTables = 130,
+
   // Marked by the start-up for the life of the program.
   programRunning = 1023,
 };

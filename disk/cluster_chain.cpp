@@ -1,0 +1,180 @@
+#include "disk/cluster_chain.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+#include "core/activity_table.h"
+#include "disk/disk_source.h"
+#include "disk/sector_buffers.h"
+#include "platform/page_memory.h"
+
+namespace orvicel {
+namespace {
+
+constexpr std::uint64_t chainSlackBytes = 512;
+
+}  // namespace
+
+std::uint64_t sectorToCluster(const MountedVolume& volume, std::uint64_t sector) {
+  const ActivityScope activity{ActivityId::sectorToCluster};
+  if (volume.sectorsPerCluster == 0) return 0;
+  if (!clusterBaseBelowZero(volume) && sector < volume.clusterBase) return 0;
+  return (sector - volume.clusterBase) / volume.sectorsPerCluster;
+}
+
+std::uint64_t sectorToCluster(std::uint64_t sector) { return sectorToCluster(mountedVolume(), sector); }
+
+std::optional<std::uint64_t> clusterToSector(const MountedVolume& volume, std::uint64_t cluster) {
+  const std::uint64_t perCluster = volume.sectorsPerCluster;
+  if (perCluster == 0 || cluster > volume.lastCluster) return std::nullopt;
+  if (cluster > std::numeric_limits<std::uint64_t>::max() / perCluster) return std::nullopt;
+  const std::uint64_t offset = cluster * perCluster;
+  if (clusterBaseBelowZero(volume)) {
+    // base is -(2^64 - clusterBase): the sum is a sector only when the
+    // offset reaches past it.
+    if (offset < 0 - volume.clusterBase) return std::nullopt;
+  } else if (offset > std::numeric_limits<std::uint64_t>::max() - volume.clusterBase) {
+    return std::nullopt;
+  }
+  return offset + volume.clusterBase;
+}
+
+int readClusters(std::uint64_t cluster, std::span<std::byte> buffer, std::uint32_t count) {
+  const ActivityScope activity{ActivityId::readClusters};
+  const MountedVolume& volume = mountedVolume();
+  const auto sector = clusterToSector(volume, cluster);
+  const std::uint64_t sectors = std::uint64_t{count} * volume.sectorsPerCluster;
+  if (!sector || count == 0 || sectors > std::numeric_limits<std::uint32_t>::max()) return readFailed;
+  return readSectors(*sector, buffer, static_cast<std::uint32_t>(sectors));
+}
+
+int readClusterSector(std::uint64_t cluster, std::span<std::byte> buffer) {
+  const ActivityScope activity{ActivityId::readClusterSector};
+  const auto sector = clusterToSector(mountedVolume(), cluster);
+  if (!sector) return 0;
+  return readSectors(*sector, buffer, 1) == readOk ? 1 : 0;
+}
+
+std::uint32_t nextFatCluster(const MountedVolume& volume, std::uint32_t cluster) {
+  const ActivityScope activity{ActivityId::nextFatCluster};
+  if (cluster > volume.lastCluster) return fatEndOfChain;
+  if (!isFatChainKind(volume.fsKind)) return fatNoChain;
+  if (volume.fat.empty()) return cluster + 1;
+  const auto entry = fatEntry(volume, cluster);
+  if (!entry) return fatEndOfChain;
+  switch (volume.fsKind) {
+    case FsKind::fat12:
+      return *entry >= 0xFF8 ? fatEndOfChain : *entry;
+    case FsKind::fat16:
+      return *entry > 0xFFF7 ? fatEndOfChain : *entry;
+    default:
+      return *entry;  // already 28 bits
+  }
+}
+
+std::uint32_t nextFatCluster(std::uint32_t cluster) { return nextFatCluster(mountedVolume(), cluster); }
+
+std::uint64_t fatChainLength(const MountedVolume& volume, std::uint32_t start) {
+  const ActivityScope activity{ActivityId::fatChainLength};
+  if (isFatEndMark(start)) return chainSlackBytes;
+  if (start < 2 || start > volume.lastCluster) return 0;
+  const std::uint64_t clusterBytes = volume.bytesPerCluster;
+  auto next = [&](std::uint32_t cluster) { return nextFatCluster(volume, cluster); };
+
+  // Brent's cycle finding: no memory of the clusters seen, yet a chain that
+  // loops back is noticed within a few times its length. Every value lies
+  // in 0..lastCluster or is an end mark, so the walk always ends.
+  std::uint64_t power = 1;
+  std::uint64_t lambda = 1;
+  std::uint64_t steps = 1;  // clusters taken so far
+  std::uint32_t tortoise = start;
+  std::uint32_t hare = next(start);
+  while (tortoise != hare) {
+    if (hare == 0) return 0;
+    if (isFatEndMark(hare)) return steps * clusterBytes + chainSlackBytes;
+    if (power == lambda) {
+      tortoise = hare;
+      power *= 2;
+      lambda = 0;
+    }
+    hare = next(hare);
+    ++lambda;
+    ++steps;
+  }
+  // A loop of lambda clusters; mu clusters lead into it.
+  tortoise = start;
+  hare = start;
+  for (std::uint64_t i = 0; i < lambda; ++i) hare = next(hare);
+  std::uint64_t mu = 0;
+  while (tortoise != hare) {
+    tortoise = next(tortoise);
+    hare = next(hare);
+    ++mu;
+  }
+  return (mu + lambda) * clusterBytes + chainSlackBytes;
+}
+
+std::uint64_t fatChainLength(std::uint32_t cluster) { return fatChainLength(mountedVolume(), cluster); }
+
+std::uint32_t contiguousClusters(const MountedVolume& volume, std::uint32_t cluster, std::uint64_t byteLimit) {
+  const ActivityScope activity{ActivityId::contiguousClusters};
+  if (volume.bytesPerCluster == 0 || cluster < 2 || cluster > volume.lastCluster) return 0;
+  std::uint32_t count = 0;
+  std::uint64_t total = 0;
+  while (!isFatEndMark(cluster)) {
+    total += volume.bytesPerCluster;
+    if (total > byteLimit) break;
+    ++count;
+    const std::uint32_t following = nextFatCluster(volume, cluster);
+    if (following != cluster + 1) break;
+    cluster = following;
+  }
+  return count;
+}
+
+std::uint32_t contiguousClusters(std::uint32_t cluster, std::uint64_t byteLimit) {
+  return contiguousClusters(mountedVolume(), cluster, byteLimit);
+}
+
+int readClusterChain(std::uint32_t cluster, std::span<std::byte> buffer, std::uint64_t byteCount) {
+  const ActivityScope activity{ActivityId::readClusterChain};
+  const MountedVolume& volume = mountedVolume();
+  const std::uint64_t clusterBytes = volume.bytesPerCluster;
+  const std::uint64_t length = fatChainLength(volume, cluster);
+  if (byteCount == 0) byteCount = length;
+  if (byteCount == 0 || byteCount > length || byteCount > buffer.size() || clusterBytes == 0) return readFailed;
+  const std::uint64_t chunk =
+      std::max<std::uint64_t>(sectorBuffers().chunkBytes != 0 ? sectorBuffers().chunkBytes : initialChunkBytes,
+                              clusterBytes);
+
+  std::uint64_t done = 0;
+  std::uint64_t left = byteCount;
+  while (left > 0) {
+    if (cluster < 2 || cluster > volume.lastCluster || isFatEndMark(cluster)) {
+      // The slack past the chain's last cluster.
+      std::memset(buffer.data() + done, 0, static_cast<std::size_t>(left));
+      return readOk;
+    }
+    const std::uint32_t run = contiguousClusters(volume, cluster, std::min(left, chunk));
+    if (run == 0) {
+      // Less than one cluster left: read it whole aside, keep its front.
+      platform::PageMemory aside = platform::PageMemory::allocate(static_cast<std::size_t>(clusterBytes));
+      if (aside.empty()) return readFailed;
+      const int result = readClusters(cluster, aside.bytes(), 1);
+      if (result != readOk) return result;
+      std::memcpy(buffer.data() + done, aside.data(), static_cast<std::size_t>(left));
+      return readOk;
+    }
+    const std::uint64_t runBytes = std::uint64_t{run} * clusterBytes;
+    const int result =
+        readClusters(cluster, buffer.subspan(static_cast<std::size_t>(done), static_cast<std::size_t>(runBytes)), run);
+    if (result != readOk) return result;
+    done += runBytes;
+    left -= runBytes;
+    cluster = nextFatCluster(volume, cluster + run - 1);
+  }
+  return readOk;
+}
+
+}  // namespace orvicel

@@ -1,0 +1,56 @@
+#include "disk/device_errors.h"
+
+#ifndef _WIN32
+#include <cerrno>
+#endif
+
+namespace orvicel {
+
+#ifdef _WIN32
+// The Windows codes, by number: this layer does not include <windows.h>.
+namespace {
+constexpr std::uint32_t fileNotFound = 2;            // ERROR_FILE_NOT_FOUND
+constexpr std::uint32_t notReady = 21;               // ERROR_NOT_READY
+constexpr std::uint32_t crc = 23;                    // ERROR_CRC
+constexpr std::uint32_t devNotExist = 55;            // ERROR_DEV_NOT_EXIST
+constexpr std::uint32_t noSuchDevice = 433;          // ERROR_NO_SUCH_DEVICE
+constexpr std::uint32_t deviceNotConnected = 1167;   // ERROR_DEVICE_NOT_CONNECTED
+constexpr std::uint32_t requestAborted = 1235;       // ERROR_REQUEST_ABORTED
+}  // namespace
+
+bool isDeviceGoneError(std::uint32_t systemError) {
+  switch (systemError) {
+    case fileNotFound:
+    case notReady:
+    case devNotExist:
+    case noSuchDevice:
+    case deviceNotConnected:
+    case requestAborted:
+      return true;
+    default:
+      return false;
+  }
+}
+
+std::uint32_t deviceGoneErrorCode() { return devNotExist; }
+std::uint32_t badSectorErrorCode() { return crc; }
+#else
+bool isDeviceGoneError(std::uint32_t systemError) {
+  switch (systemError) {
+    case ENODEV:
+    case ENXIO:
+    case ENOENT:
+#ifdef ENOMEDIUM
+    case ENOMEDIUM:
+#endif
+      return true;
+    default:
+      return false;
+  }
+}
+
+std::uint32_t deviceGoneErrorCode() { return ENODEV; }
+std::uint32_t badSectorErrorCode() { return EIO; }
+#endif
+
+}  // namespace orvicel

@@ -1,0 +1,17 @@
+// Which system errors mean "the device is gone" (unplugged, powered off,
+// medium removed) rather than "this sector is bad". The first kind makes a
+// reader wait for the device to come back; the second makes it salvage the
+// block sector by sector.
+#pragma once
+
+#include <cstdint>
+
+namespace orvicel {
+
+bool isDeviceGoneError(std::uint32_t systemError);
+
+// One code of each kind on this system, for tests and fakes.
+std::uint32_t deviceGoneErrorCode();
+std::uint32_t badSectorErrorCode();
+
+}  // namespace orvicel

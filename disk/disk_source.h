@@ -1,0 +1,204 @@
+// The one opened source of the process (a physical drive, a volume, an image
+// file or a VMDK) and the sector reader and writer through which every part
+// of the program reaches it.
+//
+// Reads are serialised by deviceLock. A read that meets a device that went
+// away waits, inside the lock, until the device answers again or the user
+// gives up (result 3); a read that meets bad sectors reads the block again
+// sector by sector, zero-fills and counts what stays unreadable, and tells
+// the windows through DiskEvents.
+//
+// Sector numbers given to readSectors are relative to the partition base;
+// the mounted volume's last sector bounds them (inclusive, relative). The
+// source's sector bound is exclusive and absolute.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "platform/sector_device.h"
+
+namespace orvicel {
+
+inline constexpr std::uint64_t noSector = ~std::uint64_t{0};
+
+// Results of readSectors and its variants.
+inline constexpr int readOk = 1;
+inline constexpr int readFailed = 0;
+inline constexpr int readWaitEnded = 3;  // the user or a window ended the wait for the device
+
+enum class SourceState : std::uint8_t {
+  none,    // nothing open
+  lost,    // the device went away and did not come back; reads fail until the next mount
+  device,  // a drive, volume or image file
+  vmdk,    // a virtual disk through the VMDK library
+};
+
+// What one read delivered. sectorsValid counts the sectors at the front of
+// the buffer that belong to the request after clipping to the volume (or
+// what a file's end left of it); the buffer beyond them is zero-filled up to
+// the size asked for. sectorsUnreadable of the valid ones hold zeros because
+// the device failed them.
+struct SectorReadInfo {
+  std::uint32_t sectorsValid = 0;
+  std::uint32_t sectorsUnreadable = 0;
+};
+
+// Reads `count` sectors at `lba` (relative to the partition base) into the
+// buffer, which holds at least count x bytes per sector. 1 when the whole
+// (clipped) range holds data; 0 on any failure, also after a salvage pass
+// that left sectors unreadable; 3 when the wait for a disconnected device
+// was ended by the user or a window.
+int readSectors(std::uint64_t lba, std::span<std::byte> buffer, std::uint32_t count,
+                SectorReadInfo* info = nullptr);
+
+// readSectors with another partition base for this read alone (start-up
+// reads the sectors in front of a volume). The mounted volume's last sector
+// does not apply; the source's bound does.
+int readSectorsAt(std::uint64_t lba, std::span<std::byte> buffer, std::uint32_t count, std::uint64_t base,
+                  SectorReadInfo* info = nullptr);
+
+// The imaging job's reading state, owned by the job; the reader updates it.
+class ImagingReadEvents {
+ public:
+  virtual ~ImagingReadEvents() = default;
+  // A sector stayed unreadable and was zero-filled: log "Read error
+  // occured on sector: " with the absolute number, refresh the progress and
+  // the error count. Returns false when the job has been aborted.
+  virtual bool sectorUnreadable(std::uint64_t absoluteSector, std::uint64_t relativeSector,
+                                std::uint64_t errorCount) = 0;
+};
+
+struct ImagingReadState {
+  std::int32_t skipLevel = 0;      // set to 0 by every read that succeeds whole
+  std::uint64_t readErrorCount = 0;
+  std::uint64_t skipStart = 0;     // the last unreadable sector, relative
+  bool errorInChunk = false;
+  // The user's skip mode: end the per-sector pass at the first bad sector.
+  std::atomic<bool> skipping{false};
+  ImagingReadEvents* events = nullptr;
+};
+
+// The imaging read: a request that reaches past the source's bound is cut
+// to it; a block with bad sectors is read sector by sector, each bad one
+// zero-filled and logged through the state's events. Same results as
+// readSectors; 0 also when the request starts at or beyond the bound.
+int readSectorsForImage(std::uint64_t lba, std::span<std::byte> buffer, std::uint32_t count,
+                        ImagingReadState& state, SectorReadInfo* info = nullptr);
+
+// Writes `count` sectors at the ABSOLUTE `lba`. Only a source opened for
+// writing (a partition repair or restore) takes writes, and only inside
+// the source. 1 on success, 0 otherwise; nothing is retried.
+int writeSectors(std::uint64_t lba, std::span<const std::byte> data, std::uint32_t count);
+
+// Ends a wait for the device, closes the source (a lost source stays lost
+// until the next mount) and frees the mounted volume's tables.
+void closeSource();
+
+// --- Opening and describing the source (the mount's side). ---
+
+// Opens a drive, volume or image file as the source. 1, or 0 with the
+// system's error code in *systemError.
+int openDeviceSource(std::u16string_view path, platform::DeviceAccess access, std::uint32_t* systemError = nullptr);
+// Opens a VMDK through the VMDK library as the source; 1 or 0.
+int openVmdkSource(std::u16string_view path, platform::DeviceAccess access);
+
+// Resets base, position, given size, disk index, bound, drive letter and
+// sector size to their values without a source (63 is the disk index of
+// "no drive").
+void resetSourceGeometry();
+void setPartitionBase(std::uint64_t base);
+void setSectorBound(std::uint64_t bound);  // noSector: none
+void setGivenSectorCount(std::uint64_t count);  // noSector: none
+void setSourceDiskIndex(std::int32_t index);
+void setSourceDriveLetter(char16_t letter);
+void setSourceBytesPerSector(std::uint32_t bytes);
+
+struct DiskSourceInfo {
+  SourceState state = SourceState::none;
+  platform::DeviceAccess access = platform::DeviceAccess::readOnly;
+  std::u16string reopenPath;
+  char16_t driveLetter = 0;
+  std::uint64_t partitionBase = 0;
+  std::uint64_t positionCache = noSector;  // byte position after the last read; noSector: unknown
+  std::uint64_t givenSectorCount = noSector;
+  std::int32_t diskIndex = 63;
+  std::uint64_t sectorBound = noSector;
+  std::uint32_t bytesPerSector = 512;
+  std::uint64_t deviceBytes = noSector;  // the opened device's size; noSector: unknown
+};
+DiskSourceInfo diskSourceInfo();
+SourceState sourceState();
+std::uint32_t sourceBytesPerSector();
+std::uint64_t partitionBase();
+
+// The size of a VMDK source in sectors, or of the opened device in its
+// sectors; noSector when unknown or nothing is open.
+std::uint64_t sourceSectorCount();
+
+// --- State shared with the windows. ---
+
+// Serialises every sector read. Held for the whole of one read, including a
+// wait for a disconnected device; a reader that finds another waiting does
+// not queue behind it but fails at once.
+std::timed_mutex& deviceLock();
+
+// Read-error counters and the switches the read-error dialog sets.
+class ReadErrorState {
+ public:
+  std::uint64_t errorCount() const { return errorCount_.load(); }
+  bool warningGiven() const { return warningGiven_.load(); }
+  std::uint64_t lastErrorSector() const { return lastErrorSector_.load(); }
+  std::uint64_t lastErrorCluster() const { return lastErrorCluster_.load(); }
+  // The system's code of the last error; the dialog shows its text.
+  std::uint32_t lastSystemError() const { return lastSystemError_.load(); }
+
+  // "Skip read errors": no dialog, only the warning. The start window clears it.
+  bool skipReadErrors() const { return skipReadErrors_.load(); }
+  void setSkipReadErrors(bool on) { skipReadErrors_.store(on); }
+  // Every read fails at once while set (the read-error dialog's Exit in the
+  // start window or a partition search); the drive enumeration clears it.
+  bool stopAll() const { return stopAll_.load(); }
+  void setStopAll(bool on) { stopAll_.store(on); }
+
+  // A mount starts: the count and the warning begin afresh.
+  void resetForMount() {
+    errorCount_.store(0);
+    warningGiven_.store(false);
+  }
+
+ private:
+  friend struct ReadErrorRecorder;
+  std::atomic<std::uint64_t> errorCount_{0};
+  std::atomic<bool> warningGiven_{false};
+  std::atomic<std::uint64_t> lastErrorSector_{0};
+  std::atomic<std::uint64_t> lastErrorCluster_{0};
+  std::atomic<std::uint32_t> lastSystemError_{0};
+  std::atomic<bool> skipReadErrors_{false};
+  std::atomic<bool> stopAll_{false};
+};
+ReadErrorState& readErrorState();
+
+// The device-wait flags. The user's Yes in the waiting dialog cancels; a
+// window that owns a wait dialog aborts. Either ends the wait with 3.
+bool waitingForDevice();
+void cancelDeviceWait();
+void abortDeviceWait();
+
+// How the source (and its reopening after a disconnect) is opened; tests
+// put fake devices here. An empty function restores platform's
+// openSectorDevice. Returns the one it replaces.
+using SectorDeviceOpener = std::function<platform::SystemResult<std::unique_ptr<platform::SectorDevice>>(
+    std::u16string_view path, platform::DeviceAccess access)>;
+SectorDeviceOpener setSectorDeviceOpener(SectorDeviceOpener opener);
+platform::SystemResult<std::unique_ptr<platform::SectorDevice>> openSectorDeviceThroughOpener(
+    std::u16string_view path, platform::DeviceAccess access);
+
+}  // namespace orvicel

@@ -1,0 +1,100 @@
+// MountedVolume: the geometry and in-memory tables of the one mounted
+// volume, rebuilt by every mount. Sector numbers are relative to the
+// partition base. Readers, scans and checkers work on it while no mount
+// runs; the mount is the only writer.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "disk/disk_source.h"
+#include "disk/fs_kind.h"
+#include "filesystems/store/allocation_map.h"
+#include "platform/page_memory.h"
+
+namespace orvicel {
+
+inline constexpr std::size_t bootSectorBytes = 512;
+inline constexpr std::size_t mftRecordBufferCount = 5;
+
+struct MountedVolume {
+  FsKind fsKind = FsKind::none;
+
+  // The FAT (FAT12/16/32 and exFAT) read into memory: fatBytes of it are the
+  // table, fatEntries its entries (FAT12: 12-bit entries, bytes x 2 / 3).
+  platform::PageMemory fat;
+  std::uint32_t fatBytes = 0;
+  std::uint32_t fatEntries = 0;
+
+  // Four bits per cluster (filesystems/store). The NTFS scan makes its map
+  // itself; allocationMapBytes is then the size it is to have.
+  AllocationMap allocationMap;
+  std::uint64_t allocationMapBytes = 0;
+
+  // The NTFS $Bitmap data or the exFAT allocation bitmap.
+  platform::PageMemory allocationBitmap;
+  std::uint64_t allocationBitmapBytes = 0;
+
+  std::uint32_t sectorsPerCluster = 0;
+  std::uint32_t bytesPerCluster = 0;
+  // FAT: the first sector after the FATs and the FAT12/16 root folder;
+  // exFAT: the cluster heap; NTFS and raw: 2.
+  std::uint64_t firstDataSector = 0;
+  // The sector where cluster 0 would start (FAT, exFAT); 0 for NTFS and raw,
+  // or the start of a volume the user placed by hand. On a small FAT volume
+  // with big clusters it lies in front of sector 0 and holds that negative
+  // value modulo 2^64 (clusterBaseBelowZero): sector sums still come out
+  // right in unsigned arithmetic, comparisons with it do not.
+  std::uint64_t clusterBase = 0;
+  std::uint64_t rootDirSector = 0;
+  std::uint32_t rootCluster = 0;  // FAT32, exFAT: from the boot sector; FAT12/16: 1
+  std::uint64_t lastCluster = 0;  // highest cluster number
+
+  // NTFS.
+  std::uint64_t mftCluster = 0;
+  std::uint64_t mftMirrCluster = 0;
+  std::uint32_t mftRecordBytes = 0;
+  std::uint32_t mftRecordSectors = 0;
+  std::uint32_t mftRecordsPerCluster = 0;  // 0 when a record is bigger than a cluster
+  // The mapping pairs of $MFT's $DATA attribute, as stored; empty when not
+  // known. The NTFS reader fills and decodes them.
+  std::vector<std::uint8_t> mftRunList;
+  // Record-sized work buffers: [0] holds $MFT's own record as read.
+  std::array<platform::PageMemory, mftRecordBufferCount> mftRecords;
+
+  // The last readable sector: the inclusive bound of readSectors; noSector
+  // means none.
+  std::uint64_t lastSector = noSector;
+  // The size the mount settled on, in sectors; noSector when unknown.
+  std::uint64_t volumeSectors = noSector;
+  // Where the boot sector used came from (0, or a backup's position).
+  std::uint64_t bootSectorPosition = 0;
+  std::array<std::uint8_t, bootSectorBytes> bootSector{};
+  char16_t driveLetter = 0;
+  std::uint32_t freeClusterCount = 0;
+};
+
+// The process's mounted volume.
+MountedVolume& mountedVolume();
+
+// Frees the FAT, the map, the bitmap and the record buffers (closeSource).
+void releaseVolumeTables(MountedVolume& volume);
+// Frees the tables and clears every field: the start of each mount attempt.
+void clearMountedVolume(MountedVolume& volume);
+
+// The FAT entry of a cluster as stored (FAT12: 12 bits, FAT16: 16,
+// FAT32: low 28 bits, exFAT: 32); empty without a FAT or beyond it.
+std::optional<std::uint32_t> fatEntry(const MountedVolume& volume, std::uint64_t cluster);
+
+// Whether clusterBase stands for a sector in front of sector 0.
+bool clusterBaseBelowZero(const MountedVolume& volume);
+
+// The cluster a sector lies in, for error reports: the sector itself when
+// the volume has no clusters or the sector lies in front of them.
+std::uint64_t errorClusterOfSector(const MountedVolume& volume, std::uint64_t sector);
+
+}  // namespace orvicel

@@ -1,0 +1,238 @@
+#include "tests/disk/fake_device.h"
+
+#include <algorithm>
+#include <cstring>
+#include <thread>
+
+#include "disk/device_errors.h"
+#include "disk/drive_settings.h"
+#include "disk/mounted_volume.h"
+
+namespace orvicel::test {
+
+using platform::DeviceAccess;
+using platform::IoStatus;
+
+FakeDisk::FakeDisk(std::uint64_t sectors, std::uint32_t sectorSize)
+    : bytes(static_cast<std::size_t>(sectors * sectorSize)), sectorBytes(sectorSize) {
+  for (std::uint64_t sector = 0; sector < sectors; ++sector) {
+    for (std::size_t i = 0; i < sectorSize; ++i) bytes[static_cast<std::size_t>(sector * sectorSize + i)] = patternByte(sector, i);
+  }
+}
+
+std::byte FakeDisk::patternByte(std::uint64_t sector, std::size_t offset) {
+  return static_cast<std::byte>((sector * 7 + offset / 8 + 1) & 0xFF);
+}
+
+bool FakeDisk::holdsPattern(std::span<const std::byte> slot, std::uint64_t sector) const {
+  for (std::size_t i = 0; i < slot.size(); ++i) {
+    if (slot[i] != patternByte(sector, i)) return false;
+  }
+  return true;
+}
+
+void FakeDisk::disconnect(int failedReopens) {
+  failedReopensLeft.store(failedReopens);
+  ++generation;
+  gone.store(true);
+}
+
+FakeSectorDevice::FakeSectorDevice(std::shared_ptr<FakeDisk> disk, DeviceAccess access)
+    : disk_(std::move(disk)), access_(access), generation_(disk_->generation.load()) {}
+
+IoStatus FakeSectorDevice::readAt(std::uint64_t offset, std::span<std::byte> buffer) {
+  ++disk_->reads;
+  if (disk_->gone.load() || generation_ != disk_->generation.load()) return {0, deviceGoneErrorCode()};
+  std::lock_guard<std::mutex> guard(disk_->lock);
+  const std::uint64_t size = disk_->bytes.size();
+  if (offset >= size) return {0, 0};
+  const std::size_t length = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), size - offset));
+  if (length == 0) return {0, 0};
+  const std::uint64_t firstSector = offset / disk_->sectorBytes;
+  const std::uint64_t lastSector = (offset + length - 1) / disk_->sectorBytes;
+  const std::int64_t pullAt = disk_->disconnectAtSector.load();
+  if (pullAt >= 0 && static_cast<std::uint64_t>(pullAt) == firstSector) {
+    disk_->disconnectAtSector.store(-1);
+    disk_->disconnect(disk_->disconnectReopens.load());
+    return {0, deviceGoneErrorCode()};
+  }
+  const auto bad = disk_->badSectors.lower_bound(firstSector);
+  if (bad != disk_->badSectors.end() && *bad <= lastSector) {
+    const std::size_t good = static_cast<std::size_t>(*bad * disk_->sectorBytes - offset);
+    std::memcpy(buffer.data(), disk_->bytes.data() + offset, good);
+    return {static_cast<std::uint32_t>(good), badSectorErrorCode()};
+  }
+  std::memcpy(buffer.data(), disk_->bytes.data() + offset, length);
+  return {static_cast<std::uint32_t>(length), 0};
+}
+
+IoStatus FakeSectorDevice::writeAt(std::uint64_t offset, std::span<const std::byte> data) {
+  if (disk_->gone.load() || generation_ != disk_->generation.load()) return {0, deviceGoneErrorCode()};
+  if (access_ != DeviceAccess::readWrite) return {0, badSectorErrorCode()};
+  std::lock_guard<std::mutex> guard(disk_->lock);
+  if (offset > disk_->bytes.size() || data.size() > disk_->bytes.size() - offset) return {0, badSectorErrorCode()};
+  ++disk_->writes;
+  std::memcpy(disk_->bytes.data() + offset, data.data(), data.size());
+  return {static_cast<std::uint32_t>(data.size()), 0};
+}
+
+std::optional<std::uint64_t> FakeSectorDevice::sizeInBytes() const {
+  if (!disk_->sizeKnown.load()) return std::nullopt;
+  return disk_->bytes.size();
+}
+
+FakeOpener::FakeOpener(std::shared_ptr<FakeDisk> disk) : log_(std::make_shared<Log>()) {
+  auto log = log_;
+  setSectorDeviceOpener([disk, log](std::u16string_view path, DeviceAccess access)
+                            -> platform::SystemResult<std::unique_ptr<platform::SectorDevice>> {
+    {
+      std::lock_guard<std::mutex> guard(log->lock);
+      log->paths.emplace_back(path);
+    }
+    ++disk->openAttempts;
+    if (disk->gone.load()) {
+      const int left = disk->failedReopensLeft.load();
+      if (left < 0) return platform::SystemStatus{deviceGoneErrorCode()};
+      if (left > 0) {
+        disk->failedReopensLeft.store(left - 1);
+        return platform::SystemStatus{deviceGoneErrorCode()};
+      }
+      disk->gone.store(false);
+    }
+    ++disk->opens;
+    return std::unique_ptr<platform::SectorDevice>(std::make_unique<FakeSectorDevice>(disk, access));
+  });
+}
+
+FakeOpener::~FakeOpener() { setSectorDeviceOpener({}); }
+
+std::vector<std::u16string> FakeOpener::paths() const {
+  std::lock_guard<std::mutex> guard(log_->lock);
+  return log_->paths;
+}
+
+void openFakeSource(DeviceAccess access) {
+  resetSourceGeometry();
+  openDeviceSource(u"\\\\.\\PhysicalDrive7", access);
+  mountedVolume().lastSector = noSector;
+}
+
+ReadErrorAudience RecordingEvents::readErrorAudience() { return audience; }
+
+void RecordingEvents::showReadError(ReadErrorWindow window, const ReadErrorReport& report) {
+  std::lock_guard<std::mutex> guard(lock);
+  shown.push_back({window, report});
+}
+
+void RecordingEvents::showManyReadErrorsWarning(WarningOwner owner) {
+  std::lock_guard<std::mutex> guard(lock);
+  warnings.push_back(owner);
+}
+
+bool RecordingEvents::imagingSectorFailed(std::uint64_t relativeSector) {
+  std::lock_guard<std::mutex> guard(lock);
+  imagingFailures.push_back(relativeSector);
+  return !imagingAborted;
+}
+
+void RecordingEvents::deviceWaitStarted(bool showDriveName) {
+  // try_lock from the holding thread is not allowed: ask another thread.
+  bool held = false;
+  std::thread([&] {
+    if (deviceLock().try_lock()) {
+      deviceLock().unlock();
+    } else {
+      held = true;
+    }
+  }).join();
+  std::lock_guard<std::mutex> guard(lock);
+  lockHeldAtWaitStart = held;
+  lastWaitShowedDriveName = showDriveName;
+  ++waitsStarted;
+}
+
+void RecordingEvents::deviceWaitEnded(bool deviceBack) {
+  std::lock_guard<std::mutex> guard(lock);
+  lastWaitEndedWithDevice = deviceBack;
+  ++waitsEnded;
+}
+
+void RecordingEvents::deviceWaitPoll() { ++waitPolls; }
+
+void RecordingEvents::mountMessage(MountMessage message, std::u16string_view) {
+  std::lock_guard<std::mutex> guard(lock);
+  mountMessages.push_back(message);
+}
+
+void RecordingEvents::showExistingEntries() {
+  std::lock_guard<std::mutex> guard(lock);
+  ++existingShown;
+}
+
+void RecordingEvents::setDuplicateBlocking(bool on) {
+  std::lock_guard<std::mutex> guard(lock);
+  duplicateBlocking.push_back(on);
+}
+
+void RecordingEvents::volumeMounted(FsKind kind) {
+  std::lock_guard<std::mutex> guard(lock);
+  mounted.push_back(kind);
+}
+
+void RecordingEvents::allocationFailed(AllocationFailure failure) {
+  std::lock_guard<std::mutex> guard(lock);
+  allocationFailures.push_back(failure);
+}
+
+namespace {
+
+class FakeVmdkDisk final : public VmdkDisk {
+ public:
+  explicit FakeVmdkDisk(std::shared_ptr<FakeVmdkLibrary::Disk> disk) : disk_(std::move(disk)) {}
+  VmdkInfo info() const override {
+    VmdkInfo info;
+    info.capacitySectors = disk_->bytes.size() / vmdkSectorBytes;
+    return info;
+  }
+  bool read(std::uint64_t first, std::uint64_t count, std::byte* buffer) override {
+    ++disk_->reads;
+    const std::uint64_t capacity = disk_->bytes.size() / vmdkSectorBytes;
+    if (disk_->failReads || first > capacity || count > capacity - first) return false;
+    std::memcpy(buffer, disk_->bytes.data() + first * vmdkSectorBytes, static_cast<std::size_t>(count * vmdkSectorBytes));
+    return true;
+  }
+  bool write(std::uint64_t, std::uint64_t, const std::byte*) override { return false; }
+
+ private:
+  std::shared_ptr<FakeVmdkLibrary::Disk> disk_;
+};
+
+}  // namespace
+
+std::unique_ptr<VmdkDisk> FakeVmdkLibrary::open(std::u16string_view path, bool) {
+  const auto found = disks.find(std::u16string(path));
+  if (found == disks.end()) return nullptr;
+  return std::make_unique<FakeVmdkDisk>(found->second);
+}
+
+ScopedVmdkLibrary::ScopedVmdkLibrary(VmdkLibrary& library) : previous_(setVmdkLibrary(&library)) { vmdkInit(); }
+
+ScopedVmdkLibrary::~ScopedVmdkLibrary() {
+  vmdkShutdown();
+  setVmdkLibrary(previous_);
+  if (previous_) vmdkInit();
+}
+
+void resetDiskState() {
+  closeSource();
+  MountedVolume& volume = mountedVolume();
+  clearMountedVolume(volume);
+  resetSourceGeometry();
+  readErrorState().resetForMount();
+  readErrorState().setSkipReadErrors(false);
+  readErrorState().setStopAll(false);
+  setCurrentDriveSettings(nullptr);
+  currentDriveSettings() = DriveSettings{};
+}
+
+}  // namespace orvicel::test

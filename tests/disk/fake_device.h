@@ -1,0 +1,183 @@
+// An in-memory disk behind the SectorDevice interface, with faults on
+// demand: bad sectors, a device that goes away and comes back after some
+// reopening attempts (or never), and a device that cannot tell its size.
+// Handles opened before a disconnect stay dead, as on Windows.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "disk/disk_events.h"
+#include "disk/disk_source.h"
+#include "disk/vmdk_source.h"
+#include "platform/sector_device.h"
+
+namespace orvicel::test {
+
+struct FakeDisk {
+  explicit FakeDisk(std::uint64_t sectors, std::uint32_t sectorBytes = 512);
+
+  // Each sector filled with a pattern of its number, so a test can tell
+  // which sector landed in which slot.
+  static std::byte patternByte(std::uint64_t sector, std::size_t offset);
+  bool holdsPattern(std::span<const std::byte> slot, std::uint64_t sector) const;
+
+  // The device goes away now: reads fail with "device gone", and reopening
+  // fails `failedReopens` times before the device is back (-1: never).
+  void disconnect(int failedReopens);
+
+  std::mutex lock;
+  std::vector<std::byte> bytes;
+  std::uint32_t sectorBytes;
+  std::set<std::uint64_t> badSectors;          // absolute sector numbers
+  std::atomic<std::uint64_t> generation{0};   // handles of older generations are dead
+  std::atomic<bool> gone{false};
+  std::atomic<int> failedReopensLeft{0};
+  std::atomic<bool> sizeKnown{true};
+  // A read that starts at this sector pulls the device (disconnect with
+  // disconnectReopens failed reopens) and fails; -1: none.
+  std::atomic<std::int64_t> disconnectAtSector{-1};
+  std::atomic<int> disconnectReopens{0};
+
+  std::atomic<int> reads{0};
+  std::atomic<int> writes{0};
+  std::atomic<int> opens{0};
+  std::atomic<int> openAttempts{0};
+};
+
+class FakeSectorDevice final : public platform::SectorDevice {
+ public:
+  FakeSectorDevice(std::shared_ptr<FakeDisk> disk, platform::DeviceAccess access);
+
+  platform::IoStatus readAt(std::uint64_t offset, std::span<std::byte> buffer) override;
+  platform::IoStatus writeAt(std::uint64_t offset, std::span<const std::byte> data) override;
+  std::optional<std::uint64_t> sizeInBytes() const override;
+  std::uint32_t bytesPerSector() const override { return disk_->sectorBytes; }
+  platform::DeviceKind kind() const override { return platform::DeviceKind::physicalDrive; }
+  platform::DeviceAccess access() const override { return access_; }
+
+ private:
+  std::shared_ptr<FakeDisk> disk_;
+  platform::DeviceAccess access_;
+  std::uint64_t generation_;
+};
+
+// Routes every open of the disk layer to `disk` for the life of the object
+// (any path), then restores the system's opener.
+class FakeOpener {
+ public:
+  explicit FakeOpener(std::shared_ptr<FakeDisk> disk);
+  ~FakeOpener();
+  FakeOpener(const FakeOpener&) = delete;
+  FakeOpener& operator=(const FakeOpener&) = delete;
+
+  // The paths opened, in order.
+  std::vector<std::u16string> paths() const;
+
+ private:
+  struct Log {
+    std::mutex lock;
+    std::vector<std::u16string> paths;
+  };
+  std::shared_ptr<Log> log_;
+};
+
+// Opens the fake disk as the source (through FakeOpener), with no volume
+// bound, base 0 and no sector bound.
+void openFakeSource(platform::DeviceAccess access = platform::DeviceAccess::readOnly);
+
+// Records everything the disk layer tells the windows.
+class RecordingEvents : public DiskEvents {
+ public:
+  struct Shown {
+    ReadErrorWindow window;
+    ReadErrorReport report;
+  };
+
+  ReadErrorAudience audience;
+
+  ReadErrorAudience readErrorAudience() override;
+  void showReadError(ReadErrorWindow window, const ReadErrorReport& report) override;
+  void showManyReadErrorsWarning(WarningOwner owner) override;
+  bool imagingSectorFailed(std::uint64_t relativeSector) override;
+  void deviceWaitStarted(bool showDriveName) override;
+  void deviceWaitEnded(bool deviceBack) override;
+  void deviceWaitPoll() override;
+  void mountMessage(MountMessage message, std::u16string_view path) override;
+  void showExistingEntries() override;
+  void setDuplicateBlocking(bool on) override;
+  void volumeMounted(FsKind kind) override;
+  void allocationFailed(AllocationFailure failure) override;
+
+  mutable std::mutex lock;
+  std::vector<Shown> shown;
+  std::vector<WarningOwner> warnings;
+  std::vector<std::uint64_t> imagingFailures;
+  bool imagingAborted = false;
+  std::atomic<int> waitsStarted{0};
+  std::atomic<int> waitsEnded{0};
+  std::atomic<int> waitPolls{0};
+  bool lastWaitShowedDriveName = false;
+  bool lastWaitEndedWithDevice = false;
+  // Whether deviceLock was held when the wait was announced (it must be:
+  // the wait happens inside the lock).
+  bool lockHeldAtWaitStart = false;
+  std::vector<MountMessage> mountMessages;
+  int existingShown = 0;
+  std::vector<bool> duplicateBlocking;
+  std::vector<FsKind> mounted;
+  std::vector<AllocationFailure> allocationFailures;
+};
+
+// Installs a recorder for the life of the object.
+class ScopedEvents {
+ public:
+  explicit ScopedEvents(DiskEvents& events) : previous_(setDiskEvents(&events)) {}
+  ~ScopedEvents() { setDiskEvents(previous_); }
+  ScopedEvents(const ScopedEvents&) = delete;
+  ScopedEvents& operator=(const ScopedEvents&) = delete;
+
+ private:
+  DiskEvents* previous_;
+};
+
+// A VMDK library over in-memory disks, keyed by path.
+class FakeVmdkLibrary final : public VmdkLibrary {
+ public:
+  struct Disk {
+    std::vector<std::byte> bytes;  // 512-byte sectors
+    bool failReads = false;
+    int reads = 0;
+  };
+
+  bool init() override { return true; }
+  void shutdown() override {}
+  std::unique_ptr<VmdkDisk> open(std::u16string_view path, bool forWriting) override;
+
+  std::map<std::u16string, std::shared_ptr<Disk>> disks;
+};
+
+// Installs and initialises a VMDK library for the life of the object.
+class ScopedVmdkLibrary {
+ public:
+  explicit ScopedVmdkLibrary(VmdkLibrary& library);
+  ~ScopedVmdkLibrary();
+  ScopedVmdkLibrary(const ScopedVmdkLibrary&) = delete;
+  ScopedVmdkLibrary& operator=(const ScopedVmdkLibrary&) = delete;
+
+ private:
+  VmdkLibrary* previous_;
+};
+
+// Clears the process-wide state the tests touch: source closed, volume
+// cleared, error state and switches reset, default settings.
+void resetDiskState();
+
+}  // namespace orvicel::test

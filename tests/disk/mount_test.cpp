@@ -1,0 +1,561 @@
+// Mounting the fixture images: the geometry against the facts their makers
+// recorded (and free clusters counted from the image's own bytes), the
+// partitions of the MBR and GPT disks, damaged copies that mount through
+// their backup boot sectors, and the rules of detection and overrides.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "disk/cluster_chain.h"
+#include "disk/disk_source.h"
+#include "disk/drive_settings.h"
+#include "disk/mount.h"
+#include "disk/mounted_volume.h"
+#include "disk/structure_search.h"
+#include "filesystems/store/little_endian.h"
+#include "tests/disk/fake_device.h"
+#include "tests/disk/truth_facts.h"
+#include "tests/support/test_paths.h"
+
+namespace orvicel::test {
+namespace {
+
+std::vector<std::uint8_t> readWhole(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+void writeWhole(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+int mountImage(const std::filesystem::path& image, MountLoad load = MountLoad::tables,
+               FsKind request = FsKind::detect) {
+  return mountVolume(-1, 0, load, toUtf16(image), 0, noSector, true, nullptr, request);
+}
+
+class MountTest : public ::testing::Test {
+ protected:
+  void SetUp() override { resetDiskState(); }
+  void TearDown() override { resetDiskState(); }
+
+  RecordingEvents events;
+  ScopedEvents scopedEvents{events};
+};
+
+// Checks the mounted FAT volume against its truth facts.
+void expectFatGeometry(const TruthFacts& facts, FsKind kind) {
+  const MountedVolume& v = mountedVolume();
+  EXPECT_EQ(v.fsKind, kind);
+  EXPECT_EQ(v.bytesPerCluster, facts.number("cluster_size"));
+  EXPECT_EQ(v.firstDataSector, facts.number("data_start_sector"));
+  EXPECT_EQ(v.lastCluster - 1, facts.number("cluster_count"));
+  EXPECT_EQ(v.fatBytes, facts.number("fat_bytes"));
+  EXPECT_EQ(v.volumeSectors, facts.number("total_sectors"));
+  EXPECT_EQ(v.lastSector, facts.number("total_sectors") - 1);
+  EXPECT_GT(v.fatEntries, v.lastCluster);
+  const std::uint64_t fatSectors = facts.number("fat_bytes") / facts.number("sector_size");
+  if (kind == FsKind::fat32) {
+    EXPECT_EQ(v.rootCluster, 2u);
+    EXPECT_EQ(v.rootDirSector, facts.number("reserved_sectors") + facts.number("fats") * fatSectors);
+  } else {
+    EXPECT_EQ(v.rootCluster, 1u);
+    EXPECT_EQ(v.rootDirSector, facts.number("reserved_sectors") + facts.number("fats") * fatSectors);
+    EXPECT_EQ(v.firstDataSector - v.rootDirSector, facts.number("root_entries") * 32 / facts.number("sector_size"));
+  }
+  EXPECT_EQ(sectorToCluster(v.firstDataSector), 2u);
+  EXPECT_FALSE(v.fat.empty());
+  EXPECT_EQ(v.allocationMap.byteSize(), v.allocationMapBytes);
+  EXPECT_GE(v.allocationMapBytes * 2, v.lastCluster + 1);
+}
+
+struct FatFixture {
+  const char* name;
+  FsKind kind;
+};
+
+class FatFixtureTest : public MountTest, public ::testing::WithParamInterface<FatFixture> {};
+
+TEST_P(FatFixtureTest, MountsWithTheGeometryOfItsMaker) {
+  const FatFixture f = GetParam();
+  ASSERT_EQ(mountImage(fixtureImage(f.name)), 1);
+  expectFatGeometry(TruthFacts::load(f.name), f.kind);
+  EXPECT_EQ(mountedVolume().freeClusterCount, freeClustersInImage(f.name, TruthFacts::load(f.name)));
+  EXPECT_EQ(events.mounted, (std::vector<FsKind>{f.kind}));
+  EXPECT_EQ(diskSourceInfo().access, platform::DeviceAccess::readOnly);
+}
+
+INSTANTIATE_TEST_SUITE_P(Images, FatFixtureTest,
+                         ::testing::Values(FatFixture{"fat12", FsKind::fat12}, FatFixture{"fat16", FsKind::fat16},
+                                           FatFixture{"fat32", FsKind::fat32}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(MountTest, Fat12HasThreeEntriesInEveryTwoBytesFromItsOwnCopy) {
+  ASSERT_EQ(mountImage(fixtureImage("fat12")), 1);
+  const MountedVolume& v = mountedVolume();
+  EXPECT_EQ(v.fatEntries, 4608u * 2 / 3);
+  // The media byte sits in entry 0 of both copies: 0xFF0 for a floppy.
+  EXPECT_EQ(fatEntry(v, 0), 0xFF0u);
+}
+
+void expectExfatGeometry(const TruthFacts& facts) {
+  const MountedVolume& v = mountedVolume();
+  EXPECT_EQ(v.fsKind, FsKind::exfat);
+  EXPECT_EQ(v.bytesPerCluster, facts.number("cluster_size"));
+  EXPECT_EQ(v.firstDataSector, facts.number("cluster_heap_offset"));
+  EXPECT_EQ(v.lastCluster, facts.number("cluster_count") + 1);
+  EXPECT_EQ(v.rootCluster, facts.number("root_cluster"));
+  EXPECT_EQ(v.rootDirSector,
+            facts.number("cluster_heap_offset") + (facts.number("root_cluster") - 2) * v.sectorsPerCluster);
+  EXPECT_EQ(v.fatBytes, facts.number("fat_sectors") * facts.number("sector_size"));
+  EXPECT_EQ(v.volumeSectors, facts.number("total_sectors"));
+  EXPECT_EQ(v.allocationBitmapBytes, (facts.number("cluster_count") + 7) / 8);
+  // The buffer holds every whole sector read into it.
+  EXPECT_GE(v.allocationBitmap.size(), (v.allocationBitmapBytes + 511) / 512 * 512);
+}
+
+TEST_F(MountTest, ExfatMountsWithItsClusterCountAndBitmap) {
+  ASSERT_EQ(mountImage(fixtureImage("exfat")), 1);
+  expectExfatGeometry(TruthFacts::load("exfat"));
+  EXPECT_EQ(mountedVolume().freeClusterCount, freeClustersInImage("exfat", TruthFacts::load("exfat")));
+}
+
+TEST_F(MountTest, NtfsMountsWithItsBootSectorGeometry) {
+  ASSERT_EQ(mountImage(fixtureImage("ntfs")), 1);
+  const TruthFacts facts = TruthFacts::load("ntfs");
+  const MountedVolume& v = mountedVolume();
+  EXPECT_EQ(v.fsKind, FsKind::ntfs);
+  EXPECT_EQ(v.bytesPerCluster, facts.number("cluster_size"));
+  EXPECT_EQ(v.lastCluster + 1, facts.number("cluster_count"));
+  EXPECT_EQ(v.mftCluster, facts.number("mft_cluster"));
+  EXPECT_EQ(v.mftMirrCluster, facts.number("mftmirr_cluster"));
+  EXPECT_EQ(v.mftRecordBytes, facts.number("mft_record_size"));
+  EXPECT_EQ(v.mftRecordSectors, facts.number("mft_record_size") / 512);
+  EXPECT_EQ(v.mftRecordsPerCluster, facts.number("cluster_size") / facts.number("mft_record_size"));
+  EXPECT_EQ(v.firstDataSector, 2u);
+  EXPECT_EQ(v.clusterBase, 0u);
+  EXPECT_EQ(v.lastSector, facts.number("cluster_count") * v.sectorsPerCluster - 1);
+  EXPECT_EQ(v.allocationMapBytes, (v.lastCluster + 1) / 2 + 1);
+  // $MFT's own record, as stored on the volume.
+  ASSERT_FALSE(v.mftRecords[0].empty());
+  EXPECT_EQ(std::memcmp(v.mftRecords[0].data(), "FILE", 4), 0);
+  EXPECT_EQ(events.duplicateBlocking.back(), true);
+}
+
+TEST_F(MountTest, KindOnlyRecognisesAndAllocatesNothing) {
+  ASSERT_EQ(mountImage(fixtureImage("fat16"), MountLoad::kindOnly), 1);
+  const MountedVolume& v = mountedVolume();
+  EXPECT_EQ(v.fsKind, FsKind::fat16);
+  EXPECT_TRUE(v.fat.empty());
+  EXPECT_EQ(v.allocationMap.byteSize(), 0u);
+  EXPECT_EQ(v.sectorsPerCluster, 0u);
+}
+
+// --- The partitions of the disk fixtures. ---
+
+struct DiskFixture {
+  const char* name;
+  std::size_t fileSystems;  // partitions with a file system
+};
+
+class DiskFixtureTest : public MountTest, public ::testing::WithParamInterface<DiskFixture> {};
+
+TEST_P(DiskFixtureTest, EveryPartitionMountsWithItsGeometry) {
+  const DiskFixture d = GetParam();
+  std::size_t checked = 0;
+  for (const PartitionRow& row : partitionRows(d.name)) {
+    if (row.fs == "-") continue;
+    SCOPED_TRACE(row.index);
+    VolumeTarget target;
+    target.imagePath = toUtf16(fixtureImage(d.name));
+    target.startSector = row.startSector;
+    target.sectorCount = row.sectorCount;
+    ASSERT_EQ(mountPartition(target, FsKind::detect, MountLoad::tables), 1);
+    const TruthFacts facts = TruthFacts::load(d.name, "p" + std::to_string(row.index));
+    EXPECT_EQ(partitionBase(), row.startSector);
+    EXPECT_EQ(facts.number("hidden_sectors"), row.startSector);
+    EXPECT_EQ(mountedVolume().lastSector, row.sectorCount - 1);
+    if (row.fs == "ntfs") {
+      EXPECT_EQ(target.fsKind, FsKind::ntfs);
+      EXPECT_EQ(mountedVolume().lastCluster + 1, facts.number("cluster_count"));
+      EXPECT_EQ(mountedVolume().mftCluster, facts.number("mft_cluster"));
+      EXPECT_EQ(mountedVolume().mftMirrCluster, facts.number("mftmirr_cluster"));
+      EXPECT_EQ(mountedVolume().mftRecordsPerCluster, 0u) << "a 1 KiB record spans two 512-byte clusters";
+      ++checked;
+      continue;
+    }
+    const FsKind kind = row.fs == "fat12" ? FsKind::fat12 : row.fs == "fat16" ? FsKind::fat16 : FsKind::fat32;
+    EXPECT_EQ(target.fsKind, kind);
+    const MountedVolume& v = mountedVolume();
+    EXPECT_EQ(v.firstDataSector, facts.number("data_start_sector"));
+    EXPECT_EQ(v.lastCluster - 1, facts.number("cluster_count"));
+    EXPECT_EQ(v.bytesPerCluster, facts.number("cluster_size"));
+    EXPECT_EQ(v.fatBytes, facts.number("fat_bytes"));
+    EXPECT_EQ(v.freeClusterCount, freeClustersInImage(d.name, facts, row.startSector));
+    ++checked;
+  }
+  EXPECT_EQ(checked, d.fileSystems);
+}
+
+INSTANTIATE_TEST_SUITE_P(Disks, DiskFixtureTest,
+                         ::testing::Values(DiskFixture{"mbr-disk", 3}, DiskFixture{"gpt-disk", 2}),
+                         [](const auto& p) {
+                           std::string name = p.param.name;
+                           name.erase(std::remove(name.begin(), name.end(), '-'), name.end());
+                           return name;
+                         });
+
+TEST_F(MountTest, AWholeDiskImageHasNoFileSystemAtSectorZero) {
+  VolumeTarget target;
+  target.imagePath = toUtf16(fixtureImage("mbr-disk"));
+  ASSERT_EQ(mountPartition(target, FsKind::detect, MountLoad::tables), 1);
+  EXPECT_EQ(target.fsKind, FsKind::unrecognised);
+  // Handled as a plain cluster space of one-sector clusters, marked damaged.
+  EXPECT_EQ(mountedVolume().fsKind, FsKind::ntfs);
+  EXPECT_EQ(mountedVolume().sectorsPerCluster, 1u);
+  EXPECT_EQ(mountedVolume().lastSector, 24575u);
+  EXPECT_EQ(currentDriveSettings().damaged, 1);
+}
+
+// --- Damaged copies. ---
+
+class DamagedCopyTest : public MountTest {
+ protected:
+  // A copy of a fixture with sectors zeroed.
+  std::filesystem::path damagedCopy(const char* fixture, std::initializer_list<std::uint64_t> zeroed) {
+    auto bytes = readWhole(fixtureImage(fixture));
+    for (std::uint64_t sector : zeroed) std::memset(bytes.data() + sector * 512, 0, 512);
+    const auto path = scratch / (std::string(fixture) + ".img");
+    writeWhole(path, bytes);
+    return path;
+  }
+
+  ScratchFolder scratch{"disk-mount"};
+};
+
+TEST_F(DamagedCopyTest, Fat32WithoutItsBootSectorMountsFromTheBackupAtSix) {
+  ASSERT_EQ(mountImage(damagedCopy("fat32", {0})), 1);
+  expectFatGeometry(TruthFacts::load("fat32"), FsKind::fat32);
+  EXPECT_EQ(mountedVolume().bootSectorPosition, 6u);
+  EXPECT_EQ(mountedVolume().freeClusterCount, freeClustersInImage("fat32", TruthFacts::load("fat32")));
+  EXPECT_GE(events.existingShown, 1) << "existing files are shown first after a repair-like mount";
+}
+
+TEST_F(DamagedCopyTest, ExfatWithoutItsBootSectorMountsFromTheBackupAtTwelve) {
+  ASSERT_EQ(mountImage(damagedCopy("exfat", {0})), 1);
+  expectExfatGeometry(TruthFacts::load("exfat"));
+  EXPECT_EQ(mountedVolume().bootSectorPosition, 12u);
+  EXPECT_GE(events.existingShown, 1);
+}
+
+TEST_F(DamagedCopyTest, NtfsWithoutItsBootSectorMountsFromTheBackupAtThePartitionsEnd) {
+  const auto path = damagedCopy("ntfs", {0});
+  // Alone, the image says nothing about where the partition ends...
+  ASSERT_EQ(mountImage(path), 1);
+  EXPECT_EQ(mountedVolume().sectorsPerCluster, 1u);
+  // ...as a partition of known size, its last sector holds the backup.
+  VolumeTarget target;
+  target.imagePath = toUtf16(path);
+  target.sectorCount = std::filesystem::file_size(path) / 512;
+  ASSERT_EQ(mountPartition(target, FsKind::detect, MountLoad::tables), 1);
+  EXPECT_EQ(target.fsKind, FsKind::ntfs);
+  EXPECT_EQ(mountedVolume().bootSectorPosition, target.sectorCount - 1);
+  EXPECT_EQ(mountedVolume().lastCluster + 1, TruthFacts::load("ntfs").number("cluster_count"));
+}
+
+TEST_F(DamagedCopyTest, AFat32BootSectorWithoutClusterSizeHandsOnToItsBackup) {
+  auto bytes = readWhole(fixtureImage("fat32"));
+  bytes[13] = 0;  // sectors per cluster
+  const auto path = scratch / "fat32-nospc.img";
+  writeWhole(path, bytes);
+  ASSERT_EQ(mountImage(path), 1);
+  expectFatGeometry(TruthFacts::load("fat32"), FsKind::fat32);
+  EXPECT_EQ(mountedVolume().bootSectorPosition, 6u);
+}
+
+TEST_F(DamagedCopyTest, ABootSectorWithAnUnusableGeometryMountsAsAPlainClusterSpace) {
+  auto bytes = readWhole(fixtureImage("fat16"));
+  storeLittleEndian<std::uint16_t>(bytes.data() + 11, 0);  // bytes per sector
+  const auto path = scratch / "fat16-nobps.img";
+  writeWhole(path, bytes);
+  VolumeTarget target;
+  target.imagePath = toUtf16(path);
+  ASSERT_EQ(mountPartition(target, FsKind::detect, MountLoad::tables), 1);
+  EXPECT_EQ(target.fsKind, FsKind::unrecognised);
+  EXPECT_EQ(mountedVolume().sectorsPerCluster, 1u);
+  EXPECT_TRUE(mountedVolume().fat.empty());
+}
+
+TEST_F(DamagedCopyTest, ExfatWinsOverAFat32SignatureInTheSameSector) {
+  auto bytes = readWhole(fixtureImage("exfat"));
+  std::memcpy(bytes.data() + 82, "FAT32", 5);
+  const auto path = scratch / "exfat-fat32.img";
+  writeWhole(path, bytes);
+  ASSERT_EQ(mountImage(path), 1);
+  EXPECT_EQ(mountedVolume().fsKind, FsKind::exfat);
+}
+
+TEST_F(DamagedCopyTest, WithTwoFatsTheSecondCopyIsReadWithOneTheFirst) {
+  const TruthFacts facts = TruthFacts::load("fat16");
+  const std::uint64_t fatSectors = facts.number("fat_bytes") / 512;
+  auto bytes = readWhole(fixtureImage("fat16"));
+  // Cluster 5's entry differs between the copies.
+  storeLittleEndian<std::uint16_t>(bytes.data() + 512 * facts.number("reserved_sectors") + 10, 0x1111);
+  storeLittleEndian<std::uint16_t>(bytes.data() + 512 * (facts.number("reserved_sectors") + fatSectors) + 10, 0x2222);
+  const auto two = scratch / "two.img";
+  writeWhole(two, bytes);
+  ASSERT_EQ(mountImage(two), 1);
+  EXPECT_EQ(fatEntry(mountedVolume(), 5), 0x2222u);
+
+  bytes[16] = 1;  // one FAT
+  const auto one = scratch / "one.img";
+  writeWhole(one, bytes);
+  ASSERT_EQ(mountImage(one), 1);
+  EXPECT_EQ(fatEntry(mountedVolume(), 5), 0x1111u);
+  EXPECT_EQ(mountedVolume().rootDirSector, facts.number("reserved_sectors") + fatSectors);
+}
+
+TEST_F(DamagedCopyTest, AFat16WithoutItsSmallTotalTakesTheLargeOne) {
+  const TruthFacts facts = TruthFacts::load("fat16");
+  auto bytes = readWhole(fixtureImage("fat16"));
+  ASSERT_EQ(loadLittleEndian<std::uint32_t>(bytes.data() + 32), 0u) << "the fixture keeps its total in the u16";
+  storeLittleEndian<std::uint16_t>(bytes.data() + 19, 0);
+  storeLittleEndian<std::uint32_t>(bytes.data() + 32, static_cast<std::uint32_t>(facts.number("total_sectors")));
+  const auto path = scratch / "fat16-large.img";
+  writeWhole(path, bytes);
+  ASSERT_EQ(mountImage(path), 1);
+  expectFatGeometry(facts, FsKind::fat16);
+}
+
+TEST_F(DamagedCopyTest, AFreshFat32OverAnOlderOneFindsTheOlderDataStart) {
+  // The root holds nothing but the last long-name entry of "System Volume
+  // Information": a quick format over an older volume whose root lay at
+  // 8192. The candidates tried before it hold nothing that looks like a
+  // folder.
+  static constexpr std::uint8_t sviPiece[32] = {0x42, 0x20, 0x00, 0x49, 0x00, 0x6E, 0x00, 0x66, 0x00, 0x6F, 0x00,
+                                                0x0F, 0x00, 0x72, 0x72, 0x00, 0x6D, 0x00, 0x61, 0x00, 0x74, 0x00,
+                                                0x69, 0x00, 0x6F, 0x00, 0x00, 0x00, 0x6E, 0x00, 0x00, 0x00};
+  auto bytes = readWhole(fixtureImage("fat32"));
+  std::uint8_t* root = bytes.data() + 1072 * 512;
+  std::memset(root, 0, 512);
+  std::memcpy(root, sviPiece, 32);
+  for (std::uint64_t sector : {37440u, 32768u}) std::memset(bytes.data() + sector * 512, 0, 512);
+  std::uint8_t* older = bytes.data() + 8192 * 512;
+  std::memset(older, 0, 512);
+  std::memcpy(older, "OLDFILE TXT", 11);
+  older[11] = 0x20;
+  std::memcpy(older + 32, "PHOTOS     ", 11);
+  older[32 + 11] = 0x10;
+  older[32 + 26] = 5;
+  const auto path = scratch / "fat32-reformatted.img";
+  writeWhole(path, bytes);
+  ASSERT_EQ(mountImage(path), 1);
+  EXPECT_EQ(mountedVolume().firstDataSector, 8192u);
+  EXPECT_EQ(mountedVolume().clusterBase, 8192u - 2);
+  EXPECT_EQ(mountedVolume().lastCluster, 67584u - 8192u + 1);
+
+  // Without the telltale root the data start stays where the boot sector says.
+  std::memcpy(root + 0x60, "README  TXT", 11);
+  writeWhole(path, bytes);
+  ASSERT_EQ(mountImage(path), 1);
+  EXPECT_EQ(mountedVolume().firstDataSector, 1072u);
+}
+
+TEST_F(DamagedCopyTest, ImagesOpenReadOnlyUnlessARepairAsksForWriting) {
+  const auto path = damagedCopy("fat16", {});
+  const std::vector<std::byte> data(512, std::byte{0x77});
+  ASSERT_EQ(mountImage(path), 1);
+  EXPECT_EQ(writeSectors(100, data, 1), 0);
+  ASSERT_EQ(mountVolume(-1, 0, MountLoad::kindOnly, toUtf16(path), 0, noSector, true, nullptr, FsKind::detect,
+                        platform::DeviceAccess::readWrite),
+            1);
+  EXPECT_EQ(writeSectors(100, data, 1), 1);
+  closeSource();
+  const auto after = readWhole(path);
+  EXPECT_EQ(after[100 * 512], 0x77);
+}
+
+TEST_F(DamagedCopyTest, AMissingImageIsReportedAndFails) {
+  EXPECT_EQ(mountImage(scratch / "absent.img"), 0);
+  EXPECT_EQ(events.mountMessages, (std::vector<MountMessage>{MountMessage::cannotOpenImage}));
+  EXPECT_EQ(sourceState(), SourceState::none);
+}
+
+// --- Overrides and forced kinds. ---
+
+TEST_F(MountTest, AForcedKindWithoutItsStructureSearchIsNotMounted) {
+  // The readers' structure searches are not installed: nothing is found,
+  // and a forced kind that finds nothing fails cleanly.
+  for (FsKind kind : {FsKind::fat16, FsKind::fat32, FsKind::exfat}) {
+    EXPECT_EQ(mountImage(fixtureImage("fat16"), MountLoad::tables, kind), 0);
+    EXPECT_EQ(sourceState(), SourceState::none);
+  }
+}
+
+TEST_F(MountTest, AForcedPlainRangeMountsAsIs) {
+  ASSERT_EQ(mountImage(fixtureImage("fat16"), MountLoad::kindOnly, FsKind::none), 1);
+  EXPECT_EQ(mountedVolume().fsKind, FsKind::none);
+  EXPECT_EQ(mountedVolume().lastSector, 16383u);
+}
+
+TEST_F(MountTest, AnOverrideWhoseSearchFailsMountsARawLayoutMarkedDamaged) {
+  DriveSettings settings;
+  settings.overrideFileSystem = 1;
+  settings.fileSystemIndex = 1;  // FAT32
+  settings.clusterSizeIndex = 4;  // 4 KiB
+  setCurrentDriveSettings(&settings);
+  ASSERT_EQ(mountImage(fixtureImage("fat16")), 1);
+  EXPECT_EQ(events.mountMessages, (std::vector<MountMessage>{MountMessage::cannotLocateFat32}));
+  const MountedVolume& v = mountedVolume();
+  EXPECT_EQ(v.fsKind, FsKind::ntfs);
+  EXPECT_EQ(v.firstDataSector, 2u);
+  EXPECT_EQ(v.sectorsPerCluster, 2u) << "the raw layout takes the boot sector's cluster size";
+  EXPECT_EQ(settings.damaged, 1);
+  setCurrentDriveSettings(nullptr);
+}
+
+class FindsEverything final : public StructureSearch {
+ public:
+  int mountFat16WithoutBootSector(MountedVolume& volume) override {
+    volume.firstDataSector = 98;
+    ++calls;
+    return 1;
+  }
+  int calls = 0;
+};
+
+TEST_F(MountTest, ASuccessfulStructureSearchClearsDamagedAndShowsExistingFiles) {
+  FindsEverything search;
+  StructureSearch* previous = setStructureSearch(&search);
+  DriveSettings settings;
+  settings.overrideFileSystem = 1;
+  settings.fileSystemIndex = 0;  // FAT16
+  settings.damaged = 1;
+  setCurrentDriveSettings(&settings);
+  ASSERT_EQ(mountImage(fixtureImage("fat16")), 1);
+  EXPECT_EQ(search.calls, 1);
+  EXPECT_EQ(settings.damaged, 0);
+  EXPECT_EQ(mountedVolume().fsKind, FsKind::fat16);
+  EXPECT_EQ(mountedVolume().sectorsPerCluster, 4u) << "AUTO: FAT16's default for 8 MiB";
+  EXPECT_GE(events.existingShown, 1);
+  setCurrentDriveSettings(nullptr);
+  setStructureSearch(previous);
+}
+
+TEST_F(MountTest, AHandPlacedNtfsVolumeTakesItsStartAndSize) {
+  DriveSettings settings;
+  settings.overrideFileSystem = 1;
+  settings.fileSystemIndex = 2;  // NTFS
+  settings.ntfsStartSector.set(64);
+  settings.ntfsSectorCount.set(8000);
+  setCurrentDriveSettings(&settings);
+  ASSERT_EQ(mountImage(fixtureImage("fat16")), 1);
+  const MountedVolume& v = mountedVolume();
+  EXPECT_EQ(v.fsKind, FsKind::ntfs);
+  EXPECT_EQ(v.clusterBase, 64u);
+  EXPECT_EQ(v.firstDataSector, 66u);
+  EXPECT_EQ(v.sectorsPerCluster, 8u);
+  EXPECT_EQ(v.lastCluster, 8000u / 8 - 1);
+  EXPECT_EQ(sectorToCluster(64 + 8 * 10), 10u);
+  EXPECT_EQ(settings.damaged, 1);
+  setCurrentDriveSettings(nullptr);
+}
+
+TEST_F(MountTest, ADamagedFileSystemIsMountedWithoutItsFat) {
+  DriveSettings settings;
+  settings.damaged = 1;
+  setCurrentDriveSettings(&settings);
+  ASSERT_EQ(mountImage(fixtureImage("fat16")), 1);
+  const MountedVolume& v = mountedVolume();
+  EXPECT_TRUE(v.fat.empty());
+  EXPECT_EQ(v.freeClusterCount, 8143u) << "every cluster counts as free";
+  EXPECT_EQ(nextFatCluster(v, 10), 11u) << "files taken as contiguous";
+  setCurrentDriveSettings(nullptr);
+}
+
+// --- Sources other than image files, on the fake device. ---
+
+TEST_F(MountTest, APhysicalDriveAtBaseZeroIsBoundedByItsSize) {
+  auto disk = std::make_shared<FakeDisk>(4096);
+  FakeOpener opener(disk);
+  ASSERT_EQ(mountVolume(3, 0, MountLoad::tables, {}, 0, noSector, false, nullptr, FsKind::detect), 1);
+  EXPECT_EQ(opener.paths().front(), u"\\\\.\\PhysicalDrive3");
+  const DiskSourceInfo info = diskSourceInfo();
+  EXPECT_EQ(info.sectorBound, 4096u);
+  EXPECT_EQ(info.diskIndex, 3);
+  EXPECT_EQ(info.access, platform::DeviceAccess::readOnly);
+  EXPECT_EQ(mountedVolume().lastSector, 4095u);
+}
+
+TEST_F(MountTest, ADriveLetterIsOpenedByItsVolumePathAndSizedByTheSmallerClaim) {
+  auto disk = std::make_shared<FakeDisk>(4096);
+  FakeOpener opener(disk);
+  const FileSystemSizeQuery previous = setFileSystemSizeQuery([](std::u16string_view root) -> std::uint64_t {
+    return root == u"E:\\" ? 1000 * 512 : 0;
+  });
+  ASSERT_EQ(mountVolume(-1, u'E', MountLoad::kindOnly, {}, 0, noSector, true, nullptr, FsKind::detect), 1);
+  EXPECT_EQ(opener.paths().front(), u"\\\\.\\e:");
+  EXPECT_EQ(diskSourceInfo().driveLetter, u'e');
+  EXPECT_EQ(mountedVolume().lastSector, 999u);
+  setFileSystemSizeQuery(previous);
+}
+
+TEST_F(MountTest, ADriveThatCannotBeOpenedFails) {
+  auto disk = std::make_shared<FakeDisk>(16);
+  disk->disconnect(-1);
+  FakeOpener opener(disk);
+  EXPECT_EQ(mountVolume(-1, u'q', MountLoad::kindOnly, {}, 0, noSector, true, nullptr, FsKind::detect), 0);
+  EXPECT_EQ(events.mountMessages, (std::vector<MountMessage>{MountMessage::cannotOpenDrive}));
+  EXPECT_EQ(diskSourceInfo().diskIndex, -1);
+  EXPECT_EQ(mountVolume(2, 0, MountLoad::kindOnly, {}, 0, noSector, true, nullptr, FsKind::detect), 0);
+  EXPECT_EQ(events.mountMessages.size(), 1u) << "physical drives fail silently";
+}
+
+TEST_F(MountTest, AMountResetsTheErrorCountAndTheWarning) {
+  auto disk = std::make_shared<FakeDisk>(64);
+  FakeOpener opener(disk);
+  openFakeSource();
+  disk->badSectors = {5};
+  std::vector<std::byte> buffer(512);
+  ASSERT_EQ(readSectors(5, buffer, 1), readFailed);
+  ASSERT_EQ(readErrorState().errorCount(), 1u);
+  disk->badSectors.clear();
+  ASSERT_EQ(mountVolume(0, 0, MountLoad::kindOnly, {}, 0, noSector, false, nullptr, FsKind::detect), 1);
+  EXPECT_EQ(readErrorState().errorCount(), 0u);
+  EXPECT_FALSE(readErrorState().warningGiven());
+}
+
+TEST_F(MountTest, AVolumeOfFourKibSectorsInAnImageReadsInItsOwnSectors) {
+  // An NTFS boot sector that declares 4096-byte sectors, at a base of 16
+  // image sectors (two of its own).
+  auto disk = std::make_shared<FakeDisk>(16 + 8 * 64);
+  std::uint8_t* boot = reinterpret_cast<std::uint8_t*>(disk->bytes.data()) + 16 * 512;
+  std::memset(boot, 0, 512);
+  std::memcpy(boot + 3, "NTFS    ", 8);
+  storeLittleEndian<std::uint16_t>(boot + 11, 4096);
+  boot[13] = 1;
+  storeLittleEndian<std::uint64_t>(boot + 40, 63);
+  storeLittleEndian<std::uint64_t>(boot + 48, 4);
+  storeLittleEndian<std::uint64_t>(boot + 56, 32);
+  boot[64] = 0xF4;  // 4 KiB records
+  FakeOpener opener(disk);
+  VolumeTarget target;
+  target.imagePath = u"image-4k.img";
+  target.startSector = 16;
+  target.sectorCount = 8 * 64;
+  ASSERT_EQ(mountPartition(target, FsKind::detect, MountLoad::tables), 1);
+  EXPECT_EQ(mountedVolume().fsKind, FsKind::ntfs);
+  EXPECT_EQ(sourceBytesPerSector(), 4096u);
+  EXPECT_EQ(partitionBase(), 2u);
+  EXPECT_EQ(mountedVolume().lastSector, 63u);
+  std::vector<std::byte> buffer(4096);
+  ASSERT_EQ(readSectors(1, buffer, 1), readOk);
+  EXPECT_TRUE(disk->holdsPattern(std::span<const std::byte>(buffer).first(512), 16 + 8));
+}
+
+}  // namespace
+}  // namespace orvicel::test

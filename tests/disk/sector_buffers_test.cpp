@@ -1,0 +1,86 @@
+// The work buffers: page-aligned, each of its size, and a failed
+// allocation that is reported and leaves the old buffers in place.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "disk/sector_buffers.h"
+#include "tests/disk/fake_device.h"
+
+namespace orvicel::test {
+namespace {
+
+platform::PageMemory refuseEverything(std::size_t) { return {}; }
+
+class SectorBuffersTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    setSectorBufferAllocator(nullptr);
+    freeSectorBuffers();
+  }
+  RecordingEvents events;
+  ScopedEvents scopedEvents{events};
+};
+
+bool pageAligned(const platform::PageMemory& memory) {
+  return reinterpret_cast<std::uintptr_t>(memory.data()) % platform::pageSize() == 0;
+}
+
+TEST_F(SectorBuffersTest, AllocatesEveryBufferPageAlignedAtItsSize) {
+  ASSERT_EQ(allocSectorBuffers(), 1);
+  const SectorBuffers& b = sectorBuffers();
+  EXPECT_GE(b.bootProbe.size(), bootProbeBufferBytes);
+  for (const auto& buffer : b.partition) EXPECT_GE(buffer.size(), partitionBufferBytes);
+  EXPECT_GE(b.firstSector.size(), firstSectorBufferBytes);
+  EXPECT_GE(b.ntfsProbe.size(), ntfsProbeBufferBytes);
+  for (const auto& buffer : b.recordWork) EXPECT_GE(buffer.size(), recordWorkBufferBytes);
+  for (const auto* buffer : {&b.sector, &b.secondCluster, &b.hexView, &b.thumbnail, &b.hoverPreview, &b.recovery,
+                             &b.searchMatcher}) {
+    EXPECT_GE(buffer->size(), largeBufferBytes);
+    EXPECT_TRUE(pageAligned(*buffer));
+  }
+  EXPECT_EQ(b.generalIoBytes, generalIoBufferBytes);
+  EXPECT_EQ(b.chunkBytes, initialChunkBytes);
+}
+
+TEST_F(SectorBuffersTest, ClusterBuffersFollowTheClusterSize) {
+  ASSERT_EQ(allocSectorBuffers(), 1);
+  SectorBuffers& b = sectorBuffers();
+  ASSERT_EQ(resizeClusterBuffers(4096), 1);
+  EXPECT_EQ(b.chunkBytes, std::size_t{1} << 20) << "clusters that fit in 1 MiB read in 1 MiB chunks";
+  EXPECT_EQ(b.generalIoBytes, std::size_t{1} << 20);
+  ASSERT_EQ(resizeClusterBuffers(4u << 20), 1);
+  EXPECT_EQ(b.chunkBytes, std::size_t{4} << 20);
+  EXPECT_GE(b.sector.size(), std::size_t{4} << 20);
+  EXPECT_GE(b.secondCluster.size(), std::size_t{4} << 20);
+  EXPECT_GE(b.generalIo.size(), std::size_t{4} << 20);
+  ASSERT_EQ(resizeClusterBuffers(512), 1);
+  EXPECT_EQ(b.chunkBytes, std::size_t{1} << 20);
+}
+
+TEST_F(SectorBuffersTest, AFailedResizeIsReportedAndKeepsTheOldBuffers) {
+  ASSERT_EQ(allocSectorBuffers(), 1);
+  SectorBuffers& b = sectorBuffers();
+  ASSERT_EQ(resizeClusterBuffers(4096), 1);
+  const std::byte* before = b.sector.data();
+  setSectorBufferAllocator(refuseEverything);
+  EXPECT_EQ(resizeClusterBuffers(8u << 20), 0);
+  EXPECT_EQ(events.allocationFailures, (std::vector<AllocationFailure>{AllocationFailure::sectorBuffers}));
+  EXPECT_EQ(b.sector.data(), before);
+  EXPECT_FALSE(b.generalIo.empty());
+  EXPECT_FALSE(b.secondCluster.empty());
+  EXPECT_EQ(b.chunkBytes, std::size_t{1} << 20);
+  // Nothing to re-make, nothing to fail.
+  EXPECT_EQ(resizeClusterBuffers(2048), 1);
+}
+
+TEST_F(SectorBuffersTest, AFailedStartUpAllocationIsReportedAndLeavesNoBuffer) {
+  setSectorBufferAllocator(refuseEverything);
+  EXPECT_EQ(allocSectorBuffers(), 0);
+  EXPECT_EQ(events.allocationFailures.size(), 1u);
+  EXPECT_TRUE(sectorBuffers().sector.empty());
+  EXPECT_EQ(sectorBuffers().chunkBytes, 0u);
+}
+
+}  // namespace
+}  // namespace orvicel::test

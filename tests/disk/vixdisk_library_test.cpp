@@ -1,0 +1,64 @@
+// The program's VixDiskLib layer behind the disk layer's VMDK seam: a VMDK
+// made from the MBR disk fixture is recognised, read and mounted like the
+// raw disk it was made from.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "disk/disk_source.h"
+#include "disk/image_classify.h"
+#include "disk/mount.h"
+#include "disk/mounted_volume.h"
+#include "disk/vixdisk_library.h"
+#include "tests/disk/fake_device.h"
+#include "tests/disk/truth_facts.h"
+#include "tests/support/test_paths.h"
+
+namespace orvicel::test {
+namespace {
+
+class VixDiskLibraryTest : public ::testing::Test {
+ protected:
+  void SetUp() override { resetDiskState(); }
+  void TearDown() override { resetDiskState(); }
+
+  std::u16string vmdk = toUtf16(buildPath("fixtures/disk/mbr-disk-monolithicSparse.vmdk"));
+  std::u16string raw = toUtf16(fixtureImage("mbr-disk"));
+  ScopedVmdkLibrary installed{vixDiskLibrary()};
+};
+
+TEST_F(VixDiskLibraryTest, TellsAVmdkFromTheRawDiskItWasMadeFrom) {
+  EXPECT_EQ(classifyImageFile(vmdk), imageIsVmdk);
+  EXPECT_EQ(classifyImageFile(raw), imageIsWholeDisk);
+}
+
+TEST_F(VixDiskLibraryTest, AVmdkReadsLikeItsRawDisk) {
+  ASSERT_EQ(mountVolume(-1, 0, MountLoad::kindOnly, raw, 0, noSector, true, nullptr, FsKind::detect), 1);
+  std::vector<std::byte> expected(64 * 512);
+  ASSERT_EQ(readSectors(2040, expected, 64), readOk);
+
+  ASSERT_EQ(mountVolume(-1, 0, MountLoad::kindOnly, vmdk, 0, noSector, true, nullptr, FsKind::detect), 1);
+  EXPECT_EQ(sourceState(), SourceState::vmdk);
+  EXPECT_EQ(diskSourceInfo().sectorBound, 24576u);
+  std::vector<std::byte> actual(64 * 512);
+  ASSERT_EQ(readSectors(2040, actual, 64), readOk);
+  EXPECT_EQ(actual, expected);
+  EXPECT_EQ(readSectors(24570, actual, 7), readFailed) << "past the virtual disk's end";
+  EXPECT_EQ(writeSectors(0, actual, 1), 0) << "opened for reading only";
+}
+
+TEST_F(VixDiskLibraryTest, APartitionOfAVmdkMountsWithItsGeometry) {
+  VolumeTarget target;
+  target.imagePath = vmdk;
+  target.startSector = 2048;
+  target.sectorCount = 8192;
+  ASSERT_EQ(mountPartition(target, FsKind::detect, MountLoad::tables), 1);
+  const TruthFacts facts = TruthFacts::load("mbr-disk", "p1");
+  EXPECT_EQ(target.fsKind, FsKind::fat16);
+  EXPECT_EQ(mountedVolume().firstDataSector, facts.number("data_start_sector"));
+  EXPECT_EQ(mountedVolume().lastCluster - 1, facts.number("cluster_count"));
+  EXPECT_EQ(mountedVolume().freeClusterCount, freeClustersInImage("mbr-disk", facts, 2048));
+}
+
+}  // namespace
+}  // namespace orvicel::test
