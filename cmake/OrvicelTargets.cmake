@@ -13,6 +13,8 @@ function(orvicel_add_gtest name)
   cmake_parse_arguments(arg "" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${arg_SOURCES})
   target_link_libraries(${name} PRIVATE orvicel::build_flags orvicel_test_support ${arg_LIBS} GTest::gmock GTest::gtest_main)
+  # Every test carries at least the label of the build it runs in (an empty
+  # label list would vanish from the property list below).
   set(labels ${arg_LABELS})
   if(ORVICEL_WINDOWS)
     list(APPEND labels wine)
@@ -21,6 +23,8 @@ function(orvicel_add_gtest name)
   else()
     if(CMAKE_SIZEOF_VOID_P EQUAL 4)
       list(APPEND labels qemu-i386)
+    else()
+      list(APPEND labels native)
     endif()
     gtest_discover_tests(${name}
       DISCOVERY_MODE PRE_TEST
