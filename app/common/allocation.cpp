@@ -1,17 +1,12 @@
 #include "app/common/allocation.h"
 
-#include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
 #include "core/activity_table.h"
 
 namespace orvicel {
-namespace {
-
-std::atomic<AllocationFailureHandler> failureHandler{nullptr};
-
-}  // namespace
 
 Reallocation reallocOrWarn(void* block, std::size_t size, bool keepContent) {
   if (size == 0) {
@@ -27,25 +22,6 @@ Reallocation reallocOrWarn(void* block, std::size_t size, bool keepContent) {
   void* fresh = std::malloc(size);
   if (fresh == nullptr) return {nullptr, AllocationFailure::allocating};
   return {fresh, AllocationFailure::none};
-}
-
-std::u16string_view allocationFailureText(AllocationFailure failure) {
-  switch (failure) {
-    case AllocationFailure::none:
-      break;
-    case AllocationFailure::resizing:
-      return u"Memory allocation problem - cannot allocate memory by operating system (P1)";
-    case AllocationFailure::allocating:
-      return u"Memory allocation problem - cannot allocate memory by operating system (P2)";
-  }
-  return {};
-}
-
-void setAllocationFailureHandler(AllocationFailureHandler handler) { failureHandler.store(handler); }
-
-void reportAllocationFailure(AllocationFailure failure) {
-  if (failure == AllocationFailure::none) return;
-  if (const AllocationFailureHandler handler = failureHandler.load()) handler(failure);
 }
 
 char16_t* dupCountedString(std::u16string_view text) {

@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "core/activity_table.h"
+#include "filesystems/store/list_allocation_failures.h"
 #include "filesystems/store/store_memory.h"
-#include "filesystems/store/store_warnings.h"
 
 namespace orvicel {
 namespace {
@@ -20,7 +20,7 @@ int AllocationMap::allocate(std::uint64_t byteSize) {
   release();
   data_ = static_cast<std::uint8_t*>(storeReallocate(nullptr, byteSize));
   if (data_ == nullptr) {
-    reportStoreWarning(StoreWarning::allocationFailed);
+    reportListAllocationFailure(AllocationFailure::allocating);
     return 0;
   }
   std::memset(data_, 0, static_cast<std::size_t>(byteSize));

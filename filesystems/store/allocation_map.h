@@ -25,7 +25,7 @@ class AllocationMap {
   AllocationMap& operator=(const AllocationMap&) = delete;
 
   // Replaces the map by a zeroed one of byteSize bytes. Returns 1, or 0 with
-  // no map (warning allocationFailed).
+  // no map (warning allocating).
   int allocate(std::uint64_t byteSize);
   void release();
 

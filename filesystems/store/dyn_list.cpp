@@ -4,8 +4,8 @@
 #include <cstring>
 #include <limits>
 
+#include "filesystems/store/list_allocation_failures.h"
 #include "filesystems/store/store_memory.h"
-#include "filesystems/store/store_warnings.h"
 
 namespace orvicel {
 namespace {
@@ -32,7 +32,7 @@ bool growToHold(DynList& list, std::uint64_t required) {
     grown = storeReallocate(list.data, target);
   }
   if (grown == nullptr) {
-    reportStoreWarning(StoreWarning::growthFailed);
+    reportListAllocationFailure(AllocationFailure::resizing);
     return false;
   }
   list.data = static_cast<std::uint8_t*>(grown);
@@ -43,7 +43,7 @@ bool growToHold(DynList& list, std::uint64_t required) {
 // The write position for `n` more bytes with `slack` spare behind them, or null.
 std::uint8_t* reserveTail(DynList& list, std::uint64_t n, std::uint64_t slack) {
   if (list.data == nullptr) {
-    reportStoreWarning(StoreWarning::appendWithoutBuffer);
+    reportListAllocationFailure(AllocationFailure::appendWithoutBuffer);
     return nullptr;
   }
   if (!growToHold(list, saturatingAdd(saturatingAdd(list.length, n), slack))) return nullptr;
@@ -63,7 +63,7 @@ std::uint8_t* dynListInit(DynList& list, std::uint64_t step, DynListId id) {
   list.step = step;
   list.lastString = noLastString;
   list.id = id;
-  if (list.data == nullptr) reportStoreWarning(StoreWarning::allocationFailed);
+  if (list.data == nullptr) reportListAllocationFailure(AllocationFailure::allocating);
   return list.data;
 }
 

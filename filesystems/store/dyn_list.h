@@ -5,7 +5,7 @@
 // The buffer moves when the list grows, so nothing keeps a pointer into a
 // list across an append: records are copied out, names are handles
 // (name_store.h). A list that cannot grow keeps its buffer and its content;
-// the append fails and a warning is reported (store_warnings.h).
+// the append fails and a warning is reported (list_allocation_failures.h).
 #pragma once
 
 #include <cstddef>
@@ -53,7 +53,7 @@ struct DynList {
 };
 
 // Releases any buffer the list holds, then allocates step bytes. Returns the
-// buffer, or null (warning allocationFailed; the list has no buffer).
+// buffer, or null (warning allocating; the list has no buffer).
 std::uint8_t* dynListInit(DynList& list, std::uint64_t step, DynListId id);
 
 // Appends n bytes. The list keeps at least 69 bytes spare behind its content:
@@ -61,7 +61,7 @@ std::uint8_t* dynListInit(DynList& list, std::uint64_t step, DynListId id);
 // and then geometrically, always until the bytes fit. Returns the stored copy
 // (valid until the next append), or null when bytes is null, the list has no
 // buffer (warning appendWithoutBuffer) or it could not grow (warning
-// growthFailed; the list is unchanged).
+// resizing; the list is unchanged).
 std::uint8_t* AddBinToDynList(DynList& list, const void* bytes, std::size_t n);
 
 // Appends a text and its terminator, and one more zero unit that the length

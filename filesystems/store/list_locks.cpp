@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "filesystems/store/store_warnings.h"
+#include "filesystems/store/list_allocation_failures.h"
 
 namespace orvicel {
 namespace {
@@ -46,7 +46,7 @@ bool ListLock::try_lock() {
 void ListLock::unlock() {
   heldRanks &= ~rankBit(rank_);
   mutex_.unlock();
-  if (heldRanks == 0) deliverDeferredStoreWarnings();
+  if (heldRanks == 0) deliverDeferredListAllocationFailures();
 }
 
 void ListLock::requireHeld() const {

@@ -10,8 +10,9 @@
 //
 // Each lock knows its rank, and every thread keeps the set of ranks it holds,
 // so a lock taken out of order (or twice) is caught when it is taken instead
-// of as a rare deadlock. While a thread holds any of these locks, store
-// warnings wait (store_warnings.h): no window is called with a list locked.
+// of as a rare deadlock. While a thread holds any of these locks, the
+// store's allocation-failure warnings wait (list_allocation_failures.h): no
+// window is called with a list locked.
 #pragma once
 
 #include <cstdint>

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <new>
 
+#include "filesystems/store/list_allocation_failures.h"
 #include "filesystems/store/scan_entry_codes.h"
 #include "filesystems/store/store_memory.h"
-#include "filesystems/store/store_warnings.h"
 
 namespace orvicel {
 
@@ -52,7 +52,7 @@ bool NameStore::openChunk(std::size_t units) {
                     ? storeReallocate(nullptr, sizeof(Chunk) + std::uint64_t{units} * sizeof(char16_t))
                     : nullptr;
   if (block == nullptr) {
-    reportStoreWarning(StoreWarning::allocationFailed);
+    reportListAllocationFailure(AllocationFailure::allocating);
     return false;
   }
   auto* chunk = new (block) Chunk(units);

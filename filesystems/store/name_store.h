@@ -40,7 +40,7 @@ class NameStore {
   NameStore& operator=(const NameStore&) = delete;
 
   // Stores a copy of the text; returns its handle, or 0 (noName) when the
-  // text is too long or no chunk could be allocated (warning allocationFailed).
+  // text is too long or no chunk could be allocated (warning allocating).
   std::uint32_t add(std::u16string_view text);
 
   // The text of a handle of this store, or nothing for 0, 1, a released

@@ -4,10 +4,10 @@
 #include <mutex>
 
 #include "core/activity_table.h"
+#include "filesystems/store/list_allocation_failures.h"
 #include "filesystems/store/scan_entry_codes.h"
 #include "filesystems/store/scan_entry_list.h"
 #include "filesystems/store/store_memory.h"
-#include "filesystems/store/store_warnings.h"
 
 namespace orvicel {
 namespace {
@@ -26,7 +26,7 @@ class FirstClusterIndex {
   bool build(const DynList& entries, std::uint64_t count) {
     clusters_ = static_cast<std::uint32_t*>(storeReallocate(nullptr, count * sizeof(std::uint32_t)));
     if (clusters_ == nullptr) {
-      reportStoreWarning(StoreWarning::allocationFailed);
+      reportListAllocationFailure(AllocationFailure::allocating);
       return false;
     }
     const auto n = static_cast<std::size_t>(count);

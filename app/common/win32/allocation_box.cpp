@@ -11,7 +11,8 @@ namespace orvicel::win32 {
 void showAllocationFailureBox(AllocationFailure failure) {
   const std::u16string text(allocationFailureText(failure));
   if (text.empty()) return;
-  const std::u16string caption(allocationFailureCaption);
+  // An empty caption stays empty: a null one would make the system write "Error".
+  const std::u16string caption(allocationFailureCaption(failure));
   MessageBoxW(nullptr, asWide(text.c_str()), asWide(caption.c_str()), MB_OK);
 }
 

@@ -1,13 +1,13 @@
 // The message box that tells the user the system refused memory.
 #pragma once
 
-#include "app/common/allocation.h"
+#include "core/allocation_failure.h"
 
 namespace orvicel::win32 {
 
 // The allocation-failure handler of the Windows program: a box without
-// owner, caption "Orvicel", an OK button. Start-up installs it with
-// setAllocationFailureHandler.
+// owner, an OK button, the text and caption of the failure's kind. Start-up
+// installs it with setAllocationFailureHandler, which serves every layer.
 void showAllocationFailureBox(AllocationFailure failure);
 
 }  // namespace orvicel::win32

@@ -67,15 +67,6 @@ TEST_F(ReallocOrWarn, HandsTheWarningBackInsteadOfShowingIt) {
   EXPECT_EQ(reported, (std::vector<AllocationFailure>{AllocationFailure::resizing, AllocationFailure::allocating}));
 }
 
-TEST(AllocationFailureText, NamesWhichKindOfAllocationFailed) {
-  EXPECT_EQ(allocationFailureText(AllocationFailure::resizing),
-            u"Memory allocation problem - cannot allocate memory by operating system (P1)");
-  EXPECT_EQ(allocationFailureText(AllocationFailure::allocating),
-            u"Memory allocation problem - cannot allocate memory by operating system (P2)");
-  EXPECT_EQ(allocationFailureText(AllocationFailure::none), u"");
-  EXPECT_EQ(allocationFailureCaption, u"Orvicel");
-}
-
 TEST(DupCountedString, CopiesTheCountedCharactersAndMarksItsActivity) {
   const std::u16string source(u"name.txt and more", 8);
   char16_t* copy = dupCountedString(source);

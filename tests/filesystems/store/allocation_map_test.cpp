@@ -56,7 +56,7 @@ TEST(AllocationMap, WithoutAMapEveryClusterIsFree) {
   allocMapMark(map, 0, clusterUsed);
   EXPECT_EQ(allocMapGet(map, 0), 0);
   EXPECT_EQ(map.byteSize(), 0u);
-  EXPECT_EQ(warnings.warnings(), std::vector{StoreWarning::allocationFailed});
+  EXPECT_EQ(warnings.warnings(), std::vector{AllocationFailure::allocating});
 }
 
 TEST(AllocationMap, ANewMapStartsFree) {

@@ -92,7 +92,7 @@ TEST(DynList, FailedGrowthKeepsTheBufferAndItsContent) {
   EXPECT_EQ(list.data, buffer);
   EXPECT_EQ(list.capacity, capacity);
   EXPECT_EQ(contentOf(list), first);
-  EXPECT_EQ(warnings.warnings(), std::vector{StoreWarning::growthFailed});
+  EXPECT_EQ(warnings.warnings(), std::vector{AllocationFailure::resizing});
 
   const auto more = pattern(1000, 5);
   EXPECT_NE(AddBinToDynList(list, more.data(), more.size()), nullptr) << "the list works again once memory is back";
@@ -128,7 +128,8 @@ TEST(DynList, AppendsOfNothingOrToNoBufferFail) {
   const ScanEntry record;
   EXPECT_EQ(AddBinToDynList(list, &record, sizeof record), nullptr);
   EXPECT_EQ(dynListAppendString(list, u"x"), nullptr);
-  EXPECT_EQ(warnings.warnings(), (std::vector{StoreWarning::appendWithoutBuffer, StoreWarning::appendWithoutBuffer}));
+  EXPECT_EQ(warnings.warnings(),
+            (std::vector{AllocationFailure::appendWithoutBuffer, AllocationFailure::appendWithoutBuffer}));
 }
 
 TEST(DynList, FailedCreationLeavesNoBufferAndWarns) {
@@ -139,7 +140,7 @@ TEST(DynList, FailedCreationLeavesNoBufferAndWarns) {
     EXPECT_EQ(dynListInit(list, 128, DynListId::entryList), nullptr);
   }
   EXPECT_EQ(list.capacity, 0u);
-  EXPECT_EQ(warnings.warnings(), std::vector{StoreWarning::allocationFailed});
+  EXPECT_EQ(warnings.warnings(), std::vector{AllocationFailure::allocating});
 }
 
 struct StringCase {

@@ -64,15 +64,17 @@ TEST(ListLocks, WarningsWaitUntilTheLastListLockIsReleased) {
   ListLock entries(LockRank::entryList);
   walk.lock();
   entries.lock();
-  reportStoreWarning(StoreWarning::growthFailed);
-  reportStoreWarning(StoreWarning::growthFailed);
-  reportStoreWarning(StoreWarning::allocationFailed);
+  reportListAllocationFailure(AllocationFailure::resizing);
+  reportListAllocationFailure(AllocationFailure::resizing);
+  reportListAllocationFailure(AllocationFailure::allocating);
+  reportListAllocationFailure(AllocationFailure::none);
   entries.unlock();
   EXPECT_TRUE(warnings.warnings().empty()) << "the walk lock is still held";
   walk.unlock();
-  EXPECT_EQ(warnings.warnings(), (std::vector{StoreWarning::growthFailed, StoreWarning::allocationFailed}));
+  EXPECT_EQ(warnings.warnings(), (std::vector{AllocationFailure::resizing, AllocationFailure::allocating}))
+      << "each kind once, in the order of the kinds, and none is no warning";
 
-  reportStoreWarning(StoreWarning::appendWithoutBuffer);
+  reportListAllocationFailure(AllocationFailure::appendWithoutBuffer);
   EXPECT_EQ(warnings.warnings().size(), 3u) << "without a lock a warning goes out at once";
 }
 

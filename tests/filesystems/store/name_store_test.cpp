@@ -83,7 +83,7 @@ TEST(NameStore, FailedChunkAllocationGivesNoNameAndWarns) {
     const AllocationFaults faults(AllocationFaults::Fail::all);
     EXPECT_EQ(store.add(u"lost"), noName);
   }
-  EXPECT_EQ(warnings.warnings(), std::vector{StoreWarning::allocationFailed});
+  EXPECT_EQ(warnings.warnings(), std::vector{AllocationFailure::allocating});
   EXPECT_EQ(store.find(store.add(u"found")), u"found");
 }
 

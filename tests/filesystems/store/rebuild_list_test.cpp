@@ -146,7 +146,7 @@ TEST_F(RebuildList, ReportsRisingPercentagesEndingWithAHundred) {
 }
 
 TEST_F(RebuildList, AFailedBuildWarnsAfterTheWalkAndIsRetried) {
-  test::WarningRecorder warnings;  // its sink also checks that no list lock is held
+  test::WarningRecorder warnings;  // its handler also checks that no list lock is held
   for (std::uint32_t i = 0; i < 50; ++i) append(entryWith(i + 3, i + 4));
   {
     const test::AllocationFaults faults(test::AllocationFaults::Fail::fresh);
@@ -154,7 +154,7 @@ TEST_F(RebuildList, AFailedBuildWarnsAfterTheWalkAndIsRetried) {
     EXPECT_EQ(buildRebuildList(lists, nullptr), 0);
     EXPECT_TRUE(warnings.warnings().empty());
   }
-  EXPECT_EQ(warnings.warnings(), std::vector{StoreWarning::allocationFailed});
+  EXPECT_EQ(warnings.warnings(), std::vector{AllocationFailure::allocating});
   ASSERT_EQ(build(), 1);
   EXPECT_EQ(recordsOf(lists.rebuildList), naiveRebuild(recordsOf(lists.entryList)));
 }

@@ -110,7 +110,7 @@ TEST(ResultLists, AFailedCreationIsReportedAfterTheWalk) {
   }
   EXPECT_EQ(lists.entryList.data, nullptr);
   EXPECT_NE(lists.startClusterCache.data, nullptr);
-  EXPECT_EQ(warnings.warnings(), std::vector{StoreWarning::allocationFailed});
+  EXPECT_EQ(warnings.warnings(), std::vector{AllocationFailure::allocating});
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 #include <gtest/gtest.h>
 
@@ -63,6 +64,15 @@ void recordViolation(LockViolation violation, LockRank rank) {
   recordedViolations.push_back({violation, rank});
 }
 
+std::mutex warningMutex;
+std::vector<AllocationFailure> recordedWarnings;
+
+void recordWarning(AllocationFailure failure) {
+  EXPECT_FALSE(holdsListLock()) << "a warning reached the handler while a list lock was held";
+  const std::lock_guard lock(warningMutex);
+  recordedWarnings.push_back(failure);
+}
+
 }  // namespace
 
 AllocationFaults::AllocationFaults(Fail fail, std::uint64_t limit) {
@@ -73,18 +83,19 @@ AllocationFaults::AllocationFaults(Fail fail, std::uint64_t limit) {
 
 AllocationFaults::~AllocationFaults() { faultsActive.store(false); }
 
-WarningRecorder::WarningRecorder() : previous_(setStoreWarningSink(this)) {}
-WarningRecorder::~WarningRecorder() { setStoreWarningSink(previous_); }
-
-void WarningRecorder::storeWarning(StoreWarning warning) {
-  EXPECT_FALSE(holdsListLock()) << "a warning reached the sink while a list lock was held";
-  const std::lock_guard lock(mutex_);
-  warnings_.push_back(warning);
+WarningRecorder::WarningRecorder() {
+  {
+    const std::lock_guard lock(warningMutex);
+    recordedWarnings.clear();
+  }
+  previous_ = setAllocationFailureHandler(recordWarning);
 }
 
-std::vector<StoreWarning> WarningRecorder::warnings() const {
-  const std::lock_guard lock(mutex_);
-  return warnings_;
+WarningRecorder::~WarningRecorder() { setAllocationFailureHandler(previous_); }
+
+std::vector<AllocationFailure> WarningRecorder::warnings() const {
+  const std::lock_guard lock(warningMutex);
+  return recordedWarnings;
 }
 
 ViolationRecorder::ViolationRecorder() {

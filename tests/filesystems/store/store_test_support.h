@@ -2,16 +2,15 @@
 #pragma once
 
 #include <cstdint>
-#include <mutex>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "filesystems/store/list_allocation_failures.h"
 #include "filesystems/store/list_locks.h"
 #include "filesystems/store/scan_entry.h"
-#include "filesystems/store/store_warnings.h"
 
 namespace orvicel::test {
 
@@ -35,21 +34,20 @@ class AllocationFaults {
 
 inline constexpr std::uint8_t poisonByte = 0xCC;
 
-// Collects the warnings delivered while it lives.
-class WarningRecorder : public StoreWarningSink {
+// Installs the allocation-failure handler while it lives and collects what
+// reaches it; a warning that arrives while the delivering thread holds a list
+// lock fails the test.
+class WarningRecorder {
  public:
   WarningRecorder();
   ~WarningRecorder();
   WarningRecorder(const WarningRecorder&) = delete;
   WarningRecorder& operator=(const WarningRecorder&) = delete;
 
-  void storeWarning(StoreWarning warning) override;
-  std::vector<StoreWarning> warnings() const;
+  std::vector<AllocationFailure> warnings() const;
 
  private:
-  mutable std::mutex mutex_;
-  std::vector<StoreWarning> warnings_;
-  StoreWarningSink* previous_;
+  AllocationFailureHandler previous_;
 };
 
 // Collects lock violations (in place of aborting) while it lives.

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <future>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/common/win32/allocation_box.h"
@@ -61,35 +63,65 @@ TEST(SetScaledMessageFont, SetsTheMessageFontScaled) {
   DeleteObject(font);
 }
 
-// The texts of the box captioned "Orvicel", read from another thread once it
-// is open; reading it also closes it.
-std::vector<std::wstring> readAndCloseBox() {
-  std::vector<std::wstring> texts;
+// A message box as the user sees it.
+struct Box {
+  std::wstring caption;
+  std::vector<std::wstring> texts;  // of its controls
+};
+
+HWND findDialogOf(DWORD thread) {
+  HWND found = nullptr;
+  EnumThreadWindows(
+      thread,
+      [](HWND window, LPARAM result) -> BOOL {
+        wchar_t className[16]{};
+        GetClassNameW(window, className, 16);
+        if (std::wstring(className) != L"#32770") return TRUE;
+        *reinterpret_cast<HWND*>(result) = window;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
+// The box that `thread` opens, read from another thread; reading it also
+// closes it. Looked up by the thread that owns it rather than by caption, so
+// that a box under the wrong caption is seen too.
+std::optional<Box> readAndCloseBox(DWORD thread) {
   for (int attempt = 0; attempt < 500; ++attempt) {
-    const HWND box = FindWindowW(nullptr, L"Orvicel");
-    if (box != nullptr) {
+    if (const HWND box = findDialogOf(thread)) {
+      Box seen;
+      wchar_t caption[256]{};
+      GetWindowTextW(box, caption, 256);
+      seen.caption = caption;
       for (HWND child = GetWindow(box, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
         wchar_t text[256]{};
         GetWindowTextW(child, text, 256);
-        texts.emplace_back(text);
+        seen.texts.emplace_back(text);
       }
       PostMessageW(box, WM_COMMAND, IDOK, 0);
-      break;
+      return seen;
     }
     Sleep(20);
   }
-  return texts;
+  return std::nullopt;
 }
 
-TEST(AllocationFailureBox, ShowsWhichAllocationFailedUnderTheProgramsName) {
-  for (const auto& [failure, text] :
-       {std::pair{AllocationFailure::resizing, L"Memory allocation problem - cannot allocate memory by operating system (P1)"},
-        std::pair{AllocationFailure::allocating,
-                  L"Memory allocation problem - cannot allocate memory by operating system (P2)"}}) {
-    auto reader = std::async(std::launch::async, readAndCloseBox);
+// The texts themselves are pinned by the core's tests; here the box must show
+// them as they are, an empty caption included.
+TEST(AllocationFailureBox, ShowsTheTextAndCaptionOfEachKind) {
+  for (const AllocationFailure failure :
+       {AllocationFailure::resizing, AllocationFailure::allocating, AllocationFailure::appendWithoutBuffer}) {
+    const std::u16string_view text16 = allocationFailureText(failure);
+    const std::u16string_view caption16 = allocationFailureCaption(failure);
+    const std::wstring text(text16.begin(), text16.end());
+    const std::wstring caption(caption16.begin(), caption16.end());
+    auto reader = std::async(std::launch::async, readAndCloseBox, GetCurrentThreadId());
     showAllocationFailureBox(failure);
-    const std::vector<std::wstring> texts = reader.get();
-    EXPECT_NE(std::find(texts.begin(), texts.end(), std::wstring(text)), texts.end()) << "no box, or not its text";
+    const std::optional<Box> box = reader.get();
+    ASSERT_TRUE(box.has_value()) << "no box for " << text;
+    EXPECT_EQ(box->caption, caption) << text;
+    EXPECT_NE(std::find(box->texts.begin(), box->texts.end(), text), box->texts.end()) << "not its text: " << text;
   }
 }
 
