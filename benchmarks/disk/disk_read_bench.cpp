@@ -1,6 +1,8 @@
 // Sequential reading of an image through readSectors (mounted as an image
 // file, deviceLock and all), against plain read() of the same file in the
-// same 1 MiB requests.
+// same 1 MiB requests; and the same through a sparse VMDK of a raw file,
+// read by the program's own VixDiskLib layer, against plain read() of the
+// raw file.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -10,6 +12,15 @@
 #include "disk/disk_source.h"
 #include "disk/mount.h"
 #include "platform/page_memory.h"
+#ifdef ORVICEL_VMDK_BENCH_VMDK
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "disk/vixdisk_library.h"
+#include "disk/vmdk_source.h"
+#endif
 
 namespace orvicel {
 namespace {
@@ -37,6 +48,69 @@ void readSectorsSequential(benchmark::State& state) {
   closeSource();
 }
 BENCHMARK(readSectorsSequential)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+#ifdef ORVICEL_VMDK_BENCH_VMDK
+// Drops a file's pages from the page cache, so that the next read builds
+// them afresh. A file left in the cache by the program that wrote it can be
+// held in small pages that read() copies out at half the speed of the large
+// ones read-ahead makes (qemu-img leaves the VMDK so); the raw file and the
+// VMDK must be cached alike for the ratio to measure the VMDK layer.
+bool dropFromPageCache(const std::filesystem::path& file) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  // Dirty pages stay cached whatever the advice: write them out first.
+  const bool dropped = ::fdatasync(fd) == 0 && ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED) == 0;
+  ::close(fd);
+  return dropped;
+}
+
+// Every grain of the VMDK is allocated (the data is random), so each
+// request costs grain lookups and file reads, never a cheap zero fill.
+void readSectorsSequentialSparseVmdk(benchmark::State& state) {
+  constexpr uint64_t diskBytes = ORVICEL_VMDK_BENCH_BYTES;
+  const auto raw = bench::benchmarkDataFile(ORVICEL_VMDK_BENCH_RAW_NAME, diskBytes);
+  const std::filesystem::path vmdk = ORVICEL_VMDK_BENCH_VMDK;
+  // Once per process: the library calls a benchmark several times, and a
+  // later drop would leave the VMDK to be read from the disk in the loop.
+  static const bool dropped = dropFromPageCache(raw) && dropFromPageCache(vmdk);
+  if (!dropped) {
+    state.SkipWithError("cannot drop the input files from the page cache");
+    return;
+  }
+  const double limit = bench::plainReadBytesPerSecond(raw, requestBytes);
+  // Read back into the page cache the way the limit's first pass loaded
+  // the raw file.
+  (void)bench::plainReadBytesPerSecond(vmdk, requestBytes);
+
+  VmdkLibrary* const previous = setVmdkLibrary(&vixDiskLibrary());
+  const auto restore = [&] {
+    closeSource();
+    vmdkShutdown();
+    setVmdkLibrary(previous);
+  };
+  if (vmdkInit() != 1) {
+    setVmdkLibrary(previous);
+    state.SkipWithError("the VMDK library does not start");
+    return;
+  }
+  if (mountVolume(-1, 0, MountLoad::kindOnly, vmdk.u16string(), 0, noSector, false, nullptr, FsKind::detect) != 1 ||
+      sourceState() != SourceState::vmdk || sourceSectorCount() != diskBytes / sectorBytes) {
+    restore();
+    state.SkipWithError("cannot mount the VMDK as a virtual disk of the raw file's size");
+    return;
+  }
+  const platform::PageMemory buffer = platform::PageMemory::allocate(requestBytes);
+  const auto request = buffer.bytes().first(requestBytes);
+  bench::runAgainstPlainRead(state, diskBytes, limit, [&] {
+    for (uint64_t lba = 0; lba < diskBytes / sectorBytes; lba += requestSectors) {
+      if (readSectors(lba, request, requestSectors) != readOk) return false;
+    }
+    return true;
+  });
+  restore();
+}
+BENCHMARK(readSectorsSequentialSparseVmdk)->UseRealTime()->Unit(benchmark::kMillisecond);
+#endif
 
 }  // namespace
 }  // namespace orvicel

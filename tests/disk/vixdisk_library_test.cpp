@@ -22,7 +22,7 @@ class VixDiskLibraryTest : public ::testing::Test {
   void SetUp() override { resetDiskState(); }
   void TearDown() override { resetDiskState(); }
 
-  std::u16string vmdk = toUtf16(buildPath("fixtures/disk/mbr-disk-monolithicSparse.vmdk"));
+  std::u16string vmdk = toUtf16(buildPath("fixtures/mbr-disk-monolithicSparse.vmdk"));
   std::u16string raw = toUtf16(fixtureImage("mbr-disk"));
   ScopedVmdkLibrary installed{vixDiskLibrary()};
 };
