@@ -18,6 +18,8 @@ packages=(
   # fixture tools
   dosfstools mtools exfatprogs exfat-fuse ntfs-3g fdisk gdisk qemu-utils
   ffmpeg p7zip-full zip genisoimage sleuthkit xz-utils dpkg-dev attr python3
+  # re-rendering the artwork
+  librsvg2-bin
 )
 
 missing=()

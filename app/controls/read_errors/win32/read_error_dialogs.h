@@ -1,0 +1,33 @@
+// The two modeless dialogs of the sector reader: ERRDLG, which reports
+// unreadable sectors while a window reads (its warning icon blinking), and
+// DISKDISCONNECTDLG, shown while a reader waits for a device that went
+// away. Each reading window makes its own ERRDLG; the device-wait dialog
+// made last is the one shown. The disk layer reaches both through the
+// event sink (installWindowDiskEvents), never directly.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+
+#include "disk/disk_events.h"
+
+namespace orvicel::win32 {
+
+// Hidden until a read fails. `systemError` is the error shown at first.
+HWND createReadErrorDialog(HINSTANCE instance, HWND owner, ReadErrorWindow window, std::uint32_t systemError = 0);
+HWND createDiskDisconnectDialog(HINSTANCE instance, HWND owner);
+
+// The current dialogs (null while none exists).
+HWND readErrorDialog(ReadErrorWindow window);
+HWND diskDisconnectDialog();
+
+INT_PTR CALLBACK readErrorDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+void CALLBACK readErrorBlinkTimerProc(HWND dialog, UINT message, UINT_PTR timer, DWORD time);
+INT_PTR CALLBACK diskDisconnectDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Makes the program's windows the disk layer's audience: every event
+// becomes a posted message to these dialogs.
+void installWindowDiskEvents();
+
+}  // namespace orvicel::win32

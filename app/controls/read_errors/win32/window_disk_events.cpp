@@ -1,0 +1,99 @@
+// The disk layer's events as posted messages to the read-error and
+// device-wait dialogs.
+#include <array>
+#include <mutex>
+#include <thread>
+
+#include "app/common/win32/wide_chars.h"
+#include "app/controls/read_errors/win32/read_error_dialogs.h"
+#include "app/controls/read_errors/win32/read_error_host.h"
+#include "app/controls/read_errors/win32/read_error_messages.h"
+#include "app/controls/read_errors/win32/read_error_reports.h"
+#include "app/language/ui_string_table.h"
+
+namespace orvicel::win32 {
+
+namespace {
+
+std::mutex reportsLock;
+std::array<ReadErrorReport, 3> reports{};
+
+// The dialog that shows the warning: the one of the window that owns it,
+// else any that exists.
+HWND warningDialog(WarningOwner owner) {
+  const bool search = owner == WarningOwner::partitionSearch || owner == WarningOwner::partitionSearchErrorDialog;
+  const bool explorer = owner == WarningOwner::explorer || owner == WarningOwner::explorerErrorDialog;
+  if (search && readErrorDialog(ReadErrorWindow::partitionSearch)) return readErrorDialog(ReadErrorWindow::partitionSearch);
+  if (explorer && readErrorDialog(ReadErrorWindow::explorer)) return readErrorDialog(ReadErrorWindow::explorer);
+  for (auto window : {ReadErrorWindow::explorer, ReadErrorWindow::partitionSearch, ReadErrorWindow::startWindow}) {
+    if (HWND dialog = readErrorDialog(window)) return dialog;
+  }
+  return nullptr;
+}
+
+class WindowDiskEvents final : public DiskEvents {
+ public:
+  ReadErrorAudience readErrorAudience() override {
+    ReadErrorAudience audience;
+    audience.startWindowVisible = readErrorWindowVisible(ReadErrorWindow::startWindow);
+    audience.explorerVisible = readErrorWindowVisible(ReadErrorWindow::explorer);
+    audience.partitionSearchVisible = readErrorWindowVisible(ReadErrorWindow::partitionSearch);
+    audience.partitionSearchStopping = partitionSearchStopping();
+    audience.scanPauseRequested = readErrorHost().scanPauseRequested();
+    return audience;
+  }
+
+  void showReadError(ReadErrorWindow window, const ReadErrorReport& report) override {
+    storeReadErrorReport(window, report);
+    PostMessageW(readErrorDialog(window), msgShowReadError, 0, 0);
+  }
+
+  void showManyReadErrorsWarning(WarningOwner owner) override {
+    if (HWND dialog = warningDialog(owner)) {
+      PostMessageW(dialog, msgShowManyErrorsWarning, static_cast<WPARAM>(owner), 0);
+      return;
+    }
+    // No window of ours to carry it: a box of its own, without blocking the reader.
+    std::thread([] {
+      MessageBoxW(nullptr, asWide(uiStrings.szDamagedDiskDetectedOnScan.data()), asWide(uiStrings.szWarning.data()),
+                  MB_OK | MB_ICONINFORMATION);
+    }).detach();
+  }
+
+  void deviceWaitStarted(bool showDriveName) override {
+    PostMessageW(diskDisconnectDialog(), msgDeviceWaitShow, showDriveName ? 1 : 0, 0);
+  }
+
+  void deviceWaitEnded(bool) override { PostMessageW(diskDisconnectDialog(), msgDeviceWaitHide, 0, 0); }
+
+  // A wait on the thread that owns the dialog would leave its Cancel dead:
+  // its messages are handled here between attempts.
+  void deviceWaitPoll() override {
+    HWND dialog = diskDisconnectDialog();
+    if (dialog == nullptr || GetWindowThreadProcessId(dialog, nullptr) != GetCurrentThreadId()) return;
+    MSG message{};
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      if (IsDialogMessageW(dialog, &message)) continue;
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+    }
+  }
+};
+
+WindowDiskEvents windowEvents;
+
+}  // namespace
+
+void storeReadErrorReport(ReadErrorWindow window, const ReadErrorReport& report) {
+  const std::lock_guard<std::mutex> guard(reportsLock);
+  reports[static_cast<std::size_t>(window)] = report;
+}
+
+ReadErrorReport latestReadErrorReport(ReadErrorWindow window) {
+  const std::lock_guard<std::mutex> guard(reportsLock);
+  return reports[static_cast<std::size_t>(window)];
+}
+
+void installWindowDiskEvents() { setDiskEvents(&windowEvents); }
+
+}  // namespace orvicel::win32

@@ -1,0 +1,24 @@
+// Tooltips of dialog controls in the one tooltip window the program shares
+// among its dialogs.
+#pragma once
+
+#include <windows.h>
+
+#include <string_view>
+
+namespace orvicel::win32 {
+
+// The tooltip window that the start window creates for every dialog; null
+// until then (dialogs then show no tooltips).
+HWND sharedTooltipWindow();
+void setSharedTooltipWindow(HWND tooltip);
+
+// Gives the control the tooltip text: a control that has a tooltip already
+// gets the new text instead of a second tool, so localising a dialog again
+// (or opening it again) never piles up tools.
+void addTooltip(HWND dialog, int controlId, HWND tooltip, std::u16string_view text);
+
+// Removes the tools of controls that no longer exist (dialogs that closed).
+void removeDeadTooltips(HWND tooltip);
+
+}  // namespace orvicel::win32

@@ -1,0 +1,27 @@
+/* The control ids of the dialogs in this folder. Language files name the
+   controls by these numbers ("#21", "##11"), so they never change. Read by
+   the resource compiler and by the C++ code alike. */
+#ifndef ORVICEL_DIALOG_IDS_H
+#define ORVICEL_DIALOG_IDS_H
+
+/* The class of the dialogs' push buttons: the program's own ThemeBtn once
+   the start-up registers it before the first dialog opens. */
+#ifndef ORVICEL_PUSH_BUTTON_CLASS
+#define ORVICEL_PUSH_BUTTON_CLASS "Button"
+#endif
+
+/* SETTINGS: the configuration folders. */
+#define IDC_SETTINGS_BROWSE_SETTINGS 11
+#define IDC_SETTINGS_BROWSE_TEMPORARY 12
+#define IDC_SETTINGS_SETTINGS_FOLDER 21
+#define IDC_SETTINGS_TEMPORARY_FOLDER 22
+#define IDC_SETTINGS_SETTINGS_LABEL 31
+#define IDC_SETTINGS_SETTINGS_NOTE 32
+#define IDC_SETTINGS_TEMPORARY_LABEL 33
+#define IDC_SETTINGS_TEMPORARY_NOTE 34
+#define IDC_SETTINGS_GROUP 41
+
+/* LANGDLG: the language list. */
+#define IDC_LANGUAGE_LIST 77
+
+#endif

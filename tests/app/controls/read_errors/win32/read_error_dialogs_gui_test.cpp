@@ -1,0 +1,196 @@
+// The read-error and device-wait dialogs driven by the sector reader over a
+// fake disk: a bad sector, a device that goes away, and the user's answers.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstddef>
+#include <future>
+#include <set>
+#include <thread>
+#include <vector>
+
+#include "app/common/win32/wide_chars.h"
+#include "app/controls/read_errors/win32/read_error_dialog_ids.h"
+#include "app/controls/read_errors/win32/read_error_dialogs.h"
+#include "app/controls/read_errors/win32/read_error_host.h"
+#include "app/controls/win32/theme_button.h"
+#include "app/icons/win32/named_icons.h"
+#include "app/language/ui_string_table.h"
+#include "disk/disk_source.h"
+#include "tests/app/controls/win32/displayed_window.h"
+#include "tests/disk/fake_device.h"
+#include "tests/gui/harness/gui_harness.h"
+
+namespace orvicel::win32 {
+namespace {
+
+using namespace std::chrono_literals;
+
+class TestHost final : public ReadErrorHost {
+ public:
+  std::atomic<bool> running{true};
+  std::atomic<bool> pausing{false};
+  std::atomic<int> pauses{0};
+  std::atomic<int> searchStops{0};
+  std::atomic<int> aborts{0};
+  bool scanRunning() override { return running; }
+  bool scanPauseRequested() override { return pausing; }
+  void pauseScan() override { ++pauses; }
+  void stopPartitionSearch() override { ++searchStops; }
+  void abortAll() override { ++aborts; }
+  std::u16string driveLine() override { return u"HDD1: Test disk - 8.00 MB"; }
+  std::u16string driveName() override { return u"HDD1: Test disk"; }
+};
+
+// Answers the next message box with this caption from another thread.
+std::future<bool> answerMessageBox(const char16_t* caption, int answer) {
+  return std::async(std::launch::async, [caption, answer] {
+    for (int attempt = 0; attempt < 500; ++attempt) {
+      if (HWND box = FindWindowW(L"#32770", asWide(caption))) {
+        PostMessageW(box, WM_COMMAND, static_cast<WPARAM>(answer), 0);
+        return true;
+      }
+      std::this_thread::sleep_for(10ms);
+    }
+    return false;
+  });
+}
+
+std::wstring itemText(HWND dialog, int id) { return test::gui::windowText(GetDlgItem(dialog, id)); }
+
+class ReadErrorDialogsTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    test::gui::initCommonControls();
+    ASSERT_TRUE(registerThemeButtonClass(GetModuleHandleW(nullptr)));
+    loadNamedIcons();
+    installWindowDiskEvents();
+  }
+  static void TearDownTestSuite() {
+    setDiskEvents(nullptr);
+    destroyNamedIcons();
+  }
+
+  void SetUp() override {
+    setReadErrorHost(&host);
+    readErrorState().setSkipReadErrors(false);
+    readErrorState().setStopAll(false);
+    readErrorState().resetForMount();
+    test::openFakeSource();
+  }
+  void TearDown() override {
+    closeSource();
+    for (auto window : {ReadErrorWindow::startWindow, ReadErrorWindow::explorer, ReadErrorWindow::partitionSearch}) {
+      setReadErrorWindowVisible(window, false);
+    }
+    setReadErrorHost(nullptr);
+  }
+
+  // Reads on another thread, as the scans do.
+  std::future<int> readInBackground(std::uint64_t lba, std::uint32_t count) {
+    return std::async(std::launch::async, [this, lba, count] {
+      return readSectors(lba, buffer, count);
+    });
+  }
+
+  TestHost host;
+  std::shared_ptr<test::FakeDisk> disk = std::make_shared<test::FakeDisk>(16384);
+  test::FakeOpener opener{disk};
+  std::vector<std::byte> bufferBytes = std::vector<std::byte>(64 * 512);
+  std::span<std::byte> buffer{bufferBytes};
+  test::gui::UniqueWindow owner = test::gui::createHostWindow(L"Explorer", SIZE{400, 200});
+};
+
+TEST_F(ReadErrorDialogsTest, ABadSectorShowsTheExplorersDialogWithABlinkingWarning) {
+  test::gui::UniqueWindow dialog(createReadErrorDialog(GetModuleHandleW(nullptr), owner.get(), ReadErrorWindow::explorer));
+  ASSERT_NE(dialog.get(), nullptr);
+  EXPECT_FALSE(IsWindowVisible(dialog.get()));
+  setReadErrorWindowVisible(ReadErrorWindow::explorer, true);
+  disk->badSectors = {21};
+
+  auto read = readInBackground(16, 16);
+  ASSERT_TRUE(test::gui::pumpUntil([&] { return IsWindowVisible(dialog.get()) != FALSE; }, 5s));
+  EXPECT_EQ(read.get(), readFailed);
+  test::gui::pumpUntilIdle();
+  EXPECT_EQ(itemText(dialog.get(), IDC_READ_ERROR_SECTOR), L"21");
+  EXPECT_EQ(itemText(dialog.get(), IDC_READ_ERROR_COUNT), L"1");
+  EXPECT_EQ(itemText(dialog.get(), IDC_READ_ERROR_DEVICE), L"HDD1: Test disk - 8.00 MB");
+  EXPECT_FALSE(itemText(dialog.get(), IDC_READ_ERROR_CODE).empty());
+  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog.get(), IDC_READ_ERROR_EXIT)));
+
+  std::set<LRESULT> shownIcons;
+  test::gui::pumpUntil(
+      [&] {
+        shownIcons.insert(SendDlgItemMessageW(dialog.get(), IDC_READ_ERROR_ICON, STM_GETICON, 0, 0));
+        return shownIcons.size() >= 3;  // none yet, then both warning icons
+      },
+      2s);
+  EXPECT_TRUE(shownIcons.count(reinterpret_cast<LRESULT>(uiIcon(MAKEINTRESOURCEW(5), 48))));
+  EXPECT_TRUE(shownIcons.count(reinterpret_cast<LRESULT>(uiIcon(MAKEINTRESOURCEW(998), 48))));
+  test::gui::saveDisplayedScreenshot(dialog.get());
+
+  // Exit while the scan runs pauses it and hides the dialog.
+  SendMessageW(dialog.get(), WM_COMMAND, IDC_READ_ERROR_EXIT, 0);
+  EXPECT_EQ(host.pauses, 1);
+  EXPECT_FALSE(IsWindowVisible(dialog.get()));
+}
+
+TEST_F(ReadErrorDialogsTest, SkippingReadErrorsNeedsTheUsersYes) {
+  test::gui::UniqueWindow dialog(createReadErrorDialog(GetModuleHandleW(nullptr), owner.get(), ReadErrorWindow::startWindow));
+  for (int answer : {IDNO, IDYES}) {
+    CheckDlgButton(dialog.get(), IDC_READ_ERROR_SKIP, BST_CHECKED);
+    auto answered = answerMessageBox(uiStrings.szWarning.data(), answer);
+    SendMessageW(dialog.get(), WM_COMMAND, IDC_READ_ERROR_NEXT, 0);
+    EXPECT_TRUE(answered.get());
+    EXPECT_EQ(readErrorState().skipReadErrors(), answer == IDYES);
+    EXPECT_EQ(IsDlgButtonChecked(dialog.get(), IDC_READ_ERROR_SKIP), answer == IDYES ? BST_CHECKED : BST_UNCHECKED);
+  }
+}
+
+TEST_F(ReadErrorDialogsTest, ExitInTheStartWindowStopsAllReading) {
+  test::gui::UniqueWindow dialog(createReadErrorDialog(GetModuleHandleW(nullptr), owner.get(), ReadErrorWindow::startWindow));
+  setReadErrorWindowVisible(ReadErrorWindow::startWindow, true);
+  SendMessageW(dialog.get(), WM_COMMAND, IDC_READ_ERROR_EXIT, 0);
+  EXPECT_TRUE(readErrorState().stopAll());
+  EXPECT_EQ(readSectors(0, buffer, 1), readFailed);
+  EXPECT_EQ(host.pauses, 0);
+}
+
+TEST_F(ReadErrorDialogsTest, AVanishedDeviceShowsTheWaitUntilTheUserGivesUp) {
+  test::gui::UniqueWindow dialog(createDiskDisconnectDialog(GetModuleHandleW(nullptr), owner.get()));
+  ASSERT_EQ(diskDisconnectDialog(), dialog.get());
+  disk->disconnect(-1);  // never back
+
+  auto read = readInBackground(100, 8);
+  ASSERT_TRUE(test::gui::pumpUntil([&] { return IsWindowVisible(dialog.get()) != FALSE; }, 5s));
+  test::gui::pumpUntilIdle();
+  EXPECT_EQ(itemText(dialog.get(), IDC_DEVICE_WAIT_GROUP), L"HDD1: Test disk");
+  test::gui::saveDisplayedScreenshot(dialog.get());
+  EXPECT_EQ(read.wait_for(0s), std::future_status::timeout);
+
+  // No: the wait goes on. Yes: it ends with "given up".
+  auto refused = answerMessageBox(uiStrings.szWaitingForDevice.data(), IDNO);
+  SendMessageW(dialog.get(), WM_COMMAND, IDCANCEL, 0);
+  EXPECT_TRUE(refused.get());
+  EXPECT_EQ(read.wait_for(50ms), std::future_status::timeout);
+  auto accepted = answerMessageBox(uiStrings.szWaitingForDevice.data(), IDYES);
+  SendMessageW(dialog.get(), WM_COMMAND, IDCANCEL, 0);
+  EXPECT_TRUE(accepted.get());
+  EXPECT_EQ(read.get(), readWaitEnded);
+  EXPECT_EQ(host.aborts, 1);
+  EXPECT_TRUE(test::gui::pumpUntil([&] { return IsWindowVisible(dialog.get()) == FALSE; }, 5s));
+}
+
+// A read on the thread that owns the dialog still lets the user answer.
+TEST_F(ReadErrorDialogsTest, AWaitOnTheDialogsOwnThreadStaysCancellable) {
+  test::gui::UniqueWindow dialog(createDiskDisconnectDialog(GetModuleHandleW(nullptr), owner.get()));
+  disk->disconnect(-1);
+  PostMessageW(dialog.get(), WM_COMMAND, IDCANCEL, 0);
+  auto accepted = answerMessageBox(uiStrings.szWaitingForDevice.data(), IDYES);
+  EXPECT_EQ(readSectors(100, buffer, 8), readWaitEnded);
+  EXPECT_TRUE(accepted.get());
+}
+
+}  // namespace
+}  // namespace orvicel::win32
