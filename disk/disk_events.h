@@ -57,7 +57,7 @@ enum class MountMessage : std::uint8_t {
   cannotLocateFat32,  // "Sorry, can't localize FAT32 file system."
 };
 
-enum class AllocationFailure : std::uint8_t {
+enum class DiskAllocationFailure : std::uint8_t {
   sectorBuffers,  // the work buffers at start-up or their resizing
   volumeTables,   // the FAT, bitmap or map of a mount
 };
@@ -103,7 +103,7 @@ class DiskEvents {
   // matcher) starts afresh.
   virtual void volumeMounted(FsKind) {}
 
-  virtual void allocationFailed(AllocationFailure) {}
+  virtual void allocationFailed(DiskAllocationFailure) {}
 };
 
 // Installs the process's sink (null: events are dropped); returns the one it

@@ -269,12 +269,12 @@ bool readTable(std::uint64_t first, std::uint64_t sectors, PageMemory& into) {
 
 bool allocateOrReport(PageMemory& target, std::uint64_t bytes) {
   if (bytes == 0 || bytes > std::numeric_limits<std::size_t>::max()) {
-    diskEvents().allocationFailed(AllocationFailure::volumeTables);
+    diskEvents().allocationFailed(DiskAllocationFailure::volumeTables);
     return false;
   }
   target = PageMemory::allocate(static_cast<std::size_t>(bytes));
   if (target.empty()) {
-    diskEvents().allocationFailed(AllocationFailure::volumeTables);
+    diskEvents().allocationFailed(DiskAllocationFailure::volumeTables);
     return false;
   }
   return true;

@@ -50,7 +50,7 @@ int allocSectorBuffers() {
   ok = ok && take(fresh.recovery, largeBufferBytes);
   ok = ok && take(fresh.searchMatcher, largeBufferBytes);
   if (!ok) {
-    diskEvents().allocationFailed(AllocationFailure::sectorBuffers);
+    diskEvents().allocationFailed(DiskAllocationFailure::sectorBuffers);
     return 0;
   }
   fresh.generalIoBytes = generalIoBufferBytes;
@@ -80,7 +80,7 @@ int resizeClusterBuffers(std::uint32_t bytesPerCluster) {
   platform::PageMemory sector;
   platform::PageMemory secondCluster;
   if (!take(generalIo, wanted) || !take(sector, wanted) || !take(secondCluster, wanted)) {
-    diskEvents().allocationFailed(AllocationFailure::sectorBuffers);
+    diskEvents().allocationFailed(DiskAllocationFailure::sectorBuffers);
     return 0;
   }
   buffers.generalIo = std::move(generalIo);

@@ -53,7 +53,7 @@ struct SectorBuffers {
 SectorBuffers& sectorBuffers();
 
 // Allocates every buffer. 1, or 0 after reporting the failure
-// (AllocationFailure::sectorBuffers), with no buffer kept.
+// (DiskAllocationFailure::sectorBuffers), with no buffer kept.
 int allocSectorBuffers();
 void freeSectorBuffers();
 

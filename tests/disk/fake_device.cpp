@@ -179,7 +179,7 @@ void RecordingEvents::volumeMounted(FsKind kind) {
   mounted.push_back(kind);
 }
 
-void RecordingEvents::allocationFailed(AllocationFailure failure) {
+void RecordingEvents::allocationFailed(DiskAllocationFailure failure) {
   std::lock_guard<std::mutex> guard(lock);
   allocationFailures.push_back(failure);
 }

@@ -114,7 +114,7 @@ class RecordingEvents : public DiskEvents {
   void showExistingEntries() override;
   void setDuplicateBlocking(bool on) override;
   void volumeMounted(FsKind kind) override;
-  void allocationFailed(AllocationFailure failure) override;
+  void allocationFailed(DiskAllocationFailure failure) override;
 
   mutable std::mutex lock;
   std::vector<Shown> shown;
@@ -133,7 +133,7 @@ class RecordingEvents : public DiskEvents {
   int existingShown = 0;
   std::vector<bool> duplicateBlocking;
   std::vector<FsKind> mounted;
-  std::vector<AllocationFailure> allocationFailures;
+  std::vector<DiskAllocationFailure> allocationFailures;
 };
 
 // Installs a recorder for the life of the object.

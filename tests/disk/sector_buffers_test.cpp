@@ -65,7 +65,7 @@ TEST_F(SectorBuffersTest, AFailedResizeIsReportedAndKeepsTheOldBuffers) {
   const std::byte* before = b.sector.data();
   setSectorBufferAllocator(refuseEverything);
   EXPECT_EQ(resizeClusterBuffers(8u << 20), 0);
-  EXPECT_EQ(events.allocationFailures, (std::vector<AllocationFailure>{AllocationFailure::sectorBuffers}));
+  EXPECT_EQ(events.allocationFailures, (std::vector<DiskAllocationFailure>{DiskAllocationFailure::sectorBuffers}));
   EXPECT_EQ(b.sector.data(), before);
   EXPECT_FALSE(b.generalIo.empty());
   EXPECT_FALSE(b.secondCluster.empty());
