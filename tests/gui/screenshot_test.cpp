@@ -50,8 +50,7 @@ TEST(Screenshot, ShowsTheWindowWithItsListView) {
 }
 
 // A window that paints itself one colour but ignores WM_PRINT, as some
-// windows do: PrintWindow draws nothing, so the capture has to copy the window
-// as displayed.
+// windows do: the capture must show what it displays.
 LRESULT CALLBACK paintsRedIgnoresPrint(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_PRINT:

@@ -1,10 +1,9 @@
 #include "tests/gui/harness/screenshot.h"
 
-#include <algorithm>
-#include <cstdint>
 #include <string>
 
 #include "tests/gui/harness/dib_canvas.h"
+#include "tests/gui/harness/message_pump.h"
 #include "tests/gui/harness/png_writer.h"
 #include "tests/gui/harness/win32_error.h"
 #include "tests/support/test_paths.h"
@@ -12,23 +11,14 @@
 namespace orvicel::test::gui {
 namespace {
 
-// PrintWindow draws the window off screen, so nothing covering it matters.
-// But a window may ignore WM_PRINT, and Wine 8 answers it with no more than a
-// background fill (no frame, no children): a canvas left all one colour means
-// PrintWindow gave nothing to use.
-bool printWindowInto(HWND window, DibCanvas& canvas) {
-  if (!PrintWindow(window, canvas.dc(), 0)) {
-    return false;
-  }
-  const std::span<std::uint32_t> pixels = canvas.pixels();
-  return std::ranges::any_of(pixels, [first = pixels.front()](std::uint32_t pixel) { return pixel != first; });
-}
-
-// The window as displayed, after any paint it still owes. On Windows this is
-// only right while nothing covers the window; Wine keeps each top-level
-// window's pixels apart and copies those.
+// The window as displayed, brought to the front and fully repainted first.
+// PrintWindow would draw it off screen, but Wine 8 answers WM_PRINT with no
+// more than a background fill (no frame, no controls), so the harness copies
+// what the window shows; Wine keeps each top-level window's pixels apart.
 void copyDisplayedWindow(HWND window, DibCanvas& canvas, SIZE size) {
-  RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+  SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
+  RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  pumpUntilIdle();
   const HDC windowDc = GetWindowDC(window);
   if (windowDc == nullptr) {
     throwLastError("GetWindowDC");
@@ -49,9 +39,7 @@ RgbImage captureWindow(HWND window) {
   }
   const SIZE size{frame.right - frame.left, frame.bottom - frame.top};
   DibCanvas canvas(size.cx, size.cy);
-  if (!printWindowInto(window, canvas)) {
-    copyDisplayedWindow(window, canvas, size);
-  }
+  copyDisplayedWindow(window, canvas, size);
   return canvas.toRgbImage();
 }
 

@@ -11,9 +11,8 @@
 
 namespace orvicel::test::gui {
 
-// The window with its frame and children, as large as GetWindowRect. Drawn
-// off screen through PrintWindow where that works, else copied from the
-// window as it is displayed.
+// The window with its frame and children, as large as GetWindowRect, copied
+// as it is displayed after it is brought to the front and repainted.
 RgbImage captureWindow(HWND window);
 
 // Captures the window into <build>/screenshots/<name>.png; returns that path.

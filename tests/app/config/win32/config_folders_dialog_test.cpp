@@ -18,7 +18,7 @@
 #include "app/layout/win32/ui_fonts.h"
 #include "resources/dialogs/dialog_ids.h"
 #include "tests/app/config/win32/test_registry_key.h"
-#include "tests/app/language/win32/dialog_screenshot.h"
+#include "tests/gui/harness/test_screenshot.h"
 #include "tests/app/language/win32/test_language_folder.h"
 #include "tests/gui/harness/dib_canvas.h"
 #include "tests/gui/harness/gui_harness.h"
@@ -142,7 +142,7 @@ TEST_F(ConfigFoldersDialog, ShowsTheStoredFolders) {
   EXPECT_EQ(windowText(dialog_), L"Configuration folders");
   EXPECT_EQ(edit(IDC_SETTINGS_SETTINGS_FOLDER), L"D:\\Orvicel\\Settings\\");
   EXPECT_EQ(edit(IDC_SETTINGS_TEMPORARY_FOLDER), L"E:\\Scratch\\OVTemp\\");
-  test::saveDialogScreenshot(dialog_);
+  test::gui::saveTestScreenshot(dialog_);
 }
 
 TEST_F(ConfigFoldersDialog, ProposesTheSystemTemporaryFolderUnlessItIsOnTheOpenedDrive) {
@@ -282,7 +282,7 @@ TEST_F(ConfigFoldersDialog, ShowsEveryTextOfThePseudoLanguage) {
     const std::wstring text = windowText(GetDlgItem(dialog_, id));
     EXPECT_TRUE(text.starts_with(L"[!! ") && text.ends_with(L" !!]")) << id << ": " << std::string(text.begin(), text.end());
   }
-  test::saveDialogScreenshot(dialog_);
+  test::gui::saveTestScreenshot(dialog_);
 }
 
 }  // namespace

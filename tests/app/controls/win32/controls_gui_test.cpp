@@ -16,7 +16,8 @@
 #include "app/controls/win32/private_messages.h"
 #include "app/controls/win32/theme_button.h"
 #include "app/layout/win32/ui_fonts.h"
-#include "tests/app/controls/win32/displayed_window.h"
+#include "tests/gui/harness/screenshot.h"
+#include "tests/gui/harness/test_screenshot.h"
 #include "tests/gui/harness/gui_harness.h"
 
 namespace orvicel::win32 {
@@ -147,8 +148,8 @@ void showcase(bool themed) {
   SetFocus(GetDlgItem(dialog, 13));
   ASSERT_TRUE(test::gui::pumpUntilIdle());
 
-  test::gui::saveDisplayedScreenshot(host.get());
-  const RgbImage image = test::gui::captureDisplayedWindow(host.get());
+  test::gui::saveTestScreenshot(host.get());
+  const RgbImage image = test::gui::captureWindow(host.get());
   for (int id : {11, 12, 13, 14, 15}) {
     const RECT area = areaInCapture(GetDlgItem(dialog, id));
     const test::gui::PixelRegion region{static_cast<std::uint32_t>(area.left), static_cast<std::uint32_t>(area.top),
@@ -159,7 +160,7 @@ void showcase(bool themed) {
   EXPECT_FALSE(hasRedPixels(image, areaInCapture(noPicture)));
   EnableWindow(noPicture, TRUE);
   ASSERT_TRUE(test::gui::pumpUntilIdle());
-  EXPECT_TRUE(hasRedPixels(test::gui::captureDisplayedWindow(host.get()), areaInCapture(noPicture)));
+  EXPECT_TRUE(hasRedPixels(test::gui::captureWindow(host.get()), areaInCapture(noPicture)));
   for (int i = 0; i < static_cast<int>(displayColorCount); ++i) setDisplayColorSwatch(static_cast<DisplayColor>(i), nullptr);
 }
 
@@ -198,7 +199,7 @@ TEST_F(ControlsTest, SwatchClickSendsItsCommandAndResetShowsTheDefaultsAtOnce) {
 
   const auto centreColour = [&] {
     test::gui::pumpUntilIdle();
-    const RgbImage image = test::gui::captureDisplayedWindow(host.get());
+    const RgbImage image = test::gui::captureWindow(host.get());
     const RECT area = areaInCapture(swatch);
     const std::size_t at = (static_cast<std::size_t>((area.top + area.bottom) / 2) * image.width +
                             static_cast<std::size_t>((area.left + area.right) / 2)) * 3;

@@ -14,7 +14,8 @@
 #include "app/icons/win32/qlx_library.h"
 #include "app/icons/win32/type_thumbnails.h"
 #include "app/icons/win32/ui_resources.h"
-#include "tests/app/controls/win32/displayed_window.h"
+#include "tests/gui/harness/screenshot.h"
+#include "tests/gui/harness/test_screenshot.h"
 #include "tests/gui/harness/dib_canvas.h"
 #include "tests/gui/harness/gui_harness.h"
 #include "tests/support/test_paths.h"
@@ -248,7 +249,7 @@ TEST(UiResources, Gallery) {
   SetWindowLongPtrW(host.get(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(galleryProc));
   InvalidateRect(host.get(), nullptr, TRUE);
   ASSERT_TRUE(test::gui::pumpUntilIdle());
-  test::gui::saveDisplayedScreenshot(host.get());
+  test::gui::saveTestScreenshot(host.get());
 }
 
 }  // namespace

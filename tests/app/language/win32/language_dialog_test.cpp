@@ -13,7 +13,7 @@
 #include "app/language/win32/load_language.h"
 #include "app/layout/win32/ui_fonts.h"
 #include "resources/dialogs/dialog_ids.h"
-#include "tests/app/language/win32/dialog_screenshot.h"
+#include "tests/gui/harness/test_screenshot.h"
 #include "tests/app/language/win32/test_language_folder.h"
 #include "tests/gui/harness/gui_harness.h"
 
@@ -89,7 +89,7 @@ TEST_F(LanguageDialog, ListsTheLanguageFilesWithTheirFlagsAndTheCurrentOneChosen
   EXPECT_GE(itemImage(list(), 2), 0);
   EXPECT_EQ(listViewSelectedRows(list()), std::vector<int>{0});
   EXPECT_EQ(windowText(dialog_), L"Language");
-  test::saveDialogScreenshot(dialog_);
+  test::gui::saveTestScreenshot(dialog_);
 }
 
 TEST_F(LanguageDialog, OkSwitchesToTheChosenLanguage) {
@@ -117,7 +117,7 @@ TEST_F(LanguageDialog, ShowsEveryTextOfThePseudoLanguage) {
   EXPECT_EQ(windowText(GetDlgItem(dialog_, IDOK)), L"[!! OK !!]");
   EXPECT_EQ(windowText(GetDlgItem(dialog_, IDCANCEL)), L"[!! Cancel !!]");
   EXPECT_EQ(listViewSelectedRows(list()), std::vector<int>{2});
-  test::saveDialogScreenshot(dialog_);
+  test::gui::saveTestScreenshot(dialog_);
 }
 
 }  // namespace

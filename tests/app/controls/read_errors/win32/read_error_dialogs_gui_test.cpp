@@ -18,7 +18,8 @@
 #include "app/icons/win32/named_icons.h"
 #include "app/language/ui_string_table.h"
 #include "disk/disk_source.h"
-#include "tests/app/controls/win32/displayed_window.h"
+#include "tests/gui/harness/screenshot.h"
+#include "tests/gui/harness/test_screenshot.h"
 #include "tests/disk/fake_device.h"
 #include "tests/gui/harness/gui_harness.h"
 
@@ -128,7 +129,7 @@ TEST_F(ReadErrorDialogsTest, ABadSectorShowsTheExplorersDialogWithABlinkingWarni
       2s);
   EXPECT_TRUE(shownIcons.count(reinterpret_cast<LRESULT>(uiIcon(MAKEINTRESOURCEW(5), 48))));
   EXPECT_TRUE(shownIcons.count(reinterpret_cast<LRESULT>(uiIcon(MAKEINTRESOURCEW(998), 48))));
-  test::gui::saveDisplayedScreenshot(dialog.get());
+  test::gui::saveTestScreenshot(dialog.get());
 
   // Exit while the scan runs pauses it and hides the dialog.
   SendMessageW(dialog.get(), WM_COMMAND, IDC_READ_ERROR_EXIT, 0);
@@ -166,7 +167,7 @@ TEST_F(ReadErrorDialogsTest, AVanishedDeviceShowsTheWaitUntilTheUserGivesUp) {
   ASSERT_TRUE(test::gui::pumpUntil([&] { return IsWindowVisible(dialog.get()) != FALSE; }, 5s));
   test::gui::pumpUntilIdle();
   EXPECT_EQ(itemText(dialog.get(), IDC_DEVICE_WAIT_GROUP), L"HDD1: Test disk");
-  test::gui::saveDisplayedScreenshot(dialog.get());
+  test::gui::saveTestScreenshot(dialog.get());
   EXPECT_EQ(read.wait_for(0s), std::future_status::timeout);
 
   // No: the wait goes on. Yes: it ends with "given up".
