@@ -2,7 +2,6 @@
 
 #include <new>
 
-#include "app/controls/win32/hover_tracking.h"
 #include "app/controls/win32/private_messages.h"
 #include "app/controls/win32/window_class.h"
 
@@ -91,19 +90,10 @@ LRESULT CALLBACK colorSquareProc(HWND swatch, UINT message, WPARAM wParam, LPARA
 }  // namespace
 
 bool registerColorSquareClass(HINSTANCE instance, LPCWSTR cursor) {
-  WNDCLASSEXW swatchClass{};
-  swatchClass.cbSize = sizeof swatchClass;
-  swatchClass.style = CS_VREDRAW;
-  swatchClass.lpfnWndProc = colorSquareProc;
-  swatchClass.cbWndExtra = sizeof(SwatchState*);
-  swatchClass.hInstance = instance;
-  swatchClass.hCursor = LoadCursorW(instance, cursor);
-  swatchClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-  swatchClass.lpszClassName = colorSquareClassName;
-  const ATOM atom = RegisterClassExW(&swatchClass);
-  if (atom == 0) return false;
+  if (!registerHoverControlClass(instance, colorSquareClassName, colorSquareProc, LoadCursorW(instance, cursor))) {
+    return false;
+  }
   registeredInstance = instance;
-  addHoverListenerClass(atom);
   return true;
 }
 

@@ -6,7 +6,6 @@
 #include "app/controls/button_look.h"
 #include "app/controls/win32/control_font.h"
 #include "app/layout/win32/ui_fonts.h"
-#include "app/controls/win32/hover_tracking.h"
 #include "app/controls/win32/private_messages.h"
 #include "app/controls/win32/window_class.h"
 
@@ -98,19 +97,7 @@ LRESULT CALLBACK linkControlProc(HWND link, UINT message, WPARAM wParam, LPARAM 
 }  // namespace
 
 bool registerLinkControlClass(HINSTANCE instance) {
-  WNDCLASSEXW linkClass{};
-  linkClass.cbSize = sizeof linkClass;
-  linkClass.style = CS_VREDRAW;
-  linkClass.lpfnWndProc = linkControlProc;
-  linkClass.cbWndExtra = sizeof(LinkState*);
-  linkClass.hInstance = instance;
-  linkClass.hCursor = LoadCursorW(nullptr, IDC_HAND);
-  linkClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-  linkClass.lpszClassName = linkControlClassName;
-  const ATOM atom = RegisterClassExW(&linkClass);
-  if (atom == 0) return false;
-  addHoverListenerClass(atom);
-  return true;
+  return registerHoverControlClass(instance, linkControlClassName, linkControlProc, LoadCursorW(nullptr, IDC_HAND));
 }
 
 void linkControlSetBackground(HWND link, COLORREF colour) {
