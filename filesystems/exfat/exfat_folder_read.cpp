@@ -62,7 +62,9 @@ int loadContiguousFolder(const MountedVolume& volume, const ExfatFolderLocation&
 
 int loadChainedFolder(const MountedVolume& volume, std::uint32_t firstCluster, std::span<std::byte> workBuffer,
                       ExfatFolderData& out) {
-  const std::uint64_t length = exfatChainLength(volume, firstCluster, exfatMaxFolderBytes);
+  // Without a FAT (a volume marked damaged) every chain would run on to the
+  // volume's end: the folder's own clusters tell its length instead.
+  const std::uint64_t length = volume.fat.empty() ? 0 : exfatChainLength(volume, firstCluster, exfatMaxFolderBytes);
   if (length != 0 && length < exfatMaxFolderBytes) {
     if (!allocateFolderBuffer(out, length)) return readFailed;
     out.size = static_cast<std::uint32_t>(length);

@@ -37,7 +37,8 @@ struct ExfatFolderData {
 };
 
 // Reads a folder: contiguous data over its DataLength; a FAT chain whole
-// when its length is known and below exfatMaxFolderBytes; otherwise the
+// when its length is known and below exfatMaxFolderBytes; otherwise (also
+// when the volume has no FAT in memory) the
 // clusters from the first one over the length exfatScanDirLength estimates
 // (using `workBuffer`, at least one cluster). A folder with no data is
 // empty (size 0) and reads as readOk.
