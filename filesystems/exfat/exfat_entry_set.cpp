@@ -169,6 +169,16 @@ ExfatSetResult exfatParseEntrySet(std::uint32_t slot, ScanEntry& out, std::int32
   return parsed;
 }
 
+bool exfatNextEntrySet(std::uint32_t& slot, ScanEntry& out, std::int32_t mode, ExfatEntrySetContext& context) {
+  // Every step moves on by at least one slot, so the walk ends with the folder.
+  for (;;) {
+    const ExfatSetResult result = exfatParseEntrySet(slot, out, mode, context);
+    if (result.outcome == ExfatSetOutcome::endOfFolder) return false;
+    slot += result.bytesTaken;
+    if (result.outcome == ExfatSetOutcome::parsed) return true;
+  }
+}
+
 std::uint8_t exfatFreeClusterPercent(const ScanEntry& entry) {
   const ActivityScope activity{ActivityId::exfatFreeClusterPercent};
   const MountedVolume& volume = mountedVolume();

@@ -59,6 +59,12 @@ struct ExfatSetResult {
 // no-FAT-chain flag.
 ExfatSetResult exfatParseEntrySet(std::uint32_t slot, ScanEntry& out, std::int32_t mode, ExfatEntrySetContext& context);
 
+// The next usable entry set of the folder from byte `slot` on, as a listing
+// walks it: damaged sets are stepped over (each costs only itself). False
+// at the end of the folder; otherwise `out` and the context hold the set
+// and `slot` has moved past it.
+bool exfatNextEntrySet(std::uint32_t& slot, ScanEntry& out, std::int32_t mode, ExfatEntrySetContext& context);
+
 // The status of a deleted entry set: 110 without an allocation bitmap,
 // 245 for a folder or an empty file, 110 for a file below one cluster or
 // without a first cluster; otherwise the share (0-100) of its clusters,

@@ -1,5 +1,5 @@
 // exfatParseEntrySet over any folder data: every set parsed the way a
-// listing walks a folder, on a mounted volume without a source (reads of
+// listing walks a folder (damaged ones stepped over), on a mounted volume without a source (reads of
 // clusters fail) whose bitmap and FAT come from the input's first bytes.
 #include <cstddef>
 #include <cstdint>
@@ -43,12 +43,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   context.folder = std::span<const std::byte>(reinterpret_cast<const std::byte*>(data), size);
   context.workBuffer = platform::PageMemory::allocate(exfatWorkBufferBytes(mountedVolume()));
   std::uint32_t slot = 0;
-  for (;;) {
-    ScanEntry entry;
-    const ExfatSetResult result = exfatParseEntrySet(slot, entry, mode, context);
-    if (result.outcome == ExfatSetOutcome::endOfFolder) break;
-    if (result.bytesTaken == 0 || context.longNameLength >= exfatLongNameUnits) __builtin_trap();
-    slot += result.bytesTaken;
+  ScanEntry entry;
+  while (exfatNextEntrySet(slot, entry, mode, context)) {
+    if (context.longNameLength >= exfatLongNameUnits || slot > size) __builtin_trap();
   }
   return 0;
 }

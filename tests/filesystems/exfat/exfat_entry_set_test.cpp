@@ -132,6 +132,15 @@ INSTANTIATE_TEST_SUITE_P(
                       DamagedCase{"empty File Name entry", {}, 64 + 2, 0}),
     [](const auto& p) { return std::to_string(p.index); });
 
+TEST_F(ExfatEntrySetTest, AWalkStepsOverDamagedSetsToTheEnd) {
+  folder.set({.name = u"one"}).set({.secondaryCount = 1}).slot(0xC1).set({.name = u"two"}).slot(0);
+  context.folder = folder.bytes();
+  std::vector<std::u16string> names;
+  std::uint32_t slot = 0;
+  while (exfatNextEntrySet(slot, entry, 0, context)) names.emplace_back(context.name());
+  EXPECT_EQ(names, (std::vector<std::u16string>{u"one", u"two"}));
+}
+
 TEST_F(ExfatEntrySetTest, ASetRunningPastTheFolderIsDamaged) {
   folder.set({.name = u"a name that needs two name entries"});
   folder.bytes().resize(folder.bytes().size() - 32);
