@@ -190,7 +190,7 @@ std::uint8_t exfatFreeClusterPercent(const ScanEntry& entry) {
   if (clusterBytes == 0 || size < clusterBytes || first < 2 || first > volume.lastCluster) {
     return entryStatusNotComputable;
   }
-  const std::uint64_t clusters = std::min((size + clusterBytes - 1) / clusterBytes, volume.lastCluster - 1);
+  const std::uint64_t clusters = std::min(size / clusterBytes + (size % clusterBytes != 0 ? 1 : 0), volume.lastCluster - 1);
   const ExfatAllocation allocation = exfatNoFatChain(entry) ? ExfatAllocation::contiguous : ExfatAllocation::fatChain;
   // The parser marked the first cluster as a file start: the bitmap tells
   // whether it is free.

@@ -51,8 +51,9 @@ bool allocateFolderBuffer(ExfatFolderData& out, std::uint64_t bytes) {
 int loadContiguousFolder(const MountedVolume& volume, const ExfatFolderLocation& location, ExfatFolderData& out) {
   const std::uint64_t clusterBytes = volume.bytesPerCluster;
   const std::uint64_t clustersLeft = volume.lastCluster - location.firstCluster + 1;
-  const std::uint64_t bytes = std::min({roundUp(location.dataLength, clusterBytes), clustersLeft * clusterBytes,
-                                        exfatMaxFolderBytes / clusterBytes * clusterBytes});
+  const std::uint64_t wanted = roundUp(std::min(location.dataLength, exfatMaxFolderBytes), clusterBytes);
+  const std::uint64_t bytes =
+      std::min({wanted, clustersLeft * clusterBytes, exfatMaxFolderBytes / clusterBytes * clusterBytes});
   if (bytes == 0) return readOk;
   if (!allocateFolderBuffer(out, bytes)) return readFailed;
   const int result = readClusters(location.firstCluster, out.buffer.bytes(), static_cast<std::uint32_t>(bytes / clusterBytes));
@@ -181,7 +182,7 @@ int exfatReadFileClusters(std::uint64_t cluster, std::span<std::byte> buffer, st
     return readFailed;
   }
   const std::uint64_t clusterSpan = std::uint64_t{count} * volume.bytesPerCluster;
-  const std::uint64_t wanted = std::min(clusterSpan, roundUp(bytesLeft, sectorBytes));
+  const std::uint64_t wanted = roundUp(std::min(clusterSpan, bytesLeft), sectorBytes);
   if (wanted > buffer.size() || wanted / sectorBytes > std::numeric_limits<std::uint32_t>::max()) return readFailed;
   const std::size_t zeroEnd = static_cast<std::size_t>(std::min<std::uint64_t>(clusterSpan, buffer.size()));
   std::fill(buffer.begin() + static_cast<std::ptrdiff_t>(wanted), buffer.begin() + static_cast<std::ptrdiff_t>(zeroEnd),

@@ -45,7 +45,7 @@ struct Layout {
   std::uint32_t rootCluster = 0;
 };
 
-std::uint64_t ceilDiv(std::uint64_t value, std::uint64_t unit) { return (value + unit - 1) / unit; }
+std::uint64_t ceilDiv(std::uint64_t value, std::uint64_t unit) { return value / unit + (value % unit != 0 ? 1 : 0); }
 
 const std::uint8_t* asBytes(const PageMemory& memory, std::size_t offset = 0) {
   return reinterpret_cast<const std::uint8_t*>(memory.data()) + offset;

@@ -191,7 +191,11 @@ class ExfatSearch final : public StructureSearch {
   }
 };
 
-TEST(ExfatStructureSearchTest, FindsTheVolumeBehindWipedBootSectors) {
+// The image as made, and with 2 MiB of zeros behind it: a volume larger
+// than the one formatted still has only the clusters its bitmap describes.
+class ExfatStructureSearchTest : public ::testing::TestWithParam<std::size_t> {};
+
+TEST_P(ExfatStructureSearchTest, FindsTheVolumeBehindWipedBootSectors) {
   resetDiskState();
   RecordingEvents events;
   ScopedEvents scopedEvents{events};
@@ -202,6 +206,7 @@ TEST(ExfatStructureSearchTest, FindsTheVolumeBehindWipedBootSectors) {
     image.assign(std::istreambuf_iterator<char>(in), {});
   }
   std::fill(image.begin(), image.begin() + 24 * 512, '\0');  // main and backup boot regions
+  image.resize(image.size() + GetParam());
   const auto copy = scratch / "exfat-no-boot.img";
   std::ofstream(copy, std::ios::binary).write(image.data(), static_cast<std::streamsize>(image.size()));
 
@@ -224,6 +229,8 @@ TEST(ExfatStructureSearchTest, FindsTheVolumeBehindWipedBootSectors) {
   EXPECT_TRUE(isExfatRootDirectory(v.rootCluster));
   resetDiskState();
 }
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ExfatStructureSearchTest, ::testing::Values(0, 2 * 1024 * 1024));
 
 }  // namespace
 }  // namespace orvicel::test

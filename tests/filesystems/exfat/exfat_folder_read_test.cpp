@@ -39,6 +39,15 @@ TEST_F(ExfatFolderReadTest, AContiguousFolderIsReadOverItsDataLength) {
   EXPECT_EQ(data.size, 1024u);
 }
 
+TEST_F(ExfatFolderReadTest, AContiguousFolderStaysInsideTheVolume) {
+  writeFolderClusters(TestVolume::lastCluster - 1, 2);
+  for (const std::uint64_t length : {std::uint64_t{1} << 40, ~std::uint64_t{0}}) {
+    ASSERT_EQ(exfatLoadDirectory({TestVolume::lastCluster - 1, ExfatAllocation::contiguous, length}, work, data),
+              readOk);
+    EXPECT_EQ(data.size, 2u * 1024) << length;
+  }
+}
+
 TEST_F(ExfatFolderReadTest, AFatChainIsReadInItsOrder) {
   writeFolderClusters(30, 1);
   writeFolderClusters(60, 1);
