@@ -99,5 +99,25 @@ TEST_F(ExfatFolderReadTest, FileClustersAreReadOnlyToTheFilesEnd) {
   EXPECT_EQ(exfatReadFileClusters(TestVolume::lastCluster, buffer, 2, 2048), readFailed);
 }
 
+// Clusters above 64 KiB: the last one is read only as far as it holds
+// folder entries.
+TEST(ExfatBigClusterTest, TheLastClusterIsReadUpToItsLastEntry) {
+  constexpr std::uint32_t sectorsPerCluster = 256;  // 128 KiB
+  TestVolume volume(sectorsPerCluster, 4);
+  const std::size_t clusterBytes = std::size_t{sectorsPerCluster} * 512;
+  std::vector<std::byte> full(clusterBytes, std::byte{0x85});
+  volume.writeCluster(2, full);
+  FolderBytes tail;
+  tail.set({.name = u"a"}).set({.name = u"b"}).set({.name = u"c"});
+  tail.bytes().resize(clusterBytes, std::byte{0});
+  std::fill(tail.bytes().begin() + 70 * 1024, tail.bytes().end(), std::byte{0x85});  // beyond the end mark
+  volume.writeCluster(3, tail.bytes());
+  std::vector<std::byte> buffer(2 * clusterBytes);
+  const ExfatDirRead read = exfatReadDirClusters(2, buffer, 2);
+  EXPECT_EQ(read.result, readOk);
+  EXPECT_EQ(read.bytes, clusterBytes + 9 * 32);
+  EXPECT_EQ(static_cast<std::uint8_t>(buffer[clusterBytes + 70 * 1024]), 0) << "the second piece is not read";
+}
+
 }  // namespace
 }  // namespace orvicel::test

@@ -10,8 +10,6 @@
 namespace orvicel::test {
 namespace {
 
-constexpr std::uint64_t diskSectors = TestVolume::heapSector + (TestVolume::lastCluster + 1) * 2;
-
 void put16(std::uint8_t* at, std::uint16_t value) { storeLittleEndian<std::uint16_t>(at, value); }
 
 }  // namespace
@@ -46,23 +44,24 @@ FolderBytes& FolderBytes::set(const SetSpec& spec) {
   return *this;
 }
 
-TestVolume::TestVolume() : disk_(std::make_shared<FakeDisk>(diskSectors)), opener_(disk_) {
+TestVolume::TestVolume(std::uint32_t sectorsPerCluster, std::uint64_t lastClusterNumber)
+    : disk_(std::make_shared<FakeDisk>(heapSector + (lastClusterNumber - 1) * sectorsPerCluster)), opener_(disk_) {
   resetDiskState();
   std::fill(disk_->bytes.begin(), disk_->bytes.end(), std::byte{0});
   openFakeSource();
   MountedVolume& v = mountedVolume();
   v.fsKind = FsKind::exfat;
-  v.sectorsPerCluster = 2;
-  v.bytesPerCluster = clusterBytes;
+  v.sectorsPerCluster = sectorsPerCluster;
+  v.bytesPerCluster = sectorsPerCluster * 512;
   v.firstDataSector = heapSector;
-  v.clusterBase = heapSector - 4;
-  v.lastCluster = lastCluster;
-  v.lastSector = diskSectors - 1;
-  v.volumeSectors = diskSectors;
-  v.fatEntries = lastCluster + 1;
+  v.clusterBase = heapSector - 2 * sectorsPerCluster;  // wraps below zero for big clusters, as the field allows
+  v.lastCluster = lastClusterNumber;
+  v.volumeSectors = disk_->bytes.size() / 512;
+  v.lastSector = v.volumeSectors - 1;
+  v.fatEntries = static_cast<std::uint32_t>(lastClusterNumber + 1);
   v.fatBytes = v.fatEntries * 4;
   v.fat = platform::PageMemory::allocate(v.fatBytes);
-  v.allocationBitmapBytes = (lastCluster - 1 + 7) / 8;
+  v.allocationBitmapBytes = (lastClusterNumber - 1 + 7) / 8;
   v.allocationBitmap = platform::PageMemory::allocate(v.allocationBitmapBytes);
   fillAllocationMapFromBitmap(v);
 }
@@ -80,8 +79,9 @@ void TestVolume::markUsed(std::uint32_t cluster) {
 }
 
 void TestVolume::writeCluster(std::uint32_t cluster, std::span<const std::byte> data) {
-  const std::size_t offset = (heapSector + (cluster - 2) * 2) * 512;
-  std::memcpy(disk_->bytes.data() + offset, data.data(), std::min<std::size_t>(data.size(), clusterBytes));
+  const MountedVolume& v = mountedVolume();
+  const std::size_t offset = (heapSector + (cluster - 2) * std::size_t{v.sectorsPerCluster}) * 512;
+  std::memcpy(disk_->bytes.data() + offset, data.data(), std::min<std::size_t>(data.size(), v.bytesPerCluster));
 }
 
 }  // namespace orvicel::test

@@ -38,16 +38,16 @@ class FolderBytes {
   std::vector<std::byte> bytes_;
 };
 
-// The mounted volume over a fake disk: 512-byte sectors, 1 KiB clusters,
-// clusters 2..lastCluster from sector 64, a FAT of zeros and a bitmap of
-// zeros (all free) with an allocation map.
+// The mounted volume over a fake disk: 512-byte sectors, 1 KiB clusters
+// unless asked otherwise, clusters 2..lastCluster from sector 64, a FAT of
+// zeros and a bitmap of zeros (all free) with an allocation map.
 class TestVolume {
  public:
   static constexpr std::uint32_t clusterBytes = 1024;
   static constexpr std::uint64_t heapSector = 64;
   static constexpr std::uint64_t lastCluster = 200;
 
-  TestVolume();
+  explicit TestVolume(std::uint32_t sectorsPerCluster = clusterBytes / 512, std::uint64_t lastClusterNumber = lastCluster);
   ~TestVolume();
   TestVolume(const TestVolume&) = delete;
   TestVolume& operator=(const TestVolume&) = delete;
