@@ -1,7 +1,7 @@
 // The exFAT reader's hot paths. Listing a folder of 10,000 entry sets:
 // loaded through readSectors from an image in the page cache and parsed set
-// by set, against plain read() of the same image; the target is 20 ms per
-// folder. Marking the allocation map of a 2 TiB volume with 128 KiB
+// by set, against plain read() of the same image, and the parsing alone;
+// the target is 20 ms per folder. Marking the allocation map of a 2 TiB volume with 128 KiB
 // clusters from its bitmap (a fresh map, as at mount): the target is 50 ms.
 #include <benchmark/benchmark.h>
 
@@ -118,6 +118,30 @@ void listFolderOf10000Entries(benchmark::State& state) {
   closeSource();
 }
 BENCHMARK(listFolderOf10000Entries)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The parsing alone, on folder data already in memory.
+void parseFolderOf10000Entries(benchmark::State& state) {
+  std::filesystem::path image;
+  ExfatEntrySetContext context;
+  ExfatFolderData data;
+  if (!mountFolderImage(image) ||
+      (context.workBuffer = platform::PageMemory::allocate(exfatWorkBufferBytes(mountedVolume())),
+       exfatLoadDirectory({folderCluster, ExfatAllocation::contiguous, std::uint64_t{folderEntries} * 128},
+                          context.workBuffer.bytes(), data) != readOk)) {
+    state.SkipWithError("cannot set up the folder image");
+    return;
+  }
+  context.folder = data.bytes();
+  for (auto _ : state) {
+    std::uint32_t slot = 0;
+    ScanEntry entry;
+    int parsed = 0;
+    while (exfatNextEntrySet(slot, entry, 0, context)) ++parsed;
+    if (parsed != folderEntries) state.SkipWithError("entries lost");
+  }
+  closeSource();
+}
+BENCHMARK(parseFolderOf10000Entries)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // 2 TiB in 128 KiB clusters: 16 Mi clusters, a 2 MiB bitmap, an 8 MiB map.
 // The bitmap looks like a used volume: a full front, a fragmented middle,
