@@ -58,6 +58,28 @@ enum class ActivityId : std::uint16_t {
   readClusterChain = 129,
   loadVolumeTables = 130,
 
+  // exFAT reader and the bitmap marking of the mount.
+  exfatFatEntry = 200,
+  exfatNextCluster = 201,
+  exfatChainLength = 202,
+  exfatContiguousRun = 203,
+  exfatLoadDirectory = 204,
+  exfatScanDirLength = 205,
+  exfatReadClusterChain = 206,
+  exfatReadDirClusters = 207,
+  exfatReadFileClusters = 208,
+  exfatParseEntrySet = 209,
+  exfatFreeClusterPercent = 210,
+  exfatFindEntrySet = 211,
+  exfatReadVolumeLabel = 212,
+  isExfatRootDirectory = 213,
+  isExfatBootSector = 214,
+  mountExfatWithoutBootSector = 215,
+  markUsedBitmapClusters = 216,
+  compareExfatTimestamps = 217,
+  compareExfatDateToSystemTime = 218,
+  exfatIsClusterFree = 219,
+
   // Marked by the start-up for the life of the program.
   programRunning = 1023,
 };

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "core/activity_table.h"
+#include "disk/bitmap_cluster_marking.h"
 #include "disk/boot_sector.h"
 #include "disk/cluster_chain.h"
 #include "disk/disk_events.h"
@@ -345,12 +346,7 @@ bool loadExfatTables(MountedVolume& volume, const ExfatBootGeometry& g, bool dam
     if (!readTable(*first, bitmapSectors, volume.allocationBitmap)) return false;
     volume.allocationBitmapBytes = bitmapBytes;
   }
-  const auto* bitmap = reinterpret_cast<const std::uint8_t*>(volume.allocationBitmap.data());
-  return buildAllocationMap(volume, [&](std::uint64_t cluster) {
-    if (bitmap == nullptr) return false;
-    const std::uint64_t bit = cluster - 2;
-    return bit / 8 < volume.allocationBitmapBytes && (bitmap[bit / 8] >> (bit % 8) & 1) != 0;
-  });
+  return fillAllocationMapFromBitmap(volume);
 }
 
 bool loadFatTables(MountedVolume& volume, const FatBootGeometry& g, bool damaged) {

@@ -44,6 +44,10 @@ inline constexpr std::uint8_t ntfsDataNonResident = 0;
 inline constexpr std::uint8_t ntfsDataResident = 1;
 inline constexpr std::uint8_t ntfsDataFromAttributeList = 2;
 
+// exFAT data layout (offset 67; FAT, NTFS and carved entries leave it 0).
+inline constexpr std::uint8_t exfatDataInFatChain = 0;
+inline constexpr std::uint8_t exfatDataContiguous = 1;  // NoFatChain: the FAT is not followed
+
 // First cluster (offset 20) of a FAT entry whose short name is unusable.
 inline constexpr std::uint32_t unusableShortNameCluster = 0xFFFFFFFF;
 

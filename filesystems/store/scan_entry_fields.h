@@ -3,13 +3,15 @@
 // FAT fields (the first LCN over the folder id and the deleted and
 // end-verified bytes, a FILETIME over the exFAT timestamp and the type index,
 // a 48-bit parent over the parent and the access date); these accessors read
-// and write those spans as single little-endian values.
+// and write those spans as single little-endian values. exFAT keeps one fact
+// of its own in a byte FAT leaves unused.
 #pragma once
 
 #include <cstdint>
 
 #include "filesystems/store/little_endian.h"
 #include "filesystems/store/scan_entry.h"
+#include "filesystems/store/scan_entry_codes.h"
 
 namespace orvicel {
 
@@ -46,6 +48,15 @@ inline std::uint64_t ntfsParentRecord(const ScanEntry& e) {
 inline void setNtfsParentRecord(ScanEntry& e, std::uint64_t record) {
   e.parent.set(static_cast<std::uint32_t>(record));
   storeLittleEndian<std::uint32_t>(entryBytes(e) + 64, static_cast<std::uint32_t>((record >> 32) & 0xFFFFu));
+}
+
+// exFAT
+
+// Whether the Stream Extension marked the data contiguous (NoFatChain): its
+// clusters follow each other and their FAT entries mean nothing (byte 67).
+inline bool exfatNoFatChain(const ScanEntry& e) { return e.spare67 == exfatDataContiguous; }
+inline void setExfatNoFatChain(ScanEntry& e, bool contiguous) {
+  e.spare67 = contiguous ? exfatDataContiguous : exfatDataInFatChain;
 }
 
 // Carved (RAW) entries

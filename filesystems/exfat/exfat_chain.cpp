@@ -1,0 +1,106 @@
+#include "filesystems/exfat/exfat_chain.h"
+
+#include <algorithm>
+
+#include "core/activity_table.h"
+#include "filesystems/store/little_endian.h"
+
+namespace orvicel {
+namespace {
+
+constexpr std::uint32_t firstDataCluster = 2;
+
+bool isVolumeCluster(const MountedVolume& volume, std::uint64_t cluster) {
+  return cluster >= firstDataCluster && cluster <= volume.lastCluster;
+}
+
+// The FAT link out of a cluster while the chain goes on, or exfatChainEnd.
+std::uint32_t chainLink(const MountedVolume& volume, std::uint32_t cluster) {
+  const std::uint32_t entry = exfatFatEntry(volume, cluster);
+  return isVolumeCluster(volume, entry) ? entry : exfatChainEnd;
+}
+
+}  // namespace
+
+std::uint32_t exfatFatEntry(const MountedVolume& volume, std::uint32_t cluster) {
+  const ActivityScope activity{ActivityId::exfatFatEntry};
+  if (cluster > volume.lastCluster) return exfatChainEnd;
+  if (volume.fat.empty()) return cluster + 1;
+  const std::uint64_t entries = std::min<std::uint64_t>(volume.fatEntries, volume.fat.size() / 4);
+  if (cluster >= entries) return exfatChainEnd;
+  return loadLittleEndian<std::uint32_t>(reinterpret_cast<const std::uint8_t*>(volume.fat.data()) +
+                                         std::size_t{cluster} * 4);
+}
+
+std::uint32_t exfatNextCluster(const MountedVolume& volume, std::uint32_t cluster, ExfatAllocation allocation) {
+  const ActivityScope activity{ActivityId::exfatNextCluster};
+  if (!isVolumeCluster(volume, cluster)) return exfatChainEnd;
+  const std::uint32_t following = cluster + 1;
+  const std::uint32_t entry =
+      allocation == ExfatAllocation::contiguous ? following : exfatFatEntry(volume, cluster);
+  const std::uint32_t next = entry == 0 ? following : entry;
+  return isVolumeCluster(volume, next) ? next : exfatChainEnd;
+}
+
+std::uint64_t exfatChainLength(const MountedVolume& volume, std::uint32_t start, std::uint64_t limit) {
+  const ActivityScope activity{ActivityId::exfatChainLength};
+  if (!isVolumeCluster(volume, start) || volume.bytesPerCluster == 0) return 0;
+  const std::uint64_t clusterBytes = volume.bytesPerCluster;
+  const std::uint64_t stepLimit = limit / clusterBytes + 1;
+
+  // Brent's cycle finding: no memory of the clusters passed, yet a chain
+  // that comes back is noticed within a few times its length.
+  std::uint64_t power = 1;
+  std::uint64_t lambda = 1;
+  std::uint64_t steps = 1;  // clusters counted so far
+  std::uint32_t tortoise = start;
+  std::uint32_t hare = chainLink(volume, start);
+  while (tortoise != hare) {
+    if (hare == exfatChainEnd || steps >= stepLimit) return steps * clusterBytes;
+    if (power == lambda) {
+      tortoise = hare;
+      power *= 2;
+      lambda = 0;
+    }
+    hare = chainLink(volume, hare);
+    ++lambda;
+    ++steps;
+  }
+  // A loop of lambda clusters, reached after mu others: each counts once.
+  tortoise = start;
+  hare = start;
+  for (std::uint64_t i = 0; i < lambda; ++i) hare = chainLink(volume, hare);
+  std::uint64_t mu = 0;
+  while (tortoise != hare) {
+    tortoise = chainLink(volume, tortoise);
+    hare = chainLink(volume, hare);
+    ++mu;
+  }
+  return (mu + lambda) * clusterBytes;
+}
+
+std::uint32_t exfatContiguousRun(const MountedVolume& volume, std::uint32_t cluster, std::uint64_t byteLimit) {
+  const ActivityScope activity{ActivityId::exfatContiguousRun};
+  if (!isVolumeCluster(volume, cluster) || volume.bytesPerCluster == 0) return 0;
+  const std::uint64_t maxClusters = std::min<std::uint64_t>(byteLimit / volume.bytesPerCluster,
+                                                            volume.lastCluster - cluster + 1);
+  std::uint32_t count = 0;
+  while (count < maxClusters) {
+    ++count;
+    if (exfatFatEntry(volume, cluster) != cluster + 1) break;
+    ++cluster;
+  }
+  return count;
+}
+
+bool exfatIsClusterFree(const MountedVolume& volume, std::uint64_t cluster) {
+  const ActivityScope activity{ActivityId::exfatIsClusterFree};
+  if (!isVolumeCluster(volume, cluster)) return false;
+  const std::uint64_t bit = cluster - firstDataCluster;
+  const std::uint64_t bitmapBytes = std::min<std::uint64_t>(volume.allocationBitmapBytes, volume.allocationBitmap.size());
+  if (bit / 8 >= bitmapBytes) return true;
+  const auto* bitmap = reinterpret_cast<const std::uint8_t*>(volume.allocationBitmap.data());
+  return (bitmap[static_cast<std::size_t>(bit / 8)] >> (bit % 8) & 1) == 0;
+}
+
+}  // namespace orvicel

@@ -1,0 +1,207 @@
+#include "filesystems/exfat/exfat_entry_set.h"
+
+#include <algorithm>
+
+#include "core/activity_table.h"
+#include "disk/cluster_chain.h"
+#include "disk/disk_source.h"
+#include "filesystems/exfat/exfat_chain.h"
+#include "filesystems/exfat/exfat_entries.h"
+#include "filesystems/listing/entry_checks.h"
+#include "filesystems/store/allocation_map.h"
+#include "filesystems/store/little_endian.h"
+#include "filesystems/store/scan_entry_codes.h"
+#include "filesystems/store/scan_entry_fields.h"
+
+namespace orvicel {
+namespace {
+
+using namespace exfat;
+
+const std::uint8_t* slotBytesAt(std::span<const std::byte> folder, std::size_t at) {
+  return reinterpret_cast<const std::uint8_t*>(folder.data() + at);
+}
+
+bool hasSlot(std::span<const std::byte> folder, std::size_t at) { return at + slotBytes <= folder.size(); }
+
+bool isFolderAttribute(std::uint16_t attributes) { return (attributes & attributeFolder) != 0; }
+
+// The File entry of the next set at or after `at`, or none at the end of
+// the folder (a zero type byte or its last slot).
+std::optional<std::size_t> findFileEntry(std::span<const std::byte> folder, std::size_t at, std::int32_t mode) {
+  for (; hasSlot(folder, at); at += slotBytes) {
+    const std::uint8_t* entry = slotBytesAt(folder, at);
+    if (entry[0] == endOfFolder) return std::nullopt;
+    if (!isFileEntry(entry[0])) continue;
+    if (mode == exfatModeFoldersOnly && !isFolderAttribute(loadLittleEndian<std::uint16_t>(entry + fileAttributes))) {
+      continue;
+    }
+    return at;
+  }
+  return std::nullopt;
+}
+
+// Reads the File Name entries from `at` into the context's long name.
+// Returns how many were taken, or none when the set is damaged: fewer than
+// the name needs, an empty one, or one past the folder's end.
+std::optional<std::uint32_t> readNameEntries(ExfatEntrySetContext& context, std::size_t at, std::uint32_t available,
+                                             std::uint32_t nameLength) {
+  const std::uint32_t needed = (nameLength + unitsPerNameEntry - 1) / unitsPerNameEntry;
+  if (needed > available) return std::nullopt;
+  std::uint32_t taken = 0;
+  for (; taken < available; ++taken, at += slotBytes) {
+    if (!hasSlot(context.folder, at)) break;
+    const std::uint8_t* entry = slotBytesAt(context.folder, at);
+    if (!isNameEntry(entry[0])) break;
+    if (taken >= needed) continue;
+    const std::uint8_t* units = entry + nameUnitsOffset;
+    if (loadLittleEndian<std::uint16_t>(units) == 0) return std::nullopt;
+    for (std::size_t i = 0; i < unitsPerNameEntry; ++i) {
+      context.longName[taken * unitsPerNameEntry + i] = static_cast<char16_t>(loadLittleEndian<std::uint16_t>(units + 2 * i));
+    }
+  }
+  if (taken < needed) return std::nullopt;
+  context.longName[nameLength] = u'\0';
+  context.longNameLength = nameLength;
+  return taken;
+}
+
+bool isFolder(const ScanEntry& entry) { return isFolderAttribute(entry.attribute); }
+
+// A deleted file whose first cluster is free: its content checker, when its
+// extension has one, judges whether the cluster still holds its start.
+// True when the checker accepted a file of at most one cluster, whose
+// status is then settled (100).
+bool checkDeletedFileStart(ScanEntry& out, ExfatEntrySetContext& context, const MountedVolume& volume) {
+  const TypeChecker checker = entryChecks().selectTypeChecker(out, context.name());
+  if (checker == nullptr) return false;
+  const std::uint32_t cluster = out.firstCluster.get();
+  const std::span<std::byte> buffer = context.workBuffer.bytes();
+  if (buffer.size() < volume.bytesPerCluster || readClusters(cluster, buffer, 1) != readOk) return false;
+  if (runTypeChecker(cluster, out, buffer, checker) == 0) {
+    out.kind = entryKindOverwritten;
+    return false;
+  }
+  if (out.size.get() > volume.bytesPerCluster) return false;
+  out.status = entryStatusFullyFree;
+  return true;
+}
+
+// A folder's data begins with an entry set; an existing folder may also be
+// empty. Anything else means its cluster now holds other data.
+void checkFolderStart(ScanEntry& out, ExfatEntrySetContext& context) {
+  const std::uint32_t cluster = out.firstCluster.get();
+  bool holdsFolder = false;
+  if (cluster >= 2) {
+    if (readClusterSector(cluster, context.workBuffer.bytes()) != 1) return;  // unreadable: not judged
+    const auto first = static_cast<std::uint8_t>(context.workBuffer.data()[0]);
+    holdsFolder = isFileEntry(first) || (first == endOfFolder && out.deleted == 0);
+  }
+  if (!holdsFolder) {
+    out.kind = entryKindOverwritten;
+    out.status = 0;
+  }
+}
+
+}  // namespace
+
+std::size_t exfatWorkBufferBytes(const MountedVolume& volume) {
+  const std::size_t twoSectors = std::size_t{2} * sourceBytesPerSector();
+  return std::max({std::size_t{volume.bytesPerCluster}, twoSectors, minTypeCheckerBufferBytes});
+}
+
+ExfatSetResult exfatParseEntrySet(std::uint32_t slot, ScanEntry& out, std::int32_t mode, ExfatEntrySetContext& context) {
+  const ActivityScope activity{ActivityId::exfatParseEntrySet};
+  const std::span<const std::byte> folder = context.folder;
+  const auto fileAt = findFileEntry(folder, slot, mode);
+  if (!fileAt) return {ExfatSetOutcome::endOfFolder, 0};
+  const auto passedOver = static_cast<std::uint32_t>(*fileAt - slot);
+  const ExfatSetResult damaged{ExfatSetOutcome::damaged, passedOver + static_cast<std::uint32_t>(slotBytes)};
+
+  const std::uint8_t* file = slotBytesAt(folder, *fileAt);
+  const std::uint8_t secondaryCount = file[fileSecondaryCount];
+  if (secondaryCount < minSecondaryCount || secondaryCount > maxSecondaryCount) return damaged;
+  context.longNameLength = 0;
+  context.longName[0] = u'\0';
+  const bool deleted = file[0] == deletedFileEntry;
+  const bool folderSet = isFolderAttribute(loadLittleEndian<std::uint16_t>(file + fileAttributes));
+
+  const std::size_t streamAt = *fileAt + slotBytes;
+  if (!hasSlot(folder, streamAt)) return damaged;
+  const std::uint8_t* stream = slotBytesAt(folder, streamAt);
+  const std::uint8_t nameLength = stream[streamNameLength];
+  if (!isStreamEntry(stream[0]) || nameLength == 0) return damaged;
+  const std::uint32_t firstCluster = loadLittleEndian<std::uint32_t>(stream + streamFirstCluster);
+  MountedVolume& volume = mountedVolume();
+  if (firstCluster > volume.lastCluster) return damaged;
+  const auto names = readNameEntries(context, streamAt + slotBytes, secondaryCount - 1u, nameLength);
+  if (!names) return damaged;
+
+  out.deleted = deleted ? 1 : 0;
+  out.status = deleted ? entryStatusParsingEntrySet : folderSet ? entryStatusUnparsed : entryStatusFullyFree;
+  out.endVerified = 0;
+  out.borrowedName = 0;
+  out.kind = entryKindNormal;
+  out.attribute = file[fileAttributes];
+  out.lastAccessed.set(loadLittleEndian<std::uint32_t>(file + fileLastAccessed));
+  out.firstCluster.set(firstCluster);
+  out.size.set(loadLittleEndian<std::uint64_t>(stream + streamDataLength));
+  setExfatNoFatChain(out, (stream[streamFlags] & streamFlagNoFatChain) != 0);
+  const ExfatSetResult parsed{ExfatSetOutcome::parsed,
+                              passedOver + static_cast<std::uint32_t>((2 + *names) * slotBytes)};
+
+  if (firstCluster < 2) {
+    // An empty file owns no cluster: nothing to look up in the bitmap.
+    out.allocated = deleted ? 0 : 1;
+  } else if (exfatIsClusterFree(volume, firstCluster)) {
+    out.allocated = 0;
+    allocMapMark(volume.allocationMap, firstCluster, clusterFileStart);
+    if (deleted && !folderSet && checkDeletedFileStart(out, context, volume)) return parsed;
+  } else {
+    out.allocated = 1;
+    if (deleted && folderSet) {
+      out.kind = entryKindOverwritten;
+      out.status = 0;
+    }
+  }
+  if (folderSet && out.kind != entryKindOverwritten) checkFolderStart(out, context);
+  if (out.status == entryStatusParsingEntrySet) out.status = exfatFreeClusterPercent(out);
+  return parsed;
+}
+
+bool exfatNextEntrySet(std::uint32_t& slot, ScanEntry& out, std::int32_t mode, ExfatEntrySetContext& context) {
+  // Every step moves on by at least one slot, so the walk ends with the folder.
+  for (;;) {
+    const ExfatSetResult result = exfatParseEntrySet(slot, out, mode, context);
+    if (result.outcome == ExfatSetOutcome::endOfFolder) return false;
+    slot += result.bytesTaken;
+    if (result.outcome == ExfatSetOutcome::parsed) return true;
+  }
+}
+
+std::uint8_t exfatFreeClusterPercent(const ScanEntry& entry) {
+  const ActivityScope activity{ActivityId::exfatFreeClusterPercent};
+  const MountedVolume& volume = mountedVolume();
+  if (volume.allocationBitmapBytes == 0) return entryStatusNotComputable;
+  const std::uint64_t size = entry.size.get();
+  if (size == 0 || isFolder(entry)) return entryStatusUnparsed;
+  const std::uint64_t clusterBytes = volume.bytesPerCluster;
+  const std::uint32_t first = entry.firstCluster.get();
+  if (clusterBytes == 0 || size < clusterBytes || first < 2 || first > volume.lastCluster) {
+    return entryStatusNotComputable;
+  }
+  const std::uint64_t clusters = std::min(size / clusterBytes + (size % clusterBytes != 0 ? 1 : 0), volume.lastCluster - 1);
+  const ExfatAllocation allocation = exfatNoFatChain(entry) ? ExfatAllocation::contiguous : ExfatAllocation::fatChain;
+  // The parser marked the first cluster as a file start: the bitmap tells
+  // whether it is free.
+  std::uint64_t freeClusters = exfatIsClusterFree(volume, first) ? 1 : 0;
+  std::uint32_t cluster = first;
+  for (std::uint64_t i = 1; i < clusters; ++i) {
+    cluster = exfatNextCluster(volume, cluster, allocation);
+    if (cluster == exfatChainEnd) break;
+    if (allocMapGet(volume.allocationMap, cluster) == 0) ++freeClusters;
+  }
+  return static_cast<std::uint8_t>(freeClusters * 100 / clusters);
+}
+
+}  // namespace orvicel

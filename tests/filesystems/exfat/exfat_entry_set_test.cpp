@@ -1,0 +1,239 @@
+// Entry sets parsed from folder data built byte by byte on a small volume:
+// names, status of live and deleted files, the allocation test, and how a
+// damaged set is skipped without losing the sets behind it.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "filesystems/exfat/exfat_entry_set.h"
+#include "filesystems/listing/entry_checks.h"
+#include "filesystems/store/allocation_map.h"
+#include "filesystems/store/scan_entry_codes.h"
+#include "filesystems/store/scan_entry_fields.h"
+#include "tests/filesystems/exfat/exfat_test_volume.h"
+
+namespace orvicel::test {
+namespace {
+
+class ExfatEntrySetTest : public ::testing::Test {
+ protected:
+  ExfatSetResult parse(std::uint32_t slot = 0, std::int32_t mode = 0) {
+    context.folder = folder.bytes();
+    context.workBuffer = platform::PageMemory::allocate(exfatWorkBufferBytes(volume.volume()));
+    return exfatParseEntrySet(slot, entry, mode, context);
+  }
+
+  TestVolume volume;
+  FolderBytes folder;
+  ExfatEntrySetContext context;
+  ScanEntry entry;
+};
+
+TEST_F(ExfatEntrySetTest, ANameOfTwentyUnitsComesFromTwoNameEntries) {
+  folder.set({.name = u"twenty unit name.txt", .secondaryCount = 3});
+  const ExfatSetResult result = parse();
+  EXPECT_EQ(result.outcome, ExfatSetOutcome::parsed);
+  EXPECT_EQ(result.bytesTaken, 128u);
+  EXPECT_EQ(context.longNameLength, 20u);
+  EXPECT_EQ(context.name(), u"twenty unit name.txt");
+  EXPECT_EQ(context.longName[20], u'\0');
+}
+
+TEST_F(ExfatEntrySetTest, ALiveFileCarriesItsStreamFields) {
+  volume.markUsed(10);
+  folder.set({.name = u"a.bin", .attributes = 0x21, .firstCluster = 10, .size = 5000, .noFatChain = true,
+              .lastAccessed = 0x5A8C1234});
+  ASSERT_EQ(parse().outcome, ExfatSetOutcome::parsed);
+  EXPECT_EQ(entry.deleted, 0);
+  EXPECT_EQ(entry.status, entryStatusFullyFree);
+  EXPECT_EQ(entry.allocated, 1);
+  EXPECT_EQ(entry.firstCluster.get(), 10u);
+  EXPECT_EQ(entry.size.get(), 5000u);
+  EXPECT_EQ(entry.attribute, 0x21);
+  EXPECT_EQ(entry.lastAccessed.get(), 0x5A8C1234u);
+  EXPECT_TRUE(exfatNoFatChain(entry));
+}
+
+TEST_F(ExfatEntrySetTest, SlotsBeforeASetArePassedOverAndCounted) {
+  folder.slot(0xC0).slot(0xE0).set({.name = u"x"});
+  const ExfatSetResult result = parse();
+  EXPECT_EQ(result.outcome, ExfatSetOutcome::parsed);
+  EXPECT_EQ(result.bytesTaken, 64u + 96u);
+}
+
+TEST_F(ExfatEntrySetTest, TheFolderEndsAtAZeroTypeOrItsLastSlot) {
+  folder.slot(0xC1);
+  EXPECT_EQ(parse().outcome, ExfatSetOutcome::endOfFolder);
+  folder.slot(0x00).set({});
+  EXPECT_EQ(parse().outcome, ExfatSetOutcome::endOfFolder);
+}
+
+TEST_F(ExfatEntrySetTest, FoldersOnlyModePassesOverFiles) {
+  volume.markUsed(20);
+  volume.writeCluster(20, FolderBytes().set({.name = u"inner"}).bytes());
+  folder.set({.name = u"file"}).set({.name = u"sub", .attributes = 0x10, .firstCluster = 20, .size = 1024});
+  const ExfatSetResult result = parse(0, exfatModeFoldersOnly);
+  EXPECT_EQ(result.outcome, ExfatSetOutcome::parsed);
+  EXPECT_EQ(result.bytesTaken, 96u + 96u);
+  EXPECT_EQ(context.name(), u"sub");
+  EXPECT_EQ(entry.status, entryStatusUnparsed);
+  EXPECT_EQ(entry.kind, entryKindNormal);
+}
+
+TEST_F(ExfatEntrySetTest, AFolderWhoseClusterHoldsNoEntrySetIsOverwritten) {
+  volume.markUsed(20);
+  std::vector<std::byte> junk(1024, std::byte{0x37});
+  volume.writeCluster(20, junk);
+  folder.set({.name = u"sub", .attributes = 0x10, .firstCluster = 20, .size = 1024});
+  ASSERT_EQ(parse().outcome, ExfatSetOutcome::parsed);
+  EXPECT_EQ(entry.kind, entryKindOverwritten);
+  EXPECT_EQ(entry.status, 0);
+}
+
+TEST_F(ExfatEntrySetTest, AnEmptyLiveFolderIsNotOverwritten) {
+  volume.markUsed(20);
+  folder.set({.name = u"empty", .attributes = 0x10, .firstCluster = 20, .size = 1024});
+  ASSERT_EQ(parse().outcome, ExfatSetOutcome::parsed);
+  EXPECT_EQ(entry.kind, entryKindNormal);
+}
+
+// One damaged set costs only itself: the parser says how far to skip, and
+// the set behind it is found.
+struct DamagedCase {
+  const char* what;
+  SetSpec spec;
+  std::uint8_t patchOffset;
+  std::uint8_t patchValue;
+};
+
+class DamagedSetTest : public ExfatEntrySetTest, public ::testing::WithParamInterface<DamagedCase> {};
+
+TEST_P(DamagedSetTest, EndsOnlyItself) {
+  const DamagedCase c = GetParam();
+  folder.set(c.spec);
+  if (c.patchOffset != 0) folder.at(c.patchOffset) = c.patchValue;
+  folder.set({.name = u"survivor.txt"});
+  const ExfatSetResult damaged = parse();
+  ASSERT_EQ(damaged.outcome, ExfatSetOutcome::damaged) << c.what;
+  EXPECT_EQ(damaged.bytesTaken, 32u);
+  ExfatSetResult next = parse(damaged.bytesTaken);
+  ASSERT_EQ(next.outcome, ExfatSetOutcome::parsed) << c.what;
+  EXPECT_EQ(context.name(), u"survivor.txt");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DamagedSetTest,
+    ::testing::Values(DamagedCase{"SecondaryCount 1", {.secondaryCount = 1}, 0, 0},
+                      DamagedCase{"SecondaryCount 19", {.secondaryCount = 19}, 0, 0},
+                      DamagedCase{"no Stream Extension", {}, 32, 0xC1},
+                      DamagedCase{"NameLength 0", {}, 32 + 3, 0},
+                      DamagedCase{"first cluster beyond the volume", {.firstCluster = 5000}, 0, 0},
+                      DamagedCase{"too few name entries for the name", {.name = u"sixteen units ok"}, 64, 0xC0},
+                      DamagedCase{"empty File Name entry", {}, 64 + 2, 0}),
+    [](const auto& p) { return std::to_string(p.index); });
+
+TEST_F(ExfatEntrySetTest, AWalkStepsOverDamagedSetsToTheEnd) {
+  folder.set({.name = u"one"}).set({.secondaryCount = 1}).slot(0xC1).set({.name = u"two"}).slot(0);
+  context.folder = folder.bytes();
+  std::vector<std::u16string> names;
+  std::uint32_t slot = 0;
+  while (exfatNextEntrySet(slot, entry, 0, context)) names.emplace_back(context.name());
+  EXPECT_EQ(names, (std::vector<std::u16string>{u"one", u"two"}));
+}
+
+TEST_F(ExfatEntrySetTest, ASetRunningPastTheFolderIsDamaged) {
+  folder.set({.name = u"a name that needs two name entries"});
+  folder.bytes().resize(folder.bytes().size() - 32);
+  const ExfatSetResult result = parse();
+  EXPECT_EQ(result.outcome, ExfatSetOutcome::damaged);
+  EXPECT_EQ(result.bytesTaken, 32u);
+}
+
+TEST_F(ExfatEntrySetTest, AnEmptyFileDoesNotTouchTheBitmapOrTheMap) {
+  folder.set({.name = u"empty.dat", .firstCluster = 0, .size = 0});
+  ASSERT_EQ(parse().outcome, ExfatSetOutcome::parsed);
+  EXPECT_EQ(entry.allocated, 1) << "a live empty file is existing";
+  EXPECT_EQ(allocMapGet(volume.volume().allocationMap, 0), 0);
+  EXPECT_EQ(entry.status, entryStatusFullyFree);
+}
+
+TEST_F(ExfatEntrySetTest, ADeletedSetWhoseClusterIsFreeMarksItAsAFileStart) {
+  folder.set({.name = u"gone.bin", .deleted = true, .firstCluster = 30, .size = 3 * 1024});
+  ASSERT_EQ(parse().outcome, ExfatSetOutcome::parsed);
+  EXPECT_EQ(entry.deleted, 1);
+  EXPECT_EQ(entry.allocated, 0);
+  EXPECT_EQ(allocMapGet(volume.volume().allocationMap, 30), clusterFileStart);
+  EXPECT_EQ(entry.status, 100) << "clusters 30-32 are all free";
+}
+
+TEST_F(ExfatEntrySetTest, ADeletedFilePartlyReusedHasTheShareStillFree) {
+  volume.markUsed(32);
+  volume.markUsed(33);
+  folder.set({.name = u"gone.bin", .deleted = true, .firstCluster = 30, .size = 4 * 1024, .noFatChain = true});
+  ASSERT_EQ(parse().outcome, ExfatSetOutcome::parsed);
+  EXPECT_EQ(entry.status, 50);
+}
+
+TEST_F(ExfatEntrySetTest, ADeletedFolderWhoseClusterIsReusedIsOverwritten) {
+  volume.markUsed(40);
+  folder.set({.name = u"old", .attributes = 0x10, .deleted = true, .firstCluster = 40, .size = 1024});
+  ASSERT_EQ(parse().outcome, ExfatSetOutcome::parsed);
+  EXPECT_EQ(entry.allocated, 1);
+  EXPECT_EQ(entry.kind, entryKindOverwritten);
+  EXPECT_EQ(entry.status, 0);
+}
+
+// Content checkers: one that accepts everything, installed for the test.
+int acceptAll(std::uint32_t, ScanEntry&, std::span<std::byte> buffer) {
+  return static_cast<std::uint8_t>(buffer[0]) == 0xFF ? 1 : 0;
+}
+
+class JpegChecks final : public EntryChecks {
+ public:
+  TypeChecker selectTypeChecker(const ScanEntry&, std::u16string_view name) override {
+    return name.ends_with(u".jpg") ? acceptAll : nullptr;
+  }
+};
+
+class CheckerTest : public ExfatEntrySetTest {
+ protected:
+  void SetUp() override { previous_ = setEntryChecks(&checks_); }
+  void TearDown() override { setEntryChecks(previous_); }
+
+ private:
+  JpegChecks checks_;
+  EntryChecks* previous_ = nullptr;
+};
+
+TEST_F(CheckerTest, ADeletedSingleClusterJpegThatPassesItsCheckerIsFullyRecoverable) {
+  std::vector<std::byte> jpeg(1024, std::byte{0});
+  jpeg[0] = std::byte{0xFF};
+  volume.writeCluster(50, jpeg);
+  folder.set({.name = u"photo.jpg", .deleted = true, .firstCluster = 50, .size = 900});
+  ASSERT_EQ(parse().outcome, ExfatSetOutcome::parsed);
+  EXPECT_EQ(entry.status, entryStatusFullyFree);
+  EXPECT_EQ(entry.kind, entryKindNormal);
+}
+
+TEST_F(CheckerTest, ADeletedJpegThatFailsItsCheckerIsOverwritten) {
+  folder.set({.name = u"photo.jpg", .deleted = true, .firstCluster = 50, .size = 900});
+  ASSERT_EQ(parse().outcome, ExfatSetOutcome::parsed);
+  EXPECT_EQ(entry.kind, entryKindOverwritten);
+}
+
+TEST_F(CheckerTest, ASmallDeletedFileWithoutCheckerIsNotComputable) {
+  folder.set({.name = u"notes.txt", .deleted = true, .firstCluster = 50, .size = 100});
+  ASSERT_EQ(parse().outcome, ExfatSetOutcome::parsed);
+  EXPECT_EQ(entry.status, entryStatusNotComputable);
+  EXPECT_EQ(entry.kind, entryKindNormal);
+}
+
+TEST_F(ExfatEntrySetTest, WithoutABitmapADeletedFileIsNotComputable) {
+  volume.volume().allocationBitmapBytes = 0;
+  folder.set({.name = u"gone.bin", .deleted = true, .firstCluster = 30, .size = 3 * 1024});
+  ASSERT_EQ(parse().outcome, ExfatSetOutcome::parsed);
+  EXPECT_EQ(entry.status, entryStatusNotComputable);
+}
+
+}  // namespace
+}  // namespace orvicel::test

@@ -1,0 +1,236 @@
+// The exFAT fixture image read end to end: every folder walked from the
+// root with the reader's own pieces (load, parse) and compared with what
+// the fixture script wrote; files read back along their clusters, in one
+// piece and FAT-chained, and compared by SHA-256; and the volume found again
+// after its boot sectors are wiped.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "disk/disk_source.h"
+#include "disk/mount.h"
+#include "disk/mounted_volume.h"
+#include "disk/structure_search.h"
+#include "filesystems/exfat/exfat_chain.h"
+#include "filesystems/exfat/exfat_entry_set.h"
+#include "filesystems/exfat/exfat_folder_read.h"
+#include "filesystems/exfat/exfat_structure_search.h"
+#include "filesystems/exfat/exfat_volume_checks.h"
+#include "filesystems/store/scan_entry_codes.h"
+#include "filesystems/store/scan_entry_fields.h"
+#include "platform/utf.h"
+#include "tests/disk/fake_device.h"
+#include "tests/disk/truth_facts.h"
+#include "tests/filesystems/exfat/sha256.h"
+#include "tests/support/test_paths.h"
+
+namespace orvicel::test {
+namespace {
+
+struct TruthRow {
+  std::uint64_t size = 0;
+  std::string sha256;
+  bool deleted = false;
+  bool folder = false;
+};
+
+std::map<std::string, TruthRow> loadTruth() {
+  std::ifstream in(sourcePath("tests/fixtures/exfat.truth.tsv"));
+  std::map<std::string, TruthRow> rows;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#' || line.starts_with("path\t")) continue;
+    std::istringstream fields(line);
+    std::string path, size, sha, state, kind;
+    std::getline(fields, path, '\t');
+    std::getline(fields, size, '\t');
+    std::getline(fields, sha, '\t');
+    std::getline(fields, state, '\t');
+    std::getline(fields, kind, '\t');
+    rows[path] = {std::stoull(size), sha, state != "existing", kind == "folder"};
+  }
+  return rows;
+}
+
+// What the walk found of one entry set.
+struct Found {
+  ScanEntry entry;
+  bool folder = false;
+};
+
+constexpr int maxDepth = 16;
+
+// Lists a folder and every folder below it, live or deleted.
+void walk(const ExfatFolderLocation& location, const std::string& path, int depth, std::map<std::string, Found>& found) {
+  ASSERT_LT(depth, maxDepth) << path;
+  ExfatEntrySetContext context;
+  context.workBuffer = platform::PageMemory::allocate(exfatWorkBufferBytes(mountedVolume()));
+  ExfatFolderData data;
+  ASSERT_EQ(exfatLoadDirectory(location, context.workBuffer.bytes(), data), readOk) << path;
+  context.folder = data.bytes();
+  std::uint32_t slot = 0;
+  for (;;) {
+    ScanEntry entry;
+    const ExfatSetResult result = exfatParseEntrySet(slot, entry, 0, context);
+    if (result.outcome == ExfatSetOutcome::endOfFolder) break;
+    ASSERT_EQ(result.outcome, ExfatSetOutcome::parsed) << path << " at " << slot;
+    slot += result.bytesTaken;
+    const std::string child = path + "/" + platform::utf16ToUtf8(context.name());
+    const bool folder = (entry.attribute & attributeFolder) != 0;
+    found[child] = {entry, folder};
+    if (folder) {
+      const ExfatAllocation allocation =
+          exfatNoFatChain(entry) ? ExfatAllocation::contiguous : ExfatAllocation::fatChain;
+      walk({entry.firstCluster.get(), allocation, entry.size.get()}, child, depth + 1, found);
+    }
+  }
+}
+
+// A file's bytes along its clusters, as a saver reads them.
+std::vector<std::byte> readFile(const ScanEntry& entry) {
+  const MountedVolume& volume = mountedVolume();
+  const ExfatAllocation allocation = exfatNoFatChain(entry) ? ExfatAllocation::contiguous : ExfatAllocation::fatChain;
+  std::vector<std::byte> bytes;
+  std::vector<std::byte> cluster(volume.bytesPerCluster);
+  std::uint64_t left = entry.size.get();
+  for (std::uint32_t at = entry.firstCluster.get(); left > 0;) {
+    if (at == exfatChainEnd || exfatReadFileClusters(at, cluster, 1, left) != readOk) return {};
+    const std::uint64_t take = std::min<std::uint64_t>(left, volume.bytesPerCluster);
+    bytes.insert(bytes.end(), cluster.begin(), cluster.begin() + static_cast<std::ptrdiff_t>(take));
+    left -= take;
+    at = exfatNextCluster(volume, at, allocation);
+  }
+  return bytes;
+}
+
+class ExfatFixtureTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    resetDiskState();
+    ASSERT_EQ(mountVolume(-1, 0, MountLoad::tables, toUtf16(fixtureImage("exfat")), 0, noSector, false, nullptr,
+                          FsKind::detect),
+              1);
+  }
+  void TearDown() override { resetDiskState(); }
+
+  std::map<std::string, Found> walkAll() {
+    std::map<std::string, Found> found;
+    walk({mountedVolume().rootCluster}, "", 0, found);
+    return found;
+  }
+
+  RecordingEvents events;
+  ScopedEvents scopedEvents{events};
+};
+
+TEST_F(ExfatFixtureTest, EveryFolderListsWhatTheFixtureScriptWrote) {
+  const auto truth = loadTruth();
+  const auto found = walkAll();
+  for (const auto& [path, row] : truth) {
+    const auto it = found.find(path);
+    ASSERT_NE(it, found.end()) << "not listed: " << path;
+    EXPECT_EQ(it->second.folder, row.folder) << path;
+    EXPECT_EQ(it->second.entry.deleted != 0, row.deleted) << path;
+    if (!row.folder) {
+      EXPECT_EQ(it->second.entry.size.get(), row.size) << path;
+    }
+  }
+  for (const auto& [path, entry] : found) EXPECT_TRUE(truth.count(path)) << "listed but not in the truth: " << path;
+}
+
+TEST_F(ExfatFixtureTest, FilesReadBackByteExactAlongTheirClusters) {
+  const auto truth = loadTruth();
+  const auto found = walkAll();
+  int contiguous = 0;
+  int chained = 0;
+  for (const auto& [path, row] : truth) {
+    if (row.folder || row.sha256 == "-") continue;
+    const ScanEntry& entry = found.at(path).entry;
+    EXPECT_EQ(sha256Hex(readFile(entry)), row.sha256) << path;
+    (exfatNoFatChain(entry) ? contiguous : chained) += entry.size.get() > 0 ? 1 : 0;
+  }
+  EXPECT_GT(contiguous, 0);
+  EXPECT_GT(chained, 0) << "the fragmented files follow the FAT";
+}
+
+TEST_F(ExfatFixtureTest, LiveFilesAreInUseAndDeletedOnesStillFree) {
+  for (const auto& [path, item] : walkAll()) {
+    if (item.folder || item.entry.size.get() == 0) continue;
+    if (item.entry.deleted == 0) {
+      EXPECT_EQ(item.entry.allocated, 1) << path;
+      EXPECT_EQ(item.entry.status, entryStatusFullyFree) << path;
+    } else if (item.entry.size.get() >= mountedVolume().bytesPerCluster) {
+      EXPECT_EQ(item.entry.status, 100) << path << ": nothing was written after the delete";
+    } else {
+      EXPECT_EQ(item.entry.status, entryStatusNotComputable) << path;
+    }
+  }
+}
+
+TEST_F(ExfatFixtureTest, TheRootCarriesTheLabel) {
+  const MountedVolume& volume = mountedVolume();
+  EXPECT_TRUE(isExfatRootDirectory(volume.rootCluster));
+  EXPECT_FALSE(isExfatRootDirectory(volume.rootCluster + 1));
+  ExfatFolderData root;
+  std::vector<std::byte> work(volume.bytesPerCluster);
+  ASSERT_EQ(exfatLoadDirectory({volume.rootCluster}, work, root), readOk);
+  EXPECT_EQ(exfatReadVolumeLabel(root.bytes()), u"ORVICEL EXF");
+}
+
+// --- The volume without its boot sectors. ---
+
+class ExfatSearch final : public StructureSearch {
+ public:
+  int mountExfatWithoutBootSector(MountedVolume& volume) override {
+    return orvicel::mountExfatWithoutBootSector(volume);
+  }
+};
+
+// The image as made, and with 2 MiB of zeros behind it: a volume larger
+// than the one formatted still has only the clusters its bitmap describes.
+class ExfatStructureSearchTest : public ::testing::TestWithParam<std::size_t> {};
+
+TEST_P(ExfatStructureSearchTest, FindsTheVolumeBehindWipedBootSectors) {
+  resetDiskState();
+  RecordingEvents events;
+  ScopedEvents scopedEvents{events};
+  ScratchFolder scratch("exfat-no-boot");
+  std::vector<char> image;
+  {
+    std::ifstream in(fixtureImage("exfat"), std::ios::binary);
+    image.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  std::fill(image.begin(), image.begin() + 24 * 512, '\0');  // main and backup boot regions
+  image.resize(image.size() + GetParam());
+  const auto copy = scratch / "exfat-no-boot.img";
+  std::ofstream(copy, std::ios::binary).write(image.data(), static_cast<std::streamsize>(image.size()));
+
+  ExfatSearch search;
+  StructureSearch* previous = setStructureSearch(&search);
+  const int mounted = mountVolume(-1, 0, MountLoad::tables, toUtf16(copy), 0, noSector, false, nullptr, FsKind::exfat);
+  setStructureSearch(previous);
+  ASSERT_EQ(mounted, 1);
+
+  const TruthFacts facts = TruthFacts::load("exfat");
+  const MountedVolume& v = mountedVolume();
+  EXPECT_EQ(v.bytesPerCluster, facts.number("cluster_size"));
+  EXPECT_EQ(v.firstDataSector, facts.number("cluster_heap_offset"));
+  EXPECT_EQ(v.rootCluster, facts.number("root_cluster"));
+  EXPECT_EQ(v.lastCluster, facts.number("cluster_count") + 1);
+  EXPECT_EQ(v.allocationBitmapBytes, (facts.number("cluster_count") + 7) / 8);
+  EXPECT_GE(v.allocationBitmap.size(), (v.allocationBitmapBytes + 511) / 512 * 512);
+  EXPECT_EQ(v.freeClusterCount, freeClustersInImage("exfat", facts));
+  EXPECT_EQ(exfatFatEntry(v, 0), 0xFFFFFFF8u);
+  EXPECT_TRUE(isExfatRootDirectory(v.rootCluster));
+  resetDiskState();
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ExfatStructureSearchTest, ::testing::Values(0, 2 * 1024 * 1024));
+
+}  // namespace
+}  // namespace orvicel::test
