@@ -26,7 +26,7 @@
 #include "platform/utf.h"
 #include "tests/disk/fake_device.h"
 #include "tests/disk/truth_facts.h"
-#include "tests/filesystems/exfat/sha256.h"
+#include "tests/support/sha256.h"
 #include "tests/support/test_paths.h"
 
 namespace orvicel::test {
