@@ -14,6 +14,7 @@
 #include "disk/disk_events.h"
 #include "disk/disk_source.h"
 #include "disk/drive_settings.h"
+#include "disk/fat_cluster_marking.h"
 #include "disk/image_classify.h"
 #include "disk/mounted_volume.h"
 #include "disk/sector_buffers.h"
@@ -356,10 +357,11 @@ bool loadExfatTables(MountedVolume& volume, const ExfatBootGeometry& g, bool dam
 bool loadFatTables(MountedVolume& volume, const FatBootGeometry& g, bool damaged) {
   const ActivityScope activity{ActivityId::loadVolumeTables};
   if (!loadFat(volume, g.fatStart, g.fatSectors, damaged)) return false;
-  return buildAllocationMap(volume, [&](std::uint64_t cluster) {
-    const auto entry = fatEntry(volume, cluster);
-    return entry && *entry != 0;
-  });
+  const std::uint64_t mapBytes = (volume.lastCluster + 1) / 2 + 1;
+  if (!volume.allocationMap.allocate(mapBytes)) return false;
+  volume.allocationMapBytes = mapBytes;
+  volume.freeClusterCount = markUsedFatClusters(volume);
+  return true;
 }
 
 bool loadNtfsTables(MountedVolume& volume, bool damaged) {
