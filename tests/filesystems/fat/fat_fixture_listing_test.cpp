@@ -4,7 +4,6 @@
 // and nothing listed that the truth lacks.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -30,34 +29,10 @@ class FatFixtureListingTest : public ::testing::TestWithParam<FixtureVolume> {
   void TearDown() override { resetDiskState(); }
 };
 
-const WalkedEntry* findListed(const std::vector<WalkedEntry>& listed, const TruthRow& row) {
-  const auto exact = std::find_if(listed.begin(), listed.end(), [&](const WalkedEntry& e) { return e.path == row.path; });
-  if (exact != listed.end()) return &*exact;
-  const auto loose =
-      std::find_if(listed.begin(), listed.end(), [&](const WalkedEntry& e) { return pathsMatch(e.path, row.path); });
-  return loose != listed.end() ? &*loose : nullptr;
-}
-
 TEST_P(FatFixtureListingTest, ListsEveryPathSizeAndStateOfTheTruth) {
   const FixtureVolume v = GetParam();
   ASSERT_EQ(mountFixture(v.fixture, v.start, v.sectors), 1);
-  const std::vector<WalkedEntry> listed = walkMountedVolume();
-  const std::vector<TruthRow> truth = truthRows(v.fixture, v.part);
-  ASSERT_FALSE(truth.empty());
-  for (const TruthRow& row : truth) {
-    const WalkedEntry* entry = findListed(listed, row);
-    ASSERT_NE(entry, nullptr) << row.path << " is not listed";
-    EXPECT_EQ((entry->record.attribute & attributeFolder) != 0, row.folder) << row.path;
-    EXPECT_EQ(entry->record.deleted != 0, row.state != "existing") << row.path;
-    if (!row.folder) {
-      EXPECT_EQ(entry->record.size.get(), row.size) << row.path;
-    }
-  }
-  for (const WalkedEntry& entry : listed) {
-    const bool known =
-        std::any_of(truth.begin(), truth.end(), [&](const TruthRow& row) { return pathsMatch(entry.path, row.path); });
-    EXPECT_TRUE(known) << entry.path << " is listed but not in the truth";
-  }
+  expectListingMatchesTruth(v.fixture, v.part);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -61,7 +62,35 @@ std::vector<std::string> components(std::string_view path) {
   return parts;
 }
 
+const WalkedEntry* findListed(const std::vector<WalkedEntry>& listed, const TruthRow& row) {
+  const auto exact = std::find_if(listed.begin(), listed.end(), [&](const WalkedEntry& e) { return e.path == row.path; });
+  if (exact != listed.end()) return &*exact;
+  const auto loose =
+      std::find_if(listed.begin(), listed.end(), [&](const WalkedEntry& e) { return pathsMatch(e.path, row.path); });
+  return loose != listed.end() ? &*loose : nullptr;
+}
+
 }  // namespace
+
+void expectListingMatchesTruth(std::string_view fixture, std::string_view part) {
+  const std::vector<WalkedEntry> listed = walkMountedVolume();
+  const std::vector<TruthRow> truth = truthRows(fixture, part);
+  ASSERT_FALSE(truth.empty());
+  for (const TruthRow& row : truth) {
+    const WalkedEntry* entry = findListed(listed, row);
+    ASSERT_NE(entry, nullptr) << row.path << " is not listed";
+    EXPECT_EQ((entry->record.attribute & attributeFolder) != 0, row.folder) << row.path;
+    EXPECT_EQ(entry->record.deleted != 0, row.state != "existing") << row.path;
+    if (!row.folder) {
+      EXPECT_EQ(entry->record.size.get(), row.size) << row.path;
+    }
+  }
+  for (const WalkedEntry& entry : listed) {
+    const bool known =
+        std::any_of(truth.begin(), truth.end(), [&](const TruthRow& row) { return pathsMatch(entry.path, row.path); });
+    EXPECT_TRUE(known) << entry.path << " is listed but not in the truth";
+  }
+}
 
 int mountFixture(std::string_view fixture, std::uint64_t startSector, std::uint64_t sectorCount) {
   return mountVolume(-1, 0, MountLoad::tables, toUtf16(fixtureImage(fixture)), startSector,

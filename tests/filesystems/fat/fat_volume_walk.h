@@ -37,6 +37,10 @@ struct TruthRow {
 // that partition's.
 std::vector<TruthRow> truthRows(std::string_view fixture, std::string_view part = {});
 
+// Walks the mounted volume and expects every truth row (of `part`) listed
+// with its kind, size and state, and nothing listed that the truth lacks.
+void expectListingMatchesTruth(std::string_view fixture, std::string_view part = {});
+
 // Whether a listed path names a truth path: component by component equal,
 // except that a deleted short name shows '_' for the letter it lost.
 bool pathsMatch(std::string_view listed, std::string_view truth);
