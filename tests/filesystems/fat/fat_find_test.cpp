@@ -264,6 +264,29 @@ TEST_F(ListFolderTest, LostFilesListsCopiesWithBorrowedNamesThroughTheMask) {
   EXPECT_EQ(listing.index, 2u);  // both records were read
 }
 
+TEST_F(ListFolderTest, ListGrowingDuringTheListingIsReadWhereItNowLies) {
+  {
+    const std::lock_guard walk(lists.resultsWalkLock);
+    ASSERT_NE(dynListInit(lists.entryList, 1024, DynListId::entryList), nullptr);  // grows (and moves) soon
+  }
+  addLost(u"first.txt", 20);
+  addLost(u"second.txt", 21);
+  ScanEntry record;
+  std::uint32_t index = 0;
+  std::uint32_t size = 0;
+  std::int32_t arrayBytes = 0;
+  auto handle = fatFindFirst(static_cast<std::uint32_t>(VirtualFolderId::lostFiles), record, 0, index, size,
+                             arrayBytes, noDisplayFilter, {});
+  ASSERT_NE(handle, nullptr);
+  const std::uint8_t* before = lists.entryList.data;
+  for (std::uint32_t i = 0; i < 200; ++i) addLost(u"later.txt", 1000 + i);
+  EXPECT_NE(lists.entryList.data, before);
+  std::vector<std::uint32_t> clusters;
+  while (fatFindNext(*handle, record, 0, index) == 1) clusters.push_back(record.firstCluster.get());
+  fatCloseDir(std::move(handle));
+  EXPECT_EQ(clusters, (std::vector<std::uint32_t>{20, 21}));  // the records there when it was opened
+}
+
 TEST_F(ListFolderTest, RebuildListsTheRecordsWhoseFolderIsLost) {
   addLost(u"orphan.txt", 12);
   const std::lock_guard walk(lists.resultsWalkLock);

@@ -28,9 +28,9 @@ std::vector<Slot> longNameSlots(std::u16string_view name, const Slot& shortName)
   static constexpr std::array<int, 13> offsets = {1, 3, 5, 7, 9, 14, 16, 18, 20, 22, 24, 28, 30};
   const std::uint8_t checksum = fatShortNameChecksum(std::span<const std::uint8_t, 11>(shortName.data(), 11));
   const std::size_t count = (name.size() + 12) / 13;
-  std::vector<Slot> slots;
+  std::vector<Slot> slots(count);
   for (std::size_t sequence = count; sequence >= 1; --sequence) {
-    Slot slot{};
+    Slot& slot = slots[count - sequence];
     slot[0] = static_cast<std::uint8_t>(sequence | (sequence == count ? 0x40 : 0));
     slot[11] = 0x0F;
     slot[13] = checksum;
@@ -39,7 +39,6 @@ std::vector<Slot> longNameSlots(std::u16string_view name, const Slot& shortName)
       const std::uint16_t unit = at < name.size() ? name[at] : at == name.size() ? 0x0000 : 0xFFFF;
       storeLittleEndian<std::uint16_t>(slot.data() + offsets[i], unit);
     }
-    slots.push_back(slot);
   }
   return slots;
 }
@@ -60,9 +59,11 @@ FolderBytes& FolderBytes::add(const std::vector<Slot>& slots) {
 }
 
 FolderBytes& FolderBytes::addNamed(std::u16string_view longName, const Slot& shortName, bool deleted) {
-  std::vector<Slot> slots = longNameSlots(longName, shortName);
-  slots.push_back(shortName);
-  return add(deleted ? deletedSlots(slots) : slots);
+  const std::vector<Slot> slots = longNameSlots(longName, shortName);
+  add(deleted ? deletedSlots(slots) : slots);
+  Slot last = shortName;
+  if (deleted) last[0] = 0xE5;
+  return add(last);
 }
 
 SyntheticFat16::SyntheticFat16(std::uint32_t totalSectors, std::uint16_t rootEntries)
