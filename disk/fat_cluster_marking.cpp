@@ -53,12 +53,14 @@ std::uint32_t markUsedFatClusters(MountedVolume& volume) {
         used = markClusters(map, 2, entryLast, [&](std::uint64_t c) { return fat12Entry(table, c); });
         break;
       case FsKind::fat16:
-        used = markClusters(map, 2, entryLast,
-                            [&](std::uint64_t c) { return std::uint32_t{loadLittleEndian<std::uint16_t>(table + c * 2)}; });
+        used = markClusters(map, 2, entryLast, [&](std::uint64_t c) {
+          return std::uint32_t{loadLittleEndian<std::uint16_t>(table + c * 2)};
+        });
         break;
       case FsKind::fat32:
-        used = markClusters(map, 2, entryLast,
-                            [&](std::uint64_t c) { return loadLittleEndian<std::uint32_t>(table + c * 4) & 0x0FFFFFFFu; });
+        used = markClusters(map, 2, entryLast, [&](std::uint64_t c) {
+          return loadLittleEndian<std::uint32_t>(table + c * 4) & 0x0FFFFFFFu;
+        });
         break;
       default:
         break;

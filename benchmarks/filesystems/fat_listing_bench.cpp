@@ -20,8 +20,7 @@ constexpr std::uint32_t folderCluster = 100;
 
 test::FolderBytes bigFolder() {
   test::FolderBytes folder;
-  folder.add(test::shortSlot(".          ", 0x10, folderCluster, 0))
-      .add(test::shortSlot("..         ", 0x10, 0, 0));
+  folder.add(test::shortSlot(".          ", 0x10, folderCluster, 0)).add(test::shortSlot("..         ", 0x10, 0, 0));
   for (int i = 0; i < entryCount; ++i) {
     char shortName[12];
     std::snprintf(shortName, sizeof shortName, "P%07dJPG", i);

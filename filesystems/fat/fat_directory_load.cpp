@@ -16,7 +16,9 @@ namespace {
 constexpr std::uint32_t estimateSlackBytes = 512;
 constexpr std::uint64_t longestChainRead = 0x18000000;
 
-const std::uint8_t* bytesOf(std::span<std::byte> buffer) { return reinterpret_cast<const std::uint8_t*>(buffer.data()); }
+const std::uint8_t* bytesOf(std::span<std::byte> buffer) {
+  return reinterpret_cast<const std::uint8_t*>(buffer.data());
+}
 
 // A slot that may belong to folder data read without a chain.
 bool acceptableSlot(FatSlot slot, std::uint64_t lastCluster) {

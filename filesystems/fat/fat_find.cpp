@@ -34,7 +34,9 @@ bool looksLikeFolderStart(const DirHandle& handle) {
   return date != 0 && day >= 1 && month >= 1 && month <= 12;
 }
 
-bool isDotDot(std::u16string_view name) { return name.size() >= 2 && name[0] == u'.' && name[1] == u'.' && (name.size() == 2 || name[2] == u' '); }
+bool isDotDot(std::u16string_view name) {
+  return name.size() >= 2 && name[0] == u'.' && name[1] == u'.' && (name.size() == 2 || name[2] == u' ');
+}
 
 // A live record inside a folder that is free in the FAT lost its folder
 // with it; its own clusters, still in use, now belong to something else.
@@ -55,8 +57,8 @@ void applyDeletedFolderRule(DirHandle& handle, ScanEntry& out) {
 bool loadFolder(DirHandle& handle, std::uint32_t folderId) {
   const MountedVolume& volume = mountedVolume();
   handle.allocateWork(volume.bytesPerCluster, sourceBytesPerSector(), workClusters);
-  const bool fixedRoot = folderId == fixedRootFolderId &&
-                         (volume.fsKind == FsKind::fat12 || volume.fsKind == FsKind::fat16);
+  const bool fixedRoot =
+      folderId == fixedRootFolderId && (volume.fsKind == FsKind::fat12 || volume.fsKind == FsKind::fat16);
   const std::uint32_t bytes = fixedRoot ? fatLoadFixedRoot(handle) : fatLoadDirectory(folderId, handle);
   return bytes != 0 && looksLikeFolderStart(handle);
 }

@@ -92,7 +92,9 @@ FatResolvedPath fatResolvePath(std::u16string_view rootText, std::u16string_view
     bool opened = false;
     const auto record = findFolderRecord(
         folder, fatModeFullChecks,
-        [&](const ScanEntry& r, std::u16string_view n) { return isFolderRecord(r) && sameNameIgnoringCase(n, component); },
+        [&](const ScanEntry& r, std::u16string_view n) {
+          return isFolderRecord(r) && sameNameIgnoringCase(n, component);
+        },
         &opened);
     if (!opened) {
       resolved.folder = fatPathUnusable;

@@ -42,7 +42,8 @@ Verdict judgeShortSlot(const std::uint8_t* slot, unsigned currentYear) {
   const std::span<const std::uint8_t> name(slot, 11);
   if (hasLowercaseLetter(name)) return Verdict::stop;
   if (!isPrintable(name)) return Verdict::passOver;
-  const bool sane = slot[13] <= maxCreationTenths && saneDate(loadLittleEndian<std::uint16_t>(slot + 16), currentYear) &&
+  const bool sane = slot[13] <= maxCreationTenths &&
+                    saneDate(loadLittleEndian<std::uint16_t>(slot + 16), currentYear) &&
                     saneDate(loadLittleEndian<std::uint16_t>(slot + 18), currentYear) &&
                     saneTime(loadLittleEndian<std::uint16_t>(slot + 14));
   return sane ? Verdict::plausible : Verdict::stop;
@@ -52,7 +53,9 @@ bool formsPair(const std::uint8_t* slot, const std::uint8_t* next) {
   return slot[13] == next[13] && slot[26] == 0 && slot[27] == 0 && next[26] == 0 && next[27] == 0;
 }
 
-char asciiLower(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char>(c - u'A' + u'a') : static_cast<char>(c); }
+char asciiLower(char16_t c) {
+  return c >= u'A' && c <= u'Z' ? static_cast<char>(c - u'A' + u'a') : static_cast<char>(c);
+}
 
 // The last long-name slot of a name (sequence 1) and the 8.3 slot after
 // it: the extension of the 13 units must be the 8.3 extension.
@@ -74,7 +77,7 @@ Verdict judgeLongNameSlot(const std::uint8_t* slot, const std::uint8_t* next) {
   const std::uint8_t first = slot[0];
   if (first == fatDeletedMark || first == fatEscapedE5) {
     return next[0] == first && next[11] == fatAttributeLongName && formsPair(slot, next) ? Verdict::plausible
-                                                                                          : Verdict::passOver;
+                                                                                         : Verdict::passOver;
   }
   if (first < 0x41 || first > 0x4F) return Verdict::passOver;
   const unsigned sequence = first & 0x0F;
@@ -94,7 +97,7 @@ std::optional<std::size_t> fatFindPlausibleEntry(std::span<const std::uint8_t> d
   for (std::size_t offset = 0; data.size() - offset >= minBytesLeft; offset += fatSlotBytes) {
     const std::uint8_t* slot = data.data() + offset;
     const Verdict verdict = slot[11] == fatAttributeLongName ? judgeLongNameSlot(slot, slot + fatSlotBytes)
-                                                              : judgeShortSlot(slot, currentYear);
+                                                             : judgeShortSlot(slot, currentYear);
     if (verdict == Verdict::plausible) return offset;
     if (verdict == Verdict::stop) return std::nullopt;
   }

@@ -52,7 +52,8 @@ bool allZero(const std::vector<std::uint8_t>& sector) {
 
 // A byte below 0x20 other than TAB, LF and CR.
 bool hasControlBytes(const std::uint8_t* bytes, std::size_t length) {
-  return std::any_of(bytes, bytes + length, [](std::uint8_t b) { return b < 0x20 && b != '\t' && b != '\n' && b != '\r'; });
+  return std::any_of(bytes, bytes + length,
+                     [](std::uint8_t b) { return b < 0x20 && b != '\t' && b != '\n' && b != '\r'; });
 }
 
 // The FAT read in, the map made and marked, the free clusters counted:
@@ -103,14 +104,16 @@ std::optional<Fat32Layout> fat32LayoutFor(std::uint64_t fatStart, std::uint32_t 
     if (!readOneSector(fatStart + least + i, sector)) continue;
     const auto fatSectors = static_cast<std::uint32_t>(std::min<std::uint64_t>(least + i, 0xFFFFFFFF));
     if (isFat32FatStart(sector.data())) return Fat32Layout{s, fatSectors, true};
-    if (sector[0] != 0 && isValidFatDirEntry(FatSlot(sector.data(), fatSlotBytes))) return Fat32Layout{s, fatSectors, false};
+    if (sector[0] != 0 && isValidFatDirEntry(FatSlot(sector.data(), fatSlotBytes)))
+      return Fat32Layout{s, fatSectors, false};
   }
   return std::nullopt;
 }
 
 std::optional<Fat32Layout> fat32LayoutAt(std::uint64_t fatStart, std::uint64_t sectors) {
   const std::uint32_t overrideBytes = clusterBytesForIndex(currentDriveSettings().clusterSizeIndex);
-  if (overrideBytes >= sourceBytesPerSector()) return fat32LayoutFor(fatStart, overrideBytes / sourceBytesPerSector(), sectors);
+  if (overrideBytes >= sourceBytesPerSector())
+    return fat32LayoutFor(fatStart, overrideBytes / sourceBytesPerSector(), sectors);
   for (std::uint32_t s = 128; s >= 1; s /= 2) {
     if (auto layout = fat32LayoutFor(fatStart, s, sectors)) return layout;
   }

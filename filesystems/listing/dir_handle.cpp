@@ -17,8 +17,8 @@ void DirHandle::setLongName(std::u16string_view name) {
 }
 
 void DirHandle::allocateWork(std::uint32_t clusterBytes, std::uint32_t sectorBytes, std::uint32_t clusters) {
-  const std::size_t bytes = std::max({std::size_t{clusterBytes} * clusters, std::size_t{sectorBytes} * 2,
-                                      minTypeCheckerBufferBytes});
+  const std::size_t bytes =
+      std::max({std::size_t{clusterBytes} * clusters, std::size_t{sectorBytes} * 2, minTypeCheckerBufferBytes});
   work.assign(bytes, std::byte{0});
 }
 

@@ -69,9 +69,8 @@ bool fatDirEntryPassesFilter(const ScanEntry& entry, const DirHandle& handle) {
     return false;
   }
   if (!has(flags, bit::existing) && isExisting(entry) && !isFolder(entry)) return false;
-  if (!has(flags, bit::deleted) &&
-      (entry.allocated == 0 || entry.deleted != 0 || entry.kind == entryKindOverwritten ||
-       entry.kind == entryKindLikelyOverwritten)) {
+  if (!has(flags, bit::deleted) && (entry.allocated == 0 || entry.deleted != 0 || entry.kind == entryKindOverwritten ||
+                                    entry.kind == entryKindLikelyOverwritten)) {
     return false;
   }
   return passesKindBits(entry, flags) && passesFinalBits(entry, flags);

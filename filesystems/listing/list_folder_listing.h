@@ -25,8 +25,7 @@ namespace orvicel {
 // Opens a list folder (isListFolder(folderId)): out := its "." record,
 // size := records + 1, arrayBytes := size x 68. The mask is the handle's.
 std::unique_ptr<DirHandle> openListFolder(std::uint32_t folderId, ScanEntry& out, std::uint32_t& size,
-                                          std::int32_t& arrayBytes, std::int32_t filterFlags,
-                                          std::u16string_view mask);
+                                          std::int32_t& arrayBytes, std::int32_t filterFlags, std::u16string_view mask);
 
 // The display filter of the reader that lists the folder.
 using ListRecordFilter = bool (*)(const ScanEntry& entry, const DirHandle& handle);

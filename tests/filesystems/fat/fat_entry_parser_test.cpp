@@ -1,11 +1,12 @@
 // Parsing entries from folder bytes built in memory: long names and their
 // ends, deleted names and camera prefixes, unusable extensions, and the
 // mends of bounds, checksums, 0x05, lower-case flags and 8-bit names.
+#include "filesystems/fat/fat_entry_parser.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "filesystems/fat/fat_entry_parser.h"
 #include "filesystems/store/scan_entry_codes.h"
 #include "tests/disk/fake_device.h"
 #include "tests/filesystems/fat/fat_test_slots.h"

@@ -2,6 +2,8 @@
 // fixed root sized by its entry count, bounded and looping folder chains,
 // folders read without a chain, the rule for entries of a freed folder,
 // the name mask, and the list folders.
+#include "filesystems/fat/fat_find.h"
+
 #include <gtest/gtest.h>
 
 #include <mutex>
@@ -11,7 +13,6 @@
 
 #include "disk/mounted_volume.h"
 #include "filesystems/fat/fat_directory_load.h"
-#include "filesystems/fat/fat_find.h"
 #include "filesystems/listing/display_filter_flags.h"
 #include "filesystems/listing/listing_context.h"
 #include "filesystems/store/scan_entry_codes.h"
@@ -275,8 +276,8 @@ TEST_F(ListFolderTest, ListGrowingDuringTheListingIsReadWhereItNowLies) {
   std::uint32_t index = 0;
   std::uint32_t size = 0;
   std::int32_t arrayBytes = 0;
-  auto handle = fatFindFirst(static_cast<std::uint32_t>(VirtualFolderId::lostFiles), record, 0, index, size,
-                             arrayBytes, noDisplayFilter, {});
+  auto handle = fatFindFirst(static_cast<std::uint32_t>(VirtualFolderId::lostFiles), record, 0, index, size, arrayBytes,
+                             noDisplayFilter, {});
   ASSERT_NE(handle, nullptr);
   const std::uint8_t* before = lists.entryList.data;
   for (std::uint32_t i = 0; i < 200; ++i) addLost(u"later.txt", 1000 + i);

@@ -35,15 +35,15 @@ TEST_P(FatFixtureListingTest, ListsEveryPathSizeAndStateOfTheTruth) {
   expectListingMatchesTruth(v.fixture, v.part);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Fixtures, FatFixtureListingTest,
-    ::testing::Values(FixtureVolume{"fat12", "fat12", "", 0, 0}, FixtureVolume{"fat16", "fat16", "", 0, 0},
-                      FixtureVolume{"fat32", "fat32", "", 0, 0},
-                      FixtureVolume{"mbr_p1_fat16", "mbr-disk", "p1", 2048, 8192},
-                      FixtureVolume{"mbr_p5_fat12", "mbr-disk", "p5", 12288, 4096},
-                      FixtureVolume{"mbr_p6_fat16", "mbr-disk", "p6", 18432, 6144},
-                      FixtureVolume{"gpt_p1_fat32", "gpt-disk", "p1", 2048, 67584}),
-    [](const auto& p) { return std::string(p.param.label); });
+INSTANTIATE_TEST_SUITE_P(Fixtures, FatFixtureListingTest,
+                         ::testing::Values(FixtureVolume{"fat12", "fat12", "", 0, 0},
+                                           FixtureVolume{"fat16", "fat16", "", 0, 0},
+                                           FixtureVolume{"fat32", "fat32", "", 0, 0},
+                                           FixtureVolume{"mbr_p1_fat16", "mbr-disk", "p1", 2048, 8192},
+                                           FixtureVolume{"mbr_p5_fat12", "mbr-disk", "p5", 12288, 4096},
+                                           FixtureVolume{"mbr_p6_fat16", "mbr-disk", "p6", 18432, 6144},
+                                           FixtureVolume{"gpt_p1_fat32", "gpt-disk", "p1", 2048, 67584}),
+                         [](const auto& p) { return std::string(p.param.label); });
 
 }  // namespace
 }  // namespace orvicel::test

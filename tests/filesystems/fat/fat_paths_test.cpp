@@ -1,6 +1,8 @@
 // Folder paths on the FAT16 fixture and on a synthetic volume whose ".."
 // records loop: building the path of a listed folder, resolving a typed
 // path, and finding a folder's own record in its parent.
+#include "filesystems/fat/fat_paths.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,7 +10,6 @@
 
 #include "disk/mounted_volume.h"
 #include "filesystems/fat/fat_folder_entry.h"
-#include "filesystems/fat/fat_paths.h"
 #include "filesystems/store/virtual_folder.h"
 #include "platform/utf.h"
 #include "tests/disk/fake_device.h"
@@ -42,7 +43,8 @@ class FatPathsTest : public ::testing::Test {
 
 TEST_F(FatPathsTest, BuildsThePathAndChainOfAListedFolder) {
   const std::string quarter = "/Documents/Reports/2019/Quarter 3 \xE2\x80\x94 final";
-  const FatFolderPath built = fatBuildFolderPath(recordOf(quarter), platform::utf8ToUtf16("Quarter 3 \xE2\x80\x94 final"), u"F:\\");
+  const FatFolderPath built =
+      fatBuildFolderPath(recordOf(quarter), platform::utf8ToUtf16("Quarter 3 \xE2\x80\x94 final"), u"F:\\");
   EXPECT_EQ(platform::utf16ToUtf8(built.path), "F:\\Documents\\Reports\\2019\\Quarter 3 \xE2\x80\x94 final\\");
   EXPECT_EQ(built.chain, (std::vector<std::uint32_t>{1, clusterOf("/Documents"), clusterOf("/Documents/Reports"),
                                                      clusterOf("/Documents/Reports/2019"), clusterOf(quarter)}));
@@ -81,11 +83,13 @@ TEST(FatPathLoopTest, DotDotRecordsThatLoopGiveALostFilesPath) {
   resetDiskState();
   SyntheticFat16 volume(20000);
   FolderBytes a;
-  a.add(shortSlot(".          ", 0x10, 100, 0)).add(shortSlot("..         ", 0x10, 101, 0)).add(
-      shortSlot("B          ", 0x10, 101, 0));
+  a.add(shortSlot(".          ", 0x10, 100, 0))
+      .add(shortSlot("..         ", 0x10, 101, 0))
+      .add(shortSlot("B          ", 0x10, 101, 0));
   FolderBytes b;
-  b.add(shortSlot(".          ", 0x10, 101, 0)).add(shortSlot("..         ", 0x10, 100, 0)).add(
-      shortSlot("A          ", 0x10, 100, 0));
+  b.add(shortSlot(".          ", 0x10, 101, 0))
+      .add(shortSlot("..         ", 0x10, 100, 0))
+      .add(shortSlot("A          ", 0x10, 100, 0));
   volume.writeCluster(100, a.bytes());
   volume.writeCluster(101, b.bytes());
   volume.chain(100, 1);

@@ -1,11 +1,12 @@
 // Recognising folder data in raw bytes: which slot starts a plausible
 // entry, and which slots rule the bytes out.
+#include "filesystems/fat/fat_plausible_entry.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <vector>
 
-#include "filesystems/fat/fat_plausible_entry.h"
 #include "filesystems/store/little_endian.h"
 #include "tests/filesystems/fat/fat_test_slots.h"
 
@@ -40,9 +41,9 @@ TEST(FatPlausibleEntryTest, FindsAnEntryAfterBytesThatAreNoText) {
 
 TEST(FatPlausibleEntryTest, SlotsThatRuleTheDataOut) {
   const Slot cases[] = {
-      datedSlot("photos     ", 0x10),                       // lower case
-      datedSlot("PHOTOS  TXT", 0x20),                       // attribute other than 0, 0x10, 0x18
-      datedSlot("OLD     TXT", 0x00, (8 << 9) | (1 << 5) | 1),  // 1988
+      datedSlot("photos     ", 0x10),                             // lower case
+      datedSlot("PHOTOS  TXT", 0x20),                             // attribute other than 0, 0x10, 0x18
+      datedSlot("OLD     TXT", 0x00, (8 << 9) | (1 << 5) | 1),    // 1988
       datedSlot("ODD     TXT", 0x00, (44 << 9) | (13 << 5) | 1),  // month 13
       shortSlot(".          ", 0x10, 3, 0),
   };
@@ -60,8 +61,9 @@ TEST(FatPlausibleEntryTest, LongNamePairsAndTheLastSlotOfAName) {
   live.add(binarySlot()).add(longName).add(shortName);
   EXPECT_EQ(find(live), 32u);  // sequence 2 followed by sequence 1
   FolderBytes lastSlotOnly;
-  lastSlotOnly.add(binarySlot()).add(longNameSlots(u"notes.txt", datedSlot("NOTES   TXT", 0))).add(
-      datedSlot("NOTES   TXT", 0));
+  lastSlotOnly.add(binarySlot())
+      .add(longNameSlots(u"notes.txt", datedSlot("NOTES   TXT", 0)))
+      .add(datedSlot("NOTES   TXT", 0));
   EXPECT_EQ(find(lastSlotOnly), 32u);
   FolderBytes deleted;
   deleted.add(binarySlot()).add(deletedSlots(longName)).add(shortName);

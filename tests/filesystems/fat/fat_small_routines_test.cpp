@@ -44,8 +44,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& p) { return std::string(p.param.label); });
 
 TEST(ShortNameCharTest, AcceptsTheCharactersOfStoredShortNames) {
-  for (const char c : std::string("ABZ09 !#$%&'()-@^_`{}~")) EXPECT_TRUE(isShortNameChar(static_cast<std::uint8_t>(c))) << c;
-  for (const char c : std::string("az\"*+,./:;<=>?[\\]|")) EXPECT_FALSE(isShortNameChar(static_cast<std::uint8_t>(c))) << c;
+  for (const char c : std::string("ABZ09 !#$%&'()-@^_`{}~"))
+    EXPECT_TRUE(isShortNameChar(static_cast<std::uint8_t>(c))) << c;
+  for (const char c : std::string("az\"*+,./:;<=>?[\\]|"))
+    EXPECT_FALSE(isShortNameChar(static_cast<std::uint8_t>(c))) << c;
   EXPECT_TRUE(isShortNameChar(0x141));  // the low byte counts
   EXPECT_TRUE(isValidShortName(u"NO NAME    and more text"));
   EXPECT_FALSE(isValidShortName(u"lower"));

@@ -2,6 +2,8 @@
 // fixtures with a zeroed boot sector, mounted with the kind forced, find
 // their FATs and root and list as the truth says; and the FAT32 boot
 // sector whose FAT lies 2 sectors before the declared place.
+#include "filesystems/fat/fat_structure_search.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -13,7 +15,6 @@
 #include "disk/mount.h"
 #include "disk/mounted_volume.h"
 #include "disk/structure_search.h"
-#include "filesystems/fat/fat_structure_search.h"
 #include "filesystems/store/little_endian.h"
 #include "tests/disk/fake_device.h"
 #include "tests/disk/truth_facts.h"
@@ -25,8 +26,12 @@ namespace {
 
 class FatSearch final : public StructureSearch {
  public:
-  int mountFat16WithoutBootSector(MountedVolume& volume) override { return orvicel::mountFat16WithoutBootSector(volume); }
-  int mountFat32WithoutBootSector(MountedVolume& volume) override { return orvicel::mountFat32WithoutBootSector(volume); }
+  int mountFat16WithoutBootSector(MountedVolume& volume) override {
+    return orvicel::mountFat16WithoutBootSector(volume);
+  }
+  int mountFat32WithoutBootSector(MountedVolume& volume) override {
+    return orvicel::mountFat32WithoutBootSector(volume);
+  }
 };
 
 std::vector<std::uint8_t> readWhole(const std::filesystem::path& path) {

@@ -106,16 +106,15 @@ TEST_P(DeletedStatusTest, IsTheShareOfClustersThatStillRunFree) {
   EXPECT_EQ(fatFreeClusterPercent(entry), c.status);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Runs, DeletedStatusTest,
-    ::testing::Values(StatusCase{"break_at_1005_of_10", 10, 1005, 50},
-                      StatusCase{"all_free", 10, 0, 100},
-                      // Every cluster after the first is in use: the run of
-                      // equal states must not count as free.
-                      StatusCase{"all_used_after_the_first", 10, 1001, 10},
-                      StatusCase{"two_clusters_second_used", 2, 1001, 50},
-                      StatusCase{"one_cluster", 1, 1001, 100}),
-    [](const auto& p) { return std::string(p.param.label); });
+INSTANTIATE_TEST_SUITE_P(Runs, DeletedStatusTest,
+                         ::testing::Values(StatusCase{"break_at_1005_of_10", 10, 1005, 50},
+                                           StatusCase{"all_free", 10, 0, 100},
+                                           // Every cluster after the first is in use: the run of
+                                           // equal states must not count as free.
+                                           StatusCase{"all_used_after_the_first", 10, 1001, 10},
+                                           StatusCase{"two_clusters_second_used", 2, 1001, 50},
+                                           StatusCase{"one_cluster", 1, 1001, 100}),
+                         [](const auto& p) { return std::string(p.param.label); });
 
 TEST_F(FatVolumeStateTest, StatusOutsideTheListingAndOfSpecialRecords) {
   mountedVolume().lastCluster = 10;

@@ -63,7 +63,8 @@ std::vector<std::string> components(std::string_view path) {
 }
 
 const WalkedEntry* findListed(const std::vector<WalkedEntry>& listed, const TruthRow& row) {
-  const auto exact = std::find_if(listed.begin(), listed.end(), [&](const WalkedEntry& e) { return e.path == row.path; });
+  const auto exact =
+      std::find_if(listed.begin(), listed.end(), [&](const WalkedEntry& e) { return e.path == row.path; });
   if (exact != listed.end()) return &*exact;
   const auto loose =
       std::find_if(listed.begin(), listed.end(), [&](const WalkedEntry& e) { return pathsMatch(e.path, row.path); });

@@ -1,12 +1,13 @@
 // The display filter of the FAT and exFAT listings: which records each
 // flag shows, the name mask (per handle, so two listings may use two
 // masks), and the predicate of the saving statistics.
+#include "filesystems/listing/display_filter.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "filesystems/listing/dir_handle.h"
-#include "filesystems/listing/display_filter.h"
 #include "filesystems/listing/display_filter_flags.h"
 #include "filesystems/listing/raw_entry_name.h"
 #include "filesystems/store/scan_entry_codes.h"
@@ -69,20 +70,20 @@ TEST_P(DirFilterTest, ShowsWhatTheFlagsAskFor) {
 
 INSTANTIATE_TEST_SUITE_P(
     Flags, DirFilterTest,
-    ::testing::Values(FilterCase{"no_filter", Shape::overwrittenFile, noDisplayFilter, true},
-                      FilterCase{"everything_existing", Shape::existingFile, everything, true},
-                      FilterCase{"everything_overwritten", Shape::overwrittenFile, everything, true},
-                      FilterCase{"no_existing_hides_existing_files", Shape::existingFile, everything & ~bit::existing, false},
-                      FilterCase{"no_existing_keeps_folders", Shape::existingFolder, everything & ~bit::existing, true},
-                      FilterCase{"no_deleted_hides_deleted", Shape::deletedFile, everything & ~bit::deleted, false},
-                      FilterCase{"no_deleted_hides_deleted_folders", Shape::deletedFolder, everything & ~bit::deleted, false},
-                      FilterCase{"no_files", Shape::deletedFile, everything & ~bit::files, false},
-                      FilterCase{"no_folders", Shape::existingFolder, everything & ~bit::folders, false},
-                      FilterCase{"no_overwritten", Shape::overwrittenFile, everything & ~bit::overwritten, false},
-                      FilterCase{"no_likely", Shape::likelyFile, everything & ~bit::likelyOverwritten, false},
-                      FilterCase{"overwritten_without_deleted", Shape::overwrittenFile,
-                                 everything & ~bit::deleted, false},
-                      FilterCase{"only_existing_files", Shape::existingFile, bit::existing | bit::files, true}),
+    ::testing::Values(
+        FilterCase{"no_filter", Shape::overwrittenFile, noDisplayFilter, true},
+        FilterCase{"everything_existing", Shape::existingFile, everything, true},
+        FilterCase{"everything_overwritten", Shape::overwrittenFile, everything, true},
+        FilterCase{"no_existing_hides_existing_files", Shape::existingFile, everything & ~bit::existing, false},
+        FilterCase{"no_existing_keeps_folders", Shape::existingFolder, everything & ~bit::existing, true},
+        FilterCase{"no_deleted_hides_deleted", Shape::deletedFile, everything & ~bit::deleted, false},
+        FilterCase{"no_deleted_hides_deleted_folders", Shape::deletedFolder, everything & ~bit::deleted, false},
+        FilterCase{"no_files", Shape::deletedFile, everything & ~bit::files, false},
+        FilterCase{"no_folders", Shape::existingFolder, everything & ~bit::folders, false},
+        FilterCase{"no_overwritten", Shape::overwrittenFile, everything & ~bit::overwritten, false},
+        FilterCase{"no_likely", Shape::likelyFile, everything & ~bit::likelyOverwritten, false},
+        FilterCase{"overwritten_without_deleted", Shape::overwrittenFile, everything & ~bit::deleted, false},
+        FilterCase{"only_existing_files", Shape::existingFile, bit::existing | bit::files, true}),
     [](const auto& p) { return std::string(p.param.label); });
 
 TEST(DirFilterMaskTest, MaskNarrowsFilesOnlyWhenItsFlagIsSet) {
