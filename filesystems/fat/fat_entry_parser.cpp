@@ -39,7 +39,7 @@ MutableFatSlot slotAt(DirHandle& handle, std::uint32_t offset) {
   return MutableFatSlot(handle.folder.data() + offset, fatSlotBytes);
 }
 
-bool fitsSlot(const DirHandle& handle, std::uint64_t offset) { return offset + fatSlotBytes <= handle.size; }
+bool fitsSlot(const DirHandle& handle, std::uint64_t offset) { return offset + fatSlotBytes <= handle.dataBytes(); }
 
 bool isFolderSlot(FatSlot slot) { return (slot[11] & attributeFolder) != 0; }
 bool isLabelSlot(FatSlot slot) { return (slot[11] & attributeVolumeLabel) != 0; }

@@ -67,7 +67,7 @@ int nextDiskRecord(DirHandle& handle, ScanEntry& out, int mode, std::uint32_t& i
   handle.recordFromList = 0;
   for (;;) {
     const std::uint64_t next = std::uint64_t{handle.position} + handle.step;
-    if (next >= handle.size) return 0;
+    if (next + fatSlotBytes > handle.dataBytes()) return 0;
     const auto offset = static_cast<std::uint32_t>(next);
     if (handle.folder[offset / fatSlotBytes * fatSlotBytes] == 0) return 0;
     const std::uint32_t taken = fatParseEntry(handle, offset, out, mode);

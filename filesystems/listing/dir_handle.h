@@ -5,6 +5,7 @@
 // record last parsed from disk.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -69,7 +70,9 @@ struct DirHandle {
   void allocateWork(std::uint32_t clusterBytes, std::uint32_t sectorBytes, std::uint32_t clusters);
   std::span<std::byte> workBuffer() { return work; }
 
-  std::span<std::uint8_t> folderData() { return {folder.data(), size}; }
+  // The folder data a walk may read: never past the buffer, whatever size says.
+  std::uint32_t dataBytes() const { return static_cast<std::uint32_t>(std::min<std::size_t>(size, folder.size())); }
+  std::span<std::uint8_t> folderData() { return {folder.data(), dataBytes()}; }
 };
 
 // The name a record is filtered and shown by: the generated name of a
