@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -98,6 +99,18 @@ TEST_F(FatStructureSearchTest, Fat32WithoutBootSectorFindsItsFatsAndRoot) {
   EXPECT_EQ(v.rootCluster, 2u);
   EXPECT_EQ(v.freeClusterCount, freeClustersInImage("fat32", facts));
   expectListingMatchesTruth("fat32");
+}
+
+TEST_F(FatStructureSearchTest, RootCandidateIsFolderDataNotTextNorASubfolder) {
+  ASSERT_EQ(mountFixture("fat32"), 1);
+  const auto listed = walkMountedVolume();
+  auto clusterOf = [&](std::string_view path) {
+    const auto found = std::find_if(listed.begin(), listed.end(), [&](const WalkedEntry& e) { return e.path == path; });
+    return found == listed.end() ? 0u : found->record.firstCluster.get();
+  };
+  EXPECT_EQ(isFatRootCandidate(mountedVolume().rootCluster), 1);  // begins with the label
+  EXPECT_EQ(isFatRootCandidate(clusterOf("/README.TXT")), 0);      // text
+  EXPECT_EQ(isFatRootCandidate(clusterOf("/Documents")), 0);       // ". "
 }
 
 TEST_F(FatStructureSearchTest, Fat32BootSectorWithItsFatTwoSectorsEarlierNeedsCorrection2) {
