@@ -15,6 +15,7 @@
 #include "disk/disk_events.h"
 #include "disk/disk_source.h"
 #include "disk/drive_settings.h"
+#include "disk/fat_cluster_marking.h"
 #include "disk/image_classify.h"
 #include "disk/mounted_volume.h"
 #include "disk/sector_buffers.h"
@@ -281,27 +282,6 @@ bool allocateOrReport(PageMemory& target, std::uint64_t bytes) {
   return true;
 }
 
-// The map holds a nibble per cluster 0..lastCluster; `used(cluster)` says
-// which of 2..lastCluster the file system uses. The mount is the map's only
-// user, so it writes the bytes directly.
-template <typename IsUsed>
-bool buildAllocationMap(MountedVolume& volume, IsUsed used) {
-  const std::uint64_t mapBytes = (volume.lastCluster + 1) / 2 + 1;
-  if (!volume.allocationMap.allocate(mapBytes)) return false;
-  const std::span<std::uint8_t> map = volume.allocationMap.bytes();
-  std::uint64_t freeClusters = 0;
-  for (std::uint64_t cluster = 2; cluster <= volume.lastCluster; ++cluster) {
-    if (used(cluster)) {
-      map[static_cast<std::size_t>(cluster / 2)] |= static_cast<std::uint8_t>(clusterUsed << ((cluster & 1) * 4));
-    } else {
-      ++freeClusters;
-    }
-  }
-  volume.allocationMapBytes = mapBytes;
-  volume.freeClusterCount = static_cast<std::uint32_t>(std::min<std::uint64_t>(freeClusters, 0xFFFFFFFF));
-  return true;
-}
-
 bool loadFat(MountedVolume& volume, std::uint64_t fatStart, std::uint32_t fatSectors, bool damaged) {
   // A damaged file system's FAT is not trusted: without it the chains run
   // on as if every file were contiguous.
@@ -352,10 +332,11 @@ bool loadExfatTables(MountedVolume& volume, const ExfatBootGeometry& g, bool dam
 bool loadFatTables(MountedVolume& volume, const FatBootGeometry& g, bool damaged) {
   const ActivityScope activity{ActivityId::loadVolumeTables};
   if (!loadFat(volume, g.fatStart, g.fatSectors, damaged)) return false;
-  return buildAllocationMap(volume, [&](std::uint64_t cluster) {
-    const auto entry = fatEntry(volume, cluster);
-    return entry && *entry != 0;
-  });
+  const std::uint64_t mapBytes = (volume.lastCluster + 1) / 2 + 1;
+  if (!volume.allocationMap.allocate(mapBytes)) return false;
+  volume.allocationMapBytes = mapBytes;
+  volume.freeClusterCount = markUsedFatClusters(volume);
+  return true;
 }
 
 bool loadNtfsTables(MountedVolume& volume, bool damaged) {

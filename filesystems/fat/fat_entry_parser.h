@@ -1,0 +1,32 @@
+// Parsing one FAT folder entry (its long-name slots and its 8.3 slot) from
+// a listing handle's folder data into a ScanEntry, existing or deleted.
+// The entry's name goes into the handle (long name, else the 8.3 name);
+// the record's name slot is left empty.
+#pragma once
+
+#include <cstdint>
+
+#include "filesystems/listing/dir_handle.h"
+#include "filesystems/store/scan_entry.h"
+
+namespace orvicel {
+
+// Listing modes of the FAT and exFAT readers.
+inline constexpr int fatModeFullChecks = 0;  // listing, search and scans
+inline constexpr int fatModePathWalk = 1;    // paths and tree expansion: deleted FAT32 files not validated
+
+// Parses the entry whose first slot lies at `offset` of the handle's folder
+// data. Returns the bytes it takes (its long-name slots plus 32), or 0 at
+// the end of the folder (a zero first byte, a set running past the data)
+// or for a slot no entry can begin with. An entry whose 8.3 extension
+// holds a byte below 0x20 or from 0x80 on gets first cluster 0xFFFFFFFF
+// (unusableShortNameCluster): callers skip it; so are long-name slots that
+// belong to no 8.3 slot.
+std::uint32_t fatParseEntry(DirHandle& handle, std::uint32_t offset, ScanEntry& out, int mode);
+
+// The same for an entry whose first slot begins with 0xE5. Writes '_' over
+// the 8.3 name's lost first byte in the handle's folder data ("IMG_" and
+// "DSC_" restored for JPG names) and judges the start cluster.
+std::uint32_t fatParseDeletedEntry(DirHandle& handle, std::uint32_t offset, ScanEntry& out, int mode);
+
+}  // namespace orvicel

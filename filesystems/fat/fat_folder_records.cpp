@@ -1,0 +1,45 @@
+#include "filesystems/fat/fat_folder_records.h"
+
+#include <algorithm>
+
+#include "disk/mounted_volume.h"
+#include "filesystems/fat/fat_find.h"
+#include "filesystems/search/case_tables.h"
+
+namespace orvicel {
+
+std::optional<NamedRecord> findFolderRecord(std::uint32_t folderId, int mode,
+                                            const std::function<bool(const ScanEntry&, std::u16string_view)>& wanted,
+                                            bool* opened) {
+  ScanEntry record;
+  std::uint32_t index = 0;
+  std::uint32_t size = 0;
+  std::int32_t arrayBytes = 0;
+  auto handle = fatFindFirst(folderId, record, mode, index, size, arrayBytes, -1, {});
+  if (opened != nullptr) *opened = handle != nullptr;
+  if (!handle) return std::nullopt;
+  handle->noFilter = 1;
+  std::optional<NamedRecord> found;
+  do {
+    if (wanted(record, handle->currentLongName())) {
+      found = NamedRecord{record, std::u16string(handle->currentLongName())};
+      break;
+    }
+  } while (fatFindNext(*handle, record, mode, index) == 1);
+  fatCloseDir(std::move(handle));
+  return found;
+}
+
+std::uint32_t fatRootFolderId() {
+  const MountedVolume& volume = mountedVolume();
+  return volume.fsKind == FsKind::fat32 ? volume.rootCluster : 1;
+}
+
+bool sameNameIgnoringCase(std::u16string_view a, std::u16string_view b) {
+  const CaseTables& cases = caseTables();
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](char16_t x, char16_t y) {
+           return cases.upperUnit[x] == cases.upperUnit[y];
+         });
+}
+
+}  // namespace orvicel

@@ -1,0 +1,34 @@
+// Looking through one FAT folder's records for the first that satisfies a
+// test, with every record returned (no display filter).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "filesystems/store/scan_entry.h"
+
+namespace orvicel {
+
+struct NamedRecord {
+  ScanEntry record;
+  std::u16string name;
+};
+
+// The first record of the folder for which `wanted(record, name)` holds;
+// empty when the folder cannot be opened or none does. `opened` (when
+// given) tells which.
+std::optional<NamedRecord> findFolderRecord(std::uint32_t folderId, int mode,
+                                            const std::function<bool(const ScanEntry&, std::u16string_view)>& wanted,
+                                            bool* opened = nullptr);
+
+// The folder id of the root of the mounted FAT volume: 1 for the fixed
+// FAT12/16 root, else the root cluster.
+std::uint32_t fatRootFolderId();
+
+// Names compared the way the file system compares them: ignoring case.
+bool sameNameIgnoringCase(std::u16string_view a, std::u16string_view b);
+
+}  // namespace orvicel

@@ -1,0 +1,47 @@
+// Folder paths on the mounted FAT volume: the path and the chain of
+// folders from the root to a folder opened from a listing, and the folder
+// a typed path leads to.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "filesystems/store/scan_entry.h"
+
+namespace orvicel {
+
+// The explorer keeps at most this many folders in its chain; longer or
+// looping ".." chains end the walk.
+inline constexpr std::size_t fatMaxFolderChain = 128;
+
+struct FatFolderPath {
+  std::u16string path;               // root text, folder names, each followed by '\'
+  std::vector<std::uint32_t> chain;  // folder ids from the root to the folder
+};
+
+// The path of a folder record named `name` (its first cluster is the
+// folder): up its ".." records to the root, naming each folder by its
+// record in its parent. When a parent cannot be listed or does not hold
+// the folder (or the chain loops or runs too deep), the path is
+// rootText + "Lost files\" + name + "\" and the chain the Lost files
+// folder then the folder. `rootText` ends with '\'.
+FatFolderPath fatBuildFolderPath(const ScanEntry& folder, std::u16string_view name, std::u16string_view rootText);
+
+inline constexpr std::int64_t fatPathRootMismatch = -1;  // another volume, more path follows
+inline constexpr std::int64_t fatPathUnusable = -10;     // not this volume, or a folder on the way unreadable
+
+struct FatResolvedPath {
+  std::int64_t folder = fatPathUnusable;  // the folder id reached, or one of the two above
+  std::u16string path;                    // the part of the path that was found
+  std::vector<std::uint32_t> chain;       // folder ids from the root on
+};
+
+// Follows a typed path ("C:\Documents\Reports") from the root of the
+// volume whose root text is `rootText`, comparing names ignoring case. A
+// component that is not found, or is an overwritten folder, cuts the path
+// there: the folder reached so far is returned.
+FatResolvedPath fatResolvePath(std::u16string_view rootText, std::u16string_view path);
+
+}  // namespace orvicel

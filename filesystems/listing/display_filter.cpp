@@ -1,0 +1,112 @@
+#include "filesystems/listing/display_filter.h"
+
+#include <atomic>
+#include <mutex>
+#include <shared_mutex>
+#include <string>
+
+#include "core/activity_table.h"
+#include "filesystems/listing/name_mask.h"
+#include "filesystems/store/scan_entry_codes.h"
+#include "filesystems/store/virtual_folder.h"
+
+namespace orvicel {
+namespace {
+
+namespace bit = displayFilter;
+
+bool isFolder(const ScanEntry& entry) { return (entry.attribute & attributeFolder) != 0; }
+bool isExisting(const ScanEntry& entry) { return entry.allocated == 1 && entry.deleted == 0; }
+bool has(std::int32_t flags, std::int32_t flag) { return (flags & flag) != 0; }
+
+// The tests after the name test that both predicates share: which kinds of
+// record the flags show.
+bool passesKindBits(const ScanEntry& entry, std::int32_t flags) {
+  if (!has(flags, bit::files) && !isFolder(entry)) return false;
+  if (!has(flags, bit::folders) && isFolder(entry)) return false;
+  if (!has(flags, bit::overwritten) && entry.kind == entryKindOverwritten) return false;
+  if (!has(flags, bit::likelyOverwritten) && entry.kind == entryKindLikelyOverwritten) return false;
+  return true;
+}
+
+bool passesFinalBits(const ScanEntry& entry, std::int32_t flags) {
+  return has(flags, bit::deleted) || isExisting(entry) ||
+         (has(flags, bit::overwritten) && entry.kind == entryKindOverwritten) ||
+         (has(flags, bit::likelyOverwritten) && entry.kind == entryKindLikelyOverwritten);
+}
+
+struct ProcessFilter {
+  std::shared_mutex lock;
+  std::int32_t flags = noDisplayFilter;
+  NameMask mask;
+};
+
+ProcessFilter& processFilter() {
+  static ProcessFilter filter;
+  return filter;
+}
+
+}  // namespace
+
+bool fatDirEntryPassesFilter(const ScanEntry& entry, const DirHandle& handle) {
+  const ActivityScope activity{ActivityId::fatDirEntryPassesFilter};
+  const std::int32_t flags = handle.filterFlags;
+  const bool carved = entry.kind == entryKindCarved;
+  std::u16string scratch;
+  const bool extensionFolder = handle.folderId == static_cast<std::uint32_t>(VirtualFolderId::rawFilesOfExtension);
+  if (extensionFolder && !isFolder(entry) && !handle.mask.empty() &&
+      !handle.mask.matches(recordNameForFilter(entry, handle, scratch))) {
+    return false;
+  }
+  if (flags == noDisplayFilter || entry.kind == entryKindDotRecord) return true;
+
+  if (isFolder(entry)) {
+    // Folders are never narrowed by the mask; "." and ".." always show.
+    const std::u16string_view name = recordNameForFilter(entry, handle, scratch);
+    if (!carved && !name.empty() && name.front() == u'.') return true;
+  } else if (has(flags, bit::nameMask) && !handle.mask.empty() &&
+             !handle.mask.matches(recordNameForFilter(entry, handle, scratch))) {
+    return false;
+  }
+  if (!has(flags, bit::existing) && isExisting(entry) && !isFolder(entry)) return false;
+  if (!has(flags, bit::deleted) && (entry.allocated == 0 || entry.deleted != 0 || entry.kind == entryKindOverwritten ||
+                                    entry.kind == entryKindLikelyOverwritten)) {
+    return false;
+  }
+  return passesKindBits(entry, flags) && passesFinalBits(entry, flags);
+}
+
+bool fatEntryPassesFilter(const ScanEntry& entry, std::u16string_view name) {
+  const ActivityScope activity{ActivityId::fatEntryPassesFilter};
+  ProcessFilter& filter = processFilter();
+  const std::shared_lock guard(filter.lock);
+  std::int32_t flags = filter.flags;
+  if (flags == noDisplayFilter || entry.kind == entryKindDotRecord) return true;
+  if (entry.kind != entryKindCarved && !name.empty() && name.front() == u'.') return true;
+  // The statistics count files and folders alike.
+  flags |= bit::files | bit::folders;
+  if (!isFolder(entry) && has(flags, bit::nameMask) && !filter.mask.empty() && !filter.mask.matches(name)) {
+    return false;
+  }
+  if (has(flags, bit::existing)) {
+    if (entry.kind == entryKindOverwritten || entry.kind == entryKindLikelyOverwritten) return false;
+  } else if (isExisting(entry) && !isFolder(entry)) {
+    return false;
+  }
+  return passesKindBits(entry, flags) && passesFinalBits(entry, flags);
+}
+
+void setProcessDisplayFilter(std::int32_t flags, std::u16string_view mask) {
+  ProcessFilter& filter = processFilter();
+  const std::unique_lock guard(filter.lock);
+  filter.flags = flags;
+  filter.mask.assign(mask);
+}
+
+std::int32_t processDisplayFilterFlags() {
+  ProcessFilter& filter = processFilter();
+  const std::shared_lock guard(filter.lock);
+  return filter.flags;
+}
+
+}  // namespace orvicel

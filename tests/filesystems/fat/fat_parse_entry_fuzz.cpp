@@ -1,0 +1,43 @@
+// FAT folder parsing on arbitrary bytes: every entry of the data parsed in
+// turn as a listing would, and the free-space recogniser and the label
+// reader over the same bytes. Nothing may read outside the data, and every
+// parse must move forward.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "filesystems/fat/fat_entry_parser.h"
+#include "filesystems/fat/fat_plausible_entry.h"
+#include "filesystems/fat/fat_volume_label.h"
+#include "filesystems/listing/dir_handle.h"
+
+namespace {
+
+constexpr std::size_t maxFolderBytes = 64 * 1024;
+
+void require(bool condition) {
+  if (!condition) __builtin_trap();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::span<const std::uint8_t> bytes(data, std::min(size, maxFolderBytes));
+  orvicel::DirHandle handle;
+  handle.folder.assign(bytes.begin(), bytes.end());
+  handle.size = static_cast<std::uint32_t>(bytes.size());
+  handle.allocateWork(512, 512, 4);
+  orvicel::ScanEntry record;
+  for (std::uint32_t offset = 0; offset < handle.size;) {
+    const int mode = (offset / 32) % 2;
+    const std::uint32_t taken = orvicel::fatParseEntry(handle, offset, record, mode);
+    if (taken == 0) break;
+    require(taken % 32 == 0 && offset + taken <= handle.size);
+    require(handle.longNameLength < orvicel::dirHandleLongNameUnits);
+    offset += taken;
+  }
+  if (const auto found = orvicel::fatFindPlausibleEntry(bytes)) require(*found + 96 <= bytes.size());
+  require(orvicel::fatReadVolumeLabel(bytes).size() <= 11);
+  return 0;
+}

@@ -1,0 +1,131 @@
+// Volumes whose boot sector is gone: copies of the FAT16 and FAT32
+// fixtures with a zeroed boot sector, mounted with the kind forced, find
+// their FATs and root and list as the truth says; and the FAT32 boot
+// sector whose FAT lies 2 sectors before the declared place.
+#include "filesystems/fat/fat_structure_search.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "disk/disk_source.h"
+#include "disk/drive_settings.h"
+#include "disk/mount.h"
+#include "disk/mounted_volume.h"
+#include "disk/structure_search.h"
+#include "filesystems/store/little_endian.h"
+#include "tests/disk/fake_device.h"
+#include "tests/disk/truth_facts.h"
+#include "tests/filesystems/fat/fat_volume_walk.h"
+#include "tests/support/test_paths.h"
+
+namespace orvicel::test {
+namespace {
+
+class FatSearch final : public StructureSearch {
+ public:
+  int mountFat16WithoutBootSector(MountedVolume& volume) override {
+    return orvicel::mountFat16WithoutBootSector(volume);
+  }
+  int mountFat32WithoutBootSector(MountedVolume& volume) override {
+    return orvicel::mountFat32WithoutBootSector(volume);
+  }
+};
+
+std::vector<std::uint8_t> readWhole(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+void writeWhole(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+class FatStructureSearchTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    resetDiskState();
+    previous = setStructureSearch(&search);
+  }
+  void TearDown() override {
+    setStructureSearch(previous);
+    resetDiskState();
+  }
+
+  // A copy of the fixture without its boot sector, mounted as `kind`.
+  int mountHeadless(const char* fixture, FsKind kind) {
+    std::vector<std::uint8_t> image = readWhole(fixtureImage(fixture));
+    std::fill_n(image.begin(), 512, 0);
+    const auto path = scratch / (std::string(fixture) + "-headless.img");
+    writeWhole(path, image);
+    return mountVolume(-1, 0, MountLoad::tables, toUtf16(path), 0, noSector, false, nullptr, kind);
+  }
+
+  FatSearch search;
+  StructureSearch* previous = nullptr;
+  ScratchFolder scratch{"fat-structure-search"};
+};
+
+TEST_F(FatStructureSearchTest, Fat16WithoutBootSectorFindsItsFatsAndRoot) {
+  const TruthFacts facts = TruthFacts::load("fat16");
+  DriveSettings settings;
+  settings.overrideFileSystem = 1;
+  settings.fileSystemIndex = 0;
+  settings.clusterSizeIndex = 2;  // 1 KiB, as the volume was made
+  setCurrentDriveSettings(&settings);
+  ASSERT_EQ(mountHeadless("fat16", FsKind::fat16), 1);
+  const MountedVolume& v = mountedVolume();
+  EXPECT_EQ(v.fsKind, FsKind::fat16);
+  EXPECT_EQ(v.firstDataSector, facts.number("data_start_sector"));
+  EXPECT_EQ(v.fatBytes, facts.number("fat_bytes"));
+  EXPECT_EQ(v.lastCluster - 1, facts.number("cluster_count"));
+  EXPECT_EQ(v.freeClusterCount, freeClustersInImage("fat16", facts));
+  expectListingMatchesTruth("fat16");
+  setCurrentDriveSettings(nullptr);
+}
+
+TEST_F(FatStructureSearchTest, Fat32WithoutBootSectorFindsItsFatsAndRoot) {
+  const TruthFacts facts = TruthFacts::load("fat32");
+  ASSERT_EQ(mountHeadless("fat32", FsKind::fat32), 1);
+  const MountedVolume& v = mountedVolume();
+  EXPECT_EQ(v.fsKind, FsKind::fat32);
+  EXPECT_EQ(v.bytesPerCluster, facts.number("cluster_size"));
+  EXPECT_EQ(v.firstDataSector, facts.number("data_start_sector"));
+  EXPECT_EQ(v.fatBytes, facts.number("fat_bytes"));
+  EXPECT_EQ(v.rootCluster, 2u);
+  EXPECT_EQ(v.freeClusterCount, freeClustersInImage("fat32", facts));
+  expectListingMatchesTruth("fat32");
+}
+
+TEST_F(FatStructureSearchTest, RootCandidateIsFolderDataNotTextNorASubfolder) {
+  ASSERT_EQ(mountFixture("fat32"), 1);
+  const auto listed = walkMountedVolume();
+  auto clusterOf = [&](std::string_view path) {
+    const auto found = std::find_if(listed.begin(), listed.end(), [&](const WalkedEntry& e) { return e.path == path; });
+    return found == listed.end() ? 0u : found->record.firstCluster.get();
+  };
+  EXPECT_EQ(isFatRootCandidate(mountedVolume().rootCluster), 1);  // begins with the label
+  EXPECT_EQ(isFatRootCandidate(clusterOf("/README.TXT")), 0);      // text
+  EXPECT_EQ(isFatRootCandidate(clusterOf("/Documents")), 0);       // ". "
+}
+
+TEST_F(FatStructureSearchTest, Fat32BootSectorWithItsFatTwoSectorsEarlierNeedsCorrection2) {
+  ASSERT_EQ(mountFixture("fat32"), 1);
+  std::array<std::uint8_t, 512> boot = mountedVolume().bootSector;
+  std::uint32_t correction = 9;
+  EXPECT_EQ(isFat32BootSector(0, boot, correction), 0);  // the FAT is where declared
+  EXPECT_EQ(correction, 0u);
+  const std::uint16_t reserved = loadLittleEndian<std::uint16_t>(boot.data() + 14);
+  storeLittleEndian<std::uint16_t>(boot.data() + 14, static_cast<std::uint16_t>(reserved + 2));
+  EXPECT_EQ(isFat32BootSector(0, boot, correction), 1);
+  EXPECT_EQ(correction, 2u);
+  storeLittleEndian<std::uint16_t>(boot.data() + 14, static_cast<std::uint16_t>(reserved + 3));
+  EXPECT_EQ(isFat32BootSector(0, boot, correction), 0);
+}
+
+}  // namespace
+}  // namespace orvicel::test

@@ -1,0 +1,140 @@
+// The routines that read the FAT and the allocation map of the mounted
+// volume: FAT12 entries, the marking of used clusters, the free test and
+// the status of a deleted entry.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "disk/drive_settings.h"
+#include "disk/fat_cluster_marking.h"
+#include "disk/mounted_volume.h"
+#include "filesystems/fat/fat_cluster_state.h"
+#include "filesystems/fat/fat_status.h"
+#include "filesystems/listing/listing_context.h"
+#include "filesystems/store/allocation_map.h"
+#include "filesystems/store/scan_entry_codes.h"
+#include "tests/disk/fake_device.h"
+
+namespace orvicel::test {
+namespace {
+
+class FatVolumeStateTest : public ::testing::Test {
+ protected:
+  void SetUp() override { resetDiskState(); }
+  void TearDown() override {
+    setExplorerListing(false);
+    resetDiskState();
+  }
+
+  // A FAT12 table of 512 bytes (341 entries) for clusters up to 300.
+  MountedVolume& fat12Volume() {
+    MountedVolume& v = mountedVolume();
+    v.fsKind = FsKind::fat12;
+    v.fat = platform::PageMemory::allocate(512);
+    std::memset(v.fat.data(), 0, 512);
+    v.fatBytes = 512;
+    v.fatEntries = 341;
+    v.lastCluster = 300;
+    v.bytesPerCluster = 512;
+    EXPECT_EQ(v.allocationMap.allocate((v.lastCluster + 1) / 2 + 1), 1);
+    return v;
+  }
+
+  static void setBytes(MountedVolume& v, std::size_t offset, std::initializer_list<std::uint8_t> bytes) {
+    std::memcpy(reinterpret_cast<std::uint8_t*>(v.fat.data()) + offset, bytes.begin(), bytes.size());
+  }
+};
+
+TEST_F(FatVolumeStateTest, Fat12EvenAndOddClustersShareThreeBytes) {
+  MountedVolume& v = fat12Volume();
+  // Clusters 2 and 3 in bytes 3-5: 0x003 and 0xFFF; cluster 4 free and
+  // cluster 5 (odd: the high nibble of byte 7, then byte 8) holds 0x001.
+  setBytes(v, 3, {0x03, 0xF0, 0xFF, 0x00, 0x10, 0x00});
+  EXPECT_EQ(fatEntry(v, 2), 0x003u);
+  EXPECT_EQ(fatEntry(v, 3), 0xFFFu);
+  EXPECT_EQ(fatEntry(v, 5), 0x001u);
+  EXPECT_EQ(markUsedFatClusters(v), 299u - 3u);
+  EXPECT_EQ(allocMapGet(v.allocationMap, 2), clusterUsed);
+  EXPECT_EQ(allocMapGet(v.allocationMap, 3), clusterUsed);
+  EXPECT_EQ(allocMapGet(v.allocationMap, 4), 0);
+  EXPECT_EQ(allocMapGet(v.allocationMap, 5), clusterUsed);
+  EXPECT_EQ(isFatClusterFree(4), 1);
+  EXPECT_EQ(isFatClusterFree(5), 0);
+}
+
+TEST_F(FatVolumeStateTest, FreeTestNeverReadsPastTheVolumeOrTheTable) {
+  MountedVolume& v = fat12Volume();
+  v.lastCluster = 1000;  // more clusters than the table has entries
+  EXPECT_EQ(isFatClusterFree(340), 1);
+  EXPECT_EQ(isFatClusterFree(341), 0);
+  EXPECT_EQ(isFatClusterFree(1001), 0);
+  currentDriveSettings().damaged = 1;
+  EXPECT_EQ(isFatClusterFree(341), 1);
+}
+
+TEST_F(FatVolumeStateTest, MarkingWithoutAFatCountsEveryClusterFree) {
+  MountedVolume& v = fat12Volume();
+  v.fat = {};
+  EXPECT_EQ(markUsedFatClusters(v), 299u);
+}
+
+struct StatusCase {
+  const char* label;
+  std::uint32_t sizeClusters;
+  std::uint32_t usedFrom;  // first cluster after the start that is in use; 0: none
+  std::uint8_t status;
+};
+
+class DeletedStatusTest : public FatVolumeStateTest, public ::testing::WithParamInterface<StatusCase> {};
+
+TEST_P(DeletedStatusTest, IsTheShareOfClustersThatStillRunFree) {
+  const StatusCase c = GetParam();
+  MountedVolume& v = mountedVolume();
+  v.fsKind = FsKind::fat16;
+  v.bytesPerCluster = 512;
+  v.lastCluster = 2000;
+  ASSERT_EQ(v.allocationMap.allocate(1001), 1);
+  allocMapMark(v.allocationMap, 1000, clusterFileStart);
+  if (c.usedFrom != 0) {
+    for (std::uint32_t k = c.usedFrom; k < 1020; ++k) allocMapMark(v.allocationMap, k, clusterUsed);
+  }
+  setExplorerListing(true);
+  ScanEntry entry;
+  entry.deleted = 1;
+  entry.firstCluster.set(1000);
+  entry.size.set(c.sizeClusters * 512);
+  EXPECT_EQ(fatFreeClusterPercent(entry), c.status);
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, DeletedStatusTest,
+                         ::testing::Values(StatusCase{"break_at_1005_of_10", 10, 1005, 50},
+                                           StatusCase{"all_free", 10, 0, 100},
+                                           // Every cluster after the first is in use: the run of
+                                           // equal states must not count as free.
+                                           StatusCase{"all_used_after_the_first", 10, 1001, 10},
+                                           StatusCase{"two_clusters_second_used", 2, 1001, 50},
+                                           StatusCase{"one_cluster", 1, 1001, 100}),
+                         [](const auto& p) { return std::string(p.param.label); });
+
+TEST_F(FatVolumeStateTest, StatusOutsideTheListingAndOfSpecialRecords) {
+  mountedVolume().lastCluster = 10;
+  mountedVolume().bytesPerCluster = 512;
+  ScanEntry entry;
+  entry.deleted = 1;
+  EXPECT_EQ(fatFreeClusterPercent(entry), entryStatusNotComputable);
+  entry.deleted = 0;
+  EXPECT_EQ(fatFreeClusterPercent(entry), 0);
+  entry.attribute = attributeFolder;
+  EXPECT_EQ(fatFreeClusterPercent(entry), entryStatusFolder);
+  setExplorerListing(true);
+  entry.attribute = 0;
+  entry.deleted = 1;
+  entry.kind = entryKindLikelyOverwritten;
+  EXPECT_EQ(fatFreeClusterPercent(entry), entryStatusNotComputable);
+  entry.kind = entryKindNormal;
+  entry.firstCluster.set(11);
+  EXPECT_EQ(fatFreeClusterPercent(entry), entryStatusNotComputable);
+}
+
+}  // namespace
+}  // namespace orvicel::test
