@@ -58,6 +58,10 @@ enum class ActivityId : std::uint16_t {
   readClusterChain = 129,
   loadVolumeTables = 130,
 
+  // FAT and exFAT file data and output files.
+  createRecoveredFile = 260,
+  saveFatChainFile = 261,
+
   // Marked by the start-up for the life of the program.
   programRunning = 1023,
 };
