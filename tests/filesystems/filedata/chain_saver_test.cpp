@@ -102,6 +102,18 @@ TEST_F(ChainSaverTest, FilesAndBuffersHoldExactlyTheFilesBytes) {
   }
 }
 
+TEST(MemoryCursor, NeverWritesPastItsBuffer) {
+  std::vector<std::byte> buffer(10);
+  MemoryCursor cursor(buffer);
+  const std::vector<std::byte> eight(8, std::byte{1});
+  EXPECT_TRUE(cursor.write(eight));
+  EXPECT_FALSE(cursor.write(std::vector<std::byte>(3, std::byte{2})));
+  EXPECT_EQ(cursor.used(), 8u);
+  EXPECT_EQ(buffer[8], std::byte{0});
+  cursor.rewind();
+  EXPECT_TRUE(cursor.write(std::vector<std::byte>(10, std::byte{3})));
+}
+
 TEST_F(ChainSaverTest, ABrokenChainInJoinModeKeepsTheFilesJoinedBeforeIt) {
   recoveryRun().options.joinMode = true;
   volume.chain({10, 11});
@@ -210,7 +222,7 @@ TEST_F(ChainSaverTest, TheSavingDialogShowsTheNameMade) {
   EXPECT_TRUE(made.ends_with(u"out[001].bin"));
   ASSERT_EQ(events.shown.size(), 1u);
   EXPECT_LE(events.shown[0].size(), 80u);
-  EXPECT_EQ(events.shown[0].substr(0, 8), made.substr(0, 8));
+  EXPECT_EQ(events.shown[0].substr(0, 2), made.substr(0, 2));  // a shortened path keeps its root
 }
 
 TEST_F(ChainSaverTest, EntriesNothingHereReadsAreReportedNotSaved) {

@@ -11,8 +11,11 @@
 
 #include "disk/disk_source.h"
 #include "disk/mount.h"
+#include "disk/mounted_volume.h"
 #include "filesystems/filedata/chain_saver.h"
+#include "filesystems/filedata/entry_times.h"
 #include "filesystems/filedata/range_reader.h"
+#include "platform/file.h"
 #include "platform/utf.h"
 #include "tests/disk/fake_device.h"
 #include "tests/filesystems/filedata/fat_listing.h"
@@ -87,6 +90,11 @@ TEST_P(FatFixtures, EveryFileTheTruthKnowsIsRecoveredByteExact) {
     const auto output = scratch / (std::to_string(++number) + ".bin");
     EXPECT_EQ(saveFatChainFile(toUtf16(output), entry, nullptr, false).end, SaveEnd::complete);
     EXPECT_EQ(sha256Hex(fileBytes(output)), truth.sha256);
+    auto recovered = platform::File::open(toUtf16(output), platform::FileOpenMode::readExisting);
+    ASSERT_TRUE(recovered.ok());
+    const auto expectedTime = recoveredFileTime(entry, mountedVolume().fsKind);
+    ASSERT_TRUE(expectedTime.has_value());  // the fixtures' dates are all real ones
+    EXPECT_EQ(recovered.value().times().value().lastWrite, expectedTime);
 
     std::vector<std::byte> memory;
     EXPECT_TRUE(readFoundFileToMemory(entry, memory, wholeFile));

@@ -13,6 +13,7 @@
 #include "filesystems/filedata/entry_times.h"
 #include "filesystems/filedata/recovery_hooks.h"
 #include "platform/clock.h"
+#include "platform/utf.h"
 #include "tests/filesystems/filedata/fake_fat_volume.h"
 #include "tests/filesystems/filedata/filedata_test_support.h"
 #include "tests/platform/test_files.h"
@@ -23,8 +24,9 @@ namespace {
 
 class RecoveredFileTest : public ::testing::Test {
  protected:
+  // The name is appended as text: as a path, "a:b" would name drive A.
   OutputFile create(const std::string& name, const ScanEntry& entry = fatFile(10, 1, true)) {
-    return createRecoveredFile(toUtf16(scratch / name), madeName, entry);
+    return createRecoveredFile(toUtf16(scratch.path()) + u"/" + platform::utf8ToUtf16(name), madeName, entry);
   }
 
   std::size_t filesInScratch() const {
@@ -43,7 +45,7 @@ TEST_F(RecoveredFileTest, ATakenNameGetsTheFirstFreeNumber) {
   OutputFile output = create("photo.jpg");
   ASSERT_TRUE(output.isOpen());
   EXPECT_TRUE(output.finish());
-  EXPECT_EQ(madeName, toUtf16(scratch / "photo[002].jpg"));
+  EXPECT_EQ(madeName, toUtf16(scratch.path()) + u"/photo[002].jpg");
   EXPECT_EQ(readFileContents(scratch / "photo.jpg"), "old");
   EXPECT_TRUE(std::filesystem::exists(scratch / "photo[002].jpg"));
 }
