@@ -7,7 +7,6 @@
 #include "app/common/path_display.h"
 #include "core/activity_table.h"
 #include "disk/mounted_volume.h"
-#include "disk/sector_buffers.h"
 #include "filesystems/filedata/chain_access.h"
 #include "filesystems/filedata/cluster_reads.h"
 #include "filesystems/filedata/content_matcher.h"
@@ -21,14 +20,6 @@ namespace orvicel {
 namespace {
 
 constexpr std::size_t shownNameLength = 80;
-
-std::uint64_t ceilDiv(std::uint64_t n, std::uint64_t d) { return n / d + (n % d != 0 ? 1 : 0); }
-
-// The chunk that recovery reads at once, in whole clusters (at least one).
-std::uint32_t chunkClusters(std::uint32_t clusterBytes) {
-  const std::size_t chunk = sectorBuffers().chunkBytes != 0 ? sectorBuffers().chunkBytes : initialChunkBytes;
-  return static_cast<std::uint32_t>(std::max<std::size_t>(1, chunk / clusterBytes));
-}
 
 // Reads one file's clusters, chunk by chunk, into a buffer of its own.
 class ChainSaver {
@@ -79,17 +70,11 @@ class ChainSaver {
     std::uint64_t cluster = entry_.firstCluster.get();
     while (bytesLeft() > 0) {
       if (!isDataCluster(access_, cluster)) return Walk::broken;
-      const std::uint64_t start = cluster;
-      const std::uint32_t wanted = clustersWanted();
-      std::uint32_t count = 1;
-      std::uint64_t next = access_.successor(entry_, cluster, FreeEntryRule::meansNextCluster);
-      while (count < wanted && next == cluster + 1 && isDataCluster(access_, next)) {
-        cluster = next;
-        ++count;
-        next = access_.successor(entry_, cluster, FreeEntryRule::meansNextCluster);
-      }
-      if (!passOn(start, count)) return Walk::ended;
-      cluster = next;
+      const ClusterRun run = collectRun(access_, cluster, clustersWanted(), [&](std::uint64_t c) {
+        return access_.successor(entry_, c, FreeEntryRule::meansNextCluster);
+      });
+      if (!passOn(cluster, run.count)) return Walk::ended;
+      cluster = run.next;
     }
     return Walk::ended;
   }

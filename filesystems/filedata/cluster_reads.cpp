@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "disk/mounted_volume.h"
+#include "disk/sector_buffers.h"
 
 namespace orvicel {
 namespace {
@@ -18,6 +19,11 @@ void zeroFrom(std::span<std::byte> buffer, std::uint64_t from, std::uint64_t to)
 
 bool isDataCluster(const ChainAccess& access, std::uint64_t cluster) {
   return cluster >= firstDataCluster && cluster <= mountedVolume().lastCluster && cluster < access.endOfChainBound();
+}
+
+std::uint32_t chunkClusters(std::uint32_t clusterBytes) {
+  const std::size_t chunk = sectorBuffers().chunkBytes != 0 ? sectorBuffers().chunkBytes : initialChunkBytes;
+  return static_cast<std::uint32_t>(std::max<std::size_t>(1, chunk / clusterBytes));
 }
 
 ClusterRead readClustersZeroFilled(ChainAccess& access, const ScanEntry& entry, std::uint64_t cluster,

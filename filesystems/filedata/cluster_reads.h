@@ -27,4 +27,28 @@ ClusterRead readClustersZeroFilled(ChainAccess& access, const ScanEntry& entry, 
 // last cluster, and below the access's end-of-chain bound.
 bool isDataCluster(const ChainAccess& access, std::uint64_t cluster);
 
+// The clusters read at once: the recovery's chunk in whole clusters, at
+// least one.
+std::uint32_t chunkClusters(std::uint32_t clusterBytes);
+
+inline std::uint64_t ceilDiv(std::uint64_t n, std::uint64_t d) { return n / d + (n % d != 0 ? 1 : 0); }
+
+struct ClusterRun {
+  std::uint32_t count = 0;  // clusters from the first on that follow each other directly
+  std::uint64_t next = 0;   // the successor of the last of them
+};
+
+// The run from the data cluster `first` on: at most `limit` (at least 1)
+// clusters, each the next data cluster after the one before.
+template <typename Successor>
+ClusterRun collectRun(const ChainAccess& access, std::uint64_t first, std::uint32_t limit, Successor successor) {
+  ClusterRun run{1, successor(first)};
+  for (std::uint64_t cluster = first; run.count < limit && run.next == cluster + 1 && isDataCluster(access, run.next);) {
+    cluster = run.next;
+    ++run.count;
+    run.next = successor(cluster);
+  }
+  return run;
+}
+
 }  // namespace orvicel

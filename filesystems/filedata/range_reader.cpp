@@ -7,7 +7,6 @@
 
 #include "disk/disk_source.h"
 #include "disk/mounted_volume.h"
-#include "disk/sector_buffers.h"
 #include "filesystems/filedata/chain_access.h"
 #include "filesystems/filedata/cluster_reads.h"
 #include "filesystems/filedata/other_file_data.h"
@@ -18,8 +17,6 @@ namespace orvicel {
 namespace {
 
 constexpr std::size_t carvedReadBytes = 32 * 1024;
-
-std::uint64_t ceilDiv(std::uint64_t n, std::uint64_t d) { return n / d + (n % d != 0 ? 1 : 0); }
 
 std::vector<std::byte> newBuffer(std::uint64_t bytes) {
   std::vector<std::byte> buffer;
@@ -56,25 +53,19 @@ class RangeCopy {
     }
     std::uint64_t copied = 0;
     while (position < end && isDataCluster(access_, cluster)) {
-      const std::uint64_t start = cluster;
       const std::uint32_t wanted =
           static_cast<std::uint32_t>(std::min<std::uint64_t>(workClusters_, ceilDiv(end - position, clusterBytes_)));
-      std::uint32_t count = 1;
-      std::uint64_t next = successor(cluster);
-      while (count < wanted && next == cluster + 1 && isDataCluster(access_, next)) {
-        cluster = next;
-        ++count;
-        next = successor(cluster);
-      }
-      const std::uint64_t runBytes = std::min<std::uint64_t>(std::uint64_t{count} * clusterBytes_, size_ - position);
-      const ClusterRead read = readClustersZeroFilled(access_, entry_, start, count, size_ - position, work_, runBytes);
+      const ClusterRun run = collectRun(access_, cluster, wanted, successor);
+      const std::uint64_t runBytes = std::min<std::uint64_t>(std::uint64_t{run.count} * clusterBytes_, size_ - position);
+      const ClusterRead read =
+          readClustersZeroFilled(access_, entry_, cluster, run.count, size_ - position, work_, runBytes);
       if (read.unreadableBytes != 0 || read.deviceLost) break;
       const std::uint64_t from = std::max(position, offset);
       const std::uint64_t to = std::min(position + runBytes, end);
       std::memcpy(out.data() + (from - offset), work_.data() + (from - position), static_cast<std::size_t>(to - from));
       copied = to - offset;
       position += runBytes;
-      cluster = next;
+      cluster = run.next;
     }
     return copied;
   }
@@ -83,10 +74,9 @@ class RangeCopy {
   bool prepareWork(std::uint64_t rangeBytes) {
     if (clusterBytes_ == 0) return false;
     if (work_.size() < clusterBytes_) {
-      const std::size_t chunk = sectorBuffers().chunkBytes != 0 ? sectorBuffers().chunkBytes : initialChunkBytes;
       // The range may start inside a cluster: one more than it covers.
       const std::uint64_t clusters =
-          std::min<std::uint64_t>(std::max<std::size_t>(1, chunk / clusterBytes_), ceilDiv(rangeBytes, clusterBytes_) + 1);
+          std::min<std::uint64_t>(chunkClusters(clusterBytes_), ceilDiv(rangeBytes, clusterBytes_) + 1);
       own_ = platform::PageMemory::allocate(static_cast<std::size_t>(clusters * clusterBytes_));
       work_ = own_.bytes();
     }
