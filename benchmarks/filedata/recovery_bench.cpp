@@ -1,6 +1,7 @@
 // Recovering a 256 MiB contiguous file from an image in the page cache,
 // against the machine's limit for the same work: a plain copy of the same
 // bytes with read() and write() in the same 2 MiB chunks into a new file.
+// The benchmark's own time covers both; the counters tell them apart.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -46,22 +47,6 @@ void plainCopy(const std::filesystem::path& image, const std::filesystem::path& 
   ::close(out);
 }
 
-// Timed as long as the benchmark itself runs, after one pass that brings
-// the image into the page cache.
-double plainCopyBytesPerSecond(const std::filesystem::path& image, const std::filesystem::path& output) {
-  const platform::PageMemory buffer = platform::PageMemory::allocate(initialChunkBytes);
-  plainCopy(image, output, buffer.bytes());
-  int passes = 0;
-  const auto start = std::chrono::steady_clock::now();
-  for (; passes < 3 || std::chrono::steady_clock::now() - start < std::chrono::seconds(2); ++passes) {
-    std::filesystem::remove(output);
-    plainCopy(image, output, buffer.bytes());
-  }
-  const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
-  std::filesystem::remove(output);
-  return static_cast<double>(fileBytes) * passes / seconds.count();
-}
-
 // The image holds no file system: the volume is laid over it by hand, a
 // FAT32 volume without a FAT in memory, on which every file is contiguous.
 bool mountAsFatVolume(const std::filesystem::path& image) {
@@ -79,11 +64,15 @@ bool mountAsFatVolume(const std::filesystem::path& image) {
   return true;
 }
 
+// Each iteration copies the bytes plainly, then recovers them; the two
+// are timed alike, so a change in the machine's load meets both.
 void recoverContiguousFile(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
   const auto image = bench::benchmarkDataFile("filedata-contiguous-256MiB.img", imageBytes);
   const auto output = image.parent_path() / "filedata-recovered.bin";
+  const platform::PageMemory copyBuffer = platform::PageMemory::allocate(initialChunkBytes);
   std::filesystem::remove(output);
-  const double limit = plainCopyBytesPerSecond(image, output);
+  plainCopy(image, output, copyBuffer.bytes());  // brings the image into the page cache
   if (!mountAsFatVolume(image)) {
     state.SkipWithError("cannot open the image");
     return;
@@ -93,23 +82,33 @@ void recoverContiguousFile(benchmark::State& state) {
   entry.size.set(fileBytes);
   entry.allocated = 1;
 
-  const auto start = std::chrono::steady_clock::now();
+  Clock::duration copying{};
+  Clock::duration recovering{};
   for (auto _ : state) {
     std::filesystem::remove(output);
-    if (saveFatChainFile(output.u16string(), entry, nullptr, false).end != SaveEnd::complete) {
+    const auto copyStart = Clock::now();
+    plainCopy(image, output, copyBuffer.bytes());
+    copying += Clock::now() - copyStart;
+    std::filesystem::remove(output);
+    const auto recoveryStart = Clock::now();
+    const bool recovered = saveFatChainFile(output.u16string(), entry, nullptr, false).end == SaveEnd::complete;
+    recovering += Clock::now() - recoveryStart;
+    if (!recovered) {
       state.SkipWithError("the recovery failed");
       break;
     }
   }
-  const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
   std::filesystem::remove(output);
   closeSource();
   if (state.error_occurred()) return;
   const double bytes = static_cast<double>(fileBytes) * static_cast<double>(state.iterations());
-  state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
-  state.counters["vs_plain_copy"] = bytes / seconds.count() / limit;
+  const double recoverySeconds = std::chrono::duration<double>(recovering).count();
+  const double copySeconds = std::chrono::duration<double>(copying).count();
+  state.counters["recovery_bytes_per_second"] =
+      benchmark::Counter(bytes / recoverySeconds, benchmark::Counter::kDefaults, benchmark::Counter::kIs1024);
   state.counters["plain_copy_bytes_per_second"] =
-      benchmark::Counter(limit, benchmark::Counter::kDefaults, benchmark::Counter::kIs1024);
+      benchmark::Counter(bytes / copySeconds, benchmark::Counter::kDefaults, benchmark::Counter::kIs1024);
+  state.counters["vs_plain_copy"] = copySeconds / recoverySeconds;
 }
 BENCHMARK(recoverContiguousFile)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
