@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 #include <vector>
 
 #include "disk/cluster_chain.h"
@@ -55,6 +57,25 @@ TEST_F(RangeReaderTest, RangesFollowTheChainAndEndAtTheSize) {
 TEST_F(RangeReaderTest, ADeletedFileIsReadContiguouslyAsItIsSaved) {
   const ScanEntry deleted = fatFile(10, 3 * c, true);
   EXPECT_EQ(readFatFileRange(deleted, c - 4, c), slice(volume.clusterBytes({10, 11, 12}, 3 * c), c - 4, c));
+}
+
+// Every call reads into buffers of its own: previews, the hex view and a
+// search may read files at the same time.
+TEST_F(RangeReaderTest, ThreadsReadingAtOnceEachGetTheirOwnBytes) {
+  std::vector<std::thread> threads;
+  std::atomic<int> wrong{0};
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&, t] {
+      for (std::uint64_t i = 0; i < 40; ++i) {
+        const std::uint64_t offset = (i * 397 + static_cast<std::uint64_t>(t) * 1009) % size;
+        if (readFatFileRange(entry, offset, 1500) != slice(content, offset, 1500)) ++wrong;
+        std::vector<std::byte> memory;
+        if (!readFoundFileToMemory(entry, memory, wholeFile) || memory != content) ++wrong;
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(wrong.load(), 0);
 }
 
 TEST_F(RangeReaderTest, NothingForEntriesWithoutUsableData) {
