@@ -110,6 +110,10 @@ enum class ActivityId : std::uint16_t {
   compareExfatDateToSystemTime = 218,
   exfatIsClusterFree = 219,
 
+  // FAT and exFAT file data and output files.
+  createRecoveredFile = 260,
+  saveFatChainFile = 261,
+
   // Marked by the start-up for the life of the program.
   programRunning = 1023,
 };

@@ -38,4 +38,9 @@ DateTime dateTimeFromTicks(uint64_t ticks);
 // 64-bit ticks hold; the day of the week is not looked at.
 std::optional<uint64_t> ticksFromDateTime(const DateTime& dateTime);
 
+// A wall-clock time of this machine's time zone (with the daylight-saving
+// rule in force on that date) as UTC ticks. Empty for a date that does not
+// exist or that the system cannot convert.
+std::optional<uint64_t> utcTicksFromLocal(const DateTime& local);
+
 }  // namespace orvicel::platform

@@ -30,6 +30,22 @@ struct FileTimes {
   std::optional<uint64_t> lastWrite;
 };
 
+// How File::createNew makes a file.
+struct NewFileOptions {
+  // Windows file attributes to create the file with: read-only 0x01, hidden
+  // 0x02, system 0x04, archive 0x20; other bits are dropped. posix keeps
+  // read-only only, as a mode without write permission (the new handle can
+  // still write).
+  uint32_t attributes = 0;
+  // No other handle may open the file while this one is open (Windows; posix
+  // has no such lock).
+  bool exclusive = false;
+  // Windows: an absolute path is opened in its "\\?\" form, which lifts the
+  // MAX_PATH limit; a path with "." or ".." components or a relative one is
+  // opened as it stands.
+  bool longPathForm = false;
+};
+
 // The system's handle: a HANDLE on Windows, a descriptor on posix.
 using NativeHandle = std::intptr_t;
 
@@ -38,6 +54,9 @@ class File {
   // Opened for shared reading and writing: other programs (and other handles
   // of ours) may keep the file open too.
   static SystemResult<File> open(std::u16string_view path, FileOpenMode mode);
+  // Creates a file for writing; fails when the name is taken (never
+  // replaces a file).
+  static SystemResult<File> createNew(std::u16string_view path, const NewFileOptions& options);
 
   File() = default;  // not open
   File(File&& other) noexcept;

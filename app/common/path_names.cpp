@@ -1,5 +1,8 @@
 #include "app/common/path_names.h"
 
+#include <algorithm>
+#include <string>
+
 #include "app/common/number_text.h"
 #include "app/common/text_writer.h"
 #include "filesystems/search/case_tables.h"
@@ -32,6 +35,20 @@ std::optional<std::u16string_view> fileNamePart(std::u16string_view path) {
   const std::size_t separator = path.find_last_of(separators, last);
   if (separator == std::u16string_view::npos) return std::nullopt;
   return path.substr(separator + 1);
+}
+
+char16_t asciiUpper(char16_t c) { return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 0x20) : c; }
+
+// The names Windows gives to devices in every folder: "CON" or "con.txt"
+// opens the console, not a file.
+bool isReservedDeviceName(std::u16string_view name) {
+  std::u16string_view stem = name.substr(0, name.find(u'.'));
+  while (!stem.empty() && stem.back() == u' ') stem.remove_suffix(1);
+  std::u16string upper;
+  for (const char16_t c : stem) upper.push_back(asciiUpper(c));
+  if (upper == u"CON" || upper == u"PRN" || upper == u"AUX" || upper == u"NUL") return true;
+  return upper.size() == 4 && (upper.starts_with(u"COM") || upper.starts_with(u"LPT")) && upper[3] >= u'1' &&
+         upper[3] <= u'9';
 }
 
 std::u16string_view withoutExtension(std::u16string_view name) {
@@ -112,12 +129,31 @@ std::size_t copyDotExtension(std::u16string_view name, std::span<char16_t> out) 
   return copyOut(extension ? name.substr(name.size() - extension->size() - 1) : std::u16string_view{}, out);
 }
 
-void sanitizeFileName(std::span<char16_t> name) {
+std::size_t sanitizeFileName(std::span<char16_t> name) {
   static constexpr std::u16string_view forbidden = u"<>:\"/\\|?*";
-  for (char16_t& c : name) {
-    if (c == u'\0') break;
+  std::size_t length = textOf(name).size();
+  for (char16_t& c : name.first(length)) {
     if (c < 0x20 || forbidden.find(c) != std::u16string_view::npos) c = u' ';
   }
+  // Windows drops trailing dots and spaces, so "a." would name "a".
+  while (length > 0 && (name[length - 1] == u'.' || name[length - 1] == u' ')) --length;
+  cutTo(name, length);
+  if (name.empty()) return 0;
+  if (length == 0) {
+    if (name.size() < 2) return 0;
+    name[0] = u'_';
+    length = 1;
+    cutTo(name, length);
+  } else if (isReservedDeviceName({name.data(), length})) {
+    if (length + 1 < name.size()) {
+      std::copy_backward(name.begin(), name.begin() + static_cast<std::ptrdiff_t>(length),
+                         name.begin() + static_cast<std::ptrdiff_t>(length + 1));
+      ++length;
+      cutTo(name, length);
+    }
+    name[0] = u'_';
+  }
+  return length;
 }
 
 std::size_t uniqueNumberedName(std::u16string_view path, std::uint32_t number, std::span<char16_t> out) {

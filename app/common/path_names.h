@@ -56,9 +56,14 @@ std::optional<std::u16string_view> findExtension(std::u16string_view name);
 std::size_t copyExtension(std::u16string_view name, std::span<char16_t> out);
 std::size_t copyDotExtension(std::u16string_view name, std::span<char16_t> out);
 
-// Makes a name safe to create: control characters and < > : " / \ | ? *
-// become spaces.
-void sanitizeFileName(std::span<char16_t> name);
+// Makes a name found on a disk safe to create as one file in a folder:
+// control characters and < > : " / \ | ? * become spaces (so no path
+// components are left); trailing dots and spaces are cut; a name left empty
+// becomes "_"; a reserved device name (CON, PRN, AUX, NUL, COM1-COM9,
+// LPT1-LPT9 in any case, with or without an extension: "con.txt") gets a
+// "_" in front, or in place of its first character when the buffer has no
+// room. Returns the name's new length.
+std::size_t sanitizeFileName(std::span<char16_t> name);
 
 // The path with a number for a free name when the file exists:
 // "C:\out\a.jpg", 7 -> "C:\out\a[007].jpg"; "C:\out\README", 7 ->

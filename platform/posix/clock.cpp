@@ -38,6 +38,22 @@ DateTime localNow() {
   return result;
 }
 
+std::optional<uint64_t> utcTicksFromLocal(const DateTime& local) {
+  // mktime would roll an impossible date over into the next month.
+  if (!ticksFromDateTime(local)) return std::nullopt;
+  tm fields{};
+  fields.tm_year = local.year - 1900;
+  fields.tm_mon = local.month - 1;
+  fields.tm_mday = local.day;
+  fields.tm_hour = local.hour;
+  fields.tm_min = local.minute;
+  fields.tm_sec = local.second;
+  fields.tm_isdst = -1;  // the zone's own rule for that date
+  const time_t seconds = mktime(&fields);
+  if (seconds == static_cast<time_t>(-1)) return std::nullopt;
+  return posix::ticksFromTimespec(timespec{seconds, static_cast<long>(local.millisecond) * 1'000'000});
+}
+
 void sleepMilliseconds(uint32_t milliseconds) {
   timespec remaining{static_cast<time_t>(milliseconds / 1000), static_cast<long>(milliseconds % 1000) * 1'000'000};
   while (nanosleep(&remaining, &remaining) != 0 && errno == EINTR) {

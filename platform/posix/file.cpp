@@ -52,22 +52,40 @@ IoStatus transferAll(size_t size, Step step, uint32_t errorWhenNothingMoves) {
   return {done, 0};
 }
 
-}  // namespace
-
-SystemResult<File> File::open(std::u16string_view path, FileOpenMode mode) {
+// The descriptor of a file (never a folder), or the error.
+SystemResult<int> openDescriptor(std::u16string_view path, int flags, mode_t permissions) {
   const auto native = posix::nativePath(path);
   if (!native.ok()) return native.status();
   int fd;
   do {
-    fd = ::open(native.value().c_str(), openFlags(mode) | O_CLOEXEC, 0666);
+    fd = ::open(native.value().c_str(), flags | O_CLOEXEC, permissions);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return posix::lastErrorStatus();
-  File file(fd);
   // Windows will not open a folder as a file; neither do we.
   struct stat info {};
-  if (fstat(fd, &info) != 0) return posix::lastErrorStatus();
-  if (S_ISDIR(info.st_mode)) return SystemStatus{EISDIR};
-  return file;
+  const bool statted = fstat(fd, &info) == 0;
+  const uint32_t error = !statted ? posix::lastError() : S_ISDIR(info.st_mode) ? EISDIR : 0;
+  if (error != 0) {
+    ::close(fd);
+    return SystemStatus{error};
+  }
+  return fd;
+}
+
+}  // namespace
+
+SystemResult<File> File::open(std::u16string_view path, FileOpenMode mode) {
+  const auto fd = openDescriptor(path, openFlags(mode), 0666);
+  if (!fd.ok()) return fd.status();
+  return File(fd.value());
+}
+
+SystemResult<File> File::createNew(std::u16string_view path, const NewFileOptions& options) {
+  constexpr uint32_t readOnlyAttribute = 0x01;
+  const mode_t permissions = (options.attributes & readOnlyAttribute) != 0 ? 0444 : 0666;
+  const auto fd = openDescriptor(path, O_RDWR | O_CREAT | O_EXCL, permissions);
+  if (!fd.ok()) return fd.status();
+  return File(fd.value());
 }
 
 IoStatus File::readAt(uint64_t offset, std::span<std::byte> buffer) {

@@ -42,6 +42,24 @@ DateTime localNow() {
   return result;
 }
 
+std::optional<uint64_t> utcTicksFromLocal(const DateTime& local) {
+  if (!ticksFromDateTime(local)) return std::nullopt;
+  SYSTEMTIME localTime{};
+  localTime.wYear = local.year;
+  localTime.wMonth = local.month;
+  localTime.wDay = local.day;
+  localTime.wHour = local.hour;
+  localTime.wMinute = local.minute;
+  localTime.wSecond = local.second;
+  localTime.wMilliseconds = local.millisecond;
+  SYSTEMTIME utc{};
+  FILETIME ticks{};
+  if (!TzSpecificLocalTimeToSystemTime(nullptr, &localTime, &utc) || !SystemTimeToFileTime(&utc, &ticks)) {
+    return std::nullopt;
+  }
+  return win32::ticksFromFileTime(ticks);
+}
+
 void sleepMilliseconds(uint32_t milliseconds) {
   // INFINITE is a valid count here, not a wish to sleep for ever.
   Sleep(milliseconds == INFINITE ? INFINITE - 1 : milliseconds);

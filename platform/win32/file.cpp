@@ -64,7 +64,40 @@ IoStatus transferAll(size_t size, Step step, uint32_t errorWhenNothingMoves) {
   return {done, 0};
 }
 
+// The "\\?\" form of an absolute drive or server path, for which the
+// system neither parses the path nor limits it to MAX_PATH. Since it also
+// stops resolving "." and ".." and "/", a path that needs that keeps its
+// own form.
+std::u16string longPathFormOf(std::u16string_view path) {
+  std::u16string text(path);
+  for (char16_t& c : text) {
+    if (c == u'/') c = u'\\';
+  }
+  const bool drivePath = text.size() >= 3 && text[1] == u':' && text[2] == u'\\';
+  const bool serverPath = text.size() >= 3 && text.starts_with(u"\\\\") && text[2] != u'?' && text[2] != u'.';
+  const bool dotComponent = (text + u'\\').find(u"\\.\\") != std::u16string::npos ||
+                            (text + u'\\').find(u"\\..\\") != std::u16string::npos;
+  if (dotComponent) return std::u16string(path);
+  if (drivePath) return u"\\\\?\\" + text;
+  if (serverPath) return u"\\\\?\\UNC\\" + text.substr(2);
+  return std::u16string(path);
+}
+
 }  // namespace
+
+SystemResult<File> File::createNew(std::u16string_view path, const NewFileOptions& options) {
+  const std::u16string systemPath = options.longPathForm ? longPathFormOf(path) : std::u16string(path);
+  const auto wide = win32::widePath(systemPath);
+  if (!wide.ok()) return wide.status();
+  constexpr uint32_t settableAttributes =
+      FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE;
+  const DWORD attributes = options.attributes & settableAttributes;
+  const DWORD sharing = options.exclusive ? 0 : FILE_SHARE_READ | FILE_SHARE_WRITE;
+  const HANDLE handle = CreateFileW(wide.value().c_str(), GENERIC_READ | GENERIC_WRITE, sharing, nullptr, CREATE_NEW,
+                                    attributes != 0 ? attributes : FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return win32::lastErrorStatus();
+  return File(reinterpret_cast<NativeHandle>(handle));
+}
 
 SystemResult<File> File::open(std::u16string_view path, FileOpenMode mode) {
   const auto wide = win32::widePath(path);

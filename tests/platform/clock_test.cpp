@@ -92,5 +92,21 @@ TEST(Clock, LocalTimeIsUtcShiftedByAZoneOffset) {
   EXPECT_EQ(local.dayOfWeek, dateTimeFromTicks(*localTicks).dayOfWeek);
 }
 
+// Converting this machine's wall clock back must give the UTC clock.
+TEST(Clock, LocalWallClockTimeConvertsBackToUtc) {
+  const uint64_t before = utcNowTicks();
+  const auto utc = utcTicksFromLocal(localNow());
+  const uint64_t after = utcNowTicks();
+  ASSERT_TRUE(utc.has_value());
+  EXPECT_GE(*utc + ticksPerSecond, before);
+  EXPECT_LE(*utc, after + ticksPerSecond);
+}
+
+TEST(Clock, ImpossibleLocalDatesHaveNoUtcTime) {
+  EXPECT_EQ(utcTicksFromLocal({2019, 2, 29, 0, 0, 0, 0, 0}), std::nullopt);
+  EXPECT_EQ(utcTicksFromLocal({1980, 1, 0, 0, 0, 0, 0, 0}), std::nullopt);
+  EXPECT_EQ(utcTicksFromLocal({2000, 13, 1, 0, 0, 0, 0, 0}), std::nullopt);
+}
+
 }  // namespace
 }  // namespace orvicel::platform

@@ -70,6 +70,47 @@ TEST(File, OpenModesCreateKeepOrRefuseAsAsked) {
   }
 }
 
+TEST(File, CreateNewNeverReplacesAFile) {
+  const ScratchFolder scratch("file-create-new");
+  const auto path = scratch / "taken";
+  writeFileContents(path, "old");
+  const auto refused = File::createNew(toUtf16(path), {.exclusive = true});
+  EXPECT_EQ(kindOfSystemError(refused.systemError()), SystemErrorKind::alreadyExists);
+  EXPECT_EQ(readFileContents(path), "old");
+}
+
+// A read-only file is created writable through its own handle: the
+// recovery fills it after creating it.
+TEST(File, CreateNewWithReadOnlyAttributeStillWritesThroughItsHandle) {
+  const ScratchFolder scratch("file-create-read-only");
+  const auto path = scratch / "kept";
+  {
+    auto created = File::createNew(toUtf16(path), {.attributes = 0x01, .exclusive = true});
+    ASSERT_TRUE(created.ok());
+    EXPECT_TRUE(created.value().write(asBytes("data")).ok());
+  }
+  EXPECT_EQ(readFileContents(path), "data");
+  const auto permissions = std::filesystem::status(path).permissions();
+  EXPECT_EQ(permissions & std::filesystem::perms::owner_write, std::filesystem::perms::none);
+  std::filesystem::permissions(path, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+}
+
+// Beyond MAX_PATH (260) Windows needs the long form of the path.
+TEST(File, CreateNewInTheLongPathFormReachesDeepPaths) {
+  const ScratchFolder scratch("file-create-long");
+  auto folder = scratch.path();
+  for (int i = 0; i < 6; ++i) folder /= std::string(50, static_cast<char>('a' + i));
+  std::filesystem::create_directories(folder);
+  const auto path = folder / "file.bin";
+  ASSERT_GT(path.native().size(), 260u);
+  {
+    auto created = File::createNew(toUtf16(path), {.longPathForm = true});
+    ASSERT_TRUE(created.ok()) << created.systemError();
+    EXPECT_TRUE(created.value().write(asBytes("deep")).ok());
+  }
+  EXPECT_EQ(readFileContents(path), "deep");
+}
+
 TEST(File, ReadOnlyFileRefusesWrites) {
   const ScratchFolder scratch("file-read-only");
   writeFileContents(scratch / "data", "unchanged");

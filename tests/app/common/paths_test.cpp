@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/common/command_line.h"
@@ -120,6 +121,31 @@ TEST(PathNames, SanitizeFileNameBlanksWhatWindowsForbids) {
   auto buffer = bufferHolding(u"a<b>c:d\"e/f\\g|h?i*j\x01k\x1Fl", 32);
   sanitizeFileName(buffer);
   EXPECT_EQ(textIn(buffer), u"a b c d e f g h i j k l");
+}
+
+TEST(PathNames, SanitizeFileNameLeavesNoDeviceNameTrailingDotOrEmptyName) {
+  const std::pair<std::u16string, std::u16string> cases[]{
+      {u"CON", u"_CON"},
+      {u"con.txt", u"_con.txt"},
+      {u"Lpt9.tar.gz", u"_Lpt9.tar.gz"},
+      {u"AUX .log", u"_AUX .log"},
+      {u"COM0", u"COM0"},        // only COM1-COM9 are devices
+      {u"CONSOLE", u"CONSOLE"},  // a longer name is an ordinary one
+      {u"name. . .", u"name"},
+      {u"..", u"_"},
+      {u" :: ", u"_"},
+      {u"..\\..\\evil", u".. .. evil"},  // no components left
+      {u"photo.jpg", u"photo.jpg"},
+  };
+  for (const auto& [name, expected] : cases) {
+    auto buffer = bufferHolding(name, name.size() + 2);
+    EXPECT_EQ(sanitizeFileName(buffer), expected.size()) << std::string(name.begin(), name.end());
+    EXPECT_EQ(textIn(buffer), expected) << std::string(name.begin(), name.end());
+  }
+  // Without room for the "_" it replaces the first character.
+  auto full = bufferHolding(u"NUL", 4);
+  sanitizeFileName(full);
+  EXPECT_EQ(textIn(full), u"_UL");
 }
 
 TEST(PathNames, UniqueNumberedNameNumbersTheFileNameOnly) {

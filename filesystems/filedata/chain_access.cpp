@@ -1,0 +1,60 @@
+#include "filesystems/filedata/chain_access.h"
+
+#include <atomic>
+#include <limits>
+
+#include "disk/cluster_chain.h"
+#include "disk/mounted_volume.h"
+#include "filesystems/store/scan_entry_codes.h"
+
+namespace orvicel {
+namespace {
+
+class FatChainAccess final : public ChainAccess {
+ public:
+  std::uint64_t endOfChainBound() const override { return 0x0FFFFFF8; }
+  std::uint64_t clusterBound() const override { return 0x0FFFFFFF; }
+
+  bool followsChain(const ScanEntry& entry) const override { return entry.allocated == 1 && entry.deleted == 0; }
+
+  std::uint64_t successor(const ScanEntry&, std::uint64_t cluster, FreeEntryRule rule) const override {
+    if (cluster > std::numeric_limits<std::uint32_t>::max()) return fatEndOfChain;
+    const std::uint32_t next = nextFatCluster(static_cast<std::uint32_t>(cluster));
+    if (next != 0) return next;
+    return rule == FreeEntryRule::meansNextCluster ? cluster + 1 : fatEndOfChain;
+  }
+
+  int readFileClusters(const ScanEntry&, std::uint64_t cluster, std::uint32_t count, std::uint64_t,
+                       std::span<std::byte> buffer, SectorReadInfo& info) override {
+    info = {};
+    const MountedVolume& volume = mountedVolume();
+    const auto sector = clusterToSector(volume, cluster);
+    const std::uint64_t sectors = std::uint64_t{count} * volume.sectorsPerCluster;
+    const std::uint64_t bytes = std::uint64_t{count} * volume.bytesPerCluster;
+    if (!sector || count == 0 || sectors > std::numeric_limits<std::uint32_t>::max() || bytes > buffer.size()) {
+      return readFailed;
+    }
+    return readSectors(*sector, buffer, static_cast<std::uint32_t>(sectors), &info);
+  }
+};
+
+FatChainAccess fatAccess;
+std::atomic<ChainAccess*> exfatAccess{nullptr};
+
+}  // namespace
+
+ChainAccess* chainAccessFor(FsKind kind) {
+  if (isFatChainKind(kind)) return &fatAccess;
+  if (kind == FsKind::exfat) return exfatAccess.load();
+  return nullptr;
+}
+
+ChainAccess* setExfatChainAccess(ChainAccess* access) { return exfatAccess.exchange(access); }
+
+std::uint64_t entryDataSize(const ScanEntry& entry, FsKind kind) {
+  const std::uint64_t size = entry.size.get();
+  const bool fatFile = isFatChainKind(kind) && entry.kind != entryKindCarved;
+  return fatFile ? size & 0xFFFFFFFFu : size;
+}
+
+}  // namespace orvicel

@@ -1,0 +1,211 @@
+#include "filesystems/filedata/chain_saver.h"
+
+#include <algorithm>
+#include <array>
+#include <new>
+
+#include "app/common/path_display.h"
+#include "core/activity_table.h"
+#include "disk/mounted_volume.h"
+#include "filesystems/filedata/chain_access.h"
+#include "filesystems/filedata/cluster_reads.h"
+#include "filesystems/filedata/content_matcher.h"
+#include "filesystems/filedata/other_file_data.h"
+#include "filesystems/filedata/recovered_file.h"
+#include "filesystems/filedata/recovery_hooks.h"
+#include "filesystems/store/scan_entry_codes.h"
+#include "platform/page_memory.h"
+
+namespace orvicel {
+namespace {
+
+constexpr std::size_t shownNameLength = 80;
+
+// Reads one file's clusters, chunk by chunk, into a buffer of its own.
+class ChainSaver {
+ public:
+  ChainSaver(ChainAccess& access, ScanEntry& entry, std::uint64_t size, const ChunkDestination& to)
+      : access_(access), entry_(entry), size_(size), to_(to), clusterBytes_(mountedVolume().bytesPerCluster) {}
+
+  SaveOutcome run() {
+    if (size_ == 0) return outcome_;
+    if (!allocateBuffer()) return {.end = SaveEnd::outOfMemory};
+    if (!access_.followsChain(entry_)) {
+      readContiguously();
+    } else if (readAlongChain() == Walk::broken) {
+      // The chain cannot be trusted: take the file as one piece from its
+      // first cluster, as if it were deleted.
+      entry_.endVerified = 1;
+      entry_.allocated = 0;
+      outcome_.chainBroken = true;
+      if (!restartOutput()) return outcome_;
+      readContiguously();
+    }
+    return outcome_;
+  }
+
+ private:
+  enum class Walk { ended, broken };
+
+  bool allocateBuffer() {
+    if (clusterBytes_ == 0) return false;
+    const std::uint64_t clusters = std::min<std::uint64_t>(chunkClusters(clusterBytes_), ceilDiv(size_, clusterBytes_));
+    buffer_ = platform::PageMemory::allocate(static_cast<std::size_t>(clusters * clusterBytes_));
+    maxClusters_ = static_cast<std::uint32_t>(clusters);
+    return !buffer_.empty();
+  }
+
+  std::uint64_t bytesLeft() const { return size_ - outcome_.bytesPassed; }
+
+  std::uint32_t clustersWanted() const {
+    return static_cast<std::uint32_t>(std::min<std::uint64_t>(maxClusters_, ceilDiv(bytesLeft(), clusterBytes_)));
+  }
+
+  static bool stopRequested() {
+    const ContentMatcher& matcher = contentMatcher();
+    return recoveryRun().abortSaving.load() || (matcher.active() && matcher.stopRequested());
+  }
+
+  Walk readAlongChain() {
+    std::uint64_t cluster = entry_.firstCluster.get();
+    while (bytesLeft() > 0) {
+      if (!isDataCluster(access_, cluster)) return Walk::broken;
+      const ClusterRun run = collectRun(access_, cluster, clustersWanted(), [&](std::uint64_t c) {
+        return access_.successor(entry_, c, FreeEntryRule::meansNextCluster);
+      });
+      if (!passOn(cluster, run.count)) return Walk::ended;
+      cluster = run.next;
+    }
+    return Walk::ended;
+  }
+
+  void readContiguously() {
+    std::uint64_t cluster = entry_.firstCluster.get();
+    while (bytesLeft() > 0) {
+      const std::uint32_t count = clustersWanted();
+      if (!passOn(cluster, count)) return;
+      cluster += count;
+    }
+  }
+
+  // Reads `count` clusters from `cluster` on and passes on the part that
+  // belongs to the file. False ends the file.
+  bool passOn(std::uint64_t cluster, std::uint32_t count) {
+    if (stopRequested()) {
+      outcome_.end = SaveEnd::stopped;
+      return false;
+    }
+    const std::uint64_t bytes = std::min<std::uint64_t>(std::uint64_t{count} * clusterBytes_, bytesLeft());
+    const ClusterRead read =
+        readClustersZeroFilled(access_, entry_, cluster, count, bytesLeft(), buffer_.bytes(), bytes);
+    if (read.unreadableBytes != 0) {
+      outcome_.unreadableBytes += read.unreadableBytes;
+      savingEvents().unreadableData(entry_, outcome_.bytesPassed, read.unreadableBytes);
+    }
+    if (read.deviceLost) {
+      outcome_.end = SaveEnd::deviceLost;
+      return false;
+    }
+    if (!chunkWriter().writeRecoveredChunk(to_, buffer_.bytes().first(static_cast<std::size_t>(bytes)), size_)) {
+      outcome_.end = SaveEnd::writerEnded;
+      return false;
+    }
+    outcome_.bytesPassed += bytes;
+    return true;
+  }
+
+  bool restartOutput() {
+    outcome_.bytesPassed = 0;
+    outcome_.unreadableBytes = 0;
+    if (chunkWriter().restartFile(to_)) return true;
+    outcome_.end = SaveEnd::writerEnded;
+    return false;
+  }
+
+  ChainAccess& access_;
+  ScanEntry& entry_;
+  const std::uint64_t size_;
+  const ChunkDestination to_;
+  const std::uint32_t clusterBytes_;
+  platform::PageMemory buffer_;
+  std::uint32_t maxClusters_ = 0;
+  SaveOutcome outcome_;
+};
+
+bool allocateExactly(std::vector<std::byte>& memory, std::uint64_t size) {
+  memory.clear();
+  if (size > memory.max_size()) return false;
+  try {
+    memory.assign(static_cast<std::size_t>(size), std::byte{0});
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
+}
+
+void showCurrentFile(std::u16string_view path) {
+  std::array<char16_t, shownNameLength + 1> shown{};
+  const std::size_t length = shortenPathForDisplay(path, shownNameLength, shown);
+  savingEvents().showCurrentFile({shown.data(), std::min(length, shownNameLength)});
+}
+
+}  // namespace
+
+SaveOutcome saveFatChainFile(std::optional<std::u16string_view> outputPath, ScanEntry& entry,
+                             std::vector<std::byte>* memory, bool searchMode) {
+  const ActivityScope activity{ActivityId::saveFatChainFile};
+  const FsKind kind = mountedVolume().fsKind;
+  const bool carved = entry.kind == entryKindCarved;
+  ChainAccess* const access = chainAccessFor(kind);
+  if (!carved && access == nullptr) {
+    savingEvents().notSaved(entry);
+    return {.end = SaveEnd::notSaved};
+  }
+  std::uint64_t size = entryDataSize(entry, kind);
+  const ContentMatcher& matcher = contentMatcher();
+  if (searchMode && matcher.active()) size = std::min(size, matcher.perFileByteLimit().value_or(size));
+
+  ChunkWriter& writer = chunkWriter();
+  ChunkDestination to{.searchMode = searchMode};
+  OutputFile output;
+  if (outputPath) {
+    RecoveryRun& run = recoveryRun();
+    output = createRecoveredFile(*outputPath, run.madeName, entry);
+    if (!output.isOpen()) {
+      writer.fileNotCreated(size);
+      return {.end = SaveEnd::notCreated};
+    }
+    showCurrentFile(run.madeName.empty() ? *outputPath : std::u16string_view(run.madeName));
+    to.file = &output;
+  }
+  if (carved) return carvedFileData().saveRawFile(output, entry, outputPath ? nullptr : memory, searchMode);
+
+  std::optional<MemoryCursor> cursor;
+  if (!outputPath && memory != nullptr) {
+    if (!allocateExactly(*memory, size)) return {.end = SaveEnd::outOfMemory};
+    cursor.emplace(*memory);
+    to.memory = &*cursor;
+  }
+  writer.beginFile(to);
+  SaveOutcome outcome = ChainSaver(*access, entry, size, to).run();
+  writer.endFile(to, size);
+  if (!output.finish() && outcome.end == SaveEnd::complete) outcome.end = SaveEnd::writerEnded;
+  return outcome;
+}
+
+bool readFoundFileToMemory(const ScanEntry& entry, std::vector<std::byte>& memory, std::uint64_t maxBytes) {
+  memory.clear();
+  const FsKind kind = mountedVolume().fsKind;
+  ScanEntry copy = entry;
+  const std::uint64_t size = entryDataSize(entry, kind);
+  if (maxBytes != wholeFile && size > maxBytes) copy.size.set(maxBytes);
+  if (std::min(size, maxBytes) > maxFoundFileBytes) return false;
+  if (isFatChainKind(kind) || kind == FsKind::exfat) {
+    (void)saveFatChainFile(std::nullopt, copy, &memory, false);
+  } else if (kind == FsKind::ntfs) {
+    (void)ntfsFileData().saveNtfsFile(std::nullopt, copy, &memory, false);
+  }
+  return true;
+}
+
+}  // namespace orvicel

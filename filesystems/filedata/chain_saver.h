@@ -1,0 +1,42 @@
+// Saving the data of a FAT or exFAT entry: into a new output file (the
+// recovery), into a new buffer (previews), or streamed to the content
+// matcher (the search in results).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "filesystems/filedata/save_outcome.h"
+#include "filesystems/store/scan_entry.h"
+
+namespace orvicel {
+
+// Reads the entry's data and passes it on in chunks through the installed
+// ChunkWriter: with a path, into the file createRecoveredFile makes there;
+// else, with `memory`, into a new buffer of the file's size placed there;
+// else, in search mode, to the content matcher. Existing files follow
+// their chain, deleted FAT files are read contiguously from their first
+// cluster; a chain that breaks off before the size is reached marks the
+// entry end-verified and not allocated and the file is read again,
+// contiguously, from its start (the output cut back to where it began).
+// Never more than the file's size is passed on; bytes the device fails are
+// passed on as zeros and counted (SavingEvents::unreadableData). Carved
+// entries go to CarvedFileData::saveRawFile. Safe on several threads at
+// once for memory and search outputs; file outputs belong to the recovery
+// worker.
+SaveOutcome saveFatChainFile(std::optional<std::u16string_view> outputPath, ScanEntry& entry,
+                             std::vector<std::byte>* memory, bool searchMode);
+
+inline constexpr std::uint64_t wholeFile = ~std::uint64_t{0};
+inline constexpr std::uint64_t maxFoundFileBytes = 0x10000000;
+
+// The first `maxBytes` bytes of an entry (wholeFile: all of it) in a new
+// buffer, which then holds exactly those bytes (zeros where the device
+// failed). False, with nothing read, when that is more than
+// maxFoundFileBytes; true otherwise, also when nothing here reads the
+// entry's kind (the buffer is then empty).
+bool readFoundFileToMemory(const ScanEntry& entry, std::vector<std::byte>& memory, std::uint64_t maxBytes);
+
+}  // namespace orvicel

@@ -1,0 +1,51 @@
+#include "filesystems/filedata/cluster_reads.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "disk/mounted_volume.h"
+#include "disk/sector_buffers.h"
+
+namespace orvicel {
+namespace {
+
+constexpr std::uint64_t firstDataCluster = 2;
+
+void zeroFrom(std::span<std::byte> buffer, std::uint64_t from, std::uint64_t to) {
+  if (from < to) std::memset(buffer.data() + from, 0, static_cast<std::size_t>(to - from));
+}
+
+}  // namespace
+
+bool isDataCluster(const ChainAccess& access, std::uint64_t cluster) {
+  return cluster >= firstDataCluster && cluster <= mountedVolume().lastCluster && cluster < access.endOfChainBound();
+}
+
+std::uint32_t chunkClusters(std::uint32_t clusterBytes) {
+  const std::size_t chunk = sectorBuffers().chunkBytes != 0 ? sectorBuffers().chunkBytes : initialChunkBytes;
+  return static_cast<std::uint32_t>(std::max<std::size_t>(1, chunk / clusterBytes));
+}
+
+ClusterRead readClustersZeroFilled(ChainAccess& access, const ScanEntry& entry, std::uint64_t cluster,
+                                   std::uint32_t count, std::uint64_t bytesLeft, std::span<std::byte> buffer,
+                                   std::uint64_t usefulBytes) {
+  const MountedVolume& volume = mountedVolume();
+  usefulBytes = std::min<std::uint64_t>(usefulBytes, buffer.size());
+  // Only the clusters that lie in the data area are read.
+  std::uint32_t inside = 0;
+  if (isDataCluster(access, cluster)) {
+    inside = static_cast<std::uint32_t>(std::min<std::uint64_t>(count, volume.lastCluster - cluster + 1));
+  }
+  SectorReadInfo info;
+  int result = readFailed;
+  if (inside > 0) result = access.readFileClusters(entry, cluster, inside, bytesLeft, buffer, info);
+
+  const std::uint64_t sectorBytes = volume.sectorsPerCluster == 0 ? 0 : volume.bytesPerCluster / volume.sectorsPerCluster;
+  const std::uint64_t delivered = std::min<std::uint64_t>(
+      {std::uint64_t{info.sectorsValid} * sectorBytes, std::uint64_t{inside} * volume.bytesPerCluster, usefulBytes});
+  zeroFrom(buffer, delivered, usefulBytes);
+  const std::uint64_t failedInside = std::min<std::uint64_t>(std::uint64_t{info.sectorsUnreadable} * sectorBytes, delivered);
+  return {usefulBytes - delivered + failedInside, result == readWaitEnded};
+}
+
+}  // namespace orvicel

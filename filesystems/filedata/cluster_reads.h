@@ -1,0 +1,54 @@
+// A read of a file's clusters that never lets stale bytes through: what the
+// device did not deliver becomes zeros and is counted.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "filesystems/filedata/chain_access.h"
+#include "filesystems/store/scan_entry.h"
+
+namespace orvicel {
+
+struct ClusterRead {
+  std::uint64_t unreadableBytes = 0;  // of the useful bytes: zeros in place of data
+  bool deviceLost = false;            // the wait for a disconnected device was ended
+};
+
+// Reads `count` clusters from `cluster` on (see ChainAccess) into the
+// buffer. Of its first `usefulBytes`, what the device failed or what lies
+// outside the volume's data clusters (below 2, beyond the last) is zeros,
+// and counted; clusters outside are not read at all.
+ClusterRead readClustersZeroFilled(ChainAccess& access, const ScanEntry& entry, std::uint64_t cluster,
+                                   std::uint32_t count, std::uint64_t bytesLeft, std::span<std::byte> buffer,
+                                   std::uint64_t usefulBytes);
+
+// Whether a cluster holds file data on the mounted volume: 2 up to its
+// last cluster, and below the access's end-of-chain bound.
+bool isDataCluster(const ChainAccess& access, std::uint64_t cluster);
+
+// The clusters read at once: the recovery's chunk in whole clusters, at
+// least one.
+std::uint32_t chunkClusters(std::uint32_t clusterBytes);
+
+inline std::uint64_t ceilDiv(std::uint64_t n, std::uint64_t d) { return n / d + (n % d != 0 ? 1 : 0); }
+
+struct ClusterRun {
+  std::uint32_t count = 0;  // clusters from the first on that follow each other directly
+  std::uint64_t next = 0;   // the successor of the last of them
+};
+
+// The run from the data cluster `first` on: at most `limit` (at least 1)
+// clusters, each the next data cluster after the one before.
+template <typename Successor>
+ClusterRun collectRun(const ChainAccess& access, std::uint64_t first, std::uint32_t limit, Successor successor) {
+  ClusterRun run{1, successor(first)};
+  for (std::uint64_t cluster = first; run.count < limit && run.next == cluster + 1 && isDataCluster(access, run.next);) {
+    cluster = run.next;
+    ++run.count;
+    run.next = successor(cluster);
+  }
+  return run;
+}
+
+}  // namespace orvicel

@@ -1,0 +1,51 @@
+// The data of entries that other readers own: carved files (whose data the
+// carving layer saves) and NTFS files (the NTFS data reader). Each reader
+// installs itself; until it does, such an entry reads as nothing and its
+// saving is reported as not done.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "filesystems/filedata/output_file.h"
+#include "filesystems/filedata/save_outcome.h"
+#include "filesystems/store/scan_entry.h"
+
+namespace orvicel {
+
+class CarvedFileData {
+ public:
+  virtual ~CarvedFileData() = default;
+  // Saves a carved entry whole into the output file (which it finishes), a
+  // new buffer in *memory, or the content matcher (search mode).
+  virtual SaveOutcome saveRawFile(OutputFile& output, ScanEntry& entry, std::vector<std::byte>* memory,
+                                  bool searchMode);
+  // The first sector (relative to the volume) of a carved entry's data,
+  // which lies contiguous from there.
+  virtual std::uint64_t rawEntryStartSector(const ScanEntry& entry) { return entry.sector.get(); }
+};
+
+class NtfsFileData {
+ public:
+  virtual ~NtfsFileData() = default;
+  // As saveFatChainFile, for an NTFS entry.
+  virtual SaveOutcome saveNtfsFile(std::optional<std::u16string_view> outputPath, ScanEntry& entry,
+                                   std::vector<std::byte>* memory, bool searchMode);
+  // The bytes [offset, offset + length) of an NTFS entry, cut at its size;
+  // empty when none can be read.
+  virtual std::vector<std::byte> readNtfsFileToMemory(const ScanEntry& /*entry*/, std::uint64_t /*offset*/,
+                                                      std::uint64_t /*length*/, std::span<std::byte> /*work*/) {
+    return {};
+  }
+};
+
+// Install (null: the default); each returns the one replaced.
+CarvedFileData* setCarvedFileData(CarvedFileData* data);
+CarvedFileData& carvedFileData();
+NtfsFileData* setNtfsFileData(NtfsFileData* data);
+NtfsFileData& ntfsFileData();
+
+}  // namespace orvicel

@@ -1,0 +1,28 @@
+// The output file of a recovered entry, shared by every saver (FAT and
+// exFAT chains, NTFS, carved files).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "filesystems/filedata/output_file.h"
+#include "filesystems/store/scan_entry.h"
+
+namespace orvicel {
+
+// The DOS attribute bits a recovered file may carry: read-only, hidden,
+// system, archive (not the volume-label, folder or device bits).
+inline constexpr std::uint8_t settableDosAttributes = 0x27;
+
+// Creates the output file for `entry` at `outputPath`. The path's last
+// component is made safe with sanitizeFileName first; the folders before it
+// are the recovery's own. An existing file is never replaced: when the
+// name is taken (and the recovery does not block duplicates), the names
+// numbered [001] to [101] are tried in turn ("photo.jpg" -> "photo[001].jpg"),
+// and the one made is left in `madeName` (cleared otherwise). In join mode
+// the output is the join file (created from the first file). The file gets
+// the entry's attributes (masked to settableDosAttributes) and, when
+// finished, its time (entry_times.h). None when the file is skipped.
+OutputFile createRecoveredFile(std::u16string_view outputPath, std::u16string& madeName, const ScanEntry& entry);
+
+}  // namespace orvicel

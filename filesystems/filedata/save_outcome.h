@@ -1,0 +1,26 @@
+// How the saving of one file ended, for the recovery's report and for
+// callers that fill a buffer (previews, the content search).
+#pragma once
+
+#include <cstdint>
+
+namespace orvicel {
+
+enum class SaveEnd : std::uint8_t {
+  complete,     // every byte of the file was passed on
+  notCreated,   // the output file could not be created (skipped)
+  notSaved,     // nothing here reads this kind of entry
+  outOfMemory,  // no room for the buffer of the file or of its reads
+  stopped,      // the recovery was aborted or the search stopped
+  writerEnded,  // the writer took no more: a failed write, a full buffer, a skip, a matcher that has seen enough
+  deviceLost,   // the wait for a disconnected device was ended
+};
+
+struct SaveOutcome {
+  SaveEnd end = SaveEnd::complete;
+  std::uint64_t bytesPassed = 0;      // bytes of the file passed on
+  std::uint64_t unreadableBytes = 0;  // of those, zeros in place of bytes the device failed
+  bool chainBroken = false;           // the chain broke off: the file was read contiguously
+};
+
+}  // namespace orvicel

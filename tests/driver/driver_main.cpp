@@ -1,0 +1,132 @@
+// orvicel-driver: the test driver of the readers. Given a volume image, or a
+// disk image and a partition's first sector, it mounts the volume the way
+// the program does, lists every entry found (existing and deleted) and, when
+// asked, recovers all of them into a folder. Results are JSON lines on
+// standard output, one per entry, after one line about the volume:
+//
+//   orvicel-driver list <image> [--start <sector>] [--sectors <count>]
+//   orvicel-driver recover <image> <folder> [--start <sector>] [--sectors <count>]
+//
+// Not part of the product: the end-to-end tests and the benchmarks use it.
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "disk/disk_source.h"
+#include "disk/fs_kind.h"
+#include "disk/mount.h"
+#include "disk/mounted_volume.h"
+#include "disk/sector_buffers.h"
+#include "filesystems/listing/listing_context.h"
+#include "filesystems/readers/reader_structure_search.h"
+#include "filesystems/store/result_lists.h"
+#include "platform/utf.h"
+#include "tests/driver/entry_report.h"
+#include "tests/driver/fat_folder_reader.h"
+#include "tests/driver/json_line.h"
+#include "tests/driver/tree_recovery.h"
+
+namespace orvicel::test {
+namespace {
+
+struct Arguments {
+  bool recover = false;
+  std::string image;
+  std::string outputFolder;
+  std::uint64_t startSector = 0;
+  std::uint64_t sectorCount = noSector;
+};
+
+std::optional<std::uint64_t> parseNumber(std::string_view text) {
+  if (text.empty()) return std::nullopt;
+  char* end = nullptr;
+  const std::string copy(text);
+  const unsigned long long value = std::strtoull(copy.c_str(), &end, 0);
+  if (end == nullptr || *end != '\0') return std::nullopt;
+  return value;
+}
+
+std::optional<Arguments> parseArguments(int argc, char** argv) {
+  std::vector<std::string_view> words(argv + 1, argv + argc);
+  Arguments arguments;
+  std::size_t at = 0;
+  if (words.size() < 2) return std::nullopt;
+  if (words[0] == "recover") {
+    if (words.size() < 3) return std::nullopt;
+    arguments.recover = true;
+    arguments.image = words[1];
+    arguments.outputFolder = words[2];
+    at = 3;
+  } else if (words[0] == "list") {
+    arguments.image = words[1];
+    at = 2;
+  } else {
+    return std::nullopt;
+  }
+  for (; at + 1 < words.size(); at += 2) {
+    const auto value = parseNumber(words[at + 1]);
+    if (!value) return std::nullopt;
+    if (words[at] == "--start") {
+      arguments.startSector = *value;
+    } else if (words[at] == "--sectors") {
+      arguments.sectorCount = *value;
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (at != words.size()) return std::nullopt;
+  return arguments;
+}
+
+std::unique_ptr<FolderReader> readerForMountedVolume() {
+  if (isFatChainKind(mountedVolume().fsKind)) return std::make_unique<FatFolderReader>();
+  return nullptr;
+}
+
+int run(const Arguments& arguments) {
+  if (allocSectorBuffers() != 1) {
+    std::fputs("orvicel-driver: no memory for the sector buffers\n", stderr);
+    return 2;
+  }
+  ReaderStructureSearch structureSearch;
+  setStructureSearch(&structureSearch);
+  const int mounted = mountVolume(-1, 0, MountLoad::tables, platform::utf8ToUtf16(arguments.image),
+                                  arguments.startSector, arguments.sectorCount, false, nullptr, FsKind::detect);
+  std::unique_ptr<FolderReader> reader = mounted == 1 ? readerForMountedVolume() : nullptr;
+  std::fputs(volumeLine(mounted == 1, reader != nullptr).c_str(), stdout);
+  if (!reader) return 1;
+
+  ResultLists lists;
+  createResultLists(lists);
+  setCurrentResultLists(&lists);
+  setExplorerListing(true);
+  TreeRecovery recovery(platform::utf8ToUtf16(arguments.outputFolder));
+  walkVolume(*reader, [&](const WalkedEntry& walked) {
+    JsonLine line = entryLine(walked);
+    if (arguments.recover) recovery.recover(walked, line);
+    std::fputs(line.finish().c_str(), stdout);
+  });
+  setCurrentResultLists(nullptr);
+  freeResultLists(lists);
+  closeSource();
+  return 0;
+}
+
+}  // namespace
+}  // namespace orvicel::test
+
+int main(int argc, char** argv) {
+  const auto arguments = orvicel::test::parseArguments(argc, argv);
+  if (!arguments) {
+    std::fputs(
+        "usage: orvicel-driver list <image> [--start <sector>] [--sectors <count>]\n"
+        "       orvicel-driver recover <image> <folder> [--start <sector>] [--sectors <count>]\n",
+        stderr);
+    return 2;
+  }
+  return orvicel::test::run(*arguments);
+}

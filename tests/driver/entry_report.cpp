@@ -1,0 +1,48 @@
+#include "tests/driver/entry_report.h"
+
+#include "disk/fs_kind.h"
+#include "disk/mounted_volume.h"
+
+namespace orvicel::test {
+namespace {
+
+std::string_view fsKindName(FsKind kind) {
+  switch (kind) {
+    case FsKind::fat12: return "fat12";
+    case FsKind::fat16: return "fat16";
+    case FsKind::fat32: return "fat32";
+    case FsKind::ntfs: return "ntfs";
+    case FsKind::exfat: return "exfat";
+    case FsKind::none: return "none";
+    case FsKind::unrecognised: return "unrecognised";
+    case FsKind::detect: break;
+  }
+  return "unknown";
+}
+
+}  // namespace
+
+std::string volumeLine(bool mounted, bool listable) {
+  const MountedVolume& volume = mountedVolume();
+  JsonLine line;
+  line.text("volume", mounted ? fsKindName(volume.fsKind) : std::string_view("none"))
+      .flag("mounted", mounted)
+      .flag("listed", listable);
+  if (mounted) line.number("cluster_size", volume.bytesPerCluster).number("last_cluster", volume.lastCluster);
+  return line.finish();
+}
+
+JsonLine entryLine(const WalkedEntry& walked) {
+  const ScanEntry& record = walked.record;
+  JsonLine line;
+  line.text("path", walked.path)
+      .text("kind", walked.folder ? std::string_view("folder") : std::string_view("file"))
+      .text("state", record.deleted != 0 ? std::string_view("deleted") : std::string_view("existing"))
+      .number("size", record.size.get())
+      .number("status", record.status)
+      .number("entry_kind", record.kind)
+      .number("first_cluster", record.firstCluster.get());
+  return line;
+}
+
+}  // namespace orvicel::test

@@ -1,0 +1,19 @@
+// The JSON lines the driver prints: one about the mounted volume, one per
+// entry found.
+#pragma once
+
+#include <string>
+
+#include "tests/driver/json_line.h"
+#include "tests/driver/volume_walk.h"
+
+namespace orvicel::test {
+
+// {"volume":"fat16","mounted":true,"listed":true,"cluster_size":...,"clusters":...}
+std::string volumeLine(bool mounted, bool listable);
+
+// {"path":"/a/b","kind":"file","state":"existing","size":...,"status":...,
+//  "entry_kind":...,"first_cluster":...}; callers may add fields.
+JsonLine entryLine(const WalkedEntry& walked);
+
+}  // namespace orvicel::test

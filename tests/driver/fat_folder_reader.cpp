@@ -1,0 +1,43 @@
+#include "tests/driver/fat_folder_reader.h"
+
+#include "disk/fs_kind.h"
+#include "disk/mounted_volume.h"
+#include "filesystems/fat/fat_entry_parser.h"
+#include "filesystems/fat/fat_find.h"
+#include "filesystems/listing/display_filter_flags.h"
+#include "filesystems/store/scan_entry_codes.h"
+
+namespace orvicel::test {
+namespace {
+
+bool isDotName(std::u16string_view name) { return name == u"." || name == u".."; }
+
+}  // namespace
+
+std::uint32_t FatFolderReader::rootFolder() const {
+  const MountedVolume& volume = mountedVolume();
+  // FAT12 and FAT16 keep their root in a fixed area, named folder 1.
+  return volume.fsKind == FsKind::fat32 ? volume.rootCluster : 1;
+}
+
+void FatFolderReader::listFolder(std::uint32_t folderId, const Found& found) {
+  ScanEntry record;
+  std::uint32_t index = 0;
+  std::uint32_t size = 0;
+  std::int32_t arrayBytes = 0;
+  std::unique_ptr<DirHandle> handle =
+      fatFindFirst(folderId, record, fatModeFullChecks, index, size, arrayBytes, noDisplayFilter, {});
+  if (!handle) return;
+  do {
+    const std::u16string_view name = handle->currentLongName();
+    const bool labelOrUnusable = (record.attribute & attributeVolumeLabel) != 0 ||
+                                 record.firstCluster.get() == unusableShortNameCluster;
+    if (!labelOrUnusable && !isDotName(name) && record.kind != entryKindDotRecord) {
+      const bool folder = (record.attribute & attributeFolder) != 0;
+      found(record, name, folder, record.firstCluster.get());
+    }
+  } while (fatFindNext(*handle, record, fatModeFullChecks, index) == 1);
+  fatCloseDir(std::move(handle));
+}
+
+}  // namespace orvicel::test

@@ -1,0 +1,52 @@
+#include "tests/driver/tree_recovery.h"
+
+#include <vector>
+
+#include "app/common/path_names.h"
+#include "filesystems/filedata/chain_saver.h"
+#include "filesystems/filedata/recovery_hooks.h"
+#include "platform/folders.h"
+
+namespace orvicel::test {
+namespace {
+
+std::u16string sanitizedComponent(std::u16string_view component) {
+  std::vector<char16_t> buffer(component.begin(), component.end());
+  buffer.push_back(u'\0');
+  const std::size_t length = sanitizeFileName(buffer);
+  return std::u16string(buffer.data(), length);
+}
+
+}  // namespace
+
+// Each component of the volume's path is made safe on its own, so no name
+// from the disk can climb out of the output folder.
+std::u16string TreeRecovery::outputPathOf(std::u16string_view volumePath) const {
+  std::u16string path = outputFolder_;
+  std::size_t at = 0;
+  while (at < volumePath.size()) {
+    const std::size_t slash = volumePath.find(u'/', at + 1);
+    const std::size_t end = slash == std::u16string_view::npos ? volumePath.size() : slash;
+    path += u'/';
+    path += sanitizedComponent(volumePath.substr(at + 1, end - at - 1));
+    at = end;
+  }
+  return path;
+}
+
+void TreeRecovery::recover(const WalkedEntry& walked, JsonLine& line) {
+  const std::u16string output = outputPathOf(walked.path);
+  const std::size_t lastSlash = output.rfind(u'/');
+  platform::createFolderTree(walked.folder ? output : output.substr(0, lastSlash));
+  if (walked.folder) return;
+  ScanEntry record = walked.record;
+  recoveryRun().madeName.clear();
+  const SaveOutcome outcome = saveFatChainFile(std::u16string_view(output), record, nullptr, false);
+  const std::u16string& made = recoveryRun().madeName;
+  line.flag("recovered", outcome.end == SaveEnd::complete)
+      .text("output", made.empty() ? output : made)
+      .number("bytes", outcome.bytesPassed)
+      .number("unreadable", outcome.unreadableBytes);
+}
+
+}  // namespace orvicel::test

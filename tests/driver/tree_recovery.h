@@ -1,0 +1,28 @@
+// Recovers walked entries into a folder that mirrors the volume's tree:
+// folders are made as they are met, files are saved by the program's own
+// savers (which number a name that is taken, so a deleted file beside a
+// live one of the same name keeps both).
+#pragma once
+
+#include <string>
+
+#include "tests/driver/json_line.h"
+#include "tests/driver/volume_walk.h"
+
+namespace orvicel::test {
+
+class TreeRecovery {
+ public:
+  explicit TreeRecovery(std::u16string outputFolder) : outputFolder_(std::move(outputFolder)) {}
+
+  // Saves a file (folders: makes the folder) and adds "recovered",
+  // "output", "bytes" and "unreadable" to its line.
+  void recover(const WalkedEntry& walked, JsonLine& line);
+
+ private:
+  std::u16string outputPathOf(std::u16string_view volumePath) const;
+
+  std::u16string outputFolder_;
+};
+
+}  // namespace orvicel::test

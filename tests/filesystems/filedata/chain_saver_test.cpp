@@ -1,0 +1,304 @@
+// Saving FAT file data into files and buffers: chains followed, deleted
+// files read contiguously, broken chains read again from the start, and
+// what the device fails passed on as counted zeros.
+#include "filesystems/filedata/chain_saver.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "disk/cluster_chain.h"
+#include "filesystems/filedata/chain_access.h"
+#include "filesystems/filedata/content_matcher.h"
+#include "filesystems/filedata/recovery_hooks.h"
+#include "filesystems/store/scan_entry_codes.h"
+#include "tests/filesystems/filedata/fake_fat_volume.h"
+#include "tests/filesystems/filedata/filedata_test_support.h"
+#include "tests/support/test_paths.h"
+
+namespace orvicel::test {
+namespace {
+
+constexpr std::uint64_t c = fakeClusterBytes;
+constexpr std::uint32_t brokenMark = 0x0FFFFFF9;  // above the end-of-chain bound
+
+class ChainSaverTest : public ::testing::Test {
+ protected:
+  std::optional<std::vector<std::byte>> saveToFile(ScanEntry& entry, const char* name = "out.bin") {
+    const auto path = scratch / name;
+    last = saveFatChainFile(toUtf16(path), entry, nullptr, false);
+    if (!std::filesystem::exists(path)) return std::nullopt;
+    return fileBytes(path);
+  }
+
+  std::vector<std::byte> saveToMemory(ScanEntry& entry) {
+    std::vector<std::byte> memory;
+    last = saveFatChainFile(std::nullopt, entry, &memory, false);
+    return memory;
+  }
+
+  RecordingEvents diskEvents;
+  ScopedEvents scopedDiskEvents{diskEvents};
+  RecordingSavingEvents events;
+  Installed<SavingEvents> installedEvents{setSavingEvents, events};
+  CleanRecoveryRun cleanRun;
+  FakeFatVolume volume;
+  ScratchFolder scratch{"filedata-save"};
+  SaveOutcome last;
+};
+
+struct SaveCase {
+  const char* name;
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> fat;  // cluster, value
+  std::uint32_t first;
+  std::uint64_t size;
+  bool deleted;
+  std::vector<std::uint32_t> expectedClusters;
+  bool broken;
+};
+
+const SaveCase saveCases[] = {
+    {"two clusters, the chain going on", {{10, 20}, {20, 30}, {30, fatEndOfChain}}, 10, 2 * c, false, {10, 20}, false},
+    {"two and a half clusters", {{10, 20}, {20, 30}, {30, fatEndOfChain}}, 10, 2 * c + c / 2, false, {10, 20, 30}, false},
+    {"runs across chunks", {{10, 11}, {11, 12}, {12, 13}, {13, 40}, {40, 41}, {41, 42}, {42, fatEndOfChain}},
+     10, 7 * c - 100, false, {10, 11, 12, 13, 40, 41, 42}, false},
+    {"a free entry in the chain means the next cluster", {{10, 11}, {11, 0}, {12, fatEndOfChain}},
+     10, 3 * c, false, {10, 11, 12}, false},
+    {"a value above the bound breaks the chain", {{10, 20}, {20, brokenMark}}, 10, 4 * c, false, {10, 11, 12, 13}, true},
+    {"a chain shorter than the size is broken", {{10, 20}, {20, fatEndOfChain}}, 10, 3 * c, false, {10, 11, 12}, true},
+    {"a successor beyond the volume breaks the chain", {{10, 5000}}, 10, 2 * c, false, {10, 11}, true},
+    {"a looping chain ends at the size", {{10, 11}, {11, 10}}, 10, 5 * c, false, {10, 11, 10, 11, 10}, false},
+    {"a deleted file is read contiguously", {{10, 20}, {20, fatEndOfChain}}, 10, 2 * c + 1, true, {10, 11, 12}, false},
+    {"a deleted empty file", {}, 0, 0, true, {}, false},
+};
+
+TEST_F(ChainSaverTest, FilesAndBuffersHoldExactlyTheFilesBytes) {
+  const ChunkSize chunk(2 * c);
+  for (const SaveCase& sc : saveCases) {
+    SCOPED_TRACE(sc.name);
+    for (const auto& [cluster, value] : sc.fat) volume.setFat(cluster, value);
+    const std::vector<std::byte> expected = volume.clusterBytes(sc.expectedClusters, sc.size);
+
+    ScanEntry toFile = fatFile(sc.first, sc.size, sc.deleted);
+    const auto written = saveToFile(toFile);
+    ASSERT_TRUE(written.has_value());
+    EXPECT_EQ(*written, expected);
+    EXPECT_EQ(last.end, SaveEnd::complete);
+    EXPECT_EQ(last.chainBroken, sc.broken);
+    EXPECT_EQ(toFile.endVerified, sc.broken ? 1 : 0);
+    EXPECT_EQ(toFile.allocated, sc.broken || sc.deleted ? 0 : 1);
+
+    ScanEntry toMemory = fatFile(sc.first, sc.size, sc.deleted);
+    EXPECT_EQ(saveToMemory(toMemory), expected);
+    EXPECT_EQ(last.bytesPassed, sc.size);
+
+    std::filesystem::remove(scratch / "out.bin");
+    for (const auto& [cluster, value] : sc.fat) volume.setFat(cluster, 0);
+  }
+}
+
+TEST(MemoryCursor, NeverWritesPastItsBuffer) {
+  std::vector<std::byte> buffer(10);
+  MemoryCursor cursor(buffer);
+  const std::vector<std::byte> eight(8, std::byte{1});
+  EXPECT_TRUE(cursor.write(eight));
+  EXPECT_FALSE(cursor.write(std::vector<std::byte>(3, std::byte{2})));
+  EXPECT_EQ(cursor.used(), 8u);
+  EXPECT_EQ(buffer[8], std::byte{0});
+  cursor.rewind();
+  EXPECT_TRUE(cursor.write(std::vector<std::byte>(10, std::byte{3})));
+}
+
+TEST_F(ChainSaverTest, ABrokenChainInJoinModeKeepsTheFilesJoinedBeforeIt) {
+  recoveryRun().options.joinMode = true;
+  volume.chain({10, 11});
+  volume.setFat(20, 21);
+  volume.setFat(21, brokenMark);
+  ScanEntry first = fatFile(10, 2 * c);
+  ScanEntry second = fatFile(20, 3 * c);
+  (void)saveToFile(first, "joined.bin");
+  (void)saveToFile(second, "second.bin");
+  EXPECT_TRUE(last.chainBroken);
+  (void)recoveryRun().joinFile.close();
+
+  std::vector<std::byte> expected = volume.clusterBytes({10, 11}, 2 * c);
+  const auto secondBytes = volume.clusterBytes({20, 21, 22}, 3 * c);
+  expected.insert(expected.end(), secondBytes.begin(), secondBytes.end());
+  EXPECT_EQ(fileBytes(scratch / "joined.bin"), expected);
+  EXPECT_FALSE(std::filesystem::exists(scratch / "second.bin"));
+}
+
+// Takes one chunk after the file was restarted, then no more.
+class OneChunkAfterRestart : public ChunkWriter {
+ public:
+  bool restartFile(const ChunkDestination& to) override {
+    restarted_ = true;
+    return ChunkWriter::restartFile(to);
+  }
+  bool writeRecoveredChunk(const ChunkDestination& to, std::span<const std::byte> chunk, std::uint64_t size) override {
+    if (restarted_ && writesAfterRestart_++ == 1) return false;
+    return ChunkWriter::writeRecoveredChunk(to, chunk, size);
+  }
+
+ private:
+  bool restarted_ = false;
+  int writesAfterRestart_ = 0;
+};
+
+TEST_F(ChainSaverTest, ARestartedOutputIsCutBackSoNoBytesOfTheFirstPassRemain) {
+  const ChunkSize chunk(c);
+  OneChunkAfterRestart writer;
+  const Installed<ChunkWriter> installed(setChunkWriter, writer);
+  volume.setFat(10, 11);
+  volume.setFat(11, brokenMark);
+  ScanEntry entry = fatFile(10, 3 * c);
+  EXPECT_EQ(saveToFile(entry), volume.clusterBytes({10}, c));
+  EXPECT_EQ(last.end, SaveEnd::writerEnded);
+  EXPECT_DOUBLE_EQ(recoveryRun().bytesWritten, static_cast<double>(c));
+}
+
+TEST_F(ChainSaverTest, UnreadableSectorsBecomeCountedZeros) {
+  const ChunkSize chunk(c);
+  volume.makeUnreadable(12);
+  ScanEntry entry = fatFile(10, 4 * c, true);
+  const auto written = saveToFile(entry);
+  std::vector<std::byte> expected = volume.clusterBytes({10, 11, 12, 13}, 4 * c);
+  std::fill(expected.begin() + 2 * c, expected.begin() + 3 * c, std::byte{0});
+  EXPECT_EQ(written, expected);
+  EXPECT_EQ(last.unreadableBytes, c);
+  EXPECT_EQ(events.unreadable, (std::vector<RecordingSavingEvents::Unreadable>{{2 * c, c}}));
+}
+
+// The file's tail lies past the volume: nothing is read there, and the
+// buffer's earlier content (the clusters before) is not passed on again.
+TEST_F(ChainSaverTest, DataBeyondTheVolumeIsZerosAndReported) {
+  const ChunkSize chunk(c);
+  ScanEntry entry = fatFile(254, 4 * c, true);
+  std::vector<std::byte> expected = volume.clusterBytes({254, 255}, 2 * c);
+  expected.resize(4 * c, std::byte{0});
+  EXPECT_EQ(saveToMemory(entry), expected);
+  EXPECT_EQ(last.unreadableBytes, 2 * c);
+  EXPECT_EQ(events.unreadable,
+            (std::vector<RecordingSavingEvents::Unreadable>{{2 * c, c}, {3 * c, c}}));
+}
+
+TEST_F(ChainSaverTest, AbortEndsTheFileBeforeItsNextRead) {
+  recoveryRun().abortSaving = true;
+  const int readsBefore = volume.disk->reads.load();
+  ScanEntry entry = fatFile(10, 2 * c, true);
+  EXPECT_EQ(saveToFile(entry), std::vector<std::byte>{});
+  EXPECT_EQ(last.end, SaveEnd::stopped);
+  EXPECT_EQ(volume.disk->reads.load(), readsBefore);
+}
+
+TEST_F(ChainSaverTest, ASkippedFileStillCountsWholeForTheOverallProgress) {
+  recoveryRun().skipCurrentFile = true;
+  ScanEntry entry = fatFile(10, 3 * c, true);
+  (void)saveToFile(entry);
+  EXPECT_EQ(last.end, SaveEnd::writerEnded);
+  EXPECT_DOUBLE_EQ(recoveryRun().bytesWritten, static_cast<double>(3 * c));
+  EXPECT_FALSE(recoveryRun().skipCurrentFile.load());
+}
+
+TEST_F(ChainSaverTest, AFileThatCannotBeCreatedIsSkippedButCounted) {
+  recoveryRun().options.blockDuplicates = true;
+  std::ofstream(scratch / "out.bin") << "old";
+  ScanEntry entry = fatFile(10, 3 * c, true);
+  (void)saveToFile(entry);
+  EXPECT_EQ(last.end, SaveEnd::notCreated);
+  EXPECT_DOUBLE_EQ(recoveryRun().bytesWritten, static_cast<double>(3 * c));
+}
+
+TEST_F(ChainSaverTest, TheSavingDialogShowsTheNameMade) {
+  std::ofstream(scratch / "out.bin") << "old";
+  ScanEntry entry = fatFile(10, c, true);
+  (void)saveToFile(entry);
+  const std::u16string& made = recoveryRun().madeName;
+  EXPECT_TRUE(made.ends_with(u"out[001].bin"));
+  ASSERT_EQ(events.shown.size(), 1u);
+  EXPECT_LE(events.shown[0].size(), 80u);
+  EXPECT_EQ(events.shown[0].substr(0, 2), made.substr(0, 2));  // a shortened path keeps its root
+}
+
+TEST_F(ChainSaverTest, EntriesNothingHereReadsAreReportedNotSaved) {
+  ScanEntry carved = fatFile(10, c);
+  carved.kind = entryKindCarved;
+  EXPECT_EQ(saveToMemory(carved), std::vector<std::byte>{});
+  EXPECT_EQ(last.end, SaveEnd::notSaved);
+
+  mountedVolume().fsKind = FsKind::exfat;  // no exFAT chain access installed
+  ScanEntry exfat = fatFile(10, c);
+  EXPECT_EQ(saveToFile(exfat), std::nullopt);
+  EXPECT_EQ(last.end, SaveEnd::notSaved);
+  EXPECT_EQ(events.notSavedCount, 2);
+}
+
+class RecordingMatcher : public ContentMatcher {
+ public:
+  bool active() const override { return true; }
+  bool stopRequested() const override { return stop; }
+  std::optional<std::uint64_t> perFileByteLimit() const override { return limit; }
+  void restartFile() override {
+    ++restarts;
+    fed.clear();
+  }
+  bool feed(std::span<const std::byte> bytes) override {
+    fed.insert(fed.end(), bytes.begin(), bytes.end());
+    return true;
+  }
+
+  bool stop = false;
+  std::optional<std::uint64_t> limit;
+  int restarts = 0;
+  std::vector<std::byte> fed;
+};
+
+TEST_F(ChainSaverTest, TheSearchIsFedUpToItsPerFileLimit) {
+  RecordingMatcher matcher;
+  matcher.limit = 1500;
+  const Installed<ContentMatcher> installed(setContentMatcher, matcher);
+  volume.chain({10, 30});
+  ScanEntry entry = fatFile(10, 2 * c);
+  EXPECT_EQ(saveFatChainFile(std::nullopt, entry, nullptr, true).bytesPassed, 1500u);
+  EXPECT_EQ(matcher.fed, volume.clusterBytes({10, 30}, 1500));
+  EXPECT_EQ(matcher.restarts, 1);
+
+  matcher.stop = true;
+  EXPECT_EQ(saveFatChainFile(std::nullopt, entry, nullptr, true).end, SaveEnd::stopped);
+}
+
+// An exFAT access as the exFAT reader will give it: a file marked
+// contiguous runs on from cluster to cluster whatever its FAT entries say.
+class ContiguousExfatAccess : public ChainAccess {
+ public:
+  std::uint64_t endOfChainBound() const override { return 0xFFFFFFF8; }
+  std::uint64_t clusterBound() const override { return 0xFFFFFFFF; }
+  bool followsChain(const ScanEntry&) const override { return true; }
+  std::uint64_t successor(const ScanEntry&, std::uint64_t cluster, FreeEntryRule) const override { return cluster + 1; }
+  int readFileClusters(const ScanEntry&, std::uint64_t cluster, std::uint32_t count, std::uint64_t bytesLeft,
+                       std::span<std::byte> buffer, SectorReadInfo& info) override {
+    bytesLeftAsked.push_back(bytesLeft);
+    const std::uint64_t sectors = std::min<std::uint64_t>(count * 2, (bytesLeft + 511) / 512);
+    return readSectors(cluster * 2, buffer, static_cast<std::uint32_t>(sectors), &info);
+  }
+
+  std::vector<std::uint64_t> bytesLeftAsked;
+};
+
+TEST_F(ChainSaverTest, AContiguousExfatFileIsExactlyItsSizeAcrossChunks) {
+  const ChunkSize chunk(2 * c);
+  ContiguousExfatAccess access;
+  const Installed<ChainAccess> installed(setExfatChainAccess, access);
+  mountedVolume().fsKind = FsKind::exfat;
+  ScanEntry entry = fatFile(10, 5 * c + 7, true);  // exFAT reads every file along its chain, deleted or not
+  EXPECT_EQ(saveToMemory(entry), volume.clusterBytes({10, 11, 12, 13, 14, 15}, 5 * c + 7));
+  EXPECT_EQ(access.bytesLeftAsked, (std::vector<std::uint64_t>{5 * c + 7, 3 * c + 7, c + 7}));
+}
+
+}  // namespace
+}  // namespace orvicel::test

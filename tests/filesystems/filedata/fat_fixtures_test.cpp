@@ -1,0 +1,112 @@
+// End to end: the FAT fixture images mounted, their files found with a
+// minimal folder walk of the test's own, and every file whose data the
+// truth knows recovered into a folder, read into memory and read by range,
+// each compared with the truth's SHA-256.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "disk/disk_source.h"
+#include "disk/mount.h"
+#include "disk/mounted_volume.h"
+#include "filesystems/filedata/chain_saver.h"
+#include "filesystems/filedata/entry_times.h"
+#include "filesystems/filedata/range_reader.h"
+#include "platform/file.h"
+#include "platform/utf.h"
+#include "tests/disk/fake_device.h"
+#include "tests/filesystems/filedata/fat_listing.h"
+#include "tests/filesystems/filedata/filedata_test_support.h"
+#include "tests/support/sha256.h"
+#include "tests/support/test_paths.h"
+
+namespace orvicel::test {
+namespace {
+
+struct TruthFile {
+  std::string path;
+  std::uint64_t size;
+  std::string sha256;
+  std::string state;
+};
+
+// The files of a truth file whose content is known.
+std::vector<TruthFile> truthFiles(const std::string& fixture) {
+  std::ifstream in(sourcePath("tests/fixtures/" + fixture + ".truth.tsv"));
+  std::vector<TruthFile> files;
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] == '#' || line.starts_with("path\t")) continue;
+    std::istringstream fields(line);
+    std::string path, size, sha256, state, kind;
+    std::getline(fields, path, '\t');
+    std::getline(fields, size, '\t');
+    std::getline(fields, sha256, '\t');
+    std::getline(fields, state, '\t');
+    std::getline(fields, kind, '\t');
+    if (kind == "file" && sha256 != "-") files.push_back({path, std::stoull(size), sha256, state});
+  }
+  return files;
+}
+
+const ListedEntry* findListed(const std::vector<ListedEntry>& listed, const std::string& truthPath) {
+  const std::u16string path = platform::utf8ToUtf16(truthPath);
+  for (const ListedEntry& entry : listed) {
+    if (!entry.folder && namesTruthPath(entry.path, path)) return &entry;
+  }
+  return nullptr;
+}
+
+class FatFixtures : public ::testing::TestWithParam<const char*> {
+ protected:
+  void SetUp() override { resetDiskState(); }
+  void TearDown() override { resetDiskState(); }
+
+  RecordingEvents diskEvents;
+  ScopedEvents scopedDiskEvents{diskEvents};
+  CleanRecoveryRun cleanRun;
+};
+
+TEST_P(FatFixtures, EveryFileTheTruthKnowsIsRecoveredByteExact) {
+  const std::string fixture = GetParam();
+  ASSERT_EQ(mountVolume(-1, 0, MountLoad::tables, toUtf16(fixtureImage(fixture)), 0, noSector, false, nullptr,
+                        FsKind::detect),
+            1);
+  const std::vector<ListedEntry> listed = listMountedFatVolume();
+  const std::vector<TruthFile> files = truthFiles(fixture);
+  ASSERT_FALSE(files.empty());
+  const ScratchFolder scratch("filedata-" + fixture);
+  int number = 0;
+  for (const TruthFile& truth : files) {
+    SCOPED_TRACE(truth.path);
+    const ListedEntry* found = findListed(listed, truth.path);
+    ASSERT_NE(found, nullptr);
+    ScanEntry entry = found->entry;
+    EXPECT_EQ(entry.size.get(), truth.size);
+    EXPECT_EQ(entry.deleted == 1, truth.state == "deleted");
+
+    const auto output = scratch / (std::to_string(++number) + ".bin");
+    EXPECT_EQ(saveFatChainFile(toUtf16(output), entry, nullptr, false).end, SaveEnd::complete);
+    EXPECT_EQ(sha256Hex(fileBytes(output)), truth.sha256);
+    auto recovered = platform::File::open(toUtf16(output), platform::FileOpenMode::readExisting);
+    ASSERT_TRUE(recovered.ok());
+    const auto expectedTime = recoveredFileTime(entry, mountedVolume().fsKind);
+    ASSERT_TRUE(expectedTime.has_value());  // the fixtures' dates are all real ones
+    EXPECT_EQ(recovered.value().times().value().lastWrite, expectedTime);
+
+    std::vector<std::byte> memory;
+    EXPECT_TRUE(readFoundFileToMemory(entry, memory, wholeFile));
+    EXPECT_EQ(sha256Hex(memory), truth.sha256);
+
+    std::vector<std::byte> range(static_cast<std::size_t>(truth.size));
+    EXPECT_EQ(readFileRange(entry, 0, range), truth.size);
+    EXPECT_EQ(sha256Hex(range), truth.sha256);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Images, FatFixtures, ::testing::Values("fat12", "fat16", "fat32"));
+
+}  // namespace
+}  // namespace orvicel::test

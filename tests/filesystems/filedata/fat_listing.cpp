@@ -1,0 +1,120 @@
+#include "tests/filesystems/filedata/fat_listing.h"
+
+#include <cstdint>
+
+#include "disk/cluster_chain.h"
+#include "disk/disk_source.h"
+#include "disk/mounted_volume.h"
+#include "filesystems/store/little_endian.h"
+
+namespace orvicel::test {
+namespace {
+
+constexpr std::size_t slotBytes = 32;
+constexpr std::uint8_t deletedMark = 0xE5;
+constexpr std::uint8_t longNameAttributes = 0x0F;
+constexpr int maxDepth = 8;
+
+std::vector<std::uint8_t> readFolder(std::uint32_t cluster, bool deleted) {
+  const MountedVolume& volume = mountedVolume();
+  std::vector<std::byte> bytes;
+  if (cluster < 2) {  // the fixed FAT12/16 root
+    const auto sectors = static_cast<std::uint32_t>(volume.firstDataSector - volume.rootDirSector);
+    bytes.resize(std::size_t{sectors} * 512);
+    if (readSectors(volume.rootDirSector, bytes, sectors) != readOk) bytes.clear();
+  } else if (deleted) {  // its chain is gone: its first cluster holds the small folders of the fixtures
+    bytes.resize(volume.bytesPerCluster);
+    if (readClusters(cluster, bytes, 1) != readOk) bytes.clear();
+  } else {
+    bytes.resize(static_cast<std::size_t>(fatChainLength(cluster)));
+    if (readClusterChain(cluster, bytes, 0) != readOk) bytes.clear();
+  }
+  return {reinterpret_cast<const std::uint8_t*>(bytes.data()),
+          reinterpret_cast<const std::uint8_t*>(bytes.data()) + bytes.size()};
+}
+
+std::u16string longNamePiece(const std::uint8_t* slot) {
+  static constexpr int offsets[] = {1, 3, 5, 7, 9, 14, 16, 18, 20, 22, 24, 28, 30};
+  std::u16string piece;
+  for (const int offset : offsets) {
+    const auto unit = static_cast<char16_t>(loadLittleEndian<std::uint16_t>(slot + offset));
+    if (unit == 0) break;
+    piece.push_back(unit);
+  }
+  return piece;
+}
+
+std::u16string shortName(const std::uint8_t* slot, bool deleted) {
+  const std::uint8_t caseFlags = slot[12];
+  auto part = [&](int from, int count, bool lower) {
+    std::u16string text;
+    for (int i = from; i < from + count; ++i) {
+      char16_t unit = slot[i];
+      if (lower && unit >= u'A' && unit <= u'Z') unit = static_cast<char16_t>(unit + 0x20);
+      text.push_back(unit);
+    }
+    while (!text.empty() && text.back() == u' ') text.pop_back();
+    return text;
+  };
+  std::u16string name = part(0, 8, (caseFlags & 0x08) != 0);
+  const std::u16string extension = part(8, 3, (caseFlags & 0x10) != 0);
+  if (deleted && !name.empty()) name[0] = u'?';
+  if (!extension.empty()) name += u"." + extension;
+  return name;
+}
+
+void listFolder(const std::vector<std::uint8_t>& bytes, const std::u16string& parent, bool parentDeleted, int depth,
+                std::vector<ListedEntry>& out) {
+  const bool fat32 = mountedVolume().fsKind == FsKind::fat32;
+  std::u16string longName;
+  for (std::size_t offset = 0; offset + slotBytes <= bytes.size(); offset += slotBytes) {
+    const std::uint8_t* slot = bytes.data() + offset;
+    if (slot[0] == 0) break;
+    const std::uint8_t attributes = slot[11];
+    if (attributes == longNameAttributes) {
+      longName = longNamePiece(slot) + longName;  // the slots stand last piece first
+      continue;
+    }
+    const std::u16string name = longName.empty() ? shortName(slot, slot[0] == deletedMark) : longName;
+    longName.clear();
+    if (slot[0] == u'.' || (attributes & 0x08) != 0) continue;
+
+    ListedEntry listed;
+    listed.path = parent + u"/" + name;
+    listed.folder = (attributes & 0x10) != 0;
+    const bool deleted = parentDeleted || slot[0] == deletedMark;
+    const std::uint32_t high = fat32 ? loadLittleEndian<std::uint16_t>(slot + 20) : 0;
+    listed.entry.firstCluster.set((high << 16) | loadLittleEndian<std::uint16_t>(slot + 26));
+    listed.entry.size.set(loadLittleEndian<std::uint32_t>(slot + 28));
+    listed.entry.deleted = deleted ? 1 : 0;
+    listed.entry.allocated = deleted ? 0 : 1;
+    listed.entry.attribute = attributes;
+    listed.entry.accessDate.set(loadLittleEndian<std::uint16_t>(slot + 18));
+    out.push_back(listed);
+    const std::uint32_t cluster = listed.entry.firstCluster.get();
+    if (listed.folder && cluster >= 2 && depth < maxDepth) {
+      listFolder(readFolder(cluster, deleted), listed.path, deleted, depth + 1, out);
+    }
+  }
+}
+
+}  // namespace
+
+std::vector<ListedEntry> listMountedFatVolume() {
+  const MountedVolume& volume = mountedVolume();
+  std::vector<ListedEntry> listed;
+  const std::uint32_t root = volume.fsKind == FsKind::fat32 ? volume.rootCluster : 0;
+  listFolder(readFolder(root, false), u"", false, 0, listed);
+  return listed;
+}
+
+bool namesTruthPath(std::u16string_view listed, std::u16string_view truth) {
+  if (listed.size() != truth.size()) return false;
+  for (std::size_t i = 0; i < listed.size(); ++i) {
+    const bool lostFirst = listed[i] == u'?' && i > 0 && listed[i - 1] == u'/';
+    if (listed[i] != truth[i] && !lostFirst) return false;
+  }
+  return true;
+}
+
+}  // namespace orvicel::test

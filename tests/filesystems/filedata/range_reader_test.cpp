@@ -1,0 +1,138 @@
+// Byte ranges of entries for the hex view and the video reader, and whole
+// files read into memory for previews.
+#include "filesystems/filedata/range_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "disk/cluster_chain.h"
+#include "filesystems/filedata/chain_saver.h"
+#include "filesystems/store/scan_entry_codes.h"
+#include "platform/page_memory.h"
+#include "tests/filesystems/filedata/fake_fat_volume.h"
+#include "tests/filesystems/filedata/filedata_test_support.h"
+
+namespace orvicel::test {
+namespace {
+
+constexpr std::uint64_t c = fakeClusterBytes;
+
+std::vector<std::byte> slice(const std::vector<std::byte>& bytes, std::uint64_t offset, std::uint64_t length) {
+  const std::uint64_t from = std::min<std::uint64_t>(offset, bytes.size());
+  const std::uint64_t to = std::min<std::uint64_t>(from + length, bytes.size());
+  return {bytes.begin() + static_cast<std::ptrdiff_t>(from), bytes.begin() + static_cast<std::ptrdiff_t>(to)};
+}
+
+class RangeReaderTest : public ::testing::Test {
+ protected:
+  RangeReaderTest() { volume.chain(clusters); }
+
+  RecordingEvents diskEvents;
+  ScopedEvents scopedDiskEvents{diskEvents};
+  FakeFatVolume volume;
+  const std::vector<std::uint32_t> clusters{10, 20, 30, 31, 40};
+  const std::uint64_t size = 4 * c + c / 2;
+  const ScanEntry entry = fatFile(10, size);
+  const std::vector<std::byte> content = volume.clusterBytes(clusters, size);
+};
+
+TEST_F(RangeReaderTest, RangesFollowTheChainAndEndAtTheSize) {
+  struct Case {
+    std::uint64_t offset;
+    std::uint64_t length;
+  };
+  const Case cases[] = {{0, size}, {1000, 100}, {c, 3 * c}, {3000, 5000}, {size - 10, 100}, {size, 10}, {size + 5, 1}, {7, 0}};
+  platform::PageMemory work = platform::PageMemory::allocate(c);
+  for (const Case& rc : cases) {
+    SCOPED_TRACE(::testing::Message() << rc.offset << "+" << rc.length);
+    EXPECT_EQ(readFatFileRange(entry, rc.offset, rc.length), slice(content, rc.offset, rc.length));
+    EXPECT_EQ(readFatFileRange(entry, rc.offset, rc.length, work.bytes().first(c)), slice(content, rc.offset, rc.length));
+  }
+}
+
+TEST_F(RangeReaderTest, ADeletedFileIsReadContiguouslyAsItIsSaved) {
+  const ScanEntry deleted = fatFile(10, 3 * c, true);
+  EXPECT_EQ(readFatFileRange(deleted, c - 4, c), slice(volume.clusterBytes({10, 11, 12}, 3 * c), c - 4, c));
+}
+
+// Every call reads into buffers of its own: previews, the hex view and a
+// search may read files at the same time.
+TEST_F(RangeReaderTest, ThreadsReadingAtOnceEachGetTheirOwnBytes) {
+  std::vector<std::thread> threads;
+  std::atomic<int> wrong{0};
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&, t] {
+      for (std::uint64_t i = 0; i < 40; ++i) {
+        const std::uint64_t offset = (i * 397 + static_cast<std::uint64_t>(t) * 1009) % size;
+        if (readFatFileRange(entry, offset, 1500) != slice(content, offset, 1500)) ++wrong;
+        std::vector<std::byte> memory;
+        if (!readFoundFileToMemory(entry, memory, wholeFile) || memory != content) ++wrong;
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(wrong.load(), 0);
+}
+
+TEST_F(RangeReaderTest, NothingForEntriesWithoutUsableData) {
+  EXPECT_TRUE(readFatFileRange(fatFile(0, size), 0, 10).empty());
+  ScanEntry carved = entry;
+  carved.kind = entryKindCarved;
+  EXPECT_TRUE(readFatFileRange(carved, 0, 10).empty());
+}
+
+TEST_F(RangeReaderTest, AFailedReadCutsTheRangeBeforeIt) {
+  volume.makeUnreadable(30);
+  EXPECT_EQ(readFatFileRange(entry, 100, size), slice(content, 100, 2 * c - 100));
+}
+
+TEST_F(RangeReaderTest, ReadFileRangeTellsHowManyBytesAreValid) {
+  std::vector<std::byte> destination(10'000, std::byte{0xEE});
+  EXPECT_EQ(readFileRange(entry, 100, destination), size - 100);
+  EXPECT_EQ(slice(destination, 0, size - 100), slice(content, 100, size));
+  EXPECT_EQ(destination[size - 100], std::byte{0xEE});
+
+  mountedVolume().fsKind = FsKind::ntfs;  // no NTFS data reader installed
+  EXPECT_EQ(readFileRange(entry, 0, destination), 0u);
+}
+
+TEST_F(RangeReaderTest, CarvedEntriesAreReadFromTheirSectors) {
+  ScanEntry carved;
+  carved.kind = entryKindCarved;
+  carved.sector.set(21);
+  carved.size.set(40'000);
+  const auto& disk = volume.disk->bytes;
+  const std::vector<std::byte> data(disk.begin() + 21 * 512, disk.begin() + 21 * 512 + 40'000);
+  std::vector<std::byte> destination(36'000);
+  EXPECT_EQ(readFileRange(carved, 700, destination), 36'000u);
+  EXPECT_EQ(destination, slice(data, 700, 36'000));
+  EXPECT_EQ(readFileRange(carved, 39'000, destination), 1'000u);
+  EXPECT_EQ(slice(destination, 0, 1'000), slice(data, 39'000, 1'000));
+}
+
+TEST_F(RangeReaderTest, FoundFilesAreReadWholeOrUpToTheBytesAsked) {
+  std::vector<std::byte> memory;
+  EXPECT_TRUE(readFoundFileToMemory(entry, memory, wholeFile));
+  EXPECT_EQ(memory, content);
+  EXPECT_TRUE(readFoundFileToMemory(entry, memory, 1500));
+  EXPECT_EQ(memory, slice(content, 0, 1500));
+}
+
+TEST_F(RangeReaderTest, TooBigAFoundFileIsRefusedWithoutReading) {
+  const int reads = volume.disk->reads.load();
+  std::vector<std::byte> memory;
+  ScanEntry huge = fatFile(10, 0xFFFFFFF0);
+  EXPECT_FALSE(readFoundFileToMemory(huge, memory, maxFoundFileBytes + 1));
+  // exFAT keeps 64-bit sizes: 4 GiB + 16 bytes is not 16 bytes.
+  mountedVolume().fsKind = FsKind::exfat;
+  EXPECT_FALSE(readFoundFileToMemory(fatFile(10, (std::uint64_t{1} << 32) + 16), memory, wholeFile));
+  EXPECT_TRUE(memory.empty());
+  EXPECT_EQ(volume.disk->reads.load(), reads);
+}
+
+}  // namespace
+}  // namespace orvicel::test

@@ -1,0 +1,150 @@
+// Output files of recovered entries: never over an existing file, names
+// made safe, attributes masked, times from the entry converted to UTC.
+#include "filesystems/filedata/recovered_file.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/common/path_names.h"
+#include "filesystems/filedata/chain_saver.h"
+#include "filesystems/filedata/entry_times.h"
+#include "filesystems/filedata/recovery_hooks.h"
+#include "platform/clock.h"
+#include "platform/utf.h"
+#include "tests/filesystems/filedata/fake_fat_volume.h"
+#include "tests/filesystems/filedata/filedata_test_support.h"
+#include "tests/platform/test_files.h"
+#include "tests/support/test_paths.h"
+
+namespace orvicel::test {
+namespace {
+
+class RecoveredFileTest : public ::testing::Test {
+ protected:
+  // The name is appended as text: as a path, "a:b" would name drive A.
+  OutputFile create(const std::string& name, const ScanEntry& entry = fatFile(10, 1, true)) {
+    return createRecoveredFile(toUtf16(scratch.path()) + u"/" + platform::utf8ToUtf16(name), madeName, entry);
+  }
+
+  std::size_t filesInScratch() const {
+    return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(scratch.path()), {}));
+  }
+
+  CleanRecoveryRun cleanRun;
+  FakeFatVolume volume;
+  ScratchFolder scratch{"filedata-output"};
+  std::u16string madeName;
+};
+
+TEST_F(RecoveredFileTest, ATakenNameGetsTheFirstFreeNumber) {
+  writeFileContents(scratch / "photo.jpg", "old");
+  writeFileContents(scratch / "photo[001].jpg", "old");
+  OutputFile output = create("photo.jpg");
+  ASSERT_TRUE(output.isOpen());
+  EXPECT_TRUE(output.finish());
+  EXPECT_EQ(madeName, toUtf16(scratch.path()) + u"/photo[002].jpg");
+  EXPECT_EQ(readFileContents(scratch / "photo.jpg"), "old");
+  EXPECT_TRUE(std::filesystem::exists(scratch / "photo[002].jpg"));
+}
+
+TEST_F(RecoveredFileTest, WhenEveryNumberedNameIsTakenTheFileIsSkipped) {
+  writeFileContents(scratch / "photo.jpg", "old");
+  std::vector<char16_t> numbered(512);
+  for (std::uint32_t n = 1; n <= 101; ++n) {
+    const std::size_t length = uniqueNumberedName(toUtf16(scratch / "photo.jpg"), n, numbered);
+    writeFileContents(std::filesystem::path(std::u16string(numbered.data(), length)), "old");
+  }
+  const std::size_t before = filesInScratch();
+  EXPECT_FALSE(create("photo.jpg").isOpen());
+  EXPECT_EQ(filesInScratch(), before);
+  EXPECT_TRUE(madeName.empty());
+}
+
+TEST_F(RecoveredFileTest, BlockedDuplicatesAreSkippedWithoutNumbering) {
+  recoveryRun().options.blockDuplicates = true;
+  writeFileContents(scratch / "photo.jpg", "old");
+  EXPECT_FALSE(create("photo.jpg").isOpen());
+  EXPECT_FALSE(std::filesystem::exists(scratch / "photo[001].jpg"));
+}
+
+TEST_F(RecoveredFileTest, NamesFromTheDiskAreMadeSafeToCreate) {
+  struct Case {
+    std::string name;
+    std::string created;
+  };
+  const std::vector<Case> cases{
+      {"CON", "_CON"}, {"nul.txt", "_nul.txt"}, {"com7.log", "_com7.log"}, {"a:b?c.txt", "a b c.txt"},
+      {"tail. . ", "tail"}, {"..", "_"}, {"tab\there", "tab here"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_TRUE(create(c.name).finish());
+    EXPECT_TRUE(std::filesystem::exists(scratch / c.created));
+  }
+  EXPECT_EQ(filesInScratch(), cases.size());
+}
+
+TEST_F(RecoveredFileTest, OnlyTheSettableAttributeBitsAreKept) {
+  ScanEntry readOnlyFolderBits = fatFile(10, 1, true);
+  readOnlyFolderBits.attribute = 0x01 | 0x08 | 0x10 | 0x40;
+  EXPECT_TRUE(create("read-only.bin", readOnlyFolderBits).finish());
+  const auto permissions = std::filesystem::status(scratch / "read-only.bin").permissions();
+  EXPECT_EQ(permissions & std::filesystem::perms::owner_write, std::filesystem::perms::none);
+  std::filesystem::permissions(scratch / "read-only.bin", std::filesystem::perms::owner_write,
+                               std::filesystem::perm_options::add);
+
+  ScanEntry folderBits = fatFile(10, 1, true);
+  folderBits.attribute = 0x10 | 0x08;
+  EXPECT_TRUE(create("plain.bin", folderBits).finish());
+  EXPECT_TRUE(std::filesystem::is_regular_file(scratch / "plain.bin"));
+}
+
+std::uint64_t lastWriteTicks(const std::filesystem::path& path) {
+  auto file = platform::File::open(toUtf16(path), platform::FileOpenMode::readExisting);
+  EXPECT_TRUE(file.ok());
+  return file.value().times().value().lastWrite.value_or(0);
+}
+
+TEST_F(RecoveredFileTest, AFatDateIsSetAsLocalMidnightInUtc) {
+  ScanEntry entry = fatFile(10, 700, true);
+  entry.accessDate.set((39 << 9) | (7 << 5) | 14);  // 2019-07-14
+  ASSERT_EQ(saveFatChainFile(toUtf16(scratch / "dated.bin"), entry, nullptr, false).end, SaveEnd::complete);
+  EXPECT_EQ(lastWriteTicks(scratch / "dated.bin"), platform::utcTicksFromLocal({2019, 7, 14, 0, 0, 0, 0, 0}));
+}
+
+TEST_F(RecoveredFileTest, AnImpossibleDateLeavesTheTimesAlone) {
+  const std::uint64_t before = platform::utcNowTicks();
+  ScanEntry entry = fatFile(10, 700, true);
+  entry.accessDate.set((39 << 9) | (2 << 5) | 30);  // 30 February
+  ASSERT_EQ(saveFatChainFile(toUtf16(scratch / "undated.bin"), entry, nullptr, false).end, SaveEnd::complete);
+  EXPECT_GE(lastWriteTicks(scratch / "undated.bin") + 10 * platform::ticksPerSecond, before);
+}
+
+TEST(EntryTimes, DosDatesAndExfatStampsUnpackTheirFields) {
+  EXPECT_EQ(dosDateTime((39 << 9) | (7 << 5) | 14), (platform::DateTime{2019, 7, 14, 0, 0, 0, 0, 1}));
+  const std::uint32_t stamp = (44u << 25) | (2u << 21) | (29u << 16) | (23u << 11) | (59u << 5) | 17u;
+  EXPECT_EQ(exfatDateTime(stamp), (platform::DateTime{2024, 2, 29, 23, 59, 0, 0, 1}));
+  EXPECT_EQ(platform::ticksFromDateTime(dosDateTime(0)), std::nullopt);
+}
+
+TEST_F(RecoveredFileTest, JoinModeAppendsEveryFileToTheFirst) {
+  recoveryRun().options.joinMode = true;
+  OutputFile first = create("first.bin");
+  ASSERT_TRUE(first.write(asBytes("one")));
+  EXPECT_TRUE(first.finish());
+  OutputFile second = create("second.bin");
+  EXPECT_TRUE(second.isJoinFile());
+  ASSERT_TRUE(second.write(asBytes("two")));
+  EXPECT_TRUE(second.rewind());
+  ASSERT_TRUE(second.write(asBytes("2")));
+  EXPECT_TRUE(second.finish());
+  (void)recoveryRun().joinFile.close();
+  EXPECT_EQ(readFileContents(scratch / "first.bin"), "one2");
+  EXPECT_FALSE(std::filesystem::exists(scratch / "second.bin"));
+}
+
+}  // namespace
+}  // namespace orvicel::test
