@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -100,7 +101,10 @@ int run(const Arguments& arguments) {
   std::fputs(volumeLine(mounted == 1, reader != nullptr).c_str(), stdout);
   if (!reader) return 1;
 
+  // Listings may open the result lists' folders, so a walk holds their
+  // walk lock as the explorer's does.
   ResultLists lists;
+  const std::lock_guard walking(lists.resultsWalkLock);
   createResultLists(lists);
   setCurrentResultLists(&lists);
   setExplorerListing(true);

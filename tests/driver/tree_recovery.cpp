@@ -37,8 +37,11 @@ std::u16string TreeRecovery::outputPathOf(std::u16string_view volumePath) const 
 void TreeRecovery::recover(const WalkedEntry& walked, JsonLine& line) {
   const std::u16string output = outputPathOf(walked.path);
   const std::size_t lastSlash = output.rfind(u'/');
-  platform::createFolderTree(walked.folder ? output : output.substr(0, lastSlash));
-  if (walked.folder) return;
+  const bool folderMade = platform::createFolderTree(walked.folder ? output : output.substr(0, lastSlash)).ok();
+  if (walked.folder) {
+    line.flag("recovered", folderMade);
+    return;
+  }
   ScanEntry record = walked.record;
   recoveryRun().madeName.clear();
   const SaveOutcome outcome = saveFatChainFile(std::u16string_view(output), record, nullptr, false);

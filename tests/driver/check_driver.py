@@ -1,0 +1,164 @@
+#!/usr/bin/env python3
+"""End-to-end check of the readers through the test driver.
+
+For each target volume (a fixture image, or "image:pN" for a partition of a
+disk image) the driver lists and recovers every entry; the check then holds
+its output against the fixture's truth file and, independently, against
+what The Sleuth Kit (fls) and mtools (mdir) list on the same bytes:
+
+- every existing file and folder of the truth is listed with its size, and
+  every existing file is recovered byte-exact (SHA-256);
+- every deleted entry of the truth is listed as deleted, and a deleted file
+  whose data is intact is recovered byte-exact; a deleted name that lost
+  its first letter (8.3 names only keep the rest) may show '_' there;
+- nothing is listed that the truth does not know;
+- the existing paths equal those of fls and mdir.
+
+usage: check_driver.py DRIVER FIXTURE_SOURCE_DIR FIXTURE_IMAGE_DIR TARGET...
+"""
+import csv
+import hashlib
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+
+def partition_rows(source_dir, image):
+    path = os.path.join(source_dir, image + ".partitions.tsv")
+    with open(path, encoding="utf-8") as f:
+        return {row["index"]: row for row in csv.DictReader(f, delimiter="\t")}
+
+
+def truth_rows(source_dir, image, part):
+    prefix = part + ":" if part else ""
+    rows = {}
+    with open(os.path.join(source_dir, image + ".truth.tsv"), encoding="utf-8") as f:
+        lines = [line for line in f if not line.startswith("#")]
+    for row in csv.DictReader(lines, delimiter="\t"):
+        path = row["path"]
+        if prefix and not path.startswith(prefix):
+            continue
+        if not prefix and ":" in path.split("/")[0]:
+            continue
+        rows[path[len(prefix):]] = row
+    return rows
+
+
+def loose(path):
+    """The path with each component's first letter as a wildcard."""
+    return "/".join(c[1:] if c else c for c in path.split("/"))
+
+
+def mtools_form(path):
+    """mdir shows each UTF-16 unit of a character beyond the BMP as '_'."""
+    return "".join("__" if ord(c) > 0xFFFF else c for c in path)
+
+
+def sha256_of(path):
+    digest = hashlib.sha256()
+    with open(path, "rb") as f:
+        for block in iter(lambda: f.read(1 << 20), b""):
+            digest.update(block)
+    return digest.hexdigest()
+
+
+def run_driver(driver, image_path, start, count, out_dir):
+    command = [driver, "recover", image_path, out_dir]
+    if start is not None:
+        command += ["--start", str(start), "--sectors", str(count)]
+    result = subprocess.run(command, capture_output=True, text=True, check=False)
+    lines = [json.loads(line) for line in result.stdout.splitlines() if line.strip()]
+    if result.returncode != 0 or not lines or not lines[0].get("listed"):
+        raise SystemExit("driver failed on %s: %s %s" % (image_path, result.returncode, result.stderr))
+    return lines[0], lines[1:]
+
+
+def independent_existing_paths(image_path, start):
+    """Existing paths as fls and mdir list them (None where a tool is missing)."""
+    found = {}
+    if shutil.which("fls"):
+        command = ["fls", "-r", "-p"] + (["-o", str(start)] if start else []) + [image_path]
+        output = subprocess.run(command, capture_output=True, text=True, check=True).stdout
+        paths = set()
+        for line in output.splitlines():
+            kind, _, name = line.partition("\t")
+            if "*" in kind or name.startswith("$") or "(Volume Label Entry)" in name:
+                continue
+            paths.add("/" + name)
+        found["fls"] = paths
+    if shutil.which("mdir"):
+        target = image_path + ("@@%d" % (start * 512) if start else "")
+        env = dict(os.environ, MTOOLS_SKIP_CHECK="1")
+        output = subprocess.run(["mdir", "-/", "-b", "-i", target, "::"], capture_output=True, text=True,
+                                check=True, env=env).stdout
+        found["mdir"] = {line[2:].rstrip("/") for line in output.splitlines() if line.startswith("::/")}
+    return found
+
+
+def check_target(driver, source_dir, image_dir, target):
+    image, _, part = target.partition(":")
+    image_path = os.path.join(image_dir, image + ".img")
+    start = count = None
+    if part:
+        row = partition_rows(source_dir, image)[part[1:]]
+        start, count = int(row["start_sector"]), int(row["sector_count"])
+    truth = truth_rows(source_dir, image, part)
+    problems = []
+    with tempfile.TemporaryDirectory() as out_dir:
+        volume, entries = run_driver(driver, image_path, start, count, out_dir)
+        listed = {}
+        for entry in entries:
+            listed.setdefault(entry["path"], []).append(entry)
+
+        def find(path, row):
+            if path in listed:
+                return listed[path]
+            if row["state"] == "existing":
+                return []
+            return [e for p, es in listed.items() if loose(p) == loose(path) for e in es if e["state"] == "deleted"]
+
+        matched = set()
+        for path, row in truth.items():
+            state = "existing" if row["state"] == "existing" else "deleted"
+            kind = row["kind"]
+            candidates = [e for e in find(path, row) if e["state"] == state and e["kind"] == kind]
+            if not candidates:
+                problems.append("not listed as %s %s: %s" % (state, kind, path))
+                continue
+            matched.update(id(e) for e in candidates)
+            entry = candidates[0]
+            if kind == "file" and entry["size"] != int(row["size"]):
+                problems.append("size %d, truth %s: %s" % (entry["size"], row["size"], path))
+            if kind == "file" and row["sha256"] != "-" and row["state"] in ("existing", "deleted"):
+                if not any(e.get("recovered") and sha256_of(e["output"]) == row["sha256"] for e in candidates):
+                    problems.append("not recovered byte-exact: %s" % path)
+        for entry in entries:
+            if id(entry) not in matched:
+                problems.append("listed but not in the truth: %s (%s)" % (entry["path"], entry["state"]))
+
+        for tool, paths in independent_existing_paths(image_path, start).items():
+            shown = mtools_form if tool == "mdir" else (lambda path: path)
+            existing = {shown(e["path"]) for e in entries if e["state"] == "existing"}
+            for path in sorted(paths - existing):
+                problems.append("%s lists, the driver does not: %s" % (tool, path))
+            for path in sorted(existing - paths):
+                problems.append("the driver lists, %s does not: %s" % (tool, path))
+    print("%s: %s volume, %d entries, %d problems" % (target, volume["volume"], len(entries), len(problems)))
+    for problem in problems:
+        print("  " + problem)
+    return not problems
+
+
+def main():
+    if len(sys.argv) < 5:
+        raise SystemExit(__doc__)
+    driver, source_dir, image_dir = sys.argv[1:4]
+    results = [check_target(driver, source_dir, image_dir, target) for target in sys.argv[4:]]
+    sys.exit(0 if all(results) else 1)
+
+
+if __name__ == "__main__":
+    main()
