@@ -1,0 +1,31 @@
+// LZNT1, the compression of NTFS compressed files: a compression unit
+// (usually 16 clusters) is stored as a sequence of chunks, each holding
+// 4,096 bytes of the file, compressed or as they are.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+namespace orvicel {
+
+inline constexpr std::size_t lznt1ChunkBytes = 4096;
+
+// One chunk: a u16 header (its low 12 bits + 3 = the chunk's bytes with
+// the header, bit 15 = compressed) and its data. Decodes into `out` and
+// returns the bytes produced, at most lznt1ChunkBytes; 0 for a chunk that
+// is cut short, refers back before its own start, or whose header is 0.
+std::size_t decodeLznt1Chunk(std::span<const std::uint8_t> chunk, std::span<std::uint8_t, lznt1ChunkBytes> out);
+
+// The bytes of `stream` (chunks back to back) that the chunk at its start
+// takes, header included; 0 at a 0 header or when the stream is shorter
+// than the header says.
+std::size_t lznt1ChunkLength(std::span<const std::uint8_t> stream);
+
+// Decompresses one compression unit: chunk i fills out[i x 4096 ...].
+// Decoding ends at a 0 header, at the end of the stored bytes, when `out`
+// is full or at a damaged chunk. Bytes no chunk supplied are zero. Returns
+// the bytes produced up to the end of the last chunk decoded.
+std::size_t decompressLznt1Unit(std::span<const std::uint8_t> stored, std::span<std::uint8_t> out);
+
+}  // namespace orvicel
