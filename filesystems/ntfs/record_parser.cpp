@@ -198,6 +198,7 @@ bool MftRecordParser::followAttributeList(Parse& p) {
     if (data->runListOffset > maxRunListOffset) break;
     if (!located) {
       p.location = firstRunLcn(data->runList);
+      if (p.location > volume_.lastCluster) return false;
       located = true;
     }
     // Only the piece at VCN 0 carries the sizes.
