@@ -28,6 +28,7 @@
 #include "filesystems/store/scan_entry_fields.h"
 #include "platform/utf.h"
 #include "tests/disk/truth_facts.h"
+#include "tests/filesystems/ntfs/ntfs_mount_test.h"
 #include "tests/filesystems/ntfs/record_builder.h"
 #include "tests/filesystems/ntfs/sha256.h"
 #include "tests/filesystems/ntfs/sparse_disk.h"
@@ -35,19 +36,6 @@
 
 namespace orvicel::test {
 namespace {
-
-constexpr std::uint64_t rootRecord = 5;
-
-class ForwardingSearch final : public StructureSearch {
- public:
-  int probeNtfsByMft(std::uint64_t bootSector, std::uint64_t sizeHint, std::uint64_t lastSector,
-                     std::span<std::uint8_t> bootOut) override {
-    return orvicel::probeNtfsByMft(bootSector, sizeHint, lastSector, bootOut);
-  }
-  int loadNtfsTables(MountedVolume& volume, bool withBitmap) override {
-    return orvicel::loadNtfsTables(volume, withBitmap);
-  }
-};
 
 struct TruthRow {
   std::string path;
@@ -80,18 +68,8 @@ struct Parsed {
   bool existing = false;
 };
 
-class NtfsFixtureTest : public ::testing::Test {
+class NtfsFixtureTest : public NtfsMountTest {
  protected:
-  void SetUp() override { previous_ = setStructureSearch(&search_); }
-  void TearDown() override {
-    closeSource();
-    setStructureSearch(previous_);
-  }
-
-  static bool mount(std::string_view image, std::uint64_t base = 0, std::uint64_t sectors = noSector) {
-    return mountVolume(-1, 0, MountLoad::tables, toUtf16(fixtureImage(image)), base, sectors, true, nullptr,
-                       FsKind::detect) == 1;
-  }
 
   // The whole MFT as stored, read through its runs.
   static std::vector<std::uint8_t> wholeMft() {
@@ -160,9 +138,6 @@ class NtfsFixtureTest : public ::testing::Test {
     }
   }
 
- private:
-  ForwardingSearch search_;
-  StructureSearch* previous_ = nullptr;
 };
 
 TEST_F(NtfsFixtureTest, TheMountLoadsTheMftRunsAndTheBitmap) {
