@@ -34,15 +34,6 @@ constexpr std::uint64_t mftStart = 16 * 1024;  // cluster 4
 constexpr std::uint64_t freeClusterA = 3000;
 constexpr std::uint64_t freeClusterB = 3500;
 
-Bytes listEntry(std::uint32_t type, std::uint64_t record) {
-  Bytes e(32, 0);
-  storeLittleEndian<std::uint32_t>(e.data(), type);
-  storeLittleEndian<std::uint16_t>(e.data() + 4, 32);
-  e[7] = 26;
-  storeLittleEndian<std::uint64_t>(e.data() + 16, record | (std::uint64_t{1} << 48));
-  return e;
-}
-
 void append(Bytes& to, const Bytes& more) { to.insert(to.end(), more.begin(), more.end()); }
 
 class ExtensionRecordsTest : public NtfsMountTest {
@@ -75,8 +66,8 @@ class ExtensionRecordsTest : public NtfsMountTest {
 
 TEST_F(ExtensionRecordsTest, DataNamedByAResidentListIsReadFromItsRecord) {
   ASSERT_TRUE(mount("ntfs"));
-  Bytes list = listEntry(attributeStandardInformation, 200);
-  append(list, listEntry(attributeData, dataRecord));
+  Bytes list = attributeListEntry(attributeStandardInformation, 200);
+  append(list, attributeListEntry(attributeData, dataRecord));
   expectDataOfRecord70(RecordBuilder(1024, 200)
                            .standardInformation()
                            .resident(attributeAttributeList, list)
@@ -88,8 +79,8 @@ TEST_F(ExtensionRecordsTest, ANonResidentListIsReadThroughAllItsRuns) {
   // A list of two clusters in two places: a cluster of entries that name
   // the base record, then the entry that names the data.
   Bytes first;
-  while (first.size() < clusterBytes) append(first, listEntry(attributeStandardInformation, 200));
-  Bytes second = listEntry(attributeData, dataRecord);
+  while (first.size() < clusterBytes) append(first, attributeListEntry(attributeStandardInformation, 200));
+  Bytes second = attributeListEntry(attributeData, dataRecord);
   const auto image = copyOfImage();
   writeAt(image, freeClusterA * clusterBytes, first);
   writeAt(image, freeClusterB * clusterBytes, second);

@@ -52,4 +52,8 @@ struct RunSpec {
 };
 std::vector<std::uint8_t> makeRunList(std::initializer_list<RunSpec> runs);
 
+// One $ATTRIBUTE_LIST entry (32 bytes) naming an unnamed attribute held in
+// `record`.
+std::vector<std::uint8_t> attributeListEntry(std::uint32_t type, std::uint64_t record);
+
 }  // namespace orvicel::test

@@ -192,19 +192,9 @@ TEST_F(RecordParserTest, ADamagedDriveKnowsNoClusterInUse) {
   EXPECT_EQ(entry.status, entryStatusExisting);
 }
 
-// One $ATTRIBUTE_LIST entry naming an unnamed attribute in `record`.
-Bytes listEntry(std::uint32_t type, std::uint64_t record) {
-  Bytes e(32, 0);
-  storeLittleEndian<std::uint32_t>(e.data(), type);
-  storeLittleEndian<std::uint16_t>(e.data() + 4, 32);
-  e[7] = 26;
-  storeLittleEndian<std::uint64_t>(e.data() + 16, record | (std::uint64_t{1} << 48));
-  return e;
-}
-
 TEST_F(RecordParserTest, DataNamedByTheAttributeListIsLocatedThroughIt) {
-  Bytes list = listEntry(attributeStandardInformation, 64);
-  const Bytes data = listEntry(attributeData, 64);
+  Bytes list = test::attributeListEntry(attributeStandardInformation, 64);
+  const Bytes data = test::attributeListEntry(attributeData, 64);
   list.insert(list.end(), data.begin(), data.end());
   ASSERT_EQ(parse(RecordBuilder(1024, 64)
                       .standardInformation()
@@ -219,7 +209,7 @@ TEST_F(RecordParserTest, DataNamedByTheAttributeListIsLocatedThroughIt) {
 }
 
 TEST(AttributeListWalker, StaysInsideItsValueAndStopsAtImplausibleEntries) {
-  Bytes list = listEntry(attributeData, 70);
+  Bytes list = test::attributeListEntry(attributeData, 70);
   Bytes cut = list;
   cut.resize(30);
   EXPECT_FALSE(AttributeListWalker(cut, 8192).next()) << "an entry longer than what is left";
@@ -230,8 +220,8 @@ TEST(AttributeListWalker, StaysInsideItsValueAndStopsAtImplausibleEntries) {
   EXPECT_FALSE(walker.next());
   storeLittleEndian<std::uint16_t>(list.data() + 4, 0);
   EXPECT_FALSE(AttributeListWalker(list, 8192).next()) << "zero length";
-  EXPECT_FALSE(AttributeListWalker(listEntry(attributeData, 70), 16).next()) << "longer than allowed";
-  EXPECT_TRUE(AttributeListWalker(listEntry(attributeLoggedUtilityStream, 70), 8192).next())
+  EXPECT_FALSE(AttributeListWalker(test::attributeListEntry(attributeData, 70), 16).next()) << "longer than allowed";
+  EXPECT_TRUE(AttributeListWalker(test::attributeListEntry(attributeLoggedUtilityStream, 70), 8192).next())
       << "a type whose low byte is 0 is a type";
 }
 
