@@ -48,8 +48,8 @@ std::size_t decodeCompressed(std::span<const std::uint8_t> data, std::span<std::
   return produced;
 }
 
-}  // namespace
-
+// The bytes of the chunk at the stream's start, header included; 0 at a 0
+// header or when the stream is shorter than the header says.
 std::size_t lznt1ChunkLength(std::span<const std::uint8_t> stream) {
   if (stream.size() < 2) return 0;
   const std::uint16_t header = loadLittleEndian<std::uint16_t>(stream.data());
@@ -57,6 +57,8 @@ std::size_t lznt1ChunkLength(std::span<const std::uint8_t> stream) {
   const std::size_t length = (header & chunkSizeMask) + 3u;
   return length <= stream.size() ? length : 0;
 }
+
+}  // namespace
 
 std::size_t decodeLznt1Chunk(std::span<const std::uint8_t> chunk, std::span<std::uint8_t, lznt1ChunkBytes> out) {
   const ActivityScope activity{ActivityId::decodeLznt1Chunk};
@@ -71,21 +73,27 @@ std::size_t decodeLznt1Chunk(std::span<const std::uint8_t> chunk, std::span<std:
   return stored;
 }
 
+Lznt1Step decompressLznt1Chunk(std::span<const std::uint8_t> stream, std::span<std::uint8_t, lznt1ChunkBytes> out) {
+  const std::size_t length = lznt1ChunkLength(stream);
+  if (length == 0) return {};
+  const std::size_t produced = decodeLznt1Chunk(stream.first(length), out);
+  if (produced == 0) return {};
+  return {length, produced};
+}
+
 std::size_t decompressLznt1Unit(std::span<const std::uint8_t> stored, std::span<std::uint8_t> out) {
   const ActivityScope activity{ActivityId::decompressLznt1Unit};
   std::fill(out.begin(), out.end(), std::uint8_t{0});
   std::size_t in = 0;
   std::size_t end = 0;
   for (std::size_t slot = 0; slot < out.size(); slot += lznt1ChunkBytes) {
-    const std::size_t length = lznt1ChunkLength(stored.subspan(in));
-    if (length == 0) break;
     std::uint8_t chunk[lznt1ChunkBytes];
-    const std::size_t produced = decodeLznt1Chunk(stored.subspan(in, length), std::span<std::uint8_t, lznt1ChunkBytes>(chunk));
-    if (produced == 0) break;
-    const std::size_t kept = std::min(produced, out.size() - slot);
+    const Lznt1Step step = decompressLznt1Chunk(stored.subspan(in), std::span<std::uint8_t, lznt1ChunkBytes>(chunk));
+    if (step.consumed == 0) break;
+    const std::size_t kept = std::min(step.produced, out.size() - slot);
     std::memcpy(out.data() + slot, chunk, kept);
     end = slot + kept;
-    in += length;
+    in += step.consumed;
   }
   return end;
 }

@@ -17,10 +17,15 @@ inline constexpr std::size_t lznt1ChunkBytes = 4096;
 // is cut short, refers back before its own start, or whose header is 0.
 std::size_t decodeLznt1Chunk(std::span<const std::uint8_t> chunk, std::span<std::uint8_t, lznt1ChunkBytes> out);
 
-// The bytes of `stream` (chunks back to back) that the chunk at its start
-// takes, header included; 0 at a 0 header or when the stream is shorter
-// than the header says.
-std::size_t lznt1ChunkLength(std::span<const std::uint8_t> stream);
+struct Lznt1Step {
+  std::size_t consumed = 0;  // bytes of the stream the chunk took, header included; 0: no chunk
+  std::size_t produced = 0;
+};
+
+// Decodes the chunk at the start of `stream` (chunks back to back): 0
+// consumed at a 0 header, when the stream is shorter than the header says,
+// or when the chunk is damaged.
+Lznt1Step decompressLznt1Chunk(std::span<const std::uint8_t> stream, std::span<std::uint8_t, lznt1ChunkBytes> out);
 
 // Decompresses one compression unit: chunk i fills out[i x 4096 ...].
 // Decoding ends at a 0 header, at the end of the stored bytes, when `out`

@@ -11,7 +11,9 @@
 #include "disk/mounted_volume.h"
 #include "filesystems/ntfs/attributes.h"
 #include "filesystems/ntfs/mft_reader.h"
+#include "filesystems/ntfs/data_runs.h"
 #include "filesystems/ntfs/record_parser.h"
+#include "filesystems/ntfs/run_list_rebuild.h"
 #include "filesystems/store/little_endian.h"
 #include "filesystems/store/scan_entry_codes.h"
 #include "filesystems/store/scan_entry_fields.h"
@@ -137,6 +139,48 @@ TEST_F(ExtensionRecordsTest, ReadRunClustersReportsShortReads) {
     const RunReadResult result = readRunClusters(v, c.runs, 0, buffer, c.clusters);
     EXPECT_EQ(result.clustersRead, c.read) << c.what;
     EXPECT_EQ(result.result, c.result) << c.what;
+  }
+}
+
+TEST_F(ExtensionRecordsTest, PiecesInExtensionRecordsJoinIntoOneRunList) {
+  // Slots 106 and 107 lie in the $MFT's last cluster, past its records.
+  struct Case {
+    const char* what;
+    std::uint64_t secondVcn;
+    std::uint64_t secondRecord;
+    std::vector<RunExtent> expected;
+  };
+  const Case cases[] = {
+      {"two pieces back to back", 10, 107, {{0, 10, 1000, false}, {10, 20, 2000, false}}},
+      {"a gap between the pieces", 12, 107, {{0, 10, 1000, false}, {10, 2, 0, true}, {12, 20, 2000, false}}},
+      {"a piece that cannot be read", 10, 3000, {{0, 10, 1000, false}}},
+  };
+  for (const Case& c : cases) {
+    ScratchFolder folder("ntfs-rebuild");
+    const auto image = folder / "ntfs.img";
+    std::filesystem::copy_file(fixtureImage("ntfs"), image);
+    writeAt(image, mftStart + 106 * 1024,
+            RecordBuilder(1024, 106).nonResident(attributeData, makeRunList({{10, 1000}}), 30 * clusterBytes).build());
+    writeAt(image, mftStart + 107 * 1024,
+            RecordBuilder(1024, 107).nonResident(attributeData, makeRunList({{20, 2000}}), 0, {}, 0, c.secondVcn).build());
+    ASSERT_TRUE(mountFile(image)) << c.what;
+    Bytes list = attributeListEntry(attributeStandardInformation, 200);
+    append(list, attributeListEntry(attributeData, 106));
+    append(list, attributeListEntry(attributeData, c.secondRecord));
+    const Bytes base = RecordBuilder(1024, 200)
+                           .standardInformation()
+                           .resident(attributeAttributeList, list)
+                           .fileName(u"split.bin", rootRecord, 1)
+                           .buildFixedUp();
+    const auto runs = runExtents(rebuildDataRunList(mountedVolume(), base, nullptr));
+    ASSERT_EQ(runs.size(), c.expected.size()) << c.what;
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+      EXPECT_EQ(runs[i].vcn, c.expected[i].vcn) << c.what << " run " << i;
+      EXPECT_EQ(runs[i].length, c.expected[i].length) << c.what << " run " << i;
+      EXPECT_EQ(runs[i].sparse, c.expected[i].sparse) << c.what << " run " << i;
+      EXPECT_EQ(runs[i].lcn, c.expected[i].lcn) << c.what << " run " << i;
+    }
+    closeSource();
   }
 }
 

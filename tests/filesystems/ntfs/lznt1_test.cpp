@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "filesystems/ntfs/compressed_data.h"
 #include "filesystems/ntfs/lznt1.h"
+#include "tests/filesystems/ntfs/record_builder.h"
 
 namespace orvicel {
 namespace {
@@ -86,6 +88,28 @@ TEST(DecompressLznt1Unit, EachChunkFillsItsOwn4096Bytes) {
   EXPECT_EQ(out[4096], 'y');
   EXPECT_EQ(out[4097], 0) << "bytes no chunk supplied are zero";
   EXPECT_EQ(out.back(), 0);
+}
+
+TEST(CompressionUnitAt, TellsStoredCompressedAndEmptyUnits) {
+  const auto runs = runExtents(test::makeRunList({{16, 100}, {4, 200}, {12, 0, true}, {16, 0, true}, {3, 300}}));
+  struct Case {
+    std::uint64_t index;
+    UnitStorage storage;
+    std::uint64_t firstLcn;
+    std::uint64_t clustersOnDisk;
+  };
+  for (const Case c : {Case{0, UnitStorage::stored, 100, 16}, Case{1, UnitStorage::compressed, 200, 4},
+                       Case{2, UnitStorage::zeros, 0, 0}, Case{3, UnitStorage::stored, 300, 3},
+                       Case{9, UnitStorage::zeros, 0, 0}}) {
+    const CompressionUnit unit = compressionUnitAt(runs, c.index, 16);
+    EXPECT_EQ(unit.storage, c.storage) << c.index;
+    EXPECT_EQ(unit.clustersOnDisk, c.clustersOnDisk) << c.index;
+    EXPECT_EQ(unit.firstVcn, c.index * 16) << c.index;
+    if (c.clustersOnDisk != 0) {
+      ASSERT_FALSE(unit.pieces.empty());
+      EXPECT_EQ(unit.pieces.front().lcn, c.firstLcn) << c.index;
+    }
+  }
 }
 
 }  // namespace
