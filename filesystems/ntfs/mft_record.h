@@ -11,7 +11,6 @@ namespace orvicel {
 
 inline constexpr std::uint32_t fixupBlockBytes = 512;
 inline constexpr std::uint16_t recordFlagInUse = 0x0001;
-inline constexpr std::uint16_t recordFlagFolder = 0x0002;
 
 // A field of a record or attribute; 0 when it lies outside the bytes.
 template <typename T>

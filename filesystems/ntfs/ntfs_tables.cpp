@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "core/activity_table.h"
@@ -48,6 +49,10 @@ void loadBitmap(MountedVolume& volume, std::span<const std::uint8_t> record) {
   const std::uint64_t bytes = std::min(data->dataSize, neededBytes + clusterBytes);
   const std::uint64_t clusters = std::min(countDataRunClusters(data->runList), (bytes + clusterBytes - 1) / clusterBytes);
   if (clusters == 0) return;
+  if (clusters * clusterBytes > std::numeric_limits<std::size_t>::max()) {
+    diskEvents().allocationFailed(DiskAllocationFailure::volumeTables);
+    return;
+  }
   platform::PageMemory bitmap = platform::PageMemory::allocate(static_cast<std::size_t>(clusters * clusterBytes));
   if (bitmap.empty()) {
     diskEvents().allocationFailed(DiskAllocationFailure::volumeTables);

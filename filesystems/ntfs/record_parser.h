@@ -22,6 +22,7 @@ namespace orvicel {
 // thread; each call's results are valid until its next call.
 class MftRecordParser {
  public:
+  // The volume (geometry, $MFT runs, bitmap) must outlive the parser.
   // `extensionRecords`: the MftExtensionRecordList, searched when extension
   // records are read and grown by records kept; may be null.
   MftRecordParser(const MountedVolume& volume, DynList* extensionRecords);

@@ -177,6 +177,10 @@ TEST_F(NtfsFixtureTest, EveryRecordOfTheGptDisksNtfsPartitionMatchesTheTruth) {
   ASSERT_TRUE(mount("gpt-disk", facts.number("hidden_sectors"), 16384));
   EXPECT_EQ(mountedVolume().bytesPerCluster, 512u);
   EXPECT_EQ(firstRunLcn(mountedVolume().mftRunList), facts.number("mft_cluster"));
+  // A record spans two 512-byte clusters here.
+  std::vector<std::uint8_t> record(mountedVolume().mftRecordBytes);
+  ASSERT_TRUE(readMftRecord(mountedVolume(), 70, record, nullptr));
+  EXPECT_EQ(recordNumberField(record), 70u);
   expectTruth(truthRows("gpt-disk", "p2:"));
 }
 
