@@ -191,6 +191,9 @@ bool MftRecordParser::followAttributeList(Parse& p) {
       return true;
     }
     if (entry->type != attributeData || entry->nameLength != 0) continue;
+    // The first piece gives the location and the size; a heavily
+    // fragmented file's other pieces need not be read for that.
+    if (located && listedSize != 0) continue;
     const auto holder = recordNamed(entry->record);
     if (holder.empty()) break;
     const auto data = findAttribute(holder, attributeData);
