@@ -86,20 +86,51 @@ std::optional<Attribute> AttributeWalker::next() {
   return attribute;
 }
 
+void AttributeChoice::offer(const Attribute& attribute) {
+  if (decided_) return;
+  if (afterDosName_) {
+    if (attribute.type == attributeFileName) chosen_ = attribute;
+    decided_ = true;
+    return;
+  }
+  if (attribute.type != type_ || (type_ == attributeData && attribute.named())) return;
+  chosen_ = attribute;
+  afterDosName_ = type_ == attributeFileName && attribute.resident && attribute.value.size() > 65 &&
+                  attribute.value[65] == fileNameNamespaceDos;
+  decided_ = !afterDosName_;
+}
+
 std::optional<Attribute> findAttribute(std::span<const std::uint8_t> record, std::uint32_t type) {
   const ActivityScope activity{ActivityId::findAttribute};
   AttributeWalker walker(record);
-  while (auto attribute = walker.next()) {
-    if (attribute->type != type) continue;
-    if (type == attributeData && attribute->named()) continue;
-    if (type == attributeFileName && attribute->resident && attribute->value.size() > 65 &&
-        attribute->value[65] == fileNameNamespaceDos) {
-      auto following = walker.next();
-      if (following && following->type == attributeFileName) return following;
-    }
-    return attribute;
+  AttributeChoice choice(type);
+  while (!choice.decided()) {
+    const auto attribute = walker.next();
+    if (!attribute) break;
+    choice.offer(*attribute);
   }
-  return std::nullopt;
+  return choice.chosen();
+}
+
+RecordAttributes collectRecordAttributes(std::span<const std::uint8_t> record) {
+  const ActivityScope activity{ActivityId::findAttribute};
+  AttributeChoice standard(attributeStandardInformation);
+  AttributeChoice fileName(attributeFileName);
+  AttributeChoice index(attributeIndexAllocation);
+  AttributeChoice data(attributeData);
+  AttributeChoice list(attributeAttributeList);
+  RecordAttributes found;
+  AttributeWalker walker(record);
+  while (const auto attribute = walker.next()) {
+    for (AttributeChoice* choice : {&standard, &fileName, &index, &data, &list}) choice->offer(*attribute);
+    if (attribute->type == attributeLoggedUtilityStream && attribute->nameIs(u"$EFS")) found.efsStream = true;
+  }
+  found.standardInformation = standard.chosen();
+  found.fileName = fileName.chosen();
+  found.indexAllocation = index.chosen();
+  found.data = data.chosen();
+  found.attributeList = list.chosen();
+  return found;
 }
 
 std::optional<FileNameValue> readFileNameValue(std::span<const std::uint8_t> value) {

@@ -59,9 +59,36 @@ class AttributeWalker {
   bool malformed_ = false;
 };
 
-// The attribute of a type: the unnamed stream for $DATA, and for $FILE_NAME
-// the long name when a DOS name is followed by another $FILE_NAME.
+// The attribute of a type: the first one, but for $DATA only the unnamed
+// stream, and for $FILE_NAME the long name when a DOS name is followed by
+// another $FILE_NAME.
 std::optional<Attribute> findAttribute(std::span<const std::uint8_t> record, std::uint32_t type);
+
+// findAttribute's choice, made while the attributes pass by in record order.
+class AttributeChoice {
+ public:
+  explicit AttributeChoice(std::uint32_t type) : type_(type) {}
+  void offer(const Attribute& attribute);
+  bool decided() const { return decided_; }
+  const std::optional<Attribute>& chosen() const { return chosen_; }
+
+ private:
+  std::uint32_t type_;
+  std::optional<Attribute> chosen_;
+  bool afterDosName_ = false;
+  bool decided_ = false;
+};
+
+// What the record parser asks of a record, found in one walk.
+struct RecordAttributes {
+  std::optional<Attribute> standardInformation;
+  std::optional<Attribute> fileName;
+  std::optional<Attribute> indexAllocation;
+  std::optional<Attribute> data;
+  std::optional<Attribute> attributeList;
+  bool efsStream = false;  // a $LOGGED_UTILITY_STREAM named "$EFS"
+};
+RecordAttributes collectRecordAttributes(std::span<const std::uint8_t> record);
 
 // A $FILE_NAME value: its fields, or nothing when the name does not fit.
 struct FileNameValue {

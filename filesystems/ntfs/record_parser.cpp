@@ -1,5 +1,8 @@
 #include "filesystems/ntfs/record_parser.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "core/activity_table.h"
 #include "filesystems/ntfs/attribute_list.h"
 #include "filesystems/ntfs/attributes.h"
@@ -23,15 +26,22 @@ bool usableName(std::span<const std::uint8_t> name) {
   return !(name.size() == 2 && fieldAt<std::uint16_t>(name, 0) == u'.');
 }
 
-bool hasEfsStream(std::span<const std::uint8_t> record) {
-  AttributeWalker walker(record);
-  while (auto attribute = walker.next()) {
-    if (attribute->type == attributeLoggedUtilityStream && attribute->nameIs(u"$EFS")) return true;
-  }
-  return false;
-}
-
 }  // namespace
+
+void MftRecordParser::copyInUse(std::span<const std::uint8_t> record) {
+  // Nothing past the bytes in use is read but the blocks' check bytes: the
+  // rest stays as the last record left it, never looked at (reading whole
+  // records from memory is what limits the MFT pass).
+  record_.resize(record.size());
+  // The first block always: it holds the header and the update-sequence
+  // array, whatever the bytes in use claim.
+  const std::size_t used =
+      std::min<std::size_t>(std::max<std::size_t>(fieldAt<std::uint32_t>(record, 24), fixupBlockBytes), record.size());
+  std::memcpy(record_.data(), record.data(), used);
+  for (std::size_t end = fixupBlockBytes; end <= record.size(); end += fixupBlockBytes) {
+    if (end - 2 >= used) std::memcpy(record_.data() + end - 2, record.data() + end - 2, 2);
+  }
+}
 
 // What the steps of one parse share.
 struct MftRecordParser::Parse {
@@ -59,18 +69,19 @@ int MftRecordParser::parseMftRecord(std::span<const std::uint8_t> record, ScanEn
   lastFixup_ = FixupResult::badHeader;
   const std::uint32_t recordBytes = volume_.mftRecordBytes;
   if (recordBytes == 0 || record.size() < recordBytes || !hasFileSignature(record)) return 0;
-  record_.assign(record.begin(), record.begin() + recordBytes);
+  copyInUse(record.first(recordBytes));
   lastFixup_ = applyFixups(record_);
   if (lastFixup_ != FixupResult::applied) return 0;
 
-  const auto standard = findAttribute(record_, attributeStandardInformation);
+  const RecordAttributes attributes = collectRecordAttributes(record_);
+  const auto& standard = attributes.standardInformation;
   if (!standard || !standard->resident || standard->value.size() < 36) {
     if (keepWithoutStandardInformation && extensionRecords_) keepExtensionRecord(*extensionRecords_, record.first(recordBytes));
     return 0;
   }
   const std::uint32_t standardAttributes = fieldAt<std::uint32_t>(standard->value, 32);
 
-  const auto fileNameAttribute = findAttribute(record_, attributeFileName);
+  const auto& fileNameAttribute = attributes.fileName;
   if (!fileNameAttribute || !fileNameAttribute->resident) return 0;
   const auto fileName = readFileNameValue(fileNameAttribute->value);
   if (!fileName) return 0;
@@ -88,7 +99,7 @@ int MftRecordParser::parseMftRecord(std::span<const std::uint8_t> record, ScanEn
   p.recordFree = ntfsIsClusterFree(volume_, recordCluster);
 
   bool listed = true;
-  if (const auto index = findAttribute(record_, attributeIndexAllocation)) {
+  if (const auto& index = attributes.indexAllocation) {
     p.attributes |= ntfsAttributeFolder;
     p.size = 0;
     if (index->resident) {
@@ -100,7 +111,7 @@ int MftRecordParser::parseMftRecord(std::span<const std::uint8_t> record, ScanEn
       if (p.location > volume_.lastCluster) return 0;
     }
     listed = false;
-  } else if (const auto data = findAttribute(record_, attributeData)) {
+  } else if (const auto& data = attributes.data) {
     if (data->resident) {
       p.resident = ntfsDataResident;
       p.dataSource = ntfsDataResident;
@@ -128,11 +139,11 @@ int MftRecordParser::parseMftRecord(std::span<const std::uint8_t> record, ScanEn
   }
   if (listed) {
     if (p.location == 0) p.location = recordCluster;
-    if (!followAttributeList(p)) return 0;
+    if (attributes.attributeList && !followAttributeList(*attributes.attributeList, p)) return 0;
   }
 
   out.attribute = (fileName->flags & fileNameFolderFlag) != 0 ? attributeFolder : 0;
-  if (hasEfsStream(record_)) p.attributes |= ntfsAttributeEncrypted;
+  if (attributes.efsStream) p.attributes |= ntfsAttributeEncrypted;
   const bool folder = (p.attributes & ntfsAttributeFolder) != 0;
   if (!p.statusSet && !folder) {
     // Neither resident nor non-resident data in the record itself.
@@ -166,9 +177,8 @@ std::span<const std::uint8_t> MftRecordParser::recordNamed(std::uint64_t number)
   return extension_;
 }
 
-bool MftRecordParser::followAttributeList(Parse& p) {
-  const auto list = findAttribute(record_, attributeAttributeList);
-  if (!list || !readAttributeList(volume_, *list, attributeList_)) return true;
+bool MftRecordParser::followAttributeList(const Attribute& list, Parse& p) {
+  if (!readAttributeList(volume_, list, attributeList_)) return true;
   AttributeListWalker walker(attributeList_, 2 * std::size_t{volume_.bytesPerCluster});
   bool located = false;
   std::uint64_t listedSize = 0;
@@ -176,7 +186,7 @@ bool MftRecordParser::followAttributeList(Parse& p) {
     if (entry->type == attributeIndexAllocation) {
       p.attributes |= ntfsAttributeFolder;
       p.size = 0;
-      if (list->resident) {
+      if (list.resident) {
         p.location = p.recordCluster;
         p.resident = 1;
         return true;

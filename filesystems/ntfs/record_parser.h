@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "disk/mounted_volume.h"
+#include "filesystems/ntfs/attributes.h"
 #include "filesystems/ntfs/mft_record.h"
 #include "filesystems/store/dyn_list.h"
 #include "filesystems/store/name_store.h"
@@ -44,9 +45,11 @@ class MftRecordParser {
 
  private:
   struct Parse;
+  // Copies the record's bytes in use and its blocks' last two bytes.
+  void copyInUse(std::span<const std::uint8_t> record);
   // Follows the $ATTRIBUTE_LIST to the data or index held in extension
   // records; false when the record is to be rejected.
-  bool followAttributeList(Parse& p);
+  bool followAttributeList(const Attribute& list, Parse& p);
   // The record of that number: this one, or one read into extension_;
   // empty when it cannot be read.
   std::span<const std::uint8_t> recordNamed(std::uint64_t number);
