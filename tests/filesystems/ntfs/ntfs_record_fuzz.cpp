@@ -64,10 +64,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       while (list.next()) require(++entries <= 1024 / 26);
     }
   }
-  for (const std::uint32_t type : {orvicel::attributeFileName, orvicel::attributeData, orvicel::attributeIndexAllocation}) {
-    if (const auto found = orvicel::findAttribute(record, type); found && found->resident) {
-      (void)orvicel::readFileNameValue(found->value);
-    }
-  }
+  // The parser's one-walk choice is findAttribute's.
+  const auto collected = orvicel::collectRecordAttributes(record);
+  const auto same = [&](std::uint32_t type, const std::optional<orvicel::Attribute>& chosen) {
+    const auto found = orvicel::findAttribute(record, type);
+    require(found.has_value() == chosen.has_value());
+    require(!found || found->bytes.data() == chosen->bytes.data());
+  };
+  same(orvicel::attributeStandardInformation, collected.standardInformation);
+  same(orvicel::attributeFileName, collected.fileName);
+  same(orvicel::attributeIndexAllocation, collected.indexAllocation);
+  same(orvicel::attributeData, collected.data);
+  same(orvicel::attributeAttributeList, collected.attributeList);
+  if (collected.fileName && collected.fileName->resident) (void)orvicel::readFileNameValue(collected.fileName->value);
   return 0;
 }
