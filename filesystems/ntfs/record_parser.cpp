@@ -99,16 +99,39 @@ int MftRecordParser::parseMftRecord(std::span<const std::uint8_t> record, ScanEn
   p.recordFree = ntfsIsClusterFree(volume_, recordCluster);
 
   bool listed = true;
+  if (!locateData(attributes, p, listed)) return 0;
+  if (listed) {
+    if (p.location == 0) p.location = recordCluster;
+    if (attributes.attributeList && !followAttributeList(*attributes.attributeList, p)) return 0;
+  }
+
+  out.attribute = (fileName->flags & fileNameFolderFlag) != 0 ? attributeFolder : 0;
+  if (attributes.efsStream) p.attributes |= ntfsAttributeEncrypted;
+  const bool folder = (p.attributes & ntfsAttributeFolder) != 0;
+  out.kind = settleStatus(p, folder);
+  out.size.set(p.size);
+  setNtfsAttributes(out, p.attributes);
+  setNtfsFirstLcn(out, p.location);
+  out.status = p.status;
+  out.resident = p.resident;
+  out.dataSource = p.dataSource;
+  if (!folder && p.size == 0) return 0;
+  if (p.size > maxEntryBytes) return 0;
+  if (names) out.name.set(names->add(name_));
+  return 1;
+}
+
+bool MftRecordParser::locateData(const RecordAttributes& attributes, Parse& p, bool& listed) const {
   if (const auto& index = attributes.indexAllocation) {
     p.attributes |= ntfsAttributeFolder;
     p.size = 0;
     if (index->resident) {
-      p.location = recordCluster;
+      p.location = p.recordCluster;
       p.resident = 1;
     } else {
-      if (index->runListOffset > maxRunListOffset) return 0;
+      if (index->runListOffset > maxRunListOffset) return false;
       p.location = firstRunLcn(index->runList);
-      if (p.location > volume_.lastCluster) return 0;
+      if (p.location > volume_.lastCluster) return false;
     }
     listed = false;
   } else if (const auto& data = attributes.data) {
@@ -116,16 +139,16 @@ int MftRecordParser::parseMftRecord(std::span<const std::uint8_t> record, ScanEn
       p.resident = ntfsDataResident;
       p.dataSource = ntfsDataResident;
       p.size = data->value.size();
-      p.location = recordCluster;
+      p.location = p.recordCluster;
       p.status = entryStatusFullyFree;
       p.statusSet = true;
       // Resident data that the record created first has no list behind it.
       listed = data->instance != 1;
     } else {
       p.size = data->dataSize;
-      if (data->runListOffset > maxRunListOffset) return 0;
+      if (data->runListOffset > maxRunListOffset) return false;
       p.location = firstRunLcn(data->runList);
-      if (p.location > volume_.lastCluster) return 0;
+      if (p.location > volume_.lastCluster) return false;
       p.statusSet = true;
       if (volume_.allocationBitmapBytes == 0) {
         p.status = p.inUse && !p.recordFree ? entryStatusExisting : entryStatusNotComputable;
@@ -137,37 +160,24 @@ int MftRecordParser::parseMftRecord(std::span<const std::uint8_t> record, ScanEn
       listed = data->instance != 4;
     }
   }
-  if (listed) {
-    if (p.location == 0) p.location = recordCluster;
-    if (attributes.attributeList && !followAttributeList(*attributes.attributeList, p)) return 0;
-  }
+  return true;
+}
 
-  out.attribute = (fileName->flags & fileNameFolderFlag) != 0 ? attributeFolder : 0;
-  if (attributes.efsStream) p.attributes |= ntfsAttributeEncrypted;
-  const bool folder = (p.attributes & ntfsAttributeFolder) != 0;
+std::uint8_t MftRecordParser::settleStatus(Parse& p, bool folder) const {
   if (!p.statusSet && !folder) {
     // Neither resident nor non-resident data in the record itself.
     p.status = p.inUse && !p.recordFree ? entryStatusExisting : entryStatusNotComputable;
   }
-  out.kind = p.status < entryStatusFullyFree ? entryKindOverwritten : entryKindNormal;
+  std::uint8_t kind = p.status < entryStatusFullyFree ? entryKindOverwritten : entryKindNormal;
   if (folder) {
     p.status = p.inUse && !p.recordFree ? entryStatusExisting : entryStatusFullyFree;
-    out.kind = entryKindNormal;
+    kind = entryKindNormal;
   } else if (volume_.allocationBitmapBytes != 0 && !p.recordFree) {
-    out.kind = entryKindNormal;
+    // The record lies in an MFT still in use: its clusters tell nothing.
+    kind = entryKindNormal;
     if (p.inUse) p.status = entryStatusExisting;
   }
-
-  out.size.set(p.size);
-  setNtfsAttributes(out, p.attributes);
-  setNtfsFirstLcn(out, p.location);
-  out.status = p.status;
-  out.resident = p.resident;
-  out.dataSource = p.dataSource;
-  if (!folder && p.size == 0) return 0;
-  if (p.size > maxEntryBytes) return 0;
-  if (names) out.name.set(names->add(name_));
-  return 1;
+  return kind;
 }
 
 std::span<const std::uint8_t> MftRecordParser::recordNamed(std::uint64_t number) {

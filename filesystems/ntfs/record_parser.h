@@ -47,6 +47,12 @@ class MftRecordParser {
   struct Parse;
   // Copies the record's bytes in use and its blocks' last two bytes.
   void copyInUse(std::span<const std::uint8_t> record);
+  // Where the data or index of the record itself lies, and its status;
+  // false when the record is to be rejected. `listed` is cleared when the
+  // attribute list is not to be followed.
+  bool locateData(const RecordAttributes& attributes, Parse& p, bool& listed) const;
+  // The final status of the entry; returns its kind.
+  std::uint8_t settleStatus(Parse& p, bool folder) const;
   // Follows the $ATTRIBUTE_LIST to the data or index held in extension
   // records; false when the record is to be rejected.
   bool followAttributeList(const Attribute& list, Parse& p);
