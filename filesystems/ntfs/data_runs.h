@@ -1,9 +1,9 @@
 // Decoding NTFS run lists (the mapping pairs of a non-resident attribute)
 // and mapping cluster positions through them. A run list is read from a
 // span that ends where its attribute ends: no decoder looks past it, a
-// header that asks for more than 8 length or offset bytes is malformed and
-// ends the list, and so does a run that would put its LCN below zero or
-// past 2^64.
+// header that asks for no length bytes or more than 8 length or offset
+// bytes is malformed and ends the list, and so do a run of length 0 and a
+// run that would put its LCN below zero or past 2^64.
 #pragma once
 
 #include <cstddef>
