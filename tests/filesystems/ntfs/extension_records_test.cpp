@@ -142,6 +142,18 @@ TEST_F(ExtensionRecordsTest, ReadRunClustersReportsShortReads) {
   }
 }
 
+TEST_F(ExtensionRecordsTest, ReadRunClustersNamesTheFirstSectorOfEachPiece) {
+  struct Recorder final : RunReadStatus {
+    void readingSector(std::uint64_t sector) override { sectors.push_back(sector); }
+    std::vector<std::uint64_t> sectors;
+  };
+  ASSERT_TRUE(mount("ntfs"));
+  Bytes buffer(4 * clusterBytes);
+  Recorder status;
+  ASSERT_EQ(readRunClusters(mountedVolume(), makeRunList({{2, 4}, {2, 10}}), 0, buffer, 4, &status).result, readOk);
+  EXPECT_EQ(status.sectors, (std::vector<std::uint64_t>{4 * 8, 10 * 8}));
+}
+
 TEST_F(ExtensionRecordsTest, PiecesInExtensionRecordsJoinIntoOneRunList) {
   // Slots 106 and 107 lie in the $MFT's last cluster, past its records.
   struct Case {
