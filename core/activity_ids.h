@@ -114,6 +114,29 @@ enum class ActivityId : std::uint16_t {
   createRecoveredFile = 260,
   saveFatChainFile = 261,
 
+  // NTFS record reader, run-list codec and LZNT1.
+  parseMftRecord = 300,
+  readMftRecord = 301,
+  findAttribute = 302,
+  applyFixups = 303,
+  decodeDataRun = 304,
+  mapVcnToLcn = 305,
+  readRunClusters = 306,
+  countDataRunClusters = 307,
+  firstRunLcn = 308,
+  measureDataRuns = 309,
+  ntfsIsClusterFree = 310,
+  ntfsFreeClusterPercent = 311,
+  findMftNameAtMft = 312,
+  findMftNameAtMirror = 313,
+  isNtfsBackupBootSector = 314,
+  probeNtfsByMft = 315,
+  loadNtfsTables = 316,
+  readAttributeList = 317,
+  decodeLznt1Chunk = 318,
+  decompressLznt1Unit = 319,
+  readCompressedData = 320,
+
   // Marked by the start-up for the life of the program.
   programRunning = 1023,
 };

@@ -2,6 +2,7 @@
 
 #include "filesystems/exfat/exfat_structure_search.h"
 #include "filesystems/fat/fat_structure_search.h"
+#include "filesystems/ntfs/ntfs_tables.h"
 
 namespace orvicel {
 
@@ -15,6 +16,15 @@ int ReaderStructureSearch::mountFat32WithoutBootSector(MountedVolume& volume) {
 
 int ReaderStructureSearch::mountExfatWithoutBootSector(MountedVolume& volume) {
   return orvicel::mountExfatWithoutBootSector(volume);
+}
+
+int ReaderStructureSearch::probeNtfsByMft(std::uint64_t bootSector, std::uint64_t sizeHint, std::uint64_t lastSector,
+                                          std::span<std::uint8_t> bootOut) {
+  return orvicel::probeNtfsByMft(bootSector, sizeHint, lastSector, bootOut);
+}
+
+int ReaderStructureSearch::loadNtfsTables(MountedVolume& volume, bool withBitmap) {
+  return orvicel::loadNtfsTables(volume, withBitmap);
 }
 
 }  // namespace orvicel

@@ -1,0 +1,19 @@
+// Recognising an NTFS boot sector that is the backup copy at a volume's end
+// (no boot-loader code follows it) and the volume start it implies.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+namespace orvicel {
+
+// `content` is the sector at `sector` as the caller read it: it must hold
+// 512 or 4,096 bytes per sector, 0x00800080 at 36 and "NTFS" at 3. The
+// sector and the next are then read from the source; when the first 256
+// bytes of the next hold neither "NTLDR" nor "BOOTMGR" in UTF-16, the
+// sector is a backup whose volume starts `total sectors` before it, and
+// `volumeStart` receives that. False also when the total is larger than
+// the sector number (no start before sector 0).
+bool isNtfsBackupBootSector(std::uint64_t sector, std::span<const std::uint8_t> content, std::uint64_t& volumeStart);
+
+}  // namespace orvicel

@@ -1,0 +1,131 @@
+#include "filesystems/ntfs/ntfs_tables.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+#include "core/activity_table.h"
+#include "disk/disk_events.h"
+#include "disk/disk_source.h"
+#include "filesystems/ntfs/attributes.h"
+#include "filesystems/ntfs/data_runs.h"
+#include "filesystems/ntfs/mft_reader.h"
+#include "filesystems/ntfs/record_parser.h"
+#include "filesystems/ntfs/system_records.h"
+#include "filesystems/store/little_endian.h"
+#include "filesystems/store/scan_entry.h"
+
+namespace orvicel {
+namespace {
+
+constexpr std::uint64_t usualMftCluster = 0xC0000;
+constexpr std::uint64_t bitmapRecord = 6;
+constexpr std::size_t builtBootSectorBytes = 512;
+
+bool findSystemRecord(const MountedVolume& volume, std::u16string_view name, std::vector<std::uint8_t>& record) {
+  record.assign(volume.mftRecordBytes, 0);
+  return findMftNameAtMft(volume, name, record) || findMftNameAtMirror(volume, name, record);
+}
+
+// The run list of a record's unnamed non-resident $DATA, up to its 0 header.
+std::vector<std::uint8_t> dataRunList(std::span<const std::uint8_t> record) {
+  const auto data = findAttribute(record, attributeData);
+  if (!data || data->resident) return {};
+  const RunListMeasure measure = measureDataRuns(data->runList);
+  if (measure.bytes == 0) return {};
+  std::vector<std::uint8_t> runs(data->runList.begin(), data->runList.begin() + static_cast<std::ptrdiff_t>(measure.bytes));
+  runs.push_back(0);
+  return runs;
+}
+
+// $Bitmap's data: its clusters, but never more than the volume's clusters
+// need (a damaged record may claim any size).
+void loadBitmap(MountedVolume& volume, std::span<const std::uint8_t> record) {
+  const auto data = findAttribute(record, attributeData);
+  if (!data || data->resident || volume.bytesPerCluster == 0) return;
+  const std::uint64_t clusterBytes = volume.bytesPerCluster;
+  const std::uint64_t neededBytes = volume.lastCluster / 8 + 1;
+  const std::uint64_t bytes = std::min(data->dataSize, neededBytes + clusterBytes);
+  const std::uint64_t clusters = std::min(countDataRunClusters(data->runList), (bytes + clusterBytes - 1) / clusterBytes);
+  if (clusters == 0) return;
+  if (clusters * clusterBytes > std::numeric_limits<std::size_t>::max()) {
+    diskEvents().allocationFailed(DiskAllocationFailure::volumeTables);
+    return;
+  }
+  platform::PageMemory bitmap = platform::PageMemory::allocate(static_cast<std::size_t>(clusters * clusterBytes));
+  if (bitmap.empty()) {
+    diskEvents().allocationFailed(DiskAllocationFailure::volumeTables);
+    return;
+  }
+  const std::span<std::uint8_t> target(reinterpret_cast<std::uint8_t*>(bitmap.data()), bitmap.size());
+  const RunReadResult read = readRunClusters(volume, data->runList, 0, target, clusters);
+  if (read.clustersRead == 0) return;
+  volume.allocationBitmap = std::move(bitmap);
+  volume.allocationBitmapBytes = std::min(bytes, read.clustersRead * clusterBytes);
+}
+
+std::uint64_t builtVolumeSectors(std::uint64_t covered, std::uint64_t hint, std::uint64_t bootSector,
+                                 std::uint64_t lastSector) {
+  // The hint wins only when the bitmap covers a little more than it: the
+  // bitmap rounds the volume up to whole bytes of clusters.
+  const bool takeCovered = hint >= (std::uint64_t{1} << 32) || covered <= hint || covered - hint > covered / 100000;
+  std::uint64_t sectors = takeCovered ? covered : hint;
+  if (lastSector != noSector && lastSector > bootSector) sectors = std::min(sectors, lastSector - bootSector);
+  return sectors;
+}
+
+}  // namespace
+
+int loadNtfsTables(MountedVolume& volume, bool withBitmap) {
+  const ActivityScope activity{ActivityId::loadNtfsTables};
+  volume.mftRunList.clear();
+  if (volume.mftRecordBytes == 0) return 0;
+  std::vector<std::uint8_t> record;
+  if (!findSystemRecord(volume, u"$MFT", record)) return 0;
+  volume.mftRunList = dataRunList(record);
+  if (volume.mftRunList.empty()) return 0;
+  if (withBitmap && findSystemRecord(volume, u"$Bitmap", record)) loadBitmap(volume, record);
+  return 1;
+}
+
+int probeNtfsByMft(std::uint64_t bootSector, std::uint64_t sizeHint, std::uint64_t lastSector,
+                   std::span<std::uint8_t> bootOut) {
+  const ActivityScope activity{ActivityId::probeNtfsByMft};
+  const std::uint32_t sectorBytes = sourceBytesPerSector();
+  if (bootOut.size() < builtBootSectorBytes || (sectorBytes != 512 && sectorBytes != 4096)) return 0;
+  const std::uint32_t recordBytes = sectorBytes == 4096 ? 4096 : 1024;
+  const std::uint32_t recordSectors = recordBytes / sectorBytes;
+  const std::uint32_t sectorsPerCluster = 4096 / sectorBytes;
+  const std::uint64_t recordSector = bootSector + usualMftCluster * sectorsPerCluster + bitmapRecord * recordSectors;
+  std::vector<std::uint8_t> record(recordBytes);
+  if (readSectors(recordSector, std::as_writable_bytes(std::span<std::uint8_t>(record)), recordSectors) != readOk) return 0;
+
+  // The geometry the record would have; no bitmap, any cluster.
+  MountedVolume probe;
+  probe.mftRecordBytes = recordBytes;
+  probe.mftRecordSectors = recordSectors;
+  probe.bytesPerCluster = 4096;
+  probe.sectorsPerCluster = sectorsPerCluster;
+  probe.lastCluster = noSector;
+  MftRecordParser parser(probe, nullptr);
+  ScanEntry entry;
+  if (parser.parseMftRecord(record, entry, 0, false, nullptr) != 1 || !parser.name().starts_with(u"$Bitmap")) return 0;
+
+  const std::uint64_t bitmapBytes = entry.size.get();
+  if (bitmapBytes > noSector / 8 / sectorsPerCluster) return 0;
+  const std::uint64_t covered = bitmapBytes * 8 * sectorsPerCluster;
+  std::uint8_t* boot = bootOut.data();
+  std::memset(boot, 0, builtBootSectorBytes);
+  std::memcpy(boot + 3, "NTFS    ", 8);
+  storeLittleEndian<std::uint16_t>(boot + 11, static_cast<std::uint16_t>(sectorBytes));
+  boot[13] = static_cast<std::uint8_t>(sectorsPerCluster);
+  storeLittleEndian<std::uint32_t>(boot + 28, static_cast<std::uint32_t>(bootSector));
+  storeLittleEndian<std::uint32_t>(boot + 36, 0x00800080);
+  storeLittleEndian<std::uint64_t>(boot + 40, builtVolumeSectors(covered, sizeHint, bootSector, lastSector));
+  storeLittleEndian<std::uint64_t>(boot + 48, usualMftCluster);
+  boot[64] = sectorBytes == 4096 ? 0x01 : 0xF6;
+  return 1;
+}
+
+}  // namespace orvicel

@@ -1,0 +1,29 @@
+// What the mount asks of the NTFS reader: the $MFT's run list and the
+// volume bitmap of a volume with a boot sector, and a boot sector built
+// from the MFT where the real one is gone. The lead's StructureSearch
+// forwards to these.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "disk/mounted_volume.h"
+
+namespace orvicel {
+
+// Finds the record "$MFT" (at the $MFT, else at the $MFTMirr position) and
+// takes its $DATA run list as the volume's mftRunList; with `withBitmap`,
+// also reads "$Bitmap"'s data through its runs into the allocation bitmap.
+// 1 when the run list was found, else 0 (the volume then has neither).
+int loadNtfsTables(MountedVolume& volume, bool withBitmap);
+
+// An NTFS volume whose boot sector is lost, with its MFT where formatting
+// puts it on volumes of 4 KiB clusters (cluster 0xC0000): when record 6
+// there is "$Bitmap", a boot sector for the volume starting at `bootSector`
+// is built into `bootOut` (one sector, at least 512 bytes). The size comes
+// from what the bitmap covers, or from `sizeHint` when that is within
+// 0.001 % below it, and is cut to end before `lastSector`. 1 when built.
+int probeNtfsByMft(std::uint64_t bootSector, std::uint64_t sizeHint, std::uint64_t lastSector,
+                   std::span<std::uint8_t> bootOut);
+
+}  // namespace orvicel

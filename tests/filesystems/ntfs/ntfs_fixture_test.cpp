@@ -1,0 +1,321 @@
+// The reader on NTFS volumes made by mkntfs and ntfs-3g: the mount's $MFT
+// runs and $Bitmap, every record of the MFT against the truth file, the
+// compressed files decompressed against their SHA-256, and the mount and
+// boot-sector probes that need a disk around them.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "disk/disk_source.h"
+#include "disk/mount.h"
+#include "disk/mounted_volume.h"
+#include "disk/structure_search.h"
+#include "filesystems/ntfs/attributes.h"
+#include "filesystems/ntfs/backup_boot_sector.h"
+#include "filesystems/ntfs/cluster_status.h"
+#include "filesystems/ntfs/compressed_data.h"
+#include "filesystems/ntfs/data_runs.h"
+#include "filesystems/ntfs/mft_reader.h"
+#include "filesystems/ntfs/ntfs_tables.h"
+#include "filesystems/ntfs/record_parser.h"
+#include "filesystems/store/little_endian.h"
+#include "filesystems/store/scan_entry_codes.h"
+#include "filesystems/store/scan_entry_fields.h"
+#include "platform/utf.h"
+#include "tests/disk/truth_facts.h"
+#include "tests/filesystems/ntfs/ntfs_mount_test.h"
+#include "tests/filesystems/ntfs/record_builder.h"
+#include "tests/filesystems/ntfs/sha256.h"
+#include "tests/filesystems/ntfs/sparse_disk.h"
+#include "tests/support/test_paths.h"
+
+namespace orvicel::test {
+namespace {
+
+struct TruthRow {
+  std::string path;
+  std::uint64_t size = 0;
+  std::string sha256;
+  bool deleted = false;
+  bool folder = false;
+};
+
+// The rows of a truth file whose path starts with `prefix` ("p2:"), without it.
+std::vector<TruthRow> truthRows(std::string_view fixture, std::string_view prefix = {}) {
+  std::ifstream in(sourcePath("tests/fixtures/" + std::string(fixture) + ".truth.tsv"));
+  std::vector<TruthRow> rows;
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] == '#' || line.rfind("path\t", 0) == 0 || line.rfind(prefix, 0) != 0) continue;
+    std::vector<std::string> cells;
+    std::istringstream fields(line.substr(prefix.size()));
+    for (std::string cell; std::getline(fields, cell, '\t');) cells.push_back(cell);
+    if (cells.size() < 5) continue;
+    rows.push_back({cells[0], std::stoull(cells[1]), cells[2], cells[3] != "existing", cells[4] == "folder"});
+  }
+  return rows;
+}
+
+struct Parsed {
+  std::string name;
+  std::uint64_t parent = 0;
+  std::uint64_t size = 0;
+  bool folder = false;
+  bool existing = false;
+};
+
+class NtfsFixtureTest : public NtfsMountTest {
+ protected:
+
+  // The whole MFT as stored, read through its runs.
+  static std::vector<std::uint8_t> wholeMft() {
+    const MountedVolume& v = mountedVolume();
+    const std::uint64_t clusters = countDataRunClusters(v.mftRunList);
+    std::vector<std::uint8_t> mft(static_cast<std::size_t>(clusters * v.bytesPerCluster));
+    const RunReadResult read = readRunClusters(v, v.mftRunList, 0, mft, clusters);
+    EXPECT_EQ(read.result, readOk);
+    EXPECT_EQ(read.clustersRead, clusters);
+    return mft;
+  }
+
+  // Every accepted record by its path from the root.
+  static std::map<std::string, Parsed> parsedByPath() {
+    const MountedVolume& v = mountedVolume();
+    const std::vector<std::uint8_t> mft = wholeMft();
+    MftRecordParser parser(v, nullptr);
+    std::map<std::uint64_t, Parsed> byRecord;
+    for (std::size_t at = 0; at + v.mftRecordBytes <= mft.size(); at += v.mftRecordBytes) {
+      const std::uint64_t cluster = mapVcnToLcn(v.mftRunList, at / v.bytesPerCluster).lcn;
+      ScanEntry entry;
+      if (parser.parseMftRecord(std::span<const std::uint8_t>(mft).subspan(at), entry, cluster, false, nullptr) != 1) {
+        continue;
+      }
+      byRecord[entry.mftRecord.get()] = {platform::utf16ToUtf8(parser.name()), ntfsParentRecord(entry), entry.size.get(),
+                                         (ntfsAttributes(entry) & ntfsAttributeFolder) != 0,
+                                         entry.status == entryStatusExisting};
+    }
+    std::map<std::string, Parsed> byPath;
+    for (const auto& [number, parsed] : byRecord) {
+      std::string path = "/" + parsed.name;
+      std::uint64_t parent = parsed.parent;
+      for (int depth = 0; parent != rootRecord && depth < 64; ++depth) {
+        const auto up = byRecord.find(parent);
+        if (up == byRecord.end()) break;
+        path = "/" + up->second.name + path;
+        parent = up->second.parent;
+      }
+      if (parent == rootRecord) byPath[path] = parsed;
+    }
+    return byPath;
+  }
+
+  // Every row of the truth found with its size, kind and state, and every
+  // accepted user entry in the truth.
+  static void expectTruth(const std::vector<TruthRow>& rows) {
+    const auto parsed = parsedByPath();
+    std::map<std::string, bool> inTruth;
+    for (const TruthRow& row : rows) {
+      inTruth[row.path] = true;
+      const auto found = parsed.find(row.path);
+      if (!row.folder && row.size == 0) {
+        EXPECT_EQ(found, parsed.end()) << row.path << ": an empty file is no entry";
+        continue;
+      }
+      ASSERT_NE(found, parsed.end()) << row.path;
+      EXPECT_EQ(found->second.folder, row.folder) << row.path;
+      if (!row.folder) {
+        EXPECT_EQ(found->second.size, row.size) << row.path;
+      }
+      EXPECT_EQ(found->second.existing, !row.deleted) << row.path;
+    }
+    for (const auto& [path, entry] : parsed) {
+      if (path.rfind("/$", 0) == 0) continue;
+      EXPECT_TRUE(inTruth.count(path)) << path << " is not in the truth";
+    }
+  }
+
+};
+
+TEST_F(NtfsFixtureTest, TheMountLoadsTheMftRunsAndTheBitmap) {
+  ASSERT_TRUE(mount("ntfs"));
+  const TruthFacts facts = TruthFacts::load("ntfs");
+  const MountedVolume& v = mountedVolume();
+  ASSERT_FALSE(v.mftRunList.empty());
+  EXPECT_EQ(firstRunLcn(v.mftRunList), facts.number("mft_cluster"));
+  EXPECT_EQ(countDataRunClusters(v.mftRunList), 27u) << "istat: $MFT's $DATA runs over clusters 4-30";
+  ASSERT_GE(v.allocationBitmapBytes * 8, facts.number("cluster_count"));
+  std::uint64_t free = 0;
+  for (std::uint64_t c = 0; c < facts.number("cluster_count"); ++c) free += ntfsIsClusterFree(v, c) ? 1 : 0;
+  EXPECT_EQ(free * facts.number("cluster_size"), 13471744u) << "ntfscluster -f: bytes of free space";
+  EXPECT_FALSE(ntfsIsClusterFree(v, facts.number("mft_cluster")));
+}
+
+TEST_F(NtfsFixtureTest, ReadMftRecordGivesEachRecordFixedUp) {
+  ASSERT_TRUE(mount("ntfs"));
+  const MountedVolume& v = mountedVolume();
+  std::vector<std::uint8_t> mft = wholeMft();
+  std::vector<std::uint8_t> record(v.mftRecordBytes);
+  for (std::uint64_t n = 0; n < 106; ++n) {
+    ASSERT_TRUE(readMftRecord(v, n, record, nullptr)) << n;
+    const std::span<std::uint8_t> stored(mft.data() + n * v.mftRecordBytes, v.mftRecordBytes);
+    ASSERT_EQ(applyFixups(stored), FixupResult::applied) << n;
+    EXPECT_TRUE(std::equal(record.begin(), record.end(), stored.begin())) << n;
+  }
+}
+
+TEST_F(NtfsFixtureTest, EveryRecordOfTheNtfsImageMatchesTheTruth) {
+  ASSERT_TRUE(mount("ntfs"));
+  expectTruth(truthRows("ntfs"));
+}
+
+TEST_F(NtfsFixtureTest, EveryRecordOfTheGptDisksNtfsPartitionMatchesTheTruth) {
+  const auto facts = TruthFacts::load("gpt-disk", "p2");
+  ASSERT_TRUE(mount("gpt-disk", facts.number("hidden_sectors"), 16384));
+  EXPECT_EQ(mountedVolume().bytesPerCluster, 512u);
+  EXPECT_EQ(firstRunLcn(mountedVolume().mftRunList), facts.number("mft_cluster"));
+  // A record spans two 512-byte clusters here.
+  std::vector<std::uint8_t> record(mountedVolume().mftRecordBytes);
+  ASSERT_TRUE(readMftRecord(mountedVolume(), 70, record, nullptr));
+  EXPECT_EQ(recordNumberField(record), 70u);
+  expectTruth(truthRows("gpt-disk", "p2:"));
+}
+
+TEST_F(NtfsFixtureTest, CompressedFilesDecompressToTheirContent) {
+  ASSERT_TRUE(mount("ntfs"));
+  const MountedVolume& v = mountedVolume();
+  const std::vector<std::uint8_t> mft = wholeMft();
+  std::map<std::string, std::string> truth;
+  for (const TruthRow& row : truthRows("ntfs")) {
+    if (row.path.rfind("/Compressed/", 0) == 0) truth[row.path.substr(12)] = row.sha256;
+  }
+  MftRecordParser parser(v, nullptr);
+  int checked = 0;
+  for (std::size_t at = 0; at + v.mftRecordBytes <= mft.size(); at += v.mftRecordBytes) {
+    ScanEntry entry;
+    const auto raw = std::span<const std::uint8_t>(mft).subspan(at, v.mftRecordBytes);
+    if (parser.parseMftRecord(raw, entry, 0, false, nullptr) != 1) continue;
+    const auto sha = truth.find(platform::utf16ToUtf8(parser.name()));
+    if (sha == truth.end()) continue;
+    EXPECT_EQ(ntfsAttributes(entry) & ntfsAttributeCompressed, ntfsAttributeCompressed);
+    std::vector<std::uint8_t> record(raw.begin(), raw.end());
+    ASSERT_EQ(applyFixups(record), FixupResult::applied);
+    const auto data = findAttribute(record, attributeData);
+    ASSERT_TRUE(data && !data->resident);
+    CompressedData compressed(v, *data);
+    ASSERT_TRUE(compressed.valid());
+    EXPECT_EQ(compressed.unitBytes(), 16u * v.bytesPerCluster);
+    std::vector<std::uint8_t> content(static_cast<std::size_t>(entry.size.get()));
+    ASSERT_EQ(compressed.read(0, content), content.size());
+    EXPECT_EQ(sha256Hex(content), sha->second) << sha->first;
+    // A range that straddles two units reads the same bytes.
+    if (content.size() > 70000) {
+      std::vector<std::uint8_t> range(9000);
+      ASSERT_EQ(compressed.read(61000, range), range.size());
+      EXPECT_TRUE(std::equal(range.begin(), range.end(), content.begin() + 61000));
+    }
+    ++checked;
+  }
+  EXPECT_EQ(checked, 3);
+}
+
+TEST_F(NtfsFixtureTest, TheBackupBootSectorGivesTheVolumeStartAndThePrimaryNoUnderflow) {
+  // The image as a plain range of sectors, as the partition search reads it.
+  ASSERT_EQ(mountVolume(-1, 0, MountLoad::kindOnly, toUtf16(fixtureImage("ntfs")), 0, noSector, true, nullptr,
+                        FsKind::none),
+            1);
+  std::vector<std::uint8_t> sector(512);
+  const auto bytes = std::as_writable_bytes(std::span<std::uint8_t>(sector));
+  const std::uint64_t backup = loadLittleEndian<std::uint64_t>(mountedVolume().bootSector.data() + 40);
+  ASSERT_EQ(readSectors(backup, bytes, 1), readOk);
+  std::uint64_t start = 99;
+  EXPECT_TRUE(isNtfsBackupBootSector(backup, sector, start));
+  EXPECT_EQ(start, 0u);
+  ASSERT_EQ(readSectors(0, bytes, 1), readOk);
+  EXPECT_FALSE(isNtfsBackupBootSector(0, sector, start)) << "its total lies beyond sector 0";
+}
+
+// An NTFS boot sector of `total` sectors.
+std::vector<std::uint8_t> ntfsBootSector(std::uint64_t total) {
+  std::vector<std::uint8_t> boot(512, 0);
+  std::memcpy(boot.data() + 3, "NTFS    ", 8);
+  storeLittleEndian<std::uint16_t>(boot.data() + 11, 512);
+  boot[13] = 8;
+  storeLittleEndian<std::uint32_t>(boot.data() + 36, 0x00800080);
+  storeLittleEndian<std::uint64_t>(boot.data() + 40, total);
+  return boot;
+}
+
+TEST(NtfsBackupBootSector, ASectorFollowedByBootLoaderTextIsAPrimary) {
+  SparseDisk disk(4096);
+  const auto boot = ntfsBootSector(1000);
+  disk.put(1500, boot);
+  std::vector<std::uint8_t> loader(512, 0);
+  const std::u16string text = u"BOOTMGR";
+  for (std::size_t i = 0; i < text.size(); ++i) loader[100 + 2 * i] = static_cast<std::uint8_t>(text[i]);
+  disk.put(1501, loader);
+  disk.put(2500, boot);
+  ASSERT_EQ(mountVolume(0, 0, MountLoad::kindOnly, {}, 0, noSector, false, nullptr, FsKind::none), 1);
+  std::uint64_t start = 0;
+  EXPECT_FALSE(isNtfsBackupBootSector(1500, boot, start));
+  EXPECT_TRUE(isNtfsBackupBootSector(2500, boot, start));
+  EXPECT_EQ(start, 1500u);
+  auto wrongSize = boot;
+  storeLittleEndian<std::uint16_t>(wrongSize.data() + 11, 1024);
+  EXPECT_FALSE(isNtfsBackupBootSector(2500, wrongSize, start));
+  closeSource();
+}
+
+// A $Bitmap record that covers `clusters` clusters, where formatting puts
+// record 6 of an MFT at cluster 0xC0000 of 4 KiB clusters.
+std::vector<std::uint8_t> bitmapRecord(std::uint64_t clusters) {
+  return RecordBuilder(1024, 6)
+      .standardInformation(6)
+      .fileName(u"$Bitmap", rootRecord, clusters / 8)
+      .nonResident(attributeData, makeRunList({{32, 100}}), clusters / 8)
+      .build();
+}
+
+class ProbeNtfsByMftTest : public NtfsFixtureTest {
+ protected:
+  static constexpr std::uint64_t recordSector = 0xC0000ull * 8 + 6 * 2;
+  static constexpr std::uint64_t clusters = 0x100000;  // a 4 GiB volume
+  SparseDisk disk{clusters * 8 + 100};
+};
+
+TEST_F(ProbeNtfsByMftTest, AVolumeWithoutBootSectorMountsFromItsMft) {
+  disk.put(recordSector, bitmapRecord(clusters));
+  ASSERT_EQ(mountVolume(0, 0, MountLoad::tables, {}, 0, noSector, false, nullptr, FsKind::detect), 1);
+  const MountedVolume& v = mountedVolume();
+  EXPECT_EQ(v.fsKind, FsKind::ntfs);
+  EXPECT_EQ(v.mftCluster, 0xC0000u);
+  EXPECT_EQ(v.bytesPerCluster, 4096u);
+  EXPECT_EQ(v.volumeSectors, clusters * 8);
+}
+
+TEST_F(ProbeNtfsByMftTest, TheSizeComesFromTheBitmapOrAHintJustBelowIt) {
+  disk.put(recordSector, bitmapRecord(clusters));
+  ASSERT_EQ(mountVolume(0, 0, MountLoad::kindOnly, {}, 0, noSector, false, nullptr, FsKind::none), 1);
+  std::vector<std::uint8_t> boot(512);
+  const std::uint64_t covered = clusters * 8;
+  struct Case {
+    std::uint64_t hint;
+    std::uint64_t lastSector;
+    std::uint64_t total;
+  };
+  for (const Case c : {Case{0, noSector, covered}, Case{covered - 10, noSector, covered - 10},
+                       Case{covered - 1000, noSector, covered}, Case{covered + 5, noSector, covered},
+                       Case{0, 5000, 5000}}) {
+    ASSERT_EQ(probeNtfsByMft(0, c.hint, c.lastSector, boot), 1);
+    EXPECT_EQ(loadLittleEndian<std::uint64_t>(boot.data() + 40), c.total) << c.hint << " " << c.lastSector;
+    EXPECT_EQ(boot[64], 0xF6);
+    EXPECT_EQ(loadLittleEndian<std::uint64_t>(boot.data() + 48), 0xC0000u);
+  }
+  EXPECT_EQ(probeNtfsByMft(8, 0, noSector, boot), 0) << "no record 6 there";
+}
+
+}  // namespace
+}  // namespace orvicel::test

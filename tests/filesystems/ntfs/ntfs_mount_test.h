@@ -1,0 +1,51 @@
+// Tests that mount NTFS images through the disk layer with the NTFS
+// reader's mount functions installed, as the program composes them.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string_view>
+
+#include "disk/disk_source.h"
+#include "disk/mount.h"
+#include "disk/structure_search.h"
+#include "filesystems/ntfs/ntfs_tables.h"
+#include "tests/support/test_paths.h"
+
+namespace orvicel::test {
+
+inline constexpr std::uint64_t rootRecord = 5;
+
+class ForwardingSearch final : public StructureSearch {
+ public:
+  int probeNtfsByMft(std::uint64_t bootSector, std::uint64_t sizeHint, std::uint64_t lastSector,
+                     std::span<std::uint8_t> bootOut) override {
+    return orvicel::probeNtfsByMft(bootSector, sizeHint, lastSector, bootOut);
+  }
+  int loadNtfsTables(MountedVolume& volume, bool withBitmap) override {
+    return orvicel::loadNtfsTables(volume, withBitmap);
+  }
+};
+
+class NtfsMountTest : public ::testing::Test {
+ protected:
+  void SetUp() override { previous_ = setStructureSearch(&search_); }
+  void TearDown() override {
+    closeSource();
+    setStructureSearch(previous_);
+  }
+
+  static bool mountFile(const std::filesystem::path& image, std::uint64_t base = 0, std::uint64_t sectors = noSector) {
+    return mountVolume(-1, 0, MountLoad::tables, toUtf16(image), base, sectors, true, nullptr, FsKind::detect) == 1;
+  }
+  static bool mount(std::string_view fixture, std::uint64_t base = 0, std::uint64_t sectors = noSector) {
+    return mountFile(fixtureImage(fixture), base, sectors);
+  }
+
+ private:
+  ForwardingSearch search_;
+  StructureSearch* previous_ = nullptr;
+};
+
+}  // namespace orvicel::test
