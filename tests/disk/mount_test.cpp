@@ -18,20 +18,11 @@
 #include "filesystems/store/little_endian.h"
 #include "tests/disk/fake_device.h"
 #include "tests/disk/truth_facts.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/test_paths.h"
 
 namespace orvicel::test {
 namespace {
-
-std::vector<std::uint8_t> readWhole(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-
-void writeWhole(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
 
 int mountImage(const std::filesystem::path& image, MountLoad load = MountLoad::tables,
                FsKind request = FsKind::detect) {
@@ -227,10 +218,10 @@ class DamagedCopyTest : public MountTest {
  protected:
   // A copy of a fixture with sectors zeroed.
   std::filesystem::path damagedCopy(const char* fixture, std::initializer_list<std::uint64_t> zeroed) {
-    auto bytes = readWhole(fixtureImage(fixture));
+    auto bytes = readFileBytes(fixtureImage(fixture));
     for (std::uint64_t sector : zeroed) std::memset(bytes.data() + sector * 512, 0, 512);
     const auto path = scratch / (std::string(fixture) + ".img");
-    writeWhole(path, bytes);
+    EXPECT_TRUE(writeFileBytes(path, bytes));
     return path;
   }
 
@@ -268,20 +259,20 @@ TEST_F(DamagedCopyTest, NtfsWithoutItsBootSectorMountsFromTheBackupAtThePartitio
 }
 
 TEST_F(DamagedCopyTest, AFat32BootSectorWithoutClusterSizeHandsOnToItsBackup) {
-  auto bytes = readWhole(fixtureImage("fat32"));
+  auto bytes = readFileBytes(fixtureImage("fat32"));
   bytes[13] = 0;  // sectors per cluster
   const auto path = scratch / "fat32-nospc.img";
-  writeWhole(path, bytes);
+  EXPECT_TRUE(writeFileBytes(path, bytes));
   ASSERT_EQ(mountImage(path), 1);
   expectFatGeometry(TruthFacts::load("fat32"), FsKind::fat32);
   EXPECT_EQ(mountedVolume().bootSectorPosition, 6u);
 }
 
 TEST_F(DamagedCopyTest, ABootSectorWithAnUnusableGeometryMountsAsAPlainClusterSpace) {
-  auto bytes = readWhole(fixtureImage("fat16"));
+  auto bytes = readFileBytes(fixtureImage("fat16"));
   storeLittleEndian<std::uint16_t>(bytes.data() + 11, 0);  // bytes per sector
   const auto path = scratch / "fat16-nobps.img";
-  writeWhole(path, bytes);
+  EXPECT_TRUE(writeFileBytes(path, bytes));
   VolumeTarget target;
   target.imagePath = toUtf16(path);
   ASSERT_EQ(mountPartition(target, FsKind::detect, MountLoad::tables), 1);
@@ -291,10 +282,10 @@ TEST_F(DamagedCopyTest, ABootSectorWithAnUnusableGeometryMountsAsAPlainClusterSp
 }
 
 TEST_F(DamagedCopyTest, ExfatWinsOverAFat32SignatureInTheSameSector) {
-  auto bytes = readWhole(fixtureImage("exfat"));
+  auto bytes = readFileBytes(fixtureImage("exfat"));
   std::memcpy(bytes.data() + 82, "FAT32", 5);
   const auto path = scratch / "exfat-fat32.img";
-  writeWhole(path, bytes);
+  EXPECT_TRUE(writeFileBytes(path, bytes));
   ASSERT_EQ(mountImage(path), 1);
   EXPECT_EQ(mountedVolume().fsKind, FsKind::exfat);
 }
@@ -302,18 +293,18 @@ TEST_F(DamagedCopyTest, ExfatWinsOverAFat32SignatureInTheSameSector) {
 TEST_F(DamagedCopyTest, WithTwoFatsTheSecondCopyIsReadWithOneTheFirst) {
   const TruthFacts facts = TruthFacts::load("fat16");
   const std::uint64_t fatSectors = facts.number("fat_bytes") / 512;
-  auto bytes = readWhole(fixtureImage("fat16"));
+  auto bytes = readFileBytes(fixtureImage("fat16"));
   // Cluster 5's entry differs between the copies.
   storeLittleEndian<std::uint16_t>(bytes.data() + 512 * facts.number("reserved_sectors") + 10, 0x1111);
   storeLittleEndian<std::uint16_t>(bytes.data() + 512 * (facts.number("reserved_sectors") + fatSectors) + 10, 0x2222);
   const auto two = scratch / "two.img";
-  writeWhole(two, bytes);
+  EXPECT_TRUE(writeFileBytes(two, bytes));
   ASSERT_EQ(mountImage(two), 1);
   EXPECT_EQ(fatEntry(mountedVolume(), 5), 0x2222u);
 
   bytes[16] = 1;  // one FAT
   const auto one = scratch / "one.img";
-  writeWhole(one, bytes);
+  EXPECT_TRUE(writeFileBytes(one, bytes));
   ASSERT_EQ(mountImage(one), 1);
   EXPECT_EQ(fatEntry(mountedVolume(), 5), 0x1111u);
   EXPECT_EQ(mountedVolume().rootDirSector, facts.number("reserved_sectors") + fatSectors);
@@ -321,12 +312,12 @@ TEST_F(DamagedCopyTest, WithTwoFatsTheSecondCopyIsReadWithOneTheFirst) {
 
 TEST_F(DamagedCopyTest, AFat16WithoutItsSmallTotalTakesTheLargeOne) {
   const TruthFacts facts = TruthFacts::load("fat16");
-  auto bytes = readWhole(fixtureImage("fat16"));
+  auto bytes = readFileBytes(fixtureImage("fat16"));
   ASSERT_EQ(loadLittleEndian<std::uint32_t>(bytes.data() + 32), 0u) << "the fixture keeps its total in the u16";
   storeLittleEndian<std::uint16_t>(bytes.data() + 19, 0);
   storeLittleEndian<std::uint32_t>(bytes.data() + 32, static_cast<std::uint32_t>(facts.number("total_sectors")));
   const auto path = scratch / "fat16-large.img";
-  writeWhole(path, bytes);
+  EXPECT_TRUE(writeFileBytes(path, bytes));
   ASSERT_EQ(mountImage(path), 1);
   expectFatGeometry(facts, FsKind::fat16);
 }
@@ -339,7 +330,7 @@ TEST_F(DamagedCopyTest, AFreshFat32OverAnOlderOneFindsTheOlderDataStart) {
   static constexpr std::uint8_t sviPiece[32] = {0x42, 0x20, 0x00, 0x49, 0x00, 0x6E, 0x00, 0x66, 0x00, 0x6F, 0x00,
                                                 0x0F, 0x00, 0x72, 0x72, 0x00, 0x6D, 0x00, 0x61, 0x00, 0x74, 0x00,
                                                 0x69, 0x00, 0x6F, 0x00, 0x00, 0x00, 0x6E, 0x00, 0x00, 0x00};
-  auto bytes = readWhole(fixtureImage("fat32"));
+  auto bytes = readFileBytes(fixtureImage("fat32"));
   std::uint8_t* root = bytes.data() + 1072 * 512;
   std::memset(root, 0, 512);
   std::memcpy(root, sviPiece, 32);
@@ -352,7 +343,7 @@ TEST_F(DamagedCopyTest, AFreshFat32OverAnOlderOneFindsTheOlderDataStart) {
   older[32 + 11] = 0x10;
   older[32 + 26] = 5;
   const auto path = scratch / "fat32-reformatted.img";
-  writeWhole(path, bytes);
+  EXPECT_TRUE(writeFileBytes(path, bytes));
   ASSERT_EQ(mountImage(path), 1);
   EXPECT_EQ(mountedVolume().firstDataSector, 8192u);
   EXPECT_EQ(mountedVolume().clusterBase, 8192u - 2);
@@ -360,7 +351,7 @@ TEST_F(DamagedCopyTest, AFreshFat32OverAnOlderOneFindsTheOlderDataStart) {
 
   // Without the telltale root the data start stays where the boot sector says.
   std::memcpy(root + 0x60, "README  TXT", 11);
-  writeWhole(path, bytes);
+  EXPECT_TRUE(writeFileBytes(path, bytes));
   ASSERT_EQ(mountImage(path), 1);
   EXPECT_EQ(mountedVolume().firstDataSector, 1072u);
 }
@@ -375,7 +366,7 @@ TEST_F(DamagedCopyTest, ImagesOpenReadOnlyUnlessARepairAsksForWriting) {
             1);
   EXPECT_EQ(writeSectors(100, data, 1), 1);
   closeSource();
-  const auto after = readWhole(path);
+  const auto after = readFileBytes(path);
   EXPECT_EQ(after[100 * 512], 0x77);
 }
 

@@ -3,6 +3,7 @@
 // their FATs and root and list as the truth says; and the FAT32 boot
 // sector whose FAT lies 2 sectors before the declared place.
 #include "filesystems/fat/fat_structure_search.h"
+#include "filesystems/readers/reader_structure_search.h"
 
 #include <gtest/gtest.h>
 
@@ -20,30 +21,11 @@
 #include "tests/disk/fake_device.h"
 #include "tests/disk/truth_facts.h"
 #include "tests/filesystems/fat/fat_volume_walk.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/test_paths.h"
 
 namespace orvicel::test {
 namespace {
-
-class FatSearch final : public StructureSearch {
- public:
-  int mountFat16WithoutBootSector(MountedVolume& volume) override {
-    return orvicel::mountFat16WithoutBootSector(volume);
-  }
-  int mountFat32WithoutBootSector(MountedVolume& volume) override {
-    return orvicel::mountFat32WithoutBootSector(volume);
-  }
-};
-
-std::vector<std::uint8_t> readWhole(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-
-void writeWhole(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
 
 class FatStructureSearchTest : public ::testing::Test {
  protected:
@@ -58,14 +40,14 @@ class FatStructureSearchTest : public ::testing::Test {
 
   // A copy of the fixture without its boot sector, mounted as `kind`.
   int mountHeadless(const char* fixture, FsKind kind) {
-    std::vector<std::uint8_t> image = readWhole(fixtureImage(fixture));
+    std::vector<std::uint8_t> image = readFileBytes(fixtureImage(fixture));
     std::fill_n(image.begin(), 512, 0);
     const auto path = scratch / (std::string(fixture) + "-headless.img");
-    writeWhole(path, image);
+    EXPECT_TRUE(writeFileBytes(path, image));
     return mountVolume(-1, 0, MountLoad::tables, toUtf16(path), 0, noSector, false, nullptr, kind);
   }
 
-  FatSearch search;
+  ReaderStructureSearch search;
   StructureSearch* previous = nullptr;
   ScratchFolder scratch{"fat-structure-search"};
 };
