@@ -1,16 +1,21 @@
 // Listing one FAT folder of 10,000 long-named entries, half of them
 // deleted, with find-first / find-next, the statuses computed as the
-// explorer's listing does. The volume lies in memory behind the sector
-// reader (as a cached image would), so the figure is the reader's own
-// cost: the target is well under 20 ms per listing.
+// explorer's listing does; the target is well under 20 ms per listing.
+// Once with the volume in memory behind the sector reader (the reader's own
+// cost), once from the fixture image made by mtools, read through the page
+// cache as a mounted image is.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <string>
 
+#include "disk/disk_source.h"
+#include "disk/mount.h"
+#include "disk/mounted_volume.h"
 #include "filesystems/fat/fat_find.h"
 #include "filesystems/listing/listing_context.h"
 #include "tests/filesystems/fat/fat_test_slots.h"
+#include "tests/support/test_paths.h"
 
 namespace orvicel {
 namespace {
@@ -33,6 +38,36 @@ test::FolderBytes bigFolder() {
   return folder;
 }
 
+// Lists the folder once; the records listed, 0 when it did not open.
+std::int64_t listFolderOnce(std::uint32_t folder) {
+  ScanEntry record;
+  std::uint32_t index = 0;
+  std::uint32_t size = 0;
+  std::int32_t arrayBytes = 0;
+  auto handle = fatFindFirst(folder, record, 0, index, size, arrayBytes, -1, {});
+  if (!handle) return 0;
+  std::int64_t listed = 1;
+  while (fatFindNext(*handle, record, 0, index) == 1) ++listed;
+  fatCloseDir(std::move(handle));
+  return listed;
+}
+
+void listFolderRepeatedly(benchmark::State& state, std::uint32_t folder) {
+  setExplorerListing(true);
+  std::int64_t records = 0;
+  for (auto _ : state) {
+    records = listFolderOnce(folder);
+    if (records == 0) {
+      state.SkipWithError("the folder did not open");
+      break;
+    }
+    benchmark::DoNotOptimize(records);
+  }
+  setExplorerListing(false);
+  state.counters["records"] = static_cast<double>(records);
+  state.SetItemsProcessed(state.iterations() * records);
+}
+
 void listBigFolder(benchmark::State& state) {
   test::resetDiskState();
   test::SyntheticFat16 volume(20000);
@@ -44,31 +79,44 @@ void listBigFolder(benchmark::State& state) {
     state.SkipWithError("the synthetic volume did not mount");
     return;
   }
-  setExplorerListing(true);
-  std::int64_t records = 0;
-  for (auto _ : state) {
-    ScanEntry record;
-    std::uint32_t index = 0;
-    std::uint32_t size = 0;
-    std::int32_t arrayBytes = 0;
-    auto handle = fatFindFirst(folderCluster, record, 0, index, size, arrayBytes, -1, {});
-    if (!handle) {
-      state.SkipWithError("the folder did not open");
-      break;
-    }
-    std::int64_t listed = 1;
-    while (fatFindNext(*handle, record, 0, index) == 1) ++listed;
-    fatCloseDir(std::move(handle));
-    benchmark::DoNotOptimize(listed);
-    records = listed;
+  listFolderRepeatedly(state, folderCluster);
+  test::resetDiskState();
+}
+
+// The folder's cluster: the first folder record of the root.
+std::uint32_t firstSubfolderOfRoot() {
+  ScanEntry record;
+  std::uint32_t index = 0;
+  std::uint32_t size = 0;
+  std::int32_t arrayBytes = 0;
+  auto handle = fatFindFirst(mountedVolume().rootCluster, record, 0, index, size, arrayBytes, -1, {});
+  std::uint32_t cluster = 0;
+  while (handle && cluster == 0) {
+    if ((record.attribute & 0x10) != 0 && record.deleted == 0) cluster = record.firstCluster.get();
+    if (fatFindNext(*handle, record, 0, index) != 1) break;
   }
-  setExplorerListing(false);
-  state.counters["records"] = static_cast<double>(records);
-  state.SetItemsProcessed(state.iterations() * records);
+  fatCloseDir(std::move(handle));
+  return cluster;
+}
+
+void listBigFolderOfFixtureImage(benchmark::State& state) {
+  test::resetDiskState();
+  const std::u16string image = test::toUtf16(test::fixtureImage("fat32-10k"));
+  if (mountVolume(-1, 0, MountLoad::tables, image, 0, noSector, false, nullptr, FsKind::detect) != 1) {
+    state.SkipWithError("the fixture image did not mount");
+    return;
+  }
+  const std::uint32_t folder = firstSubfolderOfRoot();
+  if (folder == 0) {
+    state.SkipWithError("the fixture has no folder in its root");
+  } else {
+    listFolderRepeatedly(state, folder);
+  }
   test::resetDiskState();
 }
 
 BENCHMARK(listBigFolder)->Unit(benchmark::kMillisecond);
+BENCHMARK(listBigFolderOfFixtureImage)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace orvicel
