@@ -27,6 +27,7 @@ bool isRebuildFolder(std::uint32_t folderId) {
 std::unique_ptr<ExfatDirHandle> openRebuildFolder(std::uint32_t folderId, ScanEntry& out, std::uint32_t& size,
                                                   std::int32_t& arrayBytes) {
   auto handle = std::make_unique<ExfatDirHandle>();
+  handle->source = ExfatDirHandle::Source::rebuildDot;
   handle->common.folderId = folderId;
   handle->common.recordFromList = 1;
   handle->common.size = 1;
@@ -94,13 +95,15 @@ ExfatFolderRef exfatFolderById(std::uint32_t id) {
 }
 
 ExfatFolderRef exfatFolderOf(const ScanEntry& record) {
-  if (record.kind == entryKindDotRecord) return exfatFolderById(record.firstCluster.get());
-  return ExfatFolderRef{
-      .id = record.firstCluster.get(),
-      .parent = record.parent.get(),
-      .allocation = exfatNoFatChain(record) ? ExfatAllocation::contiguous : ExfatAllocation::fatChain,
-      .dataLength = record.size.get(),
-  };
+  ExfatFolderRef folder = exfatFolderById(record.firstCluster.get());
+  folder.onDisk = true;
+  if (record.kind == entryKindDotRecord) return folder;
+  if (record.parent.get() == record.folderId.get() && !isListFolder(record.folderId.get())) {
+    folder.parent = record.parent.get();
+  }
+  folder.allocation = exfatNoFatChain(record) ? ExfatAllocation::contiguous : ExfatAllocation::fatChain;
+  folder.dataLength = record.size.get();
+  return folder;
 }
 
 std::unique_ptr<ExfatDirHandle> exfatFindFirst(const ExfatFolderRef& folder, ScanEntry& out, std::int32_t mode,
@@ -109,9 +112,11 @@ std::unique_ptr<ExfatDirHandle> exfatFindFirst(const ExfatFolderRef& folder, Sca
   const ActivityScope activity{ActivityId::exfatFindFirst};
   out.status = entryStatusUnparsed;
   index = 0;
-  if (isRebuildFolder(folder.id)) return openRebuildFolder(folder.id, out, size, arrayBytes);
+  const bool virtualFolder = !folder.onDisk;
+  if (virtualFolder && isRebuildFolder(folder.id)) return openRebuildFolder(folder.id, out, size, arrayBytes);
   auto handle = std::make_unique<ExfatDirHandle>();
-  if (isListFolder(folder.id)) {
+  if (virtualFolder && isListFolder(folder.id)) {
+    handle->source = ExfatDirHandle::Source::resultList;
     handle->common = std::move(*openListFolder(folder.id, out, size, arrayBytes, filterFlags, mask));
     return handle;
   }
@@ -137,9 +142,14 @@ std::unique_ptr<ExfatDirHandle> exfatFindFirst(const ExfatFolderRef& folder, Sca
 int exfatFindNext(ExfatDirHandle& handle, ScanEntry& out, std::int32_t mode, std::uint32_t& index) {
   const ActivityScope activity{ActivityId::exfatFindNext};
   out.status = entryStatusUnparsed;
-  const std::uint32_t folderId = handle.common.folderId;
-  if (isRebuildFolder(folderId)) return 0;
-  if (isListFolder(folderId)) return nextListRecord(handle.common, out, index, fatDirEntryPassesFilter);
+  switch (handle.source) {
+    case ExfatDirHandle::Source::rebuildDot:
+      return 0;
+    case ExfatDirHandle::Source::resultList:
+      return nextListRecord(handle.common, out, index, fatDirEntryPassesFilter);
+    case ExfatDirHandle::Source::disk:
+      break;
+  }
   return nextDiskRecord(handle, out, mode, index);
 }
 

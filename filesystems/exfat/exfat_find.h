@@ -36,21 +36,30 @@ struct ExfatFolderRef {
   std::optional<std::uint32_t> parent;  // the folder that lists it; none for the root or when unknown
   ExfatAllocation allocation = ExfatAllocation::fatChain;
   std::uint64_t dataLength = 0;  // the Stream Extension's DataLength; 0: unknown
+  // A folder on disk for certain: its cluster is listed even where its
+  // number equals one of the ids of the virtual folders (huge volumes).
+  bool onDisk = false;
 };
 
 // A folder by its id alone: the root, a list folder, or a folder whose
 // parent is unknown (it is then listed without a ".." record).
 ExfatFolderRef exfatFolderById(std::uint32_t id);
 
-// The folder a record names: a record that an exFAT listing returned (its
-// first cluster, the folder it was listed in, its allocation and length).
-// A ".." record names the parent, whose own parent it does not know.
+// The folder a folder record names, on disk: its first cluster, its
+// allocation and length, and its parent when the record tells it (one that
+// an exFAT listing returned names the folder it was listed in both as its
+// folder and its parent). A ".." record names the parent, whose own parent
+// it does not know.
 ExfatFolderRef exfatFolderOf(const ScanEntry& record);
 
 // The exFAT listing state: the shared head (the mask, the filter, the long
 // name of the current record, the list position) and the folder's data
 // with the entry-set parser that walks it.
 struct ExfatDirHandle {
+  // What is listed: a folder on disk, a result list, or Rebuild's "." alone.
+  enum class Source : std::uint8_t { disk, resultList, rebuildDot };
+
+  Source source = Source::disk;
   DirHandle common;
   ExfatFolderData data;
   ExfatEntrySetContext parser;

@@ -149,6 +149,35 @@ TEST_F(ExfatFindTest, AFolderOpensWithADotDotRecordToTheFolderThatListedIt) {
   EXPECT_EQ(inDeep.records[0].record.firstCluster.get(), subCluster);
 }
 
+TEST_F(ExfatFindTest, OnlyARecordListedInItsParentNamesThatParent) {
+  ScanEntry sub = named(listFolder(rootFolder()), u"Sub").record;
+  EXPECT_EQ(exfatFolderOf(sub).parent, rootCluster);
+  sub.folderId.set(static_cast<std::uint32_t>(VirtualFolderId::lostFiles));  // a copy from a result list
+  EXPECT_EQ(exfatFolderOf(sub).parent, std::nullopt);
+  EXPECT_EQ(names(listFolder(exfatFolderOf(sub))), (std::vector<std::u16string>{u"Deep", u"c.txt"}));
+}
+
+// On a volume of some 300 million clusters a folder's cluster may equal a
+// Rebuild id; opened from its record it is still the folder on disk.
+TEST_F(ExfatFindTest, AFolderFromARecordIsOnDiskWhateverItsClusterNumber) {
+  constexpr std::uint32_t cluster = 0x11000000 + subCluster;
+  volume.volume().lastCluster = cluster + 1;
+  ScanEntry record;
+  record.firstCluster.set(cluster);
+  record.attribute = attributeFolder;
+  ScanEntry out;
+  std::uint32_t index = 0;
+  std::uint32_t size = 0;
+  std::int32_t arrayBytes = 0;
+  const auto byId = exfatFindFirst(exfatFolderById(cluster), out, 0, index, size, arrayBytes, noDisplayFilter, {});
+  ASSERT_NE(byId, nullptr);
+  EXPECT_EQ(out.kind, entryKindDotRecord) << "an id alone names the Rebuild folder";
+  out = ScanEntry{};
+  const auto onDisk = exfatFindFirst(exfatFolderOf(record), out, 0, index, size, arrayBytes, noDisplayFilter, {});
+  EXPECT_EQ(onDisk, nullptr) << "its clusters lie beyond the test disk: nothing to read";
+  EXPECT_NE(out.kind, entryKindDotRecord);
+}
+
 TEST_F(ExfatFindTest, ModesDecideWhatComesFirstAndWhatIsListed) {
   struct Case {
     const char* what;
@@ -156,7 +185,8 @@ TEST_F(ExfatFindTest, ModesDecideWhatComesFirstAndWhatIsListed) {
     std::int32_t mode;
     std::vector<std::u16string> expected;
   };
-  const ExfatFolderRef sub{.id = subCluster, .parent = rootCluster, .allocation = {}, .dataLength = 1024};
+  ExfatFolderRef sub = exfatFolderById(subCluster);
+  sub.parent = rootCluster;
   const Case cases[] = {
       {"scan: the first entry set, no \"..\"", sub, exfatModeScan, {u"Deep", u"c.txt"}},
       {"path walking lists like a listing", sub, exfatModePathWalk, {u"..", u"Deep", u"c.txt"}},
