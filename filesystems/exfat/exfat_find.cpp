@@ -22,8 +22,8 @@ bool isRebuildFolder(std::uint32_t folderId) {
          rebuildSubfolderCluster(folderId).has_value();
 }
 
-// The Rebuild list is made from FAT folder remains; on exFAT it stays
-// empty, and its folder shows only the "." record that leads back.
+// Rebuild regroups what is left of FAT folders; on exFAT its folder, and
+// each folder below it, shows only the "." record that leads back.
 std::unique_ptr<ExfatDirHandle> openRebuildFolder(std::uint32_t folderId, ScanEntry& out, std::uint32_t& size,
                                                   std::int32_t& arrayBytes) {
   auto handle = std::make_unique<ExfatDirHandle>();
