@@ -1,9 +1,10 @@
 // exFAT folders listed through find-first / find-next on a small volume
 // whose folders are built byte by byte: the records and where they lie,
 // damaged entry sets, the ".." record and where its parent comes from, the
-// modes, masks on handles open at once, contiguous folders, and the
-// virtual folders.
+// modes, masks on handles open at once, contiguous folders, the virtual
+// folders, and the paths built back from folder records.
 #include "filesystems/exfat/exfat_find.h"
+#include "filesystems/exfat/exfat_paths.h"
 
 #include <gtest/gtest.h>
 
@@ -245,6 +246,27 @@ TEST_F(ExfatFindTest, AContiguousFolderIsReadWholeEitherWay) {
   withDotDot.insert(withDotDot.begin(), u"..");
   EXPECT_EQ(names(listFolder(exfatFolderOf(record))), withDotDot);
   EXPECT_EQ(names(listFolder(exfatFolderById(first))), expected);
+}
+
+TEST_F(ExfatFindTest, AFolderPathRunsFromTheRootThroughItsParents) {
+  const ScanEntry sub = named(listFolder(rootFolder()), u"Sub").record;
+  const ScanEntry deep = named(listFolder(exfatFolderOf(sub)), u"Deep").record;
+  const FolderPath path = exfatBuildFolderPath(deep, u"Deep", u"X:\\");
+  EXPECT_EQ(path.path, u"X:\\Sub\\Deep\\");
+  EXPECT_EQ(path.chain, (std::vector<std::uint32_t>{rootCluster, subCluster, deepCluster}));
+}
+
+TEST_F(ExfatFindTest, AFolderTheTreeDoesNotReachIsALostFolder) {
+  constexpr std::uint32_t stray = 40;
+  FolderBytes folder;
+  folder.set({.name = u"inside.txt", .firstCluster = 0, .size = 0});
+  writeFolder(stray, folder);
+  ScanEntry record;
+  record.firstCluster.set(stray);
+  record.attribute = attributeFolder;
+  const FolderPath path = exfatBuildFolderPath(record, u"Stray", u"X:\\");
+  EXPECT_EQ(path.path, u"X:\\Lost files\\Stray\\");
+  EXPECT_EQ(path.chain, (std::vector<std::uint32_t>{static_cast<std::uint32_t>(VirtualFolderId::lostFiles), stray}));
 }
 
 class ExfatListFolderTest : public ExfatFindTest {
