@@ -20,6 +20,7 @@ FolderPath lostFilesPath(std::u16string_view name, std::u16string_view rootText,
 FolderPath buildFolderPath(FolderLinks& links, std::uint32_t self, std::u16string_view name,
                            std::u16string_view rootText) {
   const std::uint32_t root = links.root();
+  if (self == root) return FolderPath{std::u16string(rootText), {root}};
   std::u16string tail(name);
   tail.push_back(u'\\');
   std::vector<std::uint32_t> chain = {self};
@@ -37,7 +38,7 @@ FolderPath buildFolderPath(FolderLinks& links, std::uint32_t self, std::u16strin
     current = parent;
   }
   if (!current) return lostFilesPath(name, rootText, self);
-  if (self != root) chain.push_back(root);
+  chain.push_back(root);
   std::reverse(chain.begin(), chain.end());
   FolderPath built;
   built.path.append(rootText).append(tail);

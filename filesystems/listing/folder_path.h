@@ -33,7 +33,7 @@ class FolderLinks {
 };
 
 // The path of the folder `self` named `name`, from its parents up to the
-// root. When a parent cannot be told, does not list the folder, or the
+// root (the root's own path is the root text alone). When a parent cannot be told, does not list the folder, or the
 // chain loops or runs too deep, the path is rootText + "Lost files\" + name
 // + "\" and the chain the Lost files folder then the folder. `rootText`
 // ends with '\'.

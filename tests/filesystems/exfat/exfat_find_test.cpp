@@ -256,6 +256,15 @@ TEST_F(ExfatFindTest, AFolderPathRunsFromTheRootThroughItsParents) {
   EXPECT_EQ(path.chain, (std::vector<std::uint32_t>{rootCluster, subCluster, deepCluster}));
 }
 
+TEST_F(ExfatFindTest, TheRootsPathIsTheRootText) {
+  ScanEntry root;
+  root.firstCluster.set(rootCluster);
+  root.attribute = attributeFolder;
+  const FolderPath path = exfatBuildFolderPath(root, u"", u"X:\\");
+  EXPECT_EQ(path.path, u"X:\\");
+  EXPECT_EQ(path.chain, std::vector<std::uint32_t>{rootCluster});
+}
+
 TEST_F(ExfatFindTest, AFolderTheTreeDoesNotReachIsALostFolder) {
   constexpr std::uint32_t stray = 40;
   FolderBytes folder;
