@@ -109,6 +109,12 @@ enum class ActivityId : std::uint16_t {
   compareExfatTimestamps = 217,
   compareExfatDateToSystemTime = 218,
   exfatIsClusterFree = 219,
+  exfatFindFirst = 220,
+  exfatFindNext = 221,
+  exfatCloseDir = 222,
+  exfatBuildFolderPath = 223,
+  exfatEntryPassesFilter = 224,
+  exfatDirEntryPassesFilter = 225,
 
   // FAT and exFAT file data and output files.
   createRecoveredFile = 260,

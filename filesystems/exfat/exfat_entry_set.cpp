@@ -119,6 +119,7 @@ ExfatSetResult exfatParseEntrySet(std::uint32_t slot, ScanEntry& out, std::int32
   const ExfatSetResult damaged{ExfatSetOutcome::damaged, passedOver + static_cast<std::uint32_t>(slotBytes)};
 
   const std::uint8_t* file = slotBytesAt(folder, *fileAt);
+  context.setOffset = static_cast<std::uint32_t>(*fileAt);
   const std::uint8_t secondaryCount = file[fileSecondaryCount];
   if (secondaryCount < minSecondaryCount || secondaryCount > maxSecondaryCount) return damaged;
   context.longNameLength = 0;

@@ -17,8 +17,14 @@ namespace orvicel {
 
 inline constexpr std::size_t exfatLongNameUnits = 528;
 
-// Mode in which File entries of files are passed over (folder trees).
+// Listing modes: full checks (listing, search, scans); path walking and
+// tree expansion; folder trees, where the File entries of files are passed
+// over; the scans' find-first, which starts at the first entry set of any
+// folder instead of making a ".." record.
+inline constexpr std::int32_t exfatModeFullChecks = 0;
+inline constexpr std::int32_t exfatModePathWalk = 1;
 inline constexpr std::int32_t exfatModeFoldersOnly = 5;
+inline constexpr std::int32_t exfatModeScan = 6;
 
 // What the parser works in: the folder's data, a work buffer for reading a
 // cluster, and the long name of the set parsed last.
@@ -27,6 +33,7 @@ struct ExfatEntrySetContext {
   platform::PageMemory workBuffer;    // exfatWorkBufferBytes(volume) bytes
   std::array<char16_t, exfatLongNameUnits> longName{};  // zero-terminated
   std::uint32_t longNameLength = 0;
+  std::uint32_t setOffset = 0;  // byte offset of the File entry of the set parsed last
 
   std::u16string_view name() const { return {longName.data(), longNameLength}; }
 };

@@ -64,8 +64,11 @@ int loadContiguousFolder(const MountedVolume& volume, const ExfatFolderLocation&
 int loadChainedFolder(const MountedVolume& volume, std::uint32_t firstCluster, std::span<std::byte> workBuffer,
                       ExfatFolderData& out) {
   // Without a FAT (a volume marked damaged) every chain would run on to the
-  // volume's end: the folder's own clusters tell its length instead.
-  const std::uint64_t length = volume.fat.empty() ? 0 : exfatChainLength(volume, firstCluster, exfatMaxFolderBytes);
+  // volume's end, and a first cluster whose entry is free starts no chain (a
+  // contiguous folder opened by its cluster alone, whose FAT entries are
+  // unused, or a deleted one): the folder's own clusters tell its length.
+  const bool chained = !volume.fat.empty() && exfatFatEntry(volume, firstCluster) != 0;
+  const std::uint64_t length = chained ? exfatChainLength(volume, firstCluster, exfatMaxFolderBytes) : 0;
   if (length != 0 && length < exfatMaxFolderBytes) {
     if (!allocateFolderBuffer(out, length)) return readFailed;
     out.size = static_cast<std::uint32_t>(length);
@@ -102,7 +105,10 @@ std::uint64_t exfatScanDirLength(std::uint32_t cluster, std::span<std::byte> wor
   const std::span<std::byte> clusterData = workBuffer.first(static_cast<std::size_t>(clusterBytes));
   std::uint64_t accepted = 0;
   for (std::uint64_t at = cluster; isVolumeCluster(volume, at) && accepted < exfatMaxFolderBytes; ++at) {
-    if (readClusters(at, clusterData, 1) != readOk || !beginsFolderData(clusterData)) break;
+    if (readClusters(at, clusterData, 1) != readOk) break;
+    // An entry set may run on from one cluster into the next.
+    const bool continues = at != cluster && exfat::isFolderEntryType(static_cast<std::uint8_t>(clusterData[0]));
+    if (!continues && !beginsFolderData(clusterData)) break;
     const std::uint64_t slotBytes = leadingFolderSlots(clusterData) * std::uint64_t{exfat::slotBytes};
     accepted += slotBytes;
     if (slotBytes < clusterBytes) break;
@@ -173,8 +179,9 @@ ExfatDirRead exfatReadDirClusters(std::uint32_t cluster, std::span<std::byte> bu
 }
 
 int exfatReadFileClusters(std::uint64_t cluster, std::span<std::byte> buffer, std::uint32_t count,
-                          std::uint64_t bytesLeft) {
+                          std::uint64_t bytesLeft, SectorReadInfo* info) {
   const ActivityScope activity{ActivityId::exfatReadFileClusters};
+  if (info != nullptr) *info = {};
   const MountedVolume& volume = mountedVolume();
   const std::uint32_t sectorBytes = sourceBytesPerSector();
   if (count == 0 || sectorBytes == 0 || !isVolumeCluster(volume, cluster) ||
@@ -191,7 +198,7 @@ int exfatReadFileClusters(std::uint64_t cluster, std::span<std::byte> buffer, st
   const auto sector = clusterToSector(volume, cluster);
   if (!sector) return readFailed;
   return readSectors(*sector, buffer.first(static_cast<std::size_t>(wanted)),
-                     static_cast<std::uint32_t>(wanted / sectorBytes));
+                     static_cast<std::uint32_t>(wanted / sectorBytes), info);
 }
 
 }  // namespace orvicel

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <span>
 
+#include "disk/disk_source.h"
 #include "disk/mounted_volume.h"
 #include "filesystems/exfat/exfat_chain.h"
 #include "platform/page_memory.h"
@@ -38,15 +39,17 @@ struct ExfatFolderData {
 
 // Reads a folder: contiguous data over its DataLength; a FAT chain whole
 // when its length is known and below exfatMaxFolderBytes; otherwise (also
-// when the volume has no FAT in memory) the
+// when the volume has no FAT in memory, or the first cluster's FAT entry is
+// free, so that no chain starts there) the
 // clusters from the first one over the length exfatScanDirLength estimates
 // (using `workBuffer`, at least one cluster). A folder with no data is
 // empty (size 0) and reads as readOk.
 int exfatLoadDirectory(const ExfatFolderLocation& location, std::span<std::byte> workBuffer, ExfatFolderData& out);
 
 // The length of a folder whose chain cannot be used: cluster by cluster
-// from `cluster` while each is folder data (its first slot a File entry, or
-// the root's label, bitmap or up-case entry; every slot of a known type),
+// from `cluster` while each is folder data (the first begins with a File
+// entry, or the root's label, bitmap or up-case entry; a later one may also
+// begin inside an entry set; every slot of a known type),
 // rounded up to whole clusters, at most exfatMaxFolderBytes. `workBuffer`
 // holds one cluster.
 std::uint64_t exfatScanDirLength(std::uint32_t cluster, std::span<std::byte> workBuffer);
@@ -69,8 +72,9 @@ ExfatDirRead exfatReadDirClusters(std::uint32_t cluster, std::span<std::byte> bu
 // sector past the file's end (`bytesLeft` bytes of the file remain from
 // `cluster` on). The buffer must hold min(count clusters, bytesLeft rounded
 // up to sectors); whatever of it lies beyond that, up to count clusters, is
-// zeroed.
+// zeroed. `info` (when given) tells, as readSectors does, how many of the
+// sectors read hold data.
 int exfatReadFileClusters(std::uint64_t cluster, std::span<std::byte> buffer, std::uint32_t count,
-                          std::uint64_t bytesLeft);
+                          std::uint64_t bytesLeft, SectorReadInfo* info = nullptr);
 
 }  // namespace orvicel

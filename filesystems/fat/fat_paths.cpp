@@ -2,37 +2,41 @@
 
 #include <algorithm>
 #include <optional>
-#include <set>
 
 #include "core/activity_table.h"
 #include "disk/mounted_volume.h"
 #include "filesystems/fat/fat_entry_parser.h"
 #include "filesystems/fat/fat_folder_records.h"
 #include "filesystems/store/scan_entry_codes.h"
-#include "filesystems/store/virtual_folder.h"
 
 namespace orvicel {
 namespace {
 
 bool isFolderRecord(const ScanEntry& record) { return (record.attribute & attributeFolder) != 0; }
 
-// The parent a folder's ".." names (the root for 0); empty when the folder
-// has none.
-std::optional<std::uint32_t> parentOf(std::uint32_t folder) {
-  const auto dotDot = findFolderRecord(folder, fatModePathWalk, [](const ScanEntry& record, std::u16string_view name) {
-    return isFolderRecord(record) && name == u"..";
-  });
-  if (!dotDot) return std::nullopt;
-  const std::uint32_t cluster = dotDot->record.firstCluster.get();
-  return cluster == 0 ? fatRootFolderId() : cluster;
-}
+// A FAT folder's parent is named by its ".." entry (0 for the root); the
+// parent lists the folder by its first cluster.
+class FatFolderLinks final : public FolderLinks {
+ public:
+  std::uint32_t root() override { return fatRootFolderId(); }
 
-FatFolderPath lostFilesPath(std::u16string_view name, std::u16string_view rootText, std::uint32_t folder) {
-  FatFolderPath lost;
-  lost.path.append(rootText).append(u"Lost files\\").append(name).push_back(u'\\');
-  lost.chain = {static_cast<std::uint32_t>(VirtualFolderId::lostFiles), folder};
-  return lost;
-}
+  std::optional<std::uint32_t> parentOf(std::uint32_t folder) override {
+    const auto dotDot = findFolderRecord(folder, fatModePathWalk, [](const ScanEntry& record, std::u16string_view name) {
+      return isFolderRecord(record) && name == u"..";
+    });
+    if (!dotDot) return std::nullopt;
+    const std::uint32_t cluster = dotDot->record.firstCluster.get();
+    return cluster == 0 ? fatRootFolderId() : cluster;
+  }
+
+  std::optional<std::u16string> nameIn(std::uint32_t parent, std::uint32_t folder) override {
+    const auto record = findFolderRecord(parent, fatModePathWalk, [&](const ScanEntry& r, std::u16string_view n) {
+      return isFolderRecord(r) && r.firstCluster.get() == folder && n != u"." && n != u"..";
+    });
+    if (!record) return std::nullopt;
+    return record->name;
+  }
+};
 
 std::u16string_view firstComponent(std::u16string_view path) { return path.substr(0, path.find(u'\\')); }
 
@@ -40,33 +44,8 @@ std::u16string_view firstComponent(std::u16string_view path) { return path.subst
 
 FatFolderPath fatBuildFolderPath(const ScanEntry& folder, std::u16string_view name, std::u16string_view rootText) {
   const ActivityScope activity{ActivityId::fatBuildFolderPath};
-  const std::uint32_t self = folder.firstCluster.get();
-  const std::uint32_t root = fatRootFolderId();
-  std::u16string tail(name);
-  tail.push_back(u'\\');
-  std::vector<std::uint32_t> chain = {self};
-  std::set<std::uint32_t> seen = {self};
-  std::optional<std::uint32_t> current = parentOf(self);
-  while (current && *current != root) {
-    const std::uint32_t here = *current;
-    if (chain.size() + 1 >= fatMaxFolderChain || !seen.insert(here).second) return lostFilesPath(name, rootText, self);
-    const std::optional<std::uint32_t> parent = parentOf(here);
-    if (!parent) return lostFilesPath(name, rootText, self);
-    const auto record = findFolderRecord(*parent, fatModePathWalk, [&](const ScanEntry& r, std::u16string_view n) {
-      return isFolderRecord(r) && r.firstCluster.get() == here && n != u"." && n != u"..";
-    });
-    if (!record) return lostFilesPath(name, rootText, self);
-    tail.insert(0, record->name + u'\\');
-    chain.push_back(here);
-    current = parent;
-  }
-  if (!current) return lostFilesPath(name, rootText, self);
-  if (self != root) chain.push_back(root);
-  std::reverse(chain.begin(), chain.end());
-  FatFolderPath built;
-  built.path.append(rootText).append(tail);
-  built.chain = std::move(chain);
-  return built;
+  FatFolderLinks links;
+  return buildFolderPath(links, folder.firstCluster.get(), name, rootText);
 }
 
 FatResolvedPath fatResolvePath(std::u16string_view rootText, std::u16string_view path) {

@@ -8,25 +8,18 @@
 #include <string_view>
 #include <vector>
 
+#include "filesystems/listing/folder_path.h"
 #include "filesystems/store/scan_entry.h"
 
 namespace orvicel {
 
-// The explorer keeps at most this many folders in its chain; longer or
-// looping ".." chains end the walk.
-inline constexpr std::size_t fatMaxFolderChain = 128;
-
-struct FatFolderPath {
-  std::u16string path;               // root text, folder names, each followed by '\'
-  std::vector<std::uint32_t> chain;  // folder ids from the root to the folder
-};
+inline constexpr std::size_t fatMaxFolderChain = maxFolderChain;
+using FatFolderPath = FolderPath;
 
 // The path of a folder record named `name` (its first cluster is the
 // folder): up its ".." records to the root, naming each folder by its
-// record in its parent. When a parent cannot be listed or does not hold
-// the folder (or the chain loops or runs too deep), the path is
-// rootText + "Lost files\" + name + "\" and the chain the Lost files
-// folder then the folder. `rootText` ends with '\'.
+// record in its parent (buildFolderPath, with its "Lost files" fallback).
+// `rootText` ends with '\'.
 FatFolderPath fatBuildFolderPath(const ScanEntry& folder, std::u16string_view name, std::u16string_view rootText);
 
 inline constexpr std::int64_t fatPathRootMismatch = -1;  // another volume, more path follows

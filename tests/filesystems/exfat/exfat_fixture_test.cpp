@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -26,36 +25,12 @@
 #include "platform/utf.h"
 #include "tests/disk/fake_device.h"
 #include "tests/disk/truth_facts.h"
+#include "tests/filesystems/exfat/exfat_truth.h"
 #include "tests/support/sha256.h"
 #include "tests/support/test_paths.h"
 
 namespace orvicel::test {
 namespace {
-
-struct TruthRow {
-  std::uint64_t size = 0;
-  std::string sha256;
-  bool deleted = false;
-  bool folder = false;
-};
-
-std::map<std::string, TruthRow> loadTruth() {
-  std::ifstream in(sourcePath("tests/fixtures/exfat.truth.tsv"));
-  std::map<std::string, TruthRow> rows;
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.empty() || line[0] == '#' || line.starts_with("path\t")) continue;
-    std::istringstream fields(line);
-    std::string path, size, sha, state, kind;
-    std::getline(fields, path, '\t');
-    std::getline(fields, size, '\t');
-    std::getline(fields, sha, '\t');
-    std::getline(fields, state, '\t');
-    std::getline(fields, kind, '\t');
-    rows[path] = {std::stoull(size), sha, state != "existing", kind == "folder"};
-  }
-  return rows;
-}
 
 // What the walk found of one entry set.
 struct Found {
@@ -129,22 +104,15 @@ class ExfatFixtureTest : public ::testing::Test {
 };
 
 TEST_F(ExfatFixtureTest, EveryFolderListsWhatTheFixtureScriptWrote) {
-  const auto truth = loadTruth();
-  const auto found = walkAll();
-  for (const auto& [path, row] : truth) {
-    const auto it = found.find(path);
-    ASSERT_NE(it, found.end()) << "not listed: " << path;
-    EXPECT_EQ(it->second.folder, row.folder) << path;
-    EXPECT_EQ(it->second.entry.deleted != 0, row.deleted) << path;
-    if (!row.folder) {
-      EXPECT_EQ(it->second.entry.size.get(), row.size) << path;
-    }
+  std::map<std::string, ListedFact> listed;
+  for (const auto& [path, item] : walkAll()) {
+    listed[path] = {item.folder, item.entry.deleted != 0, item.entry.size.get()};
   }
-  for (const auto& [path, entry] : found) EXPECT_TRUE(truth.count(path)) << "listed but not in the truth: " << path;
+  expectListedAsTruth(loadTruth("exfat"), listed);
 }
 
 TEST_F(ExfatFixtureTest, FilesReadBackByteExactAlongTheirClusters) {
-  const auto truth = loadTruth();
+  const auto truth = loadTruth("exfat");
   const auto found = walkAll();
   int contiguous = 0;
   int chained = 0;

@@ -34,9 +34,10 @@ TEST_F(ExfatFolderReadTest, AContiguousFolderIsReadOverItsDataLength) {
   EXPECT_EQ(data.size, 3u * 1024);
   EXPECT_EQ(data.arrayBytes, 3u * 1024 / 32 * 68);
   EXPECT_EQ(static_cast<std::uint8_t>(data.bytes()[2 * 1024]), 0x85);
-  // Its FAT entries are zero: taken as a chain it would end after one cluster.
+  // Its FAT entries are free, so no chain starts at it: opened by its
+  // cluster alone, its length comes from what its clusters hold.
   ASSERT_EQ(exfatLoadDirectory({20}, work, data), readOk);
-  EXPECT_EQ(data.size, 1024u);
+  EXPECT_EQ(data.size, 3u * 1024);
 }
 
 TEST_F(ExfatFolderReadTest, AContiguousFolderStaysInsideTheVolume) {

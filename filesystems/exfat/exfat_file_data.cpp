@@ -1,0 +1,41 @@
+#include "filesystems/exfat/exfat_file_data.h"
+
+#include <limits>
+
+#include "disk/mounted_volume.h"
+#include "filesystems/exfat/exfat_chain.h"
+#include "filesystems/exfat/exfat_folder_read.h"
+#include "filesystems/store/scan_entry_fields.h"
+
+namespace orvicel {
+namespace {
+
+class ExfatChainAccess final : public ChainAccess {
+ public:
+  std::uint64_t endOfChainBound() const override { return 0xFFFFFFF8; }
+  std::uint64_t clusterBound() const override { return 0xFFFFFFFF; }
+
+  bool followsChain(const ScanEntry&) const override { return true; }
+
+  std::uint64_t successor(const ScanEntry& entry, std::uint64_t cluster, FreeEntryRule) const override {
+    if (cluster > std::numeric_limits<std::uint32_t>::max()) return exfatChainEnd;
+    const ExfatAllocation allocation = exfatNoFatChain(entry) ? ExfatAllocation::contiguous : ExfatAllocation::fatChain;
+    return exfatNextCluster(mountedVolume(), static_cast<std::uint32_t>(cluster), allocation);
+  }
+
+  int readFileClusters(const ScanEntry&, std::uint64_t cluster, std::uint32_t count, std::uint64_t bytesLeft,
+                       std::span<std::byte> buffer, SectorReadInfo& info) override {
+    return exfatReadFileClusters(cluster, buffer, count, bytesLeft, &info);
+  }
+};
+
+}  // namespace
+
+ChainAccess& exfatChainAccess() {
+  static ExfatChainAccess access;
+  return access;
+}
+
+void installExfatFileData() { setExfatChainAccess(&exfatChainAccess()); }
+
+}  // namespace orvicel
