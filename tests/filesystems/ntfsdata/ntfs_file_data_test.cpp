@@ -7,10 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "disk/mounted_volume.h"
@@ -314,6 +316,33 @@ TEST_F(CompressedFileTest, AUnitTheDeviceFailsIsCountedZeros) {
   EXPECT_EQ(events.unreadable, (std::vector<RecordingSavingEvents::Unreadable>{{0, unitBytes}}));
   EXPECT_EQ(range(entry, 100, 100), Data{});
   EXPECT_EQ(range(entry, unitBytes, 100), slice(expected, unitBytes, 100));
+}
+
+// Each call reads into state of its own: previews, the hex view and a
+// search may read NTFS files at the same time.
+TEST_F(CompressedFileTest, ThreadsReadingAtOnceEachGetTheirOwnBytes) {
+  const ScanEntry compressed = putCompressed(3 * unitBytes);
+  const std::vector<RunSpec> runs{{3, 600}, {2, 0, true}, {4, 700}};
+  const Bytes plainRecord = fileRecordBuilder(41).nonResident(attributeData, makeRunList(runs), 9 * c).build();
+  const ScanEntry plain = ntfsEntry(41, volume.putRecord(41, plainRecord), 9 * c);
+  const Data plainBytes = runBytes(volume, runs, 9 * c);
+  std::atomic<int> wrong{0};
+  std::vector<std::thread> threads;
+  for (std::uint64_t t = 0; t < 4; ++t) {
+    threads.emplace_back([&, t] {
+      const ScanEntry& entry = t % 2 == 0 ? compressed : plain;
+      const Data& content = t % 2 == 0 ? expected : plainBytes;
+      for (std::uint64_t i = 0; i < 20; ++i) {
+        const std::uint64_t offset = (i * 397 + t * 1009) % content.size();
+        const std::uint64_t length = std::min<std::uint64_t>(1500, content.size() - offset);
+        if (files.readNtfsFileToMemory(entry, offset, 1500, {}) != slice(content, offset, length)) ++wrong;
+        Data memory;
+        if (!readFoundFileToMemory(entry, memory, wholeFile) || memory != content) ++wrong;
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(wrong.load(), 0);
 }
 
 struct UnsavedCase {
