@@ -17,6 +17,7 @@
 
 #include "disk/mounted_volume.h"
 #include "filesystems/filedata/chain_saver.h"
+#include "filesystems/filedata/content_matcher.h"
 #include "filesystems/filedata/range_reader.h"
 #include "filesystems/filedata/recovery_hooks.h"
 #include "filesystems/ntfs/attributes.h"
@@ -316,6 +317,24 @@ TEST_F(CompressedFileTest, AUnitTheDeviceFailsIsCountedZeros) {
   EXPECT_EQ(events.unreadable, (std::vector<RecordingSavingEvents::Unreadable>{{0, unitBytes}}));
   EXPECT_EQ(range(entry, 100, 100), Data{});
   EXPECT_EQ(range(entry, unitBytes, 100), slice(expected, unitBytes, 100));
+}
+
+// The content search is fed the file's decompressed bytes, up to its
+// per-file limit.
+TEST_F(CompressedFileTest, TheContentSearchIsFedDecompressedBytesUpToItsLimit) {
+  struct Matcher final : ContentMatcher {
+    bool active() const override { return true; }
+    std::optional<std::uint64_t> perFileByteLimit() const override { return unitBytes + 100; }
+    bool feed(std::span<const std::byte> bytes) override {
+      fed.insert(fed.end(), bytes.begin(), bytes.end());
+      return true;
+    }
+    Data fed;
+  } matcher;
+  const Installed<ContentMatcher> installed{setContentMatcher, matcher};
+  ScanEntry entry = putCompressed(3 * unitBytes);
+  EXPECT_EQ(files.saveNtfsFile(std::nullopt, entry, nullptr, true).end, SaveEnd::complete);
+  EXPECT_EQ(matcher.fed, slice(expected, 0, unitBytes + 100));
 }
 
 // Each call reads into state of its own: previews, the hex view and a
