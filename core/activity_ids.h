@@ -143,6 +143,11 @@ enum class ActivityId : std::uint16_t {
   decompressLznt1Unit = 319,
   readCompressedData = 320,
 
+  // NTFS file data.
+  saveNtfsFile = 420,
+  readNtfsFileToMemory = 421,
+  locateNtfsData = 422,
+
   // Marked by the start-up for the life of the program.
   programRunning = 1023,
 };

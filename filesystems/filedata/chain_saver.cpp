@@ -1,25 +1,19 @@
 #include "filesystems/filedata/chain_saver.h"
 
 #include <algorithm>
-#include <array>
-#include <new>
 
-#include "app/common/path_display.h"
 #include "core/activity_table.h"
 #include "disk/mounted_volume.h"
 #include "filesystems/filedata/chain_access.h"
 #include "filesystems/filedata/cluster_reads.h"
-#include "filesystems/filedata/content_matcher.h"
+#include "filesystems/filedata/entry_save.h"
 #include "filesystems/filedata/other_file_data.h"
-#include "filesystems/filedata/recovered_file.h"
 #include "filesystems/filedata/recovery_hooks.h"
 #include "filesystems/store/scan_entry_codes.h"
 #include "platform/page_memory.h"
 
 namespace orvicel {
 namespace {
-
-constexpr std::size_t shownNameLength = 80;
 
 // Reads one file's clusters, chunk by chunk, into a buffer of its own.
 class ChainSaver {
@@ -61,11 +55,6 @@ class ChainSaver {
     return static_cast<std::uint32_t>(std::min<std::uint64_t>(maxClusters_, ceilDiv(bytesLeft(), clusterBytes_)));
   }
 
-  static bool stopRequested() {
-    const ContentMatcher& matcher = contentMatcher();
-    return recoveryRun().abortSaving.load() || (matcher.active() && matcher.stopRequested());
-  }
-
   Walk readAlongChain() {
     std::uint64_t cluster = entry_.firstCluster.get();
     while (bytesLeft() > 0) {
@@ -91,7 +80,7 @@ class ChainSaver {
   // Reads `count` clusters from `cluster` on and passes on the part that
   // belongs to the file. False ends the file.
   bool passOn(std::uint64_t cluster, std::uint32_t count) {
-    if (stopRequested()) {
+    if (savingStopRequested()) {
       outcome_.end = SaveEnd::stopped;
       return false;
     }
@@ -132,23 +121,6 @@ class ChainSaver {
   SaveOutcome outcome_;
 };
 
-bool allocateExactly(std::vector<std::byte>& memory, std::uint64_t size) {
-  memory.clear();
-  if (size > memory.max_size()) return false;
-  try {
-    memory.assign(static_cast<std::size_t>(size), std::byte{0});
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
-  return true;
-}
-
-void showCurrentFile(std::u16string_view path) {
-  std::array<char16_t, shownNameLength + 1> shown{};
-  const std::size_t length = shortenPathForDisplay(path, shownNameLength, shown);
-  savingEvents().showCurrentFile({shown.data(), std::min(length, shownNameLength)});
-}
-
 }  // namespace
 
 SaveOutcome saveFatChainFile(std::optional<std::u16string_view> outputPath, ScanEntry& entry,
@@ -161,36 +133,10 @@ SaveOutcome saveFatChainFile(std::optional<std::u16string_view> outputPath, Scan
     savingEvents().notSaved(entry);
     return {.end = SaveEnd::notSaved};
   }
-  std::uint64_t size = entryDataSize(entry, kind);
-  const ContentMatcher& matcher = contentMatcher();
-  if (searchMode && matcher.active()) size = std::min(size, matcher.perFileByteLimit().value_or(size));
-
-  ChunkWriter& writer = chunkWriter();
-  ChunkDestination to{.searchMode = searchMode};
-  OutputFile output;
-  if (outputPath) {
-    RecoveryRun& run = recoveryRun();
-    output = createRecoveredFile(*outputPath, run.madeName, entry);
-    if (!output.isOpen()) {
-      writer.fileNotCreated(size);
-      return {.end = SaveEnd::notCreated};
-    }
-    showCurrentFile(run.madeName.empty() ? *outputPath : std::u16string_view(run.madeName));
-    to.file = &output;
-  }
-  if (carved) return carvedFileData().saveRawFile(output, entry, outputPath ? nullptr : memory, searchMode);
-
-  std::optional<MemoryCursor> cursor;
-  if (!outputPath && memory != nullptr) {
-    if (!allocateExactly(*memory, size)) return {.end = SaveEnd::outOfMemory};
-    cursor.emplace(*memory);
-    to.memory = &*cursor;
-  }
-  writer.beginFile(to);
-  SaveOutcome outcome = ChainSaver(*access, entry, size, to).run();
-  writer.endFile(to, size);
-  if (!output.finish() && outcome.end == SaveEnd::complete) outcome.end = SaveEnd::writerEnded;
-  return outcome;
+  return saveEntryData(outputPath, entry, memory, searchMode, entryDataSize(entry, kind),
+                       [&](const ChunkDestination& to, std::uint64_t size) {
+                         return ChainSaver(*access, entry, size, to).run();
+                       });
 }
 
 bool readFoundFileToMemory(const ScanEntry& entry, std::vector<std::byte>& memory, std::uint64_t maxBytes) {

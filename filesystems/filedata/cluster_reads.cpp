@@ -17,6 +17,16 @@ void zeroFrom(std::span<std::byte> buffer, std::uint64_t from, std::uint64_t to)
 
 }  // namespace
 
+ClusterRead settleClusterRead(int result, const SectorReadInfo& info, std::uint64_t sectorBytes,
+                              std::uint64_t readBytes, std::span<std::byte> buffer, std::uint64_t usefulBytes) {
+  usefulBytes = std::min<std::uint64_t>(usefulBytes, buffer.size());
+  const std::uint64_t delivered =
+      std::min<std::uint64_t>({std::uint64_t{info.sectorsValid} * sectorBytes, readBytes, usefulBytes});
+  zeroFrom(buffer, delivered, usefulBytes);
+  const std::uint64_t failedInside = std::min<std::uint64_t>(std::uint64_t{info.sectorsUnreadable} * sectorBytes, delivered);
+  return {usefulBytes - delivered + failedInside, result == readWaitEnded};
+}
+
 bool isDataCluster(const ChainAccess& access, std::uint64_t cluster) {
   return cluster >= firstDataCluster && cluster <= mountedVolume().lastCluster && cluster < access.endOfChainBound();
 }
@@ -30,7 +40,6 @@ ClusterRead readClustersZeroFilled(ChainAccess& access, const ScanEntry& entry, 
                                    std::uint32_t count, std::uint64_t bytesLeft, std::span<std::byte> buffer,
                                    std::uint64_t usefulBytes) {
   const MountedVolume& volume = mountedVolume();
-  usefulBytes = std::min<std::uint64_t>(usefulBytes, buffer.size());
   // Only the clusters that lie in the data area are read.
   std::uint32_t inside = 0;
   if (isDataCluster(access, cluster)) {
@@ -41,11 +50,8 @@ ClusterRead readClustersZeroFilled(ChainAccess& access, const ScanEntry& entry, 
   if (inside > 0) result = access.readFileClusters(entry, cluster, inside, bytesLeft, buffer, info);
 
   const std::uint64_t sectorBytes = volume.sectorsPerCluster == 0 ? 0 : volume.bytesPerCluster / volume.sectorsPerCluster;
-  const std::uint64_t delivered = std::min<std::uint64_t>(
-      {std::uint64_t{info.sectorsValid} * sectorBytes, std::uint64_t{inside} * volume.bytesPerCluster, usefulBytes});
-  zeroFrom(buffer, delivered, usefulBytes);
-  const std::uint64_t failedInside = std::min<std::uint64_t>(std::uint64_t{info.sectorsUnreadable} * sectorBytes, delivered);
-  return {usefulBytes - delivered + failedInside, result == readWaitEnded};
+  return settleClusterRead(result, info, sectorBytes, std::uint64_t{inside} * volume.bytesPerCluster, buffer,
+                           usefulBytes);
 }
 
 }  // namespace orvicel

@@ -23,6 +23,13 @@ ClusterRead readClustersZeroFilled(ChainAccess& access, const ScanEntry& entry, 
                                    std::uint32_t count, std::uint64_t bytesLeft, std::span<std::byte> buffer,
                                    std::uint64_t usefulBytes);
 
+// Settles a read of `readBytes` bytes into the buffer (readSectors'
+// result and info, sectors of `sectorBytes`): of the buffer's first
+// `usefulBytes`, what the device did not deliver becomes zeros; the result
+// counts those and the failed sectors inside what it delivered.
+ClusterRead settleClusterRead(int result, const SectorReadInfo& info, std::uint64_t sectorBytes,
+                              std::uint64_t readBytes, std::span<std::byte> buffer, std::uint64_t usefulBytes);
+
 // Whether a cluster holds file data on the mounted volume: 2 up to its
 // last cluster, and below the access's end-of-chain bound.
 bool isDataCluster(const ChainAccess& access, std::uint64_t cluster);

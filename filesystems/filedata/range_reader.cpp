@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
-#include <new>
 
 #include "disk/disk_source.h"
 #include "disk/mounted_volume.h"
+#include "filesystems/filedata/byte_buffer.h"
 #include "filesystems/filedata/chain_access.h"
 #include "filesystems/filedata/cluster_reads.h"
 #include "filesystems/filedata/other_file_data.h"
@@ -17,17 +17,6 @@ namespace orvicel {
 namespace {
 
 constexpr std::size_t carvedReadBytes = 32 * 1024;
-
-std::vector<std::byte> newBuffer(std::uint64_t bytes) {
-  std::vector<std::byte> buffer;
-  if (bytes > buffer.max_size()) return buffer;
-  try {
-    buffer.resize(static_cast<std::size_t>(bytes));
-  } catch (const std::bad_alloc&) {
-    buffer.clear();
-  }
-  return buffer;
-}
 
 // Walks an entry's clusters from the start of the file and copies the
 // bytes of [offset, end) out of them.
@@ -147,8 +136,8 @@ std::vector<std::byte> readFatFileRange(const ScanEntry& entry, std::uint64_t of
   const std::uint64_t end = offset + std::min(length, size - offset);
   const std::uint64_t first = entry.firstCluster.get();
   if (first == 0 || first >= access->clusterBound()) return {};
-  std::vector<std::byte> bytes = newBuffer(end - offset);
-  if (bytes.empty()) return {};
+  std::vector<std::byte> bytes;
+  if (!allocateExactly(bytes, end - offset)) return {};
   const std::uint64_t copied = RangeCopy(*access, entry, size, work).copy(offset, end, bytes);
   bytes.resize(static_cast<std::size_t>(copied));
   return bytes;

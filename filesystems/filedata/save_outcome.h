@@ -14,6 +14,7 @@ enum class SaveEnd : std::uint8_t {
   stopped,      // the recovery was aborted or the search stopped
   writerEnded,  // the writer took no more: a failed write, a full buffer, a skip, a matcher that has seen enough
   deviceLost,   // the wait for a disconnected device was ended
+  dataEnded,    // the entry's data ends before its size: the output is shorter
 };
 
 struct SaveOutcome {

@@ -28,6 +28,7 @@
 #include "tests/filesystems/exfat/exfat_truth.h"
 #include "tests/support/sha256.h"
 #include "tests/support/test_paths.h"
+#include "tests/support/truth_rows.h"
 
 namespace orvicel::test {
 namespace {

@@ -4,28 +4,14 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "tests/support/test_paths.h"
 
 namespace orvicel::test {
 
 std::map<std::string, TruthRow> loadTruth(const std::string& fixture) {
-  std::ifstream in(sourcePath("tests/fixtures/" + fixture + ".truth.tsv"));
   std::map<std::string, TruthRow> rows;
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.empty() || line[0] == '#' || line.starts_with("path\t")) continue;
-    std::istringstream fields(line);
-    std::string path, size, sha, state, kind;
-    std::getline(fields, path, '\t');
-    std::getline(fields, size, '\t');
-    std::getline(fields, sha, '\t');
-    std::getline(fields, state, '\t');
-    std::getline(fields, kind, '\t');
-    rows[path] = {std::stoull(size), sha, state != "existing", kind == "folder"};
-  }
+  for (TruthRow& row : truthRows(fixture)) rows[row.path] = std::move(row);
   return rows;
 }
 

@@ -8,14 +8,9 @@
 #include <string>
 #include <vector>
 
-namespace orvicel::test {
+#include "tests/support/truth_rows.h"
 
-struct TruthRow {
-  std::uint64_t size = 0;
-  std::string sha256;  // "-" when the content is not known
-  bool deleted = false;
-  bool folder = false;
-};
+namespace orvicel::test {
 
 // Rows by path ("/Documents/Reports").
 std::map<std::string, TruthRow> loadTruth(const std::string& fixture);

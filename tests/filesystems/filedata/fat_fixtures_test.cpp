@@ -4,8 +4,6 @@
 // each compared with the truth's SHA-256.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -22,34 +20,10 @@
 #include "tests/filesystems/filedata/filedata_test_support.h"
 #include "tests/support/sha256.h"
 #include "tests/support/test_paths.h"
+#include "tests/support/truth_rows.h"
 
 namespace orvicel::test {
 namespace {
-
-struct TruthFile {
-  std::string path;
-  std::uint64_t size;
-  std::string sha256;
-  std::string state;
-};
-
-// The files of a truth file whose content is known.
-std::vector<TruthFile> truthFiles(const std::string& fixture) {
-  std::ifstream in(sourcePath("tests/fixtures/" + fixture + ".truth.tsv"));
-  std::vector<TruthFile> files;
-  for (std::string line; std::getline(in, line);) {
-    if (line.empty() || line[0] == '#' || line.starts_with("path\t")) continue;
-    std::istringstream fields(line);
-    std::string path, size, sha256, state, kind;
-    std::getline(fields, path, '\t');
-    std::getline(fields, size, '\t');
-    std::getline(fields, sha256, '\t');
-    std::getline(fields, state, '\t');
-    std::getline(fields, kind, '\t');
-    if (kind == "file" && sha256 != "-") files.push_back({path, std::stoull(size), sha256, state});
-  }
-  return files;
-}
 
 const ListedEntry* findListed(const std::vector<ListedEntry>& listed, const std::string& truthPath) {
   const std::u16string path = platform::utf8ToUtf16(truthPath);
@@ -75,17 +49,18 @@ TEST_P(FatFixtures, EveryFileTheTruthKnowsIsRecoveredByteExact) {
                         FsKind::detect),
             1);
   const std::vector<ListedEntry> listed = listMountedFatVolume();
-  const std::vector<TruthFile> files = truthFiles(fixture);
+  std::vector<TruthRow> files = truthRows(fixture);
+  std::erase_if(files, [](const TruthRow& row) { return !row.hasContent(); });
   ASSERT_FALSE(files.empty());
   const ScratchFolder scratch("filedata-" + fixture);
   int number = 0;
-  for (const TruthFile& truth : files) {
+  for (const TruthRow& truth : files) {
     SCOPED_TRACE(truth.path);
     const ListedEntry* found = findListed(listed, truth.path);
     ASSERT_NE(found, nullptr);
     ScanEntry entry = found->entry;
     EXPECT_EQ(entry.size.get(), truth.size);
-    EXPECT_EQ(entry.deleted == 1, truth.state == "deleted");
+    EXPECT_EQ(entry.deleted == 1, truth.deleted);
 
     const auto output = scratch / (std::to_string(++number) + ".bin");
     EXPECT_EQ(saveFatChainFile(toUtf16(output), entry, nullptr, false).end, SaveEnd::complete);

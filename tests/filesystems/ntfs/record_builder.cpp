@@ -139,7 +139,7 @@ std::vector<std::uint8_t> RecordBuilder::build() const {
   return r;
 }
 
-std::vector<std::uint8_t> makeRunList(std::initializer_list<RunSpec> runs) {
+std::vector<std::uint8_t> makeRunList(std::span<const RunSpec> runs) {
   std::vector<std::uint8_t> list;
   std::uint64_t previous = 0;
   for (const RunSpec& run : runs) {

@@ -50,7 +50,10 @@ struct RunSpec {
   std::uint64_t lcn;
   bool sparse = false;
 };
-std::vector<std::uint8_t> makeRunList(std::initializer_list<RunSpec> runs);
+std::vector<std::uint8_t> makeRunList(std::span<const RunSpec> runs);
+inline std::vector<std::uint8_t> makeRunList(std::initializer_list<RunSpec> runs) {
+  return makeRunList(std::span<const RunSpec>(runs.begin(), runs.size()));
+}
 
 // One $ATTRIBUTE_LIST entry (32 bytes) naming an unnamed attribute held in
 // `record`.

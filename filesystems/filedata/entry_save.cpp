@@ -1,0 +1,66 @@
+#include "filesystems/filedata/entry_save.h"
+
+#include <algorithm>
+#include <array>
+
+#include "app/common/path_display.h"
+#include "filesystems/filedata/byte_buffer.h"
+#include "filesystems/filedata/content_matcher.h"
+#include "filesystems/filedata/other_file_data.h"
+#include "filesystems/filedata/recovered_file.h"
+#include "filesystems/store/scan_entry_codes.h"
+
+namespace orvicel {
+namespace {
+
+constexpr std::size_t shownNameLength = 80;
+
+void showCurrentFile(std::u16string_view path) {
+  std::array<char16_t, shownNameLength + 1> shown{};
+  const std::size_t length = shortenPathForDisplay(path, shownNameLength, shown);
+  savingEvents().showCurrentFile({shown.data(), std::min(length, shownNameLength)});
+}
+
+}  // namespace
+
+SaveOutcome saveEntryData(std::optional<std::u16string_view> outputPath, ScanEntry& entry,
+                          std::vector<std::byte>* memory, bool searchMode, std::uint64_t size, const DataPass& pass) {
+  const ContentMatcher& matcher = contentMatcher();
+  if (searchMode && matcher.active()) size = std::min(size, matcher.perFileByteLimit().value_or(size));
+
+  ChunkWriter& writer = chunkWriter();
+  ChunkDestination to{.searchMode = searchMode};
+  OutputFile output;
+  if (outputPath) {
+    RecoveryRun& run = recoveryRun();
+    output = createRecoveredFile(*outputPath, run.madeName, entry);
+    if (!output.isOpen()) {
+      writer.fileNotCreated(size);
+      return {.end = SaveEnd::notCreated};
+    }
+    showCurrentFile(run.madeName.empty() ? *outputPath : std::u16string_view(run.madeName));
+    to.file = &output;
+  }
+  if (entry.kind == entryKindCarved) {
+    return carvedFileData().saveRawFile(output, entry, outputPath ? nullptr : memory, searchMode);
+  }
+
+  std::optional<MemoryCursor> cursor;
+  if (!outputPath && memory != nullptr) {
+    if (!allocateExactly(*memory, size)) return {.end = SaveEnd::outOfMemory};
+    cursor.emplace(*memory);
+    to.memory = &*cursor;
+  }
+  writer.beginFile(to);
+  SaveOutcome outcome = pass(to, size);
+  writer.endFile(to, size);
+  if (!output.finish() && outcome.end == SaveEnd::complete) outcome.end = SaveEnd::writerEnded;
+  return outcome;
+}
+
+bool savingStopRequested() {
+  const ContentMatcher& matcher = contentMatcher();
+  return recoveryRun().abortSaving.load() || (matcher.active() && matcher.stopRequested());
+}
+
+}  // namespace orvicel

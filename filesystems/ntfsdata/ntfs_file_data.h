@@ -1,0 +1,37 @@
+// The data of NTFS entries for the file readers every file system shares:
+// saving into output files, buffers and the content matcher, and byte
+// ranges for the hex view and the video reader.
+#pragma once
+
+#include "filesystems/filedata/other_file_data.h"
+
+namespace orvicel {
+
+class NtfsDataFiles final : public NtfsFileData {
+ public:
+  // As saveFatChainFile: with a path into a new output file, else into a
+  // new buffer of the file's size in *memory, else (search mode) to the
+  // content matcher; carved entries go to CarvedFileData::saveRawFile.
+  // Compressed data is decompressed, sparse runs and bytes past the valid
+  // data length are zeros, bytes the device fails are zeros and counted
+  // (SavingEvents::unreadableData). An entry whose $DATA cannot be found
+  // again, and an encrypted one, is not saved (no output file; notSaved).
+  // Data that ends before the size ends the output there (dataEnded; a
+  // buffer is cut to what it holds).
+  SaveOutcome saveNtfsFile(std::optional<std::u16string_view> outputPath, ScanEntry& entry,
+                           std::vector<std::byte>* memory, bool searchMode) override;
+
+  // The bytes [offset, offset + length) cut at the size, read as
+  // saveNtfsFile reads them; cut short before a read the device fails and
+  // where the data ends. Empty for carved and encrypted entries and for
+  // data that cannot be found. `work` holds the reads when it takes a
+  // cluster.
+  std::vector<std::byte> readNtfsFileToMemory(const ScanEntry& entry, std::uint64_t offset, std::uint64_t length,
+                                              std::span<std::byte> work) override;
+};
+
+// Puts the NTFS data reader behind ntfsFileData() for the life of the
+// program; start-up and the test driver call it once.
+void installNtfsFileData();
+
+}  // namespace orvicel
