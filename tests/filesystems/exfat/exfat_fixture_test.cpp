@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -28,32 +27,14 @@
 #include "tests/disk/truth_facts.h"
 #include "tests/support/sha256.h"
 #include "tests/support/test_paths.h"
+#include "tests/support/truth_rows.h"
 
 namespace orvicel::test {
 namespace {
 
-struct TruthRow {
-  std::uint64_t size = 0;
-  std::string sha256;
-  bool deleted = false;
-  bool folder = false;
-};
-
 std::map<std::string, TruthRow> loadTruth() {
-  std::ifstream in(sourcePath("tests/fixtures/exfat.truth.tsv"));
   std::map<std::string, TruthRow> rows;
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.empty() || line[0] == '#' || line.starts_with("path\t")) continue;
-    std::istringstream fields(line);
-    std::string path, size, sha, state, kind;
-    std::getline(fields, path, '\t');
-    std::getline(fields, size, '\t');
-    std::getline(fields, sha, '\t');
-    std::getline(fields, state, '\t');
-    std::getline(fields, kind, '\t');
-    rows[path] = {std::stoull(size), sha, state != "existing", kind == "folder"};
-  }
+  for (TruthRow& row : truthRows("exfat")) rows[row.path] = std::move(row);
   return rows;
 }
 

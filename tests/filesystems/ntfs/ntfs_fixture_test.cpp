@@ -5,9 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -33,32 +31,10 @@
 #include "tests/filesystems/ntfs/sha256.h"
 #include "tests/filesystems/ntfs/sparse_disk.h"
 #include "tests/support/test_paths.h"
+#include "tests/support/truth_rows.h"
 
 namespace orvicel::test {
 namespace {
-
-struct TruthRow {
-  std::string path;
-  std::uint64_t size = 0;
-  std::string sha256;
-  bool deleted = false;
-  bool folder = false;
-};
-
-// The rows of a truth file whose path starts with `prefix` ("p2:"), without it.
-std::vector<TruthRow> truthRows(std::string_view fixture, std::string_view prefix = {}) {
-  std::ifstream in(sourcePath("tests/fixtures/" + std::string(fixture) + ".truth.tsv"));
-  std::vector<TruthRow> rows;
-  for (std::string line; std::getline(in, line);) {
-    if (line.empty() || line[0] == '#' || line.rfind("path\t", 0) == 0 || line.rfind(prefix, 0) != 0) continue;
-    std::vector<std::string> cells;
-    std::istringstream fields(line.substr(prefix.size()));
-    for (std::string cell; std::getline(fields, cell, '\t');) cells.push_back(cell);
-    if (cells.size() < 5) continue;
-    rows.push_back({cells[0], std::stoull(cells[1]), cells[2], cells[3] != "existing", cells[4] == "folder"});
-  }
-  return rows;
-}
 
 struct Parsed {
   std::string name;
