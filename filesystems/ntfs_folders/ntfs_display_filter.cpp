@@ -5,6 +5,7 @@
 #include "core/activity_table.h"
 #include "filesystems/listing/display_filter.h"
 #include "filesystems/listing/display_filter_flags.h"
+#include "filesystems/listing/raw_entry_name.h"
 #include "filesystems/store/scan_entry_codes.h"
 #include "filesystems/store/scan_entry_fields.h"
 #include "filesystems/store/virtual_folder.h"
@@ -40,12 +41,19 @@ bool passesMetafileBit(std::u16string_view name, bool generated, std::int32_t fl
 }  // namespace
 
 bool ntfsDirEntryPassesFilter(const ScanEntry& entry, const DirHandle& handle) {
+  std::u16string scratch;
+  return ntfsDirEntryPassesFilter(entry, handle, recordNameForFilter(entry, handle, scratch));
+}
+
+bool ntfsDirEntryPassesFilter(const ScanEntry& entry, const DirHandle& handle, std::u16string_view listName) {
   const ActivityScope activity{ActivityId::ntfsDirEntryPassesFilter};
   const std::int32_t flags = handle.filterFlags;
+  const bool generated = entry.kind == entryKindCarved || entry.name.get() == generatedName;
   std::u16string scratch;
+  const std::u16string_view name = generated ? std::u16string_view(scratch = formatRawEntryName(entry)) : listName;
   const bool extensionFolder = handle.folderId == static_cast<std::uint32_t>(VirtualFolderId::rawFilesOfExtension);
   const bool maskApplies = !isFolder(entry) && !handle.mask.empty() && (extensionFolder || has(flags, bit::nameMask));
-  if (maskApplies && !handle.mask.matches(recordNameForFilter(entry, handle, scratch))) return false;
+  if (maskApplies && !handle.mask.matches(name)) return false;
   if (flags == noDisplayFilter) return true;
   if (!has(flags, bit::existing) && isExistingFile(entry)) return false;
   if (!has(flags, bit::deleted) &&
@@ -53,9 +61,7 @@ bool ntfsDirEntryPassesFilter(const ScanEntry& entry, const DirHandle& handle) {
        entry.kind == entryKindLikelyOverwritten || entry.kind == entryKindCarved)) {
     return false;
   }
-  if (!passesClassBits(entry, flags)) return false;
-  const bool generated = entry.kind == entryKindCarved || entry.name.get() == generatedName;
-  return passesMetafileBit(recordNameForFilter(entry, handle, scratch), generated, flags);
+  return passesClassBits(entry, flags) && passesMetafileBit(name, generated, flags);
 }
 
 bool ntfsEntryPassesFilter(const ScanEntry& entry, std::u16string_view name) {

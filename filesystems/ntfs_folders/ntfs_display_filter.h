@@ -15,6 +15,8 @@ namespace orvicel {
 // named by its list's name (a carved one by its generated name). In the
 // folder of one RAW extension the mask always narrows the files.
 bool ntfsDirEntryPassesFilter(const ScanEntry& entry, const DirHandle& handle);
+// The same for a list record whose name the caller has looked up already.
+bool ntfsDirEntryPassesFilter(const ScanEntry& entry, const DirHandle& handle, std::u16string_view listName);
 
 // The saving statistics: the process-wide flags and mask
 // (setProcessDisplayFilter); `name` is the record's own name.

@@ -100,7 +100,7 @@ int nextChild(NtfsDirHandle& handle, ScanEntry& out, std::uint32_t& index) {
   if (lists == nullptr) return 0;
   const std::lock_guard guard(lists->entryListLock);
   const NtfsFolderIndex& folderIndex = currentNtfsFolderIndex(*lists);
-  const auto* children = folderIndex.children(handle.recordNumber);
+  const auto* children = handle.children;
   if (children == nullptr || folderIndex.generation() != handle.generation) return 0;
   while (handle.index < handle.end && handle.index < children->size()) {
     const std::uint32_t at = (*children)[handle.index];
@@ -108,7 +108,7 @@ int nextChild(NtfsDirHandle& handle, ScanEntry& out, std::uint32_t& index) {
     ++handle.index;
     ++index;
     handle.currentName = listName(handle.list, record, false);
-    if (handle.list.noFilter != 0 || ntfsDirEntryPassesFilter(record, handle.list)) {
+    if (handle.list.noFilter != 0 || ntfsDirEntryPassesFilter(record, handle.list, handle.currentName)) {
       out = record;
       setNtfsSourceOffset(out, ntfsListOffset(at));
       out.borrowedName = 1;
@@ -177,8 +177,8 @@ std::unique_ptr<NtfsDirHandle> ntfsFindFirst(const ScanEntry& folder, ScanEntry&
   {
     const std::lock_guard guard(lists->entryListLock);
     const NtfsFolderIndex& folderIndex = currentNtfsFolderIndex(*lists);
-    const auto* children = folderIndex.children(handle->recordNumber);
-    handle->end = children == nullptr ? 0 : clampedCount(children->size());
+    handle->children = folderIndex.children(handle->recordNumber);
+    handle->end = handle->children == nullptr ? 0 : clampedCount(handle->children->size());
     handle->generation = folderIndex.generation();
     if (countChildren) handle->childCount = handle->end;
     if (handle->kind == NtfsFolderKind::ordinary) openOrdinaryFolder(*handle, folder, out, folderIndex);

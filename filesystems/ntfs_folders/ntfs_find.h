@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "filesystems/listing/dir_handle.h"
 #include "filesystems/store/scan_entry.h"
@@ -41,7 +42,9 @@ struct NtfsDirHandle {
   std::uint32_t end = 0;
   // With child counting: the folder's children when it was opened.
   std::uint32_t childCount = 0;
-  // The parent index's generation when the folder was opened.
+  // The folder's children in the parent index, and the index's generation
+  // when the folder was opened (the children stay valid while it holds).
+  const std::vector<std::uint32_t>* children = nullptr;
   std::uint64_t generation = 0;
   // The name of the record last examined: "..", "X_00_X" or a list name
   // (valid while the list's names are).
