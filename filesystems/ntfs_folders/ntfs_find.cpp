@@ -20,6 +20,8 @@ namespace {
 
 constexpr std::u16string_view dotDotName = u"..";
 constexpr std::u16string_view rebuildPseudoName = u"X_00_X";
+// Children looked at per hold of entryListLock.
+constexpr std::uint32_t childrenPerLockHold = 4096;
 
 std::uint32_t clampedCount(std::uint64_t records) {
   return static_cast<std::uint32_t>(std::min<std::uint64_t>(records, std::numeric_limits<std::uint32_t>::max() - 1));
@@ -61,7 +63,8 @@ void openSpecialFolder(NtfsDirHandle& handle, ScanEntry& out, std::uint32_t& cou
   setNtfsSourceOffset(out, ntfsRootFolderRef);
   std::uint64_t records = 0;
   if (ResultLists* lists = handle.list.lists) {
-    const std::scoped_lock guard(lists->rawListLock, lists->entryListLock);
+    const std::lock_guard raw(lists->rawListLock);
+    const std::lock_guard entries(lists->entryListLock);
     records = listRecordsFor(*lists, handle.kind);
   }
   count = clampedCount(records) + 1;
@@ -98,11 +101,20 @@ std::u16string_view listName(const DirHandle& list, const ScanEntry& record, boo
 int nextChild(NtfsDirHandle& handle, ScanEntry& out, std::uint32_t& index) {
   ResultLists* lists = handle.list.lists;
   if (lists == nullptr) return 0;
-  const std::lock_guard guard(lists->entryListLock);
-  const NtfsFolderIndex& folderIndex = currentNtfsFolderIndex(*lists);
+  std::unique_lock guard(lists->entryListLock);
   const auto* children = handle.children;
-  if (children == nullptr || folderIndex.generation() != handle.generation) return 0;
-  while (handle.index < handle.end && handle.index < children->size()) {
+  // The children stay valid while the index was not reset meanwhile.
+  const auto unchanged = [&] {
+    return children != nullptr && currentNtfsFolderIndex(*lists).generation() == handle.generation;
+  };
+  if (!unchanged()) return 0;
+  for (std::uint32_t examined = 1; handle.index < handle.end && handle.index < children->size(); ++examined) {
+    if (examined % childrenPerLockHold == 0) {
+      // A filter that passes few children must not keep appenders waiting.
+      guard.unlock();
+      guard.lock();
+      if (!unchanged()) return 0;
+    }
     const std::uint32_t at = (*children)[handle.index];
     const ScanEntry record = readScanEntry(lists->entryList, at);
     ++handle.index;
