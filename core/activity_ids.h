@@ -143,6 +143,25 @@ enum class ActivityId : std::uint16_t {
   decompressLznt1Unit = 319,
   readCompressedData = 320,
 
+  // NTFS folders over the entry list.
+  ntfsFindFirst = 360,
+  ntfsFindNext = 361,
+  ntfsCloseDir = 362,
+  mergeFreeSpaceMftEntries = 363,
+  ntfsResolvePath = 364,
+  ntfsBuildEntryPath = 365,
+  ntfsEntryPassesFilter = 366,
+  ntfsDirEntryPassesFilter = 367,
+  fillFolderTree = 368,
+  findByRecordNumber = 369,
+  compareRecordKeys = 370,
+  compareByRecordNumber = 371,
+  indexNtfsFolders = 372,
+
+  // The MFT reading pass.
+  readMftThread = 380,
+  parseMftRecords = 382,
+
   // NTFS file data.
   saveNtfsFile = 420,
   readNtfsFileToMemory = 421,

@@ -4,7 +4,6 @@
 
 #include "disk/mounted_volume.h"
 #include "filesystems/fat/fat_find.h"
-#include "filesystems/search/case_tables.h"
 
 namespace orvicel {
 
@@ -33,13 +32,6 @@ std::optional<NamedRecord> findFolderRecord(std::uint32_t folderId, int mode,
 std::uint32_t fatRootFolderId() {
   const MountedVolume& volume = mountedVolume();
   return volume.fsKind == FsKind::fat32 ? volume.rootCluster : 1;
-}
-
-bool sameNameIgnoringCase(std::u16string_view a, std::u16string_view b) {
-  const CaseTables& cases = caseTables();
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](char16_t x, char16_t y) {
-           return cases.upperUnit[x] == cases.upperUnit[y];
-         });
 }
 
 }  // namespace orvicel

@@ -28,7 +28,4 @@ std::optional<NamedRecord> findFolderRecord(std::uint32_t folderId, int mode,
 // FAT12/16 root, else the root cluster.
 std::uint32_t fatRootFolderId();
 
-// Names compared the way the file system compares them: ignoring case.
-bool sameNameIgnoringCase(std::u16string_view a, std::u16string_view b);
-
 }  // namespace orvicel

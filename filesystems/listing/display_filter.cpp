@@ -109,4 +109,10 @@ std::int32_t processDisplayFilterFlags() {
   return filter.flags;
 }
 
+bool processMaskRejects(std::u16string_view name) {
+  ProcessFilter& filter = processFilter();
+  const std::shared_lock guard(filter.lock);
+  return !filter.mask.empty() && !filter.mask.matches(name);
+}
+
 }  // namespace orvicel

@@ -25,5 +25,7 @@ bool fatEntryPassesFilter(const ScanEntry& entry, std::u16string_view name);
 // user changes the display filter.
 void setProcessDisplayFilter(std::int32_t flags, std::u16string_view mask);
 std::int32_t processDisplayFilterFlags();
+// Whether the process-wide mask is set and `name` matches none of its slots.
+bool processMaskRejects(std::u16string_view name);
 
 }  // namespace orvicel

@@ -1,5 +1,6 @@
 #include "filesystems/search/case_tables.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <mutex>
 #include <span>
@@ -58,6 +59,13 @@ void buildCaseTables() {
 const CaseTables& caseTables() {
   buildCaseTables();
   return tables;
+}
+
+bool sameNameIgnoringCase(std::u16string_view a, std::u16string_view b) {
+  const CaseTables& cases = caseTables();
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](char16_t x, char16_t y) {
+           return cases.upperUnit[x] == cases.upperUnit[y];
+         });
 }
 
 }  // namespace orvicel

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 namespace orvicel {
 
@@ -24,5 +25,8 @@ void buildCaseTables();
 // The filled tables (built on first use if start-up has not done it yet);
 // read-only and shared by every thread.
 const CaseTables& caseTables();
+
+// Names compared the way FAT and NTFS compare them: ignoring case.
+bool sameNameIgnoringCase(std::u16string_view a, std::u16string_view b);
 
 }  // namespace orvicel

@@ -1,0 +1,29 @@
+// Moving the FILE records that the NTFS free-space scan found into the
+// EntryList, without the duplicates: the same record found twice, or a
+// record the MFT pass already listed.
+#pragma once
+
+#include "filesystems/store/result_lists.h"
+#include "scan/scan_control.h"
+
+namespace orvicel {
+
+// Told, on the scan thread, that records were merged: the explorer then
+// refills its folder tree from the root item (fillFolderTree) and expands
+// it. Posts; never waits for a window.
+class MergeEvents {
+ public:
+  virtual ~MergeEvents() = default;
+  virtual void entriesMerged() = 0;
+};
+
+// Two finds are the same record when their numbers, names (ignoring case)
+// and attributes are equal and either both are folders or their sizes and
+// change times are equal. Duplicates get status 244 and are dropped; the
+// others are appended (counted in mftEntryCount and lostCount) and the
+// parent index brought up to date. The MftFreeSpaceList is then empty
+// again. Runs on the NTFS scan thread, the only one that fills that list.
+// Returns the records appended.
+std::uint64_t mergeFreeSpaceMftEntries(ResultLists& lists, ScanControl& control, MergeEvents* events);
+
+}  // namespace orvicel

@@ -1,0 +1,190 @@
+#include "scan/mft_pass.h"
+
+#include <algorithm>
+#include <array>
+#include <mutex>
+#include <span>
+#include <vector>
+
+#include "app/common/number_text.h"
+#include "core/activity_table.h"
+#include "disk/cluster_chain.h"
+#include "disk/disk_source.h"
+#include "filesystems/ntfs/data_runs.h"
+#include "filesystems/ntfs/mft_reader.h"
+#include "filesystems/ntfs/record_parser.h"
+#include "filesystems/ntfs_folders/ntfs_folder_index.h"
+#include "filesystems/store/scan_entry_codes.h"
+#include "scan/mft_entry_append.h"
+
+namespace orvicel {
+namespace {
+
+constexpr std::uint64_t perMille = 1000;
+
+// The $MFT's runs that are read: up to the first sparse run or run at LCN
+// 0, which no $MFT has and which ends the pass.
+std::vector<RunExtent> readableMftExtents(const MountedVolume& volume) {
+  std::vector<RunExtent> extents = runExtents(volume.mftRunList);
+  const auto stop = std::find_if(extents.begin(), extents.end(), [](const RunExtent& e) { return e.sparse || e.lcn == 0; });
+  extents.erase(stop, extents.end());
+  return extents;
+}
+
+// The LCN of a cluster of the $MFT, for positions that only grow.
+class ExtentCursor {
+ public:
+  explicit ExtentCursor(const std::vector<RunExtent>& extents) : extents_(extents) {}
+  std::uint64_t lcnAt(std::uint64_t vcn) {
+    while (at_ < extents_.size() && vcn >= extents_[at_].vcn + extents_[at_].length) ++at_;
+    if (at_ == extents_.size()) return 0;
+    return extents_[at_].lcn + (vcn - extents_[at_].vcn);
+  }
+
+ private:
+  const std::vector<RunExtent>& extents_;
+  std::size_t at_ = 0;
+};
+
+class StatusToEvents final : public RunReadStatus {
+ public:
+  explicit StatusToEvents(MftPassEvents& events) : events_(events) {}
+  void readingSector(std::uint64_t sector) override { events_.readingSector(sector); }
+
+ private:
+  MftPassEvents& events_;
+};
+
+// Reads `count` clusters of the $MFT from `first` on. After a failed read
+// the rest goes cluster by cluster, so that one bad sector costs its own
+// cluster (zero-filled: its records are no FILE records), never the chunk
+// or stale bytes of the one before. False when the user ended a wait for
+// the device.
+bool readChunk(const MountedVolume& volume, std::uint64_t first, std::uint64_t count, std::span<std::uint8_t> buffer,
+               RunReadStatus& status) {
+  const RunReadResult whole = readRunClusters(volume, volume.mftRunList, first, buffer, count, &status);
+  if (whole.result == readWaitEnded) return false;
+  const std::size_t clusterBytes = volume.bytesPerCluster;
+  for (std::uint64_t done = whole.clustersRead; done < count; ++done) {
+    const auto cluster = buffer.subspan(static_cast<std::size_t>(done) * clusterBytes, clusterBytes);
+    const RunReadResult one = readRunClusters(volume, volume.mftRunList, first + done, cluster, 1, &status);
+    if (one.result == readWaitEnded) return false;
+    if (one.clustersRead != 1) std::fill(cluster.begin(), cluster.end(), std::uint8_t{0});
+  }
+  return true;
+}
+
+// Clusters read at once: whole records, at least one.
+std::uint64_t chunkClusters(const MountedVolume& volume, std::size_t chunkBytes) {
+  const std::uint64_t clusters = std::max<std::uint64_t>(chunkBytes / volume.bytesPerCluster, 1);
+  if (volume.mftRecordBytes <= volume.bytesPerCluster) return clusters;
+  const std::uint64_t perRecord = volume.mftRecordBytes / volume.bytesPerCluster;
+  return std::max<std::uint64_t>(clusters / perRecord, 1) * perRecord;
+}
+
+bool usableGeometry(const MountedVolume& volume) {
+  const std::uint32_t cluster = volume.bytesPerCluster;
+  const std::uint32_t record = volume.mftRecordBytes;
+  if (cluster == 0 || record == 0 || volume.sectorsPerCluster == 0 || cluster % volume.sectorsPerCluster != 0) return false;
+  return record <= cluster ? cluster % record == 0 : record % cluster == 0;
+}
+
+MftPassEnd stopRequested(const ScanControl& control) {
+  if (control.abortAll.load(std::memory_order_relaxed)) return MftPassEnd::aborted;
+  if (control.mftExploreNow.load(std::memory_order_relaxed)) return MftPassEnd::skipped;
+  return MftPassEnd::completed;
+}
+
+class MftPass {
+ public:
+  MftPass(const MountedVolume& volume, ResultLists& lists, ScanControl& control, MftPassEvents& events)
+      : volume_(volume), lists_(lists), control_(control), events_(events),
+        parser_(volume, &lists.mftExtensionRecordList), status_(events) {}
+
+  MftPassEnd run(const MftPassOptions& options) {
+    const std::vector<RunExtent> extents = readableMftExtents(volume_);
+    if (!usableGeometry(volume_) || extents.empty()) return MftPassEnd::noMft;
+    std::uint64_t total = 0;
+    for (const RunExtent& e : extents) total += e.length;
+    const std::uint64_t clusters = chunkClusters(volume_, options.chunkBytes);
+    std::vector<std::uint8_t> chunk(static_cast<std::size_t>(clusters * volume_.bytesPerCluster));
+    ExtentCursor cursor(extents);
+    for (std::uint64_t first = 0; first < total; first += clusters) {
+      if (const MftPassEnd stop = stopRequested(control_); stop != MftPassEnd::completed) return stop;
+      const std::uint64_t count = std::min(clusters, total - first);
+      if (!readChunk(volume_, first, count, chunk, status_)) return MftPassEnd::deviceGone;
+      const MftPassEnd end = parseChunk(std::span<const std::uint8_t>(chunk).first(static_cast<std::size_t>(count * volume_.bytesPerCluster)), first, cursor);
+      if (end != MftPassEnd::completed) return end;
+      events_.progress(static_cast<unsigned>((first + count) * perMille / total));
+    }
+    return MftPassEnd::completed;
+  }
+
+ private:
+  MftPassEnd parseChunk(std::span<const std::uint8_t> bytes, std::uint64_t firstCluster, ExtentCursor& cursor) {
+    const std::uint32_t recordBytes = volume_.mftRecordBytes;
+    const std::uint32_t clusterBytes = volume_.bytesPerCluster;
+    const std::uint32_t sectorBytes = clusterBytes / volume_.sectorsPerCluster;
+    batch_.clear();
+    MftPassEnd end = MftPassEnd::completed;
+    for (std::size_t at = 0; bytes.size() - at >= recordBytes; at += recordBytes) {
+      end = stopRequested(control_);
+      if (end != MftPassEnd::completed) break;
+      const std::uint64_t lcn = cursor.lcnAt(firstCluster + at / clusterBytes);
+      const auto clusterSector = clusterToSector(volume_, lcn);
+      ScanEntry entry;
+      if (!clusterSector ||
+          parser_.parseMftRecord(bytes.subspan(at, recordBytes), entry, lcn, true, &lists_.lostNames) != 1) {
+        continue;
+      }
+      entry.sector.set(*clusterSector + (at % clusterBytes) / sectorBytes);
+      batch_.push_back(entry);
+    }
+    if (end == MftPassEnd::aborted) return end;
+    if (!appendMftEntries(lists_, control_, batch_)) return MftPassEnd::listFull;
+    return end;
+  }
+
+  const MountedVolume& volume_;
+  ResultLists& lists_;
+  ScanControl& control_;
+  MftPassEvents& events_;
+  MftRecordParser parser_;
+  StatusToEvents status_;
+  std::vector<ScanEntry> batch_;
+};
+
+}  // namespace
+
+void resetForMftPass(ScanControl& control) {
+  control.mftEntryCount = 0;
+  control.pendingMftFinds = 0;
+  control.lostCount = 0;
+  control.mftExploreNow = false;
+}
+
+MftPassEnd readMftPass(const MountedVolume& volume, ResultLists& lists, ScanControl& control, MftPassEvents& events,
+                       const MftPassOptions& options) {
+  const ActivityScope activity{ActivityId::readMftThread};
+  MftPass pass(volume, lists, control, events);
+  const MftPassEnd end = pass.run(options);
+  if (end != MftPassEnd::aborted) {
+    const std::lock_guard guard(lists.entryListLock);
+    currentNtfsFolderIndex(lists);
+  }
+  events.passEnded(end);
+  return end;
+}
+
+std::u16string mftSectorStatusLine(std::u16string_view label, std::uint64_t sector) {
+  std::u16string digits;
+  for (const char c : std::to_string(sector)) digits.push_back(static_cast<char16_t>(c));
+  std::array<char16_t, 40> grouped{};
+  const std::size_t length = groupThousands(digits, grouped);
+  std::u16string line(label);
+  line += u' ';
+  line.append(grouped.data(), std::min(length, grouped.size()));
+  return line;
+}
+
+}  // namespace orvicel
