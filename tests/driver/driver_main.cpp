@@ -22,13 +22,17 @@
 #include "disk/mount.h"
 #include "disk/mounted_volume.h"
 #include "disk/sector_buffers.h"
+#include "filesystems/exfat/exfat_file_data.h"
 #include "filesystems/listing/listing_context.h"
+#include "filesystems/ntfsdata/ntfs_file_data.h"
 #include "filesystems/readers/reader_structure_search.h"
 #include "filesystems/store/result_lists.h"
 #include "platform/utf.h"
 #include "tests/driver/entry_report.h"
+#include "tests/driver/exfat_folder_reader.h"
 #include "tests/driver/fat_folder_reader.h"
 #include "tests/driver/json_line.h"
+#include "tests/driver/ntfs_folder_reader.h"
 #include "tests/driver/tree_recovery.h"
 
 namespace orvicel::test {
@@ -84,8 +88,44 @@ std::optional<Arguments> parseArguments(int argc, char** argv) {
 }
 
 std::unique_ptr<FolderReader> readerForMountedVolume() {
-  if (isFatChainKind(mountedVolume().fsKind)) return std::make_unique<FatFolderReader>();
+  const FsKind kind = mountedVolume().fsKind;
+  if (isFatChainKind(kind)) return std::make_unique<FatFolderReader>();
+  if (kind == FsKind::exfat) return std::make_unique<ExfatFolderReader>();
+  if (kind == FsKind::ntfs) return std::make_unique<NtfsFolderReader>();
   return nullptr;
+}
+
+// The result lists of one exploration, current while it lasts. Making and
+// freeing them is done under the walk lock, as the explorer does.
+class Exploration {
+ public:
+  Exploration() {
+    const std::lock_guard walking(lists.resultsWalkLock);
+    createResultLists(lists);
+    setCurrentResultLists(&lists);
+  }
+  ~Exploration() {
+    const std::lock_guard walking(lists.resultsWalkLock);
+    setCurrentResultLists(nullptr);
+    freeResultLists(lists);
+  }
+  Exploration(const Exploration&) = delete;
+  Exploration& operator=(const Exploration&) = delete;
+
+  ResultLists lists;
+};
+
+void walkAndReport(FolderReader& reader, ResultLists& lists, const Arguments& arguments) {
+  // Listings may open the result lists' folders, so a walk holds their
+  // walk lock as the explorer's does.
+  const std::lock_guard walking(lists.resultsWalkLock);
+  setExplorerListing(true);
+  TreeRecovery recovery(platform::utf8ToUtf16(arguments.outputFolder));
+  walkVolume(reader, [&](const WalkedEntry& walked) {
+    JsonLine line = entryLine(walked);
+    if (arguments.recover) recovery.recover(walked, line);
+    std::fputs(line.finish().c_str(), stdout);
+  });
 }
 
 int run(const Arguments& arguments) {
@@ -95,29 +135,26 @@ int run(const Arguments& arguments) {
   }
   ReaderStructureSearch structureSearch;
   setStructureSearch(&structureSearch);
+  installExfatFileData();
+  installNtfsFileData();
   const int mounted = mountVolume(-1, 0, MountLoad::tables, platform::utf8ToUtf16(arguments.image),
                                   arguments.startSector, arguments.sectorCount, false, nullptr, FsKind::detect);
   std::unique_ptr<FolderReader> reader = mounted == 1 ? readerForMountedVolume() : nullptr;
-  std::fputs(volumeLine(mounted == 1, reader != nullptr).c_str(), stdout);
-  if (!reader) return 1;
-
-  // Listings may open the result lists' folders, so a walk holds their
-  // walk lock as the explorer's does.
-  ResultLists lists;
-  const std::lock_guard walking(lists.resultsWalkLock);
-  createResultLists(lists);
-  setCurrentResultLists(&lists);
-  setExplorerListing(true);
-  TreeRecovery recovery(platform::utf8ToUtf16(arguments.outputFolder));
-  walkVolume(*reader, [&](const WalkedEntry& walked) {
-    JsonLine line = entryLine(walked);
-    if (arguments.recover) recovery.recover(walked, line);
-    std::fputs(line.finish().c_str(), stdout);
-  });
-  setCurrentResultLists(nullptr);
-  freeResultLists(lists);
+  int result = 1;
+  {
+    Exploration exploration;
+    // NTFS folders are listed from what the MFT pass read, as the explorer's are.
+    if (reader && mountedVolume().fsKind == FsKind::ntfs && !NtfsFolderReader::readMft(exploration.lists)) {
+      reader = nullptr;
+    }
+    std::fputs(volumeLine(mounted == 1, reader != nullptr).c_str(), stdout);
+    if (reader) {
+      walkAndReport(*reader, exploration.lists, arguments);
+      result = 0;
+    }
+  }
   closeSource();
-  return 0;
+  return result;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "disk/fs_kind.h"
 #include "disk/mounted_volume.h"
+#include "filesystems/store/scan_entry_codes.h"
 
 namespace orvicel::test {
 namespace {
@@ -18,6 +19,13 @@ std::string_view fsKindName(FsKind kind) {
     case FsKind::detect: break;
   }
   return "unknown";
+}
+
+// NTFS records keep other values where FAT keeps the deleted byte: an NTFS
+// record is live when its FILE record was in use.
+bool isDeleted(const ScanEntry& record) {
+  if (mountedVolume().fsKind == FsKind::ntfs) return record.status != entryStatusExisting;
+  return record.deleted != 0;
 }
 
 }  // namespace
@@ -37,7 +45,7 @@ JsonLine entryLine(const WalkedEntry& walked) {
   JsonLine line;
   line.text("path", walked.path)
       .text("kind", walked.folder ? std::string_view("folder") : std::string_view("file"))
-      .text("state", record.deleted != 0 ? std::string_view("deleted") : std::string_view("existing"))
+      .text("state", isDeleted(record) ? std::string_view("deleted") : std::string_view("existing"))
       .number("size", record.size.get())
       .number("status", record.status)
       .number("entry_kind", record.kind)

@@ -12,15 +12,16 @@ namespace {
 
 bool isDotName(std::u16string_view name) { return name == u"." || name == u".."; }
 
-}  // namespace
-
-std::uint32_t FatFolderReader::rootFolder() const {
+// FAT12 and FAT16 keep their root in a fixed area, named folder 1.
+std::uint32_t rootFolder() {
   const MountedVolume& volume = mountedVolume();
-  // FAT12 and FAT16 keep their root in a fixed area, named folder 1.
   return volume.fsKind == FsKind::fat32 ? volume.rootCluster : 1;
 }
 
-void FatFolderReader::listFolder(std::uint32_t folderId, const Found& found) {
+}  // namespace
+
+void FatFolderReader::listFolder(const ScanEntry* folder, const Found& found) {
+  const std::uint32_t folderId = folder != nullptr ? folder->firstCluster.get() : rootFolder();
   ScanEntry record;
   std::uint32_t index = 0;
   std::uint32_t size = 0;
@@ -33,8 +34,7 @@ void FatFolderReader::listFolder(std::uint32_t folderId, const Found& found) {
     const bool labelOrUnusable = (record.attribute & attributeVolumeLabel) != 0 ||
                                  record.firstCluster.get() == unusableShortNameCluster;
     if (!labelOrUnusable && !isDotName(name) && record.kind != entryKindDotRecord) {
-      const bool folder = (record.attribute & attributeFolder) != 0;
-      found(record, name, folder, record.firstCluster.get());
+      found(record, name, (record.attribute & attributeFolder) != 0);
     }
   } while (fatFindNext(*handle, record, fatModeFullChecks, index) == 1);
   fatCloseDir(std::move(handle));

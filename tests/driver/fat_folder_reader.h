@@ -8,8 +8,8 @@ namespace orvicel::test {
 
 class FatFolderReader final : public FolderReader {
  public:
-  std::uint32_t rootFolder() const override;
-  void listFolder(std::uint32_t folderId, const Found& found) override;
+  void listFolder(const ScanEntry* folder, const Found& found) override;
+  std::uint64_t folderKey(const ScanEntry& folder) const override { return folder.firstCluster.get(); }
 };
 
 }  // namespace orvicel::test

@@ -3,7 +3,10 @@
 #include <vector>
 
 #include "app/common/path_names.h"
+#include "disk/fs_kind.h"
+#include "disk/mounted_volume.h"
 #include "filesystems/filedata/chain_saver.h"
+#include "filesystems/filedata/other_file_data.h"
 #include "filesystems/filedata/recovery_hooks.h"
 #include "platform/folders.h"
 
@@ -44,7 +47,10 @@ void TreeRecovery::recover(const WalkedEntry& walked, JsonLine& line) {
   }
   ScanEntry record = walked.record;
   recoveryRun().madeName.clear();
-  const SaveOutcome outcome = saveFatChainFile(std::u16string_view(output), record, nullptr, false);
+  const std::u16string_view path(output);
+  const SaveOutcome outcome = mountedVolume().fsKind == FsKind::ntfs
+                                  ? ntfsFileData().saveNtfsFile(path, record, nullptr, false)
+                                  : saveFatChainFile(path, record, nullptr, false);
   const std::u16string& made = recoveryRun().madeName;
   line.flag("recovered", outcome.end == SaveEnd::complete)
       .text("output", made.empty() ? output : made)

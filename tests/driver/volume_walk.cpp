@@ -6,29 +6,29 @@
 namespace orvicel::test {
 namespace {
 
-struct PendingFolder {
-  std::u16string path;
-  std::uint32_t folderId;
-};
+struct Walk {
+  FolderReader& reader;
+  const std::function<void(const WalkedEntry&)>& visit;
+  std::set<std::uint64_t> entered;
 
-void walkFolder(FolderReader& reader, const PendingFolder& folder, int depth, std::set<std::uint32_t>& entered,
-                const std::function<void(const WalkedEntry&)>& visit) {
-  if (depth > maxWalkDepth || !entered.insert(folder.folderId).second) return;
-  std::vector<PendingFolder> children;
-  reader.listFolder(folder.folderId, [&](const ScanEntry& record, std::u16string_view name, bool isFolder,
-                                         std::uint32_t childId) {
-    WalkedEntry walked{folder.path + u"/" + std::u16string(name), record, isFolder};
-    visit(walked);
-    if (isFolder) children.push_back({walked.path, childId});
-  });
-  for (const PendingFolder& child : children) walkFolder(reader, child, depth + 1, entered, visit);
-}
+  void folder(const std::u16string& path, const ScanEntry* record, int depth) {
+    if (depth > maxWalkDepth) return;
+    if (record != nullptr && !entered.insert(reader.folderKey(*record)).second) return;
+    std::vector<WalkedEntry> subfolders;
+    reader.listFolder(record, [&](const ScanEntry& found, std::u16string_view name, bool isFolder) {
+      WalkedEntry walked{path + u"/" + std::u16string(name), found, isFolder};
+      visit(walked);
+      if (isFolder) subfolders.push_back(std::move(walked));
+    });
+    for (const WalkedEntry& subfolder : subfolders) folder(subfolder.path, &subfolder.record, depth + 1);
+  }
+};
 
 }  // namespace
 
 void walkVolume(FolderReader& reader, const std::function<void(const WalkedEntry&)>& visit) {
-  std::set<std::uint32_t> entered;
-  walkFolder(reader, {u"", reader.rootFolder()}, 0, entered, visit);
+  Walk walk{reader, visit, {}};
+  walk.folder(u"", nullptr, 0);
 }
 
 }  // namespace orvicel::test

@@ -23,12 +23,14 @@ struct WalkedEntry {
 class FolderReader {
  public:
   virtual ~FolderReader() = default;
-  virtual std::uint32_t rootFolder() const = 0;
   // Calls `found` with every record of a folder but "." and "..", with its
-  // name, and whether it is a folder to descend into (and its id).
-  using Found = std::function<void(const ScanEntry& record, std::u16string_view name, bool folder,
-                                   std::uint32_t folderId)>;
-  virtual void listFolder(std::uint32_t folderId, const Found& found) = 0;
+  // name and whether it is a folder to descend into. A null folder is the
+  // root; any other is a record that `found` was given.
+  using Found = std::function<void(const ScanEntry& record, std::u16string_view name, bool folder)>;
+  virtual void listFolder(const ScanEntry* folder, const Found& found) = 0;
+  // What tells folders apart (a cluster, a record number): a folder is
+  // entered once.
+  virtual std::uint64_t folderKey(const ScanEntry& folder) const = 0;
 };
 
 // Deeper folders than this are not entered (a loop that the visited set

@@ -1,0 +1,15 @@
+// The driver's walk over exFAT folders, through the reader's own
+// find-first / find-next / close.
+#pragma once
+
+#include "tests/driver/volume_walk.h"
+
+namespace orvicel::test {
+
+class ExfatFolderReader final : public FolderReader {
+ public:
+  void listFolder(const ScanEntry* folder, const Found& found) override;
+  std::uint64_t folderKey(const ScanEntry& folder) const override { return folder.firstCluster.get(); }
+};
+
+}  // namespace orvicel::test

@@ -1,0 +1,41 @@
+#include "tests/driver/ntfs_folder_reader.h"
+
+#include "disk/mounted_volume.h"
+#include "filesystems/listing/display_filter_flags.h"
+#include "filesystems/ntfs_folders/ntfs_find.h"
+#include "filesystems/ntfs_folders/ntfs_folder_ids.h"
+#include "filesystems/ntfs_folders/ntfs_folder_index.h"
+#include "filesystems/store/scan_entry_codes.h"
+#include "filesystems/store/scan_entry_fields.h"
+#include "scan/mft_pass.h"
+#include "scan/scan_control.h"
+
+namespace orvicel::test {
+
+bool NtfsFolderReader::readMft(ResultLists& lists) {
+  resetNtfsFolderIndex();
+  resetForMftPass(scanControl());
+  MftPassEvents quiet;
+  const MftPassEnd end = readMftPass(mountedVolume(), lists, scanControl(), quiet);
+  return end == MftPassEnd::completed;
+}
+
+void NtfsFolderReader::listFolder(const ScanEntry* folder, const Found& found) {
+  ScanEntry root;
+  root.mftRecord.set(ntfsRootRecord);
+  ScanEntry record;
+  std::uint32_t index = 0;
+  std::uint32_t count = 0;
+  std::unique_ptr<NtfsDirHandle> handle =
+      ntfsFindFirst(folder != nullptr ? *folder : root, record, index, count, noDisplayFilter, {}, false);
+  if (!handle) return;
+  do {
+    const std::u16string_view name = handle->currentName;
+    if (record.kind != entryKindDotRecord && name != u"." && name != u"..") {
+      found(record, name, (ntfsAttributes(record) & ntfsAttributeFolder) != 0);
+    }
+  } while (ntfsFindNext(*handle, record, index) == 1);
+  ntfsCloseDir(std::move(handle));
+}
+
+}  // namespace orvicel::test
