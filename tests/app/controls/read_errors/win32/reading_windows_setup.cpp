@@ -28,11 +28,27 @@ void tearDownReadingWindows() {
   win32::destroyNamedIcons();
 }
 
+namespace {
+
+// Other test programs may show a box of the same caption on the display at
+// the same time: only this process's boxes are answered.
+HWND ownMessageBox(const char16_t* caption) {
+  for (HWND window = FindWindowExW(nullptr, nullptr, L"#32770", win32::asWide(caption)); window != nullptr;
+       window = FindWindowExW(nullptr, window, L"#32770", win32::asWide(caption))) {
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    if (process == GetCurrentProcessId()) return window;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 std::future<bool> answerMessageBox(const char16_t* caption, int answer) {
   using namespace std::chrono_literals;
   return std::async(std::launch::async, [caption, answer] {
     for (int attempt = 0; attempt < 500; ++attempt) {
-      if (HWND box = FindWindowW(L"#32770", win32::asWide(caption))) {
+      if (HWND box = ownMessageBox(caption)) {
         PostMessageW(box, WM_COMMAND, static_cast<WPARAM>(answer), 0);
         return true;
       }
