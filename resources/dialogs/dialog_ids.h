@@ -24,4 +24,12 @@
 /* LANGDLG: the language list. */
 #define IDC_LANGUAGE_LIST 77
 
+/* 108: "Processing MFT", the progress of the MFT pass. Skip is IDOK,
+   Abort IDCANCEL. */
+#define IDD_PROCESSING_MFT 108
+#define IDC_PROCESSING_MFT_PROGRESS 10
+#define IDC_PROCESSING_MFT_TEXT 11
+#define IDC_PROCESSING_MFT_ANIMATION 12
+#define IDC_PROCESSING_MFT_SECTOR 22
+
 #endif

@@ -7,17 +7,15 @@
 #include <cstddef>
 #include <future>
 #include <set>
-#include <thread>
 #include <vector>
 
-#include "app/common/win32/wide_chars.h"
 #include "app/controls/read_errors/win32/read_error_dialog_ids.h"
 #include "app/controls/read_errors/win32/read_error_dialogs.h"
 #include "app/controls/read_errors/win32/read_error_host.h"
-#include "app/controls/win32/theme_button.h"
 #include "app/icons/win32/named_icons.h"
 #include "app/language/ui_string_table.h"
 #include "disk/disk_source.h"
+#include "tests/app/controls/read_errors/win32/reading_windows_setup.h"
 #include "tests/gui/harness/screenshot.h"
 #include "tests/gui/harness/test_screenshot.h"
 #include "tests/disk/fake_device.h"
@@ -44,34 +42,12 @@ class TestHost final : public ReadErrorHost {
   std::u16string driveName() override { return u"HDD1: Test disk"; }
 };
 
-// Answers the next message box with this caption from another thread.
-std::future<bool> answerMessageBox(const char16_t* caption, int answer) {
-  return std::async(std::launch::async, [caption, answer] {
-    for (int attempt = 0; attempt < 500; ++attempt) {
-      if (HWND box = FindWindowW(L"#32770", asWide(caption))) {
-        PostMessageW(box, WM_COMMAND, static_cast<WPARAM>(answer), 0);
-        return true;
-      }
-      std::this_thread::sleep_for(10ms);
-    }
-    return false;
-  });
-}
-
 std::wstring itemText(HWND dialog, int id) { return test::gui::windowText(GetDlgItem(dialog, id)); }
 
 class ReadErrorDialogsTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    test::gui::initCommonControls();
-    ASSERT_TRUE(registerThemeButtonClass(GetModuleHandleW(nullptr)));
-    loadNamedIcons();
-    installWindowDiskEvents();
-  }
-  static void TearDownTestSuite() {
-    setDiskEvents(nullptr);
-    destroyNamedIcons();
-  }
+  static void SetUpTestSuite() { test::setUpReadingWindows(); }
+  static void TearDownTestSuite() { test::tearDownReadingWindows(); }
 
   void SetUp() override {
     setReadErrorHost(&host);
@@ -141,7 +117,7 @@ TEST_F(ReadErrorDialogsTest, SkippingReadErrorsNeedsTheUsersYes) {
   test::gui::UniqueWindow dialog(createReadErrorDialog(GetModuleHandleW(nullptr), owner.get(), ReadErrorWindow::startWindow));
   for (int answer : {IDNO, IDYES}) {
     CheckDlgButton(dialog.get(), IDC_READ_ERROR_SKIP, BST_CHECKED);
-    auto answered = answerMessageBox(uiStrings.szWarning.data(), answer);
+    auto answered = test::answerMessageBox(uiStrings.szWarning.data(), answer);
     SendMessageW(dialog.get(), WM_COMMAND, IDC_READ_ERROR_NEXT, 0);
     EXPECT_TRUE(answered.get());
     EXPECT_EQ(readErrorState().skipReadErrors(), answer == IDYES);
@@ -171,11 +147,11 @@ TEST_F(ReadErrorDialogsTest, AVanishedDeviceShowsTheWaitUntilTheUserGivesUp) {
   EXPECT_EQ(read.wait_for(0s), std::future_status::timeout);
 
   // No: the wait goes on. Yes: it ends with "given up".
-  auto refused = answerMessageBox(uiStrings.szWaitingForDevice.data(), IDNO);
+  auto refused = test::answerMessageBox(uiStrings.szWaitingForDevice.data(), IDNO);
   SendMessageW(dialog.get(), WM_COMMAND, IDCANCEL, 0);
   EXPECT_TRUE(refused.get());
   EXPECT_EQ(read.wait_for(50ms), std::future_status::timeout);
-  auto accepted = answerMessageBox(uiStrings.szWaitingForDevice.data(), IDYES);
+  auto accepted = test::answerMessageBox(uiStrings.szWaitingForDevice.data(), IDYES);
   SendMessageW(dialog.get(), WM_COMMAND, IDCANCEL, 0);
   EXPECT_TRUE(accepted.get());
   EXPECT_EQ(read.get(), readWaitEnded);
@@ -188,7 +164,7 @@ TEST_F(ReadErrorDialogsTest, AWaitOnTheDialogsOwnThreadStaysCancellable) {
   test::gui::UniqueWindow dialog(createDiskDisconnectDialog(GetModuleHandleW(nullptr), owner.get()));
   disk->disconnect(-1);
   PostMessageW(dialog.get(), WM_COMMAND, IDCANCEL, 0);
-  auto accepted = answerMessageBox(uiStrings.szWaitingForDevice.data(), IDYES);
+  auto accepted = test::answerMessageBox(uiStrings.szWaitingForDevice.data(), IDYES);
   EXPECT_EQ(readSectors(100, buffer, 8), readWaitEnded);
   EXPECT_TRUE(accepted.get());
 }

@@ -1,0 +1,169 @@
+#include "app/scan_windows/win32/processing_mft_dialog.h"
+
+#include <commctrl.h>
+
+#include <functional>
+#include <new>
+#include <string>
+#include <system_error>
+#include <thread>
+
+#include "app/common/win32/wide_chars.h"
+#include "app/controls/read_errors/win32/read_error_dialogs.h"
+#include "app/controls/win32/theme_button.h"
+#include "app/icons/win32/named_icons.h"
+#include "app/icons/win32/ui_resources.h"
+#include "app/language/ui_string_table.h"
+#include "app/language/win32/localize_window.h"
+#include "app/layout/win32/tooltips.h"
+#include "app/layout/win32/ui_fonts.h"
+#include "app/layout/win32/window_placement.h"
+#include "app/scan_windows/mft_pass_buttons.h"
+#include "app/scan_windows/win32/read_mft_thread.h"
+#include "disk/disk_source.h"
+#include "resources/dialogs/dialog_ids.h"
+
+namespace orvicel::win32 {
+namespace {
+
+constexpr unsigned perMilleRange = 1000;
+constexpr int buttonIconSize = 16;
+
+struct DialogState {
+  explicit DialogState(MftPassJob& passJob) : job(passJob) {}
+  MftPassJob& job;
+  MftPassMail mail;
+  std::thread worker;
+  HWND deviceWait = nullptr;  // the device-disconnected dialog, owned by this one
+};
+
+DialogState* stateOf(HWND dialog) { return reinterpret_cast<DialogState*>(GetWindowLongPtrW(dialog, DWLP_USER)); }
+
+void setButtonIcons(HWND dialog, int id, LPCWSTR icon, LPCWSTR disabledIcon) {
+  HWND button = GetDlgItem(dialog, id);
+  themeButtonSetIcon(button, uiIcon(icon, buttonIconSize), buttonIconSize, buttonIconSize);
+  themeButtonSetIconEx(button, uiIcon(disabledIcon, buttonIconSize), buttonIconSize, buttonIconSize);
+}
+
+void prepareControls(HWND dialog) {
+  if (HICON big = uiResources().mainIcon) SendMessageW(dialog, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
+  SendDlgItemMessageW(dialog, IDC_PROCESSING_MFT_PROGRESS, PBM_SETRANGE32, 0, perMilleRange);
+  setButtonIcons(dialog, IDOK, L"EXPLORE", L"EXPLORE0");
+  setButtonIcons(dialog, IDCANCEL, L"CLOSE", L"CLOSE0");
+  addTooltip(dialog, IDOK, sharedTooltipWindow(), uiStrings.mftSkipTooltip.data());
+  addTooltip(dialog, IDCANCEL, sharedTooltipWindow(), uiStrings.mftAbortTooltip.data());
+  localizeWindow(dialog, u"WINDOW_PROCESSING_MFT");
+  applyUiFontToChildren(dialog);
+  if (HFONT bold = uiFonts().bold) {
+    SendDlgItemMessageW(dialog, IDC_PROCESSING_MFT_SECTOR, WM_SETFONT, reinterpret_cast<WPARAM>(bold), FALSE);
+  }
+  HWND animation = GetDlgItem(dialog, IDC_PROCESSING_MFT_ANIMATION);
+  SendMessageW(animation, ACM_OPENW, reinterpret_cast<WPARAM>(GetModuleHandleW(nullptr)),
+               reinterpret_cast<LPARAM>(L"SCAN"));
+  SendMessageW(animation, ACM_PLAY, static_cast<WPARAM>(-1), MAKELPARAM(0, 0xFFFF));
+  centerWindow(dialog);
+}
+
+// The worker starts once the dialog exists, so that it can post to it from
+// its first step. Without a thread nothing is read and the dialog closes.
+void onInit(HWND dialog, MftPassJob& job) {
+  auto* state = new (std::nothrow) DialogState(job);
+  SetWindowLongPtrW(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(state));
+  prepareControls(dialog);
+  if (state == nullptr) {
+    PostMessageW(dialog, msgMftPassEnded, 0, 0);
+    return;
+  }
+  state->deviceWait = createDiskDisconnectDialog(GetModuleHandleW(nullptr), dialog);
+  try {
+    state->worker = std::thread(readMftThread, dialog, std::ref(job), std::ref(state->mail));
+  } catch (const std::system_error&) {
+    PostMessageW(dialog, msgMftPassEnded, 0, 0);
+  }
+}
+
+void onButton(HWND dialog, MftPassButton button) {
+  DialogState* state = stateOf(dialog);
+  if (state == nullptr) return;
+  switch (mftButtonAction(button, waitingForDevice())) {
+    case MftButtonAction::forwardToDeviceWait:
+      SendMessageW(state->deviceWait, WM_COMMAND, IDCANCEL, 0);
+      return;
+    case MftButtonAction::stopPass:
+      // The device-wait window stays until this one closes: a wait that
+      // begins while the pass winds down must still be cancellable.
+      EnableWindow(GetDlgItem(dialog, IDOK), FALSE);
+      EnableWindow(GetDlgItem(dialog, IDCANCEL), FALSE);
+      stopMftPass(state->job.control, button);
+      return;
+  }
+}
+
+void showSector(HWND dialog, std::uint64_t sector) {
+  const std::u16string line = mftSectorStatusLine(uiStrings.szSector.data(), sector);
+  SetDlgItemTextW(dialog, IDC_PROCESSING_MFT_SECTOR, asWide(line.c_str()));
+}
+
+void joinWorker(DialogState& state) {
+  if (state.worker.joinable()) state.worker.join();
+}
+
+void onDestroy(HWND dialog) {
+  DialogState* state = stateOf(dialog);
+  if (state == nullptr) return;
+  // Closed from outside before the pass ended: it stops at its next step,
+  // and a wait for the device it may be in ends with this window.
+  if (state->worker.joinable()) {
+    state->job.control.mftExploreNow.store(true);
+    abortDeviceWait();
+  }
+  joinWorker(*state);
+  SetWindowLongPtrW(dialog, DWLP_USER, 0);
+  delete state;
+}
+
+}  // namespace
+
+INT_PTR showProcessingMftDialog(HINSTANCE instance, HWND owner, MftPassJob& job) {
+  resetForMftPass(job.control);
+  return DialogBoxParamW(instance, MAKEINTRESOURCEW(IDD_PROCESSING_MFT), owner, processingMftDialogProc,
+                         reinterpret_cast<LPARAM>(&job));
+}
+
+INT_PTR CALLBACK processingMftDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_INITDIALOG:
+      onInit(dialog, *reinterpret_cast<MftPassJob*>(lParam));
+      return TRUE;
+    case WM_WINDOWPOSCHANGED:
+      if (const DialogState* state = stateOf(dialog); state != nullptr && state->deviceWait != nullptr) {
+        centerWindow(state->deviceWait);
+      }
+      break;
+    case WM_COMMAND:
+      if (LOWORD(wParam) == IDOK) onButton(dialog, MftPassButton::skip);
+      if (LOWORD(wParam) == IDCANCEL) onButton(dialog, MftPassButton::abort);
+      return TRUE;
+    case msgMftPassProgress:
+      if (DialogState* state = stateOf(dialog)) {
+        const auto perMille = static_cast<WPARAM>(state->mail.perMille.take());
+        SendDlgItemMessageW(dialog, IDC_PROCESSING_MFT_PROGRESS, PBM_SETPOS, perMille, 0);
+      }
+      return TRUE;
+    case msgMftPassSector:
+      if (DialogState* state = stateOf(dialog)) showSector(dialog, state->mail.sector.take());
+      return TRUE;
+    case msgMftPassEnded:
+      if (DialogState* state = stateOf(dialog)) joinWorker(*state);
+      EndDialog(dialog, IDOK);
+      return TRUE;
+    case WM_DESTROY:
+      onDestroy(dialog);
+      break;
+    default:
+      break;
+  }
+  return drawThemeButton(dialog, message, wParam, lParam);
+}
+
+}  // namespace orvicel::win32
