@@ -142,6 +142,10 @@ class MftPass {
     }
     if (end == MftPassEnd::aborted) return end;
     if (!appendMftEntries(lists_, control_, batch_)) return MftPassEnd::listFull;
+    // Indexed chunk by chunk, while the records just appended are still in
+    // the cache: a pass over the whole list afterwards reads it all again.
+    const std::lock_guard guard(lists_.entryListLock);
+    currentNtfsFolderIndex(lists_);
     return end;
   }
 

@@ -10,8 +10,7 @@
 namespace orvicel::bench {
 namespace {
 
-void writeRandomFile(const std::filesystem::path& path, uint64_t bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+void writeRandomBytes(std::ostream& out, uint64_t bytes) {
   std::vector<uint64_t> block(1 << 17);  // 1 MiB
   uint64_t state = 0x9E3779B97F4A7C15;    // xorshift64: fast, and fixed from run to run
   for (uint64_t left = bytes; left > 0 && out;) {
@@ -25,12 +24,16 @@ void writeRandomFile(const std::filesystem::path& path, uint64_t bytes) {
     out.write(reinterpret_cast<const char*>(block.data()), static_cast<std::streamsize>(now));
     left -= now;
   }
-  if (!out.flush()) throw std::runtime_error("cannot write " + path.string());
 }
 
 }  // namespace
 
 std::filesystem::path benchmarkDataFile(std::string_view name, uint64_t bytes) {
+  return benchmarkDataFile(name, bytes, [bytes](std::ostream& out) { writeRandomBytes(out, bytes); });
+}
+
+std::filesystem::path benchmarkDataFile(std::string_view name, uint64_t bytes,
+                                        const std::function<void(std::ostream&)>& write) {
   const std::filesystem::path folder = std::filesystem::path(ORVICEL_BINARY_DIR) / "benchmark-data";
   const std::filesystem::path file = folder / name;
   std::error_code error;
@@ -40,7 +43,12 @@ std::filesystem::path benchmarkDataFile(std::string_view name, uint64_t bytes) {
   // short file that a later run would take as complete.
   std::filesystem::create_directories(folder);
   const std::filesystem::path partial = folder / (std::string(name) + ".partial");
-  writeRandomFile(partial, bytes);
+  {
+    std::ofstream out(partial, std::ios::binary | std::ios::trunc);
+    write(out);
+    if (!out.flush()) throw std::runtime_error("cannot write " + partial.string());
+  }
+  if (std::filesystem::file_size(partial) != bytes) throw std::runtime_error("wrong size: " + partial.string());
   std::filesystem::rename(partial, file);
   return file;
 }

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <ostream>
 #include <string_view>
 
 namespace orvicel::bench {
@@ -11,5 +13,10 @@ namespace orvicel::bench {
 // file system could compress or deduplicate). Made on first use, reused while
 // its size is right.
 std::filesystem::path benchmarkDataFile(std::string_view name, uint64_t bytes);
+
+// <build>/benchmark-data/<name> as `write` makes it: made on first use and
+// reused while its size is `bytes` (write must produce exactly that many).
+std::filesystem::path benchmarkDataFile(std::string_view name, uint64_t bytes,
+                                        const std::function<void(std::ostream&)>& write);
 
 }  // namespace orvicel::bench

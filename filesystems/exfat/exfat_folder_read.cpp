@@ -44,7 +44,7 @@ bool beginsFolderData(std::span<const std::byte> cluster) {
 }
 
 bool allocateFolderBuffer(ExfatFolderData& out, std::uint64_t bytes) {
-  out.buffer = platform::PageMemory::allocate(static_cast<std::size_t>(bytes));
+  out.buffer = ExfatFolderBuffer::take(static_cast<std::size_t>(bytes));
   return !out.buffer.empty();
 }
 
@@ -93,6 +93,8 @@ int exfatLoadDirectory(const ExfatFolderLocation& location, std::span<std::byte>
   const int result = location.allocation == ExfatAllocation::contiguous && location.dataLength != 0
                          ? loadContiguousFolder(volume, location, out)
                          : loadChainedFolder(volume, location.firstCluster, workBuffer, out);
+  // A kept buffer holds another folder's data where this read stopped.
+  if (result != readOk) out.size = 0;
   out.arrayBytes = out.size / exfat::slotBytes * scanEntrySize;
   return result;
 }

@@ -12,7 +12,7 @@
 #include "disk/disk_source.h"
 #include "disk/mounted_volume.h"
 #include "filesystems/exfat/exfat_chain.h"
-#include "platform/page_memory.h"
+#include "filesystems/exfat/exfat_folder_buffer.h"
 
 namespace orvicel {
 
@@ -30,7 +30,7 @@ struct ExfatFolderLocation {
 
 // A folder's data as read; owns its buffer.
 struct ExfatFolderData {
-  platform::PageMemory buffer;
+  ExfatFolderBuffer buffer;
   std::uint32_t size = 0;        // bytes of folder data at the front of the buffer
   std::uint32_t arrayBytes = 0;  // size / 32 x 68: room for a record per slot
 
@@ -43,7 +43,7 @@ struct ExfatFolderData {
 // free, so that no chain starts there) the
 // clusters from the first one over the length exfatScanDirLength estimates
 // (using `workBuffer`, at least one cluster). A folder with no data is
-// empty (size 0) and reads as readOk.
+// empty (size 0) and reads as readOk; one that cannot be read is empty too.
 int exfatLoadDirectory(const ExfatFolderLocation& location, std::span<std::byte> workBuffer, ExfatFolderData& out);
 
 // The length of a folder whose chain cannot be used: cluster by cluster

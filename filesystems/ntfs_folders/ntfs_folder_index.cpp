@@ -27,13 +27,23 @@ void NtfsFolderIndex::catchUp(const DynList& entryList) {
   // Record indexes are 32-bit, like the listings' counts.
   const std::uint64_t count = std::min<std::uint64_t>(scanEntryCount(entryList), std::numeric_limits<std::uint32_t>::max());
   if (count < indexed_) reset();
+  // Records of one folder mostly follow each other in the $MFT: their
+  // parent's children are looked up once for the run of them.
+  std::vector<std::uint32_t>* siblings = nullptr;
+  std::uint64_t siblingsParent = 0;
   for (std::uint64_t i = indexed_; i < count; ++i) {
     const ScanEntry record = readScanEntry(entryList, i);
     const auto at = static_cast<std::uint32_t>(i);
     const std::uint64_t parent = ntfsParentPair(record);
     // A folder that names itself as its parent would hold itself for ever.
-    if (parent != record.mftRecord.get()) children_[parent].push_back(at);
-    firstByRecord_.try_emplace(record.mftRecord.get(), at);
+    if (parent != record.mftRecord.get()) {
+      if (siblings == nullptr || parent != siblingsParent) {
+        siblings = &children_[parent];
+        siblingsParent = parent;
+      }
+      siblings->push_back(at);
+    }
+    firstByRecord_.offer(record.mftRecord.get(), at);
   }
   indexed_ = count;
 }
@@ -51,9 +61,7 @@ const std::vector<std::uint32_t>* NtfsFolderIndex::children(std::uint64_t parent
 }
 
 std::optional<std::uint32_t> NtfsFolderIndex::firstWithRecord(std::uint64_t record) const {
-  const auto found = firstByRecord_.find(record);
-  if (found == firstByRecord_.end()) return std::nullopt;
-  return found->second;
+  return firstByRecord_.find(record);
 }
 
 NtfsFolderIndex& currentNtfsFolderIndex(ResultLists& lists) {

@@ -16,6 +16,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "filesystems/ntfs_folders/first_record_positions.h"
 #include "filesystems/store/result_lists.h"
 
 namespace orvicel {
@@ -40,7 +41,7 @@ class NtfsFolderIndex {
 
  private:
   std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> children_;
-  std::unordered_map<std::uint64_t, std::uint32_t> firstByRecord_;
+  FirstRecordPositions firstByRecord_;
   std::uint64_t indexed_ = 0;
   std::uint64_t generation_ = 0;
 };

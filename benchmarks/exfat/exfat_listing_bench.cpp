@@ -1,0 +1,89 @@
+// Listing the folder of 10,000 files of the exfat-10k fixture (made by the
+// exFAT driver of another system: 50,000 entries, 1.5 MiB of folder) with
+// find-first / find-next, as the explorer lists it, from the mounted image
+// in the page cache. The target is 20 ms per listing; plain read() of the
+// image in 1 MiB pieces is the machine's limit for the folder's bytes.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <memory>
+
+#include "benchmarks/support/plain_read_limit.h"
+#include "disk/disk_source.h"
+#include "disk/mount.h"
+#include "disk/mounted_volume.h"
+#include "filesystems/exfat/exfat_find.h"
+#include "filesystems/listing/display_filter_flags.h"
+#include "filesystems/listing/listing_context.h"
+#include "filesystems/store/scan_entry_codes.h"
+#include "tests/support/test_paths.h"
+
+namespace orvicel {
+namespace {
+
+struct Listed {
+  std::int64_t records = 0;  // 0: the folder did not open
+  std::uint32_t folderBytes = 0;
+};
+
+Listed listOnce(const ExfatFolderRef& folder) {
+  ScanEntry record;
+  std::uint32_t index = 0;
+  Listed listed;
+  std::int32_t arrayBytes = 0;
+  auto handle =
+      exfatFindFirst(folder, record, exfatModeFullChecks, index, listed.folderBytes, arrayBytes, noDisplayFilter, {});
+  if (!handle) return listed;
+  listed.records = 1;
+  while (exfatFindNext(*handle, record, exfatModeFullChecks, index) == 1) ++listed.records;
+  exfatCloseDir(std::move(handle));
+  return listed;
+}
+
+// The first folder listed in the root.
+std::unique_ptr<ExfatFolderRef> firstFolderOfRoot() {
+  ScanEntry record;
+  std::uint32_t index = 0;
+  std::uint32_t size = 0;
+  std::int32_t arrayBytes = 0;
+  auto handle = exfatFindFirst(exfatFolderById(mountedVolume().rootCluster), record, exfatModeFullChecks, index, size,
+                               arrayBytes, noDisplayFilter, {});
+  std::unique_ptr<ExfatFolderRef> folder;
+  while (handle && !folder) {
+    if ((record.attribute & attributeFolder) != 0 && record.kind != entryKindDotRecord) {
+      folder = std::make_unique<ExfatFolderRef>(exfatFolderOf(record));
+    }
+    if (exfatFindNext(*handle, record, exfatModeFullChecks, index) != 1) break;
+  }
+  exfatCloseDir(std::move(handle));
+  return folder;
+}
+
+void listFolderOfFixtureImage(benchmark::State& state) {
+  const auto image = test::fixtureImage("exfat-10k");
+  if (mountVolume(-1, 0, MountLoad::tables, test::toUtf16(image), 0, noSector, false, nullptr, FsKind::detect) != 1) {
+    state.SkipWithError("the fixture image did not mount");
+    return;
+  }
+  const auto folder = firstFolderOfRoot();
+  const Listed first = folder ? listOnce(*folder) : Listed{};
+  if (first.records == 0) {
+    state.SkipWithError("the fixture has no folder in its root");
+    closeSource();
+    return;
+  }
+  setExplorerListing(true);
+  const double limit = bench::plainReadBytesPerSecond(image, 1 << 20);
+  Listed listed;
+  bench::runAgainstPlainRead(state, first.folderBytes, limit, [&] {
+    listed = listOnce(*folder);
+    return listed.records != 0;
+  });
+  setExplorerListing(false);
+  state.counters["records"] = static_cast<double>(listed.records);
+  closeSource();
+}
+BENCHMARK(listFolderOfFixtureImage)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+}  // namespace orvicel
