@@ -20,6 +20,7 @@
 #include "filesystems/exfat/exfat_folder_read.h"
 #include "filesystems/exfat/exfat_structure_search.h"
 #include "filesystems/exfat/exfat_volume_checks.h"
+#include "filesystems/readers/reader_structure_search.h"
 #include "filesystems/store/scan_entry_codes.h"
 #include "filesystems/store/scan_entry_fields.h"
 #include "platform/utf.h"
@@ -153,13 +154,6 @@ TEST_F(ExfatFixtureTest, TheRootCarriesTheLabel) {
 
 // --- The volume without its boot sectors. ---
 
-class ExfatSearch final : public StructureSearch {
- public:
-  int mountExfatWithoutBootSector(MountedVolume& volume) override {
-    return orvicel::mountExfatWithoutBootSector(volume);
-  }
-};
-
 // The image as made, and with 2 MiB of zeros behind it: a volume larger
 // than the one formatted still has only the clusters its bitmap describes.
 class ExfatStructureSearchTest : public ::testing::TestWithParam<std::size_t> {};
@@ -179,7 +173,7 @@ TEST_P(ExfatStructureSearchTest, FindsTheVolumeBehindWipedBootSectors) {
   const auto copy = scratch / "exfat-no-boot.img";
   std::ofstream(copy, std::ios::binary).write(image.data(), static_cast<std::streamsize>(image.size()));
 
-  ExfatSearch search;
+  ReaderStructureSearch search;
   StructureSearch* previous = setStructureSearch(&search);
   const int mounted = mountVolume(-1, 0, MountLoad::tables, toUtf16(copy), 0, noSector, false, nullptr, FsKind::exfat);
   setStructureSearch(previous);

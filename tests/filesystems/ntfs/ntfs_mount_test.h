@@ -1,5 +1,5 @@
-// Tests that mount NTFS images through the disk layer with the NTFS
-// reader's mount functions installed, as the program composes them.
+// Tests that mount NTFS images through the disk layer with the readers'
+// structure searches installed, as the program composes them.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,23 +10,12 @@
 #include "disk/disk_source.h"
 #include "disk/mount.h"
 #include "disk/structure_search.h"
-#include "filesystems/ntfs/ntfs_tables.h"
+#include "filesystems/readers/reader_structure_search.h"
 #include "tests/support/test_paths.h"
 
 namespace orvicel::test {
 
 inline constexpr std::uint64_t rootRecord = 5;
-
-class ForwardingSearch final : public StructureSearch {
- public:
-  int probeNtfsByMft(std::uint64_t bootSector, std::uint64_t sizeHint, std::uint64_t lastSector,
-                     std::span<std::uint8_t> bootOut) override {
-    return orvicel::probeNtfsByMft(bootSector, sizeHint, lastSector, bootOut);
-  }
-  int loadNtfsTables(MountedVolume& volume, bool withBitmap) override {
-    return orvicel::loadNtfsTables(volume, withBitmap);
-  }
-};
 
 class NtfsMountTest : public ::testing::Test {
  protected:
@@ -44,7 +33,7 @@ class NtfsMountTest : public ::testing::Test {
   }
 
  private:
-  ForwardingSearch search_;
+  ReaderStructureSearch search_;
   StructureSearch* previous_ = nullptr;
 };
 
