@@ -28,8 +28,9 @@ class ChainSaver {
       readContiguously();
     } else if (readAlongChain() == Walk::broken) {
       // The chain cannot be trusted: take the file as one piece from its
-      // first cluster, as if it were deleted.
-      entry_.endVerified = 1;
+      // first cluster, as if it were deleted. Nothing confirmed where it
+      // ends, so its status is judged from the clusters from now on rather
+      // than reported whole.
       entry_.allocated = 0;
       outcome_.chainBroken = true;
       if (!restartOutput()) return outcome_;

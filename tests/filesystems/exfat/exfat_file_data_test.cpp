@@ -82,7 +82,7 @@ TEST_P(ExfatFileDataTest, SavedBytesComeFromTheFilesClusters) {
   const SaveOutcome outcome = saveFatChainFile(std::nullopt, entry, &memory, false);
   EXPECT_EQ(outcome.end, SaveEnd::complete);
   EXPECT_EQ(outcome.chainBroken, file.broken);
-  EXPECT_EQ(entry.endVerified, file.broken ? 1 : 0);
+  EXPECT_EQ(entry.endVerified, 0) << "no end was verified";
   EXPECT_EQ(memory, bytesOf(file.expectedClusters, file.size));
 }
 

@@ -13,6 +13,10 @@
 #include <vector>
 
 #include "disk/cluster_chain.h"
+#include "disk/mounted_volume.h"
+#include "filesystems/fat/fat_status.h"
+#include "filesystems/listing/listing_context.h"
+#include "filesystems/store/allocation_map.h"
 #include "filesystems/filedata/chain_access.h"
 #include "filesystems/filedata/content_matcher.h"
 #include "filesystems/filedata/recovery_hooks.h"
@@ -90,7 +94,7 @@ TEST_F(ChainSaverTest, FilesAndBuffersHoldExactlyTheFilesBytes) {
     EXPECT_EQ(*written, expected);
     EXPECT_EQ(last.end, SaveEnd::complete);
     EXPECT_EQ(last.chainBroken, sc.broken);
-    EXPECT_EQ(toFile.endVerified, sc.broken ? 1 : 0);
+    EXPECT_EQ(toFile.endVerified, 0) << "no end was verified";
     EXPECT_EQ(toFile.allocated, sc.broken || sc.deleted ? 0 : 1);
 
     ScanEntry toMemory = fatFile(sc.first, sc.size, sc.deleted);
@@ -100,6 +104,25 @@ TEST_F(ChainSaverTest, FilesAndBuffersHoldExactlyTheFilesBytes) {
     std::filesystem::remove(scratch / "out.bin");
     for (const auto& [cluster, value] : sc.fat) volume.setFat(cluster, 0);
   }
+}
+
+TEST_F(ChainSaverTest, AFileWhoseChainBrokeIsNoLongerShownWhole) {
+  // Clusters 11 and 12, which the contiguous reading takes, belong to others.
+  volume.chain({10, 20});
+  volume.setFat(20, brokenMark);
+  AllocationMap& map = mountedVolume().allocationMap;
+  ASSERT_EQ(map.allocate(256 / 2), 1);
+  for (const std::uint32_t used : {10u, 11u, 12u, 20u}) allocMapMark(map, used, clusterUsed);
+  setExplorerListing(true);
+
+  ScanEntry entry = fatFile(10, 3 * c);
+  EXPECT_EQ(fatFreeClusterPercent(entry), entryStatusFullyFree) << "a live file with its chain is whole";
+  saveToMemory(entry);
+  ASSERT_TRUE(last.chainBroken);
+  EXPECT_LT(fatFreeClusterPercent(entry), entryStatusFullyFree);
+
+  setExplorerListing(false);
+  map.release();
 }
 
 TEST(MemoryCursor, NeverWritesPastItsBuffer) {
