@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -108,11 +111,42 @@ std::uint64_t lastWriteTicks(const std::filesystem::path& path) {
   return file.value().times().value().lastWrite.value_or(0);
 }
 
+#ifndef _WIN32
+// Pins the process's time zone, so that a local time left unconverted shows
+// even on a machine that keeps UTC.
+class ScopedTimeZone {
+ public:
+  explicit ScopedTimeZone(const char* zone) {
+    if (const char* old = std::getenv("TZ")) previous_ = old;
+    setenv("TZ", zone, 1);
+    tzset();
+  }
+  ~ScopedTimeZone() {
+    if (previous_) {
+      setenv("TZ", previous_->c_str(), 1);
+    } else {
+      unsetenv("TZ");
+    }
+    tzset();
+  }
+
+ private:
+  std::optional<std::string> previous_;
+};
+#endif
+
 TEST_F(RecoveredFileTest, AFatDateIsSetAsLocalMidnightInUtc) {
+#ifdef _WIN32
+  // A Windows process takes its zone from the system.
+  const auto expected = platform::utcTicksFromLocal({2019, 7, 14, 0, 0, 0, 0, 0});
+#else
+  const ScopedTimeZone zone("ORV-2");  // two hours east of UTC, no summer time
+  const auto expected = platform::ticksFromDateTime({2019, 7, 13, 22, 0, 0, 0, 0});
+#endif
   ScanEntry entry = fatFile(10, 700, true);
   entry.accessDate.set((39 << 9) | (7 << 5) | 14);  // 2019-07-14
   ASSERT_EQ(saveFatChainFile(toUtf16(scratch / "dated.bin"), entry, nullptr, false).end, SaveEnd::complete);
-  EXPECT_EQ(lastWriteTicks(scratch / "dated.bin"), platform::utcTicksFromLocal({2019, 7, 14, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(lastWriteTicks(scratch / "dated.bin"), expected);
 }
 
 TEST_F(RecoveredFileTest, AnImpossibleDateLeavesTheTimesAlone) {
