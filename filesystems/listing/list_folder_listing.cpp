@@ -14,6 +14,9 @@
 namespace orvicel {
 namespace {
 
+// Records looked at per hold of the list's lock.
+constexpr std::uint32_t recordsPerLockHold = 4096;
+
 bool isRawFolder(std::uint32_t folderId) {
   return folderId == static_cast<std::uint32_t>(VirtualFolderId::rawFiles) ||
          folderId == static_cast<std::uint32_t>(VirtualFolderId::rawFilesOfExtension);
@@ -72,10 +75,19 @@ std::unique_ptr<DirHandle> openListFolder(std::uint32_t folderId, ScanEntry& out
 int nextListRecord(DirHandle& handle, ScanEntry& out, std::uint32_t& index, ListRecordFilter passes) {
   handle.recordFromList = 1;
   if (handle.lists == nullptr) return 0;
-  const auto guard = lockStep(*handle.lists, handle.folderId);
+  auto guard = lockStep(*handle.lists, handle.folderId);
   const DynList& list = listOf(*handle.lists, handle.folderId);
-  const std::uint64_t present = scanEntryCount(list);
-  while (std::uint64_t{handle.position} + 1 < handle.size && handle.position < present) {
+  const std::uint64_t generation = list.generation;
+  std::uint64_t present = scanEntryCount(list);
+  for (std::uint32_t examined = 1; std::uint64_t{handle.position} + 1 < handle.size && handle.position < present;
+       ++examined) {
+    if (examined % recordsPerLockHold == 0 && guard.owns_lock()) {
+      // A filter that passes few records must not keep appenders waiting.
+      guard.unlock();
+      guard.lock();
+      if (list.generation != generation) return 0;
+      present = scanEntryCount(list);
+    }
     const ScanEntry record = readScanEntry(list, handle.position);
     ++handle.position;
     ++index;

@@ -1,11 +1,16 @@
 // The content checkers' seam as the FAT reader uses it for deleted files:
 // without checkers a deleted file is "likely overwritten"; a checker that
 // accepts its first cluster leaves it whole with a computed status, one
-// that rejects it marks it overwritten.
+// that rejects it marks it overwritten. Path walks leave deleted FAT32
+// files unjudged.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
+#include "disk/mounted_volume.h"
+#include "filesystems/fat/fat_entry_parser.h"
+#include "filesystems/fat/fat_find.h"
+#include "filesystems/listing/display_filter_flags.h"
 #include "filesystems/listing/entry_checks.h"
 #include "filesystems/listing/listing_context.h"
 #include "filesystems/store/scan_entry_codes.h"
@@ -72,6 +77,51 @@ INSTANTIATE_TEST_SUITE_P(
                       // which without checkers keeps the cluster found.
                       CheckCase{"fat32_without_checkers", "fat32", nullptr, entryKindLikelyOverwritten, 110}),
     [](const auto& p) { return std::string(p.param.label); });
+
+// Counts the start-cluster rebuilds and takes every start it is asked about.
+class CountingRebuild final : public EntryChecks {
+ public:
+  void reconstructFat32FileStart(ScanEntry& entry, std::span<std::byte>, std::u16string_view) override {
+    ++fileRebuilds;
+    entry.kind = entryKindNormal;
+  }
+  int fileRebuilds = 0;
+};
+
+// The record of "deleted in root.bin" in the FAT32 fixture's root, listed in `mode`.
+ScanEntry deletedRootFileListedIn(int mode) {
+  ScanEntry record;
+  std::uint32_t index = 0;
+  std::uint32_t size = 0;
+  std::int32_t arrayBytes = 0;
+  auto handle = fatFindFirst(mountedVolume().rootCluster, record, mode, index, size, arrayBytes, noDisplayFilter, {});
+  EXPECT_NE(handle, nullptr);
+  if (!handle) return {};
+  ScanEntry found;
+  do {
+    if (handle->currentLongName() == u"deleted in root.bin") found = record;
+  } while (fatFindNext(*handle, record, mode, index) == 1);
+  fatCloseDir(std::move(handle));
+  return found;
+}
+
+class FatPathWalkTest : public FatEntryChecksTest {};
+
+TEST_F(FatPathWalkTest, LeavesDeletedFat32FilesUnjudged) {
+  CountingRebuild checks;
+  setEntryChecks(&checks);
+  ASSERT_EQ(mountFixture("fat32"), 1);
+
+  const ScanEntry walked = deletedRootFileListedIn(fatModePathWalk);
+  EXPECT_EQ(checks.fileRebuilds, 0);
+  EXPECT_EQ(walked.deleted, 1);
+  EXPECT_EQ(walked.status, entryStatusNotComputable);
+
+  const ScanEntry listed = deletedRootFileListedIn(fatModeFullChecks);
+  EXPECT_GT(checks.fileRebuilds, 0);
+  EXPECT_EQ(listed.deleted, 1);
+  EXPECT_NE(listed.status, entryStatusNotComputable);
+}
 
 }  // namespace
 }  // namespace orvicel::test

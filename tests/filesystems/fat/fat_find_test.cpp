@@ -15,6 +15,7 @@
 #include "filesystems/fat/fat_directory_load.h"
 #include "filesystems/listing/display_filter_flags.h"
 #include "filesystems/listing/listing_context.h"
+#include "filesystems/listing/raw_entry_name.h"
 #include "filesystems/store/scan_entry_codes.h"
 #include "filesystems/store/virtual_folder.h"
 #include "tests/disk/fake_device.h"
@@ -286,6 +287,63 @@ TEST_F(ListFolderTest, ListGrowingDuringTheListingIsReadWhereItNowLies) {
   while (fatFindNext(*handle, record, 0, index) == 1) clusters.push_back(record.firstCluster.get());
   fatCloseDir(std::move(handle));
   EXPECT_EQ(clusters, (std::vector<std::uint32_t>{20, 21}));  // the records there when it was opened
+}
+
+TEST_F(ListFolderTest, AFilterPassingFewRecordsStillSeesEveryRecordOfALongList) {
+  // Long enough that the listing lets go of the list's lock on the way.
+  constexpr std::uint32_t records = 10'000;
+  std::vector<std::uint32_t> kept;
+  for (std::uint32_t i = 0; i < records; ++i) {
+    const bool keep = i % 2500 == 2499;
+    addLost(keep ? u"kept.txt" : u"other.bin", 100 + i);
+    if (keep) kept.push_back(100 + i);
+  }
+  constexpr std::int32_t flags = displayFilter::nameMask | displayFilter::deleted | displayFilter::files;
+  const Listing listing = listFolder(static_cast<std::uint32_t>(VirtualFolderId::lostFiles), flags, u"*.txt");
+  std::vector<std::uint32_t> clusters;
+  for (std::size_t i = 1; i < listing.records.size(); ++i) clusters.push_back(listing.records[i].record.firstCluster.get());
+  EXPECT_EQ(clusters, kept);
+}
+
+std::u16string carvedNameByCluster(const ScanEntry& entry) {
+  return u"hit" + std::u16string(entry.firstCluster.get() % 2 == 0 ? u".jpg" : u".png");
+}
+
+TEST_F(ListFolderTest, RawFilesListEveryCarvedRecordAndOneExtensionOnlyItsOwn) {
+  const RawEntryNameFormatter previousFormatter = setRawEntryNameFormatter(carvedNameByCluster);
+  for (std::uint32_t cluster = 30; cluster < 36; ++cluster) {
+    ScanEntry carved;
+    carved.kind = entryKindCarved;
+    carved.firstCluster.set(cluster);
+    const std::lock_guard guard(lists.rawListLock);
+    AddBinToDynList(lists.rawList, &carved, scanEntrySize);
+  }
+  struct RawCase {
+    VirtualFolderId folder;
+    std::int32_t flags;
+    std::vector<std::uint32_t> clusters;
+  };
+  const RawCase cases[] = {
+      {VirtualFolderId::rawFiles, noDisplayFilter, {30, 31, 32, 33, 34, 35}},
+      // The extension folder narrows by its mask even when nothing else is filtered.
+      {VirtualFolderId::rawFilesOfExtension, noDisplayFilter, {30, 32, 34}},
+      {VirtualFolderId::rawFilesOfExtension, displayFilter::nameMask | displayFilter::deleted | displayFilter::existing |
+                                                 displayFilter::files,
+       {30, 32, 34}},
+  };
+  for (const RawCase& c : cases) {
+    SCOPED_TRACE(static_cast<std::uint32_t>(c.folder));
+    const Listing listing = listFolder(static_cast<std::uint32_t>(c.folder), c.flags, u"*.jpg");
+    ASSERT_TRUE(listing.opened);
+    EXPECT_EQ(listing.records[0].record.kind, entryKindDotRecord);
+    std::vector<std::uint32_t> clusters;
+    for (std::size_t i = 1; i < listing.records.size(); ++i) {
+      clusters.push_back(listing.records[i].record.firstCluster.get());
+      EXPECT_EQ(listing.records[i].record.kind, entryKindCarved);
+    }
+    EXPECT_EQ(clusters, c.clusters);
+  }
+  setRawEntryNameFormatter(previousFormatter);
 }
 
 TEST_F(ListFolderTest, RebuildListsTheRecordsWhoseFolderIsLost) {
