@@ -26,7 +26,10 @@ void NtfsFolderIndex::catchUp(const DynList& entryList) {
   const ActivityScope activity{ActivityId::indexNtfsFolders};
   // Record indexes are 32-bit, like the listings' counts.
   const std::uint64_t count = std::min<std::uint64_t>(scanEntryCount(entryList), std::numeric_limits<std::uint32_t>::max());
-  if (count < indexed_) reset();
+  if (count < indexed_ || entryList.generation != listGeneration_) {
+    reset();
+    listGeneration_ = entryList.generation;
+  }
   // Records of one folder mostly follow each other in the $MFT: their
   // parent's children are looked up once for the run of them.
   std::vector<std::uint32_t>* siblings = nullptr;

@@ -5,9 +5,8 @@
 //
 // The index of the current result lists mirrors their EntryList and is
 // guarded by the same lock: every call below is made with entryListLock
-// held. Appends are picked up by catchUp (the listings call it); a list
-// that is replaced or emptied (session load, new exploration) must be
-// announced with resetNtfsFolderIndex.
+// held. Appends are picked up by catchUp (the listings call it), and a list
+// that was emptied or re-created since is indexed afresh.
 #pragma once
 
 #include <cstdint>
@@ -24,7 +23,7 @@ namespace orvicel {
 class NtfsFolderIndex {
  public:
   // Indexes the records appended since the last call (all of them after a
-  // reset, or when the list is shorter than what was indexed).
+  // reset, or when the list was emptied or re-created since).
   void catchUp(const DynList& entryList);
   void reset();
 
@@ -43,6 +42,7 @@ class NtfsFolderIndex {
   std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> children_;
   FirstRecordPositions firstByRecord_;
   std::uint64_t indexed_ = 0;
+  std::uint64_t listGeneration_ = 0;
   std::uint64_t generation_ = 0;
 };
 

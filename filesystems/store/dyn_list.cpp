@@ -63,6 +63,7 @@ std::uint8_t* dynListInit(DynList& list, std::uint64_t step, DynListId id) {
   list.step = step;
   list.lastString = noLastString;
   list.id = id;
+  ++list.generation;
   if (list.data == nullptr) reportListAllocationFailure(AllocationFailure::allocating);
   return list.data;
 }
@@ -110,6 +111,7 @@ void dynListFree(DynList& list) {
   list.capacity = 0;
   list.length = 0;
   list.lastString = noLastString;
+  ++list.generation;
 }
 
 std::uint64_t dynListLength(const DynList& list) {

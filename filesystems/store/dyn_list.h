@@ -50,6 +50,10 @@ struct DynList {
   std::uint64_t step = 0;                    // growth step in bytes
   std::uint64_t lastString = noLastString;   // offset of the text last stored by dynListAppendString
   DynListId id{};
+  // Changes whenever the content is dropped (init, free), so that what was
+  // derived from the old records can tell it no longer applies even when
+  // the new list has grown as long as the old one.
+  std::uint64_t generation = 0;
 };
 
 // Releases any buffer the list holds, then allocates step bytes. Returns the

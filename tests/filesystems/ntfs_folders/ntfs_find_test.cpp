@@ -3,6 +3,7 @@
 // the list grows.
 #include <gtest/gtest.h>
 
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -114,6 +115,19 @@ TEST_F(NtfsFindTest, RecordsAppendedLaterAreListedAtTheNextOpening) {
   EXPECT_EQ(list(lists.entry(docs)).names.size(), 3u);
   lists.add({.record = 46, .parent = 40, .name = u"late.txt"});
   EXPECT_EQ(list(lists.entry(docs)).names.back(), u"late.txt");
+}
+
+TEST_F(NtfsFindTest, AListFilledAfreshIsIndexedAfresh) {
+  EXPECT_EQ(list(lists.entry(docs)).names.size(), 3u);
+  {
+    const std::lock_guard walk(lists.lists.resultsWalkLock);
+    ASSERT_EQ(recreateSessionLists(lists.lists), 1);
+  }
+  // As many records as before, so a count alone cannot tell the lists apart.
+  const std::uint32_t other = lists.add({.record = 40, .name = u"Other", .folder = true});
+  lists.add({.record = 50, .parent = 40, .name = u"fresh.txt"});
+  for (std::uint64_t record = 51; record < 56; ++record) lists.add({.record = record, .parent = 50, .name = u"deeper"});
+  EXPECT_EQ(list(lists.entry(other)).names, std::vector<std::u16string>{u"fresh.txt"});
 }
 
 TEST_F(NtfsFindTest, AFolderThatNamesItselfAsParentDoesNotHoldItself) {
