@@ -82,7 +82,9 @@ std::optional<NtfsDataLocation> locateNtfsData(const MountedVolume& volume, cons
     const std::vector<std::uint8_t> runList = rebuildDataRunList(volume, record, nullptr);
     if (runList.empty()) return std::nullopt;
     location.runs = usableRuns(runList);
-    takeListedHeader(volume, record, location);
+    // Without the first piece's header nothing tells whether the runs hold
+    // compressed or encrypted bytes: better not saved than saved as such.
+    if (!takeListedHeader(volume, record, location)) return std::nullopt;
     return location;
   }
   const auto data = findAttribute(record, attributeData);

@@ -35,7 +35,8 @@ bool readEntryRecord(const MountedVolume& volume, const ScanEntry& entry, std::s
 
 // The data of the entry's unnamed $DATA; nothing when its record cannot be
 // read or holds no such attribute (nor, for an entry located through the
-// $ATTRIBUTE_LIST, a piece of it that can be read). A run list that turns
+// $ATTRIBUTE_LIST, a piece of it that can be read, or the header of its
+// first piece, which tells its compression and encryption). A run list that turns
 // malformed keeps the runs before that point.
 std::optional<NtfsDataLocation> locateNtfsData(const MountedVolume& volume, const ScanEntry& entry);
 

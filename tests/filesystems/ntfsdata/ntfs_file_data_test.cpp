@@ -193,12 +193,17 @@ TEST_F(NtfsFileDataTest, BytesPastTheValidLengthAreZerosWhateverTheClustersHold)
   expectEverywhere(entry, expected);
 }
 
+// A base record whose $ATTRIBUTE_LIST places the $DATA in two extension records.
+Bytes recordListingPiecesIn(std::uint64_t first, std::uint64_t second) {
+  Bytes list = attributeListEntry(attributeData, first);
+  const Bytes next = attributeListEntry(attributeData, second);
+  list.insert(list.end(), next.begin(), next.end());
+  return fileRecordBuilder(fileRecord).resident(attributeAttributeList, list).build();
+}
+
 TEST_F(NtfsFileDataTest, PiecesInExtensionRecordsAreReadInVcnOrder) {
   const std::uint64_t size = 30 * c;
-  Bytes list = attributeListEntry(attributeData, 21);
-  const Bytes second = attributeListEntry(attributeData, 22);
-  list.insert(list.end(), second.begin(), second.end());
-  const Bytes base = fileRecordBuilder(fileRecord).resident(attributeAttributeList, list).build();
+  const Bytes base = recordListingPiecesIn(21, 22);
   // The piece at VCN 0 carries the sizes: bytes past 25 clusters were never written.
   volume.putRecord(21, withDataFields(RecordBuilder(1024, 21).nonResident(attributeData, makeRunList({{10, 1000}}), size),
                                       {validSize(25 * c)}));
@@ -207,6 +212,18 @@ TEST_F(NtfsFileDataTest, PiecesInExtensionRecordsAreReadInVcnOrder) {
   Data expected = runBytes(volume, std::vector<RunSpec>{{10, 1000}, {20, 5000}}, size);
   std::fill(expected.begin() + 25 * c, expected.end(), std::byte{0});
   expectEverywhere(entry, expected);
+}
+
+TEST_F(NtfsFileDataTest, AFileWhoseFirstPieceCannotBeReadIsNotSaved) {
+  // Only the first piece's header says whether the runs hold compressed or
+  // encrypted bytes; record 21 holding it is not in the MFT.
+  const std::uint64_t size = 30 * c;
+  const Bytes base = recordListingPiecesIn(21, 22);
+  volume.putRecord(22, RecordBuilder(1024, 22).nonResident(attributeData, makeRunList({{20, 5000}}), size, u"", 0, 10).build());
+  ScanEntry entry = putFile(base, size, 0, ntfsDataFromAttributeList);
+  EXPECT_EQ(saveToFile(entry), std::nullopt);
+  EXPECT_EQ(last.end, SaveEnd::notSaved);
+  EXPECT_EQ(saveToMemory(entry), Data{});
 }
 
 // Runs that end before the size end the output there.
