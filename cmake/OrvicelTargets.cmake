@@ -26,8 +26,13 @@ function(orvicel_add_gtest name)
     else()
       list(APPEND labels native)
     endif()
+    # A case is named by its suite's name generator alone: the printed
+    # parameter, which ctest would otherwise append, is the raw bytes of a
+    # struct for most cases (padding and pointers included), and so changes
+    # from build to build.
     gtest_discover_tests(${name}
       DISCOVERY_MODE PRE_TEST
+      NO_PRETTY_VALUES
       DISCOVERY_TIMEOUT 120
       WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
       PROPERTIES LABELS "${labels}" TIMEOUT ${ORVICEL_TEST_TIMEOUT})

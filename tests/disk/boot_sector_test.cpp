@@ -5,9 +5,11 @@
 #include <array>
 #include <cstring>
 #include <functional>
+#include <string>
 
 #include "disk/boot_sector.h"
 #include "filesystems/store/little_endian.h"
+#include "tests/support/param_names.h"
 
 namespace orvicel {
 namespace {
@@ -277,7 +279,11 @@ INSTANTIATE_TEST_SUITE_P(
                       DefaultCase{1 << 21, FsKind::fat32, 512, 8}, DefaultCase{1 << 21, FsKind::fat32, 4096, 32},
                       DefaultCase{1 << 30, FsKind::ntfs, 512, 8}, DefaultCase{1 << 30, FsKind::ntfs, 4096, 1},
                       DefaultCase{std::uint64_t{40} << 31, FsKind::ntfs, 512, 32},
-                      DefaultCase{~std::uint64_t{0}, FsKind::ntfs, 4096, 16}, DefaultCase{MiB, FsKind::exfat, 512, 1}));
+                      DefaultCase{~std::uint64_t{0}, FsKind::ntfs, 4096, 16}, DefaultCase{MiB, FsKind::exfat, 512, 1}),
+    [](const auto& p) {
+      return test::fsKindName(p.param.kind) + "With" + std::to_string(p.param.sectors) + "SectorsOf" +
+             std::to_string(p.param.sectorBytes);
+    });
 
 }  // namespace
 }  // namespace orvicel

@@ -2,12 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "disk/cluster_chain.h"
 #include "disk/disk_source.h"
 #include "filesystems/store/little_endian.h"
 #include "tests/disk/fake_device.h"
+#include "tests/support/param_names.h"
 
 namespace orvicel::test {
 namespace {
@@ -84,7 +86,8 @@ INSTANTIATE_TEST_SUITE_P(
                       EndMarkCase{FsKind::fat16, 0xFFF7, 0xFFF7}, EndMarkCase{FsKind::fat16, 0xFFF8, fatEndOfChain},
                       EndMarkCase{FsKind::fat32, 0x0FFFFFF8, 0x0FFFFFF8},
                       // The top four bits of a FAT32 entry are not part of it.
-                      EndMarkCase{FsKind::fat32, 0xF0000009, 9}, EndMarkCase{FsKind::fat32, 0xFFFFFFFF, fatEndOfChain}));
+                      EndMarkCase{FsKind::fat32, 0xF0000009, 9}, EndMarkCase{FsKind::fat32, 0xFFFFFFFF, fatEndOfChain}),
+    [](const auto& p) { return fsKindName(p.param.kind) + "Stores" + hexName(p.param.stored); });
 
 TEST(NextFatCluster, OutsideTheVolumeOrWithoutAFat) {
   ChainVolume volume(FsKind::fat16, 100);
@@ -129,7 +132,10 @@ TEST_P(ChainLoopTest, ALoopEndsTheWalkAtTheFirstRepeat) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, ChainLoopTest,
                          ::testing::Values(LoopCase{0, 1}, LoopCase{0, 5}, LoopCase{1, 1}, LoopCase{3, 4},
-                                           LoopCase{64, 7}, LoopCase{1, 60000}, LoopCase{60000, 3}));
+                                           LoopCase{64, 7}, LoopCase{1, 60000}, LoopCase{60000, 3}),
+                         [](const auto& p) {
+                           return "LeadIn" + std::to_string(p.param.leadIn) + "Loop" + std::to_string(p.param.loop);
+                         });
 
 TEST(FatChainLength, ALoopThroughFat12NeighboursIsFound) {
   ChainVolume volume(FsKind::fat12, 400);

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -103,7 +104,10 @@ TEST_P(VolumeClipTest, ClipsToTheVolumesLastSector) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, VolumeClipTest,
                          ::testing::Values(ClipCase{96, 4, readOk, 4}, ClipCase{99, 8, readOk, 1},
-                                           ClipCase{97, 8, readOk, 3}, ClipCase{100, 1, readFailed, 0}));
+                                           ClipCase{97, 8, readOk, 3}, ClipCase{100, 1, readFailed, 0}),
+                         [](const auto& p) {
+                           return "Lba" + std::to_string(p.param.lba) + "Count" + std::to_string(p.param.count);
+                         });
 
 TEST_F(DiskSourceTest, AReadMayEndAtTheSourceBoundButNotPastIt) {
   setPartitionBase(10);
@@ -585,7 +589,11 @@ TEST_P(WriteRangeTest, WritesOnlyInsideTheSource) {
 INSTANTIATE_TEST_SUITE_P(Cases, WriteRangeTest,
                          ::testing::Values(WriteCase{4, 2, 2, 1}, WriteCase{254, 2, 2, 1}, WriteCase{255, 2, 2, 0},
                                            WriteCase{256, 1, 1, 0}, WriteCase{~std::uint64_t{0}, 2, 2, 0},
-                                           WriteCase{4, 3, 2, 0}, WriteCase{4, 0, 0, 0}));
+                                           WriteCase{4, 3, 2, 0}, WriteCase{4, 0, 0, 0}),
+                         [](const auto& p) {
+                           return "Lba" + std::to_string(p.param.lba) + "Count" + std::to_string(p.param.count) + "Data" +
+                                  std::to_string(p.param.dataSectors);
+                         });
 
 TEST_F(DiskSourceTest, WritesStopAtTheSourcesBoundToo) {
   openFakeSource(DeviceAccess::readWrite);

@@ -12,7 +12,10 @@ what The Sleuth Kit (fls) and mtools (mdir) list on the same bytes:
   whose data is intact is recovered byte-exact; a deleted name that lost
   its first letter (8.3 names only keep the rest) may show '_' there;
 - nothing is listed that the truth does not know;
-- the existing paths equal those of fls and mdir.
+- the existing paths equal those of fls and mdir;
+- the geometry the driver reports (file system, cluster size, last cluster
+  and the rest it prints) equals the truth header's, on every field both
+  carry.
 
 On NTFS the system files of the root ($MFT, $Bitmap, ...) are left out of
 the comparison (the truth files list what the fixture scripts wrote), and so
@@ -37,11 +40,63 @@ def partition_rows(source_dir, image):
         return {row["index"]: row for row in csv.DictReader(f, delimiter="\t")}
 
 
-def truth_rows(source_dir, image, part):
+def truth_lines(source_dir, image):
+    """The truth file's header lines (without '# ') and its table lines."""
+    with open(os.path.join(source_dir, image + ".truth.tsv"), encoding="utf-8") as f:
+        lines = f.readlines()
+    header = [line[1:].strip() for line in lines if line.startswith("#")]
+    return header, [line for line in lines if not line.startswith("#")]
+
+
+def truth_geometry(header, part):
+    """The key=value facts of the volume's header line: the first line of a
+    volume image, the "pN:" line of a partition."""
+    prefix = part + ": " if part else ""
+    for line in header:
+        if line.startswith(prefix + "fs="):
+            return dict(word.split("=", 1) for word in line[len(prefix):].split() if "=" in word)
+    return {}
+
+
+def number(text):
+    """A header value as a number: decimal, or hexadecimal after 0x; None
+    for text (labels, names, serial numbers)."""
+    if text.isdigit():
+        return int(text)
+    if text.startswith("0x"):
+        return int(text, 16)
+    return None
+
+
+# The driver reports the highest cluster number, the header the number of
+# clusters: FAT and exFAT count theirs from 2, NTFS from 0.
+LAST_CLUSTER_OFFSET = {"fat12": 1, "fat16": 1, "fat32": 1, "exfat": 1, "ntfs": -1}
+
+
+def geometry_problems(volume, geometry):
+    """Every field of the driver's volume line that the header also carries
+    must agree with it; the file system, the cluster size and the cluster
+    count must be on both sides."""
+    fs = geometry.get("fs")
+    if fs not in LAST_CLUSTER_OFFSET or "cluster_size" not in geometry or "cluster_count" not in geometry:
+        return ["the truth header names no fs, cluster_size and cluster_count: %s" % geometry]
+    if volume["volume"] != fs:
+        return ["mounted as %s, the truth header says %s" % (volume["volume"], fs)]
+    expected = {key: number(value) for key, value in geometry.items() if number(value) is not None}
+    expected["last_cluster"] = expected.pop("cluster_count") + LAST_CLUSTER_OFFSET[fs]
+    problems = []
+    for key in ("cluster_size", "last_cluster"):
+        if key not in volume:
+            problems.append("the driver reports no %s" % key)
+    for key, value in sorted(volume.items()):
+        if key in expected and value != expected[key]:
+            problems.append("%s %s, truth header %s" % (key, value, expected[key]))
+    return problems
+
+
+def truth_rows(lines, part):
     prefix = part + ":" if part else ""
     rows = {}
-    with open(os.path.join(source_dir, image + ".truth.tsv"), encoding="utf-8") as f:
-        lines = [line for line in f if not line.startswith("#")]
     for row in csv.DictReader(lines, delimiter="\t"):
         path = row["path"]
         if prefix and not path.startswith(prefix):
@@ -110,10 +165,11 @@ def check_target(driver, source_dir, image_dir, target):
     if part:
         row = partition_rows(source_dir, image)[part[1:]]
         start, count = int(row["start_sector"]), int(row["sector_count"])
-    truth = truth_rows(source_dir, image, part)
-    problems = []
+    header, table = truth_lines(source_dir, image)
+    truth = truth_rows(table, part)
     with tempfile.TemporaryDirectory() as out_dir:
         volume, entries = run_driver(driver, image_path, start, count, out_dir)
+        problems = geometry_problems(volume, truth_geometry(header, part))
         empty_files = set()
         if volume["volume"] == "ntfs":
             entries = [e for e in entries if not e["path"].startswith("/$")]

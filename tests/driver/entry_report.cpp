@@ -1,5 +1,6 @@
 #include "tests/driver/entry_report.h"
 
+#include "disk/disk_source.h"
 #include "disk/fs_kind.h"
 #include "disk/mounted_volume.h"
 #include "filesystems/store/scan_entry_codes.h"
@@ -28,6 +29,29 @@ bool isDeleted(const ScanEntry& record) {
   return record.deleted != 0;
 }
 
+// The geometry the mount settled on, under the names the fixture scripts use
+// in a truth file's header, so that a check can hold the two side by side.
+void addGeometry(JsonLine& line, const MountedVolume& volume) {
+  const std::uint32_t sectorBytes = sourceBytesPerSector();
+  line.number("sector_size", sectorBytes)
+      .number("cluster_size", volume.bytesPerCluster)
+      .number("last_cluster", volume.lastCluster);
+  if (isFatChainKind(volume.fsKind)) {
+    line.number("total_sectors", volume.volumeSectors)
+        .number("fat_bytes", volume.fatBytes)
+        .number("data_start_sector", volume.firstDataSector);
+  } else if (volume.fsKind == FsKind::exfat) {
+    line.number("total_sectors", volume.volumeSectors)
+        .number("fat_sectors", sectorBytes != 0 ? volume.fatBytes / sectorBytes : 0)
+        .number("cluster_heap_offset", volume.firstDataSector)
+        .number("root_cluster", volume.rootCluster);
+  } else if (volume.fsKind == FsKind::ntfs) {
+    line.number("mft_cluster", volume.mftCluster)
+        .number("mftmirr_cluster", volume.mftMirrCluster)
+        .number("mft_record_size", volume.mftRecordBytes);
+  }
+}
+
 }  // namespace
 
 std::string volumeLine(bool mounted, bool listable) {
@@ -36,7 +60,7 @@ std::string volumeLine(bool mounted, bool listable) {
   line.text("volume", mounted ? fsKindName(volume.fsKind) : std::string_view("none"))
       .flag("mounted", mounted)
       .flag("listed", listable);
-  if (mounted) line.number("cluster_size", volume.bytesPerCluster).number("last_cluster", volume.lastCluster);
+  if (mounted) addGeometry(line, volume);
   return line.finish();
 }
 

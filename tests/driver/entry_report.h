@@ -9,7 +9,11 @@
 
 namespace orvicel::test {
 
-// {"volume":"fat16","mounted":true,"listed":true,"cluster_size":...,"clusters":...}
+// {"volume":"fat16","mounted":true,"listed":true,"sector_size":...,"cluster_size":...,
+//  "last_cluster":...} and, by file system, the rest of its geometry (FAT:
+//  total_sectors, fat_bytes, data_start_sector; exFAT: total_sectors,
+//  fat_sectors, cluster_heap_offset, root_cluster; NTFS: mft_cluster,
+//  mftmirr_cluster, mft_record_size).
 std::string volumeLine(bool mounted, bool listable);
 
 // {"path":"/a/b","kind":"file","state":"existing","size":...,"status":...,

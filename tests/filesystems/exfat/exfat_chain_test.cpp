@@ -3,12 +3,14 @@
 // bitmap's cluster numbering.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "disk/bitmap_cluster_marking.h"
 #include "filesystems/exfat/exfat_chain.h"
 #include "filesystems/store/allocation_map.h"
 #include "tests/filesystems/exfat/exfat_test_volume.h"
+#include "tests/support/param_names.h"
 
 namespace orvicel::test {
 namespace {
@@ -40,7 +42,8 @@ TEST_P(LinkTest, TheEntryOfClusterTenGivesTheNext) {
 INSTANTIATE_TEST_SUITE_P(Entries, LinkTest,
                          ::testing::Values(LinkCase{50, 50}, LinkCase{0, 11}, LinkCase{0xFFFFFFF8, exfatChainEnd},
                                            LinkCase{0xFFFFFFF7, exfatChainEnd}, LinkCase{1, exfatChainEnd},
-                                           LinkCase{5000, exfatChainEnd}));
+                                           LinkCase{5000, exfatChainEnd}),
+                         [](const auto& p) { return "Entry" + hexName(p.param.entry); });
 
 TEST_F(ExfatChainTest, ContiguousDataIgnoresTheFat) {
   volume.setFat(10, 0xFFFFFFFF);

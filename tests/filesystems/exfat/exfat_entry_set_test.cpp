@@ -3,6 +3,7 @@
 // damaged set is skipped without losing the sets behind it.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "filesystems/exfat/exfat_entry_set.h"
@@ -149,13 +150,37 @@ TEST_F(ExfatEntrySetTest, ASetRunningPastTheFolderIsDamaged) {
   EXPECT_EQ(result.bytesTaken, 32u);
 }
 
-TEST_F(ExfatEntrySetTest, AnEmptyFileDoesNotTouchTheBitmapOrTheMap) {
-  folder.set({.name = u"empty.dat", .firstCluster = 0, .size = 0});
+// A set whose stream names no first cluster (an empty file, or a deleted
+// one whose cluster was cleared) owns no cluster: the bitmap is not asked
+// and nothing is marked in the map; the state comes from the entry alone.
+struct NoClusterCase {
+  const char* name;
+  bool deleted;
+  std::uint64_t size;
+  std::uint8_t allocated;
+  std::uint8_t status;
+};
+
+class NoFirstClusterTest : public ExfatEntrySetTest, public ::testing::WithParamInterface<NoClusterCase> {};
+
+TEST_P(NoFirstClusterTest, TouchesNeitherTheBitmapNorTheMap) {
+  const NoClusterCase c = GetParam();
+  MountedVolume& v = volume.volume();
+  const std::vector<std::uint8_t> mapBefore(v.allocationMap.bytes().begin(), v.allocationMap.bytes().end());
+  folder.set({.name = u"no cluster.dat", .deleted = c.deleted, .firstCluster = 0, .size = c.size});
   ASSERT_EQ(parse().outcome, ExfatSetOutcome::parsed);
-  EXPECT_EQ(entry.allocated, 1) << "a live empty file is existing";
-  EXPECT_EQ(allocMapGet(volume.volume().allocationMap, 0), 0);
-  EXPECT_EQ(entry.status, entryStatusFullyFree);
+  EXPECT_EQ(entry.deleted, c.deleted ? 1 : 0);
+  EXPECT_EQ(entry.allocated, c.allocated);
+  EXPECT_EQ(entry.status, c.status);
+  EXPECT_EQ(std::vector<std::uint8_t>(v.allocationMap.bytes().begin(), v.allocationMap.bytes().end()), mapBefore);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NoFirstClusterTest,
+    ::testing::Values(NoClusterCase{"LiveEmpty", false, 0, 1, entryStatusFullyFree},
+                      NoClusterCase{"DeletedEmpty", true, 0, 0, entryStatusUnparsed},
+                      NoClusterCase{"DeletedWithItsClusterCleared", true, 5000, 0, entryStatusNotComputable}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(ExfatEntrySetTest, ADeletedSetWhoseClusterIsFreeMarksItAsAFileStart) {
   folder.set({.name = u"gone.bin", .deleted = true, .firstCluster = 30, .size = 3 * 1024});

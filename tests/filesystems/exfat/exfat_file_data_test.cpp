@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "filesystems/filedata/chain_saver.h"
@@ -12,6 +13,7 @@
 #include "filesystems/store/scan_entry_fields.h"
 #include "tests/filesystems/exfat/exfat_test_volume.h"
 #include "tests/filesystems/filedata/filedata_test_support.h"
+#include "tests/support/param_names.h"
 
 namespace orvicel::test {
 namespace {
@@ -100,7 +102,8 @@ TEST_P(ExfatFileDataTest, RangeReadsAgreeWithTheSavedBytesUpToABreak) {
   EXPECT_EQ(range, std::vector<std::byte>(whole.begin() + static_cast<std::ptrdiff_t>(offset), whole.end()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, ExfatFileDataTest, ::testing::ValuesIn(saveCases));
+INSTANTIATE_TEST_SUITE_P(Files, ExfatFileDataTest, ::testing::ValuesIn(saveCases),
+                         [](const auto& p) { return caseName(p.param.what); });
 
 }  // namespace
 }  // namespace orvicel::test

@@ -1,12 +1,9 @@
 // The exFAT fixture image read end to end: every folder walked from the
 // root with the reader's own pieces (load, parse) and compared with what
-// the fixture script wrote; files read back along their clusters, in one
-// piece and FAT-chained, and compared by SHA-256; and the volume found again
-// after its boot sectors are wiped.
+// the fixture script wrote; and files read back along their clusters, in one
+// piece and FAT-chained, and compared by SHA-256.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -14,18 +11,14 @@
 #include "disk/disk_source.h"
 #include "disk/mount.h"
 #include "disk/mounted_volume.h"
-#include "disk/structure_search.h"
 #include "filesystems/exfat/exfat_chain.h"
 #include "filesystems/exfat/exfat_entry_set.h"
 #include "filesystems/exfat/exfat_folder_read.h"
-#include "filesystems/exfat/exfat_structure_search.h"
 #include "filesystems/exfat/exfat_volume_checks.h"
-#include "filesystems/readers/reader_structure_search.h"
 #include "filesystems/store/scan_entry_codes.h"
 #include "filesystems/store/scan_entry_fields.h"
 #include "platform/utf.h"
 #include "tests/disk/fake_device.h"
-#include "tests/disk/truth_facts.h"
 #include "tests/filesystems/exfat/exfat_truth.h"
 #include "tests/support/sha256.h"
 #include "tests/support/test_paths.h"
@@ -151,49 +144,6 @@ TEST_F(ExfatFixtureTest, TheRootCarriesTheLabel) {
   ASSERT_EQ(exfatLoadDirectory({volume.rootCluster}, work, root), readOk);
   EXPECT_EQ(exfatReadVolumeLabel(root.bytes()), u"ORVICEL EXF");
 }
-
-// --- The volume without its boot sectors. ---
-
-// The image as made, and with 2 MiB of zeros behind it: a volume larger
-// than the one formatted still has only the clusters its bitmap describes.
-class ExfatStructureSearchTest : public ::testing::TestWithParam<std::size_t> {};
-
-TEST_P(ExfatStructureSearchTest, FindsTheVolumeBehindWipedBootSectors) {
-  resetDiskState();
-  RecordingEvents events;
-  ScopedEvents scopedEvents{events};
-  ScratchFolder scratch("exfat-no-boot");
-  std::vector<char> image;
-  {
-    std::ifstream in(fixtureImage("exfat"), std::ios::binary);
-    image.assign(std::istreambuf_iterator<char>(in), {});
-  }
-  std::fill(image.begin(), image.begin() + 24 * 512, '\0');  // main and backup boot regions
-  image.resize(image.size() + GetParam());
-  const auto copy = scratch / "exfat-no-boot.img";
-  std::ofstream(copy, std::ios::binary).write(image.data(), static_cast<std::streamsize>(image.size()));
-
-  ReaderStructureSearch search;
-  StructureSearch* previous = setStructureSearch(&search);
-  const int mounted = mountVolume(-1, 0, MountLoad::tables, toUtf16(copy), 0, noSector, false, nullptr, FsKind::exfat);
-  setStructureSearch(previous);
-  ASSERT_EQ(mounted, 1);
-
-  const TruthFacts facts = TruthFacts::load("exfat");
-  const MountedVolume& v = mountedVolume();
-  EXPECT_EQ(v.bytesPerCluster, facts.number("cluster_size"));
-  EXPECT_EQ(v.firstDataSector, facts.number("cluster_heap_offset"));
-  EXPECT_EQ(v.rootCluster, facts.number("root_cluster"));
-  EXPECT_EQ(v.lastCluster, facts.number("cluster_count") + 1);
-  EXPECT_EQ(v.allocationBitmapBytes, (facts.number("cluster_count") + 7) / 8);
-  EXPECT_GE(v.allocationBitmap.size(), (v.allocationBitmapBytes + 511) / 512 * 512);
-  EXPECT_EQ(v.freeClusterCount, freeClustersInImage("exfat", facts));
-  EXPECT_EQ(exfatFatEntry(v, 0), 0xFFFFFFF8u);
-  EXPECT_TRUE(isExfatRootDirectory(v.rootCluster));
-  resetDiskState();
-}
-
-INSTANTIATE_TEST_SUITE_P(Sizes, ExfatStructureSearchTest, ::testing::Values(0, 2 * 1024 * 1024));
 
 }  // namespace
 }  // namespace orvicel::test

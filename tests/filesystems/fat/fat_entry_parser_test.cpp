@@ -10,6 +10,7 @@
 #include "filesystems/store/scan_entry_codes.h"
 #include "tests/disk/fake_device.h"
 #include "tests/filesystems/fat/fat_test_slots.h"
+#include "tests/support/param_names.h"
 
 namespace orvicel::test {
 namespace {
@@ -125,7 +126,8 @@ TEST_P(UnusableExtensionTest, MarksTheRecordForCallersToSkip) {
   EXPECT_EQ(record.accessDate.get(), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Bytes, UnusableExtensionTest, ::testing::Values(0x01, 0xE9));
+INSTANTIATE_TEST_SUITE_P(Bytes, UnusableExtensionTest, ::testing::Values(0x01, 0xE9),
+                         [](const auto& p) { return "Byte" + hexName(p.param); });
 
 TEST_F(FatEntryParserTest, FirstByte05IsALiveNameBeginningWithE5) {
   Slot slot = shortSlot("XBC     TXT", 0x20, 5, 10);

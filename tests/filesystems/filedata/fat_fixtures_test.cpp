@@ -81,7 +81,8 @@ TEST_P(FatFixtures, EveryFileTheTruthKnowsIsRecoveredByteExact) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Images, FatFixtures, ::testing::Values("fat12", "fat16", "fat32"));
+INSTANTIATE_TEST_SUITE_P(Images, FatFixtures, ::testing::Values("fat12", "fat16", "fat32"),
+                         [](const auto& p) { return std::string(p.param); });
 
 }  // namespace
 }  // namespace orvicel::test

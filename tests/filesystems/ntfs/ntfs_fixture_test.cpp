@@ -1,9 +1,11 @@
 // The reader on NTFS volumes made by mkntfs and ntfs-3g: the mount's $MFT
-// runs and $Bitmap, every record of the MFT against the truth file, the
-// compressed files decompressed against their SHA-256, and the mount and
-// boot-sector probes that need a disk around them.
+// runs and $Bitmap (also when mounted through the backup boot sector), every
+// record of the MFT against the truth file, the compressed files
+// decompressed against their SHA-256, and the mount and boot-sector probes
+// that need a disk around them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <string>
@@ -29,6 +31,7 @@
 #include "tests/filesystems/ntfs/ntfs_mount_test.h"
 #include "tests/filesystems/ntfs/record_builder.h"
 #include "tests/filesystems/ntfs/sparse_disk.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/sha256.h"
 #include "tests/support/test_paths.h"
 #include "tests/support/truth_rows.h"
@@ -116,8 +119,9 @@ class NtfsFixtureTest : public NtfsMountTest {
 
 };
 
-TEST_F(NtfsFixtureTest, TheMountLoadsTheMftRunsAndTheBitmap) {
-  ASSERT_TRUE(mount("ntfs"));
+// $MFT's runs and $Bitmap of the mounted "ntfs" fixture, as its makers' tools
+// read them.
+void expectNtfsFixtureRunsAndBitmap() {
   const TruthFacts facts = TruthFacts::load("ntfs");
   const MountedVolume& v = mountedVolume();
   ASSERT_FALSE(v.mftRunList.empty());
@@ -128,6 +132,28 @@ TEST_F(NtfsFixtureTest, TheMountLoadsTheMftRunsAndTheBitmap) {
   for (std::uint64_t c = 0; c < facts.number("cluster_count"); ++c) free += ntfsIsClusterFree(v, c) ? 1 : 0;
   EXPECT_EQ(free * facts.number("cluster_size"), 13471744u) << "ntfscluster -f: bytes of free space";
   EXPECT_FALSE(ntfsIsClusterFree(v, facts.number("mft_cluster")));
+}
+
+TEST_F(NtfsFixtureTest, TheMountLoadsTheMftRunsAndTheBitmap) {
+  ASSERT_TRUE(mount("ntfs"));
+  expectNtfsFixtureRunsAndBitmap();
+}
+
+TEST_F(NtfsFixtureTest, AMountThroughTheBackupBootSectorLoadsThemAsWell) {
+  ScratchFolder scratch("ntfs-backup-boot");
+  std::vector<std::uint8_t> bytes = readFileBytes(fixtureImage("ntfs"));
+  ASSERT_FALSE(bytes.empty());
+  std::fill_n(bytes.begin(), 512, 0);
+  const auto copy = scratch / "ntfs.img";
+  ASSERT_TRUE(writeFileBytes(copy, bytes));
+  // A partition of known size: its last sector holds the backup.
+  VolumeTarget target;
+  target.imagePath = toUtf16(copy);
+  target.sectorCount = bytes.size() / 512;
+  ASSERT_EQ(mountPartition(target, FsKind::detect, MountLoad::tables), 1);
+  EXPECT_EQ(target.fsKind, FsKind::ntfs);
+  EXPECT_EQ(mountedVolume().bootSectorPosition, target.sectorCount - 1);
+  expectNtfsFixtureRunsAndBitmap();
 }
 
 TEST_F(NtfsFixtureTest, ReadMftRecordGivesEachRecordFixedUp) {
