@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/activity_table.h"
+#include "core/ceil_div.h"
 #include "disk/cluster_chain.h"
 #include "disk/disk_source.h"
 #include "disk/mounted_volume.h"
@@ -87,7 +88,7 @@ std::uint32_t fatLoadDirectory(std::uint32_t cluster, DirHandle& handle) {
   const std::uint32_t bytes = fatScanDirLength(cluster, handle.workBuffer());
   const std::uint64_t clustersLeft = volume.lastCluster - cluster + 1;
   const auto clusters =
-      static_cast<std::uint32_t>(std::min<std::uint64_t>((bytes + clusterBytes - 1) / clusterBytes, clustersLeft));
+      static_cast<std::uint32_t>(std::min<std::uint64_t>(ceilDiv(bytes, clusterBytes), clustersLeft));
   const std::uint32_t readable = std::min(bytes, clusters * clusterBytes);
   prepareFolderBuffer(handle, readable, clusters * clusterBytes);
   readClusters(cluster, std::as_writable_bytes(std::span(handle.folder)), clusters);

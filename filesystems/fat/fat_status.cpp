@@ -1,6 +1,7 @@
 #include "filesystems/fat/fat_status.h"
 
 #include "core/activity_table.h"
+#include "core/ceil_div.h"
 #include "disk/mounted_volume.h"
 #include "filesystems/listing/listing_context.h"
 #include "filesystems/store/allocation_map.h"
@@ -20,7 +21,7 @@ std::uint8_t fatFreeClusterPercent(const ScanEntry& entry) {
   const std::uint64_t first = entry.firstCluster.get();
   if (first > volume.lastCluster) return entryStatusNotComputable;
   if (volume.bytesPerCluster == 0) return entryStatusNotComputable;
-  const std::uint64_t clusters = (entry.size.get() + volume.bytesPerCluster - 1) / volume.bytesPerCluster;
+  const std::uint64_t clusters = ceilDiv(entry.size.get(), volume.bytesPerCluster);
   if (clusters <= 1) return entryStatusFullyFree;
 
   const AllocationMap& map = volume.allocationMap;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/activity_table.h"
+#include "core/ceil_div.h"
 #include "disk/cluster_chain.h"
 #include "disk/disk_source.h"
 #include "disk/drive_settings.h"
@@ -28,7 +29,6 @@ constexpr std::uint32_t fat32Batches = 16;
 constexpr std::uint32_t lastRootCandidate = 2048;
 constexpr std::size_t textTestBytes = 128;
 
-std::uint64_t ceilDiv(std::uint64_t a, std::uint64_t b) { return (a + b - 1) / b; }
 
 // One sector into a buffer of the source's sector size; false when unread.
 bool readOneSector(std::uint64_t sector, std::vector<std::uint8_t>& buffer) {

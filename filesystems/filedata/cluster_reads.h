@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <span>
 
+#include "core/ceil_div.h"
 #include "filesystems/filedata/chain_access.h"
 #include "filesystems/store/scan_entry.h"
 
@@ -37,8 +38,6 @@ bool isDataCluster(const ChainAccess& access, std::uint64_t cluster);
 // The clusters read at once: the recovery's chunk in whole clusters, at
 // least one.
 std::uint32_t chunkClusters(std::uint32_t clusterBytes);
-
-inline std::uint64_t ceilDiv(std::uint64_t n, std::uint64_t d) { return n / d + (n % d != 0 ? 1 : 0); }
 
 struct ClusterRun {
   std::uint32_t count = 0;  // clusters from the first on that follow each other directly

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/activity_table.h"
+#include "core/ceil_div.h"
 #include "filesystems/ntfs/mft_reader.h"
 #include "filesystems/ntfs/mft_record.h"
 
@@ -24,7 +25,7 @@ bool readAttributeList(const MountedVolume& volume, const Attribute& list, std::
   const std::uint64_t clusterBytes = volume.bytesPerCluster;
   if (clusterBytes == 0) return false;
   const std::uint64_t bytes = std::min<std::uint64_t>(list.dataSize, maxAttributeListBytes);
-  const std::uint64_t clusters = (bytes + clusterBytes - 1) / clusterBytes;
+  const std::uint64_t clusters = ceilDiv(bytes, clusterBytes);
   value.assign(static_cast<std::size_t>(clusters * clusterBytes), 0);
   const RunReadResult read = readRunClusters(volume, list.runList, 0, value, clusters);
   value.resize(static_cast<std::size_t>(std::min(bytes, read.clustersRead * clusterBytes)));

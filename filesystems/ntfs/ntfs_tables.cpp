@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/activity_table.h"
+#include "core/ceil_div.h"
 #include "disk/disk_events.h"
 #include "disk/disk_source.h"
 #include "filesystems/ntfs/attributes.h"
@@ -47,7 +48,7 @@ void loadBitmap(MountedVolume& volume, std::span<const std::uint8_t> record) {
   const std::uint64_t clusterBytes = volume.bytesPerCluster;
   const std::uint64_t neededBytes = volume.lastCluster / 8 + 1;
   const std::uint64_t bytes = std::min(data->dataSize, neededBytes + clusterBytes);
-  const std::uint64_t clusters = std::min(countDataRunClusters(data->runList), (bytes + clusterBytes - 1) / clusterBytes);
+  const std::uint64_t clusters = std::min(countDataRunClusters(data->runList), ceilDiv(bytes, clusterBytes));
   if (clusters == 0) return;
   if (clusters * clusterBytes > std::numeric_limits<std::size_t>::max()) {
     diskEvents().allocationFailed(DiskAllocationFailure::volumeTables);
