@@ -42,41 +42,58 @@ std::uint32_t exfatNextCluster(const MountedVolume& volume, std::uint32_t cluste
   return isVolumeCluster(volume, next) ? next : exfatChainEnd;
 }
 
-std::uint64_t exfatChainLength(const MountedVolume& volume, std::uint32_t start, std::uint64_t limit) {
-  const ActivityScope activity{ActivityId::exfatChainLength};
-  if (!isVolumeCluster(volume, start) || volume.bytesPerCluster == 0) return 0;
-  const std::uint64_t clusterBytes = volume.bytesPerCluster;
-  const std::uint64_t stepLimit = limit / clusterBytes + 1;
+namespace {
 
-  // Brent's cycle finding: no memory of the clusters passed, yet a chain
-  // that comes back is noticed within a few times its length.
+// How many distinct clusters a walk from `start` passes before `next` ends
+// it (exfatChainEnd) or brings it back to a cluster it passed, counting no
+// further than `limit`. Brent's cycle finding: no memory of the clusters
+// passed, yet a loop is noticed within a few times its length.
+template <typename Next>
+std::uint64_t distinctClusters(std::uint32_t start, Next next, std::uint64_t limit) {
   std::uint64_t power = 1;
   std::uint64_t lambda = 1;
   std::uint64_t steps = 1;  // clusters counted so far
   std::uint32_t tortoise = start;
-  std::uint32_t hare = chainLink(volume, start);
+  std::uint32_t hare = next(start);
   while (tortoise != hare) {
-    if (hare == exfatChainEnd || steps >= stepLimit) return steps * clusterBytes;
+    if (hare == exfatChainEnd || steps >= limit) return steps;
     if (power == lambda) {
       tortoise = hare;
       power *= 2;
       lambda = 0;
     }
-    hare = chainLink(volume, hare);
+    hare = next(hare);
     ++lambda;
     ++steps;
   }
   // A loop of lambda clusters, reached after mu others: each counts once.
   tortoise = start;
   hare = start;
-  for (std::uint64_t i = 0; i < lambda; ++i) hare = chainLink(volume, hare);
+  for (std::uint64_t i = 0; i < lambda; ++i) hare = next(hare);
   std::uint64_t mu = 0;
   while (tortoise != hare) {
-    tortoise = chainLink(volume, tortoise);
-    hare = chainLink(volume, hare);
+    tortoise = next(tortoise);
+    hare = next(hare);
     ++mu;
   }
-  return (mu + lambda) * clusterBytes;
+  return std::min(mu + lambda, limit);
+}
+
+}  // namespace
+
+std::uint64_t exfatChainLength(const MountedVolume& volume, std::uint32_t start, std::uint64_t limit) {
+  const ActivityScope activity{ActivityId::exfatChainLength};
+  if (!isVolumeCluster(volume, start) || volume.bytesPerCluster == 0) return 0;
+  const std::uint64_t clusterBytes = volume.bytesPerCluster;
+  const auto link = [&volume](std::uint32_t cluster) { return chainLink(volume, cluster); };
+  return distinctClusters(start, link, limit / clusterBytes + 1) * clusterBytes;
+}
+
+std::uint64_t exfatWalkClusters(const MountedVolume& volume, std::uint32_t start, ExfatAllocation allocation,
+                                std::uint64_t limit) {
+  if (!isVolumeCluster(volume, start) || limit == 0) return 0;
+  const auto step = [&volume, allocation](std::uint32_t cluster) { return exfatNextCluster(volume, cluster, allocation); };
+  return distinctClusters(start, step, limit);
 }
 
 std::uint32_t exfatContiguousRun(const MountedVolume& volume, std::uint32_t cluster, std::uint64_t byteLimit) {

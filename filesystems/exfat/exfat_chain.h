@@ -44,6 +44,12 @@ std::uint32_t exfatNextCluster(const MountedVolume& volume, std::uint32_t cluste
 std::uint64_t exfatChainLength(const MountedVolume& volume, std::uint32_t cluster,
                                std::uint64_t limit = ~std::uint64_t{0});
 
+// How many distinct clusters exfatNextCluster visits from `start` on, at
+// most `limit`: a chain that comes back to a cluster it passed ends there.
+// 0 when the start is not a cluster of the volume.
+std::uint64_t exfatWalkClusters(const MountedVolume& volume, std::uint32_t start, ExfatAllocation allocation,
+                                std::uint64_t limit);
+
 // How many clusters from `cluster` on follow each other in the FAT (each
 // entry naming its cluster + 1) without their bytes exceeding `byteLimit`.
 std::uint32_t exfatContiguousRun(const MountedVolume& volume, std::uint32_t cluster, std::uint64_t byteLimit);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/activity_table.h"
+#include "core/ceil_div.h"
 #include "disk/cluster_chain.h"
 #include "disk/disk_source.h"
 #include "filesystems/exfat/exfat_chain.h"
@@ -191,13 +192,17 @@ std::uint8_t exfatFreeClusterPercent(const ScanEntry& entry) {
   if (clusterBytes == 0 || size < clusterBytes || first < 2 || first > volume.lastCluster) {
     return entryStatusNotComputable;
   }
-  const std::uint64_t clusters = std::min(size / clusterBytes + (size % clusterBytes != 0 ? 1 : 0), volume.lastCluster - 1);
+  const std::uint64_t clusters = std::min(ceilDiv(size, clusterBytes), volume.lastCluster - 1);
   const ExfatAllocation allocation = exfatNoFatChain(entry) ? ExfatAllocation::contiguous : ExfatAllocation::fatChain;
+  // A chain that loops holds fewer clusters than its size needs; each
+  // counts once, and the ones it lacks are not free clusters of the file.
+  const std::uint64_t walked =
+      allocation == ExfatAllocation::fatChain ? exfatWalkClusters(volume, first, allocation, clusters) : clusters;
   // The parser marked the first cluster as a file start: the bitmap tells
   // whether it is free.
   std::uint64_t freeClusters = exfatIsClusterFree(volume, first) ? 1 : 0;
   std::uint32_t cluster = first;
-  for (std::uint64_t i = 1; i < clusters; ++i) {
+  for (std::uint64_t i = 1; i < walked; ++i) {
     cluster = exfatNextCluster(volume, cluster, allocation);
     if (cluster == exfatChainEnd) break;
     if (allocMapGet(volume.allocationMap, cluster) == 0) ++freeClusters;

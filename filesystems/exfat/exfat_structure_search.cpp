@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/activity_table.h"
+#include "core/ceil_div.h"
 #include "disk/bitmap_cluster_marking.h"
 #include "disk/boot_sector.h"
 #include "disk/disk_events.h"
@@ -44,8 +45,6 @@ struct Layout {
   std::uint64_t clusterCount = 0;
   std::uint32_t rootCluster = 0;
 };
-
-std::uint64_t ceilDiv(std::uint64_t value, std::uint64_t unit) { return value / unit + (value % unit != 0 ? 1 : 0); }
 
 const std::uint8_t* asBytes(const PageMemory& memory, std::size_t offset = 0) {
   return reinterpret_cast<const std::uint8_t*>(memory.data()) + offset;

@@ -199,6 +199,15 @@ TEST_F(ExfatEntrySetTest, ADeletedFilePartlyReusedHasTheShareStillFree) {
   EXPECT_EQ(entry.status, 50);
 }
 
+TEST_F(ExfatEntrySetTest, AChainThatLoopsCountsEachOfItsClustersOnce) {
+  // Two free clusters linked in a loop cannot hold a file of four.
+  volume.setFat(30, 31);
+  volume.setFat(31, 30);
+  folder.set({.name = u"loop.bin", .deleted = true, .firstCluster = 30, .size = 4 * 1024});
+  ASSERT_EQ(parse().outcome, ExfatSetOutcome::parsed);
+  EXPECT_EQ(entry.status, 50);
+}
+
 TEST_F(ExfatEntrySetTest, ADeletedFolderWhoseClusterIsReusedIsOverwritten) {
   volume.markUsed(40);
   folder.set({.name = u"old", .attributes = 0x10, .deleted = true, .firstCluster = 40, .size = 1024});
