@@ -55,23 +55,30 @@ class StatusToEvents final : public RunReadStatus {
   MftPassEvents& events_;
 };
 
+MftPassEnd stopRequested(const ScanControl& control) {
+  if (control.abortAll.load(std::memory_order_relaxed)) return MftPassEnd::aborted;
+  if (control.mftExploreNow.load(std::memory_order_relaxed)) return MftPassEnd::skipped;
+  return MftPassEnd::completed;
+}
+
 // Reads `count` clusters of the $MFT from `first` on. After a failed read
 // the rest goes cluster by cluster, so that one bad sector costs its own
 // cluster (zero-filled: its records are no FILE records), never the chunk
-// or stale bytes of the one before. False when the user ended a wait for
-// the device.
-bool readChunk(const MountedVolume& volume, std::uint64_t first, std::uint64_t count, std::span<std::uint8_t> buffer,
-               RunReadStatus& status) {
+// or stale bytes of the one before; Skip and Abort are heeded between those
+// slow reads. deviceGone when the user ended a wait for the device.
+MftPassEnd readChunk(const MountedVolume& volume, const ScanControl& control, std::uint64_t first,
+                     std::uint64_t count, std::span<std::uint8_t> buffer, RunReadStatus& status) {
   const RunReadResult whole = readRunClusters(volume, volume.mftRunList, first, buffer, count, &status);
-  if (whole.result == readWaitEnded) return false;
+  if (whole.result == readWaitEnded) return MftPassEnd::deviceGone;
   const std::size_t clusterBytes = volume.bytesPerCluster;
   for (std::uint64_t done = whole.clustersRead; done < count; ++done) {
+    if (const MftPassEnd stop = stopRequested(control); stop != MftPassEnd::completed) return stop;
     const auto cluster = buffer.subspan(static_cast<std::size_t>(done) * clusterBytes, clusterBytes);
     const RunReadResult one = readRunClusters(volume, volume.mftRunList, first + done, cluster, 1, &status);
-    if (one.result == readWaitEnded) return false;
+    if (one.result == readWaitEnded) return MftPassEnd::deviceGone;
     if (one.clustersRead != 1) std::fill(cluster.begin(), cluster.end(), std::uint8_t{0});
   }
-  return true;
+  return MftPassEnd::completed;
 }
 
 // Clusters read at once: whole records, at least one.
@@ -87,12 +94,6 @@ bool usableGeometry(const MountedVolume& volume) {
   const std::uint32_t record = volume.mftRecordBytes;
   if (cluster == 0 || record == 0 || volume.sectorsPerCluster == 0 || cluster % volume.sectorsPerCluster != 0) return false;
   return record <= cluster ? cluster % record == 0 : record % cluster == 0;
-}
-
-MftPassEnd stopRequested(const ScanControl& control) {
-  if (control.abortAll.load(std::memory_order_relaxed)) return MftPassEnd::aborted;
-  if (control.mftExploreNow.load(std::memory_order_relaxed)) return MftPassEnd::skipped;
-  return MftPassEnd::completed;
 }
 
 class MftPass {
@@ -112,7 +113,10 @@ class MftPass {
     for (std::uint64_t first = 0; first < total; first += clusters) {
       if (const MftPassEnd stop = stopRequested(control_); stop != MftPassEnd::completed) return stop;
       const std::uint64_t count = std::min(clusters, total - first);
-      if (!readChunk(volume_, first, count, chunk, status_)) return MftPassEnd::deviceGone;
+      if (const MftPassEnd read = readChunk(volume_, control_, first, count, chunk, status_);
+          read != MftPassEnd::completed) {
+        return read;
+      }
       const MftPassEnd end = parseChunk(std::span<const std::uint8_t>(chunk).first(static_cast<std::size_t>(count * volume_.bytesPerCluster)), first, cursor);
       if (end != MftPassEnd::completed) return end;
       events_.progress(static_cast<unsigned>((first + count) * perMille / total));
@@ -161,6 +165,8 @@ class MftPass {
 }  // namespace
 
 void resetForMftPass(ScanControl& control) {
+  // An abort ended the exploration before this one, not this one.
+  control.abortAll = false;
   control.mftEntryCount = 0;
   control.pendingMftFinds = 0;
   control.lostCount = 0;

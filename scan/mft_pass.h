@@ -45,8 +45,8 @@ struct MftPassOptions {
   std::size_t chunkBytes = 1024 * 1024;
 };
 
-// The counters and Skip start afresh; call before the window that may set
-// them exists.
+// The counters, Skip and Abort start afresh; call before the window that
+// may set them exists.
 void resetForMftPass(ScanControl& control);
 
 // Reads the $MFT of the volume through its runs (loaded by the mount),

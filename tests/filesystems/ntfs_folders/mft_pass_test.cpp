@@ -146,6 +146,18 @@ TEST_F(MftPassTest, SkipKeepsWhatWasReadAndAbortKeepsNothingOfTheChunk) {
   }
 }
 
+TEST_F(MftPassTest, AnAbortOfAnEarlierExplorationDoesNotEndTheNextPass) {
+  HandMadeMft mft(1024, 4096, {{5, 100}});
+  for (std::uint32_t n = 0; n < 20; ++n) mft.putFile(n);
+  openDisk();
+  control.abortAll = true;
+  control.mftExploreNow = true;
+  resetForMftPass(control);
+  StopAtPiece events(control, 0, false);
+  EXPECT_EQ(readMftPass(mft.volume, lists.lists, control, events, {.chunkBytes = 8192}), MftPassEnd::completed);
+  EXPECT_EQ(numbersListed().size(), 20u);
+}
+
 TEST_F(MftPassTest, ARunAtLcnZeroEndsTheRunsThatAreRead) {
   HandMadeMft mft(1024, 4096, {{2, 100}, {2, 0}});
   for (std::uint32_t n = 0; n < 8; ++n) mft.putFile(n);
