@@ -166,7 +166,11 @@ int mountFat16WithoutBootSector(MountedVolume& volume) {
   if (!secondFat) return 0;
   // The root follows the second copy; a FAT larger than the least one
   // shows as zeros up to it.
-  while (*secondFat + m < sectors && readOneSector(*secondFat + m, sector) && allZero(sector)) ++m;
+  // A FAT cannot be larger than the space in front of the second copy, so
+  // a blank volume ends the search there instead of at its end.
+  while (*secondFat + m < sectors && readOneSector(*secondFat + m, sector) && allZero(sector)) {
+    if (*secondFat < ++m + fat16SearchFirst) return 0;
+  }
   if (*secondFat + m >= sectors || *secondFat < m + fat16SearchFirst || m > 0xFFFFFFFF) return 0;
   const std::uint64_t reserved = *secondFat - m;
 

@@ -70,6 +70,22 @@ TEST_F(FatStructureSearchTest, Fat16WithoutBootSectorFindsItsFatsAndRoot) {
   setCurrentDriveSettings(nullptr);
 }
 
+TEST_F(FatStructureSearchTest, ABlankFat16VolumeIsGivenUpWithoutReadingItToTheEnd) {
+  constexpr std::uint64_t sectors = 40'000;
+  auto disk = std::make_shared<FakeDisk>(sectors);
+  std::fill(disk->bytes.begin(), disk->bytes.end(), std::byte{0});
+  // The first entries of a FAT where a second copy may begin, zeros behind.
+  std::fill_n(disk->bytes.begin() + 80 * 512, 6, std::byte{0xFF});
+  FakeOpener opener(disk);
+  openFakeSource();
+  MountedVolume& volume = mountedVolume();
+  volume.sectorsPerCluster = 2;
+  volume.volumeSectors = sectors;
+  const int readsBefore = disk->reads.load();
+  EXPECT_EQ(mountFat16WithoutBootSector(volume), 0);
+  EXPECT_LT(disk->reads.load() - readsBefore, 1000) << "the search is bounded by the FAT's room, not the volume";
+}
+
 TEST_F(FatStructureSearchTest, Fat32WithoutBootSectorFindsItsFatsAndRoot) {
   const TruthFacts facts = TruthFacts::load("fat32");
   ASSERT_EQ(mountHeadless("fat32", FsKind::fat32), 1);
