@@ -54,19 +54,18 @@ bool fatDirEntryPassesFilter(const ScanEntry& entry, const DirHandle& handle) {
   const bool carved = entry.kind == entryKindCarved;
   std::u16string scratch;
   const bool extensionFolder = handle.folderId == static_cast<std::uint32_t>(VirtualFolderId::rawFilesOfExtension);
-  if (extensionFolder && !isFolder(entry) && !handle.mask.empty() &&
-      !handle.mask.matches(recordNameForFilter(entry, handle, scratch))) {
-    return false;
-  }
-  if (flags == noDisplayFilter || entry.kind == entryKindDotRecord) return true;
+  const bool unfiltered = flags == noDisplayFilter || entry.kind == entryKindDotRecord;
+  // Folders are never narrowed by the mask; the folder of one extension
+  // narrows its files by it even when nothing else is filtered.
+  const bool masked =
+      !isFolder(entry) && !handle.mask.empty() && (extensionFolder || (!unfiltered && has(flags, bit::nameMask)));
+  if (masked && !handle.mask.matches(recordNameForFilter(entry, handle, scratch))) return false;
+  if (unfiltered) return true;
 
   if (isFolder(entry)) {
-    // Folders are never narrowed by the mask; "." and ".." always show.
+    // "." and ".." always show.
     const std::u16string_view name = recordNameForFilter(entry, handle, scratch);
     if (!carved && !name.empty() && name.front() == u'.') return true;
-  } else if (has(flags, bit::nameMask) && !handle.mask.empty() &&
-             !handle.mask.matches(recordNameForFilter(entry, handle, scratch))) {
-    return false;
   }
   if (!has(flags, bit::existing) && isExisting(entry) && !isFolder(entry)) return false;
   if (!has(flags, bit::deleted) && (entry.allocated == 0 || entry.deleted != 0 || entry.kind == entryKindOverwritten ||
