@@ -51,4 +51,15 @@ std::optional<AttributeListEntry> AttributeListWalker::next() {
   return e;
 }
 
+std::optional<Attribute> findListedPiece(std::span<const std::uint8_t> record, const AttributeListEntry& entry) {
+  AttributeWalker walker(record);
+  while (const auto attribute = walker.next()) {
+    if (attribute->type == entry.type && !attribute->named() &&
+        (attribute->resident ? entry.lowestVcn == 0 : attribute->lowestVcn == entry.lowestVcn)) {
+      return attribute;
+    }
+  }
+  return std::nullopt;
+}
+
 }  // namespace orvicel

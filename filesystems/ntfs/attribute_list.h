@@ -31,6 +31,11 @@ struct AttributeListEntry {
   std::uint16_t instance = 0;
 };
 
+// The unnamed piece of the entry's type that the entry names in the record
+// holding it: the one that starts at the entry's lowest VCN, since one
+// record may hold several pieces of an attribute.
+std::optional<Attribute> findListedPiece(std::span<const std::uint8_t> record, const AttributeListEntry& entry);
+
 // Walks the entries; ends at type 0 or 0xFFFFFFFF, at an entry shorter than
 // its fixed part or longer than `maxEntryBytes`, and at the value's end.
 class AttributeListWalker {

@@ -216,7 +216,7 @@ bool MftRecordParser::followAttributeList(const Attribute& list, Parse& p) {
     if (located && listedSize != 0) continue;
     const auto holder = recordNamed(entry->record);
     if (holder.empty()) break;
-    const auto data = findAttribute(holder, attributeData);
+    const auto data = findListedPiece(holder, *entry);
     if (!data || data->resident) continue;
     if (data->runListOffset > maxRunListOffset) break;
     if (!located) {

@@ -1,5 +1,7 @@
 #include "filesystems/ntfs/run_list_rebuild.h"
 
+#include <optional>
+
 #include "filesystems/ntfs/attribute_list.h"
 #include "filesystems/ntfs/attributes.h"
 #include "filesystems/ntfs/data_runs.h"
@@ -49,6 +51,7 @@ std::vector<std::uint8_t> rebuildDataRunList(const MountedVolume& volume, std::s
   if (!list || !readAttributeList(volume, *list, value)) return {};
   std::vector<std::uint8_t> joined;
   std::vector<std::uint8_t> extension(volume.mftRecordBytes);
+  std::optional<std::uint64_t> extensionHeld;  // the record in `extension`
   std::uint64_t lastLcn = 0;
   std::uint64_t clusters = 0;
   AttributeListWalker walker(value, 2 * std::size_t{volume.bytesPerCluster});
@@ -56,10 +59,15 @@ std::vector<std::uint8_t> rebuildDataRunList(const MountedVolume& volume, std::s
     if (entry->type != attributeData || entry->nameLength != 0) continue;
     std::span<const std::uint8_t> holder = baseRecord;
     if (entry->record != recordNumberField(baseRecord)) {
-      if (!readMftRecord(volume, entry->record, extension, extensionRecords)) break;
+      // Pieces that follow each other often share their record.
+      if (extensionHeld != entry->record) {
+        extensionHeld.reset();
+        if (!readMftRecord(volume, entry->record, extension, extensionRecords)) break;
+        extensionHeld = entry->record;
+      }
       holder = extension;
     }
-    const auto data = findAttribute(holder, attributeData);
+    const auto data = findListedPiece(holder, *entry);
     if (!data || data->resident || data->runListOffset > maxRunListOffset || data->lowestVcn < clusters) break;
     if (data->lowestVcn > clusters) {
       appendSparse(joined, data->lowestVcn - clusters);

@@ -49,8 +49,8 @@ bool takeListedHeader(const MountedVolume& volume, std::span<const std::uint8_t>
       if (!readMftRecord(volume, entry->record, extension, nullptr)) return false;
       holder = extension;
     }
-    const auto data = findAttribute(holder, attributeData);
-    if (!data || data->resident || data->lowestVcn != 0) return false;
+    const auto data = findListedPiece(holder, *entry);
+    if (!data || data->resident) return false;
     takeHeader(*data, location);
     return true;
   }

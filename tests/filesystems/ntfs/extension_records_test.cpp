@@ -178,7 +178,7 @@ TEST_F(ExtensionRecordsTest, PiecesInExtensionRecordsJoinIntoOneRunList) {
     ASSERT_TRUE(mountFile(image)) << c.what;
     Bytes list = attributeListEntry(attributeStandardInformation, 200);
     append(list, attributeListEntry(attributeData, 106));
-    append(list, attributeListEntry(attributeData, c.secondRecord));
+    append(list, attributeListEntry(attributeData, c.secondRecord, c.secondVcn));
     const Bytes base = RecordBuilder(1024, 200)
                            .standardInformation()
                            .resident(attributeAttributeList, list)

@@ -159,11 +159,12 @@ std::vector<std::uint8_t> makeRunList(std::span<const RunSpec> runs) {
   return list;
 }
 
-std::vector<std::uint8_t> attributeListEntry(std::uint32_t type, std::uint64_t record) {
+std::vector<std::uint8_t> attributeListEntry(std::uint32_t type, std::uint64_t record, std::uint64_t lowestVcn) {
   std::vector<std::uint8_t> e(32, 0);
   put<std::uint32_t>(e, 0, type);
   put<std::uint16_t>(e, 4, 32);
   e[7] = 26;  // name offset
+  put<std::uint64_t>(e, 8, lowestVcn);
   put<std::uint64_t>(e, 16, record | (std::uint64_t{1} << 48));
   return e;
 }

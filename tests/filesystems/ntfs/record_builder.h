@@ -56,7 +56,7 @@ inline std::vector<std::uint8_t> makeRunList(std::initializer_list<RunSpec> runs
 }
 
 // One $ATTRIBUTE_LIST entry (32 bytes) naming an unnamed attribute held in
-// `record`.
-std::vector<std::uint8_t> attributeListEntry(std::uint32_t type, std::uint64_t record);
+// `record`, or its piece that starts at `lowestVcn`.
+std::vector<std::uint8_t> attributeListEntry(std::uint32_t type, std::uint64_t record, std::uint64_t lowestVcn = 0);
 
 }  // namespace orvicel::test

@@ -193,10 +193,11 @@ TEST_F(NtfsFileDataTest, BytesPastTheValidLengthAreZerosWhateverTheClustersHold)
   expectEverywhere(entry, expected);
 }
 
-// A base record whose $ATTRIBUTE_LIST places the $DATA in two extension records.
+// A base record whose $ATTRIBUTE_LIST places the $DATA in two pieces, the
+// second from VCN 10 on, held in the records given.
 Bytes recordListingPiecesIn(std::uint64_t first, std::uint64_t second) {
   Bytes list = attributeListEntry(attributeData, first);
-  const Bytes next = attributeListEntry(attributeData, second);
+  const Bytes next = attributeListEntry(attributeData, second, 10);
   list.insert(list.end(), next.begin(), next.end());
   return fileRecordBuilder(fileRecord).resident(attributeAttributeList, list).build();
 }
@@ -224,6 +225,17 @@ TEST_F(NtfsFileDataTest, AFileWhoseFirstPieceCannotBeReadIsNotSaved) {
   EXPECT_EQ(saveToFile(entry), std::nullopt);
   EXPECT_EQ(last.end, SaveEnd::notSaved);
   EXPECT_EQ(saveToMemory(entry), Data{});
+}
+
+TEST_F(NtfsFileDataTest, TwoPiecesInOneExtensionRecordAreEachFoundByTheirVcn) {
+  const std::uint64_t size = 30 * c;
+  const Bytes base = recordListingPiecesIn(21, 21);
+  volume.putRecord(21, RecordBuilder(1024, 21)
+                           .nonResident(attributeData, makeRunList({{10, 1000}}), size)
+                           .nonResident(attributeData, makeRunList({{20, 5000}}), size, u"", 0, 10)
+                           .build());
+  ScanEntry entry = putFile(base, size, 0, ntfsDataFromAttributeList);
+  expectEverywhere(entry, runBytes(volume, std::vector<RunSpec>{{10, 1000}, {20, 5000}}, size));
 }
 
 // Runs that end before the size end the output there.
