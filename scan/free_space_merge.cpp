@@ -83,16 +83,21 @@ void markFindsAlreadyListed(std::vector<ScanEntry>& finds, ResultLists& lists, s
 
 std::uint64_t mergeFreeSpaceMftEntries(ResultLists& lists, ScanControl& control, MergeEvents* events) {
   const ActivityScope activity{ActivityId::mergeFreeSpaceMftEntries};
-  const SameRecordTest same(lists.lostNames);
-  std::vector<ScanEntry> finds = sortedFinds(lists.mftFreeSpaceList);
-  markDuplicatesAmongFinds(finds, same);
-  markFindsAlreadyListed(finds, lists, control.mftEntryCount.load(), same);
-  std::erase_if(finds, [](const ScanEntry& e) { return e.status == entryStatusDuplicateFind; });
-  const bool appended = appendMftEntries(lists, control, finds, LostCounting::every);
-  dynListInit(lists.mftFreeSpaceList, mftFreeSpaceListStep, DynListId::mftFreeSpaceList);
-  control.pendingMftFinds = 0;
-  if (!appended || finds.empty()) return 0;
+  std::vector<ScanEntry> finds;
   {
+    // From the reading of the finds to their reset, so that no other
+    // appender slips in between the duplicate test and the append, and no
+    // one replaces the lists meanwhile.
+    const std::lock_guard walk(lists.resultsWalkLock);
+    const SameRecordTest same(lists.lostNames);
+    finds = sortedFinds(lists.mftFreeSpaceList);
+    markDuplicatesAmongFinds(finds, same);
+    markFindsAlreadyListed(finds, lists, control.mftEntryCount.load(), same);
+    std::erase_if(finds, [](const ScanEntry& e) { return e.status == entryStatusDuplicateFind; });
+    const bool appended = appendMftEntriesInWalk(lists, control, finds, LostCounting::every);
+    dynListInit(lists.mftFreeSpaceList, mftFreeSpaceListStep, DynListId::mftFreeSpaceList);
+    control.pendingMftFinds = 0;
+    if (!appended || finds.empty()) return 0;
     const std::lock_guard guard(lists.entryListLock);
     currentNtfsFolderIndex(lists);
   }

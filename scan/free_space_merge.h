@@ -22,8 +22,9 @@ class MergeEvents {
 // change times are equal. Duplicates get status 244 and are dropped; the
 // others are appended (counted in mftEntryCount and lostCount) and the
 // parent index brought up to date. The MftFreeSpaceList is then empty
-// again. Runs on the NTFS scan thread, the only one that fills that list.
-// Returns the records appended.
+// again. Runs on the NTFS scan thread, the only one that fills that list,
+// and holds resultsWalkLock from the reading of the finds to the list's
+// reset. Returns the records appended.
 std::uint64_t mergeFreeSpaceMftEntries(ResultLists& lists, ScanControl& control, MergeEvents* events);
 
 }  // namespace orvicel

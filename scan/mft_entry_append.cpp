@@ -10,9 +10,15 @@ namespace orvicel {
 
 bool appendMftEntries(ResultLists& lists, ScanControl& control, std::span<const ScanEntry> entries,
                       LostCounting counting) {
+  const std::lock_guard walk(lists.resultsWalkLock);
+  return appendMftEntriesInWalk(lists, control, entries, counting);
+}
+
+bool appendMftEntriesInWalk(ResultLists& lists, ScanControl& control, std::span<const ScanEntry> entries,
+                            LostCounting counting) {
+  lists.resultsWalkLock.requireHeld();
   if (entries.empty()) return true;
   {
-    const std::lock_guard walk(lists.resultsWalkLock);
     const std::lock_guard guard(lists.entryListLock);
     if (AddBinToDynList(lists.entryList, entries.data(), entries.size_bytes()) == nullptr) return false;
   }

@@ -21,4 +21,8 @@ enum class LostCounting : bool {
 bool appendMftEntries(ResultLists& lists, ScanControl& control, std::span<const ScanEntry> entries,
                       LostCounting counting = LostCounting::deletedOnly);
 
+// The same for a caller that already holds resultsWalkLock.
+bool appendMftEntriesInWalk(ResultLists& lists, ScanControl& control, std::span<const ScanEntry> entries,
+                            LostCounting counting);
+
 }  // namespace orvicel
