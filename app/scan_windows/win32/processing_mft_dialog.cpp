@@ -28,6 +28,7 @@ namespace {
 
 constexpr unsigned perMilleRange = 1000;
 constexpr int buttonIconSize = 16;
+constexpr DWORD deviceWaitAbortRepeatMs = 20;
 
 struct DialogState {
   explicit DialogState(MftPassJob& passJob) : job(passJob) {}
@@ -111,11 +112,15 @@ void joinWorker(DialogState& state) {
 void onDestroy(HWND dialog) {
   DialogState* state = stateOf(dialog);
   if (state == nullptr) return;
-  // Closed from outside before the pass ended: it stops at its next step,
-  // and a wait for the device it may be in ends with this window.
+  // Closed from outside before the pass ended: it stops at its next step.
+  // A read may still start a wait for the device after one abort (each read
+  // begins its wait afresh), so the abort is repeated until the pass ends.
   if (state->worker.joinable()) {
     state->job.control.mftExploreNow.store(true);
-    abortDeviceWait();
+    while (!state->mail.passEnded.load()) {
+      abortDeviceWait();
+      Sleep(deviceWaitAbortRepeatMs);
+    }
   }
   joinWorker(*state);
   SetWindowLongPtrW(dialog, DWLP_USER, 0);

@@ -6,6 +6,8 @@
 
 #include <windows.h>
 
+#include <atomic>
+
 #include "app/scan_windows/latest_value_mailbox.h"
 #include "app/scan_windows/win32/processing_mft_dialog.h"
 
@@ -18,10 +20,11 @@ inline constexpr UINT msgMftPassEnded = 0x532;     // job.end is set; the worker
 struct MftPassMail {
   LatestValueMailbox perMille;
   LatestValueMailbox sector;
+  std::atomic<bool> passEnded{false};  // set as the worker's last step
 };
 
 // Thread routine: reads the MFT of the job into its lists, sets job.end and
-// posts msgMftPassEnded to the dialog.
+// mail.passEnded and posts msgMftPassEnded to the dialog.
 void readMftThread(HWND dialog, MftPassJob& job, MftPassMail& mail);
 
 }  // namespace orvicel::win32
