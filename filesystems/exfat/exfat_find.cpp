@@ -4,6 +4,7 @@
 
 #include "core/activity_table.h"
 #include "disk/mounted_volume.h"
+#include "filesystems/exfat/exfat_entries.h"
 #include "filesystems/exfat/exfat_filter.h"
 #include "filesystems/listing/display_filter.h"
 #include "filesystems/listing/list_folder_listing.h"
@@ -15,7 +16,6 @@
 namespace orvicel {
 namespace {
 
-constexpr std::uint32_t slotBytes = 32;
 
 bool isRebuildFolder(std::uint32_t folderId) {
   return folderId == static_cast<std::uint32_t>(VirtualFolderId::rebuild) ||
@@ -126,7 +126,7 @@ std::unique_ptr<ExfatDirHandle> exfatFindFirst(const ExfatFolderRef& folder, Sca
   handle->common.mask.assign(mask);
   if (!loadFolder(*handle, folder)) return nullptr;
   size = handle->data.size;
-  arrayBytes = scanEntryArrayBytes(handle->data.size / slotBytes);
+  arrayBytes = scanEntryArrayBytes(handle->data.size / exfat::slotBytes);
 
   const bool root = folder.id == mountedVolume().rootCluster;
   if (!root && mode != exfatModeScan && folder.parent) {

@@ -29,9 +29,7 @@ std::u16string_view recordNameForFilter(const ScanEntry& entry, const DirHandle&
   }
   if (handle.recordFromList == 0) return handle.currentLongName();
   if (handle.lists == nullptr) return {};
-  const bool raw = handle.folderId == static_cast<std::uint32_t>(VirtualFolderId::rawFiles) ||
-                   handle.folderId == static_cast<std::uint32_t>(VirtualFolderId::rawFilesOfExtension);
-  const NameStore& names = raw ? handle.lists->rawNames : handle.lists->lostNames;
+  const NameStore& names = isRawListFolder(handle.folderId) ? handle.lists->rawNames : handle.lists->lostNames;
   return names.find(entry.name.get()).value_or(std::u16string_view{});
 }
 

@@ -17,13 +17,8 @@ namespace {
 // Records looked at per hold of the list's lock.
 constexpr std::uint32_t recordsPerLockHold = 4096;
 
-bool isRawFolder(std::uint32_t folderId) {
-  return folderId == static_cast<std::uint32_t>(VirtualFolderId::rawFiles) ||
-         folderId == static_cast<std::uint32_t>(VirtualFolderId::rawFilesOfExtension);
-}
-
 DynList& listOf(ResultLists& lists, std::uint32_t folderId) {
-  if (isRawFolder(folderId)) return lists.rawList;
+  if (isRawListFolder(folderId)) return lists.rawList;
   if (folderId == static_cast<std::uint32_t>(VirtualFolderId::rebuild)) return lists.rebuildList;
   return lists.entryList;
 }
@@ -31,7 +26,7 @@ DynList& listOf(ResultLists& lists, std::uint32_t folderId) {
 // The lock that guards one step over the folder's list; null for Rebuild,
 // which only changes inside a walk.
 ListLock* stepLockOf(ResultLists& lists, std::uint32_t folderId) {
-  if (isRawFolder(folderId)) return &lists.rawListLock;
+  if (isRawListFolder(folderId)) return &lists.rawListLock;
   if (folderId == static_cast<std::uint32_t>(VirtualFolderId::rebuild)) return nullptr;
   return &lists.entryListLock;
 }

@@ -20,6 +20,9 @@ inline constexpr std::uint32_t attributeIndexAllocation = 0xA0;
 inline constexpr std::uint32_t attributeLoggedUtilityStream = 0x100;
 inline constexpr std::uint32_t attributeEnd = 0xFFFFFFFF;
 
+// A run list this far into its attribute belongs to no valid attribute.
+inline constexpr std::uint16_t maxRunListOffset = 256;
+
 inline constexpr std::uint8_t fileNameNamespaceDos = 2;
 
 struct Attribute {

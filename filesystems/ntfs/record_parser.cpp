@@ -17,8 +17,6 @@ namespace {
 
 constexpr std::uint64_t recordNumberMask = 0xFFFFFFFFFFFFull;
 constexpr std::uint64_t maxEntryBytes = std::uint64_t{1} << 44;
-// A run list this far into its attribute belongs to no valid attribute.
-constexpr std::uint16_t maxRunListOffset = 256;
 constexpr std::uint32_t fileNameFolderFlag = 0x10000000;
 
 bool usableName(std::span<const std::uint8_t> name) {

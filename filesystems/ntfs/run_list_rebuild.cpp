@@ -12,8 +12,6 @@
 namespace orvicel {
 namespace {
 
-constexpr std::uint16_t maxRunListOffset = 256;
-
 // Appends the runs of one piece: its first run re-encoded relative to
 // `lastLcn` (which then moves to the piece's last LCN), the others as they
 // stand. False when the piece does not start with a run on disk.

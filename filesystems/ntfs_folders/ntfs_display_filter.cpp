@@ -41,6 +41,8 @@ bool passesMetafileBit(std::u16string_view name, bool generated, std::int32_t fl
 }  // namespace
 
 bool ntfsDirEntryPassesFilter(const ScanEntry& entry, const DirHandle& handle) {
+  // A carved record's name is made by the form below itself.
+  if (entry.kind == entryKindCarved) return ntfsDirEntryPassesFilter(entry, handle, {});
   std::u16string scratch;
   return ntfsDirEntryPassesFilter(entry, handle, recordNameForFilter(entry, handle, scratch));
 }

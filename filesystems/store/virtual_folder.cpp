@@ -10,6 +10,11 @@ constexpr std::uint32_t rebuildClusterMask = 0x00FFFFFF;
 
 }  // namespace
 
+bool isRawListFolder(std::uint32_t folderId) {
+  return folderId == static_cast<std::uint32_t>(VirtualFolderId::rawFiles) ||
+         folderId == static_cast<std::uint32_t>(VirtualFolderId::rawFilesOfExtension);
+}
+
 bool isListFolder(std::uint32_t folderId) {
   switch (static_cast<VirtualFolderId>(folderId)) {
     case VirtualFolderId::lostFiles:

@@ -18,6 +18,8 @@ enum class VirtualFolderId : std::uint32_t {
 
 // Whether a folder id is one of the four list folders above.
 bool isListFolder(std::uint32_t folderId);
+// Whether it is one of the two that list the RawList.
+bool isRawListFolder(std::uint32_t folderId);
 
 // A lost folder opened below Rebuild is named 0x11000000 + its first cluster
 // c (1 to 0x00FFFFFF) and is listed like the on-disk folder c.
