@@ -6,7 +6,7 @@ set -euo pipefail
 
 packages=(
   # compilers and build tools
-  cmake ninja-build g++ g++-multilib clang libclang-rt-14-dev llvm
+  cmake ninja-build ccache g++ g++-multilib clang libclang-rt-14-dev llvm
   g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix
   binutils-mingw-w64-i686 binutils-mingw-w64-x86-64 nasm pkg-config
   # test running
