@@ -6,7 +6,7 @@
 #include <span>
 #include <vector>
 
-#include "app/common/number_text.h"
+#include "core/number_text.h"
 #include "core/activity_table.h"
 #include "disk/cluster_chain.h"
 #include "disk/disk_source.h"

@@ -10,7 +10,7 @@
 #include "filesystems/listing/display_filter_flags.h"
 #include "filesystems/ntfs_folders/ntfs_find.h"
 #include "filesystems/ntfs_folders/ntfs_paths.h"
-#include "filesystems/search/case_tables.h"
+#include "core/case_tables.h"
 #include "filesystems/store/scan_entry_codes.h"
 #include "filesystems/store/scan_entry_fields.h"
 

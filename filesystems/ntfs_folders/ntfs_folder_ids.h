@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "filesystems/store/little_endian.h"
+#include "core/little_endian.h"
 #include "filesystems/store/scan_entry.h"
 
 namespace orvicel {

@@ -8,7 +8,7 @@
 #include "filesystems/listing/listing_context.h"
 #include "filesystems/ntfs_folders/ntfs_find.h"
 #include "filesystems/ntfs_folders/ntfs_folder_index.h"
-#include "filesystems/search/case_tables.h"
+#include "core/case_tables.h"
 #include "filesystems/store/scan_entry_codes.h"
 #include "filesystems/store/scan_entry_fields.h"
 #include "filesystems/store/scan_entry_list.h"

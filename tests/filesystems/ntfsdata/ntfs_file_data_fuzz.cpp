@@ -11,7 +11,7 @@
 
 #include "filesystems/ntfs/attributes.h"
 #include "filesystems/ntfsdata/ntfs_file_data.h"
-#include "filesystems/store/little_endian.h"
+#include "core/little_endian.h"
 #include "filesystems/store/scan_entry_codes.h"
 #include "tests/filesystems/ntfs/record_builder.h"
 #include "tests/filesystems/ntfsdata/fake_ntfs_volume.h"

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "app/common/wildcard.h"
-#include "filesystems/search/case_tables.h"
+#include "core/wildcard.h"
+#include "core/case_tables.h"
 
 namespace {
 

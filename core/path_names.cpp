@@ -1,11 +1,11 @@
-#include "app/common/path_names.h"
+#include "core/path_names.h"
 
 #include <algorithm>
 #include <string>
 
-#include "app/common/number_text.h"
-#include "app/common/text_writer.h"
-#include "filesystems/search/case_tables.h"
+#include "core/number_text.h"
+#include "core/text_writer.h"
+#include "core/case_tables.h"
 
 namespace orvicel {
 namespace {

@@ -1,11 +1,11 @@
-#include "filesystems/store/allocation_map.h"
+#include "core/allocation_map.h"
 
 #include <atomic>
 #include <cstring>
 
 #include "core/activity_table.h"
-#include "filesystems/store/list_allocation_failures.h"
-#include "filesystems/store/store_memory.h"
+#include "core/list_allocation_failures.h"
+#include "core/store_memory.h"
 
 namespace orvicel {
 namespace {

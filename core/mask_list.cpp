@@ -1,4 +1,4 @@
-#include "app/common/mask_list.h"
+#include "core/mask_list.h"
 
 namespace orvicel {
 

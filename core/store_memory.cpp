@@ -1,4 +1,4 @@
-#include "filesystems/store/store_memory.h"
+#include "core/store_memory.h"
 
 #include <atomic>
 #include <cstdlib>

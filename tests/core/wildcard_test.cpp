@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "app/common/mask_list.h"
-#include "app/common/wildcard.h"
+#include "core/mask_list.h"
+#include "core/wildcard.h"
 
 namespace orvicel {
 namespace {

@@ -1,9 +1,9 @@
-#include "app/common/path_display.h"
+#include "core/path_display.h"
 
 #include <algorithm>
 #include <string>
 
-#include "app/common/text_writer.h"
+#include "core/text_writer.h"
 
 namespace orvicel {
 namespace {

@@ -1,4 +1,4 @@
-#include "filesystems/search/case_tables.h"
+#include "core/case_tables.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -6,7 +6,7 @@
 #include <span>
 
 #include "core/windows1250.h"
-#include "filesystems/search/case_data.h"
+#include "core/case_data.h"
 
 namespace orvicel {
 namespace {

@@ -1,9 +1,9 @@
-#include "app/common/wildcard.h"
+#include "core/wildcard.h"
 
 #include <array>
 #include <cstddef>
 
-#include "filesystems/search/case_tables.h"
+#include "core/case_tables.h"
 
 namespace orvicel {
 namespace {

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "app/common/text_copy.h"
+#include "core/text_copy.h"
 #include "core/windows1250.h"
-#include "tests/app/common/written_text.h"
+#include "tests/support/written_text.h"
 
 namespace orvicel {
 namespace {

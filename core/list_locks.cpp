@@ -1,10 +1,10 @@
-#include "filesystems/store/list_locks.h"
+#include "core/list_locks.h"
 
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
 
-#include "filesystems/store/list_allocation_failures.h"
+#include "core/list_allocation_failures.h"
 
 namespace orvicel {
 namespace {

@@ -1,4 +1,4 @@
-#include "app/common/text_copy.h"
+#include "core/text_copy.h"
 
 #include <cstdint>
 

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "filesystems/store/list_locks.h"
-#include "tests/filesystems/store/store_test_support.h"
+#include "core/list_locks.h"
+#include "tests/core/allocation_faults.h"
 
 namespace orvicel {
 namespace {

@@ -8,7 +8,7 @@
 #include <span>
 #include <string_view>
 
-#include "app/common/text_writer.h"
+#include "core/text_writer.h"
 
 namespace orvicel {
 

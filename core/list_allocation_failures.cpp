@@ -1,6 +1,6 @@
-#include "filesystems/store/list_allocation_failures.h"
+#include "core/list_allocation_failures.h"
 
-#include "filesystems/store/list_locks.h"
+#include "core/list_locks.h"
 
 namespace orvicel {
 namespace {

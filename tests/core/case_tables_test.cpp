@@ -1,4 +1,4 @@
-#include "filesystems/search/case_tables.h"
+#include "core/case_tables.h"
 
 #include <gtest/gtest.h>
 

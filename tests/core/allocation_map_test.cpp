@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "filesystems/store/allocation_map.h"
-#include "tests/filesystems/store/store_test_support.h"
+#include "core/allocation_map.h"
+#include "tests/core/allocation_faults.h"
 
 namespace orvicel {
 namespace {
