@@ -13,7 +13,7 @@
 #include "filesystems/ntfs/data_runs.h"
 #include "filesystems/ntfs/mft_reader.h"
 #include "filesystems/ntfs/record_parser.h"
-#include "filesystems/ntfs_folders/ntfs_folder_index.h"
+#include "filesystems/ntfs/folders/ntfs_folder_index.h"
 #include "filesystems/store/scan_entry_codes.h"
 #include "scan/mft_entry_append.h"
 
