@@ -1,6 +1,6 @@
 #include "disk/mounted_volume.h"
 
-#include "filesystems/store/little_endian.h"
+#include "core/little_endian.h"
 
 namespace orvicel {
 

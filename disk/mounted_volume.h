@@ -13,7 +13,7 @@
 
 #include "disk/disk_source.h"
 #include "disk/fs_kind.h"
-#include "filesystems/store/allocation_map.h"
+#include "core/allocation_map.h"
 #include "platform/page_memory.h"
 
 namespace orvicel {

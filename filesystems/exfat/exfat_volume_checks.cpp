@@ -7,7 +7,7 @@
 #include "disk/cluster_chain.h"
 #include "disk/disk_source.h"
 #include "filesystems/exfat/exfat_entries.h"
-#include "filesystems/store/little_endian.h"
+#include "core/little_endian.h"
 #include "platform/page_memory.h"
 
 namespace orvicel {

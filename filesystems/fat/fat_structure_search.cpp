@@ -15,7 +15,7 @@
 #include "disk/fat_cluster_marking.h"
 #include "disk/sector_buffers.h"
 #include "filesystems/fat/fat_dir_slot.h"
-#include "filesystems/store/little_endian.h"
+#include "core/little_endian.h"
 
 namespace orvicel {
 namespace {

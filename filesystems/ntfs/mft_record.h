@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <span>
 
-#include "filesystems/store/little_endian.h"
+#include "core/little_endian.h"
 
 namespace orvicel {
 

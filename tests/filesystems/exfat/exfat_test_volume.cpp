@@ -5,7 +5,7 @@
 
 #include "disk/bitmap_cluster_marking.h"
 #include "disk/disk_source.h"
-#include "filesystems/store/little_endian.h"
+#include "core/little_endian.h"
 
 namespace orvicel::test {
 namespace {

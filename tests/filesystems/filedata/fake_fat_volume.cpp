@@ -5,7 +5,7 @@
 
 #include "disk/cluster_chain.h"
 #include "disk/mounted_volume.h"
-#include "filesystems/store/little_endian.h"
+#include "core/little_endian.h"
 
 namespace orvicel::test {
 namespace {

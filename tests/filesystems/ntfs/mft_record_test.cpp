@@ -6,7 +6,7 @@
 
 #include "filesystems/ntfs/attributes.h"
 #include "filesystems/ntfs/mft_record.h"
-#include "filesystems/store/little_endian.h"
+#include "core/little_endian.h"
 #include "tests/filesystems/ntfs/record_builder.h"
 
 namespace orvicel {

@@ -9,7 +9,7 @@
 #include "filesystems/ntfs/attribute_list.h"
 #include "filesystems/ntfs/attributes.h"
 #include "filesystems/ntfs/record_parser.h"
-#include "filesystems/store/little_endian.h"
+#include "core/little_endian.h"
 #include "filesystems/store/scan_entry_codes.h"
 #include "filesystems/store/scan_entry_fields.h"
 #include "tests/filesystems/ntfs/record_builder.h"
