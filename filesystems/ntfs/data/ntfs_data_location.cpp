@@ -67,7 +67,7 @@ bool readEntryRecord(const MountedVolume& volume, const ScanEntry& entry, std::s
   // Sector 0 is the boot sector: no record lies there.
   if (sector == 0 || volume.mftRecordSectors == 0) return readMftRecord(volume, entry.mftRecord.get(), record, nullptr);
   if (readSectors(sector, std::as_writable_bytes(record), volume.mftRecordSectors) != readOk) return false;
-  return hasFileSignature(record) && applyFixups(record) == FixupResult::applied;
+  return hasFileSignature(record) && fixupsApplied(applyFixups(record));
 }
 
 std::optional<NtfsDataLocation> locateNtfsData(const MountedVolume& volume, const ScanEntry& entry) {

@@ -148,6 +148,16 @@ TEST_F(NtfsFileDataTest, ResidentDataGivesExactlyItsBytesAlsoWhenFoundByRecordNu
   EXPECT_EQ(range(entry, 700, 1), Data{});
 }
 
+TEST_F(NtfsFileDataTest, ResidentDataOfARecordTornInItsSecondBlockIsSavedWhole) {
+  Bytes value(700);
+  for (std::size_t i = 0; i < value.size(); ++i) value[i] = static_cast<std::uint8_t>(i * 3 + 5);
+  Bytes record = fileRecordBuilder().resident(attributeData, value).build();
+  record[1023] ^= 0x80;  // the second block ends with another write's check value
+  ScanEntry entry = putFile(record, value.size());
+  const auto valueBytes = std::as_bytes(std::span(value));
+  expectEverywhere(entry, Data(valueBytes.begin(), valueBytes.end()));
+}
+
 struct RunsCase {
   const char* name;
   std::vector<RunSpec> runs;

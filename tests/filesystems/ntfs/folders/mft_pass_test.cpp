@@ -125,6 +125,27 @@ TEST_F(MftPassTest, EveryRecordOfAFragmentedMftIsReadWithItsSector) {
   EXPECT_EQ(events.progress_.back(), 1000u);
 }
 
+TEST_F(MftPassTest, ARecordTornByACrashIsListedWithItsNameAsDamaged) {
+  HandMadeMft mft(1024, 4096, {{2, 100}});
+  mft.putFile(0);
+  const std::vector<std::uint8_t> value(600, 'v');
+  auto torn = RecordBuilder(1024, 1)
+                  .standardInformation()
+                  .fileName(u"half-written.doc", 5, 600)
+                  .resident(attributeData, value)
+                  .build();
+  torn[1022] ^= 0x55;  // the second block's check value is another write's
+  mft.putBytes(1, torn);
+  openDisk();
+  StopAtPiece events(control, 0, false);
+  ASSERT_EQ(readMftPass(mft.volume, lists.lists, control, events, {}), MftPassEnd::completed);
+  ASSERT_EQ(numbersListed(), (std::vector<std::uint64_t>{0, 1}));
+  const ScanEntry entry = lists.entry(1);
+  EXPECT_EQ(lists.lists.lostNames.find(entry.name.get()), std::u16string_view(u"half-written.doc"));
+  EXPECT_EQ(entry.size.get(), 600u);
+  EXPECT_EQ(entry.status, entryStatusNotComputable);
+}
+
 TEST_F(MftPassTest, SkipKeepsWhatWasReadAndAbortKeepsNothingOfTheChunk) {
   struct Case {
     int piece;
