@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "core/little_endian.h"
 #include "disk/cluster_chain.h"
 #include "disk/disk_source.h"
-#include "core/little_endian.h"
 #include "tests/disk/fake_device.h"
 #include "tests/support/param_names.h"
 

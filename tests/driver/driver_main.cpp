@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "disk/disk_source.h"
+#include "disk/file_system_opener.h"
 #include "disk/fs_kind.h"
 #include "disk/mount.h"
 #include "disk/mounted_volume.h"
@@ -25,7 +26,7 @@
 #include "filesystems/exfat/exfat_file_data.h"
 #include "filesystems/listing/listing_context.h"
 #include "filesystems/ntfs/data/ntfs_file_data.h"
-#include "filesystems/readers/reader_structure_search.h"
+#include "filesystems/readers/file_system_readers.h"
 #include "filesystems/store/result_lists.h"
 #include "platform/utf.h"
 #include "tests/driver/entry_report.h"
@@ -133,8 +134,7 @@ int run(const Arguments& arguments) {
     std::fputs("orvicel-driver: no memory for the sector buffers\n", stderr);
     return 2;
   }
-  ReaderStructureSearch structureSearch;
-  setStructureSearch(&structureSearch);
+  setFileSystemOpeners(fileSystemReaders());
   installExfatFileData();
   installNtfsFileData();
   const int mounted = mountVolume(-1, 0, MountLoad::tables, platform::utf8ToUtf16(arguments.image),

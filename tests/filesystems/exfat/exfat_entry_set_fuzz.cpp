@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "disk/bitmap_cluster_marking.h"
 #include "disk/mounted_volume.h"
+#include "filesystems/exfat/bitmap_cluster_marking.h"
 #include "filesystems/exfat/exfat_entry_set.h"
 #include "filesystems/store/scan_entry.h"
 

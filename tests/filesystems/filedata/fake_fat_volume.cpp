@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/little_endian.h"
 #include "disk/cluster_chain.h"
 #include "disk/mounted_volume.h"
-#include "core/little_endian.h"
 
 namespace orvicel::test {
 namespace {

@@ -2,10 +2,10 @@
 
 #include <cstdint>
 
+#include "core/little_endian.h"
 #include "disk/cluster_chain.h"
 #include "disk/disk_source.h"
 #include "disk/mounted_volume.h"
-#include "core/little_endian.h"
 
 namespace orvicel::test {
 namespace {

@@ -9,8 +9,6 @@
 
 #include "disk/disk_source.h"
 #include "disk/mount.h"
-#include "disk/structure_search.h"
-#include "filesystems/readers/reader_structure_search.h"
 #include "tests/support/test_paths.h"
 
 namespace orvicel::test {
@@ -19,11 +17,7 @@ inline constexpr std::uint64_t rootRecord = 5;
 
 class NtfsMountTest : public ::testing::Test {
  protected:
-  void SetUp() override { previous_ = setStructureSearch(&search_); }
-  void TearDown() override {
-    closeSource();
-    setStructureSearch(previous_);
-  }
+  void TearDown() override { closeSource(); }
 
   static bool mountFile(const std::filesystem::path& image, std::uint64_t base = 0, std::uint64_t sectors = noSector) {
     return mountVolume(-1, 0, MountLoad::tables, toUtf16(image), base, sectors, true, nullptr, FsKind::detect) == 1;
@@ -32,9 +26,6 @@ class NtfsMountTest : public ::testing::Test {
     return mountFile(fixtureImage(fixture), base, sectors);
   }
 
- private:
-  ReaderStructureSearch search_;
-  StructureSearch* previous_ = nullptr;
 };
 
 }  // namespace orvicel::test

@@ -26,8 +26,6 @@
 #include "disk/device_errors.h"
 #include "disk/disk_source.h"
 #include "disk/mount.h"
-#include "disk/structure_search.h"
-#include "filesystems/readers/reader_structure_search.h"
 #include "filesystems/store/scan_entry_list.h"
 #include "resources/dialogs/dialog_ids.h"
 #include "tests/app/controls/read_errors/win32/reading_windows_setup.h"
@@ -168,7 +166,6 @@ class ProcessingMftDialogTest : public ::testing::Test {
   }
 
   void SetUp() override {
-    previousSearch_ = setStructureSearch(&search_);
     setSectorDeviceOpener([this](std::u16string_view path, platform::DeviceAccess access)
                               -> platform::SystemResult<std::unique_ptr<platform::SectorDevice>> {
       if (gate.gone) return platform::SystemStatus{deviceGoneErrorCode()};
@@ -184,7 +181,6 @@ class ProcessingMftDialogTest : public ::testing::Test {
     gate.release();
     closeSource();
     setSectorDeviceOpener({});
-    setStructureSearch(previousSearch_);
   }
 
   // Shows the dialog; `whileRunning` runs on the UI thread once the dialog
@@ -235,8 +231,6 @@ class ProcessingMftDialogTest : public ::testing::Test {
     running_ = nullptr;
   }
   static inline std::function<void(HWND)> running_;
-  ReaderStructureSearch search_;
-  StructureSearch* previousSearch_ = nullptr;
 };
 
 TEST_F(ProcessingMftDialogTest, ReadsTheWholeMftAndClosesWithOk) {
