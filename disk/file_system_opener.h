@@ -21,8 +21,9 @@ namespace orvicel {
 struct MountedVolume;
 
 // How an attempt to open a volume as one file system ended. The mount acts
-// on each differently: a damaged structure moves to a backup copy or to a
-// plain cluster space, the others end the mount.
+// on each differently: a damaged structure first moves to the backup copy
+// the reader names; what is not there or cannot be used is mounted as a
+// plain cluster space; a read error or a stop ends the mount.
 enum class OpenOutcome : std::uint8_t {
   opened,
   notThisFileSystem,  // its structures are not there

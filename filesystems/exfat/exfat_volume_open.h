@@ -15,11 +15,13 @@ class ExfatOpener : public FileSystemOpener {
   bool geometryHolds(std::span<const std::uint8_t> bootSector, FsKind kind) const override;
   std::vector<BootCopy> backupBootSectors(std::uint64_t partitionSectors) const override;
   OpenOutcome open(VolumeOpening& opening) override;
-  // One sector: exFAT formats choose by size in ways the mount does not guess.
+  // One sector: the structure search finds the cluster size a forced
+  // exFAT volume really has.
   std::uint32_t defaultSectorsPerCluster(std::uint64_t volumeBytes, FsKind kind,
                                          std::uint32_t bytesPerSector) const override;
   OpenOutcome locateWithoutBootSector(VolumeOpening& opening) override;
-  // The structure search needs the kind forced: false.
+  // False: exFAT's structures are searched for only when the kind is forced
+  // (locateWithoutBootSector), not while a boot sector is recognised.
   bool buildBootSector(std::uint64_t bootSector, std::uint64_t sizeHint, std::uint64_t lastSector,
                        std::span<std::uint8_t> bootOut) override;
 };

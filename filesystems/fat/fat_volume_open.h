@@ -20,7 +20,8 @@ class FatOpener : public FileSystemOpener {
   // FAT16 and FAT32 are searched for; FAT12 is mounted as it stands
   // (damagedStructure).
   OpenOutcome locateWithoutBootSector(VolumeOpening& opening) override;
-  // FAT keeps nothing a boot sector could be rebuilt from: false.
+  // False: FAT's structures are searched for only when the kind is forced
+  // (locateWithoutBootSector), not while a boot sector is recognised.
   bool buildBootSector(std::uint64_t bootSector, std::uint64_t sizeHint, std::uint64_t lastSector,
                        std::span<std::uint8_t> bootOut) override;
 };

@@ -419,6 +419,46 @@ TEST(MountWiringDeathTest, AMissingReaderEndsTheProgram) {
   }
 }
 
+// The FAT reader with an open that ends as the case says, without reading.
+class OpensWith final : public FatOpener {
+ public:
+  explicit OpensWith(OpenOutcome outcome) : outcome_(outcome) {}
+  OpenOutcome open(VolumeOpening& /*opening*/) override { return outcome_; }
+
+ private:
+  OpenOutcome outcome_;
+};
+
+// What the mount does with each way a reader's open ends: a structure that
+// is not there or cannot be used leaves a plain cluster space; a table that
+// cannot be read, or a wait the user ended, fails the mount.
+TEST_F(MountTest, EachOpenOutcomeHasItsOwnEnd) {
+  struct Case {
+    OpenOutcome outcome;
+    int mounted;
+    FsKind recordKind;
+  };
+  for (const Case& c : {Case{OpenOutcome::notThisFileSystem, 1, FsKind::unrecognised},
+                        Case{OpenOutcome::damagedStructure, 1, FsKind::unrecognised},
+                        Case{OpenOutcome::readError, 0, FsKind::fat16},
+                        Case{OpenOutcome::stoppedByUser, 0, FsKind::fat16}}) {
+    OpensWith reader(c.outcome);
+    FileSystemOpener* const readers[] = {&reader};
+    const auto previous = setFileSystemOpeners(readers);
+    VolumeTarget target;
+    target.imagePath = toUtf16(fixtureImage("fat16"));
+    EXPECT_EQ(mountPartition(target, FsKind::detect, MountLoad::tables), c.mounted)
+        << static_cast<int>(c.outcome);
+    EXPECT_EQ(target.fsKind, c.recordKind) << static_cast<int>(c.outcome);
+    if (c.mounted == 1) {
+      EXPECT_EQ(mountedVolume().sectorsPerCluster, 1u) << "a plain cluster space";
+    } else {
+      EXPECT_EQ(sourceState(), SourceState::none);
+    }
+    setFileSystemOpeners(previous);
+  }
+}
+
 TEST_F(MountTest, AForcedPlainRangeMountsAsIs) {
   ASSERT_EQ(mountImage(fixtureImage("fat16"), MountLoad::kindOnly, FsKind::none), 1);
   EXPECT_EQ(mountedVolume().fsKind, FsKind::none);
