@@ -50,6 +50,12 @@ struct RawFileType {
   constexpr bool dispatchedBySize() const { return sizing == RawSizing::analysed && analyser != nullptr; }
 
   // Modifiers for the rows of the type tables.
+  template <typename Field>
+  constexpr RawFileType with(Field RawFileType::*field, Field value) const {
+    RawFileType copy = *this;
+    copy.*field = value;
+    return copy;
+  }
   constexpr RawFileType sharingCounterOf(RawTypeIndex owner) const {
     return with(&RawFileType::countsIn, owner).notCountedByExtension();
   }
@@ -57,14 +63,6 @@ struct RawFileType {
   constexpr RawFileType asTextFormat() const { return with(&RawFileType::textFormat, true); }
   constexpr RawFileType withLowerCaseExtensionA() const { return with(&RawFileType::extensionA, extension.lowered()); }
   constexpr RawFileType madeBy(std::string_view maker) const { return with(&RawFileType::application, maker); }
-
- private:
-  template <typename Field>
-  constexpr RawFileType with(Field RawFileType::*field, Field value) const {
-    RawFileType copy = *this;
-    copy.*field = value;
-    return copy;
-  }
 };
 
 constexpr RawFileType makeRawType(RawTypeIndex index, RawTypeText extension, RawTypeText label, RawSizing sizing,
