@@ -6,6 +6,7 @@
 
 #include "core/activity_table.h"
 #include "disk/disk_source.h"
+#include "disk/mounted_volume.h"
 #include "disk/sector_buffers.h"
 #include "platform/page_memory.h"
 
@@ -46,14 +47,14 @@ int readClusters(std::uint64_t cluster, std::span<std::byte> buffer, std::uint32
   const auto sector = clusterToSector(volume, cluster);
   const std::uint64_t sectors = std::uint64_t{count} * volume.sectorsPerCluster;
   if (!sector || count == 0 || sectors > std::numeric_limits<std::uint32_t>::max()) return readFailed;
-  return readSectors(*sector, buffer, static_cast<std::uint32_t>(sectors));
+  return mountedVolume().source->readSectors(*sector, buffer, static_cast<std::uint32_t>(sectors));
 }
 
 int readClusterSector(std::uint64_t cluster, std::span<std::byte> buffer) {
   const ActivityScope activity{ActivityId::readClusterSector};
   const auto sector = clusterToSector(mountedVolume(), cluster);
   if (!sector) return 0;
-  return readSectors(*sector, buffer, 1) == readOk ? 1 : 0;
+  return mountedVolume().source->readSectors(*sector, buffer, 1) == readOk ? 1 : 0;
 }
 
 std::uint32_t nextFatCluster(const MountedVolume& volume, std::uint32_t cluster) {
@@ -145,7 +146,7 @@ int readClusterChain(std::uint32_t cluster, std::span<std::byte> buffer, std::ui
   if (byteCount == 0) byteCount = length;
   if (byteCount == 0 || byteCount > length || byteCount > buffer.size() || clusterBytes == 0) return readFailed;
   const std::uint64_t chunk =
-      std::max<std::uint64_t>(sectorBuffers().chunkBytes != 0 ? sectorBuffers().chunkBytes : initialChunkBytes,
+      std::max<std::uint64_t>(mountedVolume().source->sectorBuffers().chunkBytes != 0 ? mountedVolume().source->sectorBuffers().chunkBytes : initialChunkBytes,
                               clusterBytes);
 
   std::uint64_t done = 0;

@@ -90,8 +90,8 @@ void setRecordKind(MountRun& run, FsKind kind) {
 // volume is not known yet, and backups may lie just past it).
 int readBootCandidate(std::uint64_t position, std::span<std::uint8_t> into) {
   std::fill(into.begin(), into.end(), 0);
-  if (sourceBytesPerSector() > into.size()) return readFailed;
-  return readSectorsAt(position, std::as_writable_bytes(into), 1, partitionBase());
+  if (mountedVolume().source->sourceBytesPerSector() > into.size()) return readFailed;
+  return mountedVolume().source->readSectorsAt(position, std::as_writable_bytes(into), 1, mountedVolume().source->partitionBase());
 }
 
 // Looks for a backup boot sector behind a sector 0 that names nothing. The
@@ -139,9 +139,9 @@ std::optional<std::uint64_t> findBackupBootSector(MountRun& run) {
 // sectors; every position kept in the old unit is converted. False when the
 // base does not fall on a whole new sector, or the source is a VMDK.
 bool adoptSectorSize(MountRun& run, std::uint32_t bytes) {
-  const std::uint32_t old = sourceBytesPerSector();
+  const std::uint32_t old = mountedVolume().source->sourceBytesPerSector();
   if (bytes == old) return true;
-  if (sourceState() == SourceState::vmdk || old == 0) return false;
+  if (mountedVolume().source->sourceState() == SourceState::vmdk || old == 0) return false;
   auto convert = [&](std::uint64_t sectors, bool exact) -> std::optional<std::uint64_t> {
     if (sectors == noSector) return noSector;
     if (sectors > std::numeric_limits<std::uint64_t>::max() / old) return std::nullopt;
@@ -149,16 +149,16 @@ bool adoptSectorSize(MountRun& run, std::uint32_t bytes) {
     if (exact && byteOffset % bytes != 0) return std::nullopt;
     return byteOffset / bytes;
   };
-  const auto base = convert(partitionBase(), true);
+  const auto base = convert(mountedVolume().source->partitionBase(), true);
   const auto bootPosition = convert(run.bootPosition, true);
-  const auto bound = convert(diskSourceInfo().sectorBound, false);
+  const auto bound = convert(mountedVolume().source->diskSourceInfo().sectorBound, false);
   const auto given = convert(run.given, false);
   const auto volume = convert(run.volumeSectors, false);
   if (!base || !bootPosition || !bound || !given || !volume) return false;
-  setSourceBytesPerSector(bytes);
-  setPartitionBase(*base);
-  setSectorBound(*bound);
-  if (*given != noSector) setGivenSectorCount(*given);
+  mountedVolume().source->setSourceBytesPerSector(bytes);
+  mountedVolume().source->setPartitionBase(*base);
+  mountedVolume().source->setSectorBound(*bound);
+  if (*given != noSector) mountedVolume().source->setGivenSectorCount(*given);
   run.bootPosition = *bootPosition;
   run.given = *given;
   run.volumeSectors = *volume;
@@ -174,22 +174,22 @@ bool adoptSectorSize(MountRun& run, std::uint32_t bytes) {
 // --- Opening the source (steps that differ by kind of source). ---
 
 bool openImage(MountRun& run) {
-  setPartitionBase(run.base);
-  setGivenSectorCount(run.given);
+  mountedVolume().source->setPartitionBase(run.base);
+  mountedVolume().source->setGivenSectorCount(run.given);
   MountedVolume& volume = mountedVolume();
   if (classifyImageFile(run.imagePath) == imageIsVmdk) {
-    if (!openVmdkSource(run.imagePath, run.access)) return false;
-    run.volumeSectors = sourceSectorCount();
-    setSectorBound(run.volumeSectors);
+    if (!mountedVolume().source->openVmdkSource(run.imagePath, run.access)) return false;
+    run.volumeSectors = mountedVolume().source->sourceSectorCount();
+    mountedVolume().source->setSectorBound(run.volumeSectors);
   } else {
-    if (!openDeviceSource(run.imagePath, run.access)) {
-      diskEvents().mountMessage(MountMessage::cannotOpenImage, run.imagePath);
+    if (!mountedVolume().source->openDeviceSource(run.imagePath, run.access)) {
+      mountedVolume().source->diskEvents().mountMessage(MountMessage::cannotOpenImage, run.imagePath);
       return false;
     }
     // Images are 512-byte sector dumps whatever the file system says.
-    setSourceBytesPerSector(512);
-    run.volumeSectors = sourceSectorCount();
-    setSectorBound(run.volumeSectors);
+    mountedVolume().source->setSourceBytesPerSector(512);
+    run.volumeSectors = mountedVolume().source->sourceSectorCount();
+    mountedVolume().source->setSectorBound(run.volumeSectors);
   }
   volume.lastSector = noSector;
   return true;
@@ -199,21 +199,21 @@ bool openDriveLetter(MountRun& run) {
   const char16_t letter = run.driveLetter >= u'A' && run.driveLetter <= u'Z'
                               ? static_cast<char16_t>(run.driveLetter - u'A' + u'a')
                               : run.driveLetter;
-  setSourceDriveLetter(letter);
+  mountedVolume().source->setSourceDriveLetter(letter);
   mountedVolume().driveLetter = letter;
-  if (!openDeviceSource(volumeDevicePath(letter), run.access)) {
-    if (run.showErrors) diskEvents().mountMessage(MountMessage::cannotOpenDrive, volumeDevicePath(letter));
-    setSourceDiskIndex(-1);
+  if (!mountedVolume().source->openDeviceSource(volumeDevicePath(letter), run.access)) {
+    if (run.showErrors) mountedVolume().source->diskEvents().mountMessage(MountMessage::cannotOpenDrive, volumeDevicePath(letter));
+    mountedVolume().source->setSourceDiskIndex(-1);
     return false;
   }
-  setGivenSectorCount(run.given);
-  const std::uint32_t sectorBytes = sourceBytesPerSector();
+  mountedVolume().source->setGivenSectorCount(run.given);
+  const std::uint32_t sectorBytes = mountedVolume().source->sourceBytesPerSector();
   if (run.given != noSector) {
     run.volumeSectors = run.given;
   } else {
     // The device and the file system on it may disagree (a volume grown or
     // shrunk without its file system); the smaller is what can be read.
-    const std::uint64_t deviceSectors = sourceSectorCount() == noSector ? 0 : sourceSectorCount();
+    const std::uint64_t deviceSectors = mountedVolume().source->sourceSectorCount() == noSector ? 0 : mountedVolume().source->sourceSectorCount();
     std::uint64_t fileSystemSectors = 0;
     if (FileSystemSizeQuery query = fileSystemSizeQuery()) {
       const std::u16string root = {static_cast<char16_t>(letter - u'a' + u'A'), u':', u'\\'};
@@ -230,24 +230,24 @@ bool openDriveLetter(MountRun& run) {
 
 bool openPhysicalDrive(MountRun& run) {
   if (run.record) {
-    setSourceDriveLetter(run.record->driveLetter);
+    mountedVolume().source->setSourceDriveLetter(run.record->driveLetter);
     mountedVolume().driveLetter = run.record->driveLetter;
   }
-  setPartitionBase(run.base);
-  setGivenSectorCount(run.given);
-  setSourceDiskIndex(run.diskIndex);
-  if (!openDeviceSource(physicalDrivePath(run.diskIndex), run.access)) {
-    setSourceDiskIndex(-1);
+  mountedVolume().source->setPartitionBase(run.base);
+  mountedVolume().source->setGivenSectorCount(run.given);
+  mountedVolume().source->setSourceDiskIndex(run.diskIndex);
+  if (!mountedVolume().source->openDeviceSource(physicalDrivePath(run.diskIndex), run.access)) {
+    mountedVolume().source->setSourceDiskIndex(-1);
     return false;
   }
-  const std::uint64_t total = sourceSectorCount();
+  const std::uint64_t total = mountedVolume().source->sourceSectorCount();
   if (total == noSector && run.given == noSector) return false;
   run.volumeSectors = run.given != noSector ? run.given : total;
   MountedVolume& volume = mountedVolume();
   volume.lastSector = run.volumeSectors - 1;
   if (run.base == 0 && total != noSector) {
     // The whole disk: its own end bounds every read.
-    setSectorBound(total);
+    mountedVolume().source->setSectorBound(total);
     volume.lastSector = total - 1;
   }
   return true;
@@ -258,12 +258,12 @@ bool openPhysicalDrive(MountRun& run) {
 // Reads `sectors` sectors from `first` into memory chunk by chunk. False
 // only when the user ended a device wait; unreadable chunks stay zeros.
 bool readTable(std::uint64_t first, std::uint64_t sectors, PageMemory& into) {
-  const std::uint32_t sectorBytes = sourceBytesPerSector();
+  const std::uint32_t sectorBytes = mountedVolume().source->sourceBytesPerSector();
   for (std::uint64_t done = 0; done < sectors;) {
     const auto chunk = static_cast<std::uint32_t>(std::min<std::uint64_t>(sectors - done, tableReadSectors));
     const std::span<std::byte> target = into.bytes().subspan(static_cast<std::size_t>(done * sectorBytes),
                                                              std::size_t{chunk} * sectorBytes);
-    if (readSectors(first + done, target, chunk) == readWaitEnded) return false;
+    if (mountedVolume().source->readSectors(first + done, target, chunk) == readWaitEnded) return false;
     done += chunk;
   }
   return true;
@@ -271,12 +271,12 @@ bool readTable(std::uint64_t first, std::uint64_t sectors, PageMemory& into) {
 
 bool allocateOrReport(PageMemory& target, std::uint64_t bytes) {
   if (bytes == 0 || bytes > std::numeric_limits<std::size_t>::max()) {
-    diskEvents().allocationFailed(DiskAllocationFailure::volumeTables);
+    mountedVolume().source->diskEvents().allocationFailed(DiskAllocationFailure::volumeTables);
     return false;
   }
   target = PageMemory::allocate(static_cast<std::size_t>(bytes));
   if (target.empty()) {
-    diskEvents().allocationFailed(DiskAllocationFailure::volumeTables);
+    mountedVolume().source->diskEvents().allocationFailed(DiskAllocationFailure::volumeTables);
     return false;
   }
   return true;
@@ -294,10 +294,10 @@ bool loadFat(MountedVolume& volume, std::uint64_t fatStart, std::uint32_t fatSec
 // names the cluster; without one, the first cluster of the heap.
 std::uint64_t exfatBitmapCluster(const MountedVolume& volume, std::uint64_t neededBytes) {
   constexpr std::uint32_t rootSectorsLooked = 8;
-  const std::uint32_t sectorBytes = sourceBytesPerSector();
+  const std::uint32_t sectorBytes = mountedVolume().source->sourceBytesPerSector();
   const std::uint32_t sectors = std::min(volume.sectorsPerCluster, rootSectorsLooked);
   PageMemory root = PageMemory::allocate(std::size_t{sectors} * sectorBytes);
-  if (!root.empty() && readSectors(volume.rootDirSector, root.bytes(), sectors) == readOk) {
+  if (!root.empty() && mountedVolume().source->readSectors(volume.rootDirSector, root.bytes(), sectors) == readOk) {
     const auto* entries = reinterpret_cast<const std::uint8_t*>(root.data());
     for (std::size_t offset = 0; offset + 32 <= std::size_t{sectors} * sectorBytes; offset += 32) {
       const std::uint8_t* entry = entries + offset;
@@ -318,7 +318,7 @@ bool loadExfatTables(MountedVolume& volume, const ExfatBootGeometry& g, bool dam
   if (!damaged) {
     if (!loadFat(volume, g.fatStart, g.fatSectors, false)) return false;
     const std::uint64_t bitmapBytes = (std::uint64_t{g.clusterCount} + 7) / 8;
-    const std::uint32_t sectorBytes = sourceBytesPerSector();
+    const std::uint32_t sectorBytes = mountedVolume().source->sourceBytesPerSector();
     const std::uint64_t bitmapSectors = (bitmapBytes + sectorBytes - 1) / sectorBytes;
     const auto first = clusterToSector(volume, exfatBitmapCluster(volume, bitmapBytes));
     // The buffer holds every sector read into it.
@@ -346,7 +346,7 @@ bool loadNtfsTables(MountedVolume& volume, bool damaged) {
   }
   // $MFT's own record, as stored; the NTFS reader applies its fixups.
   if (const auto sector = clusterToSector(volume, volume.mftCluster)) {
-    if (readSectors(*sector, volume.mftRecords[0].bytes(), volume.mftRecordSectors) == readWaitEnded) return false;
+    if (mountedVolume().source->readSectors(*sector, volume.mftRecords[0].bytes(), volume.mftRecordSectors) == readWaitEnded) return false;
   }
   structureSearch().loadNtfsTables(volume, !damaged);
   // The free-space scan makes the NTFS map itself, at this size.
@@ -363,7 +363,7 @@ void plainClusterSpace(MountRun& run, MountedVolume& volume) {
   volume.firstDataSector = 0;
   volume.clusterBase = 0;
   volume.sectorsPerCluster = 1;
-  volume.bytesPerCluster = sourceBytesPerSector();
+  volume.bytesPerCluster = mountedVolume().source->sourceBytesPerSector();
   currentDriveSettings().damaged = 1;
   if (run.volumeSectors != noSector && run.volumeSectors != 0) {
     volume.lastSector = run.volumeSectors - 1;
@@ -377,7 +377,7 @@ void plainClusterSpace(MountRun& run, MountedVolume& volume) {
 // The layout the user's override falls back to when no structure is found:
 // clusters of the boot sector's size (or one sector) from sector 0, no end.
 void rawLayout(MountRun& run, MountedVolume& volume, FsKind kind) {
-  const std::uint32_t sectorBytes = sourceBytesPerSector();
+  const std::uint32_t sectorBytes = mountedVolume().source->sourceBytesPerSector();
   std::uint32_t perCluster = run.boot[13];
   if (perCluster == 0 || (perCluster & (perCluster - 1)) != 0) perCluster = 1;
   volume.fsKind = kind;
@@ -441,9 +441,9 @@ void checkFat32DataStart(MountedVolume& volume) {
   static constexpr std::uint8_t sviName[32] = {0x42, 0x20, 0x00, 0x49, 0x00, 0x6E, 0x00, 0x66, 0x00, 0x6F, 0x00,
                                                0x0F, 0x00, 0x72, 0x72, 0x00, 0x6D, 0x00, 0x61, 0x00, 0x74, 0x00,
                                                0x69, 0x00, 0x6F, 0x00, 0x00, 0x00, 0x6E, 0x00, 0x00, 0x00};
-  const std::uint32_t sectorBytes = sourceBytesPerSector();
+  const std::uint32_t sectorBytes = mountedVolume().source->sourceBytesPerSector();
   PageMemory sector = PageMemory::allocate(sectorBytes);
-  if (sector.empty() || readSectors(volume.firstDataSector, sector.bytes(), 1) != readOk) return;
+  if (sector.empty() || mountedVolume().source->readSectors(volume.firstDataSector, sector.bytes(), 1) != readOk) return;
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(sector.data());
   auto isSvi = [&](std::size_t slot) {
     const std::uint8_t* entry = bytes + slot;
@@ -455,7 +455,7 @@ void checkFat32DataStart(MountedVolume& volume) {
   const std::uint64_t total = volume.volumeSectors;
   for (const std::uint64_t candidate : {37440u, 32768u, 8192u, 122176u, 480u, 240u}) {
     if (candidate == volume.firstDataSector || candidate + volume.sectorsPerCluster > total) continue;
-    if (readSectors(candidate, sector.bytes(), 1) != readOk) continue;
+    if (mountedVolume().source->readSectors(candidate, sector.bytes(), 1) != readOk) continue;
     if (looksLikeDirectoryEntry(bytes, volume.lastCluster) && looksLikeDirectoryEntry(bytes + 32, volume.lastCluster)) {
       // The clusters are counted from the older data start.
       volume.firstDataSector = candidate;
@@ -482,7 +482,7 @@ std::uint64_t lastSectorOfClusters(const MountedVolume& volume, bool withBase) {
 Attempt applyOverride(MountRun& run, MountedVolume& volume, bool forced) {
   DriveSettings& settings = currentDriveSettings();
   const bool userOverride = settings.overrideFileSystem != 0 && overrideKind(settings) != FsKind::none;
-  const std::uint32_t sectorBytes = sourceBytesPerSector();
+  const std::uint32_t sectorBytes = mountedVolume().source->sourceBytesPerSector();
   if (userOverride) {
     volume.fsKind = overrideKind(settings);
     const std::uint32_t clusterBytes = clusterBytesForIndex(settings.clusterSizeIndex);
@@ -494,7 +494,7 @@ Attempt applyOverride(MountRun& run, MountedVolume& volume, bool forced) {
   }
   if (run.volumeSectors != noSector && run.volumeSectors != 0) volume.lastSector = run.volumeSectors - 1;
   volume.bytesPerCluster = volume.sectorsPerCluster * sectorBytes;
-  resizeClusterBuffers(volume.bytesPerCluster);
+  mountedVolume().source->resizeClusterBuffers(volume.bytesPerCluster);
 
   StructureSearch& search = structureSearch();
   int found = 1;
@@ -540,13 +540,13 @@ Attempt applyOverride(MountRun& run, MountedVolume& volume, bool forced) {
       return Attempt::mounted;
   }
   if (found == 1) {
-    diskEvents().showExistingEntries();
+    mountedVolume().source->diskEvents().showExistingEntries();
     settings.damaged = 0;
     return Attempt::mounted;
   }
   if (!userOverride) return Attempt::failed;
-  if (volume.fsKind == FsKind::fat16) diskEvents().mountMessage(MountMessage::cannotLocateFat16, {});
-  if (volume.fsKind == FsKind::fat32) diskEvents().mountMessage(MountMessage::cannotLocateFat32, {});
+  if (volume.fsKind == FsKind::fat16) mountedVolume().source->diskEvents().mountMessage(MountMessage::cannotLocateFat16, {});
+  if (volume.fsKind == FsKind::fat32) mountedVolume().source->diskEvents().mountMessage(MountMessage::cannotLocateFat32, {});
   rawLayout(run, volume, volume.fsKind == FsKind::exfat ? FsKind::exfat : FsKind::ntfs);
   return Attempt::mounted;
 }
@@ -555,12 +555,12 @@ Attempt applyOverride(MountRun& run, MountedVolume& volume, bool forced) {
 // and load. retryAtBackup moves run.bootPosition and asks for a new
 // attempt.
 Attempt mountAttempt(MountRun& run) {
-  DiskEvents& events = diskEvents();
+  DiskEvents& events = mountedVolume().source->diskEvents();
   events.mountStarting();
-  closeSource();
+  mountedVolume().source->closeSource();
   MountedVolume& volume = mountedVolume();
   clearMountedVolume(volume);
-  resetSourceGeometry();
+  mountedVolume().source->resetSourceGeometry();
   run.volumeSectors = noSector;
 
   bool opened = false;
@@ -578,7 +578,7 @@ Attempt mountAttempt(MountRun& run) {
   volume.bootSectorPosition = run.bootPosition;
   auto keepBootCopy = [&] {
     std::memcpy(volume.bootSector.data(), run.boot.data(), bootSectorBytes);
-    SectorBuffers& buffers = sectorBuffers();
+    SectorBuffers& buffers = mountedVolume().source->sectorBuffers();
     if (!buffers.firstSector.empty()) std::memcpy(buffers.firstSector.data(), run.boot.data(), bootSectorBytes);
   };
   keepBootCopy();
@@ -587,7 +587,7 @@ Attempt mountAttempt(MountRun& run) {
   const bool forced = run.request != FsKind::detect;
   if (forced) {
     volume.fsKind = kind;
-    volume.sectorsPerCluster = defaultSectorsPerCluster(run.volumeSectors, kind, sourceBytesPerSector());
+    volume.sectorsPerCluster = defaultSectorsPerCluster(run.volumeSectors, kind, mountedVolume().source->sourceBytesPerSector());
   } else {
     kind = FsKind::none;
     for (int pass = 0; pass < 2 && kind == FsKind::none; ++pass) {
@@ -641,7 +641,7 @@ Attempt mountAttempt(MountRun& run) {
         applyFatGeometry(volume, *g);
         run.volumeSectors = g->totalSectors;
         if (kind == FsKind::fat32) checkFat32DataStart(volume);
-        if (!resizeClusterBuffers(volume.bytesPerCluster)) return Attempt::failed;
+        if (!mountedVolume().source->resizeClusterBuffers(volume.bytesPerCluster)) return Attempt::failed;
         if (!loadFatTables(volume, *g, damaged)) return Attempt::failed;
         volume.lastSector = lastSectorOfClusters(volume, true);
         recognised = true;
@@ -666,7 +666,7 @@ Attempt mountAttempt(MountRun& run) {
         volume.volumeSectors = g->volumeSectors;
         run.volumeSectors = g->volumeSectors;
         volume.rootDirSector = clusterToSector(volume, g->rootCluster).value_or(g->clusterHeapOffset);
-        if (!resizeClusterBuffers(volume.bytesPerCluster)) return Attempt::failed;
+        if (!mountedVolume().source->resizeClusterBuffers(volume.bytesPerCluster)) return Attempt::failed;
         if (!loadExfatTables(volume, *g, damaged)) return Attempt::failed;
         volume.lastSector = lastSectorOfClusters(volume, true);
         recognised = true;
@@ -686,7 +686,7 @@ Attempt mountAttempt(MountRun& run) {
         volume.mftRecordBytes = g->recordBytes;
         volume.mftRecordSectors = g->recordSectors;
         volume.mftRecordsPerCluster = g->recordsPerCluster;
-        if (!resizeClusterBuffers(volume.bytesPerCluster)) return Attempt::failed;
+        if (!mountedVolume().source->resizeClusterBuffers(volume.bytesPerCluster)) return Attempt::failed;
         if (!loadNtfsTables(volume, damaged)) return Attempt::failed;
         volume.lastSector = lastSectorOfClusters(volume, false);
         recognised = true;
@@ -714,7 +714,7 @@ int mountVolume(std::int32_t diskIndex, char16_t driveLetter, MountLoad loadMode
                 std::uint64_t partitionBase, std::uint64_t givenSectorCount, bool showErrors, VolumeTarget* record,
                 FsKind fsKindRequest, DeviceAccess access) {
   const ActivityScope activity{ActivityId::mountVolume};
-  readErrorState().resetForMount();
+  mountedVolume().source->readErrorState().resetForMount();
   if (record) record->fsKind = FsKind::none;
 
   MountRun run;
@@ -734,13 +734,13 @@ int mountVolume(std::int32_t diskIndex, char16_t driveLetter, MountLoad loadMode
       case Attempt::mounted:
         return 1;
       case Attempt::failed:
-        closeSource();
+        mountedVolume().source->closeSource();
         return 0;
       case Attempt::retryAtBackup:
         break;
     }
   }
-  closeSource();
+  mountedVolume().source->closeSource();
   return 0;
 }
 

@@ -5,8 +5,16 @@
 namespace orvicel {
 
 MountedVolume& mountedVolume() {
+  static DiskSource source;
   static MountedVolume volume;
+  static const bool bound = (bindVolume(source, volume), true);
+  (void)bound;
   return volume;
+}
+
+void bindVolume(DiskSource& source, MountedVolume& volume) {
+  volume.source = &source;
+  source.attachVolume(&volume);
 }
 
 void releaseVolumeTables(MountedVolume& volume) {

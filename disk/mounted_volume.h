@@ -22,6 +22,10 @@ inline constexpr std::size_t bootSectorBytes = 512;
 inline constexpr std::size_t mftRecordBufferCount = 5;
 
 struct MountedVolume {
+  // The source the volume lies on (bindVolume); every read of the volume
+  // goes through it.
+  DiskSource* source = nullptr;
+
   FsKind fsKind = FsKind::none;
 
   // The FAT (FAT12/16/32 and exFAT) read into memory: fatBytes of it are the
@@ -80,6 +84,11 @@ struct MountedVolume {
 
 // The process's mounted volume.
 MountedVolume& mountedVolume();
+
+// Puts the volume on the source: its reads go through the source, whose
+// reads are clipped to the volume's last sector and whose closing frees
+// the volume's tables.
+void bindVolume(DiskSource& source, MountedVolume& volume);
 
 // Frees the FAT, the map, the bitmap and the record buffers (closeSource).
 void releaseVolumeTables(MountedVolume& volume);

@@ -11,6 +11,7 @@
 #include "benchmarks/support/plain_read_limit.h"
 #include "disk/disk_source.h"
 #include "disk/mount.h"
+#include "disk/mounted_volume.h"
 #include "platform/page_memory.h"
 #ifdef ORVICEL_VMDK_BENCH_VMDK
 #include <fcntl.h>
@@ -41,11 +42,11 @@ void readSectorsSequential(benchmark::State& state) {
   const auto request = buffer.bytes().first(requestBytes);
   bench::runAgainstPlainRead(state, imageBytes, limit, [&] {
     for (uint64_t lba = 0; lba < imageBytes / sectorBytes; lba += requestSectors) {
-      if (readSectors(lba, request, requestSectors) != readOk) return false;
+      if (mountedVolume().source->readSectors(lba, request, requestSectors) != readOk) return false;
     }
     return true;
   });
-  closeSource();
+  mountedVolume().source->closeSource();
 }
 BENCHMARK(readSectorsSequential)->UseRealTime()->Unit(benchmark::kMillisecond);
 
@@ -84,7 +85,7 @@ void readSectorsSequentialSparseVmdk(benchmark::State& state) {
 
   VmdkLibrary* const previous = setVmdkLibrary(&vixDiskLibrary());
   const auto restore = [&] {
-    closeSource();
+    mountedVolume().source->closeSource();
     vmdkShutdown();
     setVmdkLibrary(previous);
   };
@@ -94,7 +95,7 @@ void readSectorsSequentialSparseVmdk(benchmark::State& state) {
     return;
   }
   if (mountVolume(-1, 0, MountLoad::kindOnly, vmdk.u16string(), 0, noSector, false, nullptr, FsKind::detect) != 1 ||
-      sourceState() != SourceState::vmdk || sourceSectorCount() != diskBytes / sectorBytes) {
+      mountedVolume().source->sourceState() != SourceState::vmdk || mountedVolume().source->sourceSectorCount() != diskBytes / sectorBytes) {
     restore();
     state.SkipWithError("cannot mount the VMDK as a virtual disk of the raw file's size");
     return;
@@ -103,7 +104,7 @@ void readSectorsSequentialSparseVmdk(benchmark::State& state) {
   const auto request = buffer.bytes().first(requestBytes);
   bench::runAgainstPlainRead(state, diskBytes, limit, [&] {
     for (uint64_t lba = 0; lba < diskBytes / sectorBytes; lba += requestSectors) {
-      if (readSectors(lba, request, requestSectors) != readOk) return false;
+      if (mountedVolume().source->readSectors(lba, request, requestSectors) != readOk) return false;
     }
     return true;
   });

@@ -115,7 +115,7 @@ void listFolderOf10000Entries(benchmark::State& state) {
     return true;
   });
   state.counters["entries_per_folder"] = static_cast<double>(parsed) / static_cast<double>(state.iterations());
-  closeSource();
+  mountedVolume().source->closeSource();
 }
 BENCHMARK(listFolderOf10000Entries)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -139,7 +139,7 @@ void parseFolderOf10000Entries(benchmark::State& state) {
     while (exfatNextEntrySet(slot, entry, 0, context)) ++parsed;
     if (parsed != folderEntries) state.SkipWithError("entries lost");
   }
-  closeSource();
+  mountedVolume().source->closeSource();
 }
 BENCHMARK(parseFolderOf10000Entries)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -69,7 +69,7 @@ void listFolderOfFixtureImage(benchmark::State& state) {
   const Listed first = folder ? listOnce(*folder) : Listed{};
   if (first.records == 0) {
     state.SkipWithError("the fixture has no folder in its root");
-    closeSource();
+    mountedVolume().source->closeSource();
     return;
   }
   setExplorerListing(true);
@@ -81,7 +81,7 @@ void listFolderOfFixtureImage(benchmark::State& state) {
   });
   setExplorerListing(false);
   state.counters["records"] = static_cast<double>(listed.records);
-  closeSource();
+  mountedVolume().source->closeSource();
 }
 BENCHMARK(listFolderOfFixtureImage)->Unit(benchmark::kMillisecond)->UseRealTime();
 

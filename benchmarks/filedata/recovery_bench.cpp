@@ -99,7 +99,7 @@ void recoverContiguousFile(benchmark::State& state) {
     }
   }
   std::filesystem::remove(output);
-  closeSource();
+  mountedVolume().source->closeSource();
   if (state.error_occurred()) return;
   const double bytes = static_cast<double>(fileBytes) * static_cast<double>(state.iterations());
   const double recoverySeconds = std::chrono::duration<double>(recovering).count();

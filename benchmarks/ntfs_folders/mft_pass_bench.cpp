@@ -20,6 +20,7 @@
 #include "benchmarks/support/plain_read_limit.h"
 #include "disk/disk_source.h"
 #include "disk/mount.h"
+#include "disk/mounted_volume.h"
 #include "filesystems/ntfs/attributes.h"
 #include "filesystems/store/scan_entry_list.h"
 #include "platform/utf.h"
@@ -118,7 +119,7 @@ void BM_MftPassFromPageCache(benchmark::State& state) {
     state.SetIterationTime(std::chrono::duration<double>(elapsed).count());
     entries = scanEntryCount(lists.lists.entryList);
   }
-  closeSource();
+  mountedVolume().source->closeSource();
   if (state.error_occurred()) return;
   bench::reportAgainstPlainRead(state, mftBytes, limit, passes);
   state.counters["records/s"] =

@@ -1,3 +1,4 @@
+#include "disk/mounted_volume.h"
 #include "filesystems/exfat/exfat_entry_set.h"
 
 #include <algorithm>
@@ -107,7 +108,7 @@ void checkFolderStart(ScanEntry& out, ExfatEntrySetContext& context) {
 }  // namespace
 
 std::size_t exfatWorkBufferBytes(const MountedVolume& volume) {
-  const std::size_t twoSectors = std::size_t{2} * sourceBytesPerSector();
+  const std::size_t twoSectors = std::size_t{2} * mountedVolume().source->sourceBytesPerSector();
   return std::max({std::size_t{volume.bytesPerCluster}, twoSectors, minTypeCheckerBufferBytes});
 }
 

@@ -1,3 +1,4 @@
+#include "disk/mounted_volume.h"
 #include "filesystems/exfat/exfat_folder_read.h"
 
 #include <algorithm>
@@ -133,7 +134,7 @@ int exfatReadClusterChain(std::uint32_t cluster, std::span<std::byte> buffer, st
       // Less than a cluster left: the sectors that hold it go aside first,
       // as the buffer may end inside a sector.
       platform::PageMemory aside =
-          platform::PageMemory::allocate(static_cast<std::size_t>(roundUp(left, sourceBytesPerSector())));
+          platform::PageMemory::allocate(static_cast<std::size_t>(roundUp(left, mountedVolume().source->sourceBytesPerSector())));
       const int result = aside.empty() ? readFailed : exfatReadFileClusters(cluster, aside.bytes(), 1, left);
       if (result == readOk) std::memcpy(buffer.data() + done, aside.data(), static_cast<std::size_t>(left));
       return result;
@@ -152,7 +153,7 @@ ExfatDirRead exfatReadDirClusters(std::uint32_t cluster, std::span<std::byte> bu
   const ActivityScope activity{ActivityId::exfatReadDirClusters};
   const MountedVolume& volume = mountedVolume();
   const std::uint64_t clusterBytes = volume.bytesPerCluster;
-  const std::uint32_t sectorBytes = sourceBytesPerSector();
+  const std::uint32_t sectorBytes = mountedVolume().source->sourceBytesPerSector();
   if (count == 0 || clusterBytes == 0 || sectorBytes == 0 || std::uint64_t{count} * clusterBytes > buffer.size()) {
     return {readFailed, 0};
   }
@@ -171,7 +172,7 @@ ExfatDirRead exfatReadDirClusters(std::uint32_t cluster, std::span<std::byte> bu
   for (std::uint64_t piece = 0; piece < clusterBytes; piece += dirPieceBytes) {
     const std::span<std::byte> target =
         buffer.subspan(static_cast<std::size_t>(wholeBytes + piece), static_cast<std::size_t>(dirPieceBytes));
-    const int result = readSectors(*lastSector + piece / sectorBytes, target, pieceSectors);
+    const int result = mountedVolume().source->readSectors(*lastSector + piece / sectorBytes, target, pieceSectors);
     if (result != readOk) return {result, wholeBytes + accepted};
     const std::uint64_t slotBytes = leadingFolderSlots(target) * std::uint64_t{exfat::slotBytes};
     accepted += slotBytes;
@@ -185,7 +186,7 @@ int exfatReadFileClusters(std::uint64_t cluster, std::span<std::byte> buffer, st
   const ActivityScope activity{ActivityId::exfatReadFileClusters};
   if (info != nullptr) *info = {};
   const MountedVolume& volume = mountedVolume();
-  const std::uint32_t sectorBytes = sourceBytesPerSector();
+  const std::uint32_t sectorBytes = mountedVolume().source->sourceBytesPerSector();
   if (count == 0 || sectorBytes == 0 || !isVolumeCluster(volume, cluster) ||
       count - 1 > volume.lastCluster - cluster) {
     return readFailed;
@@ -199,7 +200,7 @@ int exfatReadFileClusters(std::uint64_t cluster, std::span<std::byte> buffer, st
   if (wanted == 0) return readOk;
   const auto sector = clusterToSector(volume, cluster);
   if (!sector) return readFailed;
-  return readSectors(*sector, buffer.first(static_cast<std::size_t>(wanted)),
+  return mountedVolume().source->readSectors(*sector, buffer.first(static_cast<std::size_t>(wanted)),
                      static_cast<std::uint32_t>(wanted / sectorBytes), info);
 }
 

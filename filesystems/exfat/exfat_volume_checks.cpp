@@ -1,3 +1,4 @@
+#include "disk/mounted_volume.h"
 #include "filesystems/exfat/exfat_volume_checks.h"
 
 #include <algorithm>
@@ -29,7 +30,7 @@ const std::uint8_t* bytesAt(std::span<const std::byte> data, std::size_t at) {
 
 // Whether the sector at `sector` begins with the FAT's first entry.
 bool fatStartsAt(std::uint64_t sector, std::span<std::byte> buffer) {
-  return readSectors(sector, buffer, 1) == readOk &&
+  return mountedVolume().source->readSectors(sector, buffer, 1) == readOk &&
          loadLittleEndian<std::uint32_t>(reinterpret_cast<const std::uint8_t*>(buffer.data())) == fatMediaEntry;
 }
 
@@ -74,7 +75,7 @@ bool startsExfatRoot(std::span<const std::byte> sector) {
 
 bool isExfatRootDirectory(std::uint32_t cluster) {
   const ActivityScope activity{ActivityId::isExfatRootDirectory};
-  const platform::PageMemory sector = platform::PageMemory::allocate(sourceBytesPerSector());
+  const platform::PageMemory sector = platform::PageMemory::allocate(mountedVolume().source->sourceBytesPerSector());
   return !sector.empty() && readClusterSector(cluster, sector.bytes()) == 1 && startsExfatRoot(sector.bytes());
 }
 
@@ -84,7 +85,7 @@ bool isExfatBootSector(std::uint64_t sector, std::span<const std::uint8_t> bootS
     return false;
   }
   const std::uint64_t fatSector = sector + loadLittleEndian<std::uint32_t>(bootSector.data() + bootFatOffset);
-  platform::PageMemory buffer = platform::PageMemory::allocate(sourceBytesPerSector());
+  platform::PageMemory buffer = platform::PageMemory::allocate(mountedVolume().source->sourceBytesPerSector());
   if (buffer.empty() || fatSector < backupBootDistance || fatStartsAt(fatSector, buffer.bytes())) return false;
   if (!fatStartsAt(fatSector - backupBootDistance, buffer.bytes())) return false;
   correction = static_cast<std::uint32_t>(backupBootDistance);

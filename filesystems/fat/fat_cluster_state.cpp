@@ -1,3 +1,4 @@
+#include "disk/mounted_volume.h"
 #include "filesystems/fat/fat_cluster_state.h"
 
 #include "core/activity_table.h"

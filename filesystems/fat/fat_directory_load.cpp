@@ -39,7 +39,7 @@ void prepareFolderBuffer(DirHandle& handle, std::uint32_t bytes, std::uint32_t b
 int isDirectoryCluster(std::uint32_t cluster, std::span<std::byte> work) {
   const ActivityScope activity{ActivityId::isDirectoryCluster};
   const MountedVolume& volume = mountedVolume();
-  if (cluster < 2 || cluster > volume.lastCluster || work.size() < sourceBytesPerSector()) return 0;
+  if (cluster < 2 || cluster > volume.lastCluster || work.size() < mountedVolume().source->sourceBytesPerSector()) return 0;
   if (readClusterSector(cluster, work) != 1) return 0;
   const std::uint8_t* sector = bytesOf(work);
   if (sector[11] == 0x08) {
@@ -97,13 +97,13 @@ std::uint32_t fatLoadDirectory(std::uint32_t cluster, DirHandle& handle) {
 
 std::uint32_t fatLoadFixedRoot(DirHandle& handle) {
   const MountedVolume& volume = mountedVolume();
-  const std::uint32_t sectorBytes = sourceBytesPerSector();
+  const std::uint32_t sectorBytes = mountedVolume().source->sourceBytesPerSector();
   if (volume.firstDataSector <= volume.rootDirSector || sectorBytes == 0) return 0;
   const std::uint64_t sectors =
       std::min<std::uint64_t>(volume.firstDataSector - volume.rootDirSector, fatMaxFolderBytes / sectorBytes);
   const auto bytes = static_cast<std::uint32_t>(sectors * sectorBytes);
   prepareFolderBuffer(handle, bytes, bytes);
-  readSectors(volume.rootDirSector, std::as_writable_bytes(std::span(handle.folder)),
+  mountedVolume().source->readSectors(volume.rootDirSector, std::as_writable_bytes(std::span(handle.folder)),
               static_cast<std::uint32_t>(sectors));
   return bytes;
 }

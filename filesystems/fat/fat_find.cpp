@@ -56,7 +56,7 @@ void applyDeletedFolderRule(DirHandle& handle, ScanEntry& out) {
 
 bool loadFolder(DirHandle& handle, std::uint32_t folderId) {
   const MountedVolume& volume = mountedVolume();
-  handle.allocateWork(volume.bytesPerCluster, sourceBytesPerSector(), workClusters);
+  handle.allocateWork(volume.bytesPerCluster, mountedVolume().source->sourceBytesPerSector(), workClusters);
   const bool fixedRoot =
       folderId == fixedRootFolderId && (volume.fsKind == FsKind::fat12 || volume.fsKind == FsKind::fat16);
   const std::uint32_t bytes = fixedRoot ? fatLoadFixedRoot(handle) : fatLoadDirectory(folderId, handle);

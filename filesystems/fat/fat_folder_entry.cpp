@@ -16,7 +16,7 @@ namespace orvicel {
 
 std::optional<NamedRecord> fatFindFolderEntry(std::uint32_t cluster, std::optional<std::u16string_view> name) {
   const ActivityScope activity{ActivityId::fatFindFolderEntry};
-  std::vector<std::byte> sector(std::max<std::size_t>(sourceBytesPerSector(), 2 * fatSlotBytes));
+  std::vector<std::byte> sector(std::max<std::size_t>(mountedVolume().source->sourceBytesPerSector(), 2 * fatSlotBytes));
   if (readClusterSector(cluster, sector) != 1) return std::nullopt;
   const auto* second = reinterpret_cast<const std::uint8_t*>(sector.data()) + fatSlotBytes;
   if (std::memcmp(second, "..         ", 11) != 0) return std::nullopt;

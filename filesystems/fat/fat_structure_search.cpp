@@ -1,3 +1,4 @@
+#include "disk/mounted_volume.h"
 #include "filesystems/fat/fat_structure_search.h"
 
 #include <algorithm>
@@ -32,8 +33,8 @@ constexpr std::size_t textTestBytes = 128;
 
 // One sector into a buffer of the source's sector size; false when unread.
 bool readOneSector(std::uint64_t sector, std::vector<std::uint8_t>& buffer) {
-  buffer.assign(sourceBytesPerSector(), 0);
-  return readSectors(sector, std::as_writable_bytes(std::span(buffer)), 1) == readOk;
+  buffer.assign(mountedVolume().source->sourceBytesPerSector(), 0);
+  return mountedVolume().source->readSectors(sector, std::as_writable_bytes(std::span(buffer)), 1) == readOk;
 }
 
 bool isFat16FatStart(const std::vector<std::uint8_t>& sector) {
@@ -59,12 +60,12 @@ bool hasControlBytes(const std::uint8_t* bytes, std::size_t length) {
 // The FAT read in, the map made and marked, the free clusters counted:
 // what every successful search ends with.
 bool loadFoundFat(MountedVolume& volume, std::uint64_t fatSource, std::uint32_t fatSectors, std::uint32_t entryBytes) {
-  const std::uint32_t sectorBytes = sourceBytesPerSector();
+  const std::uint32_t sectorBytes = mountedVolume().source->sourceBytesPerSector();
   const std::uint64_t fatBytes = std::uint64_t{fatSectors} * sectorBytes;
   if (fatBytes == 0 || fatBytes > std::numeric_limits<std::uint32_t>::max()) return false;
   volume.fat = platform::PageMemory::allocate(static_cast<std::size_t>(fatBytes));
   if (volume.fat.empty()) return false;
-  if (readSectors(fatSource, volume.fat.bytes(), fatSectors) == readWaitEnded) return false;
+  if (mountedVolume().source->readSectors(fatSource, volume.fat.bytes(), fatSectors) == readWaitEnded) return false;
   volume.fatBytes = static_cast<std::uint32_t>(fatBytes);
   volume.fatEntries = volume.fatBytes / entryBytes;
   volume.lastCluster = std::min<std::uint64_t>(volume.lastCluster, volume.fatEntries - std::uint64_t{1});
@@ -78,7 +79,7 @@ bool loadFoundFat(MountedVolume& volume, std::uint64_t fatSource, std::uint32_t 
 void setClusterLayout(MountedVolume& volume, std::uint32_t sectorsPerCluster, std::uint64_t firstDataSector,
                       std::uint64_t sectors) {
   volume.sectorsPerCluster = sectorsPerCluster;
-  volume.bytesPerCluster = sectorsPerCluster * sourceBytesPerSector();
+  volume.bytesPerCluster = sectorsPerCluster * mountedVolume().source->sourceBytesPerSector();
   volume.firstDataSector = firstDataSector;
   volume.clusterBase = firstDataSector - 2 * std::uint64_t{sectorsPerCluster};
   volume.lastCluster = sectors > firstDataSector ? (sectors - firstDataSector) / sectorsPerCluster + 1 : 0;
@@ -95,7 +96,7 @@ struct Fat32Layout {
 // s sectors at its smallest possible end are looked at for a second FAT
 // copy or the first folder data.
 std::optional<Fat32Layout> fat32LayoutFor(std::uint64_t fatStart, std::uint32_t s, std::uint64_t sectors) {
-  const std::uint64_t e = std::uint64_t{s} * sourceBytesPerSector() / 4;
+  const std::uint64_t e = std::uint64_t{s} * mountedVolume().source->sourceBytesPerSector() / 4;
   const std::uint64_t h = ceilDiv(sectors, e);
   if (sectors <= 2 * h + fatStart) return std::nullopt;
   const std::uint64_t least = ceilDiv(sectors - 2 * h - fatStart, e);
@@ -112,8 +113,8 @@ std::optional<Fat32Layout> fat32LayoutFor(std::uint64_t fatStart, std::uint32_t 
 
 std::optional<Fat32Layout> fat32LayoutAt(std::uint64_t fatStart, std::uint64_t sectors) {
   const std::uint32_t overrideBytes = clusterBytesForIndex(currentDriveSettings().clusterSizeIndex);
-  if (overrideBytes >= sourceBytesPerSector())
-    return fat32LayoutFor(fatStart, overrideBytes / sourceBytesPerSector(), sectors);
+  if (overrideBytes >= mountedVolume().source->sourceBytesPerSector())
+    return fat32LayoutFor(fatStart, overrideBytes / mountedVolume().source->sourceBytesPerSector(), sectors);
   for (std::uint32_t s = 128; s >= 1; s /= 2) {
     if (auto layout = fat32LayoutFor(fatStart, s, sectors)) return layout;
   }
@@ -123,7 +124,7 @@ std::optional<Fat32Layout> fat32LayoutAt(std::uint64_t fatStart, std::uint64_t s
 bool applyFat32Layout(MountedVolume& volume, std::uint64_t fatStart, const Fat32Layout& layout, std::uint64_t sectors) {
   const std::uint64_t fatSource = layout.secondCopy ? fatStart + layout.fatSectors : fatStart;
   setClusterLayout(volume, layout.sectorsPerCluster, fatSource + layout.fatSectors, sectors);
-  if (resizeClusterBuffers(volume.bytesPerCluster) == 0) return false;
+  if (mountedVolume().source->resizeClusterBuffers(volume.bytesPerCluster) == 0) return false;
   volume.rootCluster = 2;
   const std::uint64_t lastCandidate = std::min<std::uint64_t>(lastRootCandidate, volume.lastCluster);
   for (std::uint32_t cluster = 2; cluster <= lastCandidate; ++cluster) {
@@ -145,7 +146,7 @@ std::uint64_t volumeSectorCount(const MountedVolume& volume) {
 
 int mountFat16WithoutBootSector(MountedVolume& volume) {
   const ActivityScope activity{ActivityId::mountFat16WithoutBootSector};
-  const std::uint32_t sectorBytes = sourceBytesPerSector();
+  const std::uint32_t sectorBytes = mountedVolume().source->sourceBytesPerSector();
   const std::uint32_t perCluster = volume.sectorsPerCluster;
   const std::uint64_t sectors = volumeSectorCount(volume);
   const std::uint64_t e = std::uint64_t{sectorBytes} * perCluster / 2;
@@ -187,7 +188,7 @@ int mountFat32WithoutBootSector(MountedVolume& volume) {
   volume.fat = {};
   volume.allocationMap.release();
   const std::uint64_t sectors = volumeSectorCount(volume);
-  const std::uint32_t sectorBytes = sourceBytesPerSector();
+  const std::uint32_t sectorBytes = mountedVolume().source->sourceBytesPerSector();
   if (sectors == 0 || sectorBytes == 0) return 0;
   volume.lastSector = sectors - 1;
   std::vector<std::uint8_t> batch(std::size_t{fat32BatchSectors} * sectorBytes);
@@ -196,7 +197,7 @@ int mountFat32WithoutBootSector(MountedVolume& volume) {
     if (first >= sectors) break;
     const auto count = static_cast<std::uint32_t>(std::min<std::uint64_t>(fat32BatchSectors, sectors - first));
     std::fill(batch.begin(), batch.end(), 0);
-    if (readSectors(first, std::as_writable_bytes(std::span(batch)), count) == readWaitEnded) return 0;
+    if (mountedVolume().source->readSectors(first, std::as_writable_bytes(std::span(batch)), count) == readWaitEnded) return 0;
     for (std::uint32_t i = 0; i < count; ++i) {
       if (!isFat32FatStart(batch.data() + std::size_t{i} * sectorBytes)) continue;
       if (const auto layout = fat32LayoutAt(first + i, sectors)) {
@@ -209,7 +210,7 @@ int mountFat32WithoutBootSector(MountedVolume& volume) {
 
 int isFatRootCandidate(std::uint32_t cluster) {
   const ActivityScope activity{ActivityId::isFatRootCandidate};
-  std::vector<std::uint8_t> sector(std::max<std::size_t>(sourceBytesPerSector(), textTestBytes), 0);
+  std::vector<std::uint8_t> sector(std::max<std::size_t>(mountedVolume().source->sourceBytesPerSector(), textTestBytes), 0);
   if (readClusterSector(cluster, std::as_writable_bytes(std::span(sector))) != 1) return 0;
   if (!hasControlBytes(sector.data(), textTestBytes)) return 0;
   if (sector[0] == '.' && sector[1] == ' ') return 0;

@@ -34,7 +34,7 @@ class FatChainAccess final : public ChainAccess {
     if (!sector || count == 0 || sectors > std::numeric_limits<std::uint32_t>::max() || bytes > buffer.size()) {
       return readFailed;
     }
-    return readSectors(*sector, buffer, static_cast<std::uint32_t>(sectors), &info);
+    return mountedVolume().source->readSectors(*sector, buffer, static_cast<std::uint32_t>(sectors), &info);
   }
 };
 

@@ -32,7 +32,7 @@ bool isDataCluster(const ChainAccess& access, std::uint64_t cluster) {
 }
 
 std::uint32_t chunkClusters(std::uint32_t clusterBytes) {
-  const std::size_t chunk = sectorBuffers().chunkBytes != 0 ? sectorBuffers().chunkBytes : initialChunkBytes;
+  const std::size_t chunk = mountedVolume().source->sectorBuffers().chunkBytes != 0 ? mountedVolume().source->sectorBuffers().chunkBytes : initialChunkBytes;
   return static_cast<std::uint32_t>(std::max<std::size_t>(1, chunk / clusterBytes));
 }
 

@@ -88,7 +88,7 @@ std::size_t readCarvedRange(const ScanEntry& entry, std::uint64_t offset, std::s
   const std::uint64_t size = entry.size.get();
   if (offset >= size) return 0;
   const std::uint64_t wanted = std::min<std::uint64_t>(destination.size(), size - offset);
-  const std::uint32_t sectorBytes = sourceBytesPerSector();
+  const std::uint32_t sectorBytes = mountedVolume().source->sourceBytesPerSector();
   if (sectorBytes == 0) return 0;
   const std::uint64_t start = carvedFileData().rawEntryStartSector(entry);
   const std::uint64_t lastSector = mountedVolume().lastSector;
@@ -107,7 +107,7 @@ std::size_t readCarvedRange(const ScanEntry& entry, std::uint64_t offset, std::s
     std::uint64_t count = std::min<std::uint64_t>(batchLimit, ceilDiv(within + wanted - copied, sectorBytes));
     if (lastSector != noSector) count = std::min(count, lastSector - lba + 1);
     SectorReadInfo info;
-    if (readSectors(lba, local.bytes(), static_cast<std::uint32_t>(count), &info) != readOk ||
+    if (mountedVolume().source->readSectors(lba, local.bytes(), static_cast<std::uint32_t>(count), &info) != readOk ||
         info.sectorsValid < count) {
       break;
     }

@@ -1,3 +1,4 @@
+#include "disk/mounted_volume.h"
 #include "filesystems/ntfs/backup_boot_sector.h"
 
 #include <algorithm>
@@ -33,10 +34,10 @@ bool holdsUtf16(std::span<const std::uint8_t> bytes, std::u16string_view text) {
 bool isNtfsBackupBootSector(std::uint64_t sector, std::span<const std::uint8_t> content, std::uint64_t& volumeStart) {
   const ActivityScope activity{ActivityId::isNtfsBackupBootSector};
   if (!looksLikeNtfsBootSector(content)) return false;
-  const std::uint32_t sectorBytes = sourceBytesPerSector();
+  const std::uint32_t sectorBytes = mountedVolume().source->sourceBytesPerSector();
   if (sectorBytes < loaderSearchBytes) return false;
   std::vector<std::uint8_t> two(2 * std::size_t{sectorBytes});
-  if (readSectors(sector, std::as_writable_bytes(std::span<std::uint8_t>(two)), 2) != readOk) return false;
+  if (mountedVolume().source->readSectors(sector, std::as_writable_bytes(std::span<std::uint8_t>(two)), 2) != readOk) return false;
   const auto next = std::span<const std::uint8_t>(two).subspan(sectorBytes, loaderSearchBytes);
   if (holdsUtf16(next, u"NTLDR") || holdsUtf16(next, u"BOOTMGR")) return false;
   const std::uint64_t totalSectors = fieldAt<std::uint64_t>(two, 40);

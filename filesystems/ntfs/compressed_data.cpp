@@ -1,3 +1,4 @@
+#include "disk/mounted_volume.h"
 #include "filesystems/ntfs/compressed_data.h"
 
 #include <algorithm>
@@ -15,7 +16,7 @@ namespace {
 bool readPiece(const MountedVolume& volume, const RunExtent& piece, std::span<std::uint8_t> out) {
   const auto sector = clusterToSector(volume, piece.lcn);
   if (!sector || piece.length - 1 > volume.lastCluster - piece.lcn) return false;
-  return readSectors(*sector, std::as_writable_bytes(out),
+  return mountedVolume().source->readSectors(*sector, std::as_writable_bytes(out),
                      static_cast<std::uint32_t>(piece.length * volume.sectorsPerCluster)) == readOk;
 }
 

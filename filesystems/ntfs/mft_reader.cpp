@@ -1,3 +1,4 @@
+#include "disk/mounted_volume.h"
 #include "filesystems/ntfs/mft_reader.h"
 
 #include <algorithm>
@@ -32,7 +33,7 @@ RunReadResult readRunClusters(const MountedVolume& volume, std::span<const std::
     if (status) status->readingSector(*sector);
     const auto target = buffer.subspan(static_cast<std::size_t>(done.clustersRead * clusterBytes),
                                        static_cast<std::size_t>(piece * clusterBytes));
-    const int result = readSectors(*sector, std::as_writable_bytes(target),
+    const int result = mountedVolume().source->readSectors(*sector, std::as_writable_bytes(target),
                                    static_cast<std::uint32_t>(piece * volume.sectorsPerCluster));
     if (result != readOk) {
       done.result = result;
@@ -70,7 +71,7 @@ bool readMftRecord(const MountedVolume& volume, std::uint64_t number, std::span<
     const auto sector = mapping.count == 0 ? std::nullopt : clusterToSector(volume, mapping.lcn);
     if (!sector) return false;
     const std::uint64_t offset = (number % perCluster) * volume.mftRecordSectors;
-    if (readSectors(*sector + offset, std::as_writable_bytes(record), volume.mftRecordSectors) != readOk) return false;
+    if (mountedVolume().source->readSectors(*sector + offset, std::as_writable_bytes(record), volume.mftRecordSectors) != readOk) return false;
   } else {
     // A record bigger than a cluster: its clusters may lie in two runs.
     const std::uint64_t clusters = recordBytes / std::max<std::uint32_t>(volume.bytesPerCluster, 1);

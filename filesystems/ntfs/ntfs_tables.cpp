@@ -1,3 +1,4 @@
+#include "disk/mounted_volume.h"
 #include "filesystems/ntfs/ntfs_tables.h"
 
 #include <algorithm>
@@ -51,12 +52,12 @@ void loadBitmap(MountedVolume& volume, std::span<const std::uint8_t> record) {
   const std::uint64_t clusters = std::min(countDataRunClusters(data->runList), ceilDiv(bytes, clusterBytes));
   if (clusters == 0) return;
   if (clusters * clusterBytes > std::numeric_limits<std::size_t>::max()) {
-    diskEvents().allocationFailed(DiskAllocationFailure::volumeTables);
+    mountedVolume().source->diskEvents().allocationFailed(DiskAllocationFailure::volumeTables);
     return;
   }
   platform::PageMemory bitmap = platform::PageMemory::allocate(static_cast<std::size_t>(clusters * clusterBytes));
   if (bitmap.empty()) {
-    diskEvents().allocationFailed(DiskAllocationFailure::volumeTables);
+    mountedVolume().source->diskEvents().allocationFailed(DiskAllocationFailure::volumeTables);
     return;
   }
   const std::span<std::uint8_t> target(reinterpret_cast<std::uint8_t*>(bitmap.data()), bitmap.size());
@@ -93,14 +94,14 @@ int loadNtfsTables(MountedVolume& volume, bool withBitmap) {
 int probeNtfsByMft(std::uint64_t bootSector, std::uint64_t sizeHint, std::uint64_t lastSector,
                    std::span<std::uint8_t> bootOut) {
   const ActivityScope activity{ActivityId::probeNtfsByMft};
-  const std::uint32_t sectorBytes = sourceBytesPerSector();
+  const std::uint32_t sectorBytes = mountedVolume().source->sourceBytesPerSector();
   if (bootOut.size() < builtBootSectorBytes || (sectorBytes != 512 && sectorBytes != 4096)) return 0;
   const std::uint32_t recordBytes = sectorBytes == 4096 ? 4096 : 1024;
   const std::uint32_t recordSectors = recordBytes / sectorBytes;
   const std::uint32_t sectorsPerCluster = 4096 / sectorBytes;
   const std::uint64_t recordSector = bootSector + usualMftCluster * sectorsPerCluster + bitmapRecord * recordSectors;
   std::vector<std::uint8_t> record(recordBytes);
-  if (readSectors(recordSector, std::as_writable_bytes(std::span<std::uint8_t>(record)), recordSectors) != readOk) return 0;
+  if (mountedVolume().source->readSectors(recordSector, std::as_writable_bytes(std::span<std::uint8_t>(record)), recordSectors) != readOk) return 0;
 
   // The geometry the record would have; no bitmap, any cluster.
   MountedVolume probe;

@@ -1,3 +1,4 @@
+#include "disk/mounted_volume.h"
 #include "filesystems/ntfsdata/run_data_reader.h"
 
 #include <algorithm>
@@ -27,7 +28,7 @@ bool RunDataReader::readClusters(std::uint64_t lcn, std::uint64_t count, std::sp
   SectorReadInfo info;
   int result = readFailed;
   if (sector) {
-    result = readSectors(*sector, target, static_cast<std::uint32_t>(inside * volume_.sectorsPerCluster), &info);
+    result = mountedVolume().source->readSectors(*sector, target, static_cast<std::uint32_t>(inside * volume_.sectorsPerCluster), &info);
   }
   const ClusterRead read = settleClusterRead(result, info, clusterBytes_ / volume_.sectorsPerCluster,
                                              sector ? inside * clusterBytes_ : 0, target, usefulBytes);

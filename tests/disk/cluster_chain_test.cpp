@@ -7,6 +7,7 @@
 
 #include "disk/cluster_chain.h"
 #include "disk/disk_source.h"
+#include "disk/mounted_volume.h"
 #include "filesystems/store/little_endian.h"
 #include "tests/disk/fake_device.h"
 #include "tests/support/param_names.h"

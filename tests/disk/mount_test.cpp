@@ -77,7 +77,7 @@ TEST_P(FatFixtureTest, MountsWithTheGeometryOfItsMaker) {
   expectFatGeometry(TruthFacts::load(f.name), f.kind);
   EXPECT_EQ(mountedVolume().freeClusterCount, freeClustersInImage(f.name, TruthFacts::load(f.name)));
   EXPECT_EQ(events.mounted, (std::vector<FsKind>{f.kind}));
-  EXPECT_EQ(diskSourceInfo().access, platform::DeviceAccess::readOnly);
+  EXPECT_EQ(mountedVolume().source->diskSourceInfo().access, platform::DeviceAccess::readOnly);
 }
 
 INSTANTIATE_TEST_SUITE_P(Images, FatFixtureTest,
@@ -167,7 +167,7 @@ TEST_P(DiskFixtureTest, EveryPartitionMountsWithItsGeometry) {
     target.sectorCount = row.sectorCount;
     ASSERT_EQ(mountPartition(target, FsKind::detect, MountLoad::tables), 1);
     const TruthFacts facts = TruthFacts::load(d.name, "p" + std::to_string(row.index));
-    EXPECT_EQ(partitionBase(), row.startSector);
+    EXPECT_EQ(mountedVolume().source->partitionBase(), row.startSector);
     EXPECT_EQ(facts.number("hidden_sectors"), row.startSector);
     EXPECT_EQ(mountedVolume().lastSector, row.sectorCount - 1);
     if (row.fs == "ntfs") {
@@ -360,12 +360,12 @@ TEST_F(DamagedCopyTest, ImagesOpenReadOnlyUnlessARepairAsksForWriting) {
   const auto path = damagedCopy("fat16", {});
   const std::vector<std::byte> data(512, std::byte{0x77});
   ASSERT_EQ(mountImage(path), 1);
-  EXPECT_EQ(writeSectors(100, data, 1), 0);
+  EXPECT_EQ(mountedVolume().source->writeSectors(100, data, 1), 0);
   ASSERT_EQ(mountVolume(-1, 0, MountLoad::kindOnly, toUtf16(path), 0, noSector, true, nullptr, FsKind::detect,
                         platform::DeviceAccess::readWrite),
             1);
-  EXPECT_EQ(writeSectors(100, data, 1), 1);
-  closeSource();
+  EXPECT_EQ(mountedVolume().source->writeSectors(100, data, 1), 1);
+  mountedVolume().source->closeSource();
   const auto after = readFileBytes(path);
   EXPECT_EQ(after[100 * 512], 0x77);
 }
@@ -373,7 +373,7 @@ TEST_F(DamagedCopyTest, ImagesOpenReadOnlyUnlessARepairAsksForWriting) {
 TEST_F(DamagedCopyTest, AMissingImageIsReportedAndFails) {
   EXPECT_EQ(mountImage(scratch / "absent.img"), 0);
   EXPECT_EQ(events.mountMessages, (std::vector<MountMessage>{MountMessage::cannotOpenImage}));
-  EXPECT_EQ(sourceState(), SourceState::none);
+  EXPECT_EQ(mountedVolume().source->sourceState(), SourceState::none);
 }
 
 // --- Overrides and forced kinds. ---
@@ -383,7 +383,7 @@ TEST_F(MountTest, AForcedKindWithoutItsStructureSearchIsNotMounted) {
   // and a forced kind that finds nothing fails cleanly.
   for (FsKind kind : {FsKind::fat16, FsKind::fat32, FsKind::exfat}) {
     EXPECT_EQ(mountImage(fixtureImage("fat16"), MountLoad::tables, kind), 0);
-    EXPECT_EQ(sourceState(), SourceState::none);
+    EXPECT_EQ(mountedVolume().source->sourceState(), SourceState::none);
   }
 }
 
@@ -475,7 +475,7 @@ TEST_F(MountTest, APhysicalDriveAtBaseZeroIsBoundedByItsSize) {
   FakeOpener opener(disk);
   ASSERT_EQ(mountVolume(3, 0, MountLoad::tables, {}, 0, noSector, false, nullptr, FsKind::detect), 1);
   EXPECT_EQ(opener.paths().front(), u"\\\\.\\PhysicalDrive3");
-  const DiskSourceInfo info = diskSourceInfo();
+  const DiskSourceInfo info = mountedVolume().source->diskSourceInfo();
   EXPECT_EQ(info.sectorBound, 4096u);
   EXPECT_EQ(info.diskIndex, 3);
   EXPECT_EQ(info.access, platform::DeviceAccess::readOnly);
@@ -490,7 +490,7 @@ TEST_F(MountTest, ADriveLetterIsOpenedByItsVolumePathAndSizedByTheSmallerClaim) 
   });
   ASSERT_EQ(mountVolume(-1, u'E', MountLoad::kindOnly, {}, 0, noSector, true, nullptr, FsKind::detect), 1);
   EXPECT_EQ(opener.paths().front(), u"\\\\.\\e:");
-  EXPECT_EQ(diskSourceInfo().driveLetter, u'e');
+  EXPECT_EQ(mountedVolume().source->diskSourceInfo().driveLetter, u'e');
   EXPECT_EQ(mountedVolume().lastSector, 999u);
   setFileSystemSizeQuery(previous);
 }
@@ -501,7 +501,7 @@ TEST_F(MountTest, ADriveThatCannotBeOpenedFails) {
   FakeOpener opener(disk);
   EXPECT_EQ(mountVolume(-1, u'q', MountLoad::kindOnly, {}, 0, noSector, true, nullptr, FsKind::detect), 0);
   EXPECT_EQ(events.mountMessages, (std::vector<MountMessage>{MountMessage::cannotOpenDrive}));
-  EXPECT_EQ(diskSourceInfo().diskIndex, -1);
+  EXPECT_EQ(mountedVolume().source->diskSourceInfo().diskIndex, -1);
   EXPECT_EQ(mountVolume(2, 0, MountLoad::kindOnly, {}, 0, noSector, true, nullptr, FsKind::detect), 0);
   EXPECT_EQ(events.mountMessages.size(), 1u) << "physical drives fail silently";
 }
@@ -512,12 +512,12 @@ TEST_F(MountTest, AMountResetsTheErrorCountAndTheWarning) {
   openFakeSource();
   disk->badSectors = {5};
   std::vector<std::byte> buffer(512);
-  ASSERT_EQ(readSectors(5, buffer, 1), readFailed);
-  ASSERT_EQ(readErrorState().errorCount(), 1u);
+  ASSERT_EQ(mountedVolume().source->readSectors(5, buffer, 1), readFailed);
+  ASSERT_EQ(mountedVolume().source->readErrorState().errorCount(), 1u);
   disk->badSectors.clear();
   ASSERT_EQ(mountVolume(0, 0, MountLoad::kindOnly, {}, 0, noSector, false, nullptr, FsKind::detect), 1);
-  EXPECT_EQ(readErrorState().errorCount(), 0u);
-  EXPECT_FALSE(readErrorState().warningGiven());
+  EXPECT_EQ(mountedVolume().source->readErrorState().errorCount(), 0u);
+  EXPECT_FALSE(mountedVolume().source->readErrorState().warningGiven());
 }
 
 TEST_F(MountTest, AVolumeOfFourKibSectorsInAnImageReadsInItsOwnSectors) {
@@ -540,11 +540,11 @@ TEST_F(MountTest, AVolumeOfFourKibSectorsInAnImageReadsInItsOwnSectors) {
   target.sectorCount = 8 * 64;
   ASSERT_EQ(mountPartition(target, FsKind::detect, MountLoad::tables), 1);
   EXPECT_EQ(mountedVolume().fsKind, FsKind::ntfs);
-  EXPECT_EQ(sourceBytesPerSector(), 4096u);
-  EXPECT_EQ(partitionBase(), 2u);
+  EXPECT_EQ(mountedVolume().source->sourceBytesPerSector(), 4096u);
+  EXPECT_EQ(mountedVolume().source->partitionBase(), 2u);
   EXPECT_EQ(mountedVolume().lastSector, 63u);
   std::vector<std::byte> buffer(4096);
-  ASSERT_EQ(readSectors(1, buffer, 1), readOk);
+  ASSERT_EQ(mountedVolume().source->readSectors(1, buffer, 1), readOk);
   EXPECT_TRUE(disk->holdsPattern(std::span<const std::byte>(buffer).first(512), 16 + 8));
 }
 

@@ -35,16 +35,16 @@ TEST_F(VixDiskLibraryTest, TellsAVmdkFromTheRawDiskItWasMadeFrom) {
 TEST_F(VixDiskLibraryTest, AVmdkReadsLikeItsRawDisk) {
   ASSERT_EQ(mountVolume(-1, 0, MountLoad::kindOnly, raw, 0, noSector, true, nullptr, FsKind::detect), 1);
   std::vector<std::byte> expected(64 * 512);
-  ASSERT_EQ(readSectors(2040, expected, 64), readOk);
+  ASSERT_EQ(mountedVolume().source->readSectors(2040, expected, 64), readOk);
 
   ASSERT_EQ(mountVolume(-1, 0, MountLoad::kindOnly, vmdk, 0, noSector, true, nullptr, FsKind::detect), 1);
-  EXPECT_EQ(sourceState(), SourceState::vmdk);
-  EXPECT_EQ(diskSourceInfo().sectorBound, 24576u);
+  EXPECT_EQ(mountedVolume().source->sourceState(), SourceState::vmdk);
+  EXPECT_EQ(mountedVolume().source->diskSourceInfo().sectorBound, 24576u);
   std::vector<std::byte> actual(64 * 512);
-  ASSERT_EQ(readSectors(2040, actual, 64), readOk);
+  ASSERT_EQ(mountedVolume().source->readSectors(2040, actual, 64), readOk);
   EXPECT_EQ(actual, expected);
-  EXPECT_EQ(readSectors(24570, actual, 7), readFailed) << "past the virtual disk's end";
-  EXPECT_EQ(writeSectors(0, actual, 1), 0) << "opened for reading only";
+  EXPECT_EQ(mountedVolume().source->readSectors(24570, actual, 7), readFailed) << "past the virtual disk's end";
+  EXPECT_EQ(mountedVolume().source->writeSectors(0, actual, 1), 0) << "opened for reading only";
 }
 
 TEST_F(VixDiskLibraryTest, APartitionOfAVmdkMountsWithItsGeometry) {

@@ -144,11 +144,11 @@ MountSnapshot mountAndSnapshot(const std::u16string& image, const PartitionRow& 
   target.sectorCount = row.sectorCount;
   MountSnapshot s;
   s.result = mountPartition(target, FsKind::detect, MountLoad::tables);
-  s.state = sourceState();
+  s.state = mountedVolume().source->sourceState();
   s.recordKind = target.fsKind;
   const MountedVolume& v = mountedVolume();
   s.fsKind = v.fsKind;
-  s.partitionBase = partitionBase();
+  s.partitionBase = mountedVolume().source->partitionBase();
   s.sectorsPerCluster = v.sectorsPerCluster;
   s.bytesPerCluster = v.bytesPerCluster;
   s.firstDataSector = v.firstDataSector;
@@ -166,7 +166,7 @@ MountSnapshot mountAndSnapshot(const std::u16string& image, const PartitionRow& 
   s.bootSector = v.bootSector;
   const auto fat = v.fat.bytes();
   s.fat.assign(fat.begin(), fat.begin() + std::min<std::size_t>(fat.size(), v.fatBytes));
-  closeSource();
+  mountedVolume().source->closeSource();
   return s;
 }
 
@@ -180,7 +180,7 @@ std::optional<std::vector<std::byte>> readWholeDisk(const std::u16string& image,
     ADD_FAILURE() << "the whole disk does not mount";
     return std::nullopt;
   }
-  const std::uint64_t sectors = sourceSectorCount();
+  const std::uint64_t sectors = mountedVolume().source->sourceSectorCount();
   if (sectors == noSector || sectors == 0) {
     ADD_FAILURE() << "the source tells no size";
     return std::nullopt;
@@ -196,13 +196,13 @@ std::optional<std::vector<std::byte>> readWholeDisk(const std::u16string& image,
     const auto count = static_cast<std::uint32_t>(std::min<std::uint64_t>(chunkSectors, sectors - lba));
     const std::span<std::byte> slot(disk.data() + lba * 512, std::size_t{count} * 512);
     SectorReadInfo info;
-    if (readSectors(lba, slot, count, &info) != readOk || info.sectorsValid != count) {
+    if (mountedVolume().source->readSectors(lba, slot, count, &info) != readOk || info.sectorsValid != count) {
       ADD_FAILURE() << "reading " << count << " sectors at " << lba << " failed (" << info.sectorsValid
                     << " valid)";
       return std::nullopt;
     }
   }
-  closeSource();
+  mountedVolume().source->closeSource();
   return disk;
 }
 
@@ -231,8 +231,8 @@ TEST_P(VmdkSubformatTest, IsClassifiedAsAVirtualDiskOfTheRawDisksSize) {
       std::find_if(rows.begin(), rows.end(), [&](const VmdkTruthRow& r) { return r.subformat == subformat; });
   ASSERT_NE(row, rows.end());
   ASSERT_EQ(mountVolume(-1, 0, MountLoad::kindOnly, vmdk, 0, noSector, false, nullptr, FsKind::detect), 1);
-  EXPECT_EQ(sourceState(), SourceState::vmdk);
-  EXPECT_EQ(sourceSectorCount() * 512, row->rawBytes);
+  EXPECT_EQ(mountedVolume().source->sourceState(), SourceState::vmdk);
+  EXPECT_EQ(mountedVolume().source->sourceSectorCount() * 512, row->rawBytes);
 }
 
 TEST_P(VmdkSubformatTest, EveryPartitionMountsAsOnTheRawDisk) {

@@ -129,7 +129,7 @@ void walkAndReport(FolderReader& reader, ResultLists& lists, const Arguments& ar
 }
 
 int run(const Arguments& arguments) {
-  if (allocSectorBuffers() != 1) {
+  if (mountedVolume().source->allocSectorBuffers() != 1) {
     std::fputs("orvicel-driver: no memory for the sector buffers\n", stderr);
     return 2;
   }
@@ -153,7 +153,7 @@ int run(const Arguments& arguments) {
       result = 0;
     }
   }
-  closeSource();
+  mountedVolume().source->closeSource();
   return result;
 }
 

@@ -32,7 +32,7 @@ bool isDeleted(const ScanEntry& record) {
 // The geometry the mount settled on, under the names the fixture scripts use
 // in a truth file's header, so that a check can hold the two side by side.
 void addGeometry(JsonLine& line, const MountedVolume& volume) {
-  const std::uint32_t sectorBytes = sourceBytesPerSector();
+  const std::uint32_t sectorBytes = mountedVolume().source->sourceBytesPerSector();
   line.number("sector_size", sectorBytes)
       .number("cluster_size", volume.bytesPerCluster)
       .number("last_cluster", volume.lastCluster);

@@ -5,6 +5,7 @@
 
 #include "disk/bitmap_cluster_marking.h"
 #include "disk/disk_source.h"
+#include "disk/mounted_volume.h"
 #include "filesystems/store/little_endian.h"
 
 namespace orvicel::test {

@@ -307,7 +307,7 @@ class ContiguousExfatAccess : public ChainAccess {
                        std::span<std::byte> buffer, SectorReadInfo& info) override {
     bytesLeftAsked.push_back(bytesLeft);
     const std::uint64_t sectors = std::min<std::uint64_t>(count * 2, (bytesLeft + 511) / 512);
-    return readSectors(cluster * 2, buffer, static_cast<std::uint32_t>(sectors), &info);
+    return mountedVolume().source->readSectors(cluster * 2, buffer, static_cast<std::uint32_t>(sectors), &info);
   }
 
   std::vector<std::uint64_t> bytesLeftAsked;

@@ -21,7 +21,7 @@ std::vector<std::uint8_t> readFolder(std::uint32_t cluster, bool deleted) {
   if (cluster < 2) {  // the fixed FAT12/16 root
     const auto sectors = static_cast<std::uint32_t>(volume.firstDataSector - volume.rootDirSector);
     bytes.resize(std::size_t{sectors} * 512);
-    if (readSectors(volume.rootDirSector, bytes, sectors) != readOk) bytes.clear();
+    if (mountedVolume().source->readSectors(volume.rootDirSector, bytes, sectors) != readOk) bytes.clear();
   } else if (deleted) {  // its chain is gone: its first cluster holds the small folders of the fixtures
     bytes.resize(volume.bytesPerCluster);
     if (readClusters(cluster, bytes, 1) != readOk) bytes.clear();

@@ -1,5 +1,6 @@
 // Byte ranges of entries for the hex view and the video reader, and whole
 // files read into memory for previews.
+#include "disk/mounted_volume.h"
 #include "filesystems/filedata/range_reader.h"
 
 #include <gtest/gtest.h>

@@ -192,7 +192,7 @@ TEST_F(ExtensionRecordsTest, PiecesInExtensionRecordsJoinIntoOneRunList) {
       EXPECT_EQ(runs[i].sparse, c.expected[i].sparse) << c.what << " run " << i;
       EXPECT_EQ(runs[i].lcn, c.expected[i].lcn) << c.what << " run " << i;
     }
-    closeSource();
+    mountedVolume().source->closeSource();
   }
 }
 

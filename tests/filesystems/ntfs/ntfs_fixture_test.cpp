@@ -232,11 +232,11 @@ TEST_F(NtfsFixtureTest, TheBackupBootSectorGivesTheVolumeStartAndThePrimaryNoUnd
   std::vector<std::uint8_t> sector(512);
   const auto bytes = std::as_writable_bytes(std::span<std::uint8_t>(sector));
   const std::uint64_t backup = loadLittleEndian<std::uint64_t>(mountedVolume().bootSector.data() + 40);
-  ASSERT_EQ(readSectors(backup, bytes, 1), readOk);
+  ASSERT_EQ(mountedVolume().source->readSectors(backup, bytes, 1), readOk);
   std::uint64_t start = 99;
   EXPECT_TRUE(isNtfsBackupBootSector(backup, sector, start));
   EXPECT_EQ(start, 0u);
-  ASSERT_EQ(readSectors(0, bytes, 1), readOk);
+  ASSERT_EQ(mountedVolume().source->readSectors(0, bytes, 1), readOk);
   EXPECT_FALSE(isNtfsBackupBootSector(0, sector, start)) << "its total lies beyond sector 0";
 }
 
@@ -268,7 +268,7 @@ TEST(NtfsBackupBootSector, ASectorFollowedByBootLoaderTextIsAPrimary) {
   auto wrongSize = boot;
   storeLittleEndian<std::uint16_t>(wrongSize.data() + 11, 1024);
   EXPECT_FALSE(isNtfsBackupBootSector(2500, wrongSize, start));
-  closeSource();
+  mountedVolume().source->closeSource();
 }
 
 // A $Bitmap record that covers `clusters` clusters, where formatting puts

@@ -9,6 +9,7 @@
 
 #include "disk/disk_source.h"
 #include "disk/mount.h"
+#include "disk/mounted_volume.h"
 #include "disk/structure_search.h"
 #include "filesystems/readers/reader_structure_search.h"
 #include "tests/support/test_paths.h"
@@ -21,7 +22,7 @@ class NtfsMountTest : public ::testing::Test {
  protected:
   void SetUp() override { previous_ = setStructureSearch(&search_); }
   void TearDown() override {
-    closeSource();
+    mountedVolume().source->closeSource();
     setStructureSearch(previous_);
   }
 

@@ -85,7 +85,7 @@ class MftPassFixtureTest : public ::testing::TestWithParam<Volume> {
  protected:
   void SetUp() override { previous_ = setStructureSearch(&search_); }
   void TearDown() override {
-    closeSource();
+    mountedVolume().source->closeSource();
     setStructureSearch(previous_);
   }
 

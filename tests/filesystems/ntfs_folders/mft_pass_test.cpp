@@ -8,6 +8,7 @@
 
 #include "disk/disk_source.h"
 #include "disk/mount.h"
+#include "disk/mounted_volume.h"
 #include "filesystems/ntfs/attributes.h"
 #include "filesystems/ntfs/record_parser.h"
 #include "filesystems/store/scan_entry_list.h"
@@ -92,7 +93,7 @@ class StopAtPiece final : public MftPassEvents {
 
 class MftPassTest : public ::testing::Test {
  protected:
-  void TearDown() override { closeSource(); }
+  void TearDown() override { mountedVolume().source->closeSource(); }
   static void openDisk() {
     ASSERT_EQ(mountVolume(0, 0, MountLoad::kindOnly, {}, 0, noSector, false, nullptr, FsKind::none), 1);
   }
@@ -142,7 +143,7 @@ TEST_F(MftPassTest, SkipKeepsWhatWasReadAndAbortKeepsNothingOfTheChunk) {
     StopAtPiece events(flags, c.piece, c.abort);
     EXPECT_EQ(readMftPass(mft.volume, fresh.lists, flags, events, {.chunkBytes = 8192}), c.end) << c.piece;
     EXPECT_EQ(scanEntryCount(fresh.lists.entryList), c.entries) << c.piece << " " << c.abort;
-    closeSource();
+    mountedVolume().source->closeSource();
   }
 }
 

@@ -26,6 +26,7 @@
 #include "disk/device_errors.h"
 #include "disk/disk_source.h"
 #include "disk/mount.h"
+#include "disk/mounted_volume.h"
 #include "disk/structure_search.h"
 #include "filesystems/readers/reader_structure_search.h"
 #include "filesystems/store/scan_entry_list.h"
@@ -169,7 +170,7 @@ class ProcessingMftDialogTest : public ::testing::Test {
 
   void SetUp() override {
     previousSearch_ = setStructureSearch(&search_);
-    setSectorDeviceOpener([this](std::u16string_view path, platform::DeviceAccess access)
+    mountedVolume().source->setSectorDeviceOpener([this](std::u16string_view path, platform::DeviceAccess access)
                               -> platform::SystemResult<std::unique_ptr<platform::SectorDevice>> {
       if (gate.gone) return platform::SystemStatus{deviceGoneErrorCode()};
       auto opened = platform::openSectorDevice(path, access);
@@ -182,8 +183,8 @@ class ProcessingMftDialogTest : public ::testing::Test {
   }
   void TearDown() override {
     gate.release();
-    closeSource();
-    setSectorDeviceOpener({});
+    mountedVolume().source->closeSource();
+    mountedVolume().source->setSectorDeviceOpener({});
     setStructureSearch(previousSearch_);
   }
 
@@ -302,13 +303,13 @@ TEST_F(ProcessingMftDialogTest, AbortDuringADeviceWaitAsksTheDeviceWaitWindow) {
                   gate.gone = true;
                   gate.release();
                   const bool waiting = test::gui::pumpUntil(
-                      [] { return waitingForDevice() && IsWindowVisible(diskDisconnectDialog()) != FALSE; }, 10s);
+                      [] { return mountedVolume().source->waitingForDevice() && IsWindowVisible(diskDisconnectDialog()) != FALSE; }, 10s);
                   EXPECT_TRUE(waiting);
                   if (waiting) {
                     auto refused = test::answerMessageBox(uiStrings.szWaitingForDevice.data(), IDNO);
                     SendMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
                     EXPECT_TRUE(refused.get());
-                    stillWaiting = waitingForDevice();
+                    stillWaiting = mountedVolume().source->waitingForDevice();
                     buttonsLive = IsWindowEnabled(GetDlgItem(dialog, IDCANCEL)) != FALSE;
                   }
                   auto accepted = test::answerMessageBox(uiStrings.szWaitingForDevice.data(), IDYES);
