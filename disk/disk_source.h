@@ -259,6 +259,9 @@ class DiskSource {
   int resizeClusterBuffers(std::uint32_t bytesPerCluster);
   // Returns the allocator it replaces.
   PageAllocator setSectorBufferAllocator(PageAllocator allocator);
+  // The bytes scans and recovery read at once: the chunk buffers' size,
+  // or the start-up size while they do not exist.
+  std::size_t readChunkBytes() const;
 
  private:
   struct Request;

@@ -57,6 +57,9 @@ std::optional<std::uint64_t> nextFat32Copy(std::uint64_t position) {
 }
 
 struct MountRun {
+  explicit MountRun(MountedVolume& target) : volume(target) {}
+
+  MountedVolume& volume;  // on its source: the mount opens the source and fills the volume
   std::int32_t diskIndex = -1;
   char16_t driveLetter = 0;
   MountLoad load = MountLoad::kindOnly;
@@ -88,18 +91,19 @@ void setRecordKind(MountRun& run, FsKind kind) {
 
 // Reads one sector relative to the base, outside the volume's bound (the
 // volume is not known yet, and backups may lie just past it).
-int readBootCandidate(std::uint64_t position, std::span<std::uint8_t> into) {
+int readBootCandidate(const MountedVolume& volume, std::uint64_t position, std::span<std::uint8_t> into) {
   std::fill(into.begin(), into.end(), 0);
-  if (mountedVolume().source->sourceBytesPerSector() > into.size()) return readFailed;
-  return mountedVolume().source->readSectorsAt(position, std::as_writable_bytes(into), 1, mountedVolume().source->partitionBase());
+  if (volume.source->sourceBytesPerSector() > into.size()) return readFailed;
+  return volume.source->readSectorsAt(position, std::as_writable_bytes(into), 1, volume.source->partitionBase());
 }
 
 // Looks for a backup boot sector behind a sector 0 that names nothing. The
 // first candidate whose signature matches and whose geometry holds wins.
 std::optional<std::uint64_t> findBackupBootSector(MountRun& run) {
+  MountedVolume& volume = run.volume;
   std::array<std::uint8_t, maxSectorBytes> probe{};
   auto matches = [&](std::uint64_t position, FsKind kind) {
-    if (readBootCandidate(position, probe) != readOk) return false;
+    if (readBootCandidate(volume, position, probe) != readOk) return false;
     const std::span<const std::uint8_t> sector(probe.data(), bootSectorBytes);
     if (bootSectorKind(sector) != kind) return false;
     switch (kind) {
@@ -139,9 +143,11 @@ std::optional<std::uint64_t> findBackupBootSector(MountRun& run) {
 // sectors; every position kept in the old unit is converted. False when the
 // base does not fall on a whole new sector, or the source is a VMDK.
 bool adoptSectorSize(MountRun& run, std::uint32_t bytes) {
-  const std::uint32_t old = mountedVolume().source->sourceBytesPerSector();
+  MountedVolume& volumeRecord = run.volume;
+  DiskSource& source = *volumeRecord.source;
+  const std::uint32_t old = source.sourceBytesPerSector();
   if (bytes == old) return true;
-  if (mountedVolume().source->sourceState() == SourceState::vmdk || old == 0) return false;
+  if (source.sourceState() == SourceState::vmdk || old == 0) return false;
   auto convert = [&](std::uint64_t sectors, bool exact) -> std::optional<std::uint64_t> {
     if (sectors == noSector) return noSector;
     if (sectors > std::numeric_limits<std::uint64_t>::max() / old) return std::nullopt;
@@ -149,20 +155,19 @@ bool adoptSectorSize(MountRun& run, std::uint32_t bytes) {
     if (exact && byteOffset % bytes != 0) return std::nullopt;
     return byteOffset / bytes;
   };
-  const auto base = convert(mountedVolume().source->partitionBase(), true);
+  const auto base = convert(source.partitionBase(), true);
   const auto bootPosition = convert(run.bootPosition, true);
-  const auto bound = convert(mountedVolume().source->diskSourceInfo().sectorBound, false);
+  const auto bound = convert(source.diskSourceInfo().sectorBound, false);
   const auto given = convert(run.given, false);
-  const auto volume = convert(run.volumeSectors, false);
-  if (!base || !bootPosition || !bound || !given || !volume) return false;
-  mountedVolume().source->setSourceBytesPerSector(bytes);
-  mountedVolume().source->setPartitionBase(*base);
-  mountedVolume().source->setSectorBound(*bound);
-  if (*given != noSector) mountedVolume().source->setGivenSectorCount(*given);
+  const auto sectors = convert(run.volumeSectors, false);
+  if (!base || !bootPosition || !bound || !given || !sectors) return false;
+  source.setSourceBytesPerSector(bytes);
+  source.setPartitionBase(*base);
+  source.setSectorBound(*bound);
+  if (*given != noSector) source.setGivenSectorCount(*given);
   run.bootPosition = *bootPosition;
   run.given = *given;
-  run.volumeSectors = *volume;
-  MountedVolume& volumeRecord = mountedVolume();
+  run.volumeSectors = *sectors;
   if (volumeRecord.lastSector != noSector) {
     const auto end = convert(volumeRecord.lastSector + 1, false);
     volumeRecord.lastSector = end && *end != 0 ? *end - 1 : noSector;
@@ -174,46 +179,47 @@ bool adoptSectorSize(MountRun& run, std::uint32_t bytes) {
 // --- Opening the source (steps that differ by kind of source). ---
 
 bool openImage(MountRun& run) {
-  mountedVolume().source->setPartitionBase(run.base);
-  mountedVolume().source->setGivenSectorCount(run.given);
-  MountedVolume& volume = mountedVolume();
-  if (classifyImageFile(run.imagePath) == imageIsVmdk) {
-    if (!mountedVolume().source->openVmdkSource(run.imagePath, run.access)) return false;
-    run.volumeSectors = mountedVolume().source->sourceSectorCount();
-    mountedVolume().source->setSectorBound(run.volumeSectors);
+  MountedVolume& volume = run.volume;
+  volume.source->setPartitionBase(run.base);
+  volume.source->setGivenSectorCount(run.given);
+  if (classifyImageFile(*volume.source, run.imagePath) == imageIsVmdk) {
+    if (!volume.source->openVmdkSource(run.imagePath, run.access)) return false;
+    run.volumeSectors = volume.source->sourceSectorCount();
+    volume.source->setSectorBound(run.volumeSectors);
   } else {
-    if (!mountedVolume().source->openDeviceSource(run.imagePath, run.access)) {
-      mountedVolume().source->diskEvents().mountMessage(MountMessage::cannotOpenImage, run.imagePath);
+    if (!volume.source->openDeviceSource(run.imagePath, run.access)) {
+      volume.source->diskEvents().mountMessage(MountMessage::cannotOpenImage, run.imagePath);
       return false;
     }
     // Images are 512-byte sector dumps whatever the file system says.
-    mountedVolume().source->setSourceBytesPerSector(512);
-    run.volumeSectors = mountedVolume().source->sourceSectorCount();
-    mountedVolume().source->setSectorBound(run.volumeSectors);
+    volume.source->setSourceBytesPerSector(512);
+    run.volumeSectors = volume.source->sourceSectorCount();
+    volume.source->setSectorBound(run.volumeSectors);
   }
   volume.lastSector = noSector;
   return true;
 }
 
 bool openDriveLetter(MountRun& run) {
+  MountedVolume& volume = run.volume;
   const char16_t letter = run.driveLetter >= u'A' && run.driveLetter <= u'Z'
                               ? static_cast<char16_t>(run.driveLetter - u'A' + u'a')
                               : run.driveLetter;
-  mountedVolume().source->setSourceDriveLetter(letter);
-  mountedVolume().driveLetter = letter;
-  if (!mountedVolume().source->openDeviceSource(volumeDevicePath(letter), run.access)) {
-    if (run.showErrors) mountedVolume().source->diskEvents().mountMessage(MountMessage::cannotOpenDrive, volumeDevicePath(letter));
-    mountedVolume().source->setSourceDiskIndex(-1);
+  volume.source->setSourceDriveLetter(letter);
+  volume.driveLetter = letter;
+  if (!volume.source->openDeviceSource(volumeDevicePath(letter), run.access)) {
+    if (run.showErrors) volume.source->diskEvents().mountMessage(MountMessage::cannotOpenDrive, volumeDevicePath(letter));
+    volume.source->setSourceDiskIndex(-1);
     return false;
   }
-  mountedVolume().source->setGivenSectorCount(run.given);
-  const std::uint32_t sectorBytes = mountedVolume().source->sourceBytesPerSector();
+  volume.source->setGivenSectorCount(run.given);
+  const std::uint32_t sectorBytes = volume.source->sourceBytesPerSector();
   if (run.given != noSector) {
     run.volumeSectors = run.given;
   } else {
     // The device and the file system on it may disagree (a volume grown or
     // shrunk without its file system); the smaller is what can be read.
-    const std::uint64_t deviceSectors = mountedVolume().source->sourceSectorCount() == noSector ? 0 : mountedVolume().source->sourceSectorCount();
+    const std::uint64_t deviceSectors = volume.source->sourceSectorCount() == noSector ? 0 : volume.source->sourceSectorCount();
     std::uint64_t fileSystemSectors = 0;
     if (FileSystemSizeQuery query = fileSystemSizeQuery()) {
       const std::u16string root = {static_cast<char16_t>(letter - u'a' + u'A'), u':', u'\\'};
@@ -224,30 +230,30 @@ bool openDriveLetter(MountRun& run) {
                         : fileSystemSectors == 0 ? deviceSectors
                                                  : std::min(deviceSectors, fileSystemSectors);
   }
-  mountedVolume().lastSector = run.volumeSectors - 1;
+  volume.lastSector = run.volumeSectors - 1;
   return true;
 }
 
 bool openPhysicalDrive(MountRun& run) {
+  MountedVolume& volume = run.volume;
   if (run.record) {
-    mountedVolume().source->setSourceDriveLetter(run.record->driveLetter);
-    mountedVolume().driveLetter = run.record->driveLetter;
+    volume.source->setSourceDriveLetter(run.record->driveLetter);
+    volume.driveLetter = run.record->driveLetter;
   }
-  mountedVolume().source->setPartitionBase(run.base);
-  mountedVolume().source->setGivenSectorCount(run.given);
-  mountedVolume().source->setSourceDiskIndex(run.diskIndex);
-  if (!mountedVolume().source->openDeviceSource(physicalDrivePath(run.diskIndex), run.access)) {
-    mountedVolume().source->setSourceDiskIndex(-1);
+  volume.source->setPartitionBase(run.base);
+  volume.source->setGivenSectorCount(run.given);
+  volume.source->setSourceDiskIndex(run.diskIndex);
+  if (!volume.source->openDeviceSource(physicalDrivePath(run.diskIndex), run.access)) {
+    volume.source->setSourceDiskIndex(-1);
     return false;
   }
-  const std::uint64_t total = mountedVolume().source->sourceSectorCount();
+  const std::uint64_t total = volume.source->sourceSectorCount();
   if (total == noSector && run.given == noSector) return false;
   run.volumeSectors = run.given != noSector ? run.given : total;
-  MountedVolume& volume = mountedVolume();
   volume.lastSector = run.volumeSectors - 1;
   if (run.base == 0 && total != noSector) {
     // The whole disk: its own end bounds every read.
-    mountedVolume().source->setSectorBound(total);
+    volume.source->setSectorBound(total);
     volume.lastSector = total - 1;
   }
   return true;
@@ -257,26 +263,26 @@ bool openPhysicalDrive(MountRun& run) {
 
 // Reads `sectors` sectors from `first` into memory chunk by chunk. False
 // only when the user ended a device wait; unreadable chunks stay zeros.
-bool readTable(std::uint64_t first, std::uint64_t sectors, PageMemory& into) {
-  const std::uint32_t sectorBytes = mountedVolume().source->sourceBytesPerSector();
+bool readTable(const MountedVolume& volume, std::uint64_t first, std::uint64_t sectors, PageMemory& into) {
+  const std::uint32_t sectorBytes = volume.source->sourceBytesPerSector();
   for (std::uint64_t done = 0; done < sectors;) {
     const auto chunk = static_cast<std::uint32_t>(std::min<std::uint64_t>(sectors - done, tableReadSectors));
     const std::span<std::byte> target = into.bytes().subspan(static_cast<std::size_t>(done * sectorBytes),
                                                              std::size_t{chunk} * sectorBytes);
-    if (mountedVolume().source->readSectors(first + done, target, chunk) == readWaitEnded) return false;
+    if (volume.source->readSectors(first + done, target, chunk) == readWaitEnded) return false;
     done += chunk;
   }
   return true;
 }
 
-bool allocateOrReport(PageMemory& target, std::uint64_t bytes) {
+bool allocateOrReport(const MountedVolume& volume, PageMemory& target, std::uint64_t bytes) {
   if (bytes == 0 || bytes > std::numeric_limits<std::size_t>::max()) {
-    mountedVolume().source->diskEvents().allocationFailed(DiskAllocationFailure::volumeTables);
+    volume.source->diskEvents().allocationFailed(DiskAllocationFailure::volumeTables);
     return false;
   }
   target = PageMemory::allocate(static_cast<std::size_t>(bytes));
   if (target.empty()) {
-    mountedVolume().source->diskEvents().allocationFailed(DiskAllocationFailure::volumeTables);
+    volume.source->diskEvents().allocationFailed(DiskAllocationFailure::volumeTables);
     return false;
   }
   return true;
@@ -286,18 +292,18 @@ bool loadFat(MountedVolume& volume, std::uint64_t fatStart, std::uint32_t fatSec
   // A damaged file system's FAT is not trusted: without it the chains run
   // on as if every file were contiguous.
   if (damaged) return true;
-  if (!allocateOrReport(volume.fat, volume.fatBytes)) return false;
-  return readTable(fatStart, fatSectors, volume.fat);
+  if (!allocateOrReport(volume, volume.fat, volume.fatBytes)) return false;
+  return readTable(volume, fatStart, fatSectors, volume.fat);
 }
 
 // Where the exFAT allocation bitmap lies: its entry in the root folder
 // names the cluster; without one, the first cluster of the heap.
 std::uint64_t exfatBitmapCluster(const MountedVolume& volume, std::uint64_t neededBytes) {
   constexpr std::uint32_t rootSectorsLooked = 8;
-  const std::uint32_t sectorBytes = mountedVolume().source->sourceBytesPerSector();
+  const std::uint32_t sectorBytes = volume.source->sourceBytesPerSector();
   const std::uint32_t sectors = std::min(volume.sectorsPerCluster, rootSectorsLooked);
   PageMemory root = PageMemory::allocate(std::size_t{sectors} * sectorBytes);
-  if (!root.empty() && mountedVolume().source->readSectors(volume.rootDirSector, root.bytes(), sectors) == readOk) {
+  if (!root.empty() && volume.source->readSectors(volume.rootDirSector, root.bytes(), sectors) == readOk) {
     const auto* entries = reinterpret_cast<const std::uint8_t*>(root.data());
     for (std::size_t offset = 0; offset + 32 <= std::size_t{sectors} * sectorBytes; offset += 32) {
       const std::uint8_t* entry = entries + offset;
@@ -318,12 +324,12 @@ bool loadExfatTables(MountedVolume& volume, const ExfatBootGeometry& g, bool dam
   if (!damaged) {
     if (!loadFat(volume, g.fatStart, g.fatSectors, false)) return false;
     const std::uint64_t bitmapBytes = (std::uint64_t{g.clusterCount} + 7) / 8;
-    const std::uint32_t sectorBytes = mountedVolume().source->sourceBytesPerSector();
+    const std::uint32_t sectorBytes = volume.source->sourceBytesPerSector();
     const std::uint64_t bitmapSectors = (bitmapBytes + sectorBytes - 1) / sectorBytes;
     const auto first = clusterToSector(volume, exfatBitmapCluster(volume, bitmapBytes));
     // The buffer holds every sector read into it.
-    if (!first || !allocateOrReport(volume.allocationBitmap, bitmapSectors * sectorBytes)) return false;
-    if (!readTable(*first, bitmapSectors, volume.allocationBitmap)) return false;
+    if (!first || !allocateOrReport(volume, volume.allocationBitmap, bitmapSectors * sectorBytes)) return false;
+    if (!readTable(volume, *first, bitmapSectors, volume.allocationBitmap)) return false;
     volume.allocationBitmapBytes = bitmapBytes;
   }
   return fillAllocationMapFromBitmap(volume);
@@ -342,11 +348,11 @@ bool loadFatTables(MountedVolume& volume, const FatBootGeometry& g, bool damaged
 bool loadNtfsTables(MountedVolume& volume, bool damaged) {
   const ActivityScope activity{ActivityId::loadVolumeTables};
   for (auto& record : volume.mftRecords) {
-    if (!allocateOrReport(record, volume.mftRecordBytes)) return false;
+    if (!allocateOrReport(volume, record, volume.mftRecordBytes)) return false;
   }
   // $MFT's own record, as stored; the NTFS reader applies its fixups.
   if (const auto sector = clusterToSector(volume, volume.mftCluster)) {
-    if (mountedVolume().source->readSectors(*sector, volume.mftRecords[0].bytes(), volume.mftRecordSectors) == readWaitEnded) return false;
+    if (volume.source->readSectors(*sector, volume.mftRecords[0].bytes(), volume.mftRecordSectors) == readWaitEnded) return false;
   }
   structureSearch().loadNtfsTables(volume, !damaged);
   // The free-space scan makes the NTFS map itself, at this size.
@@ -363,8 +369,8 @@ void plainClusterSpace(MountRun& run, MountedVolume& volume) {
   volume.firstDataSector = 0;
   volume.clusterBase = 0;
   volume.sectorsPerCluster = 1;
-  volume.bytesPerCluster = mountedVolume().source->sourceBytesPerSector();
-  currentDriveSettings().damaged = 1;
+  volume.bytesPerCluster = volume.source->sourceBytesPerSector();
+  currentDriveSettings(volume).damaged = 1;
   if (run.volumeSectors != noSector && run.volumeSectors != 0) {
     volume.lastSector = run.volumeSectors - 1;
     volume.lastCluster = run.volumeSectors - 1;
@@ -377,7 +383,7 @@ void plainClusterSpace(MountRun& run, MountedVolume& volume) {
 // The layout the user's override falls back to when no structure is found:
 // clusters of the boot sector's size (or one sector) from sector 0, no end.
 void rawLayout(MountRun& run, MountedVolume& volume, FsKind kind) {
-  const std::uint32_t sectorBytes = mountedVolume().source->sourceBytesPerSector();
+  const std::uint32_t sectorBytes = volume.source->sourceBytesPerSector();
   std::uint32_t perCluster = run.boot[13];
   if (perCluster == 0 || (perCluster & (perCluster - 1)) != 0) perCluster = 1;
   volume.fsKind = kind;
@@ -393,7 +399,7 @@ void rawLayout(MountRun& run, MountedVolume& volume, FsKind kind) {
   volume.mftRecordsPerCluster = volume.bytesPerCluster / volume.mftRecordBytes;
   volume.allocationBitmap = {};
   volume.allocationBitmapBytes = 0;
-  currentDriveSettings().damaged = 1;
+  currentDriveSettings(volume).damaged = 1;
 }
 
 // --- Geometry by kind. ---
@@ -441,9 +447,9 @@ void checkFat32DataStart(MountedVolume& volume) {
   static constexpr std::uint8_t sviName[32] = {0x42, 0x20, 0x00, 0x49, 0x00, 0x6E, 0x00, 0x66, 0x00, 0x6F, 0x00,
                                                0x0F, 0x00, 0x72, 0x72, 0x00, 0x6D, 0x00, 0x61, 0x00, 0x74, 0x00,
                                                0x69, 0x00, 0x6F, 0x00, 0x00, 0x00, 0x6E, 0x00, 0x00, 0x00};
-  const std::uint32_t sectorBytes = mountedVolume().source->sourceBytesPerSector();
+  const std::uint32_t sectorBytes = volume.source->sourceBytesPerSector();
   PageMemory sector = PageMemory::allocate(sectorBytes);
-  if (sector.empty() || mountedVolume().source->readSectors(volume.firstDataSector, sector.bytes(), 1) != readOk) return;
+  if (sector.empty() || volume.source->readSectors(volume.firstDataSector, sector.bytes(), 1) != readOk) return;
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(sector.data());
   auto isSvi = [&](std::size_t slot) {
     const std::uint8_t* entry = bytes + slot;
@@ -455,7 +461,7 @@ void checkFat32DataStart(MountedVolume& volume) {
   const std::uint64_t total = volume.volumeSectors;
   for (const std::uint64_t candidate : {37440u, 32768u, 8192u, 122176u, 480u, 240u}) {
     if (candidate == volume.firstDataSector || candidate + volume.sectorsPerCluster > total) continue;
-    if (mountedVolume().source->readSectors(candidate, sector.bytes(), 1) != readOk) continue;
+    if (volume.source->readSectors(candidate, sector.bytes(), 1) != readOk) continue;
     if (looksLikeDirectoryEntry(bytes, volume.lastCluster) && looksLikeDirectoryEntry(bytes + 32, volume.lastCluster)) {
       // The clusters are counted from the older data start.
       volume.firstDataSector = candidate;
@@ -480,9 +486,9 @@ std::uint64_t lastSectorOfClusters(const MountedVolume& volume, bool withBase) {
 // without trusting the boot sector. Returns mounted, or failed when a
 // search that was not asked for by the user finds nothing.
 Attempt applyOverride(MountRun& run, MountedVolume& volume, bool forced) {
-  DriveSettings& settings = currentDriveSettings();
+  DriveSettings& settings = currentDriveSettings(volume);
   const bool userOverride = settings.overrideFileSystem != 0 && overrideKind(settings) != FsKind::none;
-  const std::uint32_t sectorBytes = mountedVolume().source->sourceBytesPerSector();
+  const std::uint32_t sectorBytes = volume.source->sourceBytesPerSector();
   if (userOverride) {
     volume.fsKind = overrideKind(settings);
     const std::uint32_t clusterBytes = clusterBytesForIndex(settings.clusterSizeIndex);
@@ -494,7 +500,7 @@ Attempt applyOverride(MountRun& run, MountedVolume& volume, bool forced) {
   }
   if (run.volumeSectors != noSector && run.volumeSectors != 0) volume.lastSector = run.volumeSectors - 1;
   volume.bytesPerCluster = volume.sectorsPerCluster * sectorBytes;
-  mountedVolume().source->resizeClusterBuffers(volume.bytesPerCluster);
+  volume.source->resizeClusterBuffers(volume.bytesPerCluster);
 
   StructureSearch& search = structureSearch();
   int found = 1;
@@ -528,7 +534,7 @@ Attempt applyOverride(MountRun& run, MountedVolume& volume, bool forced) {
       volume.lastCluster = sectors / volume.sectorsPerCluster > 0 ? sectors / volume.sectorsPerCluster - 1 : 0;
       volume.mftRecordsPerCluster = volume.bytesPerCluster / volume.mftRecordBytes;
       for (std::size_t i = 0; i < 2; ++i) {
-        if (!allocateOrReport(volume.mftRecords[i], volume.mftRecordBytes)) return Attempt::failed;
+        if (!allocateOrReport(volume, volume.mftRecords[i], volume.mftRecordBytes)) return Attempt::failed;
       }
       settings.damaged = 1;
       return Attempt::mounted;
@@ -540,13 +546,13 @@ Attempt applyOverride(MountRun& run, MountedVolume& volume, bool forced) {
       return Attempt::mounted;
   }
   if (found == 1) {
-    mountedVolume().source->diskEvents().showExistingEntries();
+    volume.source->diskEvents().showExistingEntries();
     settings.damaged = 0;
     return Attempt::mounted;
   }
   if (!userOverride) return Attempt::failed;
-  if (volume.fsKind == FsKind::fat16) mountedVolume().source->diskEvents().mountMessage(MountMessage::cannotLocateFat16, {});
-  if (volume.fsKind == FsKind::fat32) mountedVolume().source->diskEvents().mountMessage(MountMessage::cannotLocateFat32, {});
+  if (volume.fsKind == FsKind::fat16) volume.source->diskEvents().mountMessage(MountMessage::cannotLocateFat16, {});
+  if (volume.fsKind == FsKind::fat32) volume.source->diskEvents().mountMessage(MountMessage::cannotLocateFat32, {});
   rawLayout(run, volume, volume.fsKind == FsKind::exfat ? FsKind::exfat : FsKind::ntfs);
   return Attempt::mounted;
 }
@@ -555,12 +561,12 @@ Attempt applyOverride(MountRun& run, MountedVolume& volume, bool forced) {
 // and load. retryAtBackup moves run.bootPosition and asks for a new
 // attempt.
 Attempt mountAttempt(MountRun& run) {
-  DiskEvents& events = mountedVolume().source->diskEvents();
+  MountedVolume& volume = run.volume;
+  DiskEvents& events = volume.source->diskEvents();
   events.mountStarting();
-  mountedVolume().source->closeSource();
-  MountedVolume& volume = mountedVolume();
+  volume.source->closeSource();
   clearMountedVolume(volume);
-  mountedVolume().source->resetSourceGeometry();
+  volume.source->resetSourceGeometry();
   run.volumeSectors = noSector;
 
   bool opened = false;
@@ -574,11 +580,11 @@ Attempt mountAttempt(MountRun& run) {
   if (!opened) return Attempt::failed;
   volume.volumeSectors = run.volumeSectors;
 
-  if (readBootCandidate(run.bootPosition, run.boot) == readWaitEnded) return Attempt::failed;
+  if (readBootCandidate(volume, run.bootPosition, run.boot) == readWaitEnded) return Attempt::failed;
   volume.bootSectorPosition = run.bootPosition;
   auto keepBootCopy = [&] {
     std::memcpy(volume.bootSector.data(), run.boot.data(), bootSectorBytes);
-    SectorBuffers& buffers = mountedVolume().source->sectorBuffers();
+    SectorBuffers& buffers = volume.source->sectorBuffers();
     if (!buffers.firstSector.empty()) std::memcpy(buffers.firstSector.data(), run.boot.data(), bootSectorBytes);
   };
   keepBootCopy();
@@ -587,7 +593,7 @@ Attempt mountAttempt(MountRun& run) {
   const bool forced = run.request != FsKind::detect;
   if (forced) {
     volume.fsKind = kind;
-    volume.sectorsPerCluster = defaultSectorsPerCluster(run.volumeSectors, kind, mountedVolume().source->sourceBytesPerSector());
+    volume.sectorsPerCluster = defaultSectorsPerCluster(run.volumeSectors, kind, volume.source->sourceBytesPerSector());
   } else {
     kind = FsKind::none;
     for (int pass = 0; pass < 2 && kind == FsKind::none; ++pass) {
@@ -596,7 +602,7 @@ Attempt mountAttempt(MountRun& run) {
       if (kind == FsKind::ntfs) events.setDuplicateBlocking(true);
       if (kind != FsKind::none || pass > 0) break;
       const std::uint64_t hint = run.record ? run.record->sectorCount : 0;
-      if (structureSearch().probeNtfsByMft(run.bootPosition, hint, volume.lastSector,
+      if (structureSearch().probeNtfsByMft(volume, run.bootPosition, hint, volume.lastSector,
                                            std::span<std::uint8_t>(run.boot.data(), bootSectorBytes)) != 1) {
         break;
       }
@@ -623,7 +629,7 @@ Attempt mountAttempt(MountRun& run) {
   // structures located below.
   if (run.load == MountLoad::kindOnly && !forced) return Attempt::mounted;
 
-  const bool damaged = currentDriveSettings().damaged != 0;
+  const bool damaged = currentDriveSettings(volume).damaged != 0;
   if (!forced) {
     const std::span<const std::uint8_t> boot = bootView(run);
     bool recognised = false;
@@ -641,7 +647,7 @@ Attempt mountAttempt(MountRun& run) {
         applyFatGeometry(volume, *g);
         run.volumeSectors = g->totalSectors;
         if (kind == FsKind::fat32) checkFat32DataStart(volume);
-        if (!mountedVolume().source->resizeClusterBuffers(volume.bytesPerCluster)) return Attempt::failed;
+        if (!volume.source->resizeClusterBuffers(volume.bytesPerCluster)) return Attempt::failed;
         if (!loadFatTables(volume, *g, damaged)) return Attempt::failed;
         volume.lastSector = lastSectorOfClusters(volume, true);
         recognised = true;
@@ -666,7 +672,7 @@ Attempt mountAttempt(MountRun& run) {
         volume.volumeSectors = g->volumeSectors;
         run.volumeSectors = g->volumeSectors;
         volume.rootDirSector = clusterToSector(volume, g->rootCluster).value_or(g->clusterHeapOffset);
-        if (!mountedVolume().source->resizeClusterBuffers(volume.bytesPerCluster)) return Attempt::failed;
+        if (!volume.source->resizeClusterBuffers(volume.bytesPerCluster)) return Attempt::failed;
         if (!loadExfatTables(volume, *g, damaged)) return Attempt::failed;
         volume.lastSector = lastSectorOfClusters(volume, true);
         recognised = true;
@@ -686,7 +692,7 @@ Attempt mountAttempt(MountRun& run) {
         volume.mftRecordBytes = g->recordBytes;
         volume.mftRecordSectors = g->recordSectors;
         volume.mftRecordsPerCluster = g->recordsPerCluster;
-        if (!mountedVolume().source->resizeClusterBuffers(volume.bytesPerCluster)) return Attempt::failed;
+        if (!volume.source->resizeClusterBuffers(volume.bytesPerCluster)) return Attempt::failed;
         if (!loadNtfsTables(volume, damaged)) return Attempt::failed;
         volume.lastSector = lastSectorOfClusters(volume, false);
         recognised = true;
@@ -710,14 +716,14 @@ Attempt mountAttempt(MountRun& run) {
 
 }  // namespace
 
-int mountVolume(std::int32_t diskIndex, char16_t driveLetter, MountLoad loadMode, std::u16string_view imagePath,
+int mountVolume(MountedVolume& volume, std::int32_t diskIndex, char16_t driveLetter, MountLoad loadMode, std::u16string_view imagePath,
                 std::uint64_t partitionBase, std::uint64_t givenSectorCount, bool showErrors, VolumeTarget* record,
                 FsKind fsKindRequest, DeviceAccess access) {
   const ActivityScope activity{ActivityId::mountVolume};
-  mountedVolume().source->readErrorState().resetForMount();
+  volume.source->readErrorState().resetForMount();
   if (record) record->fsKind = FsKind::none;
 
-  MountRun run;
+  MountRun run(volume);
   run.diskIndex = diskIndex;
   run.driveLetter = driveLetter;
   run.load = loadMode;
@@ -734,23 +740,23 @@ int mountVolume(std::int32_t diskIndex, char16_t driveLetter, MountLoad loadMode
       case Attempt::mounted:
         return 1;
       case Attempt::failed:
-        mountedVolume().source->closeSource();
+        volume.source->closeSource();
         return 0;
       case Attempt::retryAtBackup:
         break;
     }
   }
-  mountedVolume().source->closeSource();
+  volume.source->closeSource();
   return 0;
 }
 
-int mountPartition(VolumeTarget& record, FsKind fsKindRequest, MountLoad loadMode) {
+int mountPartition(MountedVolume& volume, VolumeTarget& record, FsKind fsKindRequest, MountLoad loadMode) {
   const ActivityScope activity{ActivityId::mountPartition};
   if (!record.imagePath.empty()) {
-    return mountVolume(-1, u'$', loadMode, record.imagePath, record.startSector, record.sectorCount, true, &record,
+    return mountVolume(volume, -1, u'$', loadMode, record.imagePath, record.startSector, record.sectorCount, true, &record,
                        fsKindRequest);
   }
-  return mountVolume(record.diskIndex, record.driveLetter, loadMode, {}, record.startSector, record.sectorCount,
+  return mountVolume(volume, record.diskIndex, record.driveLetter, loadMode, {}, record.startSector, record.sectorCount,
                      true, &record, fsKindRequest);
 }
 

@@ -1,15 +1,21 @@
 #include "disk/mounted_volume.h"
 
+#include <utility>
+
 #include "filesystems/store/little_endian.h"
 
 namespace orvicel {
 
-MountedVolume& mountedVolume() {
-  static DiskSource source;
-  static MountedVolume volume;
-  static const bool bound = (bindVolume(source, volume), true);
-  (void)bound;
-  return volume;
+DriveSettings& currentDriveSettings(MountedVolume& volume) {
+  return volume.chosenDriveSettings ? *volume.chosenDriveSettings : volume.defaultDriveSettings;
+}
+
+const DriveSettings& currentDriveSettings(const MountedVolume& volume) {
+  return volume.chosenDriveSettings ? *volume.chosenDriveSettings : volume.defaultDriveSettings;
+}
+
+DriveSettings* setCurrentDriveSettings(MountedVolume& volume, DriveSettings* settings) {
+  return std::exchange(volume.chosenDriveSettings, settings);
 }
 
 void bindVolume(DiskSource& source, MountedVolume& volume) {

@@ -1,7 +1,7 @@
-// MountedVolume: the geometry and in-memory tables of the one mounted
-// volume, rebuilt by every mount. Sector numbers are relative to the
-// partition base. Readers, scans and checkers work on it while no mount
-// runs; the mount is the only writer.
+// MountedVolume: the geometry and in-memory tables of a mounted volume and
+// the source it lies on, rebuilt by every mount of it. Sector numbers are
+// relative to the partition base. Readers, scans and checkers work on it
+// while no mount of it runs; the mount is the only writer.
 #pragma once
 
 #include <array>
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "disk/disk_source.h"
+#include "disk/drive_settings.h"
 #include "disk/fs_kind.h"
 #include "filesystems/store/allocation_map.h"
 #include "platform/page_memory.h"
@@ -80,10 +81,19 @@ struct MountedVolume {
   std::array<std::uint8_t, bootSectorBytes> bootSector{};
   char16_t driveLetter = 0;
   std::uint32_t freeClusterCount = 0;
+
+  // The user's override of how the volume is mounted (currentDriveSettings).
+  DriveSettings* chosenDriveSettings = nullptr;
+  DriveSettings defaultDriveSettings;
 };
 
-// The process's mounted volume.
-MountedVolume& mountedVolume();
+// The record the mount reads and whose damaged byte it writes: the one the
+// start window or a partition list chose, else the volume's own default.
+DriveSettings& currentDriveSettings(MountedVolume& volume);
+const DriveSettings& currentDriveSettings(const MountedVolume& volume);
+// Null restores the default. Returns the record it replaces (null for the
+// default). Set only while no mount runs.
+DriveSettings* setCurrentDriveSettings(MountedVolume& volume, DriveSettings* settings);
 
 // Puts the volume on the source: its reads go through the source, whose
 // reads are clipped to the volume's last sector and whose closing frees

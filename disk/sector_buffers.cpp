@@ -53,6 +53,10 @@ int DiskSource::allocSectorBuffers() {
   return 1;
 }
 
+std::size_t DiskSource::readChunkBytes() const {
+  return buffers_->chunkBytes != 0 ? buffers_->chunkBytes : initialChunkBytes;
+}
+
 void DiskSource::freeSectorBuffers() {
   const ActivityScope activity{ActivityId::freeSectorBuffers};
   *buffers_ = SectorBuffers{};

@@ -26,7 +26,7 @@ class StructureSearch {
   // NTFS without a boot sector: looks for the MFT at its usual place behind
   // `bootSector` and, when found, builds a boot sector into `bootOut`
   // (one sector). 1 when built.
-  virtual int probeNtfsByMft(std::uint64_t /*bootSector*/, std::uint64_t /*sizeHint*/,
+  virtual int probeNtfsByMft(const MountedVolume&, std::uint64_t /*bootSector*/, std::uint64_t /*sizeHint*/,
                              std::uint64_t /*lastSector*/, std::span<std::uint8_t> /*bootOut*/) {
     return 0;
   }

@@ -29,6 +29,7 @@ inline constexpr std::int32_t exfatModeScan = 6;
 // What the parser works in: the folder's data, a work buffer for reading a
 // cluster, and the long name of the set parsed last.
 struct ExfatEntrySetContext {
+  MountedVolume* volume = nullptr;    // the volume the folder lies on
   std::span<const std::byte> folder;  // the folder's data; its size is the folder size
   platform::PageMemory workBuffer;    // exfatWorkBufferBytes(volume) bytes
   std::array<char16_t, exfatLongNameUnits> longName{};  // zero-terminated
@@ -77,6 +78,6 @@ bool exfatNextEntrySet(std::uint32_t& slot, ScanEntry& out, std::int32_t mode, E
 // without a first cluster; otherwise the share (0-100) of its clusters,
 // along its chain, that are still free: the first by the bitmap, the others
 // by the allocation map (state 0).
-std::uint8_t exfatFreeClusterPercent(const ScanEntry& entry);
+std::uint8_t exfatFreeClusterPercent(const MountedVolume& volume, const ScanEntry& entry);
 
 }  // namespace orvicel

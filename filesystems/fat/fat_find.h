@@ -14,6 +14,7 @@
 #include <memory>
 #include <string_view>
 
+#include "disk/mounted_volume.h"
 #include "filesystems/listing/dir_handle.h"
 #include "filesystems/store/scan_entry.h"
 
@@ -25,7 +26,7 @@ namespace orvicel {
 // arrayBytes := the room an array of every record needs. Null when the
 // folder cannot be read, does not look like a folder, or has no record that
 // passes (nothing to close then).
-std::unique_ptr<DirHandle> fatFindFirst(std::uint32_t folderId, ScanEntry& out, int mode, std::uint32_t& index,
+std::unique_ptr<DirHandle> fatFindFirst(MountedVolume& volume, std::uint32_t folderId, ScanEntry& out, int mode, std::uint32_t& index,
                                         std::uint32_t& size, std::int32_t& arrayBytes, std::int32_t filterFlags,
                                         std::u16string_view mask);
 

@@ -18,9 +18,9 @@ int ReaderStructureSearch::mountExfatWithoutBootSector(MountedVolume& volume) {
   return orvicel::mountExfatWithoutBootSector(volume);
 }
 
-int ReaderStructureSearch::probeNtfsByMft(std::uint64_t bootSector, std::uint64_t sizeHint, std::uint64_t lastSector,
+int ReaderStructureSearch::probeNtfsByMft(const MountedVolume& volume, std::uint64_t bootSector, std::uint64_t sizeHint, std::uint64_t lastSector,
                                           std::span<std::uint8_t> bootOut) {
-  return orvicel::probeNtfsByMft(bootSector, sizeHint, lastSector, bootOut);
+  return orvicel::probeNtfsByMft(volume, bootSector, sizeHint, lastSector, bootOut);
 }
 
 int ReaderStructureSearch::loadNtfsTables(MountedVolume& volume, bool withBitmap) {

@@ -12,7 +12,7 @@ class ReaderStructureSearch final : public StructureSearch {
   int mountFat16WithoutBootSector(MountedVolume& volume) override;
   int mountFat32WithoutBootSector(MountedVolume& volume) override;
   int mountExfatWithoutBootSector(MountedVolume& volume) override;
-  int probeNtfsByMft(std::uint64_t bootSector, std::uint64_t sizeHint, std::uint64_t lastSector,
+  int probeNtfsByMft(const MountedVolume& volume, std::uint64_t bootSector, std::uint64_t sizeHint, std::uint64_t lastSector,
                      std::span<std::uint8_t> bootOut) override;
   int loadNtfsTables(MountedVolume& volume, bool withBitmap) override;
 };

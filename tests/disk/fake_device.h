@@ -16,7 +16,7 @@
 
 #include "disk/disk_events.h"
 #include "disk/disk_source.h"
-#include "disk/mounted_volume.h"
+#include "tests/support/test_disk.h"
 #include "disk/vmdk_source.h"
 #include "platform/sector_device.h"
 
@@ -130,8 +130,8 @@ class RecordingEvents : public DiskEvents {
 // Installs a recorder for the life of the object.
 class ScopedEvents {
  public:
-  explicit ScopedEvents(DiskEvents& events) : previous_(mountedVolume().source->setDiskEvents(&events)) {}
-  ~ScopedEvents() { mountedVolume().source->setDiskEvents(previous_); }
+  explicit ScopedEvents(DiskEvents& events) : previous_(testDisk().source.setDiskEvents(&events)) {}
+  ~ScopedEvents() { testDisk().source.setDiskEvents(previous_); }
   ScopedEvents(const ScopedEvents&) = delete;
   ScopedEvents& operator=(const ScopedEvents&) = delete;
 

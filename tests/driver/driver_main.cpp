@@ -20,7 +20,7 @@
 #include "disk/disk_source.h"
 #include "disk/fs_kind.h"
 #include "disk/mount.h"
-#include "disk/mounted_volume.h"
+#include "tests/support/test_disk.h"
 #include "disk/sector_buffers.h"
 #include "filesystems/exfat/exfat_file_data.h"
 #include "filesystems/listing/listing_context.h"
@@ -88,7 +88,7 @@ std::optional<Arguments> parseArguments(int argc, char** argv) {
 }
 
 std::unique_ptr<FolderReader> readerForMountedVolume() {
-  const FsKind kind = mountedVolume().fsKind;
+  const FsKind kind = testDisk().volume.fsKind;
   if (isFatChainKind(kind)) return std::make_unique<FatFolderReader>();
   if (kind == FsKind::exfat) return std::make_unique<ExfatFolderReader>();
   if (kind == FsKind::ntfs) return std::make_unique<NtfsFolderReader>();
@@ -129,7 +129,7 @@ void walkAndReport(FolderReader& reader, ResultLists& lists, const Arguments& ar
 }
 
 int run(const Arguments& arguments) {
-  if (mountedVolume().source->allocSectorBuffers() != 1) {
+  if (testDisk().source.allocSectorBuffers() != 1) {
     std::fputs("orvicel-driver: no memory for the sector buffers\n", stderr);
     return 2;
   }
@@ -137,14 +137,14 @@ int run(const Arguments& arguments) {
   setStructureSearch(&structureSearch);
   installExfatFileData();
   installNtfsFileData();
-  const int mounted = mountVolume(-1, 0, MountLoad::tables, platform::utf8ToUtf16(arguments.image),
+  const int mounted = mountVolume(testDisk().volume, -1, 0, MountLoad::tables, platform::utf8ToUtf16(arguments.image),
                                   arguments.startSector, arguments.sectorCount, false, nullptr, FsKind::detect);
   std::unique_ptr<FolderReader> reader = mounted == 1 ? readerForMountedVolume() : nullptr;
   int result = 1;
   {
     Exploration exploration;
     // NTFS folders are listed from what the MFT pass read, as the explorer's are.
-    if (reader && mountedVolume().fsKind == FsKind::ntfs && !NtfsFolderReader::readMft(exploration.lists)) {
+    if (reader && testDisk().volume.fsKind == FsKind::ntfs && !NtfsFolderReader::readMft(exploration.lists)) {
       reader = nullptr;
     }
     std::fputs(volumeLine(mounted == 1, reader != nullptr).c_str(), stdout);
@@ -153,7 +153,7 @@ int run(const Arguments& arguments) {
       result = 0;
     }
   }
-  mountedVolume().source->closeSource();
+  testDisk().source.closeSource();
   return result;
 }
 

@@ -2,7 +2,7 @@
 
 #include "disk/disk_source.h"
 #include "disk/fs_kind.h"
-#include "disk/mounted_volume.h"
+#include "tests/support/test_disk.h"
 #include "filesystems/store/scan_entry_codes.h"
 
 namespace orvicel::test {
@@ -25,14 +25,14 @@ std::string_view fsKindName(FsKind kind) {
 // NTFS records keep other values where FAT keeps the deleted byte: an NTFS
 // record is live when its FILE record was in use.
 bool isDeleted(const ScanEntry& record) {
-  if (mountedVolume().fsKind == FsKind::ntfs) return record.status != entryStatusExisting;
+  if (testDisk().volume.fsKind == FsKind::ntfs) return record.status != entryStatusExisting;
   return record.deleted != 0;
 }
 
 // The geometry the mount settled on, under the names the fixture scripts use
 // in a truth file's header, so that a check can hold the two side by side.
 void addGeometry(JsonLine& line, const MountedVolume& volume) {
-  const std::uint32_t sectorBytes = mountedVolume().source->sourceBytesPerSector();
+  const std::uint32_t sectorBytes = testDisk().source.sourceBytesPerSector();
   line.number("sector_size", sectorBytes)
       .number("cluster_size", volume.bytesPerCluster)
       .number("last_cluster", volume.lastCluster);
@@ -55,7 +55,7 @@ void addGeometry(JsonLine& line, const MountedVolume& volume) {
 }  // namespace
 
 std::string volumeLine(bool mounted, bool listable) {
-  const MountedVolume& volume = mountedVolume();
+  const MountedVolume& volume = testDisk().volume;
   JsonLine line;
   line.text("volume", mounted ? fsKindName(volume.fsKind) : std::string_view("none"))
       .flag("mounted", mounted)

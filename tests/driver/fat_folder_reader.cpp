@@ -1,7 +1,7 @@
 #include "tests/driver/fat_folder_reader.h"
 
 #include "disk/fs_kind.h"
-#include "disk/mounted_volume.h"
+#include "tests/support/test_disk.h"
 #include "filesystems/fat/fat_entry_parser.h"
 #include "filesystems/fat/fat_find.h"
 #include "filesystems/listing/display_filter_flags.h"
@@ -14,7 +14,7 @@ bool isDotName(std::u16string_view name) { return name == u"." || name == u"..";
 
 // FAT12 and FAT16 keep their root in a fixed area, named folder 1.
 std::uint32_t rootFolder() {
-  const MountedVolume& volume = mountedVolume();
+  const MountedVolume& volume = testDisk().volume;
   return volume.fsKind == FsKind::fat32 ? volume.rootCluster : 1;
 }
 
@@ -27,7 +27,7 @@ void FatFolderReader::listFolder(const ScanEntry* folder, const Found& found) {
   std::uint32_t size = 0;
   std::int32_t arrayBytes = 0;
   std::unique_ptr<DirHandle> handle =
-      fatFindFirst(folderId, record, fatModeFullChecks, index, size, arrayBytes, noDisplayFilter, {});
+      fatFindFirst(testDisk().volume, folderId, record, fatModeFullChecks, index, size, arrayBytes, noDisplayFilter, {});
   if (!handle) return;
   do {
     const std::u16string_view name = handle->currentLongName();

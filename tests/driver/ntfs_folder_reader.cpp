@@ -1,6 +1,6 @@
 #include "tests/driver/ntfs_folder_reader.h"
 
-#include "disk/mounted_volume.h"
+#include "tests/support/test_disk.h"
 #include "filesystems/listing/display_filter_flags.h"
 #include "filesystems/ntfs_folders/ntfs_find.h"
 #include "filesystems/ntfs_folders/ntfs_folder_ids.h"
@@ -16,7 +16,7 @@ bool NtfsFolderReader::readMft(ResultLists& lists) {
   resetNtfsFolderIndex();
   resetForMftPass(scanControl());
   MftPassEvents quiet;
-  const MftPassEnd end = readMftPass(mountedVolume(), lists, scanControl(), quiet);
+  const MftPassEnd end = readMftPass(testDisk().volume, lists, scanControl(), quiet);
   return end == MftPassEnd::completed;
 }
 

@@ -19,6 +19,7 @@ namespace {
 class ExfatEntrySetTest : public ::testing::Test {
  protected:
   ExfatSetResult parse(std::uint32_t slot = 0, std::int32_t mode = 0) {
+    context.volume = &volume.volume();
     context.folder = folder.bytes();
     context.workBuffer = platform::PageMemory::allocate(exfatWorkBufferBytes(volume.volume()));
     return exfatParseEntrySet(slot, entry, mode, context);
@@ -135,6 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ExfatEntrySetTest, AWalkStepsOverDamagedSetsToTheEnd) {
   folder.set({.name = u"one"}).set({.secondaryCount = 1}).slot(0xC1).set({.name = u"two"}).slot(0);
+  context.volume = &volume.volume();
   context.folder = folder.bytes();
   std::vector<std::u16string> names;
   std::uint32_t slot = 0;

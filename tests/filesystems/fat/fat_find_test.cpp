@@ -40,7 +40,7 @@ struct Listing {
 Listing listFolder(std::uint32_t folderId, std::int32_t flags = noDisplayFilter, std::u16string_view mask = {}) {
   Listing listing;
   ScanEntry record;
-  auto handle = fatFindFirst(folderId, record, 0, listing.index, listing.size, listing.arrayBytes, flags, mask);
+  auto handle = fatFindFirst(testDisk().volume, folderId, record, 0, listing.index, listing.size, listing.arrayBytes, flags, mask);
   if (!handle) return listing;
   listing.opened = true;
   do {
@@ -277,7 +277,7 @@ TEST_F(ListFolderTest, ListGrowingDuringTheListingIsReadWhereItNowLies) {
   std::uint32_t index = 0;
   std::uint32_t size = 0;
   std::int32_t arrayBytes = 0;
-  auto handle = fatFindFirst(static_cast<std::uint32_t>(VirtualFolderId::lostFiles), record, 0, index, size, arrayBytes,
+  auto handle = fatFindFirst(testDisk().volume, static_cast<std::uint32_t>(VirtualFolderId::lostFiles), record, 0, index, size, arrayBytes,
                              noDisplayFilter, {});
   ASSERT_NE(handle, nullptr);
   const std::uint8_t* before = lists.entryList.data;

@@ -9,7 +9,7 @@
 
 #include "disk/disk_source.h"
 #include "disk/mount.h"
-#include "disk/mounted_volume.h"
+#include "tests/support/test_disk.h"
 #include "disk/structure_search.h"
 #include "filesystems/readers/reader_structure_search.h"
 #include "tests/support/test_paths.h"
@@ -22,12 +22,12 @@ class NtfsMountTest : public ::testing::Test {
  protected:
   void SetUp() override { previous_ = setStructureSearch(&search_); }
   void TearDown() override {
-    mountedVolume().source->closeSource();
+    testDisk().source.closeSource();
     setStructureSearch(previous_);
   }
 
   static bool mountFile(const std::filesystem::path& image, std::uint64_t base = 0, std::uint64_t sectors = noSector) {
-    return mountVolume(-1, 0, MountLoad::tables, toUtf16(image), base, sectors, true, nullptr, FsKind::detect) == 1;
+    return mountVolume(testDisk().volume, -1, 0, MountLoad::tables, toUtf16(image), base, sectors, true, nullptr, FsKind::detect) == 1;
   }
   static bool mount(std::string_view fixture, std::uint64_t base = 0, std::uint64_t sectors = noSector) {
     return mountFile(fixtureImage(fixture), base, sectors);

@@ -8,7 +8,7 @@
 
 #include "disk/disk_source.h"
 #include "disk/mount.h"
-#include "disk/mounted_volume.h"
+#include "tests/support/test_disk.h"
 #include "disk/structure_search.h"
 #include "filesystems/ntfs_folders/ntfs_find.h"
 #include "filesystems/ntfs_folders/ntfs_folder_ids.h"
@@ -85,7 +85,7 @@ class MftPassFixtureTest : public ::testing::TestWithParam<Volume> {
  protected:
   void SetUp() override { previous_ = setStructureSearch(&search_); }
   void TearDown() override {
-    mountedVolume().source->closeSource();
+    testDisk().source.closeSource();
     setStructureSearch(previous_);
   }
 
@@ -100,7 +100,7 @@ class MftPassFixtureTest : public ::testing::TestWithParam<Volume> {
         }
       }
     }
-    return mountVolume(-1, 0, MountLoad::tables, toUtf16(fixtureImage(v.fixture)), base, sectors, true, nullptr,
+    return mountVolume(testDisk().volume, -1, 0, MountLoad::tables, toUtf16(fixtureImage(v.fixture)), base, sectors, true, nullptr,
                        FsKind::detect) == 1;
   }
 
@@ -116,7 +116,7 @@ TEST_P(MftPassFixtureTest, EveryFolderListsWhatTheTruthHolds) {
   ScanControl control;
   resetForMftPass(control);
   EndRecorder events;
-  EXPECT_EQ(readMftPass(mountedVolume(), lists.lists, control, events), MftPassEnd::completed);
+  EXPECT_EQ(readMftPass(testDisk().volume, lists.lists, control, events), MftPassEnd::completed);
   EXPECT_EQ(events.ended, MftPassEnd::completed);
   EXPECT_EQ(events.lastProgress, 1000u);
   EXPECT_GT(control.mftEntryCount.load(), 10u);

@@ -12,7 +12,7 @@
 #include "app/controls/win32/theme_button.h"
 #include "app/icons/win32/named_icons.h"
 #include "disk/disk_source.h"
-#include "disk/mounted_volume.h"
+#include "tests/support/test_disk.h"
 #include "tests/gui/harness/common_controls.h"
 
 namespace orvicel::test {
@@ -21,7 +21,7 @@ void setUpReadingWindows() {
   gui::initCommonControls();
   ASSERT_TRUE(win32::registerThemeButtonClass(GetModuleHandleW(nullptr)));
   win32::loadNamedIcons();
-  win32::installWindowDiskEvents(mountedVolume().source);
+  win32::installWindowDiskEvents(&test::testDisk().source);
 }
 
 void tearDownReadingWindows() {
