@@ -6,8 +6,8 @@
 #include <cstddef>
 
 #include "core/activity_table.h"
-#include "filesystems/store/allocation_map.h"
-#include "filesystems/store/little_endian.h"
+#include "core/allocation_map.h"
+#include "core/little_endian.h"
 
 namespace orvicel {
 namespace {

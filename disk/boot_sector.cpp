@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "core/activity_table.h"
-#include "filesystems/store/little_endian.h"
+#include "core/little_endian.h"
 
 namespace orvicel {
 namespace {

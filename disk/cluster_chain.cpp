@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "core/activity_table.h"
+#include "core/chain_walk.h"
 #include "disk/disk_source.h"
 #include "disk/mounted_volume.h"
 #include "disk/sector_buffers.h"
@@ -75,40 +76,16 @@ std::uint64_t fatChainLength(const MountedVolume& volume, std::uint32_t start) {
   const ActivityScope activity{ActivityId::fatChainLength};
   if (isFatEndMark(start)) return chainSlackBytes;
   if (start < 2 || start > volume.lastCluster) return 0;
-  const std::uint64_t clusterBytes = volume.bytesPerCluster;
-  auto next = [&](std::uint32_t cluster) { return nextFatCluster(volume, cluster); };
-
-  // Brent's cycle finding: no memory of the clusters seen, yet a chain that
-  // loops back is noticed within a few times its length. Every value lies
-  // in 0..lastCluster or is an end mark, so the walk always ends.
-  std::uint64_t power = 1;
-  std::uint64_t lambda = 1;
-  std::uint64_t steps = 1;  // clusters taken so far
-  std::uint32_t tortoise = start;
-  std::uint32_t hare = next(start);
-  while (tortoise != hare) {
-    if (hare == 0) return 0;
-    if (isFatEndMark(hare)) return steps * clusterBytes + chainSlackBytes;
-    if (power == lambda) {
-      tortoise = hare;
-      power *= 2;
-      lambda = 0;
-    }
-    hare = next(hare);
-    ++lambda;
-    ++steps;
-  }
-  // A loop of lambda clusters; mu clusters lead into it.
-  tortoise = start;
-  hare = start;
-  for (std::uint64_t i = 0; i < lambda; ++i) hare = next(hare);
-  std::uint64_t mu = 0;
-  while (tortoise != hare) {
-    tortoise = next(tortoise);
-    hare = next(hare);
-    ++mu;
-  }
-  return (mu + lambda) * clusterBytes + chainSlackBytes;
+  const auto next = [&volume](std::uint32_t cluster) { return nextFatCluster(volume, cluster); };
+  const auto classify = [](std::uint32_t cluster) {
+    if (cluster == 0) return ChainLink::broken;
+    return isFatEndMark(cluster) ? ChainLink::end : ChainLink::follows;
+  };
+  // Every value lies in 0..lastCluster or is an end mark, so the walk needs
+  // no limit to end.
+  const ChainWalk walk = walkChain(start, next, classify);
+  if (walk.end == ChainEnd::broken) return 0;
+  return walk.links * volume.bytesPerCluster + chainSlackBytes;
 }
 
 std::uint32_t contiguousClusters(const MountedVolume& volume, std::uint32_t cluster, std::uint64_t byteLimit) {

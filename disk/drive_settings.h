@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "disk/fs_kind.h"
-#include "filesystems/store/little_endian.h"
+#include "core/little_endian.h"
 
 namespace orvicel {
 

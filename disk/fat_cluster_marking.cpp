@@ -5,8 +5,8 @@
 #include <span>
 
 #include "core/activity_table.h"
-#include "filesystems/store/allocation_map.h"
-#include "filesystems/store/little_endian.h"
+#include "core/allocation_map.h"
+#include "core/little_endian.h"
 
 namespace orvicel {
 namespace {

@@ -8,7 +8,7 @@
 #include "disk/disk_source.h"
 #include "disk/mount.h"
 #include "disk/vmdk_source.h"
-#include "filesystems/store/little_endian.h"
+#include "core/little_endian.h"
 
 namespace orvicel {
 namespace {

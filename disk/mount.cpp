@@ -21,7 +21,7 @@
 #include "disk/sector_buffers.h"
 #include "disk/structure_search.h"
 #include "disk/vmdk_source.h"
-#include "filesystems/store/little_endian.h"
+#include "core/little_endian.h"
 #include "platform/page_memory.h"
 
 namespace orvicel {

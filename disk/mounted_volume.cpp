@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "filesystems/store/little_endian.h"
+#include "core/little_endian.h"
 
 namespace orvicel {
 

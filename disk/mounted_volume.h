@@ -14,7 +14,7 @@
 #include "disk/disk_source.h"
 #include "disk/drive_settings.h"
 #include "disk/fs_kind.h"
-#include "filesystems/store/allocation_map.h"
+#include "core/allocation_map.h"
 #include "platform/page_memory.h"
 
 namespace orvicel {

@@ -248,6 +248,22 @@ Status SparseExtent::checkGrainSector(std::uint32_t entry, std::uint64_t grain) 
   return success();
 }
 
+template <typename Visit>
+Status SparseExtent::eachGrainPiece(std::uint64_t sector, std::uint64_t count, Visit visit) {
+  while (count > 0) {
+    GrainPiece piece{};
+    piece.grain = sector / header_.grainSize;
+    piece.within = sector % header_.grainSize;
+    piece.sectors = std::min(count, header_.grainSize - piece.within);
+    piece.bytes = static_cast<std::size_t>(piece.sectors * sectorSize);
+    if (Status s = entryOf(piece.grain, piece.entry); !s.ok()) return s;
+    if (Status s = visit(piece); !s.ok()) return s;
+    sector += piece.sectors;
+    count -= piece.sectors;
+  }
+  return success();
+}
+
 Status SparseExtent::read(std::uint64_t sector, std::uint64_t count, std::byte* out) {
   // Allocated grains that follow each other in the file are read in one go.
   std::uint64_t runOffset = 0;
@@ -260,36 +276,32 @@ Status SparseExtent::read(std::uint64_t sector, std::uint64_t count, std::byte* 
     return s;
   };
 
-  while (count > 0) {
-    const std::uint64_t grain = sector / header_.grainSize;
-    const std::uint64_t within = sector % header_.grainSize;
-    const std::uint64_t n = std::min(count, header_.grainSize - within);
-    const std::size_t bytes = static_cast<std::size_t>(n * sectorSize);
-    std::uint32_t entry = 0;
-    if (Status s = entryOf(grain, entry); !s.ok()) return s;
-
-    if (isZeroEntry(entry)) {
-      std::memset(out, 0, bytes);
-    } else if (compressed_) {
-      const std::byte* data = nullptr;
-      if (Status s = decodedGrain(grain, entry, &data); !s.ok()) return s;
-      std::memcpy(out, data + within * sectorSize, bytes);
-    } else {
-      if (Status s = checkGrainSector(entry, grain); !s.ok()) return s;
-      const std::uint64_t offset = (std::uint64_t{entry} + within) * sectorSize;
-      if (runBytes != 0 && runOffset + runBytes == offset && runOut + runBytes == out) {
-        runBytes += bytes;
-      } else {
-        if (Status s = flush(); !s.ok()) return s;
-        runOffset = offset;
-        runOut = out;
-        runBytes = bytes;
-      }
+  const Status walked = eachGrainPiece(sector, count, [&](const GrainPiece& piece) -> Status {
+    std::byte* const target = out;
+    out += piece.bytes;
+    if (isZeroEntry(piece.entry)) {
+      std::memset(target, 0, piece.bytes);
+      return success();
     }
-    out += bytes;
-    sector += n;
-    count -= n;
-  }
+    if (compressed_) {
+      const std::byte* data = nullptr;
+      if (Status s = decodedGrain(piece.grain, piece.entry, &data); !s.ok()) return s;
+      std::memcpy(target, data + piece.within * sectorSize, piece.bytes);
+      return success();
+    }
+    if (Status s = checkGrainSector(piece.entry, piece.grain); !s.ok()) return s;
+    const std::uint64_t offset = piece.fileOffset();
+    if (runBytes != 0 && runOffset + runBytes == offset && runOut + runBytes == target) {
+      runBytes += piece.bytes;
+      return success();
+    }
+    if (Status s = flush(); !s.ok()) return s;
+    runOffset = offset;
+    runOut = target;
+    runBytes = piece.bytes;
+    return success();
+  });
+  if (!walked.ok()) return walked;
   return flush();
 }
 
@@ -396,25 +408,13 @@ Status SparseExtent::write(std::uint64_t sector, std::uint64_t count, const std:
       header_.descriptorOffset > header_.overhead || header_.descriptorSize > header_.overhead) {
     return failure(vixDiskErrorNotSupported, describeName(name_) + ": its metadata area is unclear; not writing");
   }
-  while (count > 0) {
-    const std::uint64_t grain = sector / header_.grainSize;
-    const std::uint64_t within = sector % header_.grainSize;
-    const std::uint64_t n = std::min(count, header_.grainSize - within);
-    const std::size_t bytes = static_cast<std::size_t>(n * sectorSize);
-    std::uint32_t entry = 0;
-    if (Status s = entryOf(grain, entry); !s.ok()) return s;
-    if (isZeroEntry(entry)) {
-      if (Status s = allocateGrain(grain, within, n, data); !s.ok()) return s;
-    } else {
-      if (Status s = checkGrainSector(entry, grain); !s.ok()) return s;
-      const std::uint64_t offset = (std::uint64_t{entry} + within) * sectorSize;
-      if (Status s = writeExactly(*file_, offset, std::span(data, bytes), name_); !s.ok()) return s;
-    }
-    data += bytes;
-    sector += n;
-    count -= n;
-  }
-  return success();
+  return eachGrainPiece(sector, count, [&](const GrainPiece& piece) -> Status {
+    const std::byte* const source = data;
+    data += piece.bytes;
+    if (isZeroEntry(piece.entry)) return allocateGrain(piece.grain, piece.within, piece.sectors, source);
+    if (Status s = checkGrainSector(piece.entry, piece.grain); !s.ok()) return s;
+    return writeExactly(*file_, piece.fileOffset(), std::span(source, piece.bytes), name_);
+  });
 }
 
 // Appends the whole grain (the new data, zeros around it, since an

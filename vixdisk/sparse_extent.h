@@ -100,6 +100,21 @@ class SparseExtent {
   Status entryOf(std::uint64_t grain, std::uint32_t& entry);
   bool isZeroEntry(std::uint32_t entry) const;
   Status checkGrainSector(std::uint32_t entry, std::uint64_t grain) const;
+  // The part of a sector range that lies in one grain, with the grain's
+  // table entry.
+  struct GrainPiece {
+    std::uint64_t grain;
+    std::uint64_t within;   // first sector inside the grain
+    std::uint64_t sectors;
+    std::size_t bytes;
+    std::uint32_t entry;
+    // Where the piece lies in the file when its grain is stored as is.
+    std::uint64_t fileOffset() const { return (std::uint64_t{entry} + within) * sectorSize; }
+  };
+  // Calls visit(piece) for each grain the range covers, in order, until a
+  // visit or a table read fails.
+  template <typename Visit>
+  Status eachGrainPiece(std::uint64_t sector, std::uint64_t count, Visit visit);
   Status decodedGrain(std::uint64_t grain, std::uint32_t entry, const std::byte** data);
   Status inflateGrain(std::span<const std::byte> input, std::span<std::byte> output, std::size_t& produced);
   Status allocateGrain(std::uint64_t grain, std::uint64_t within, std::uint64_t count, const std::byte* data);

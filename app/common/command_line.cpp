@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/common/text_writer.h"
+#include "core/text_writer.h"
 
 namespace orvicel {
 namespace {

@@ -1,6 +1,6 @@
 #include "app/common/hex_text.h"
 
-#include "app/common/text_writer.h"
+#include "core/text_writer.h"
 
 namespace orvicel {
 namespace {

@@ -1,7 +1,7 @@
 #include "app/common/log_line.h"
 
-#include "app/common/number_text.h"
-#include "app/common/text_writer.h"
+#include "core/number_text.h"
+#include "core/text_writer.h"
 
 namespace orvicel {
 

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "app/common/path_names.h"
+#include "core/path_names.h"
 #include "app/config/path_join.h"
 
 namespace orvicel {

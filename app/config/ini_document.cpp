@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <unordered_set>
 
-#include "filesystems/search/case_tables.h"
+#include "core/case_tables.h"
 
 namespace orvicel {
 namespace {

@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "app/common/number_text.h"
-#include "app/common/text_writer.h"
+#include "core/number_text.h"
+#include "core/text_writer.h"
 
 namespace orvicel {
 namespace {

@@ -1,6 +1,6 @@
 #include "app/config/path_join.h"
 
-#include "app/common/text_writer.h"
+#include "core/text_writer.h"
 
 namespace orvicel {
 

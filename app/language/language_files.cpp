@@ -4,7 +4,7 @@
 #include <string>
 
 #include "app/config/path_join.h"
-#include "filesystems/search/case_tables.h"
+#include "core/case_tables.h"
 #include "platform/folders.h"
 
 namespace orvicel {

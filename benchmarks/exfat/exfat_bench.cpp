@@ -19,7 +19,7 @@
 #include "tests/support/test_disk.h"
 #include "filesystems/exfat/exfat_entry_set.h"
 #include "filesystems/exfat/exfat_folder_read.h"
-#include "filesystems/store/little_endian.h"
+#include "core/little_endian.h"
 
 namespace orvicel {
 namespace {

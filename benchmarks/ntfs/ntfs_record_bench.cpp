@@ -13,7 +13,7 @@
 #include "disk/mounted_volume.h"
 #include "filesystems/ntfs/attributes.h"
 #include "filesystems/ntfs/record_parser.h"
-#include "filesystems/store/little_endian.h"
+#include "core/little_endian.h"
 #include "tests/filesystems/ntfs/record_builder.h"
 
 namespace orvicel {

@@ -13,7 +13,7 @@
 #include <memory>
 #include <mutex>
 
-#include "filesystems/store/allocation_map.h"
+#include "core/allocation_map.h"
 #include "filesystems/store/dyn_list.h"
 #include "filesystems/store/rebuild_list.h"
 #include "filesystems/store/result_lists.h"

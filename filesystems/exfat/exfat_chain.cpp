@@ -3,7 +3,8 @@
 #include <algorithm>
 
 #include "core/activity_table.h"
-#include "filesystems/store/little_endian.h"
+#include "core/chain_walk.h"
+#include "core/little_endian.h"
 
 namespace orvicel {
 namespace {
@@ -46,37 +47,13 @@ namespace {
 
 // How many distinct clusters a walk from `start` passes before `next` ends
 // it (exfatChainEnd) or brings it back to a cluster it passed, counting no
-// further than `limit`. Brent's cycle finding: no memory of the clusters
-// passed, yet a loop is noticed within a few times its length.
+// further than `limit`.
 template <typename Next>
 std::uint64_t distinctClusters(std::uint32_t start, Next next, std::uint64_t limit) {
-  std::uint64_t power = 1;
-  std::uint64_t lambda = 1;
-  std::uint64_t steps = 1;  // clusters counted so far
-  std::uint32_t tortoise = start;
-  std::uint32_t hare = next(start);
-  while (tortoise != hare) {
-    if (hare == exfatChainEnd || steps >= limit) return steps;
-    if (power == lambda) {
-      tortoise = hare;
-      power *= 2;
-      lambda = 0;
-    }
-    hare = next(hare);
-    ++lambda;
-    ++steps;
-  }
-  // A loop of lambda clusters, reached after mu others: each counts once.
-  tortoise = start;
-  hare = start;
-  for (std::uint64_t i = 0; i < lambda; ++i) hare = next(hare);
-  std::uint64_t mu = 0;
-  while (tortoise != hare) {
-    tortoise = next(tortoise);
-    hare = next(hare);
-    ++mu;
-  }
-  return std::min(mu + lambda, limit);
+  const auto classify = [](std::uint32_t cluster) {
+    return cluster == exfatChainEnd ? ChainLink::end : ChainLink::follows;
+  };
+  return walkChain(start, next, classify, limit).links;
 }
 
 }  // namespace

@@ -10,8 +10,8 @@
 #include "filesystems/exfat/exfat_chain.h"
 #include "filesystems/exfat/exfat_entries.h"
 #include "filesystems/listing/entry_checks.h"
-#include "filesystems/store/allocation_map.h"
-#include "filesystems/store/little_endian.h"
+#include "core/allocation_map.h"
+#include "core/little_endian.h"
 #include "filesystems/store/scan_entry_codes.h"
 #include "filesystems/store/scan_entry_fields.h"
 

@@ -16,7 +16,7 @@
 #include "disk/sector_buffers.h"
 #include "filesystems/exfat/exfat_entries.h"
 #include "filesystems/exfat/exfat_volume_checks.h"
-#include "filesystems/store/little_endian.h"
+#include "core/little_endian.h"
 #include "platform/page_memory.h"
 
 namespace orvicel {

@@ -8,7 +8,7 @@
 #include "disk/disk_source.h"
 #include "disk/mounted_volume.h"
 #include "filesystems/exfat/exfat_entries.h"
-#include "filesystems/store/little_endian.h"
+#include "core/little_endian.h"
 #include "platform/page_memory.h"
 
 namespace orvicel {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/activity_table.h"
-#include "filesystems/store/little_endian.h"
+#include "core/little_endian.h"
 
 namespace orvicel {
 namespace {

@@ -9,7 +9,7 @@
 #include "disk/disk_source.h"
 #include "disk/mounted_volume.h"
 #include "filesystems/fat/fat_dir_slot.h"
-#include "filesystems/store/little_endian.h"
+#include "core/little_endian.h"
 
 namespace orvicel {
 namespace {

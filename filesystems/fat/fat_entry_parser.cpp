@@ -15,9 +15,9 @@
 #include "filesystems/fat/fat_long_name.h"
 #include "filesystems/fat/fat_status.h"
 #include "filesystems/listing/entry_checks.h"
-#include "filesystems/search/case_tables.h"
-#include "filesystems/store/allocation_map.h"
-#include "filesystems/store/little_endian.h"
+#include "core/case_tables.h"
+#include "core/allocation_map.h"
+#include "core/little_endian.h"
 #include "filesystems/store/scan_entry_codes.h"
 
 namespace orvicel {

@@ -12,7 +12,7 @@
 #include "filesystems/fat/fat_entry_parser.h"
 #include "filesystems/listing/display_filter.h"
 #include "filesystems/listing/list_folder_listing.h"
-#include "filesystems/store/little_endian.h"
+#include "core/little_endian.h"
 #include "filesystems/store/scan_entry_codes.h"
 #include "filesystems/store/virtual_folder.h"
 

@@ -9,7 +9,7 @@
 #include "disk/mounted_volume.h"
 #include "filesystems/fat/fat_dir_slot.h"
 #include "filesystems/fat/fat_entry_parser.h"
-#include "filesystems/search/case_tables.h"
+#include "core/case_tables.h"
 #include "filesystems/store/scan_entry_codes.h"
 
 namespace orvicel {

@@ -7,7 +7,7 @@
 #include "disk/mounted_volume.h"
 #include "filesystems/fat/fat_entry_parser.h"
 #include "filesystems/fat/fat_folder_records.h"
-#include "filesystems/search/case_tables.h"
+#include "core/case_tables.h"
 #include "filesystems/store/scan_entry_codes.h"
 
 namespace orvicel {

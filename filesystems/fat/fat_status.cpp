@@ -4,7 +4,7 @@
 #include "core/ceil_div.h"
 #include "disk/mounted_volume.h"
 #include "filesystems/listing/listing_context.h"
-#include "filesystems/store/allocation_map.h"
+#include "core/allocation_map.h"
 #include "filesystems/store/scan_entry_codes.h"
 
 namespace orvicel {

@@ -16,7 +16,7 @@
 #include "disk/mounted_volume.h"
 #include "disk/sector_buffers.h"
 #include "filesystems/fat/fat_dir_slot.h"
-#include "filesystems/store/little_endian.h"
+#include "core/little_endian.h"
 
 namespace orvicel {
 namespace {

@@ -4,7 +4,7 @@
 #include <array>
 #include <string_view>
 
-#include "app/common/text_copy.h"
+#include "core/text_copy.h"
 #include "core/activity_table.h"
 #include "filesystems/fat/fat_dir_slot.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "app/common/path_display.h"
+#include "core/path_display.h"
 #include "filesystems/filedata/byte_buffer.h"
 #include "filesystems/filedata/content_matcher.h"
 #include "filesystems/filedata/other_file_data.h"

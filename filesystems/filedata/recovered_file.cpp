@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/common/path_names.h"
+#include "core/path_names.h"
 #include "core/activity_table.h"
 #include "disk/mounted_volume.h"
 #include "filesystems/filedata/entry_times.h"

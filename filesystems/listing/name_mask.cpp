@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "app/common/wildcard.h"
-#include "filesystems/search/case_tables.h"
+#include "core/wildcard.h"
+#include "core/case_tables.h"
 
 namespace orvicel {
 

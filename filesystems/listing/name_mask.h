@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/common/mask_list.h"
+#include "core/mask_list.h"
 
 namespace orvicel {
 

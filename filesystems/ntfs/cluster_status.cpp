@@ -7,7 +7,7 @@
 #include "core/activity_table.h"
 #include "disk/drive_settings.h"
 #include "filesystems/ntfs/data_runs.h"
-#include "filesystems/store/little_endian.h"
+#include "core/little_endian.h"
 
 namespace orvicel {
 namespace {

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "core/activity_table.h"
-#include "filesystems/store/little_endian.h"
+#include "core/little_endian.h"
 
 namespace orvicel {
 namespace {

@@ -78,12 +78,12 @@ bool readMftRecord(const MountedVolume& volume, std::uint64_t number, std::span<
     if (clusters == 0 || number > std::numeric_limits<std::uint64_t>::max() / clusters) return false;
     if (readRunClusters(volume, volume.mftRunList, number * clusters, record, clusters).result != readOk) return false;
   }
-  if (!hasFileSignature(record) || applyFixups(record) != FixupResult::applied) return false;
+  if (!hasFileSignature(record) || !fixupsApplied(applyFixups(record))) return false;
   if (extensionRecords == nullptr || (number >> 32) != 0 || recordNumberField(record) == number) return true;
   const auto kept = findExtensionRecord(*extensionRecords, recordBytes, number);
   if (kept.empty()) return true;
   std::memcpy(record.data(), kept.data(), recordBytes);
-  return applyFixups(record) == FixupResult::applied;
+  return fixupsApplied(applyFixups(record));
 }
 
 }  // namespace orvicel

@@ -38,7 +38,8 @@ RunReadResult readRunClusters(const MountedVolume& volume, std::span<const std::
 // (at least one record long) and applies its fixups. When the slot holds
 // another record (its own number differs), a record of the wanted number
 // kept in `extensionRecords` takes its place. False when the record cannot
-// be read, is not a FILE record or is torn.
+// be read, is not a FILE record or its update-sequence array lies outside
+// its first block; a torn record is given as its fixups leave it.
 bool readMftRecord(const MountedVolume& volume, std::uint64_t number, std::span<std::uint8_t> record,
                    const DynList* extensionRecords);
 

@@ -17,16 +17,14 @@ FixupResult applyFixups(std::span<std::uint8_t> record) {
     return FixupResult::badHeader;
   }
   const std::uint8_t* check = record.data() + arrayOffset;
-  for (std::size_t i = 1; i <= blocks; ++i) {
-    const std::uint8_t* end = record.data() + i * fixupBlockBytes - 2;
-    if (end[0] != check[0] || end[1] != check[1]) return FixupResult::torn;
-  }
+  bool torn = false;
   for (std::size_t i = 1; i <= blocks; ++i) {
     std::uint8_t* end = record.data() + i * fixupBlockBytes - 2;
+    torn = torn || end[0] != check[0] || end[1] != check[1];
     end[0] = check[2 * i];
     end[1] = check[2 * i + 1];
   }
-  return FixupResult::applied;
+  return torn ? FixupResult::torn : FixupResult::applied;
 }
 
 }  // namespace orvicel

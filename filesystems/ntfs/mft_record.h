@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <span>
 
-#include "filesystems/store/little_endian.h"
+#include "core/little_endian.h"
 
 namespace orvicel {
 
@@ -33,13 +33,20 @@ inline std::uint32_t recordNumberField(std::span<const std::uint8_t> record) {
 enum class FixupResult : std::uint8_t {
   applied,
   badHeader,  // the update-sequence array does not fit in the record's first block
-  torn,       // a block does not end with the check value: written only in part
+  torn,       // applied, but a block does not end with the check value: it
+              // was written apart from the others (a crash mid-write), so
+              // the record mixes two versions of itself
 };
 
-// Checks every block's last two bytes against the check value, then puts
-// the saved bytes back. The blocks fixed are (update-sequence count - 1),
-// taken unsigned, and never more than the record holds; a count of 1 fixes
-// nothing. A record that is not `applied` is left unchanged.
+// Whether the record's saved bytes were put back (torn or not).
+constexpr bool fixupsApplied(FixupResult result) { return result != FixupResult::badHeader; }
+
+// Puts the saved bytes back over the last two bytes of every block. The
+// blocks fixed are (update-sequence count - 1), taken unsigned, and never
+// more than the record holds; a count of 1 fixes nothing. A block whose
+// last two bytes differ from the check value is fixed all the same and
+// makes the record `torn`: what it holds is still the best there is. A
+// record with a `badHeader` is left unchanged.
 FixupResult applyFixups(std::span<std::uint8_t> record);
 
 }  // namespace orvicel

@@ -15,7 +15,7 @@
 #include "filesystems/ntfs/mft_reader.h"
 #include "filesystems/ntfs/record_parser.h"
 #include "filesystems/ntfs/system_records.h"
-#include "filesystems/store/little_endian.h"
+#include "core/little_endian.h"
 #include "filesystems/store/scan_entry.h"
 
 namespace orvicel {

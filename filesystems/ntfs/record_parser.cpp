@@ -45,6 +45,7 @@ void MftRecordParser::copyInUse(std::span<const std::uint8_t> record) {
 struct MftRecordParser::Parse {
   std::uint64_t recordCluster = 0;
   std::uint64_t recordNumber = 0;
+  bool torn = false;
   bool inUse = false;
   bool recordFree = false;
   std::uint64_t size = 0;
@@ -69,7 +70,7 @@ int MftRecordParser::parseMftRecord(std::span<const std::uint8_t> record, ScanEn
   if (recordBytes == 0 || record.size() < recordBytes || !hasFileSignature(record)) return 0;
   copyInUse(record.first(recordBytes));
   lastFixup_ = applyFixups(record_);
-  if (lastFixup_ != FixupResult::applied) return 0;
+  if (!fixupsApplied(lastFixup_)) return 0;
 
   const RecordAttributes attributes = collectRecordAttributes(record_);
   const auto& standard = attributes.standardInformation;
@@ -84,6 +85,7 @@ int MftRecordParser::parseMftRecord(std::span<const std::uint8_t> record, ScanEn
   const auto fileName = readFileNameValue(fileNameAttribute->value);
   if (!fileName) return 0;
   Parse p;
+  p.torn = lastFixup_ == FixupResult::torn;
   p.recordCluster = recordCluster;
   p.recordNumber = recordNumberField(record_);
   out.mftRecord.set(p.recordNumber);
@@ -174,6 +176,14 @@ std::uint8_t MftRecordParser::settleStatus(Parse& p, bool folder) const {
     // The record lies in an MFT still in use: its clusters tell nothing.
     kind = entryKindNormal;
     if (p.inUse) p.status = entryStatusExisting;
+  }
+  if (p.torn && !folder) {
+    // Part of the record is older or newer than the rest: the runs or the
+    // resident bytes may belong to another version of the file, so how
+    // much of it survives cannot be told. A folder's status tells only
+    // whether its record is in use, which the header's block holds.
+    p.status = entryStatusNotComputable;
+    kind = entryKindNormal;
   }
   return kind;
 }

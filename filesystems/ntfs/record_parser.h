@@ -40,7 +40,8 @@ class MftRecordParser {
   // The $FILE_NAME of the record last parsed (also of a rejected one, once
   // its name was read).
   std::u16string_view name() const { return name_; }
-  // How the last record's fixup went: torn records are damaged, not files.
+  // How the last record's fixup went. A torn record is parsed all the same
+  // (its name and data are often whole) and its entry says it is damaged.
   FixupResult lastFixup() const { return lastFixup_; }
 
  private:

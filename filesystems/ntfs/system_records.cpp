@@ -30,7 +30,7 @@ bool findNameAt(const MountedVolume& volume, std::uint64_t cluster, std::u16stri
     const int read = volume.source->readSectors(*first + std::uint64_t{i} * volume.mftRecordSectors, std::as_writable_bytes(record),
                                  volume.mftRecordSectors);
     if (read == readWaitEnded) return false;
-    if (read != readOk || !hasFileSignature(record) || applyFixups(record) != FixupResult::applied) continue;
+    if (read != readOk || !hasFileSignature(record) || !fixupsApplied(applyFixups(record))) continue;
     if (nameMatches(record, name)) return true;
   }
   return false;

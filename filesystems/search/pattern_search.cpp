@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "filesystems/search/case_tables.h"
+#include "core/case_tables.h"
 #include "filesystems/search/pattern_scan.h"
 
 namespace orvicel {

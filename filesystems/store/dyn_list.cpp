@@ -4,8 +4,8 @@
 #include <cstring>
 #include <limits>
 
-#include "filesystems/store/list_allocation_failures.h"
-#include "filesystems/store/store_memory.h"
+#include "core/list_allocation_failures.h"
+#include "core/store_memory.h"
 
 namespace orvicel {
 namespace {

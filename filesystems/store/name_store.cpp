@@ -4,9 +4,9 @@
 #include <cstring>
 #include <new>
 
-#include "filesystems/store/list_allocation_failures.h"
+#include "core/list_allocation_failures.h"
 #include "filesystems/store/scan_entry_codes.h"
-#include "filesystems/store/store_memory.h"
+#include "core/store_memory.h"
 
 namespace orvicel {
 

@@ -4,10 +4,10 @@
 #include <mutex>
 
 #include "core/activity_table.h"
-#include "filesystems/store/list_allocation_failures.h"
+#include "core/list_allocation_failures.h"
 #include "filesystems/store/scan_entry_codes.h"
 #include "filesystems/store/scan_entry_list.h"
-#include "filesystems/store/store_memory.h"
+#include "core/store_memory.h"
 
 namespace orvicel {
 namespace {

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "filesystems/store/dyn_list.h"
-#include "filesystems/store/list_locks.h"
+#include "core/list_locks.h"
 #include "filesystems/store/name_store.h"
 
 namespace orvicel {

@@ -15,7 +15,7 @@
 #include <cstring>
 #include <type_traits>
 
-#include "filesystems/store/little_endian.h"
+#include "core/little_endian.h"
 
 namespace orvicel {
 

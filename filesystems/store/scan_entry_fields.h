@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "filesystems/store/little_endian.h"
+#include "core/little_endian.h"
 #include "filesystems/store/scan_entry.h"
 #include "filesystems/store/scan_entry_codes.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "disk/boot_sector.h"
-#include "filesystems/store/little_endian.h"
+#include "core/little_endian.h"
 #include "tests/support/param_names.h"
 
 namespace orvicel {

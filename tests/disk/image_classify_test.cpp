@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "disk/image_classify.h"
-#include "filesystems/store/little_endian.h"
+#include "core/little_endian.h"
 #include "tests/disk/fake_device.h"
 #include "tests/support/test_paths.h"
 

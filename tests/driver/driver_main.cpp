@@ -24,7 +24,7 @@
 #include "disk/sector_buffers.h"
 #include "filesystems/exfat/exfat_file_data.h"
 #include "filesystems/listing/listing_context.h"
-#include "filesystems/ntfsdata/ntfs_file_data.h"
+#include "filesystems/ntfs/data/ntfs_file_data.h"
 #include "filesystems/readers/reader_structure_search.h"
 #include "filesystems/store/result_lists.h"
 #include "platform/utf.h"

@@ -2,9 +2,9 @@
 
 #include "tests/support/test_disk.h"
 #include "filesystems/listing/display_filter_flags.h"
-#include "filesystems/ntfs_folders/ntfs_find.h"
-#include "filesystems/ntfs_folders/ntfs_folder_ids.h"
-#include "filesystems/ntfs_folders/ntfs_folder_index.h"
+#include "filesystems/ntfs/folders/ntfs_find.h"
+#include "filesystems/ntfs/folders/ntfs_folder_ids.h"
+#include "filesystems/ntfs/folders/ntfs_folder_index.h"
 #include "filesystems/store/scan_entry_codes.h"
 #include "filesystems/store/scan_entry_fields.h"
 #include "scan/mft_pass.h"

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "app/common/path_names.h"
+#include "core/path_names.h"
 #include "disk/fs_kind.h"
 #include "tests/support/test_disk.h"
 #include "filesystems/filedata/chain_saver.h"

@@ -4,8 +4,8 @@
 #include <string>
 #include <type_traits>
 
-#include "app/common/path_names.h"
-#include "app/common/text_writer.h"
+#include "core/path_names.h"
+#include "core/text_writer.h"
 #include "app/common/win32/long_path.h"
 #include "platform/folders.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/common/text_writer.h"
+#include "core/text_writer.h"
 #include "app/common/win32/long_path.h"
 #include "app/common/win32/wide_chars.h"
 

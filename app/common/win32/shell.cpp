@@ -7,7 +7,7 @@
 
 #include <array>
 
-#include "app/common/text_writer.h"
+#include "core/text_writer.h"
 #include "app/common/win32/wide_chars.h"
 
 namespace orvicel::win32 {

@@ -5,8 +5,8 @@
 #include <array>
 #include <string_view>
 
-#include "app/common/number_text.h"
-#include "app/common/text_writer.h"
+#include "core/number_text.h"
+#include "core/text_writer.h"
 #include "app/common/win32/wide_chars.h"
 
 namespace orvicel::win32 {

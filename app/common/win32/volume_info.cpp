@@ -6,7 +6,7 @@
 #include <array>
 #include <string>
 
-#include "app/common/path_names.h"
+#include "core/path_names.h"
 #include "app/common/win32/wide_chars.h"
 
 namespace orvicel::win32 {

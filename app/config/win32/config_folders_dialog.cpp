@@ -5,8 +5,8 @@
 #include <string>
 #include <tuple>
 
-#include "app/common/path_names.h"
-#include "app/common/text_writer.h"
+#include "core/path_names.h"
+#include "core/text_writer.h"
 #include "app/common/win32/folders.h"
 #include "app/common/win32/shell.h"
 #include "app/common/win32/wide_chars.h"

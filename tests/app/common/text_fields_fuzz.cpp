@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "app/common/hex_text.h"
-#include "app/common/text_copy.h"
+#include "core/text_copy.h"
 
 namespace {
 

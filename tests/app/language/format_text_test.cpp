@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "tests/app/common/written_text.h"
+#include "tests/support/written_text.h"
 
 namespace orvicel {
 namespace {

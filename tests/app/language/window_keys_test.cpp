@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/language/text_lines.h"
-#include "tests/app/common/written_text.h"
+#include "tests/support/written_text.h"
 
 namespace orvicel {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "disk/bitmap_cluster_marking.h"
 #include "filesystems/exfat/exfat_chain.h"
-#include "filesystems/store/allocation_map.h"
+#include "core/allocation_map.h"
 #include "tests/filesystems/exfat/exfat_test_volume.h"
 #include "tests/support/param_names.h"
 

@@ -18,7 +18,7 @@
 #include "filesystems/exfat/exfat_chain.h"
 #include "filesystems/exfat/exfat_volume_checks.h"
 #include "filesystems/readers/reader_structure_search.h"
-#include "filesystems/store/little_endian.h"
+#include "core/little_endian.h"
 #include "tests/disk/fake_device.h"
 #include "tests/disk/truth_facts.h"
 #include "tests/support/file_bytes.h"

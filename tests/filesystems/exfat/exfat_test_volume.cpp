@@ -5,8 +5,8 @@
 
 #include "disk/bitmap_cluster_marking.h"
 #include "disk/disk_source.h"
+#include "core/little_endian.h"
 #include "tests/support/test_disk.h"
-#include "filesystems/store/little_endian.h"
 
 namespace orvicel::test {
 namespace {

@@ -10,7 +10,7 @@
 
 #include "filesystems/fat/fat_find.h"
 #include "filesystems/fat/fat_paths.h"
-#include "filesystems/store/little_endian.h"
+#include "core/little_endian.h"
 #include "filesystems/store/scan_entry_codes.h"
 #include "tests/filesystems/fat/fat_test_slots.h"
 

@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "filesystems/store/little_endian.h"
+#include "core/little_endian.h"
 #include "tests/filesystems/fat/fat_test_slots.h"
 
 namespace orvicel::test {

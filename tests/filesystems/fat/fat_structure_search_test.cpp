@@ -17,7 +17,7 @@
 #include "disk/mount.h"
 #include "tests/support/test_disk.h"
 #include "disk/structure_search.h"
-#include "filesystems/store/little_endian.h"
+#include "core/little_endian.h"
 #include "tests/disk/fake_device.h"
 #include "tests/disk/truth_facts.h"
 #include "tests/filesystems/fat/fat_volume_walk.h"

@@ -6,7 +6,7 @@
 #include "disk/disk_source.h"
 #include "disk/mount.h"
 #include "filesystems/fat/fat_dir_slot.h"
-#include "filesystems/store/little_endian.h"
+#include "core/little_endian.h"
 
 namespace orvicel::test {
 

@@ -11,7 +11,7 @@
 #include "filesystems/fat/fat_cluster_state.h"
 #include "filesystems/fat/fat_status.h"
 #include "filesystems/listing/listing_context.h"
-#include "filesystems/store/allocation_map.h"
+#include "core/allocation_map.h"
 #include "filesystems/store/scan_entry_codes.h"
 #include "tests/disk/fake_device.h"
 

@@ -16,7 +16,7 @@
 #include "tests/support/test_disk.h"
 #include "filesystems/fat/fat_status.h"
 #include "filesystems/listing/listing_context.h"
-#include "filesystems/store/allocation_map.h"
+#include "core/allocation_map.h"
 #include "filesystems/filedata/chain_access.h"
 #include "filesystems/filedata/content_matcher.h"
 #include "filesystems/filedata/recovery_hooks.h"

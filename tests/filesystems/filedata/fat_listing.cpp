@@ -4,8 +4,8 @@
 
 #include "disk/cluster_chain.h"
 #include "disk/disk_source.h"
+#include "core/little_endian.h"
 #include "tests/support/test_disk.h"
-#include "filesystems/store/little_endian.h"
 
 namespace orvicel::test {
 namespace {

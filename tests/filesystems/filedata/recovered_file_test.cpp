@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/common/path_names.h"
+#include "core/path_names.h"
 #include "filesystems/filedata/chain_saver.h"
 #include "filesystems/filedata/entry_times.h"
 #include "filesystems/filedata/recovery_hooks.h"

@@ -14,7 +14,7 @@
 #include "filesystems/ntfs/data_runs.h"
 #include "filesystems/ntfs/record_parser.h"
 #include "filesystems/ntfs/run_list_rebuild.h"
-#include "filesystems/store/little_endian.h"
+#include "core/little_endian.h"
 #include "filesystems/store/scan_entry_codes.h"
 #include "filesystems/store/scan_entry_fields.h"
 #include "tests/filesystems/ntfs/ntfs_mount_test.h"

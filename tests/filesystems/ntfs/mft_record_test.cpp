@@ -6,7 +6,7 @@
 
 #include "filesystems/ntfs/attributes.h"
 #include "filesystems/ntfs/mft_record.h"
-#include "filesystems/store/little_endian.h"
+#include "core/little_endian.h"
 #include "tests/filesystems/ntfs/record_builder.h"
 
 namespace orvicel {
@@ -26,12 +26,15 @@ TEST(ApplyFixups, RestoresTheLastTwoBytesOfEveryBlock) {
   EXPECT_EQ(record, builder.buildFixedUp());
 }
 
-TEST(ApplyFixups, ATornRecordIsDamagedAndLeftAsItWas) {
-  Bytes record = plainRecord();
-  record[1022] ^= 0xFF;  // the second block was not written with the first
-  const Bytes before = record;
-  EXPECT_EQ(applyFixups(record), FixupResult::torn);
-  EXPECT_EQ(record, before);
+TEST(ApplyFixups, ATornRecordIsFixedUpAllTheSameAndSaysSo) {
+  const auto builder = RecordBuilder(4096).standardInformation().fileName(u"a.txt", 5, 10);
+  for (const std::size_t block : {1u, 2u, 7u}) {
+    Bytes record = builder.build();
+    // That block was not written with the others: it ends with another check value.
+    record[block * 512 + 510] ^= 0xFF;
+    EXPECT_EQ(applyFixups(record), FixupResult::torn) << block;
+    EXPECT_EQ(record, builder.buildFixedUp()) << block;
+  }
 }
 
 TEST(ApplyFixups, ACountOfZeroFixesEveryBlockTheRecordHolds) {

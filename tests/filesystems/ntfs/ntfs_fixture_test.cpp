@@ -23,7 +23,7 @@
 #include "filesystems/ntfs/mft_reader.h"
 #include "filesystems/ntfs/ntfs_tables.h"
 #include "filesystems/ntfs/record_parser.h"
-#include "filesystems/store/little_endian.h"
+#include "core/little_endian.h"
 #include "filesystems/store/scan_entry_codes.h"
 #include "filesystems/store/scan_entry_fields.h"
 #include "platform/utf.h"

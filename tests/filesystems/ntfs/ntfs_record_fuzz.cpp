@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(orvicel::ntfsFirstLcn(entry) <= volume().lastCluster || orvicel::ntfsFirstLcn(entry) == 7);
   }
 
-  if (orvicel::applyFixups(record) != orvicel::FixupResult::applied) return 0;
+  if (!orvicel::fixupsApplied(orvicel::applyFixups(record))) return 0;
   orvicel::AttributeWalker walker(record);
   int steps = 0;
   while (const auto attribute = walker.next()) {

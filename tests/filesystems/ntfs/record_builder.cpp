@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "filesystems/ntfs/run_list_codec.h"
-#include "filesystems/store/little_endian.h"
+#include "core/little_endian.h"
 
 namespace orvicel::test {
 namespace {

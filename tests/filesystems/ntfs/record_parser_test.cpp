@@ -9,7 +9,7 @@
 #include "filesystems/ntfs/attribute_list.h"
 #include "filesystems/ntfs/attributes.h"
 #include "filesystems/ntfs/record_parser.h"
-#include "filesystems/store/little_endian.h"
+#include "core/little_endian.h"
 #include "filesystems/store/scan_entry_codes.h"
 #include "filesystems/store/scan_entry_fields.h"
 #include "tests/filesystems/ntfs/record_builder.h"
@@ -104,11 +104,39 @@ TEST_F(RecordParserTest, WhatIsAcceptedByNameSizeAndTime) {
   EXPECT_EQ(ntfsAttributes(entry) & ntfsAttributeFolder, ntfsAttributeFolder);
 }
 
-TEST_F(RecordParserTest, ATornRecordIsDamagedNotAFile) {
-  Bytes record = RecordBuilder().standardInformation().fileName(u"f.bin", 5, 1).build();
+TEST_F(RecordParserTest, ARecordTornInItsSecondBlockKeepsItsNameAndDataAndIsMarkedDamaged) {
+  // The value runs from the first block into the second, whose check value
+  // is not the record's: a crash came between the two writes.
+  const Bytes value(700, 'x');
+  Bytes record =
+      RecordBuilder(1024, 70).standardInformation().fileName(u"torn.txt", 5, 1).resident(attributeData, value).build();
   record[1022] ^= 1;
-  EXPECT_EQ(parse(record), 0);
+  ASSERT_EQ(parse(record), 1);
   EXPECT_EQ(parser.lastFixup(), FixupResult::torn);
+  EXPECT_EQ(names.find(entry.name.get()), std::u16string_view(u"torn.txt"));
+  EXPECT_EQ(entry.size.get(), 700u);
+  EXPECT_EQ(entry.status, entryStatusNotComputable) << "not the 100 of whole resident data";
+  EXPECT_EQ(entry.kind, entryKindNormal);
+
+  volume.markUsed(recordCluster, 1);  // in an MFT in use an intact record would be existing
+  ASSERT_EQ(parse(record), 1);
+  EXPECT_EQ(entry.status, entryStatusNotComputable);
+
+  const Bytes folder = RecordBuilder().standardInformation().fileName(u"Docs", 5, 0, 0x10000000).build();
+  Bytes tornFolder = folder;
+  tornFolder[1022] ^= 1;
+  ASSERT_EQ(parse(folder), 1);
+  const std::uint8_t folderStatus = entry.status;
+  ASSERT_EQ(parse(tornFolder), 1);
+  EXPECT_EQ(entry.status, folderStatus) << "a folder's status is its record's use, which the first block holds";
+}
+
+TEST_F(RecordParserTest, ARecordWhoseFixupArrayLeavesTheFirstBlockIsRejected) {
+  Bytes record =
+      RecordBuilder().standardInformation().fileName(u"f.bin", 5, 1).resident(attributeData, Bytes(10, 1)).build();
+  storeLittleEndian<std::uint16_t>(record.data() + 4, 508);
+  EXPECT_EQ(parse(record), 0);
+  EXPECT_EQ(parser.lastFixup(), FixupResult::badHeader);
 }
 
 TEST_F(RecordParserTest, RecordsWithoutStandardInformationAreKeptWhenAsked) {

@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "filesystems/search/case_tables.h"
+#include "core/case_tables.h"
 #include "filesystems/search/marker_finders.h"
 #include "filesystems/search/pattern_search.h"
 #include "filesystems/search/text_tests.h"

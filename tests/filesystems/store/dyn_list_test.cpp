@@ -8,7 +8,7 @@
 
 #include "filesystems/store/dyn_list.h"
 #include "filesystems/store/scan_entry.h"
-#include "tests/filesystems/store/store_test_support.h"
+#include "tests/core/allocation_faults.h"
 
 namespace orvicel {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "filesystems/store/name_store.h"
 #include "filesystems/store/scan_entry_codes.h"
-#include "tests/filesystems/store/store_test_support.h"
+#include "tests/core/allocation_faults.h"
 
 namespace orvicel {
 namespace {

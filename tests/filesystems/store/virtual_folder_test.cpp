@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "filesystems/store/virtual_folder.h"
-#include "tests/filesystems/store/store_test_support.h"
+#include "tests/core/allocation_faults.h"
 
 namespace orvicel {
 namespace {

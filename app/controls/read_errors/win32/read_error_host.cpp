@@ -3,7 +3,7 @@
 #include <array>
 #include <atomic>
 
-#include "app/common/number_text.h"
+#include "core/number_text.h"
 #include "app/controls/read_errors/read_error_rules.h"
 #include "disk/disk_source.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/app/common/written_text.h"
+#include "tests/support/written_text.h"
 #include "tests/support/test_paths.h"
 
 namespace orvicel::win32 {

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "app/common/win32/wide_chars.h"
-#include "tests/app/common/written_text.h"
+#include "tests/support/written_text.h"
 #include "tests/support/test_paths.h"
 
 namespace orvicel::win32 {

@@ -9,7 +9,7 @@
 #include "app/common/win32/system_error_text.h"
 #include "app/common/win32/system_info.h"
 #include "app/common/win32/volume_info.h"
-#include "tests/app/common/written_text.h"
+#include "tests/support/written_text.h"
 
 namespace orvicel::win32 {
 namespace {

@@ -5,7 +5,7 @@
 #include <array>
 #include <string>
 
-#include "tests/app/common/written_text.h"
+#include "tests/support/written_text.h"
 #include "tests/app/config/win32/test_registry_key.h"
 
 namespace orvicel::win32 {

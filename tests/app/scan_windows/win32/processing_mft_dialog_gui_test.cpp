@@ -32,7 +32,7 @@
 #include "filesystems/store/scan_entry_list.h"
 #include "resources/dialogs/dialog_ids.h"
 #include "tests/app/controls/read_errors/win32/reading_windows_setup.h"
-#include "tests/filesystems/ntfs_folders/ntfs_test_lists.h"
+#include "tests/filesystems/ntfs/folders/ntfs_test_lists.h"
 #include "tests/gui/harness/gui_harness.h"
 #include "tests/support/test_paths.h"
 

@@ -1,0 +1,108 @@
+#include "filesystems/ntfs/data/ntfs_file_data.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "core/activity_table.h"
+#include "disk/mounted_volume.h"
+#include "filesystems/filedata/byte_buffer.h"
+#include "filesystems/filedata/entry_save.h"
+#include "filesystems/filedata/recovery_hooks.h"
+#include "filesystems/ntfs/data/ntfs_data_reader.h"
+#include "filesystems/store/scan_entry_codes.h"
+#include "filesystems/store/scan_entry_fields.h"
+
+namespace orvicel {
+namespace {
+
+// The located data of an entry whose data this reader can give.
+std::optional<NtfsDataLocation> readableData(const MountedVolume& volume, const ScanEntry& entry) {
+  auto location = locateNtfsData(volume, entry);
+  // Encrypted data is exported in its raw EFS form elsewhere, never passed
+  // off as the file's content.
+  if (location && (location->encrypted || (ntfsAttributes(entry) & ntfsAttributeEncrypted) != 0)) return std::nullopt;
+  return location;
+}
+
+SaveOutcome passData(const MountedVolume& volume, NtfsDataLocation location, const ScanEntry& entry,
+                     std::uint64_t size, const ChunkDestination& to) {
+  SaveOutcome outcome;
+  if (size == 0) return outcome;
+  NtfsDataReader reader(volume, std::move(location), size, size);
+  if (!reader.ready()) return {.end = SaveEnd::outOfMemory};
+  while (outcome.bytesPassed < size) {
+    if (savingStopRequested()) {
+      outcome.end = SaveEnd::stopped;
+      break;
+    }
+    const DataPiece piece = reader.read(outcome.bytesPassed, size - outcome.bytesPassed);
+    if (piece.unreadableBytes != 0) {
+      outcome.unreadableBytes += piece.unreadableBytes;
+      savingEvents().unreadableData(entry, outcome.bytesPassed, piece.unreadableBytes);
+    }
+    if (piece.deviceLost || piece.bytes.empty()) {
+      outcome.end = piece.deviceLost ? SaveEnd::deviceLost : SaveEnd::dataEnded;
+      break;
+    }
+    if (!chunkWriter().writeRecoveredChunk(to, piece.bytes, size)) {
+      outcome.end = SaveEnd::writerEnded;
+      break;
+    }
+    outcome.bytesPassed += piece.bytes.size();
+  }
+  return outcome;
+}
+
+}  // namespace
+
+SaveOutcome NtfsDataFiles::saveNtfsFile(MountedVolume& volume, std::optional<std::u16string_view> outputPath, ScanEntry& entry,
+                                        std::vector<std::byte>* memory, bool searchMode) {
+  const ActivityScope activity{ActivityId::saveNtfsFile};
+  std::optional<NtfsDataLocation> location;
+  if (entry.kind != entryKindCarved) {
+    // Found before the output file is made: a file that cannot be read
+    // leaves no empty file behind.
+    location = readableData(volume, entry);
+    if (!location) {
+      savingEvents().notSaved(entry);
+      return {.end = SaveEnd::notSaved};
+    }
+  }
+  SaveOutcome outcome = saveEntryData(volume, outputPath, entry, memory, searchMode, entry.size.get(),
+                                      [&](const ChunkDestination& to, std::uint64_t size) {
+                                        return passData(volume, std::move(*location), entry, size, to);
+                                      });
+  if (outcome.end == SaveEnd::dataEnded && !outputPath && memory != nullptr) {
+    memory->resize(static_cast<std::size_t>(outcome.bytesPassed));
+  }
+  return outcome;
+}
+
+std::vector<std::byte> NtfsDataFiles::readNtfsFileToMemory(MountedVolume& volume, const ScanEntry& entry, std::uint64_t offset,
+                                                           std::uint64_t length, std::span<std::byte> work) {
+  const ActivityScope activity{ActivityId::readNtfsFileToMemory};
+  const std::uint64_t size = entry.size.get();
+  if (length == 0 || offset >= size || entry.kind == entryKindCarved) return {};
+  auto location = readableData(volume, entry);
+  if (!location) return {};
+  const std::uint64_t wanted = std::min(length, size - offset);
+  std::vector<std::byte> bytes;
+  if (!allocateExactly(bytes, wanted)) return {};
+  NtfsDataReader reader(volume, std::move(*location), size, wanted, work);
+  std::uint64_t copied = 0;
+  while (copied < wanted) {
+    const DataPiece piece = reader.read(offset + copied, wanted - copied);
+    if (piece.bytes.empty() || piece.unreadableBytes != 0) break;
+    std::memcpy(bytes.data() + copied, piece.bytes.data(), piece.bytes.size());
+    copied += piece.bytes.size();
+  }
+  bytes.resize(static_cast<std::size_t>(copied));
+  return bytes;
+}
+
+void installNtfsFileData() {
+  static NtfsDataFiles files;
+  setNtfsFileData(&files);
+}
+
+}  // namespace orvicel

@@ -1,0 +1,103 @@
+#include "filesystems/ntfs/folders/folder_tree_fill.h"
+
+#include <algorithm>
+#include <array>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "core/activity_table.h"
+#include "filesystems/listing/display_filter_flags.h"
+#include "filesystems/ntfs/folders/ntfs_find.h"
+#include "filesystems/ntfs/folders/ntfs_paths.h"
+#include "core/case_tables.h"
+#include "filesystems/store/scan_entry_codes.h"
+#include "filesystems/store/scan_entry_fields.h"
+
+namespace orvicel {
+namespace {
+
+// The tree is the explorer's: deeper than this it is not walked.
+constexpr int maxTreeDepth = 256;
+
+bool isSubfolder(const ScanEntry& record) {
+  return record.kind != entryKindDotRecord && (ntfsAttributes(record) & ntfsAttributeFolder) != 0;
+}
+
+// Calls visit(record, name) for every folder the folder lists, until it
+// returns false.
+template <typename Visit>
+void forEachSubfolder(const ScanEntry& folder, Visit&& visit) {
+  ScanEntry record;
+  std::uint32_t index = 0;
+  std::uint32_t count = 0;
+  auto handle = ntfsFindFirst(folder, record, index, count, noDisplayFilter, {}, false);
+  if (!handle) return;
+  handle->list.noFilter = 1;
+  do {
+    if (isSubfolder(record) && !visit(record, handle->currentName)) break;
+  } while (ntfsFindNext(*handle, record, index) == 1);
+  ntfsCloseDir(std::move(handle));
+}
+
+struct Collected {
+  std::vector<std::pair<NtfsFolderRef, FolderTreeItem>> items;
+};
+
+void walkItems(FolderTree& tree, FolderTreeItem item, int depth, Collected& collected) {
+  for (; item != 0 && depth < maxTreeDepth; item = tree.nextSibling(item)) {
+    if (tree.isSpecial(item)) continue;
+    const NtfsFolderRef ref = tree.folderRef(item);
+    if (!tree.hasChildrenMark(item)) {
+      if (const auto folder = ntfsFolderRecord(ref); folder && ntfsFolderHasSubfolders(*folder)) tree.setHasChildrenMark(item);
+    }
+    collected.items.emplace_back(ref, item);
+    walkItems(tree, tree.firstChild(item), depth + 1, collected);
+  }
+}
+
+}  // namespace
+
+int folderStateImage(const ScanEntry& folder, std::u16string_view name) {
+  constexpr std::array<std::u16string_view, 3> recycleBins{u"Recycled", u"Recycler", u"$Recycle.Bin"};
+  if (std::any_of(recycleBins.begin(), recycleBins.end(), [&](auto bin) { return sameNameIgnoringCase(name, bin); })) {
+    return 3;
+  }
+  if (folder.status < entryStatusFullyFree) return 2;
+  if ((ntfsAttributes(folder) & ntfsAttributeCompressed) != 0) return 8;
+  if ((ntfsAttributes(folder) & ntfsAttributeEncrypted) != 0) return 9;
+  return folder.status == entryStatusFullyFree ? 1 : 0;
+}
+
+bool ntfsFolderHasSubfolders(const ScanEntry& folder) {
+  bool found = false;
+  forEachSubfolder(folder, [&](const ScanEntry&, std::u16string_view) {
+    found = true;
+    return false;
+  });
+  return found;
+}
+
+void fillFolderTree(FolderTree& tree, FolderTreeItem first) {
+  const ActivityScope activity{ActivityId::fillFolderTree};
+  Collected collected;
+  walkItems(tree, first, 0, collected);
+  FolderTreeItem target = tree.rootItem();
+  NtfsFolderRef folderRef = ntfsRootFolderRef;
+  if (!collected.items.empty()) {
+    target = tree.parent(collected.items.front().second);
+    if (target == 0) return;
+    folderRef = target == tree.rootItem() ? ntfsRootFolderRef : tree.folderRef(target);
+  }
+  if (target == 0) return;
+  const auto folder = ntfsFolderRecord(folderRef);
+  if (!folder) return;
+  std::set<NtfsFolderRef> shown;
+  for (const auto& [ref, item] : collected.items) shown.insert(ref);
+  forEachSubfolder(*folder, [&](const ScanEntry& record, std::u16string_view name) {
+    if (!shown.count(ntfsSourceOffset(record))) tree.insertFolder(target, record, name, folderStateImage(record, name));
+    return true;
+  });
+}
+
+}  // namespace orvicel

@@ -1,0 +1,147 @@
+#include "filesystems/ntfs/folders/ntfs_paths.h"
+
+#include <algorithm>
+#include <mutex>
+#include <set>
+
+#include "core/activity_table.h"
+#include "filesystems/listing/listing_context.h"
+#include "filesystems/ntfs/folders/ntfs_find.h"
+#include "filesystems/ntfs/folders/ntfs_folder_index.h"
+#include "core/case_tables.h"
+#include "filesystems/store/scan_entry_codes.h"
+#include "filesystems/store/scan_entry_fields.h"
+#include "filesystems/store/scan_entry_list.h"
+
+namespace orvicel {
+namespace {
+
+constexpr std::u16string_view lostFilesText = u"Lost files\\";
+
+struct NamedParent {
+  std::u16string name;
+  NtfsFolderRef ref = 0;
+  std::uint64_t parent = 0;
+};
+
+// The EntryList record of a parent number, with its name.
+std::optional<NamedParent> parentRecord(ResultLists& lists, std::uint64_t record) {
+  const std::lock_guard guard(lists.entryListLock);
+  const auto at = currentNtfsFolderIndex(lists).firstWithRecord(record);
+  if (!at) return std::nullopt;
+  const ScanEntry found = readScanEntry(lists.entryList, *at);
+  const auto name = lists.lostNames.find(found.name.get()).value_or(std::u16string_view{});
+  return NamedParent{std::u16string(name), ntfsListOffset(*at), ntfsParentPair(found)};
+}
+
+std::u16string entryName(ResultLists* lists, const ScanEntry& entry) {
+  if (lists == nullptr) return {};
+  return std::u16string(lists->lostNames.find(entry.name.get()).value_or(std::u16string_view{}));
+}
+
+// The first component of a typed path ("C:" becomes "C:\").
+std::u16string_view firstComponent(std::u16string_view path, std::size_t& rest) {
+  const std::size_t slash = path.find(u'\\');
+  rest = slash == std::u16string_view::npos ? path.size() : slash + 1;
+  return path.substr(0, slash == std::u16string_view::npos ? path.size() : slash);
+}
+
+// The folder named `component` in `folder`: its reference.
+std::optional<NtfsFolderRef> findSubfolder(const ScanEntry& folder, std::u16string_view component, bool& opened) {
+  ScanEntry record;
+  std::uint32_t index = 0;
+  std::uint32_t count = 0;
+  auto handle = ntfsFindFirst(folder, record, index, count, noDisplayFilter, {}, false);
+  opened = handle != nullptr;
+  if (!handle) return std::nullopt;
+  handle->list.noFilter = 1;
+  std::optional<NtfsFolderRef> found;
+  do {
+    const bool isFolder = record.kind != entryKindDotRecord && (ntfsAttributes(record) & ntfsAttributeFolder) != 0;
+    if (isFolder && sameNameIgnoringCase(handle->currentName, component)) {
+      found = ntfsSourceOffset(record);
+      break;
+    }
+  } while (ntfsFindNext(*handle, record, index) == 1);
+  ntfsCloseDir(std::move(handle));
+  return found;
+}
+
+}  // namespace
+
+std::optional<ScanEntry> ntfsFolderRecord(NtfsFolderRef ref) {
+  ScanEntry record;
+  record.attribute = attributeFolder;
+  setNtfsAttributes(record, ntfsAttributeFolder);
+  if (ref == ntfsRootFolderRef) {
+    record.mftRecord.set(ntfsRootRecord);
+    setNtfsParentPair(record, ntfsRootRecord);
+    return record;
+  }
+  if (ref == ntfsLostFilesFolderRef) {
+    record.mftRecord.set(ntfsLostFilesRecord);
+    return record;
+  }
+  ResultLists* lists = currentResultLists();
+  if (lists == nullptr || !isNtfsListOffset(ref)) return std::nullopt;
+  const std::lock_guard guard(lists->entryListLock);
+  const std::uint64_t index = ref / scanEntrySize;
+  if (index >= scanEntryCount(lists->entryList)) return std::nullopt;
+  return readScanEntry(lists->entryList, index);
+}
+
+NtfsFolderPath ntfsBuildEntryPath(const ScanEntry& folder, std::u16string_view rootText) {
+  const ActivityScope activity{ActivityId::ntfsBuildEntryPath};
+  ResultLists* lists = currentResultLists();
+  const std::u16string ownName = entryName(lists, folder);
+  const NtfsFolderRef ownRef = ntfsSourceOffset(folder);
+  std::u16string below = ownName + u'\\';
+  std::vector<NtfsFolderRef> chain{ownRef};
+  std::set<std::uint64_t> visited{folder.mftRecord.get()};
+  std::uint64_t parent = ntfsParentPair(folder);
+  while (parent != ntfsRootRecord) {
+    const auto up = lists == nullptr ? std::nullopt : parentRecord(*lists, parent);
+    if (!up || chain.size() >= ntfsMaxFolderChain || !visited.insert(parent).second) {
+      return {std::u16string(rootText) + std::u16string(lostFilesText) + below, {ntfsLostFilesFolderRef, ownRef}};
+    }
+    below = up->name + u'\\' + below;
+    chain.push_back(up->ref);
+    parent = up->parent;
+  }
+  chain.push_back(ntfsRootFolderRef);
+  std::reverse(chain.begin(), chain.end());
+  return {std::u16string(rootText) + below, std::move(chain)};
+}
+
+std::optional<NtfsResolvedPath> ntfsResolvePath(std::u16string_view rootText, std::u16string_view path,
+                                                NtfsFolderRef start) {
+  const ActivityScope activity{ActivityId::ntfsResolvePath};
+  std::size_t rest = 0;
+  const std::u16string_view first = firstComponent(path, rest);
+  std::u16string root(first);
+  if (!root.empty() && root.back() == u':') root += u'\\';
+  const bool rootMatches = sameNameIgnoringCase(root, rootText) || sameNameIgnoringCase(root + u'\\', rootText) ||
+                           sameNameIgnoringCase(first, rootText);
+  if (!rootMatches) return std::nullopt;
+  NtfsResolvedPath resolved;
+  resolved.folder = start;
+  resolved.path = std::u16string(rootText);
+  while (rest < path.size()) {
+    std::size_t next = 0;
+    const std::u16string_view component = firstComponent(path.substr(rest), next);
+    rest += next;
+    if (component.empty()) continue;
+    const auto folder = ntfsFolderRecord(resolved.folder);
+    if (!folder) return std::nullopt;
+    bool opened = false;
+    const auto found = findSubfolder(*folder, component, opened);
+    if (!opened) return std::nullopt;
+    if (!found || resolved.chain.size() >= ntfsMaxFolderChain) break;
+    resolved.folder = *found;
+    resolved.chain.push_back(*found);
+    resolved.path += std::u16string(component) + u'\\';
+  }
+  return resolved;
+}
+
+}  // namespace orvicel

@@ -1,0 +1,64 @@
+#include "tests/filesystems/ntfs/data/fake_ntfs_volume.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "tests/support/test_disk.h"
+#include "filesystems/store/scan_entry_fields.h"
+#include "tests/filesystems/ntfs/record_builder.h"
+
+namespace orvicel::test {
+namespace {
+
+constexpr std::uint32_t sectorsPerCluster = 2;
+constexpr std::uint32_t sectorBytes = fakeNtfsClusterBytes / sectorsPerCluster;
+
+}  // namespace
+
+FakeNtfsVolume::FakeNtfsVolume(std::uint64_t clusters)
+    : disk(std::make_shared<FakeDisk>(clusters * sectorsPerCluster, sectorBytes)), opener_(disk) {
+  resetDiskState();
+  openFakeSource();
+  MountedVolume& volume = testDisk().volume;
+  volume.fsKind = FsKind::ntfs;
+  volume.sectorsPerCluster = sectorsPerCluster;
+  volume.bytesPerCluster = fakeNtfsClusterBytes;
+  volume.firstDataSector = 2;
+  volume.lastCluster = clusters - 1;
+  volume.lastSector = clusters * sectorsPerCluster - 1;
+  volume.mftCluster = mftFirstCluster;
+  volume.mftRecordBytes = fakeNtfsClusterBytes;
+  volume.mftRecordSectors = sectorsPerCluster;
+  volume.mftRecordsPerCluster = 1;
+  volume.mftRunList = makeRunList({{mftRecordCount, mftFirstCluster}});
+}
+
+FakeNtfsVolume::~FakeNtfsVolume() { resetDiskState(); }
+
+std::uint64_t FakeNtfsVolume::putRecord(std::uint64_t number, std::span<const std::uint8_t> record) {
+  write(mftFirstCluster + number, record);
+  return (mftFirstCluster + number) * sectorsPerCluster;
+}
+
+void FakeNtfsVolume::write(std::uint64_t cluster, std::span<const std::uint8_t> bytes) {
+  std::memcpy(disk->bytes.data() + cluster * fakeNtfsClusterBytes, bytes.data(), bytes.size());
+}
+
+std::vector<std::byte> FakeNtfsVolume::clusterBytes(std::uint64_t cluster, std::uint64_t count) const {
+  const auto first = disk->bytes.begin() + static_cast<std::ptrdiff_t>(cluster * fakeNtfsClusterBytes);
+  return {first, first + static_cast<std::ptrdiff_t>(count * fakeNtfsClusterBytes)};
+}
+
+ScanEntry ntfsEntry(std::uint64_t recordNumber, std::uint64_t recordSector, std::uint64_t size,
+                    std::uint32_t attributes, std::uint8_t dataSource) {
+  ScanEntry entry;
+  entry.mftRecord.set(recordNumber);
+  entry.sector.set(recordSector);
+  entry.size.set(size);
+  entry.dataSource = dataSource;
+  setNtfsAttributes(entry, attributes);
+  setNtfsChangeTime(entry, sampleFiletime);
+  return entry;
+}
+
+}  // namespace orvicel::test
