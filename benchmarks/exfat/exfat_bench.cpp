@@ -112,7 +112,7 @@ void listFolderOf10000Entries(benchmark::State& state) {
     context.folder = data.bytes();
     std::uint32_t slot = 0;
     ScanEntry entry;
-    while (exfatNextEntrySet(slot, entry, 0, context)) ++parsed;
+    while (exfatNextEntrySet(slot, entry, exfatModeFullChecks, context)) ++parsed;
     return true;
   });
   state.counters["entries_per_folder"] = static_cast<double>(parsed) / static_cast<double>(state.iterations());
@@ -138,7 +138,7 @@ void parseFolderOf10000Entries(benchmark::State& state) {
     std::uint32_t slot = 0;
     ScanEntry entry;
     int parsed = 0;
-    while (exfatNextEntrySet(slot, entry, 0, context)) ++parsed;
+    while (exfatNextEntrySet(slot, entry, exfatModeFullChecks, context)) ++parsed;
     if (parsed != folderEntries) state.SkipWithError("entries lost");
   }
   test::testDisk().source.closeSource();

@@ -30,7 +30,7 @@ bool isFolderAttribute(std::uint16_t attributes) { return (attributes & attribut
 
 // The File entry of the next set at or after `at`, or none at the end of
 // the folder (a zero type byte or its last slot).
-std::optional<std::size_t> findFileEntry(std::span<const std::byte> folder, std::size_t at, std::int32_t mode) {
+std::optional<std::size_t> findFileEntry(std::span<const std::byte> folder, std::size_t at, ExfatListMode mode) {
   for (; hasSlot(folder, at); at += slotBytes) {
     const std::uint8_t* entry = slotBytesAt(folder, at);
     if (entry[0] == endOfFolder) return std::nullopt;
@@ -113,7 +113,7 @@ std::size_t exfatWorkBufferBytes(const MountedVolume& volume) {
   return std::max({std::size_t{volume.bytesPerCluster}, twoSectors, minTypeCheckerBufferBytes});
 }
 
-ExfatSetResult exfatParseEntrySet(std::uint32_t slot, ScanEntry& out, std::int32_t mode, ExfatEntrySetContext& context) {
+ExfatSetResult exfatParseEntrySet(std::uint32_t slot, ScanEntry& out, ExfatListMode mode, ExfatEntrySetContext& context) {
   MountedVolume& volume = *context.volume;
   const ActivityScope activity{ActivityId::exfatParseEntrySet};
   const std::span<const std::byte> folder = context.folder;
@@ -173,7 +173,7 @@ ExfatSetResult exfatParseEntrySet(std::uint32_t slot, ScanEntry& out, std::int32
   return parsed;
 }
 
-bool exfatNextEntrySet(std::uint32_t& slot, ScanEntry& out, std::int32_t mode, ExfatEntrySetContext& context) {
+bool exfatNextEntrySet(std::uint32_t& slot, ScanEntry& out, ExfatListMode mode, ExfatEntrySetContext& context) {
   // Every step moves on by at least one slot, so the walk ends with the folder.
   for (;;) {
     const ExfatSetResult result = exfatParseEntrySet(slot, out, mode, context);

@@ -67,7 +67,7 @@ bool loadFolder(ExfatDirHandle& handle, const ExfatFolderRef& folder) {
 
 // The next entry set from the end of the current one that passes the
 // filter; damaged sets are stepped over.
-int nextDiskRecord(ExfatDirHandle& handle, ScanEntry& out, std::int32_t mode, std::uint32_t& index) {
+int nextDiskRecord(ExfatDirHandle& handle, ScanEntry& out, ExfatListMode mode, std::uint32_t& index) {
   DirHandle& common = handle.common;
   common.recordFromList = 0;
   for (;;) {
@@ -107,7 +107,7 @@ ExfatFolderRef exfatFolderOf(const ScanEntry& record) {
   return folder;
 }
 
-std::unique_ptr<ExfatDirHandle> exfatFindFirst(MountedVolume& volume, const ExfatFolderRef& folder, ScanEntry& out, std::int32_t mode,
+std::unique_ptr<ExfatDirHandle> exfatFindFirst(MountedVolume& volume, const ExfatFolderRef& folder, ScanEntry& out, ExfatListMode mode,
                                                std::uint32_t& index, std::uint32_t& size, std::int32_t& arrayBytes,
                                                std::int32_t filterFlags, std::u16string_view mask) {
   const ActivityScope activity{ActivityId::exfatFindFirst};
@@ -142,7 +142,7 @@ std::unique_ptr<ExfatDirHandle> exfatFindFirst(MountedVolume& volume, const Exfa
   return handle;
 }
 
-int exfatFindNext(ExfatDirHandle& handle, ScanEntry& out, std::int32_t mode, std::uint32_t& index) {
+int exfatFindNext(ExfatDirHandle& handle, ScanEntry& out, ExfatListMode mode, std::uint32_t& index) {
   const ActivityScope activity{ActivityId::exfatFindNext};
   out.status = entryStatusUnparsed;
   switch (handle.source) {

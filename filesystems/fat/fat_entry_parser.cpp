@@ -129,7 +129,7 @@ void judgeDeletedStart(DirHandle& handle, ScanEntry& out) {
 
 }  // namespace
 
-std::uint32_t fatParseEntry(DirHandle& handle, std::uint32_t offset, ScanEntry& out, int mode) {
+std::uint32_t fatParseEntry(DirHandle& handle, std::uint32_t offset, ScanEntry& out, FatListMode mode) {
   MountedVolume& volume = *handle.volume;
   const ActivityScope activity{ActivityId::fatParseEntry};
   resetRecord(out);
@@ -166,7 +166,7 @@ std::uint32_t fatParseEntry(DirHandle& handle, std::uint32_t offset, ScanEntry& 
   return taken;
 }
 
-std::uint32_t fatParseDeletedEntry(DirHandle& handle, std::uint32_t offset, ScanEntry& out, int mode) {
+std::uint32_t fatParseDeletedEntry(DirHandle& handle, std::uint32_t offset, ScanEntry& out, FatListMode mode) {
   MountedVolume& volume = *handle.volume;
   const ActivityScope activity{ActivityId::fatParseDeletedEntry};
   out.deleted = 1;

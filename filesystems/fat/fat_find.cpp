@@ -64,7 +64,7 @@ bool loadFolder(DirHandle& handle, std::uint32_t folderId) {
   return bytes != 0 && looksLikeFolderStart(handle);
 }
 
-int nextDiskRecord(DirHandle& handle, ScanEntry& out, int mode, std::uint32_t& index) {
+int nextDiskRecord(DirHandle& handle, ScanEntry& out, FatListMode mode, std::uint32_t& index) {
   handle.recordFromList = 0;
   for (;;) {
     const std::uint64_t next = std::uint64_t{handle.position} + handle.step;
@@ -88,7 +88,7 @@ int nextDiskRecord(DirHandle& handle, ScanEntry& out, int mode, std::uint32_t& i
 
 }  // namespace
 
-std::unique_ptr<DirHandle> fatFindFirst(MountedVolume& volume, std::uint32_t folderId, ScanEntry& out, int mode, std::uint32_t& index,
+std::unique_ptr<DirHandle> fatFindFirst(MountedVolume& volume, std::uint32_t folderId, ScanEntry& out, FatListMode mode, std::uint32_t& index,
                                         std::uint32_t& size, std::int32_t& arrayBytes, std::int32_t filterFlags,
                                         std::u16string_view mask) {
   const ActivityScope activity{ActivityId::fatFindFirst};
@@ -122,7 +122,7 @@ std::unique_ptr<DirHandle> fatFindFirst(MountedVolume& volume, std::uint32_t fol
   return handle;
 }
 
-int fatFindNext(DirHandle& handle, ScanEntry& out, int mode, std::uint32_t& index) {
+int fatFindNext(DirHandle& handle, ScanEntry& out, FatListMode mode, std::uint32_t& index) {
   const ActivityScope activity{ActivityId::fatFindNext};
   handle.recordFromList = 1;
   out.status = entryStatusUnparsed;

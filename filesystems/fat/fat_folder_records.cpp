@@ -7,7 +7,7 @@
 
 namespace orvicel {
 
-std::optional<NamedRecord> findFolderRecord(MountedVolume& volume, std::uint32_t folderId, int mode,
+std::optional<NamedRecord> findFolderRecord(MountedVolume& volume, std::uint32_t folderId, FatListMode mode,
                                             const std::function<bool(const ScanEntry&, std::u16string_view)>& wanted,
                                             bool* opened) {
   ScanEntry record;

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "disk/mounted_volume.h"
+#include "filesystems/fat/fat_entry_parser.h"
 #include "filesystems/store/scan_entry.h"
 
 namespace orvicel {
@@ -21,7 +22,7 @@ struct NamedRecord {
 // The first record of the folder for which `wanted(record, name)` holds;
 // empty when the folder cannot be opened or none does. `opened` (when
 // given) tells which.
-std::optional<NamedRecord> findFolderRecord(MountedVolume& volume, std::uint32_t folderId, int mode,
+std::optional<NamedRecord> findFolderRecord(MountedVolume& volume, std::uint32_t folderId, FatListMode mode,
                                             const std::function<bool(const ScanEntry&, std::u16string_view)>& wanted,
                                             bool* opened = nullptr);
 

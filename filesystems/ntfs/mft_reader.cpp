@@ -46,7 +46,7 @@ RunReadResult readRunClusters(const MountedVolume& volume, std::span<const std::
 }
 
 bool keepExtensionRecord(DynList& records, std::span<const std::uint8_t> record) {
-  return AddBinToDynList(records, record.data(), record.size()) != nullptr;
+  return dynListAppendBytes(records, record.data(), record.size()) != nullptr;
 }
 
 std::span<const std::uint8_t> findExtensionRecord(const DynList& records, std::uint32_t recordBytes,

@@ -38,7 +38,7 @@ void setUpVolume(const std::uint8_t* tables, std::size_t size) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace orvicel;
   setUpVolume(data, size);
-  const std::int32_t mode = size > 0 && (data[0] & 1) != 0 ? exfatModeFoldersOnly : 0;
+  const ExfatListMode mode = size > 0 && (data[0] & 1) != 0 ? exfatModeFoldersOnly : exfatModeFullChecks;
   ExfatEntrySetContext context;
   context.volume = &orvicel::test::testDisk().volume;
   context.folder = std::span<const std::byte>(reinterpret_cast<const std::byte*>(data), size);

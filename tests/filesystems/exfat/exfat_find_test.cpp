@@ -39,7 +39,7 @@ struct Listing {
   std::uint32_t index = 0;
 };
 
-Listing listFolder(const ExfatFolderRef& folder, std::int32_t mode = exfatModeFullChecks,
+Listing listFolder(const ExfatFolderRef& folder, ExfatListMode mode = exfatModeFullChecks,
                    std::int32_t flags = noDisplayFilter, std::u16string_view mask = {}) {
   Listing listing;
   ScanEntry record;
@@ -170,11 +170,11 @@ TEST_F(ExfatFindTest, AFolderFromARecordIsOnDiskWhateverItsClusterNumber) {
   std::uint32_t index = 0;
   std::uint32_t size = 0;
   std::int32_t arrayBytes = 0;
-  const auto byId = exfatFindFirst(testDisk().volume, exfatFolderById(cluster), out, 0, index, size, arrayBytes, noDisplayFilter, {});
+  const auto byId = exfatFindFirst(testDisk().volume, exfatFolderById(cluster), out, exfatModeFullChecks, index, size, arrayBytes, noDisplayFilter, {});
   ASSERT_NE(byId, nullptr);
   EXPECT_EQ(out.kind, entryKindDotRecord) << "an id alone names the Rebuild folder";
   out = ScanEntry{};
-  const auto onDisk = exfatFindFirst(testDisk().volume, exfatFolderOf(record), out, 0, index, size, arrayBytes, noDisplayFilter, {});
+  const auto onDisk = exfatFindFirst(testDisk().volume, exfatFolderOf(record), out, exfatModeFullChecks, index, size, arrayBytes, noDisplayFilter, {});
   EXPECT_EQ(onDisk, nullptr) << "its clusters lie beyond the test disk: nothing to read";
   EXPECT_NE(out.kind, entryKindDotRecord);
 }
@@ -183,7 +183,7 @@ TEST_F(ExfatFindTest, ModesDecideWhatComesFirstAndWhatIsListed) {
   struct Case {
     const char* what;
     ExfatFolderRef folder;
-    std::int32_t mode;
+    ExfatListMode mode;
     std::vector<std::u16string> expected;
   };
   ExfatFolderRef sub = exfatFolderById(subCluster);
@@ -295,7 +295,7 @@ class ExfatListFolderTest : public ExfatFindTest {
       entry.attribute = 0x20;
       entry.deleted = 1;
       const std::lock_guard guard(lists.entryListLock);
-      AddBinToDynList(lists.entryList, &entry, scanEntrySize);
+      dynListAppendBytes(lists.entryList, &entry, scanEntrySize);
     }
   }
   void TearDown() override {

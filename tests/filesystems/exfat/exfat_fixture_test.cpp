@@ -47,7 +47,7 @@ void walk(const ExfatFolderLocation& location, const std::string& path, int dept
   std::uint32_t slot = 0;
   for (;;) {
     ScanEntry entry;
-    const ExfatSetResult result = exfatParseEntrySet(slot, entry, 0, context);
+    const ExfatSetResult result = exfatParseEntrySet(slot, entry, exfatModeFullChecks, context);
     if (result.outcome == ExfatSetOutcome::endOfFolder) break;
     ASSERT_EQ(result.outcome, ExfatSetOutcome::parsed) << path << " at " << slot;
     slot += result.bytesTaken;

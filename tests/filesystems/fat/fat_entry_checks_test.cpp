@@ -89,7 +89,7 @@ class CountingRebuild final : public EntryChecks {
 };
 
 // The record of "deleted in root.bin" in the FAT32 fixture's root, listed in `mode`.
-ScanEntry deletedRootFileListedIn(int mode) {
+ScanEntry deletedRootFileListedIn(FatListMode mode) {
   ScanEntry record;
   std::uint32_t index = 0;
   std::uint32_t size = 0;

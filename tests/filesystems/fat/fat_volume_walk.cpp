@@ -34,7 +34,7 @@ void walkFolder(std::uint32_t folderId, const std::string& path, int depth, std:
   std::uint32_t index = 0;
   std::uint32_t size = 0;
   std::int32_t arrayBytes = 0;
-  auto handle = fatFindFirst(testDisk().volume, folderId, record, 0, index, size, arrayBytes, -1, u"");
+  auto handle = fatFindFirst(testDisk().volume, folderId, record, fatModeFullChecks, index, size, arrayBytes, -1, u"");
   if (!handle) return;
   std::vector<std::pair<std::uint32_t, std::string>> folders;
   do {
@@ -48,7 +48,7 @@ void walkFolder(std::uint32_t folderId, const std::string& path, int depth, std:
     if ((record.attribute & attributeFolder) != 0 && record.firstCluster.get() >= 2) {
       folders.emplace_back(record.firstCluster.get(), childPath);
     }
-  } while (fatFindNext(*handle, record, 0, index) == 1);
+  } while (fatFindNext(*handle, record, fatModeFullChecks, index) == 1);
   fatCloseDir(std::move(handle));
   for (const auto& [cluster, childPath] : folders) walkFolder(cluster, childPath, depth + 1, entered, out);
 }
