@@ -1,7 +1,6 @@
-// Cluster arithmetic and FAT chain walks on the mounted volume, shared by
-// the FAT readers, the start-cluster validation and the saving code. Each
-// has a form for a given volume (tests, tools) and one for the process's
-// mounted volume.
+// Cluster arithmetic and FAT chain walks on a mounted volume, shared by the
+// FAT readers, the start-cluster validation and the saving code. Each takes
+// the volume it works on.
 #pragma once
 
 #include <cstddef>

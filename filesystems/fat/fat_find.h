@@ -1,7 +1,8 @@
 // Listing a FAT folder: find-first, find-next until 0, close. Folder ids
 // are clusters, 1 for the fixed FAT12/16 root, VirtualFolderId values for
 // the result lists, and 0x11000000 + c for the lost folder at cluster c
-// opened below Rebuild. Every call reads the mounted volume afresh.
+// opened below Rebuild. Every call reads the volume it is given afresh;
+// the handle keeps that volume for find-next.
 //
 // A record parsed from disk has its name in the handle (currentLongName)
 // until the next call and borrowed name 0; a record copied from a list

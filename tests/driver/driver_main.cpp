@@ -17,13 +17,11 @@
 #include <string_view>
 #include <vector>
 
+#include "app/startup/program_wiring.h"
 #include "disk/fs_kind.h"
 #include "disk/mount.h"
 #include "disk/source_with_volume.h"
-#include "filesystems/exfat/exfat_file_data.h"
 #include "filesystems/listing/listing_context.h"
-#include "filesystems/ntfs/data/ntfs_file_data.h"
-#include "filesystems/readers/reader_structure_search.h"
 #include "filesystems/store/result_lists.h"
 #include "platform/utf.h"
 #include "tests/driver/entry_report.h"
@@ -133,10 +131,7 @@ int run(const Arguments& arguments) {
     std::fputs("orvicel-driver: no memory for the sector buffers\n", stderr);
     return 2;
   }
-  ReaderStructureSearch structureSearch;
-  setStructureSearch(&structureSearch);
-  installExfatFileData();
-  installNtfsFileData();
+  const ProgramWiring wiring;
   const int mounted = mountVolume(volume, -1, 0, MountLoad::tables, platform::utf8ToUtf16(arguments.image),
                                   arguments.startSector, arguments.sectorCount, false, nullptr, FsKind::detect);
   std::unique_ptr<FolderReader> reader = mounted == 1 ? readerForMountedVolume(volume) : nullptr;

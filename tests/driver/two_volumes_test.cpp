@@ -11,11 +11,10 @@
 #include <thread>
 #include <vector>
 
+#include "app/startup/program_wiring.h"
 #include "disk/mount.h"
 #include "disk/source_with_volume.h"
-#include "filesystems/exfat/exfat_file_data.h"
 #include "filesystems/filedata/chain_saver.h"
-#include "filesystems/readers/reader_structure_search.h"
 #include "platform/utf.h"
 #include "tests/driver/exfat_folder_reader.h"
 #include "tests/driver/fat_folder_reader.h"
@@ -60,17 +59,10 @@ struct OpenedImage {
   bool mounted = false;
 };
 
+// The implementations wired as the program wires them.
 class TwoVolumesTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    previousSearch_ = setStructureSearch(&search_);
-    installExfatFileData();
-  }
-  void TearDown() override { setStructureSearch(previousSearch_); }
-
  private:
-  ReaderStructureSearch search_;
-  StructureSearch* previousSearch_ = nullptr;
+  ProgramWiring wiring_;
 };
 
 void expectEveryLiveFile(const std::string& fixture, const Recovered& recovered) {

@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (volume.mount() != 1) return 0;
   std::set<std::uint32_t> seen;
   walk(1, 0, seen);
-  orvicel::fatResolvePath(u"F:\\", u"F:\\A\\B\\C");
+  orvicel::fatResolvePath(orvicel::test::testDisk().volume, u"F:\\", u"F:\\A\\B\\C");
   orvicel::test::resetDiskState();
   return 0;
 }
