@@ -5,8 +5,8 @@
 #include <mutex>
 #include <span>
 
-#include "core/windows1250.h"
 #include "core/case_data.h"
+#include "core/windows1250.h"
 
 namespace orvicel {
 namespace {

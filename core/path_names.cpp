@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <string>
 
+#include "core/case_tables.h"
 #include "core/number_text.h"
 #include "core/text_writer.h"
-#include "core/case_tables.h"
 
 namespace orvicel {
 namespace {

@@ -7,8 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "disk/fs_kind.h"
 #include "core/little_endian.h"
+#include "disk/fs_kind.h"
 
 namespace orvicel {
 

@@ -4,11 +4,11 @@
 #include <cstddef>
 
 #include "core/activity_table.h"
-#include "disk/boot_sector.h"
+#include "core/little_endian.h"
 #include "disk/disk_source.h"
+#include "disk/file_system_opener.h"
 #include "disk/mount.h"
 #include "disk/vmdk_source.h"
-#include "core/little_endian.h"
 
 namespace orvicel {
 namespace {

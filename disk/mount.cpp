@@ -9,52 +9,25 @@
 #include <utility>
 
 #include "core/activity_table.h"
-#include "disk/bitmap_cluster_marking.h"
 #include "disk/boot_sector.h"
-#include "disk/cluster_chain.h"
 #include "disk/disk_events.h"
 #include "disk/disk_source.h"
 #include "disk/drive_settings.h"
-#include "disk/fat_cluster_marking.h"
+#include "disk/file_system_opener.h"
 #include "disk/image_classify.h"
 #include "disk/mounted_volume.h"
 #include "disk/sector_buffers.h"
-#include "disk/structure_search.h"
 #include "disk/vmdk_source.h"
-#include "core/little_endian.h"
-#include "platform/page_memory.h"
 
 namespace orvicel {
 namespace {
 
 using platform::DeviceAccess;
-using platform::PageMemory;
 
 // A mount restarts when it moves to a backup boot sector; the positions it
 // moves to are few and fixed, this only makes sure it ends.
 constexpr int maxAttempts = 8;
-// Sectors read at once when loading a table: keeps deviceLock free for
-// others between chunks.
-constexpr std::uint32_t tableReadSectors = 2048;
 constexpr std::size_t maxSectorBytes = 4096;
-
-// Where backups of a boot sector lie, in the order the mount looks.
-constexpr std::uint64_t exfatBackupSector = 12;
-
-// FAT32 boot sectors that lack a usable geometry hand on to the next copy:
-// 0 -> 6 -> 2 -> 16 (the usual backup, then where some tools put theirs).
-std::optional<std::uint64_t> nextFat32Copy(std::uint64_t position) {
-  switch (position) {
-    case 0:
-      return 6;
-    case 6:
-      return 2;
-    case 2:
-      return 16;
-    default:
-      return std::nullopt;
-  }
-}
 
 struct MountRun {
   explicit MountRun(MountedVolume& target) : volume(target) {}
@@ -98,45 +71,26 @@ int readBootCandidate(const MountedVolume& volume, std::uint64_t position, std::
 }
 
 // Looks for a backup boot sector behind a sector 0 that names nothing. The
-// first candidate whose signature matches and whose geometry holds wins.
+
+// Looks for a backup boot sector behind a sector 0 that names nothing: each
+// reader's backups in the table's order. The first candidate whose
+// signature names the reader's kind and whose geometry holds wins.
 std::optional<std::uint64_t> findBackupBootSector(MountRun& run) {
   MountedVolume& volume = run.volume;
   std::array<std::uint8_t, maxSectorBytes> probe{};
-  auto matches = [&](std::uint64_t position, FsKind kind) {
-    if (readBootCandidate(volume, position, probe) != readOk) return false;
-    const std::span<const std::uint8_t> sector(probe.data(), bootSectorBytes);
-    if (bootSectorKind(sector) != kind) return false;
-    switch (kind) {
-      case FsKind::exfat:
-        return parseExfatBootSector(sector).has_value();
-      case FsKind::fat32:
-        return parseFatBootSector(sector, kind).has_value();
-      default:
-        return parseNtfsBootSector(sector).has_value();
-    }
-  };
-  if (matches(exfatBackupSector, FsKind::exfat)) {
-    setRecordKind(run, FsKind::exfat);
-    return exfatBackupSector;
-  }
-  for (const std::uint64_t position : {std::uint64_t{2}, std::uint64_t{6}}) {
-    if (matches(position, FsKind::fat32)) {
-      setRecordKind(run, FsKind::fat32);
-      return position;
-    }
-  }
-  // NTFS keeps its backup at the partition's last sector (older systems:
-  // just past it); only a record tells where that is.
-  if (run.record && run.record->sectorCount != 0) {
-    for (const std::uint64_t position : {run.record->sectorCount - 1, run.record->sectorCount}) {
-      if (matches(position, FsKind::ntfs)) {
-        setRecordKind(run, FsKind::ntfs);
-        return position;
-      }
+  const std::uint64_t partitionSectors = run.record ? run.record->sectorCount : 0;
+  for (const FileSystemOpener* opener : fileSystemOpeners()) {
+    for (const BootCopy& copy : opener->backupBootSectors(partitionSectors)) {
+      if (readBootCandidate(volume, copy.position, probe) != readOk) continue;
+      const std::span<const std::uint8_t> sector(probe.data(), bootSectorBytes);
+      if (bootSectorKind(sector) != copy.kind || !opener->geometryHolds(sector, copy.kind)) continue;
+      setRecordKind(run, copy.kind);
+      return copy.position;
     }
   }
   return std::nullopt;
 }
+
 
 // The boot sector may use another sector size than the source reports (an
 // image of a 4096-byte-sector disk). The source then reads in the volume's
@@ -259,107 +213,6 @@ bool openPhysicalDrive(MountRun& run) {
   return true;
 }
 
-// --- Tables. ---
-
-// Reads `sectors` sectors from `first` into memory chunk by chunk. False
-// only when the user ended a device wait; unreadable chunks stay zeros.
-bool readTable(const MountedVolume& volume, std::uint64_t first, std::uint64_t sectors, PageMemory& into) {
-  const std::uint32_t sectorBytes = volume.source->sourceBytesPerSector();
-  for (std::uint64_t done = 0; done < sectors;) {
-    const auto chunk = static_cast<std::uint32_t>(std::min<std::uint64_t>(sectors - done, tableReadSectors));
-    const std::span<std::byte> target = into.bytes().subspan(static_cast<std::size_t>(done * sectorBytes),
-                                                             std::size_t{chunk} * sectorBytes);
-    if (volume.source->readSectors(first + done, target, chunk) == readWaitEnded) return false;
-    done += chunk;
-  }
-  return true;
-}
-
-bool allocateOrReport(const MountedVolume& volume, PageMemory& target, std::uint64_t bytes) {
-  if (bytes == 0 || bytes > std::numeric_limits<std::size_t>::max()) {
-    volume.source->diskEvents().allocationFailed(DiskAllocationFailure::volumeTables);
-    return false;
-  }
-  target = PageMemory::allocate(static_cast<std::size_t>(bytes));
-  if (target.empty()) {
-    volume.source->diskEvents().allocationFailed(DiskAllocationFailure::volumeTables);
-    return false;
-  }
-  return true;
-}
-
-bool loadFat(MountedVolume& volume, std::uint64_t fatStart, std::uint32_t fatSectors, bool damaged) {
-  // A damaged file system's FAT is not trusted: without it the chains run
-  // on as if every file were contiguous.
-  if (damaged) return true;
-  if (!allocateOrReport(volume, volume.fat, volume.fatBytes)) return false;
-  return readTable(volume, fatStart, fatSectors, volume.fat);
-}
-
-// Where the exFAT allocation bitmap lies: its entry in the root folder
-// names the cluster; without one, the first cluster of the heap.
-std::uint64_t exfatBitmapCluster(const MountedVolume& volume, std::uint64_t neededBytes) {
-  constexpr std::uint32_t rootSectorsLooked = 8;
-  const std::uint32_t sectorBytes = volume.source->sourceBytesPerSector();
-  const std::uint32_t sectors = std::min(volume.sectorsPerCluster, rootSectorsLooked);
-  PageMemory root = PageMemory::allocate(std::size_t{sectors} * sectorBytes);
-  if (!root.empty() && volume.source->readSectors(volume.rootDirSector, root.bytes(), sectors) == readOk) {
-    const auto* entries = reinterpret_cast<const std::uint8_t*>(root.data());
-    for (std::size_t offset = 0; offset + 32 <= std::size_t{sectors} * sectorBytes; offset += 32) {
-      const std::uint8_t* entry = entries + offset;
-      if (entry[0] == 0) break;  // end of the folder
-      // 0x81: allocation bitmap; flag bit 0 set marks TexFAT's second one.
-      if (entry[0] != 0x81 || (entry[1] & 1) != 0) continue;
-      const std::uint32_t first = loadLittleEndian<std::uint32_t>(entry + 20);
-      const std::uint64_t length = loadLittleEndian<std::uint64_t>(entry + 24);
-      if (first >= 2 && first <= volume.lastCluster && length >= neededBytes) return first;
-      break;
-    }
-  }
-  return 2;
-}
-
-bool loadExfatTables(MountedVolume& volume, const ExfatBootGeometry& g, bool damaged) {
-  const ActivityScope activity{ActivityId::loadVolumeTables};
-  if (!damaged) {
-    if (!loadFat(volume, g.fatStart, g.fatSectors, false)) return false;
-    const std::uint64_t bitmapBytes = (std::uint64_t{g.clusterCount} + 7) / 8;
-    const std::uint32_t sectorBytes = volume.source->sourceBytesPerSector();
-    const std::uint64_t bitmapSectors = (bitmapBytes + sectorBytes - 1) / sectorBytes;
-    const auto first = clusterToSector(volume, exfatBitmapCluster(volume, bitmapBytes));
-    // The buffer holds every sector read into it.
-    if (!first || !allocateOrReport(volume, volume.allocationBitmap, bitmapSectors * sectorBytes)) return false;
-    if (!readTable(volume, *first, bitmapSectors, volume.allocationBitmap)) return false;
-    volume.allocationBitmapBytes = bitmapBytes;
-  }
-  return fillAllocationMapFromBitmap(volume);
-}
-
-bool loadFatTables(MountedVolume& volume, const FatBootGeometry& g, bool damaged) {
-  const ActivityScope activity{ActivityId::loadVolumeTables};
-  if (!loadFat(volume, g.fatStart, g.fatSectors, damaged)) return false;
-  const std::uint64_t mapBytes = (volume.lastCluster + 1) / 2 + 1;
-  if (!volume.allocationMap.allocate(mapBytes)) return false;
-  volume.allocationMapBytes = mapBytes;
-  volume.freeClusterCount = markUsedFatClusters(volume);
-  return true;
-}
-
-bool loadNtfsTables(MountedVolume& volume, bool damaged) {
-  const ActivityScope activity{ActivityId::loadVolumeTables};
-  for (auto& record : volume.mftRecords) {
-    if (!allocateOrReport(volume, record, volume.mftRecordBytes)) return false;
-  }
-  // $MFT's own record, as stored; the NTFS reader applies its fixups.
-  if (const auto sector = clusterToSector(volume, volume.mftCluster)) {
-    if (volume.source->readSectors(*sector, volume.mftRecords[0].bytes(), volume.mftRecordSectors) == readWaitEnded) return false;
-  }
-  structureSearch().loadNtfsTables(volume, !damaged);
-  // The free-space scan makes the NTFS map itself, at this size.
-  volume.allocationMapBytes = (volume.lastCluster + 1) / 2 + 1;
-  return true;
-}
-
 // --- Layouts without a file system. ---
 
 // A source nothing was recognised on: a plain run of one-sector clusters,
@@ -402,85 +255,40 @@ void rawLayout(MountRun& run, MountedVolume& volume, FsKind kind) {
   currentDriveSettings(volume).damaged = 1;
 }
 
-// --- Geometry by kind. ---
 
-void applyFatGeometry(MountedVolume& volume, const FatBootGeometry& g) {
-  volume.sectorsPerCluster = g.sectorsPerCluster;
-  volume.bytesPerCluster = g.sectorsPerCluster * g.bytesPerSector;
-  volume.fatBytes = g.fatBytes;
-  volume.fatEntries = g.fatEntries;
-  volume.rootDirSector = g.rootDirSector;
-  volume.rootCluster = g.rootCluster;
-  volume.firstDataSector = g.firstDataSector;
-  volume.clusterBase = g.firstDataSector - 2 * std::uint64_t{g.sectorsPerCluster};  // may wrap: see the field
-  volume.lastCluster = g.lastCluster;
-  volume.volumeSectors = g.totalSectors;
-}
-
-// A FAT entry in its 32 bytes, judged strictly enough that chance data
-// rarely passes: a short-name entry with printable name bytes and sane
-// attributes, or a long-name entry with its fixed zeros.
-bool looksLikeDirectoryEntry(const std::uint8_t* entry, std::uint64_t lastCluster) {
-  if (entry[0] == 0) return false;
-  const std::uint8_t attributes = entry[11];
-  if (attributes == 0x0F) {
-    const std::uint8_t order = entry[0] & 0x3F;
-    return (entry[0] == 0xE5 || (order >= 1 && order <= 20 && (entry[0] & 0x80) == 0)) && entry[12] == 0 &&
-           entry[26] == 0 && entry[27] == 0;
-  }
-  if ((attributes & 0xC0) != 0) return false;
-  for (int i = 0; i < 11; ++i) {
-    const std::uint8_t c = entry[i];
-    if (i == 0 && (c == 0xE5 || c == 0x05 || c == '.')) continue;
-    if (c < 0x20 || std::strchr("\"*+,/:;<=>?\\[]|", c) != nullptr) return false;
-  }
-  const std::uint32_t cluster =
-      (std::uint32_t{loadLittleEndian<std::uint16_t>(entry + 20)} << 16) | loadLittleEndian<std::uint16_t>(entry + 26);
-  return cluster <= lastCluster;
-}
-
-// A fresh FAT32 format over an older volume leaves a root that holds only
-// the last long-name entry of "System Volume Information". When the root looks
-// like that, the older volume's data start is looked for at the places
-// common tools put it.
-void checkFat32DataStart(MountedVolume& volume) {
-  static constexpr std::uint8_t sviName[32] = {0x42, 0x20, 0x00, 0x49, 0x00, 0x6E, 0x00, 0x66, 0x00, 0x6F, 0x00,
-                                               0x0F, 0x00, 0x72, 0x72, 0x00, 0x6D, 0x00, 0x61, 0x00, 0x74, 0x00,
-                                               0x69, 0x00, 0x6F, 0x00, 0x00, 0x00, 0x6E, 0x00, 0x00, 0x00};
-  const std::uint32_t sectorBytes = volume.source->sourceBytesPerSector();
-  PageMemory sector = PageMemory::allocate(sectorBytes);
-  if (sector.empty() || volume.source->readSectors(volume.firstDataSector, sector.bytes(), 1) != readOk) return;
-  const auto* bytes = reinterpret_cast<const std::uint8_t*>(sector.data());
-  auto isSvi = [&](std::size_t slot) {
-    const std::uint8_t* entry = bytes + slot;
-    return (entry[0] == 0x42 || entry[0] == 0xE5) && std::memcmp(entry + 1, sviName + 1, 31) == 0;
-  };
-  const bool onlySvi = (isSvi(0) && bytes[0x60] == 0 && bytes[0x80] == 0 && bytes[0xA0] == 0) ||
-                       (isSvi(0x20) && bytes[0x80] == 0 && bytes[0xA0] == 0 && bytes[0xC0] == 0);
-  if (!onlySvi) return;
-  const std::uint64_t total = volume.volumeSectors;
-  for (const std::uint64_t candidate : {37440u, 32768u, 8192u, 122176u, 480u, 240u}) {
-    if (candidate == volume.firstDataSector || candidate + volume.sectorsPerCluster > total) continue;
-    if (volume.source->readSectors(candidate, sector.bytes(), 1) != readOk) continue;
-    if (looksLikeDirectoryEntry(bytes, volume.lastCluster) && looksLikeDirectoryEntry(bytes + 32, volume.lastCluster)) {
-      // The clusters are counted from the older data start.
-      volume.firstDataSector = candidate;
-      volume.clusterBase = candidate - 2 * std::uint64_t{volume.sectorsPerCluster};
-      volume.lastCluster = std::min<std::uint64_t>((total - candidate) / volume.sectorsPerCluster + 1,
-                                                    volume.fatEntries - std::uint64_t{1});
-      return;
-    }
-  }
-}
-
-std::uint64_t lastSectorOfClusters(const MountedVolume& volume, bool withBase) {
+// The last sector of the volume's clusters; noSector when it cannot be told.
+std::uint64_t lastSectorOfClusters(const MountedVolume& volume) {
   const std::uint64_t perCluster = volume.sectorsPerCluster;
   if (perCluster == 0 || volume.lastCluster >= std::numeric_limits<std::uint64_t>::max() / perCluster - 1) {
     return noSector;
   }
-  const std::uint64_t sectors = (volume.lastCluster + 1) * perCluster;
-  return (withBase ? sectors + volume.clusterBase : sectors) - 1;
+  return (volume.lastCluster + 1) * perCluster + volume.clusterBase - 1;
 }
+
+// What a reader works on while it opens the volume of this mount run; the
+// run's size and boot position follow the sector size it adopts.
+class MountOpening final : public VolumeOpening {
+ public:
+  MountOpening(MountRun& run, MountedVolume& opened, FsKind openedKind)
+      : VolumeOpening(opened, openedKind), run_(run) {
+    bootSector = bootView(run);
+    bootPosition = run.bootPosition;
+    volumeSectors = run.volumeSectors;
+  }
+
+  bool adoptSectorSize(std::uint32_t bytes) override {
+    run_.volumeSectors = volumeSectors;
+    const bool adopted = orvicel::adoptSectorSize(run_, bytes);
+    volumeSectors = run_.volumeSectors;
+    bootPosition = run_.bootPosition;
+    return adopted;
+  }
+
+  bool resizeClusterBuffers() override { return volume.source->resizeClusterBuffers(volume.bytesPerCluster) != 0; }
+
+ private:
+  MountRun& run_;
+};
 
 // The user's override or a forced kind: locate the structures of the kind
 // without trusting the boot sector. Returns mounted, or failed when a
@@ -502,59 +310,80 @@ Attempt applyOverride(MountRun& run, MountedVolume& volume, bool forced) {
   volume.bytesPerCluster = volume.sectorsPerCluster * sectorBytes;
   volume.source->resizeClusterBuffers(volume.bytesPerCluster);
 
-  StructureSearch& search = structureSearch();
-  int found = 1;
-  switch (volume.fsKind) {
-    case FsKind::fat16:
-      volume.rootCluster = 1;
-      if (!userOverride) volume.sectorsPerCluster = defaultSectorsPerCluster(run.volumeSectors, FsKind::fat16, sectorBytes);
-      volume.bytesPerCluster = volume.sectorsPerCluster * sectorBytes;
-      found = search.mountFat16WithoutBootSector(volume);
-      break;
-    case FsKind::fat32:
-      found = search.mountFat32WithoutBootSector(volume);
-      break;
-    case FsKind::exfat:
-      found = search.mountExfatWithoutBootSector(volume);
-      break;
-    case FsKind::ntfs: {
-      // NTFS placed by hand, or at the start of the range.
-      volume.firstDataSector = 2;
-      volume.clusterBase = 0;
-      const std::uint64_t placedCount = settings.ntfsSectorCount.get();
-      if (placedCount != 0) {
-        volume.clusterBase = settings.ntfsStartSector.get();
-        volume.firstDataSector = volume.clusterBase + 2;
-        run.volumeSectors = placedCount;
-        volume.volumeSectors = placedCount;
-      }
-      volume.mftRecordBytes = std::max<std::uint32_t>(1024, sectorBytes);
-      volume.mftRecordSectors = volume.mftRecordBytes / sectorBytes;
-      const std::uint64_t sectors = run.volumeSectors == noSector ? 0 : run.volumeSectors;
-      volume.lastCluster = sectors / volume.sectorsPerCluster > 0 ? sectors / volume.sectorsPerCluster - 1 : 0;
-      volume.mftRecordsPerCluster = volume.bytesPerCluster / volume.mftRecordBytes;
-      for (std::size_t i = 0; i < 2; ++i) {
-        if (!allocateOrReport(volume, volume.mftRecords[i], volume.mftRecordBytes)) return Attempt::failed;
-      }
-      settings.damaged = 1;
-      return Attempt::mounted;
-    }
-    case FsKind::unrecognised:
-      rawLayout(run, volume, FsKind::ntfs);
-      return Attempt::mounted;
-    default:  // a plain range of sectors, or FAT12: nothing to locate
-      return Attempt::mounted;
-  }
-  if (found == 1) {
-    volume.source->diskEvents().showExistingEntries();
-    settings.damaged = 0;
+  if (volume.fsKind == FsKind::unrecognised) {
+    rawLayout(run, volume, FsKind::ntfs);
     return Attempt::mounted;
+  }
+  FileSystemOpener* opener = openerFor(volume.fsKind);
+  if (opener == nullptr) return Attempt::mounted;  // a plain range of sectors: nothing to locate
+
+  MountOpening opening(run, volume, volume.fsKind);
+  opening.userOverride = userOverride;
+  const OpenOutcome located = opener->locateWithoutBootSector(opening);
+  run.volumeSectors = opening.volumeSectors;
+  switch (located) {
+    case OpenOutcome::opened:
+      volume.source->diskEvents().showExistingEntries();
+      settings.damaged = 0;
+      return Attempt::mounted;
+    case OpenOutcome::damagedStructure:  // placed as it stands
+      return Attempt::mounted;
+    case OpenOutcome::readError:
+    case OpenOutcome::stoppedByUser:
+      return Attempt::failed;
+    case OpenOutcome::notThisFileSystem:
+      break;
   }
   if (!userOverride) return Attempt::failed;
   if (volume.fsKind == FsKind::fat16) volume.source->diskEvents().mountMessage(MountMessage::cannotLocateFat16, {});
   if (volume.fsKind == FsKind::fat32) volume.source->diskEvents().mountMessage(MountMessage::cannotLocateFat32, {});
   rawLayout(run, volume, volume.fsKind == FsKind::exfat ? FsKind::exfat : FsKind::ntfs);
   return Attempt::mounted;
+}
+
+// Opens the volume the boot sector describes through its kind's reader.
+// mounted, retryAtBackup (run.bootPosition moved) or failed; a boot sector
+// whose signature is right but whose geometry cannot be used leaves the
+// source mounted as a plain cluster space.
+Attempt openRecognisedVolume(MountRun& run, MountedVolume& volume, FsKind kind, bool damaged) {
+  if (FileSystemOpener* opener = openerFor(kind)) {
+    MountOpening opening(run, volume, kind);
+    opening.damaged = damaged;
+    const OpenOutcome outcome = opener->open(opening);
+    run.volumeSectors = opening.volumeSectors;
+    switch (outcome) {
+      case OpenOutcome::opened:
+        volume.lastSector = lastSectorOfClusters(volume);
+        return Attempt::mounted;
+      case OpenOutcome::damagedStructure:
+        if (opening.retryAt) {
+          run.bootPosition = *opening.retryAt;
+          setRecordKind(run, kind);
+          volume.source->diskEvents().showExistingEntries();
+          return Attempt::retryAtBackup;
+        }
+        break;
+      case OpenOutcome::notThisFileSystem:
+        break;
+      case OpenOutcome::readError:
+      case OpenOutcome::stoppedByUser:
+        return Attempt::failed;
+    }
+  }
+  setRecordKind(run, FsKind::unrecognised);
+  plainClusterSpace(run, volume);
+  return Attempt::mounted;
+}
+
+// A sector 0 that names nothing: the first reader that finds its structures
+// behind it builds a boot sector in its place. True when one did.
+bool buildBootSectorFromStructures(MountRun& run, const MountedVolume& volume) {
+  const std::uint64_t hint = run.record ? run.record->sectorCount : 0;
+  const std::span<std::uint8_t> bootOut(run.boot.data(), bootSectorBytes);
+  for (FileSystemOpener* opener : fileSystemOpeners()) {
+    if (opener->buildBootSector(volume, run.bootPosition, hint, volume.lastSector, bootOut)) return true;
+  }
+  return false;
 }
 
 // One attempt: open, read the boot sector at run.bootPosition, recognise,
@@ -601,11 +430,7 @@ Attempt mountAttempt(MountRun& run) {
       kind = bootSectorKind(bootView(run));
       if (kind == FsKind::ntfs) events.setDuplicateBlocking(true);
       if (kind != FsKind::none || pass > 0) break;
-      const std::uint64_t hint = run.record ? run.record->sectorCount : 0;
-      if (structureSearch().probeNtfsByMft(volume, run.bootPosition, hint, volume.lastSector,
-                                           std::span<std::uint8_t>(run.boot.data(), bootSectorBytes)) != 1) {
-        break;
-      }
+      if (!buildBootSectorFromStructures(run, volume)) break;
       keepBootCopy();
     }
     if (kind == FsKind::none) {
@@ -629,81 +454,9 @@ Attempt mountAttempt(MountRun& run) {
   // structures located below.
   if (run.load == MountLoad::kindOnly && !forced) return Attempt::mounted;
 
-  const bool damaged = currentDriveSettings(volume).damaged != 0;
   if (!forced) {
-    const std::span<const std::uint8_t> boot = bootView(run);
-    bool recognised = false;
-    if (isFatChainKind(kind)) {
-      auto g = parseFatBootSector(boot, kind);
-      if (!g && kind == FsKind::fat32) {
-        if (const auto next = nextFat32Copy(run.bootPosition)) {
-          run.bootPosition = *next;
-          setRecordKind(run, FsKind::fat32);
-          events.showExistingEntries();
-          return Attempt::retryAtBackup;
-        }
-      }
-      if (g && adoptSectorSize(run, g->bytesPerSector)) {
-        applyFatGeometry(volume, *g);
-        run.volumeSectors = g->totalSectors;
-        if (kind == FsKind::fat32) checkFat32DataStart(volume);
-        if (!volume.source->resizeClusterBuffers(volume.bytesPerCluster)) return Attempt::failed;
-        if (!loadFatTables(volume, *g, damaged)) return Attempt::failed;
-        volume.lastSector = lastSectorOfClusters(volume, true);
-        recognised = true;
-      }
-    } else if (kind == FsKind::exfat) {
-      const auto g = parseExfatBootSector(boot);
-      if (!g && run.bootPosition == 0) {
-        run.bootPosition = exfatBackupSector;
-        setRecordKind(run, FsKind::exfat);
-        events.showExistingEntries();
-        return Attempt::retryAtBackup;
-      }
-      if (g && adoptSectorSize(run, g->bytesPerSector)) {
-        volume.sectorsPerCluster = g->sectorsPerCluster;
-        volume.bytesPerCluster = g->sectorsPerCluster * g->bytesPerSector;
-        volume.fatBytes = g->fatBytes;
-        volume.fatEntries = g->fatEntries;
-        volume.rootCluster = g->rootCluster;
-        volume.firstDataSector = g->clusterHeapOffset;
-        volume.clusterBase = g->clusterHeapOffset - 2 * std::uint64_t{g->sectorsPerCluster};
-        volume.lastCluster = g->lastCluster;
-        volume.volumeSectors = g->volumeSectors;
-        run.volumeSectors = g->volumeSectors;
-        volume.rootDirSector = clusterToSector(volume, g->rootCluster).value_or(g->clusterHeapOffset);
-        if (!volume.source->resizeClusterBuffers(volume.bytesPerCluster)) return Attempt::failed;
-        if (!loadExfatTables(volume, *g, damaged)) return Attempt::failed;
-        volume.lastSector = lastSectorOfClusters(volume, true);
-        recognised = true;
-      }
-    } else if (kind == FsKind::ntfs) {
-      const auto g = parseNtfsBootSector(boot);
-      if (g && adoptSectorSize(run, g->bytesPerSector)) {
-        volume.sectorsPerCluster = g->sectorsPerCluster;
-        volume.bytesPerCluster = g->sectorsPerCluster * g->bytesPerSector;
-        volume.firstDataSector = 2;
-        volume.clusterBase = 0;
-        volume.volumeSectors = g->volumeSectors;
-        run.volumeSectors = g->volumeSectors;
-        volume.lastCluster = g->lastCluster;
-        volume.mftCluster = g->mftCluster;
-        volume.mftMirrCluster = g->mftMirrCluster;
-        volume.mftRecordBytes = g->recordBytes;
-        volume.mftRecordSectors = g->recordSectors;
-        volume.mftRecordsPerCluster = g->recordsPerCluster;
-        if (!volume.source->resizeClusterBuffers(volume.bytesPerCluster)) return Attempt::failed;
-        if (!loadNtfsTables(volume, damaged)) return Attempt::failed;
-        volume.lastSector = lastSectorOfClusters(volume, false);
-        recognised = true;
-      }
-    }
-    if (!recognised) {
-      // A boot sector whose signature is right but whose geometry cannot be
-      // used: the source is mounted as a plain cluster space.
-      setRecordKind(run, FsKind::unrecognised);
-      plainClusterSpace(run, volume);
-    }
+    const Attempt recognised = openRecognisedVolume(run, volume, kind, currentDriveSettings(volume).damaged != 0);
+    if (recognised != Attempt::mounted) return recognised;
   }
 
   const Attempt result = applyOverride(run, volume, forced);

@@ -11,10 +11,10 @@
 #include <span>
 #include <vector>
 
+#include "core/allocation_map.h"
 #include "disk/disk_source.h"
 #include "disk/drive_settings.h"
 #include "disk/fs_kind.h"
-#include "core/allocation_map.h"
 #include "platform/page_memory.h"
 
 namespace orvicel {
@@ -35,7 +35,7 @@ struct MountedVolume {
   std::uint32_t fatBytes = 0;
   std::uint32_t fatEntries = 0;
 
-  // Four bits per cluster (filesystems/store). The NTFS scan makes its map
+  // Four bits per cluster (core/allocation_map.h). The NTFS scan makes its map
   // itself; allocationMapBytes is then the size it is to have.
   AllocationMap allocationMap;
   std::uint64_t allocationMapBytes = 0;

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "core/activity_table.h"
+#include "core/case_tables.h"
 #include "filesystems/ntfs/folders/ntfs_folder_index.h"
 #include "filesystems/ntfs/folders/record_keys.h"
-#include "core/case_tables.h"
 #include "filesystems/store/scan_entry_codes.h"
 #include "filesystems/store/scan_entry_fields.h"
 #include "filesystems/store/scan_entry_list.h"

@@ -6,14 +6,14 @@
 #include <span>
 #include <vector>
 
-#include "core/number_text.h"
 #include "core/activity_table.h"
+#include "core/number_text.h"
 #include "disk/cluster_chain.h"
 #include "disk/disk_source.h"
 #include "filesystems/ntfs/data_runs.h"
+#include "filesystems/ntfs/folders/ntfs_folder_index.h"
 #include "filesystems/ntfs/mft_reader.h"
 #include "filesystems/ntfs/record_parser.h"
-#include "filesystems/ntfs/folders/ntfs_folder_index.h"
 #include "filesystems/store/scan_entry_codes.h"
 #include "scan/mft_entry_append.h"
 

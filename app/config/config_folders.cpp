@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "core/path_names.h"
 #include "app/config/path_join.h"
+#include "core/path_names.h"
 
 namespace orvicel {
 namespace {

@@ -4,10 +4,11 @@
 #include "filesystems/filedata/chain_access.h"
 #include "filesystems/filedata/other_file_data.h"
 #include "filesystems/ntfs/data/ntfs_file_data.h"
+#include "filesystems/readers/file_system_readers.h"
 
 namespace orvicel {
 
-ProgramWiring::ProgramWiring() : previousSearch_(setStructureSearch(&structureSearch_)) {
+ProgramWiring::ProgramWiring() : previousOpeners_(setFileSystemOpeners(fileSystemReaders())) {
   installExfatFileData();
   installNtfsFileData();
 }
@@ -15,7 +16,7 @@ ProgramWiring::ProgramWiring() : previousSearch_(setStructureSearch(&structureSe
 ProgramWiring::~ProgramWiring() {
   setNtfsFileData(nullptr);
   setExfatChainAccess(nullptr);
-  setStructureSearch(previousSearch_);
+  setFileSystemOpeners(previousOpeners_);
 }
 
 }  // namespace orvicel

@@ -7,15 +7,16 @@
 // matcher) keep their named stand-ins until those parts exist.
 #pragma once
 
-#include "disk/structure_search.h"
-#include "filesystems/readers/reader_structure_search.h"
+#include <span>
+
+#include "disk/file_system_opener.h"
 
 namespace orvicel {
 
 class ProgramWiring {
  public:
-  // Wires the structure searches behind the mount, the exFAT chain access
-  // and the NTFS file data.
+  // Wires the table of file-system readers the mount opens volumes
+  // through, the exFAT chain access and the NTFS file data.
   ProgramWiring();
   // Puts back what was wired before.
   ~ProgramWiring();
@@ -23,8 +24,7 @@ class ProgramWiring {
   ProgramWiring& operator=(const ProgramWiring&) = delete;
 
  private:
-  ReaderStructureSearch structureSearch_;
-  StructureSearch* previousSearch_ = nullptr;
+  std::span<FileSystemOpener* const> previousOpeners_;
 };
 
 }  // namespace orvicel

@@ -13,13 +13,14 @@
 
 #include "benchmarks/support/benchmark_data.h"
 #include "benchmarks/support/plain_read_limit.h"
-#include "disk/bitmap_cluster_marking.h"
+#include "core/little_endian.h"
 #include "disk/disk_source.h"
 #include "disk/mount.h"
+#include "disk/mounted_volume.h"
+#include "filesystems/exfat/bitmap_cluster_marking.h"
 #include "tests/support/test_disk.h"
 #include "filesystems/exfat/exfat_entry_set.h"
 #include "filesystems/exfat/exfat_folder_read.h"
-#include "core/little_endian.h"
 
 namespace orvicel {
 namespace {

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "core/little_endian.h"
 #include "disk/mounted_volume.h"
 #include "filesystems/ntfs/attributes.h"
 #include "filesystems/ntfs/record_parser.h"
-#include "core/little_endian.h"
 #include "tests/filesystems/ntfs/record_builder.h"
 
 namespace orvicel {

@@ -3,15 +3,15 @@
 #include <algorithm>
 
 #include "core/activity_table.h"
+#include "core/allocation_map.h"
 #include "core/ceil_div.h"
+#include "core/little_endian.h"
 #include "disk/cluster_chain.h"
 #include "disk/disk_source.h"
 #include "disk/mounted_volume.h"
 #include "filesystems/exfat/exfat_chain.h"
 #include "filesystems/exfat/exfat_entries.h"
 #include "filesystems/listing/entry_checks.h"
-#include "core/allocation_map.h"
-#include "core/little_endian.h"
 #include "filesystems/store/scan_entry_codes.h"
 #include "filesystems/store/scan_entry_fields.h"
 

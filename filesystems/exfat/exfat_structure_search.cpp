@@ -7,16 +7,16 @@
 
 #include "core/activity_table.h"
 #include "core/ceil_div.h"
-#include "disk/bitmap_cluster_marking.h"
-#include "disk/boot_sector.h"
+#include "core/little_endian.h"
 #include "disk/disk_events.h"
 #include "disk/disk_source.h"
 #include "disk/drive_settings.h"
 #include "disk/mounted_volume.h"
 #include "disk/sector_buffers.h"
+#include "filesystems/exfat/bitmap_cluster_marking.h"
+#include "filesystems/exfat/exfat_boot_sector.h"
 #include "filesystems/exfat/exfat_entries.h"
 #include "filesystems/exfat/exfat_volume_checks.h"
-#include "core/little_endian.h"
 #include "platform/page_memory.h"
 
 namespace orvicel {

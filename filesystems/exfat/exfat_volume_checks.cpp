@@ -4,11 +4,11 @@
 #include <cstring>
 
 #include "core/activity_table.h"
+#include "core/little_endian.h"
 #include "disk/cluster_chain.h"
 #include "disk/disk_source.h"
 #include "disk/mounted_volume.h"
 #include "filesystems/exfat/exfat_entries.h"
-#include "core/little_endian.h"
 #include "platform/page_memory.h"
 
 namespace orvicel {

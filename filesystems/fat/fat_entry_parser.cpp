@@ -6,6 +6,9 @@
 #include <string>
 
 #include "core/activity_table.h"
+#include "core/allocation_map.h"
+#include "core/case_tables.h"
+#include "core/little_endian.h"
 #include "core/windows1250.h"
 #include "disk/cluster_chain.h"
 #include "disk/mounted_volume.h"
@@ -15,9 +18,6 @@
 #include "filesystems/fat/fat_long_name.h"
 #include "filesystems/fat/fat_status.h"
 #include "filesystems/listing/entry_checks.h"
-#include "core/case_tables.h"
-#include "core/allocation_map.h"
-#include "core/little_endian.h"
 #include "filesystems/store/scan_entry_codes.h"
 
 namespace orvicel {

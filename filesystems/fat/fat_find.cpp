@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "core/activity_table.h"
+#include "core/little_endian.h"
 #include "disk/disk_source.h"
 #include "disk/drive_settings.h"
 #include "disk/mounted_volume.h"
@@ -12,7 +13,6 @@
 #include "filesystems/fat/fat_entry_parser.h"
 #include "filesystems/listing/display_filter.h"
 #include "filesystems/listing/list_folder_listing.h"
-#include "core/little_endian.h"
 #include "filesystems/store/scan_entry_codes.h"
 #include "filesystems/store/virtual_folder.h"
 

@@ -4,12 +4,12 @@
 #include <vector>
 
 #include "core/activity_table.h"
+#include "core/case_tables.h"
 #include "disk/cluster_chain.h"
 #include "disk/disk_source.h"
 #include "disk/mounted_volume.h"
 #include "filesystems/fat/fat_dir_slot.h"
 #include "filesystems/fat/fat_entry_parser.h"
-#include "core/case_tables.h"
 #include "filesystems/store/scan_entry_codes.h"
 
 namespace orvicel {

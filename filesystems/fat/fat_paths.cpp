@@ -4,10 +4,10 @@
 #include <optional>
 
 #include "core/activity_table.h"
+#include "core/case_tables.h"
 #include "disk/mounted_volume.h"
 #include "filesystems/fat/fat_entry_parser.h"
 #include "filesystems/fat/fat_folder_records.h"
-#include "core/case_tables.h"
 #include "filesystems/store/scan_entry_codes.h"
 
 namespace orvicel {

@@ -4,8 +4,8 @@
 #include <array>
 
 #include "core/activity_table.h"
-#include "filesystems/fat/fat_dir_slot.h"
 #include "core/little_endian.h"
+#include "filesystems/fat/fat_dir_slot.h"
 #include "filesystems/store/scan_entry_codes.h"
 #include "platform/clock.h"
 

@@ -1,10 +1,10 @@
 #include "filesystems/fat/fat_status.h"
 
 #include "core/activity_table.h"
+#include "core/allocation_map.h"
 #include "core/ceil_div.h"
 #include "disk/mounted_volume.h"
 #include "filesystems/listing/listing_context.h"
-#include "core/allocation_map.h"
 #include "filesystems/store/scan_entry_codes.h"
 
 namespace orvicel {

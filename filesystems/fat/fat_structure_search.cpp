@@ -9,14 +9,14 @@
 
 #include "core/activity_table.h"
 #include "core/ceil_div.h"
+#include "core/little_endian.h"
 #include "disk/cluster_chain.h"
 #include "disk/disk_source.h"
 #include "disk/drive_settings.h"
-#include "disk/fat_cluster_marking.h"
 #include "disk/mounted_volume.h"
 #include "disk/sector_buffers.h"
+#include "filesystems/fat/fat_cluster_marking.h"
 #include "filesystems/fat/fat_dir_slot.h"
-#include "core/little_endian.h"
 
 namespace orvicel {
 namespace {

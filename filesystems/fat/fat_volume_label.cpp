@@ -4,8 +4,8 @@
 #include <array>
 #include <string_view>
 
-#include "core/text_copy.h"
 #include "core/activity_table.h"
+#include "core/text_copy.h"
 #include "filesystems/fat/fat_dir_slot.h"
 
 namespace orvicel {

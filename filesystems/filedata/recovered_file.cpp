@@ -4,8 +4,8 @@
 #include <utility>
 #include <vector>
 
-#include "core/path_names.h"
 #include "core/activity_table.h"
+#include "core/path_names.h"
 #include "disk/mounted_volume.h"
 #include "filesystems/filedata/entry_times.h"
 #include "filesystems/filedata/recovery_hooks.h"

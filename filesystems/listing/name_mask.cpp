@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "core/wildcard.h"
 #include "core/case_tables.h"
+#include "core/wildcard.h"
 
 namespace orvicel {
 

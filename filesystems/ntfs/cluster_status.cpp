@@ -5,9 +5,9 @@
 #include <limits>
 
 #include "core/activity_table.h"
+#include "core/little_endian.h"
 #include "disk/drive_settings.h"
 #include "filesystems/ntfs/data_runs.h"
-#include "core/little_endian.h"
 
 namespace orvicel {
 namespace {

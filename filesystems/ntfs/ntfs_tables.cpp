@@ -7,6 +7,7 @@
 
 #include "core/activity_table.h"
 #include "core/ceil_div.h"
+#include "core/little_endian.h"
 #include "disk/disk_events.h"
 #include "disk/disk_source.h"
 #include "disk/mounted_volume.h"
@@ -15,7 +16,6 @@
 #include "filesystems/ntfs/mft_reader.h"
 #include "filesystems/ntfs/record_parser.h"
 #include "filesystems/ntfs/system_records.h"
-#include "core/little_endian.h"
 #include "filesystems/store/scan_entry.h"
 
 namespace orvicel {

@@ -5,8 +5,8 @@
 #include <new>
 
 #include "core/list_allocation_failures.h"
-#include "filesystems/store/scan_entry_codes.h"
 #include "core/store_memory.h"
+#include "filesystems/store/scan_entry_codes.h"
 
 namespace orvicel {
 

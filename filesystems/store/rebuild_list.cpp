@@ -5,9 +5,9 @@
 
 #include "core/activity_table.h"
 #include "core/list_allocation_failures.h"
+#include "core/store_memory.h"
 #include "filesystems/store/scan_entry_codes.h"
 #include "filesystems/store/scan_entry_list.h"
-#include "core/store_memory.h"
 
 namespace orvicel {
 namespace {

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "filesystems/store/dyn_list.h"
 #include "core/list_locks.h"
+#include "filesystems/store/dyn_list.h"
 #include "filesystems/store/name_store.h"
 
 namespace orvicel {

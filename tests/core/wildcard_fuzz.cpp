@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "core/wildcard.h"
 #include "core/case_tables.h"
+#include "core/wildcard.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/little_endian.h"
 #include "disk/cluster_chain.h"
 #include "disk/disk_source.h"
 #include "core/little_endian.h"

@@ -7,8 +7,8 @@
 #include <fstream>
 #include <vector>
 
-#include "disk/image_classify.h"
 #include "core/little_endian.h"
+#include "disk/image_classify.h"
 #include "tests/disk/fake_device.h"
 #include "tests/support/test_paths.h"
 

@@ -7,15 +7,20 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <span>
 #include <vector>
 
+#include "core/little_endian.h"
 #include "disk/cluster_chain.h"
 #include "disk/disk_source.h"
 #include "disk/drive_settings.h"
+#include "disk/file_system_opener.h"
 #include "disk/mount.h"
-#include "tests/support/test_disk.h"
-#include "disk/structure_search.h"
 #include "core/little_endian.h"
+#include "disk/mounted_volume.h"
+#include "filesystems/exfat/exfat_volume_open.h"
+#include "filesystems/fat/fat_volume_open.h"
+#include "tests/support/test_disk.h"
 #include "tests/disk/fake_device.h"
 #include "tests/disk/truth_facts.h"
 #include "tests/support/file_bytes.h"
@@ -378,12 +383,81 @@ TEST_F(DamagedCopyTest, AMissingImageIsReportedAndFails) {
 
 // --- Overrides and forced kinds. ---
 
-TEST_F(MountTest, AForcedKindWithoutItsStructureSearchIsNotMounted) {
-  // The readers' structure searches are not installed: nothing is found,
-  // and a forced kind that finds nothing fails cleanly.
+// A reader whose structure search finds nothing.
+template <typename Reader>
+class FindsNothing final : public Reader {
+ public:
+  OpenOutcome locateWithoutBootSector(VolumeOpening& /*opening*/) override { return OpenOutcome::notThisFileSystem; }
+};
+
+TEST_F(MountTest, AForcedKindWhoseStructuresAreNotFoundIsNotMounted) {
+  FindsNothing<ExfatOpener> exfat;
+  FindsNothing<FatOpener> fat;
+  FileSystemOpener* const readers[] = {&exfat, &fat};
+  const auto previous = setFileSystemOpeners(readers);
   for (FsKind kind : {FsKind::fat16, FsKind::fat32, FsKind::exfat}) {
     EXPECT_EQ(mountImage(fixtureImage("fat16"), MountLoad::tables, kind), 0);
     EXPECT_EQ(testDisk().source.sourceState(), SourceState::none);
+  }
+  setFileSystemOpeners(previous);
+}
+
+// The readers' table is wiring: a mount without it, or without the reader
+// of the kind it must open, ends the program instead of degrading.
+TEST(MountWiringDeathTest, AMissingReaderEndsTheProgram) {
+  FatOpener fat;
+  FileSystemOpener* const onlyFat[] = {&fat};
+  struct Case {
+    std::span<FileSystemOpener* const> readers;
+    FsKind request;
+  };
+  for (const Case& c : {Case{{}, FsKind::detect}, Case{onlyFat, FsKind::ntfs}}) {
+    EXPECT_DEATH(
+        {
+          setFileSystemOpeners(c.readers);
+          mountImage(fixtureImage("fat16"), MountLoad::tables, c.request);
+        },
+        "readers are not installed");
+  }
+}
+
+// The FAT reader with an open that ends as the case says, without reading.
+class OpensWith final : public FatOpener {
+ public:
+  explicit OpensWith(OpenOutcome outcome) : outcome_(outcome) {}
+  OpenOutcome open(VolumeOpening& /*opening*/) override { return outcome_; }
+
+ private:
+  OpenOutcome outcome_;
+};
+
+// What the mount does with each way a reader's open ends: a structure that
+// is not there or cannot be used leaves a plain cluster space; a table that
+// cannot be read, or a wait the user ended, fails the mount.
+TEST_F(MountTest, EachOpenOutcomeHasItsOwnEnd) {
+  struct Case {
+    OpenOutcome outcome;
+    int mounted;
+    FsKind recordKind;
+  };
+  for (const Case& c : {Case{OpenOutcome::notThisFileSystem, 1, FsKind::unrecognised},
+                        Case{OpenOutcome::damagedStructure, 1, FsKind::unrecognised},
+                        Case{OpenOutcome::readError, 0, FsKind::fat16},
+                        Case{OpenOutcome::stoppedByUser, 0, FsKind::fat16}}) {
+    OpensWith reader(c.outcome);
+    FileSystemOpener* const readers[] = {&reader};
+    const auto previous = setFileSystemOpeners(readers);
+    VolumeTarget target;
+    target.imagePath = toUtf16(fixtureImage("fat16"));
+    EXPECT_EQ(mountPartition(testDisk().volume, target, FsKind::detect, MountLoad::tables), c.mounted)
+        << static_cast<int>(c.outcome);
+    EXPECT_EQ(target.fsKind, c.recordKind) << static_cast<int>(c.outcome);
+    if (c.mounted == 1) {
+      EXPECT_EQ(testDisk().volume.sectorsPerCluster, 1u) << "a plain cluster space";
+    } else {
+      EXPECT_EQ(testDisk().source.sourceState(), SourceState::none);
+    }
+    setFileSystemOpeners(previous);
   }
 }
 
@@ -409,19 +483,21 @@ TEST_F(MountTest, AnOverrideWhoseSearchFailsMountsARawLayoutMarkedDamaged) {
   setCurrentDriveSettings(testDisk().volume, nullptr);
 }
 
-class FindsEverything final : public StructureSearch {
+// The FAT reader with a structure search that always finds its volume.
+class FindsEverything final : public FatOpener {
  public:
-  int mountFat16WithoutBootSector(MountedVolume& volume) override {
-    volume.firstDataSector = 98;
+  OpenOutcome locateWithoutBootSector(VolumeOpening& opening) override {
+    opening.volume.firstDataSector = 98;
     ++calls;
-    return 1;
+    return OpenOutcome::opened;
   }
   int calls = 0;
 };
 
 TEST_F(MountTest, ASuccessfulStructureSearchClearsDamagedAndShowsExistingFiles) {
   FindsEverything search;
-  StructureSearch* previous = setStructureSearch(&search);
+  FileSystemOpener* const readers[] = {&search};
+  const auto previous = setFileSystemOpeners(readers);
   DriveSettings settings;
   settings.overrideFileSystem = 1;
   settings.fileSystemIndex = 0;  // FAT16
@@ -434,7 +510,7 @@ TEST_F(MountTest, ASuccessfulStructureSearchClearsDamagedAndShowsExistingFiles) 
   EXPECT_EQ(testDisk().volume.sectorsPerCluster, 4u) << "AUTO: FAT16's default for 8 MiB";
   EXPECT_GE(events.existingShown, 1);
   setCurrentDriveSettings(testDisk().volume, nullptr);
-  setStructureSearch(previous);
+  setFileSystemOpeners(previous);
 }
 
 TEST_F(MountTest, AHandPlacedNtfsVolumeTakesItsStartAndSize) {

@@ -18,10 +18,14 @@
 #include <vector>
 
 #include "app/startup/program_wiring.h"
+#include "disk/disk_source.h"
+#include "disk/file_system_opener.h"
 #include "disk/fs_kind.h"
 #include "disk/mount.h"
 #include "disk/source_with_volume.h"
 #include "filesystems/listing/listing_context.h"
+#include "filesystems/ntfs/data/ntfs_file_data.h"
+#include "filesystems/readers/file_system_readers.h"
 #include "filesystems/store/result_lists.h"
 #include "platform/utf.h"
 #include "tests/driver/entry_report.h"

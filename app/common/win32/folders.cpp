@@ -4,9 +4,9 @@
 #include <string>
 #include <type_traits>
 
+#include "app/common/win32/long_path.h"
 #include "core/path_names.h"
 #include "core/text_writer.h"
-#include "app/common/win32/long_path.h"
 #include "platform/folders.h"
 
 namespace orvicel::win32 {

@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "core/text_writer.h"
 #include "app/common/win32/long_path.h"
 #include "app/common/win32/wide_chars.h"
+#include "core/text_writer.h"
 
 namespace orvicel::win32 {
 namespace {

@@ -7,8 +7,8 @@
 
 #include <array>
 
-#include "core/text_writer.h"
 #include "app/common/win32/wide_chars.h"
+#include "core/text_writer.h"
 
 namespace orvicel::win32 {
 namespace {

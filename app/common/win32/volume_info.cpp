@@ -6,8 +6,8 @@
 #include <array>
 #include <string>
 
-#include "core/path_names.h"
 #include "app/common/win32/wide_chars.h"
+#include "core/path_names.h"
 
 namespace orvicel::win32 {
 namespace {

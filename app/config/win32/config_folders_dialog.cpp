@@ -5,8 +5,6 @@
 #include <string>
 #include <tuple>
 
-#include "core/path_names.h"
-#include "core/text_writer.h"
 #include "app/common/win32/folders.h"
 #include "app/common/win32/shell.h"
 #include "app/common/win32/wide_chars.h"
@@ -17,6 +15,8 @@
 #include "app/layout/win32/dialog_buttons.h"
 #include "app/layout/win32/ui_fonts.h"
 #include "app/layout/win32/window_placement.h"
+#include "core/path_names.h"
+#include "core/text_writer.h"
 #include "resources/dialogs/dialog_ids.h"
 
 namespace orvicel::win32 {

@@ -5,9 +5,9 @@
 #include <array>
 #include <atomic>
 
+#include "app/common/win32/wide_chars.h"
 #include "core/number_text.h"
 #include "core/text_writer.h"
-#include "app/common/win32/wide_chars.h"
 
 namespace orvicel::win32 {
 namespace {

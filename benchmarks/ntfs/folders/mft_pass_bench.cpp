@@ -25,8 +25,8 @@
 #include "filesystems/store/scan_entry_list.h"
 #include "platform/utf.h"
 #include "scan/mft_pass.h"
-#include "tests/filesystems/ntfs/record_builder.h"
 #include "tests/filesystems/ntfs/folders/ntfs_test_lists.h"
+#include "tests/filesystems/ntfs/record_builder.h"
 
 namespace orvicel {
 namespace {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "disk/mounted_volume.h"
-#include "filesystems/ntfs/data_runs.h"
 #include "filesystems/ntfs/data/data_piece.h"
+#include "filesystems/ntfs/data_runs.h"
 
 namespace orvicel {
 

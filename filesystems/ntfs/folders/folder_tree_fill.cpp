@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "core/activity_table.h"
+#include "core/case_tables.h"
 #include "filesystems/listing/display_filter_flags.h"
 #include "filesystems/ntfs/folders/ntfs_find.h"
 #include "filesystems/ntfs/folders/ntfs_paths.h"
-#include "core/case_tables.h"
 #include "filesystems/store/scan_entry_codes.h"
 #include "filesystems/store/scan_entry_fields.h"
 

@@ -5,10 +5,10 @@
 #include <set>
 
 #include "core/activity_table.h"
+#include "core/case_tables.h"
 #include "filesystems/listing/listing_context.h"
 #include "filesystems/ntfs/folders/ntfs_find.h"
 #include "filesystems/ntfs/folders/ntfs_folder_index.h"
-#include "core/case_tables.h"
 #include "filesystems/store/scan_entry_codes.h"
 #include "filesystems/store/scan_entry_fields.h"
 #include "filesystems/store/scan_entry_list.h"

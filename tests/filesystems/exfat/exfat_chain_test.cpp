@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "disk/bitmap_cluster_marking.h"
-#include "filesystems/exfat/exfat_chain.h"
 #include "core/allocation_map.h"
+#include "filesystems/exfat/bitmap_cluster_marking.h"
+#include "filesystems/exfat/exfat_chain.h"
 #include "tests/filesystems/exfat/exfat_test_volume.h"
 #include "tests/support/param_names.h"
 

@@ -5,7 +5,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "disk/bitmap_cluster_marking.h"
+#include "disk/mounted_volume.h"
+#include "filesystems/exfat/bitmap_cluster_marking.h"
 #include "tests/support/test_disk.h"
 #include "filesystems/exfat/exfat_entry_set.h"
 #include "filesystems/store/scan_entry.h"

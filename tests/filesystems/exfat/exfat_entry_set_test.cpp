@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "core/allocation_map.h"
 #include "filesystems/exfat/exfat_entry_set.h"
 #include "filesystems/listing/entry_checks.h"
-#include "core/allocation_map.h"
 #include "filesystems/store/scan_entry_codes.h"
 #include "filesystems/store/scan_entry_fields.h"
 #include "tests/filesystems/exfat/exfat_test_volume.h"

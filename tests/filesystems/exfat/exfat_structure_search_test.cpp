@@ -11,14 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "core/little_endian.h"
 #include "disk/disk_source.h"
 #include "disk/mount.h"
+#include "disk/mounted_volume.h"
 #include "tests/support/test_disk.h"
-#include "disk/structure_search.h"
 #include "filesystems/exfat/exfat_chain.h"
 #include "filesystems/exfat/exfat_volume_checks.h"
-#include "filesystems/readers/reader_structure_search.h"
-#include "core/little_endian.h"
 #include "tests/disk/fake_device.h"
 #include "tests/disk/truth_facts.h"
 #include "tests/support/file_bytes.h"
@@ -34,14 +33,8 @@ constexpr std::size_t clusterShiftField = 0x6D;
 
 class ExfatSearchTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    resetDiskState();
-    previous_ = setStructureSearch(&search_);
-  }
-  void TearDown() override {
-    setStructureSearch(previous_);
-    resetDiskState();
-  }
+  void SetUp() override { resetDiskState(); }
+  void TearDown() override { resetDiskState(); }
 
   // A copy of the exFAT fixture with `edit` applied to its bytes.
   std::filesystem::path editedCopy(const std::function<void(std::vector<std::uint8_t>&)>& edit) {
@@ -80,8 +73,6 @@ class ExfatSearchTest : public ::testing::Test {
   ScopedEvents scopedEvents{events};
 
  private:
-  ReaderStructureSearch search_;
-  StructureSearch* previous_ = nullptr;
   ScratchFolder scratch_{"exfat-structure-search"};
 };
 

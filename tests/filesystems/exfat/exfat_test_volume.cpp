@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "disk/bitmap_cluster_marking.h"
-#include "disk/disk_source.h"
 #include "core/little_endian.h"
+#include "disk/disk_source.h"
+#include "filesystems/exfat/bitmap_cluster_marking.h"
 #include "tests/support/test_disk.h"
 
 namespace orvicel::test {

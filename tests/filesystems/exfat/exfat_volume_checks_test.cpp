@@ -7,9 +7,9 @@
 #include <cstring>
 #include <vector>
 
+#include "core/little_endian.h"
 #include "filesystems/exfat/exfat_timestamps.h"
 #include "filesystems/exfat/exfat_volume_checks.h"
-#include "core/little_endian.h"
 #include "tests/filesystems/exfat/exfat_test_volume.h"
 
 namespace orvicel::test {

@@ -8,9 +8,9 @@
 #include <span>
 #include <vector>
 
+#include "core/little_endian.h"
 #include "filesystems/fat/fat_find.h"
 #include "filesystems/fat/fat_paths.h"
-#include "core/little_endian.h"
 #include "filesystems/store/scan_entry_codes.h"
 #include "tests/filesystems/fat/fat_test_slots.h"
 

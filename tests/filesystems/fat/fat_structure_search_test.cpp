@@ -3,7 +3,6 @@
 // their FATs and root and list as the truth says; and the FAT32 boot
 // sector whose FAT lies 2 sectors before the declared place.
 #include "filesystems/fat/fat_structure_search.h"
-#include "filesystems/readers/reader_structure_search.h"
 
 #include <gtest/gtest.h>
 
@@ -12,12 +11,13 @@
 #include <fstream>
 #include <vector>
 
+#include "core/little_endian.h"
 #include "disk/disk_source.h"
 #include "disk/drive_settings.h"
 #include "disk/mount.h"
-#include "tests/support/test_disk.h"
-#include "disk/structure_search.h"
 #include "core/little_endian.h"
+#include "disk/mounted_volume.h"
+#include "tests/support/test_disk.h"
 #include "tests/disk/fake_device.h"
 #include "tests/disk/truth_facts.h"
 #include "tests/filesystems/fat/fat_volume_walk.h"
@@ -29,14 +29,8 @@ namespace {
 
 class FatStructureSearchTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    resetDiskState();
-    previous = setStructureSearch(&search);
-  }
-  void TearDown() override {
-    setStructureSearch(previous);
-    resetDiskState();
-  }
+  void SetUp() override { resetDiskState(); }
+  void TearDown() override { resetDiskState(); }
 
   // A copy of the fixture without its boot sector, mounted as `kind`.
   int mountHeadless(const char* fixture, FsKind kind) {
@@ -47,8 +41,6 @@ class FatStructureSearchTest : public ::testing::Test {
     return mountVolume(testDisk().volume, -1, 0, MountLoad::tables, toUtf16(path), 0, noSector, false, nullptr, kind);
   }
 
-  ReaderStructureSearch search;
-  StructureSearch* previous = nullptr;
   ScratchFolder scratch{"fat-structure-search"};
 };
 

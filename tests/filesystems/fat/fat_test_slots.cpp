@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/little_endian.h"
 #include "disk/disk_source.h"
 #include "disk/mount.h"
 #include "filesystems/fat/fat_dir_slot.h"
-#include "core/little_endian.h"
 
 namespace orvicel::test {
 

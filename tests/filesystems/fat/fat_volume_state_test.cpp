@@ -5,13 +5,14 @@
 
 #include <cstring>
 
+#include "core/allocation_map.h"
 #include "disk/drive_settings.h"
-#include "disk/fat_cluster_marking.h"
+#include "disk/mounted_volume.h"
+#include "filesystems/fat/fat_cluster_marking.h"
 #include "tests/support/test_disk.h"
 #include "filesystems/fat/fat_cluster_state.h"
 #include "filesystems/fat/fat_status.h"
 #include "filesystems/listing/listing_context.h"
-#include "core/allocation_map.h"
 #include "filesystems/store/scan_entry_codes.h"
 #include "tests/disk/fake_device.h"
 

@@ -12,14 +12,14 @@
 #include <utility>
 #include <vector>
 
+#include "core/allocation_map.h"
 #include "disk/cluster_chain.h"
 #include "tests/support/test_disk.h"
 #include "filesystems/fat/fat_status.h"
-#include "filesystems/listing/listing_context.h"
-#include "core/allocation_map.h"
 #include "filesystems/filedata/chain_access.h"
 #include "filesystems/filedata/content_matcher.h"
 #include "filesystems/filedata/recovery_hooks.h"
+#include "filesystems/listing/listing_context.h"
 #include "filesystems/store/scan_entry_codes.h"
 #include "tests/filesystems/filedata/fake_fat_volume.h"
 #include "tests/filesystems/filedata/filedata_test_support.h"

@@ -7,9 +7,9 @@
 #include <cstring>
 #include <vector>
 
+#include "core/little_endian.h"
 #include "filesystems/filedata/chain_saver.h"
 #include "filesystems/filedata/range_reader.h"
-#include "core/little_endian.h"
 #include "tests/filesystems/filedata/fake_fat_volume.h"
 
 namespace {

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/little_endian.h"
 #include "disk/cluster_chain.h"
 #include "core/little_endian.h"
+#include "disk/mounted_volume.h"
 #include "tests/support/test_disk.h"
 
 namespace orvicel::test {

@@ -2,9 +2,11 @@
 
 #include <cstdint>
 
+#include "core/little_endian.h"
 #include "disk/cluster_chain.h"
 #include "disk/disk_source.h"
 #include "core/little_endian.h"
+#include "disk/mounted_volume.h"
 #include "tests/support/test_disk.h"
 
 namespace orvicel::test {

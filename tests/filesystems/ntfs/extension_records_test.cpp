@@ -8,13 +8,14 @@
 #include <fstream>
 #include <vector>
 
+#include "core/little_endian.h"
+#include "disk/mounted_volume.h"
 #include "tests/support/test_disk.h"
 #include "filesystems/ntfs/attributes.h"
-#include "filesystems/ntfs/mft_reader.h"
 #include "filesystems/ntfs/data_runs.h"
+#include "filesystems/ntfs/mft_reader.h"
 #include "filesystems/ntfs/record_parser.h"
 #include "filesystems/ntfs/run_list_rebuild.h"
-#include "core/little_endian.h"
 #include "filesystems/store/scan_entry_codes.h"
 #include "filesystems/store/scan_entry_fields.h"
 #include "tests/filesystems/ntfs/ntfs_mount_test.h"

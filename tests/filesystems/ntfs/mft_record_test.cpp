@@ -4,9 +4,9 @@
 
 #include <vector>
 
+#include "core/little_endian.h"
 #include "filesystems/ntfs/attributes.h"
 #include "filesystems/ntfs/mft_record.h"
-#include "core/little_endian.h"
 #include "tests/filesystems/ntfs/record_builder.h"
 
 namespace orvicel {

@@ -11,10 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "core/little_endian.h"
 #include "disk/disk_source.h"
 #include "disk/mount.h"
+#include "disk/mounted_volume.h"
 #include "tests/support/test_disk.h"
-#include "disk/structure_search.h"
 #include "filesystems/ntfs/attributes.h"
 #include "filesystems/ntfs/backup_boot_sector.h"
 #include "filesystems/ntfs/cluster_status.h"
@@ -23,7 +24,6 @@
 #include "filesystems/ntfs/mft_reader.h"
 #include "filesystems/ntfs/ntfs_tables.h"
 #include "filesystems/ntfs/record_parser.h"
-#include "core/little_endian.h"
 #include "filesystems/store/scan_entry_codes.h"
 #include "filesystems/store/scan_entry_fields.h"
 #include "platform/utf.h"

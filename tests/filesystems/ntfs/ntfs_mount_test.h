@@ -10,8 +10,6 @@
 #include "disk/disk_source.h"
 #include "disk/mount.h"
 #include "tests/support/test_disk.h"
-#include "disk/structure_search.h"
-#include "filesystems/readers/reader_structure_search.h"
 #include "tests/support/test_paths.h"
 
 namespace orvicel::test {
@@ -20,11 +18,7 @@ inline constexpr std::uint64_t rootRecord = 5;
 
 class NtfsMountTest : public ::testing::Test {
  protected:
-  void SetUp() override { previous_ = setStructureSearch(&search_); }
-  void TearDown() override {
-    testDisk().source.closeSource();
-    setStructureSearch(previous_);
-  }
+  void TearDown() override { testDisk().source.closeSource(); }
 
   static bool mountFile(const std::filesystem::path& image, std::uint64_t base = 0, std::uint64_t sectors = noSector) {
     return mountVolume(testDisk().volume, -1, 0, MountLoad::tables, toUtf16(image), base, sectors, true, nullptr, FsKind::detect) == 1;
@@ -33,9 +27,6 @@ class NtfsMountTest : public ::testing::Test {
     return mountFile(fixtureImage(fixture), base, sectors);
   }
 
- private:
-  ReaderStructureSearch search_;
-  StructureSearch* previous_ = nullptr;
 };
 
 }  // namespace orvicel::test

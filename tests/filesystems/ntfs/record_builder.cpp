@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "filesystems/ntfs/run_list_codec.h"
 #include "core/little_endian.h"
+#include "filesystems/ntfs/run_list_codec.h"
 
 namespace orvicel::test {
 namespace {

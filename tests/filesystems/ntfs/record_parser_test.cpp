@@ -5,11 +5,11 @@
 #include <cstring>
 #include <vector>
 
+#include "core/little_endian.h"
 #include "disk/drive_settings.h"
 #include "filesystems/ntfs/attribute_list.h"
 #include "filesystems/ntfs/attributes.h"
 #include "filesystems/ntfs/record_parser.h"
-#include "core/little_endian.h"
 #include "filesystems/store/scan_entry_codes.h"
 #include "filesystems/store/scan_entry_fields.h"
 #include "tests/filesystems/ntfs/record_builder.h"

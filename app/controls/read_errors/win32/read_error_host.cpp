@@ -3,8 +3,8 @@
 #include <array>
 #include <atomic>
 
-#include "core/number_text.h"
 #include "app/controls/read_errors/read_error_rules.h"
+#include "core/number_text.h"
 #include "disk/disk_source.h"
 
 namespace orvicel::win32 {

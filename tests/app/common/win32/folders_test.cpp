@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/written_text.h"
 #include "tests/support/test_paths.h"
+#include "tests/support/written_text.h"
 
 namespace orvicel::win32 {
 namespace {

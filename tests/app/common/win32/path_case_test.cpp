@@ -9,8 +9,8 @@
 #include <string>
 
 #include "app/common/win32/wide_chars.h"
-#include "tests/support/written_text.h"
 #include "tests/support/test_paths.h"
+#include "tests/support/written_text.h"
 
 namespace orvicel::win32 {
 namespace {

@@ -5,10 +5,10 @@
 #include <array>
 #include <string>
 
-#include "core/windows1250.h"
 #include "app/common/win32/system_error_text.h"
 #include "app/common/win32/system_info.h"
 #include "app/common/win32/volume_info.h"
+#include "core/windows1250.h"
 #include "tests/support/written_text.h"
 
 namespace orvicel::win32 {

@@ -5,8 +5,8 @@
 #include <array>
 #include <string>
 
-#include "tests/support/written_text.h"
 #include "tests/app/config/win32/test_registry_key.h"
+#include "tests/support/written_text.h"
 
 namespace orvicel::win32 {
 namespace {

@@ -27,8 +27,6 @@
 #include "disk/disk_source.h"
 #include "disk/mount.h"
 #include "tests/support/test_disk.h"
-#include "disk/structure_search.h"
-#include "filesystems/readers/reader_structure_search.h"
 #include "filesystems/store/scan_entry_list.h"
 #include "resources/dialogs/dialog_ids.h"
 #include "tests/app/controls/read_errors/win32/reading_windows_setup.h"
@@ -169,7 +167,6 @@ class ProcessingMftDialogTest : public ::testing::Test {
   }
 
   void SetUp() override {
-    previousSearch_ = setStructureSearch(&search_);
     test::testDisk().source.setSectorDeviceOpener([this](std::u16string_view path, platform::DeviceAccess access)
                               -> platform::SystemResult<std::unique_ptr<platform::SectorDevice>> {
       if (gate.gone) return platform::SystemStatus{deviceGoneErrorCode()};
@@ -185,7 +182,6 @@ class ProcessingMftDialogTest : public ::testing::Test {
     gate.release();
     test::testDisk().source.closeSource();
     test::testDisk().source.setSectorDeviceOpener({});
-    setStructureSearch(previousSearch_);
   }
 
   // Shows the dialog; `whileRunning` runs on the UI thread once the dialog
@@ -236,8 +232,6 @@ class ProcessingMftDialogTest : public ::testing::Test {
     running_ = nullptr;
   }
   static inline std::function<void(HWND)> running_;
-  ReaderStructureSearch search_;
-  StructureSearch* previousSearch_ = nullptr;
 };
 
 TEST_F(ProcessingMftDialogTest, ReadsTheWholeMftAndClosesWithOk) {

@@ -15,16 +15,15 @@
 
 #include "disk/disk_source.h"
 #include "disk/mount.h"
+#include "disk/mounted_volume.h"
 #include "tests/support/test_disk.h"
-#include "disk/structure_search.h"
 #include "filesystems/filedata/chain_saver.h"
 #include "filesystems/filedata/entry_times.h"
 #include "filesystems/filedata/range_reader.h"
+#include "filesystems/ntfs/data/ntfs_file_data.h"
 #include "filesystems/ntfs/data_runs.h"
 #include "filesystems/ntfs/mft_reader.h"
 #include "filesystems/ntfs/record_parser.h"
-#include "filesystems/ntfs/data/ntfs_file_data.h"
-#include "filesystems/readers/reader_structure_search.h"
 #include "filesystems/store/scan_entry_codes.h"
 #include "filesystems/store/scan_entry_fields.h"
 #include "platform/file.h"
@@ -113,12 +112,10 @@ class NtfsDataFixtures : public ::testing::TestWithParam<FixtureVolume> {
  protected:
   void SetUp() override {
     resetDiskState();
-    previousSearch_ = setStructureSearch(&search_);
     installNtfsFileData();
   }
   void TearDown() override {
     setNtfsFileData(nullptr);
-    setStructureSearch(previousSearch_);
     resetDiskState();
   }
 
@@ -140,9 +137,6 @@ class NtfsDataFixtures : public ::testing::TestWithParam<FixtureVolume> {
   ScopedEvents scopedDiskEvents{diskEvents};
   CleanRecoveryRun cleanRun;
 
- private:
-  ReaderStructureSearch search_;
-  StructureSearch* previousSearch_ = nullptr;
 };
 
 TEST_P(NtfsDataFixtures, EveryFileTheTruthKnowsIsRecoveredByteExact) {

@@ -9,12 +9,12 @@
 #include <span>
 #include <vector>
 
+#include "core/little_endian.h"
 #include "filesystems/ntfs/attributes.h"
 #include "filesystems/ntfs/data/ntfs_file_data.h"
-#include "core/little_endian.h"
 #include "filesystems/store/scan_entry_codes.h"
-#include "tests/filesystems/ntfs/record_builder.h"
 #include "tests/filesystems/ntfs/data/fake_ntfs_volume.h"
+#include "tests/filesystems/ntfs/record_builder.h"
 
 namespace {
 

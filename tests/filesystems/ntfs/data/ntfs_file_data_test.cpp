@@ -23,8 +23,8 @@
 #include "filesystems/ntfs/attributes.h"
 #include "filesystems/store/scan_entry_codes.h"
 #include "tests/filesystems/filedata/filedata_test_support.h"
-#include "tests/filesystems/ntfs/record_builder.h"
 #include "tests/filesystems/ntfs/data/fake_ntfs_volume.h"
+#include "tests/filesystems/ntfs/record_builder.h"
 #include "tests/support/test_paths.h"
 
 namespace orvicel::test {

@@ -8,12 +8,11 @@
 
 #include "disk/disk_source.h"
 #include "disk/mount.h"
+#include "disk/mounted_volume.h"
 #include "tests/support/test_disk.h"
-#include "disk/structure_search.h"
 #include "filesystems/ntfs/folders/ntfs_find.h"
 #include "filesystems/ntfs/folders/ntfs_folder_ids.h"
 #include "filesystems/ntfs/folders/ntfs_paths.h"
-#include "filesystems/readers/reader_structure_search.h"
 #include "filesystems/store/scan_entry_codes.h"
 #include "filesystems/store/scan_entry_fields.h"
 #include "platform/utf.h"
@@ -83,11 +82,7 @@ struct Volume {
 
 class MftPassFixtureTest : public ::testing::TestWithParam<Volume> {
  protected:
-  void SetUp() override { previous_ = setStructureSearch(&search_); }
-  void TearDown() override {
-    testDisk().source.closeSource();
-    setStructureSearch(previous_);
-  }
+  void TearDown() override { testDisk().source.closeSource(); }
 
   static bool mountVolumeOf(const Volume& v) {
     std::uint64_t base = 0;
@@ -104,9 +99,6 @@ class MftPassFixtureTest : public ::testing::TestWithParam<Volume> {
                        FsKind::detect) == 1;
   }
 
- private:
-  ReaderStructureSearch search_;
-  StructureSearch* previous_ = nullptr;
 };
 
 TEST_P(MftPassFixtureTest, EveryFolderListsWhatTheTruthHolds) {

@@ -14,9 +14,9 @@
 #include "filesystems/store/scan_entry_list.h"
 #include "scan/mft_pass.h"
 #include "scan/mft_window_records.h"
+#include "tests/filesystems/ntfs/folders/ntfs_test_lists.h"
 #include "tests/filesystems/ntfs/record_builder.h"
 #include "tests/filesystems/ntfs/sparse_disk.h"
-#include "tests/filesystems/ntfs/folders/ntfs_test_lists.h"
 
 namespace orvicel::test {
 namespace {

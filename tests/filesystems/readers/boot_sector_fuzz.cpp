@@ -6,7 +6,11 @@
 #include <cstring>
 
 #include "disk/boot_sector.h"
+#include "disk/file_system_opener.h"
 #include "disk/image_classify.h"
+#include "filesystems/exfat/exfat_boot_sector.h"
+#include "filesystems/fat/fat_boot_sector.h"
+#include "filesystems/ntfs/ntfs_boot_sector.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "disk/fat_cluster_marking.h"
+#include "filesystems/fat/fat_cluster_marking.h"
 
 #include <algorithm>
 #include <limits>

@@ -7,8 +7,12 @@
 #include <functional>
 #include <string>
 
-#include "disk/boot_sector.h"
 #include "core/little_endian.h"
+#include "disk/boot_sector.h"
+#include "disk/file_system_opener.h"
+#include "filesystems/exfat/exfat_boot_sector.h"
+#include "filesystems/fat/fat_boot_sector.h"
+#include "filesystems/ntfs/ntfs_boot_sector.h"
 #include "tests/support/param_names.h"
 
 namespace orvicel {

@@ -1,4 +1,4 @@
-#include "disk/bitmap_cluster_marking.h"
+#include "filesystems/exfat/bitmap_cluster_marking.h"
 
 #include <algorithm>
 #include <array>

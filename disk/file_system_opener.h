@@ -1,0 +1,129 @@
+// What the mount asks of a file-system reader, and the one table of readers
+// it consults. The mount owns the sequence (open the source, read a boot
+// sector, look for backups, adopt the sector size, fall back to a plain
+// cluster space); each reader owns everything about its file system: the
+// signature and geometry of its boot sector, where its backups lie, its
+// table loading, its default cluster size, and the search for its
+// structures when the boot sector is gone. The readers install the table
+// (filesystems/readers); a mount with no table, or without the reader of a
+// kind it must open, is a wiring error and ends the program.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "disk/fs_kind.h"
+
+namespace orvicel {
+
+struct MountedVolume;
+
+// How an attempt to open a volume as one file system ended. The mount acts
+// on each differently: a damaged structure first moves to the backup copy
+// the reader names; what is not there or cannot be used is mounted as a
+// plain cluster space; a read error or a stop ends the mount.
+enum class OpenOutcome : std::uint8_t {
+  opened,
+  notThisFileSystem,  // its structures are not there
+  damagedStructure,   // its signature is there, its geometry cannot be used
+  readError,          // a table could not be held or read
+  stoppedByUser,      // the user ended a wait for the device
+};
+
+// A copy of a boot sector the mount may fall back on, and the kind it must name.
+struct BootCopy {
+  std::uint64_t position = 0;
+  FsKind kind = FsKind::none;
+};
+
+// What the mount hands a reader while it opens a volume. The reader fills
+// the volume's geometry and tables; the mount converts positions when the
+// reader adopts a sector size.
+class VolumeOpening {
+ public:
+  virtual ~VolumeOpening() = default;
+
+  MountedVolume& volume;
+  FsKind kind;
+  std::span<const std::uint8_t> bootSector;  // as read, bootSectorBytes long
+  std::uint64_t bootPosition = 0;
+  // The volume's size in sectors as the mount knows it (noSector: unknown);
+  // the reader replaces it with its file system's own.
+  std::uint64_t volumeSectors = 0;
+  // The file system is marked damaged: its allocation tables are not trusted.
+  bool damaged = false;
+  // The user chose the kind and cluster size (drive settings), rather than
+  // the kind being forced by a caller.
+  bool userOverride = false;
+  // Set by open() with damagedStructure when another copy of the boot
+  // sector is to be tried.
+  std::optional<std::uint64_t> retryAt;
+
+  // The source reads in sectors of `bytes` from now on; false when it
+  // cannot (the base is not on a whole sector of that size, or a VMDK).
+  virtual bool adoptSectorSize(std::uint32_t bytes) = 0;
+  // Work buffers for clusters of the volume's size; false when they cannot
+  // be had.
+  virtual bool resizeClusterBuffers() = 0;
+
+ protected:
+  VolumeOpening(MountedVolume& opened, FsKind openedKind) : volume(opened), kind(openedKind) {}
+};
+
+class FileSystemOpener {
+ public:
+  virtual ~FileSystemOpener() = default;
+
+  // Whether this reader reads volumes of `kind`.
+  virtual bool reads(FsKind kind) const = 0;
+
+  // The kind this reader's signature names in a boot sector; none when the
+  // sector carries none of its signatures (or is shorter than 512 bytes).
+  virtual FsKind recognise(std::span<const std::uint8_t> bootSector) const = 0;
+
+  // Whether a boot sector of `kind` has a geometry this reader can use.
+  virtual bool geometryHolds(std::span<const std::uint8_t> bootSector, FsKind kind) const = 0;
+
+  // Where its boot sector's backups lie, for a sector 0 that names nothing,
+  // in the order the mount tries them. `partitionSectors`: the size of the
+  // partition the volume fills, 0 when not known.
+  virtual std::vector<BootCopy> backupBootSectors(std::uint64_t partitionSectors) const = 0;
+
+  // Opens the volume its boot sector describes: geometry, then tables.
+  virtual OpenOutcome open(VolumeOpening& opening) = 0;
+
+  // The format's usual sectors per cluster for a volume of `volumeBytes`
+  // bytes in sectors of `bytesPerSector` bytes.
+  virtual std::uint32_t defaultSectorsPerCluster(std::uint64_t volumeBytes, FsKind kind,
+                                                 std::uint32_t bytesPerSector) const = 0;
+
+  // Locates the structures of the volume without its boot sector (the kind
+  // forced, its cluster size in the volume): opened when found, or
+  // damagedStructure when the volume is placed without them (it is then
+  // mounted marked damaged); notThisFileSystem when nothing fits.
+  virtual OpenOutcome locateWithoutBootSector(VolumeOpening& opening) = 0;
+
+  // A sector 0 that names nothing: builds a boot sector into `bootOut` from
+  // the structures found behind `bootSector`, when this file system's are
+  // there. True when built.
+  virtual bool buildBootSector(const MountedVolume& volume, std::uint64_t bootSector, std::uint64_t sizeHint, std::uint64_t lastSector,
+                               std::span<std::uint8_t> bootOut) = 0;
+};
+
+// The readers the mount consults, in the order it tries them. The readers
+// install them; returns the table it replaces.
+std::span<FileSystemOpener* const> setFileSystemOpeners(std::span<FileSystemOpener* const> openers);
+std::span<FileSystemOpener* const> fileSystemOpeners();
+
+// The kind a boot sector names: the first reader of the table that
+// recognises it wins (so "EXFAT" at 3 wins over "FAT32" at 82, and FAT's
+// signatures over "NTFS"). none when none does.
+FsKind bootSectorKind(std::span<const std::uint8_t> sector);
+
+// The reader of a kind; null for the kinds no file system stands behind
+// (none, unrecognised). Missing readers end the program.
+FileSystemOpener* openerFor(FsKind kind);
+
+}  // namespace orvicel

@@ -1,0 +1,29 @@
+// The exFAT reader's part in the mount: recognising its boot sector,
+// opening the volume it describes (geometry, the FAT, the allocation
+// bitmap and the map filled from it), its backup boot sector, and locating
+// a volume whose boot sectors are gone.
+#pragma once
+
+#include "disk/file_system_opener.h"
+
+namespace orvicel {
+
+class ExfatOpener : public FileSystemOpener {
+ public:
+  bool reads(FsKind kind) const override;
+  FsKind recognise(std::span<const std::uint8_t> bootSector) const override;
+  bool geometryHolds(std::span<const std::uint8_t> bootSector, FsKind kind) const override;
+  std::vector<BootCopy> backupBootSectors(std::uint64_t partitionSectors) const override;
+  OpenOutcome open(VolumeOpening& opening) override;
+  // One sector: the structure search finds the cluster size a forced
+  // exFAT volume really has.
+  std::uint32_t defaultSectorsPerCluster(std::uint64_t volumeBytes, FsKind kind,
+                                         std::uint32_t bytesPerSector) const override;
+  OpenOutcome locateWithoutBootSector(VolumeOpening& opening) override;
+  // False: exFAT's structures are searched for only when the kind is forced
+  // (locateWithoutBootSector), not while a boot sector is recognised.
+  bool buildBootSector(const MountedVolume& volume, std::uint64_t bootSector, std::uint64_t sizeHint, std::uint64_t lastSector,
+                       std::span<std::uint8_t> bootOut) override;
+};
+
+}  // namespace orvicel

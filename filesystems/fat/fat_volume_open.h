@@ -1,0 +1,29 @@
+// The FAT reader's part in the mount: recognising a FAT12, FAT16 or FAT32
+// boot sector, opening the volume it describes (geometry, the FAT, the
+// allocation map), the backups of a FAT32 boot sector, and locating a
+// FAT16 or FAT32 volume whose boot sector is gone.
+#pragma once
+
+#include "disk/file_system_opener.h"
+
+namespace orvicel {
+
+class FatOpener : public FileSystemOpener {
+ public:
+  bool reads(FsKind kind) const override;
+  FsKind recognise(std::span<const std::uint8_t> bootSector) const override;
+  bool geometryHolds(std::span<const std::uint8_t> bootSector, FsKind kind) const override;
+  std::vector<BootCopy> backupBootSectors(std::uint64_t partitionSectors) const override;
+  OpenOutcome open(VolumeOpening& opening) override;
+  std::uint32_t defaultSectorsPerCluster(std::uint64_t volumeBytes, FsKind kind,
+                                         std::uint32_t bytesPerSector) const override;
+  // FAT16 and FAT32 are searched for; FAT12 is mounted as it stands
+  // (damagedStructure).
+  OpenOutcome locateWithoutBootSector(VolumeOpening& opening) override;
+  // False: FAT's structures are searched for only when the kind is forced
+  // (locateWithoutBootSector), not while a boot sector is recognised.
+  bool buildBootSector(const MountedVolume& volume, std::uint64_t bootSector, std::uint64_t sizeHint, std::uint64_t lastSector,
+                       std::span<std::uint8_t> bootOut) override;
+};
+
+}  // namespace orvicel

@@ -1,0 +1,113 @@
+#include "filesystems/ntfs/ntfs_volume_open.h"
+
+#include <algorithm>
+
+#include "core/activity_table.h"
+#include "disk/cluster_chain.h"
+#include "disk/disk_source.h"
+#include "disk/drive_settings.h"
+#include "disk/mounted_volume.h"
+#include "disk/volume_tables.h"
+#include "filesystems/ntfs/ntfs_boot_sector.h"
+#include "filesystems/ntfs/ntfs_tables.h"
+
+namespace orvicel {
+namespace {
+
+void applyNtfsGeometry(MountedVolume& volume, const NtfsBootGeometry& g) {
+  volume.sectorsPerCluster = g.sectorsPerCluster;
+  volume.bytesPerCluster = g.sectorsPerCluster * g.bytesPerSector;
+  volume.firstDataSector = 2;
+  volume.clusterBase = 0;
+  volume.volumeSectors = g.volumeSectors;
+  volume.lastCluster = g.lastCluster;
+  volume.mftCluster = g.mftCluster;
+  volume.mftMirrCluster = g.mftMirrCluster;
+  volume.mftRecordBytes = g.recordBytes;
+  volume.mftRecordSectors = g.recordSectors;
+  volume.mftRecordsPerCluster = g.recordsPerCluster;
+}
+
+// The record buffers, $MFT's own record as stored (the record reader
+// applies its fixups) and from it $MFT's run list and, unless the file
+// system is marked damaged, $Bitmap.
+OpenOutcome loadNtfsVolumeTables(MountedVolume& volume, bool damaged) {
+  const ActivityScope activity{ActivityId::loadVolumeTables};
+  for (auto& record : volume.mftRecords) {
+    if (!allocateOrReport(volume, record, volume.mftRecordBytes)) return OpenOutcome::readError;
+  }
+  if (const auto sector = clusterToSector(volume, volume.mftCluster)) {
+    if (volume.source->readSectors(*sector, volume.mftRecords[0].bytes(), volume.mftRecordSectors) == readWaitEnded) {
+      return OpenOutcome::stoppedByUser;
+    }
+  }
+  loadNtfsTables(volume, !damaged);
+  // The free-space scan makes the NTFS map itself, at this size.
+  volume.allocationMapBytes = (volume.lastCluster + 1) / 2 + 1;
+  return OpenOutcome::opened;
+}
+
+}  // namespace
+
+bool NtfsOpener::reads(FsKind kind) const { return kind == FsKind::ntfs; }
+
+FsKind NtfsOpener::recognise(std::span<const std::uint8_t> bootSector) const {
+  return hasNtfsSignature(bootSector) ? FsKind::ntfs : FsKind::none;
+}
+
+bool NtfsOpener::geometryHolds(std::span<const std::uint8_t> bootSector, FsKind /*kind*/) const {
+  return parseNtfsBootSector(bootSector).has_value();
+}
+
+std::vector<BootCopy> NtfsOpener::backupBootSectors(std::uint64_t partitionSectors) const {
+  if (partitionSectors == 0) return {};
+  return {{partitionSectors - 1, FsKind::ntfs}, {partitionSectors, FsKind::ntfs}};
+}
+
+OpenOutcome NtfsOpener::open(VolumeOpening& opening) {
+  MountedVolume& volume = opening.volume;
+  const auto g = parseNtfsBootSector(opening.bootSector);
+  if (!g || !opening.adoptSectorSize(g->bytesPerSector)) return OpenOutcome::damagedStructure;
+  applyNtfsGeometry(volume, *g);
+  opening.volumeSectors = g->volumeSectors;
+  if (!opening.resizeClusterBuffers()) return OpenOutcome::readError;
+  return loadNtfsVolumeTables(volume, opening.damaged);
+}
+
+std::uint32_t NtfsOpener::defaultSectorsPerCluster(std::uint64_t volumeBytes, FsKind /*kind*/,
+                                                   std::uint32_t bytesPerSector) const {
+  return ntfsDefaultSectorsPerCluster(volumeBytes, bytesPerSector);
+}
+
+OpenOutcome NtfsOpener::locateWithoutBootSector(VolumeOpening& opening) {
+  MountedVolume& volume = opening.volume;
+  DriveSettings& settings = currentDriveSettings(volume);
+  const std::uint32_t sectorBytes = volume.source->sourceBytesPerSector();
+  // NTFS placed by hand, or at the start of the range.
+  volume.firstDataSector = 2;
+  volume.clusterBase = 0;
+  const std::uint64_t placedCount = settings.ntfsSectorCount.get();
+  if (placedCount != 0) {
+    volume.clusterBase = settings.ntfsStartSector.get();
+    volume.firstDataSector = volume.clusterBase + 2;
+    opening.volumeSectors = placedCount;
+    volume.volumeSectors = placedCount;
+  }
+  volume.mftRecordBytes = std::max<std::uint32_t>(1024, sectorBytes);
+  volume.mftRecordSectors = volume.mftRecordBytes / sectorBytes;
+  const std::uint64_t sectors = opening.volumeSectors == noSector ? 0 : opening.volumeSectors;
+  volume.lastCluster = sectors / volume.sectorsPerCluster > 0 ? sectors / volume.sectorsPerCluster - 1 : 0;
+  volume.mftRecordsPerCluster = volume.bytesPerCluster / volume.mftRecordBytes;
+  for (std::size_t i = 0; i < 2; ++i) {
+    if (!allocateOrReport(volume, volume.mftRecords[i], volume.mftRecordBytes)) return OpenOutcome::readError;
+  }
+  settings.damaged = 1;
+  return OpenOutcome::damagedStructure;
+}
+
+bool NtfsOpener::buildBootSector(const MountedVolume& volume, std::uint64_t bootSector, std::uint64_t sizeHint, std::uint64_t lastSector,
+                                 std::span<std::uint8_t> bootOut) {
+  return probeNtfsByMft(volume, bootSector, sizeHint, lastSector, bootOut) == 1;
+}
+
+}  // namespace orvicel
