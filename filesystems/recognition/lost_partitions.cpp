@@ -29,7 +29,7 @@ bool endsInNtfsBackup(const std::vector<std::uint8_t>& sector, const VolumeRecor
 
 class LostPartitionSearcher {
  public:
-  LostPartitionSearcher(VolumeProbe& probe, const DriveFlags& drive, std::u16string_view imagePath, std::size_t room)
+  LostPartitionSearcher(VolumeProbe& probe, const DriveClass& drive, std::u16string_view imagePath, std::size_t room)
       : probe_(probe), drive_(drive), imagePath_(imagePath), room_(room) {}
 
   LostPartitionSearch run() {
@@ -133,7 +133,7 @@ class LostPartitionSearcher {
   }
 
   VolumeProbe& probe_;
-  const DriveFlags& drive_;
+  const DriveClass& drive_;
   std::u16string_view imagePath_;
   std::size_t room_;
   LostPartitionSearch found_;
@@ -142,7 +142,7 @@ class LostPartitionSearcher {
 
 }  // namespace
 
-LostPartitionSearch searchLostPartitions(VolumeProbe& probe, const DriveFlags& drive, std::u16string_view imagePath,
+LostPartitionSearch searchLostPartitions(VolumeProbe& probe, const DriveClass& drive, std::u16string_view imagePath,
                                          std::size_t room) {
   return LostPartitionSearcher(probe, drive, imagePath, room).run();
 }

@@ -31,7 +31,7 @@ struct LostPartitionSearch {
 };
 
 // At most `room` volumes.
-LostPartitionSearch searchLostPartitions(VolumeProbe& probe, const DriveFlags& drive, std::u16string_view imagePath,
+LostPartitionSearch searchLostPartitions(VolumeProbe& probe, const DriveClass& drive, std::u16string_view imagePath,
                                          std::size_t room);
 
 // Where to look after `position` (a miss, or a volume's last sector),

@@ -4,14 +4,14 @@
 
 namespace orvicel {
 
-void markVolumeOrigin(VolumeRecord& record, const DriveFlags& drive, std::u16string_view imagePath) {
+void markVolumeOrigin(VolumeRecord& record, const DriveClass& drive, std::u16string_view imagePath) {
   record.usb.set(drive.usb ? 1 : 0);
   record.usbFlash.set(drive.usbFlash ? 1 : 0);
   record.flash.set(drive.flash ? 1 : 0);
   record.imagePath.set(imagePath);
 }
 
-DiskVolumes enumeratePartitions(VolumeProbe& probe, const DriveFlags& drive, std::u16string_view imagePath,
+DiskVolumes enumeratePartitions(VolumeProbe& probe, const DriveClass& drive, std::u16string_view imagePath,
                                 std::size_t room) {
   const PartitionLayout layout = readPartitionLayout(probe.disk);
   DiskVolumes found;

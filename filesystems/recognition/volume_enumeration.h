@@ -9,28 +9,23 @@
 #include <string_view>
 #include <vector>
 
+#include "disk/drives/drive_classification.h"
 #include "filesystems/recognition/probe_volume.h"
 
 namespace orvicel {
-
-// What each listed volume copies from its physical drive's record.
-struct DriveFlags {
-  bool usb = false;
-  bool usbFlash = false;
-  bool flash = false;
-};
 
 struct DiskVolumes {
   std::vector<VolumeRecord> volumes;
   bool hasExtended = false;  // the MBR holds an extended partition
 };
 
-// At most `room` volumes, in table order. `imagePath`: the image the disk
+// At most `room` volumes, in table order, each with its drive's USB and
+// flash flags. `imagePath`: the image the disk
 // is read from, empty for a drive.
-DiskVolumes enumeratePartitions(VolumeProbe& probe, const DriveFlags& drive, std::u16string_view imagePath,
+DiskVolumes enumeratePartitions(VolumeProbe& probe, const DriveClass& drive, std::u16string_view imagePath,
                                 std::size_t room);
 
 // Gives a listed volume its drive's flags and its image's path.
-void markVolumeOrigin(VolumeRecord& record, const DriveFlags& drive, std::u16string_view imagePath);
+void markVolumeOrigin(VolumeRecord& record, const DriveClass& drive, std::u16string_view imagePath);
 
 }  // namespace orvicel

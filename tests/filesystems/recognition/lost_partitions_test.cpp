@@ -16,7 +16,7 @@ using test::MemoryDisk;
 
 LostPartitionSearch search(DiskSectors& disk, std::size_t room = 128) {
   VolumeProbe probe(disk);
-  return searchLostPartitions(probe, DriveFlags{}, u"", room);
+  return searchLostPartitions(probe, DriveClass{}, u"", room);
 }
 
 struct Found {

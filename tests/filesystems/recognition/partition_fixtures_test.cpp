@@ -44,7 +44,7 @@ TEST_P(PartitionFixtures, TablesGiveTheToolsPartitions) {
   test::MemoryDisk disk(test::readFileBytes(test::fixtureImage(fixture.name)), fixture.sectorBytes);
   VolumeProbe probe(disk);
   probe.image = true;
-  const DriveFlags usbDrive{true, false, false};
+  const DriveClass usbDrive{true, false, false};
   const std::vector<VolumeRecord> volumes =
       fixture.finding == Finding::tables ? enumeratePartitions(probe, usbDrive, u"disk.img", 128).volumes
                                          : searchLostPartitions(probe, usbDrive, u"disk.img", 128).volumes;
