@@ -7,6 +7,7 @@
 
 #include "core/little_endian.h"
 #include "disk/drives/physical_disk_record.h"
+#include "disk/drives/physical_drive.h"
 
 namespace orvicel {
 namespace {
@@ -86,6 +87,41 @@ TEST(PhysicalDiskRecord, ShowsNumberNameAndSizeOnlyForADriveWithASize) {
   EXPECT_EQ(record.sectorCount.get(), 768u);
   EXPECT_EQ(driveClassOf(record), (DriveClass{true, false, false}));
   EXPECT_TRUE(makePhysicalDiskRecord(0, u"x", 512, DriveSize{}, DriveClass{}).displayText.get().empty());
+}
+
+TEST(PhysicalDiskRecord, FromTheAnswersOfAUsbStick) {
+  platform::PhysicalDriveAnswers answers;
+  answers.opened = true;
+  answers.length = std::uint64_t{16} << 30;
+  answers.geometry = platform::DriveGeometryFacts{1958, 255, 63, 512};
+  answers.descriptor = descriptor("Generic", "Flash Disk", 7, 128);
+  answers.deviceNumberKnown = true;
+  answers.nodes = std::vector<platform::DeviceNodeStrings>{{"usbstor\\disk", "disk drive", "disk"},
+                                                           {"usb\\vid_058f", "usb mass storage", "usbstor"}};
+  const auto record = physicalDiskRecord(1, answers);
+  ASSERT_TRUE(record.has_value());
+  EXPECT_EQ(record->name.get(), u"Generic Flash Disk");
+  EXPECT_EQ(record->displayText.get(), u"HDD1: Generic Flash Disk (16 GB)");
+  EXPECT_EQ(driveClassOf(*record), (DriveClass{true, true, true}));
+
+  // No device number: nothing is claimed about the bus.
+  answers.deviceNumberKnown = false;
+  EXPECT_EQ(driveClassOf(*physicalDiskRecord(1, answers)), DriveClass{});
+}
+
+TEST(PhysicalDiskRecord, DescriptorFailedButSizeKnownNamesTheNumber) {
+  platform::PhysicalDriveAnswers answers;
+  answers.opened = true;
+  answers.length = std::uint64_t{1} << 20;
+  EXPECT_EQ(physicalDiskRecord(4, answers)->name.get(), u"PHYSICAL DRIVE 4");
+  answers.length.reset();
+  EXPECT_FALSE(physicalDiskRecord(4, answers).has_value());
+  EXPECT_FALSE(physicalDiskRecord(4, platform::PhysicalDriveAnswers{}).has_value());
+}
+
+TEST(DescribePhysicalDrive, ADriveThatIsNotThereHasNoRecord) {
+  EXPECT_FALSE(describePhysicalDrive(63, false).has_value());
+  EXPECT_FALSE(partitionStartSectorOfVolume('#').has_value());
 }
 
 }  // namespace
