@@ -15,11 +15,7 @@
 namespace orvicel {
 
 // One device node's registry properties, lower-case UTF-8.
-struct DeviceNodeFacts {
-  std::string hardwareId;
-  std::string description;
-  std::string service;
-};
+using DeviceNodeFacts = platform::DeviceNodeStrings;
 
 struct DriveAnswers {
   std::uint32_t busType = 0;

@@ -9,6 +9,8 @@
 #include <span>
 #include <string>
 
+#include "platform/drive_queries.h"
+
 namespace orvicel {
 
 // Bus types of the storage device descriptor that the classification uses.
@@ -41,12 +43,8 @@ std::u16string driveName(const DeviceDescriptor& descriptor, std::uint64_t sizeB
 // The name of a drive whose descriptor could not be read.
 std::u16string unnamedDriveName(int driveNumber);
 
-struct DriveGeometryAnswer {
-  std::uint64_t cylinders = 0;
-  std::uint32_t tracksPerCylinder = 0;
-  std::uint32_t sectorsPerTrack = 0;
-  std::uint32_t bytesPerSector = 0;
-};
+// The drive geometry as the system reports it.
+using DriveGeometryAnswer = platform::DriveGeometryFacts;
 
 struct DriveSize {
   std::uint64_t bytes = 0;

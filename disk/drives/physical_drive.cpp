@@ -3,12 +3,6 @@
 namespace orvicel {
 namespace {
 
-std::optional<DriveGeometryAnswer> geometryOf(const platform::PhysicalDriveAnswers& answers) {
-  if (!answers.geometry) return std::nullopt;
-  const platform::DriveGeometryFacts& g = *answers.geometry;
-  return DriveGeometryAnswer{g.cylinders, g.tracksPerCylinder, g.sectorsPerTrack, g.bytesPerSector};
-}
-
 DriveClass classOf(const platform::PhysicalDriveAnswers& answers, const std::optional<DeviceDescriptor>& descriptor) {
   if (!answers.deviceNumberKnown) return {};
   DriveAnswers facts;
@@ -17,12 +11,7 @@ DriveClass classOf(const platform::PhysicalDriveAnswers& answers, const std::opt
     facts.vendor = descriptor->vendor.value_or("");
     facts.product = descriptor->product.value_or("");
   }
-  if (answers.nodes) {
-    std::vector<DeviceNodeFacts> nodes;
-    for (const platform::DeviceNodeStrings& node : *answers.nodes)
-      nodes.push_back({node.hardwareId, node.description, node.service});
-    facts.nodes = std::move(nodes);
-  }
+  facts.nodes = answers.nodes;
   return classifyDrive(facts);
 }
 
@@ -30,15 +19,14 @@ DriveClass classOf(const platform::PhysicalDriveAnswers& answers, const std::opt
 
 std::optional<PhysicalDiskRecord> physicalDiskRecord(int driveNumber, const platform::PhysicalDriveAnswers& answers) {
   if (!answers.opened) return std::nullopt;
-  const std::optional<DriveGeometryAnswer> geometry = geometryOf(answers);
-  const DriveSize size = driveSize(answers.length, geometry);
+  const DriveSize size = driveSize(answers.length, answers.geometry);
   // A descriptor counts only when more than its fixed part came back.
   constexpr std::size_t fixedPartBytes = 37;
   const std::optional<DeviceDescriptor> descriptor =
       answers.descriptor.size() > fixedPartBytes ? parseDeviceDescriptor(answers.descriptor) : std::nullopt;
   if (!descriptor && size.bytes == 0) return std::nullopt;
   const std::u16string name = descriptor ? driveName(*descriptor, size.bytes) : unnamedDriveName(driveNumber);
-  return makePhysicalDiskRecord(driveNumber, name, driveSectorSize(geometry), size, classOf(answers, descriptor));
+  return makePhysicalDiskRecord(driveNumber, name, driveSectorSize(answers.geometry), size, classOf(answers, descriptor));
 }
 
 std::optional<PhysicalDiskRecord> describePhysicalDrive(int driveNumber, bool optical) {
@@ -50,7 +38,7 @@ std::optional<std::uint64_t> partitionStartSectorOfVolume(char letter) {
   const std::optional<std::uint64_t> offset = platform::volumePartitionOffset(letter);
   if (!disk || !offset) return std::nullopt;
   const platform::PhysicalDriveAnswers answers = platform::askPhysicalDrive(*disk, false);
-  return partitionStartSector(*offset, driveSectorSize(geometryOf(answers)));
+  return partitionStartSector(*offset, driveSectorSize(answers.geometry));
 }
 
 }  // namespace orvicel
