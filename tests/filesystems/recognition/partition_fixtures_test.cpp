@@ -71,6 +71,17 @@ TEST_P(PartitionFixtures, TablesGiveTheToolsPartitions) {
   }
 }
 
+TEST(EnumeratePartitions, VolumeWithoutATableIsTheWholeDisk) {
+  // mkfs.fat leaves zeros where partition entries would be: no table, no slot.
+  test::MemoryDisk disk(test::readFileBytes(test::fixtureImage("fat16")), 512);
+  VolumeProbe probe(disk);
+  const DiskVolumes found = enumeratePartitions(probe, {}, u"", 128);
+  ASSERT_EQ(found.volumes.size(), 1u);
+  EXPECT_EQ(found.volumes[0].startSector.get(), 0u);
+  EXPECT_EQ(found.volumes[0].fileSystemName.get(), u"FAT16");
+  EXPECT_FALSE(found.hasExtended);
+}
+
 INSTANTIATE_TEST_SUITE_P(Disks, PartitionFixtures,
                          testing::Values(FixtureDisk{"mbr-disk", 512, Finding::tables, true},
                                          FixtureDisk{"gpt-disk", 512, Finding::tables, true},
@@ -78,7 +89,8 @@ INSTANTIATE_TEST_SUITE_P(Disks, PartitionFixtures,
                                          FixtureDisk{"part-ebr-loop", 512}, FixtureDisk{"part-gpt", 512},
                                          FixtureDisk{"part-gpt-4k", 4096}, FixtureDisk{"part-gpt-hybrid", 512},
                                          FixtureDisk{"part-gpt-damaged", 512}, FixtureDisk{"part-superfloppy", 512},
-                                         FixtureDisk{"part-wiped", 512, Finding::search}),
+                                         FixtureDisk{"part-wiped", 512, Finding::search},
+                                         FixtureDisk{"part-wiped-4k", 4096, Finding::search}),
                          [](const testing::TestParamInfo<FixtureDisk>& disk) {
                            std::string name = disk.param.name;
                            for (char& c : name)
