@@ -13,7 +13,7 @@ inline constexpr std::size_t activityTableSize = 1024;
 enum class ActivityId : std::uint16_t {
   // Scan-entry store and result lists.
   dynListInit = 1,
-  addBinToDynList = 2,
+  dynListAppendBytes = 2,
   dynListAppendString = 3,
   dynListReadCompressed = 4,
   dynListFree = 5,

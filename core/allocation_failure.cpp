@@ -18,7 +18,7 @@ std::u16string_view allocationFailureText(AllocationFailure failure) {
     case AllocationFailure::allocating:
       return u"Memory allocation problem - cannot allocate memory by operating system (P2)";
     case AllocationFailure::appendWithoutBuffer:
-      return u"!-AddBinToDynList";
+      return u"!-dynListAppendBytes";
   }
   return {};
 }

@@ -7,6 +7,7 @@
 #include "core/activity_table.h"
 #include "core/chain_walk.h"
 #include "disk/disk_source.h"
+#include "disk/mounted_volume.h"
 #include "disk/sector_buffers.h"
 #include "platform/page_memory.h"
 
@@ -24,8 +25,6 @@ std::uint64_t sectorToCluster(const MountedVolume& volume, std::uint64_t sector)
   return (sector - volume.clusterBase) / volume.sectorsPerCluster;
 }
 
-std::uint64_t sectorToCluster(std::uint64_t sector) { return sectorToCluster(mountedVolume(), sector); }
-
 std::optional<std::uint64_t> clusterToSector(const MountedVolume& volume, std::uint64_t cluster) {
   const std::uint64_t perCluster = volume.sectorsPerCluster;
   if (perCluster == 0 || cluster > volume.lastCluster) return std::nullopt;
@@ -41,20 +40,19 @@ std::optional<std::uint64_t> clusterToSector(const MountedVolume& volume, std::u
   return offset + volume.clusterBase;
 }
 
-int readClusters(std::uint64_t cluster, std::span<std::byte> buffer, std::uint32_t count) {
+int readClusters(const MountedVolume& volume, std::uint64_t cluster, std::span<std::byte> buffer, std::uint32_t count) {
   const ActivityScope activity{ActivityId::readClusters};
-  const MountedVolume& volume = mountedVolume();
   const auto sector = clusterToSector(volume, cluster);
   const std::uint64_t sectors = std::uint64_t{count} * volume.sectorsPerCluster;
   if (!sector || count == 0 || sectors > std::numeric_limits<std::uint32_t>::max()) return readFailed;
-  return readSectors(*sector, buffer, static_cast<std::uint32_t>(sectors));
+  return volume.source->readSectors(*sector, buffer, static_cast<std::uint32_t>(sectors));
 }
 
-int readClusterSector(std::uint64_t cluster, std::span<std::byte> buffer) {
+int readClusterSector(const MountedVolume& volume, std::uint64_t cluster, std::span<std::byte> buffer) {
   const ActivityScope activity{ActivityId::readClusterSector};
-  const auto sector = clusterToSector(mountedVolume(), cluster);
+  const auto sector = clusterToSector(volume, cluster);
   if (!sector) return 0;
-  return readSectors(*sector, buffer, 1) == readOk ? 1 : 0;
+  return volume.source->readSectors(*sector, buffer, 1) == readOk ? 1 : 0;
 }
 
 std::uint32_t nextFatCluster(const MountedVolume& volume, std::uint32_t cluster) {
@@ -74,8 +72,6 @@ std::uint32_t nextFatCluster(const MountedVolume& volume, std::uint32_t cluster)
   }
 }
 
-std::uint32_t nextFatCluster(std::uint32_t cluster) { return nextFatCluster(mountedVolume(), cluster); }
-
 std::uint64_t fatChainLength(const MountedVolume& volume, std::uint32_t start) {
   const ActivityScope activity{ActivityId::fatChainLength};
   if (isFatEndMark(start)) return chainSlackBytes;
@@ -91,8 +87,6 @@ std::uint64_t fatChainLength(const MountedVolume& volume, std::uint32_t start) {
   if (walk.end == ChainEnd::broken) return 0;
   return walk.links * volume.bytesPerCluster + chainSlackBytes;
 }
-
-std::uint64_t fatChainLength(std::uint32_t cluster) { return fatChainLength(mountedVolume(), cluster); }
 
 std::uint32_t contiguousClusters(const MountedVolume& volume, std::uint32_t cluster, std::uint64_t byteLimit) {
   const ActivityScope activity{ActivityId::contiguousClusters};
@@ -110,20 +104,14 @@ std::uint32_t contiguousClusters(const MountedVolume& volume, std::uint32_t clus
   return count;
 }
 
-std::uint32_t contiguousClusters(std::uint32_t cluster, std::uint64_t byteLimit) {
-  return contiguousClusters(mountedVolume(), cluster, byteLimit);
-}
-
-int readClusterChain(std::uint32_t cluster, std::span<std::byte> buffer, std::uint64_t byteCount) {
+int readClusterChain(const MountedVolume& volume, std::uint32_t cluster, std::span<std::byte> buffer, std::uint64_t byteCount) {
   const ActivityScope activity{ActivityId::readClusterChain};
-  const MountedVolume& volume = mountedVolume();
   const std::uint64_t clusterBytes = volume.bytesPerCluster;
   const std::uint64_t length = fatChainLength(volume, cluster);
   if (byteCount == 0) byteCount = length;
   if (byteCount == 0 || byteCount > length || byteCount > buffer.size() || clusterBytes == 0) return readFailed;
   const std::uint64_t chunk =
-      std::max<std::uint64_t>(sectorBuffers().chunkBytes != 0 ? sectorBuffers().chunkBytes : initialChunkBytes,
-                              clusterBytes);
+      std::max<std::uint64_t>(volume.source->readChunkBytes(), clusterBytes);
 
   std::uint64_t done = 0;
   std::uint64_t left = byteCount;
@@ -138,14 +126,14 @@ int readClusterChain(std::uint32_t cluster, std::span<std::byte> buffer, std::ui
       // Less than one cluster left: read it whole aside, keep its front.
       platform::PageMemory aside = platform::PageMemory::allocate(static_cast<std::size_t>(clusterBytes));
       if (aside.empty()) return readFailed;
-      const int result = readClusters(cluster, aside.bytes(), 1);
+      const int result = readClusters(volume, cluster, aside.bytes(), 1);
       if (result != readOk) return result;
       std::memcpy(buffer.data() + done, aside.data(), static_cast<std::size_t>(left));
       return readOk;
     }
     const std::uint64_t runBytes = std::uint64_t{run} * clusterBytes;
     const int result =
-        readClusters(cluster, buffer.subspan(static_cast<std::size_t>(done), static_cast<std::size_t>(runBytes)), run);
+        readClusters(volume, cluster, buffer.subspan(static_cast<std::size_t>(done), static_cast<std::size_t>(runBytes)), run);
     if (result != readOk) return result;
     done += runBytes;
     left -= runBytes;

@@ -1,7 +1,6 @@
-// Cluster arithmetic and FAT chain walks on the mounted volume, shared by
-// the FAT readers, the start-cluster validation and the saving code. Each
-// has a form for a given volume (tests, tools) and one for the process's
-// mounted volume.
+// Cluster arithmetic and FAT chain walks on a mounted volume, shared by the
+// FAT readers, the start-cluster validation and the saving code. Each takes
+// the volume it works on.
 #pragma once
 
 #include <cstddef>
@@ -20,39 +19,35 @@ constexpr bool isFatEndMark(std::uint64_t cluster) { return cluster >= 0x0FFFFFF
 
 // The cluster a sector lies in; 0 for a sector in front of the clusters.
 std::uint64_t sectorToCluster(const MountedVolume& volume, std::uint64_t sector);
-std::uint64_t sectorToCluster(std::uint64_t sector);
 
 // The first sector of a cluster; empty for a cluster beyond the volume.
 std::optional<std::uint64_t> clusterToSector(const MountedVolume& volume, std::uint64_t cluster);
 
 // Reads `count` clusters from `cluster` on (readSectors' results).
-int readClusters(std::uint64_t cluster, std::span<std::byte> buffer, std::uint32_t count);
+int readClusters(const MountedVolume& volume, std::uint64_t cluster, std::span<std::byte> buffer, std::uint32_t count);
 // The first sector of a cluster: 1 when read whole, else 0.
-int readClusterSector(std::uint64_t cluster, std::span<std::byte> buffer);
+int readClusterSector(const MountedVolume& volume, std::uint64_t cluster, std::span<std::byte> buffer);
 
 // The next cluster of a chain: an end mark (fatEndOfChain) beyond the last
 // cluster, fatNoChain on volumes without FAT chains, cluster + 1 without a
 // FAT in memory (a damaged volume: files taken as contiguous). FAT12 and
 // FAT16 end marks are widened to fatEndOfChain.
 std::uint32_t nextFatCluster(const MountedVolume& volume, std::uint32_t cluster);
-std::uint32_t nextFatCluster(std::uint32_t cluster);
 
 // The bytes a chain covers: each cluster counts once, and 512 bytes more
 // when it ends at an end mark or loops back; a free entry (0) inside the
 // chain makes it 0; a start that is itself an end mark gives 512. Clusters
 // 0 and 1 and clusters beyond the volume start no chain (0).
 std::uint64_t fatChainLength(const MountedVolume& volume, std::uint32_t cluster);
-std::uint64_t fatChainLength(std::uint32_t cluster);
 
 // How many clusters from `cluster` on follow each other directly in the
 // chain without their bytes exceeding `byteLimit`.
 std::uint32_t contiguousClusters(const MountedVolume& volume, std::uint32_t cluster, std::uint64_t byteLimit);
-std::uint32_t contiguousClusters(std::uint32_t cluster, std::uint64_t byteLimit);
 
 // Reads `byteCount` bytes of a chain (0: the chain's whole length) into the
 // buffer, run by run. Fails (0) when the chain is shorter than byteCount,
 // the buffer smaller, or a read fails; 3 when a device wait was ended.
 // Bytes beyond the chain's last cluster are zeros.
-int readClusterChain(std::uint32_t cluster, std::span<std::byte> buffer, std::uint64_t byteCount);
+int readClusterChain(const MountedVolume& volume, std::uint32_t cluster, std::span<std::byte> buffer, std::uint64_t byteCount);
 
 }  // namespace orvicel

@@ -1,13 +1,14 @@
-// How the disk layer talks to the windows. This layer has no windows of its
-// own: the Win32 side implements DiskEvents and turns each call into a posted
-// message for the read-error dialog, the device-wait dialog or a message
-// box; tests plug in recorders.
+// What a source and its mount tell the program: which sector failed, that
+// the device went away, what the mount found. This layer has no windows of
+// its own and does not name them: the UI implements DiskEvents, decides
+// which window shows each event and posts it there; tests plug in
+// recorders.
 //
 // Most calls arrive while the calling reader holds deviceLock, so an
 // implementation must return at once: it posts, it never sends a message to
 // a window, shows a message box or waits for the user. Answers travel the
-// other way, through the flags of disk_source.h (cancelDeviceWait,
-// abortDeviceWait, setSkipReadErrors, setStopAll), which the reader polls.
+// other way, through the source's flags (cancelDeviceWait, abortDeviceWait,
+// setSkipReadErrors, setStopAll), which the reader polls.
 #pragma once
 
 #include <cstdint>
@@ -17,31 +18,7 @@
 
 namespace orvicel {
 
-// The windows that own a read-error dialog of their own.
-enum class ReadErrorWindow : std::uint8_t {
-  startWindow,
-  explorer,
-  partitionSearch,
-};
-
-// Who owns the many-errors warning box.
-enum class WarningOwner : std::uint8_t {
-  desktop,                      // no window of ours is visible
-  explorer,
-  partitionSearch,
-  explorerErrorDialog,          // the explorer's read-error dialog
-  partitionSearchErrorDialog,   // the partition search's read-error dialog
-};
-
-// What the windows show at this moment. The Win32 side answers from state
-// it keeps itself (atomics), without calling a window.
-struct ReadErrorAudience {
-  bool startWindowVisible = false;
-  bool explorerVisible = false;
-  bool partitionSearchVisible = false;
-  bool partitionSearchStopping = false;  // its stop flag is set
-  bool scanPauseRequested = false;
-};
+class ReadErrorState;
 
 struct ReadErrorReport {
   std::uint64_t sector = 0;   // relative to the partition base
@@ -68,11 +45,11 @@ class DiskEvents {
 
   // --- From the sector reader, with deviceLock held: post, never block. ---
 
-  virtual ReadErrorAudience readErrorAudience() { return {}; }
-  // Fill and show the read-error dialog of one window.
-  virtual void showReadError(ReadErrorWindow, const ReadErrorReport&) {}
-  // Show the many-errors warning; the reader gives it at most once per mount.
-  virtual void showManyReadErrorsWarning(WarningOwner) {}
+  // A sector stayed unreadable and was zero-filled; the report is already
+  // counted in the source's error state, which also carries the user's
+  // switches and the once-per-mount claim of the many-errors warning. Which
+  // window shows it is the UI's choice.
+  virtual void sectorUnreadable(const ReadErrorReport&, ReadErrorState&) {}
   // A sector failed while an imaging job runs: the job takes it as its
   // current sector and refreshes its progress. Returns false when the job
   // has been aborted, which ends the read.
@@ -80,7 +57,7 @@ class DiskEvents {
 
   // The device went away: show the waiting dialog (with the drive's name
   // when asked), then hide it when the wait ends. The dialog's Cancel and
-  // the question behind it are the UI's own; a Yes calls cancelDeviceWait().
+  // the question behind it are the UI's own; a Yes calls the source's cancelDeviceWait().
   virtual void deviceWaitStarted(bool /*showDriveName*/) {}
   virtual void deviceWaitEnded(bool /*deviceBack*/) {}
   // Called between reopening attempts on the waiting thread. A wait on the
@@ -105,10 +82,5 @@ class DiskEvents {
 
   virtual void allocationFailed(DiskAllocationFailure) {}
 };
-
-// Installs the process's sink (null: events are dropped); returns the one it
-// replaces. Install before any reader runs.
-DiskEvents* setDiskEvents(DiskEvents* events);
-DiskEvents& diskEvents();
 
 }  // namespace orvicel

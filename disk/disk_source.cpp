@@ -10,6 +10,7 @@
 #include "disk/device_errors.h"
 #include "disk/disk_events.h"
 #include "disk/mounted_volume.h"
+#include "disk/sector_buffers.h"
 #include "disk/vmdk_source.h"
 #include "platform/clock.h"
 
@@ -25,8 +26,6 @@ struct ReadErrorRecorder {
     errors.lastErrorCluster_.store(cluster);
     return counted ? errors.errorCount_.fetch_add(1) + 1 : errors.errorCount_.load();
   }
-  // True for the one caller that gives the warning of this mount.
-  static bool claimWarning(ReadErrorState& errors) { return !errors.warningGiven_.exchange(true); }
 };
 
 namespace {
@@ -35,10 +34,6 @@ using platform::DeviceAccess;
 using platform::IoStatus;
 using platform::SectorDevice;
 
-// Errors from the reader's many-errors rule: the warning comes with the
-// 21st unreadable sector of a mount.
-constexpr std::uint64_t manyErrorsThreshold = 20;
-
 // Between two attempts to reopen a device that went away.
 constexpr std::uint32_t reopenPauseMilliseconds = 5;
 
@@ -46,149 +41,105 @@ constexpr std::uint32_t reopenPauseMilliseconds = 5;
 // holder is waiting for a device (and then gives up instead of queueing).
 constexpr auto lockPollInterval = std::chrono::milliseconds(20);
 
-struct Source {
-  std::timed_mutex lock;
-  std::atomic<SourceState> state{SourceState::none};
-  // Touched only with the lock held (or by the mount, while no reader runs).
-  std::unique_ptr<SectorDevice> device;
-  std::unique_ptr<VmdkDisk> vmdk;
-  std::atomic<DeviceAccess> access{DeviceAccess::readOnly};
-  // Written by the mount while no reader runs.
-  std::u16string reopenPath;
-  std::atomic<std::uint64_t> deviceBytes{noSector};
-  SectorDeviceOpener opener;
-
-  std::atomic<char16_t> driveLetter{0};
-  std::atomic<std::uint64_t> partitionBase{0};
-  std::atomic<std::uint64_t> positionCache{noSector};
-  std::atomic<std::uint64_t> givenSectorCount{noSector};
-  std::atomic<std::int32_t> diskIndex{63};
-  std::atomic<std::uint64_t> sectorBound{noSector};
-  std::atomic<std::uint32_t> bytesPerSector{512};
-
-  std::atomic<bool> waiting{false};
-  std::atomic<bool> waitCancelled{false};
-  std::atomic<bool> waitAbort{false};
-};
-
-Source& source() {
-  static Source instance;
-  return instance;
-}
-
+// The sink of a source that has none: every event is dropped.
 DiskEvents& silentEvents() {
   static DiskEvents silent;
   return silent;
 }
 
-std::atomic<DiskEvents*>& eventsSlot() {
-  static std::atomic<DiskEvents*> slot{&silentEvents()};
-  return slot;
+void zeroBeyond(std::span<std::byte> buffer, std::size_t validBytes, std::uint64_t requestedBytes) {
+  const std::size_t end = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), requestedBytes));
+  if (validBytes < end) std::memset(buffer.data() + validBytes, 0, end - validBytes);
 }
+
+}  // namespace
+
+// A request that passed its checks: `count` sectors from `absolute`.
+struct DiskSource::Request {
+  std::uint64_t lba = 0;
+  std::uint64_t absolute = 0;
+  std::uint32_t count = 0;
+  std::uint32_t sectorBytes = 0;
+};
+
+DiskSource::DiskSource() : buffers_(std::make_unique<SectorBuffers>()) {}
+
+DiskSource::~DiskSource() = default;
+
+void DiskSource::attachVolume(MountedVolume* volume) { volume_ = volume; }
 
 // Takes deviceLock unless another reader sits in a device wait, in which
 // case the caller fails at once instead of queueing behind the wait.
-std::unique_lock<std::timed_mutex> enterDeviceLock(Source& s) {
-  std::unique_lock<std::timed_mutex> guard(s.lock, std::defer_lock);
+std::unique_lock<std::timed_mutex> DiskSource::enterDeviceLock() {
+  std::unique_lock<std::timed_mutex> guard(lock_, std::defer_lock);
   while (!guard.try_lock_for(lockPollInterval)) {
-    if (s.waiting.load()) break;
+    if (waiting_.load()) break;
   }
   return guard;
 }
-
-enum class WaitOutcome { deviceBack, ended };
 
 // The wait for a device that went away, with deviceLock held. It asks the
 // user nothing itself: the UI shows its dialog on deviceWaitStarted and
 // answers through cancelDeviceWait()/abortDeviceWait(), which this loop
 // polls between attempts. No time limit.
-WaitOutcome waitForDevice(Source& s, bool showDriveName) {
+DiskSource::WaitOutcome DiskSource::waitForDevice(bool showDriveName) {
   const ActivityScope activity{ActivityId::waitForDevice};
   DiskEvents& events = diskEvents();
-  s.waiting.store(true);
+  waiting_.store(true);
   // The old handle is dead; a reader that comes after a cancelled wait
   // finds the source lost instead of failing into another wait.
-  s.device.reset();
-  s.deviceBytes.store(noSector);
-  s.state.store(SourceState::lost);
-  s.positionCache.store(noSector);
+  device_.reset();
+  deviceBytes_.store(noSector);
+  state_.store(SourceState::lost);
+  positionCache_.store(noSector);
   events.deviceWaitStarted(showDriveName);
   for (;;) {
-    if (s.waitCancelled.exchange(false) || s.waitAbort.load()) {
+    if (waitCancelled_.exchange(false) || waitAbort_.load()) {
       events.deviceWaitEnded(false);
-      s.waiting.store(false);
+      waiting_.store(false);
       return WaitOutcome::ended;
     }
     events.deviceWaitPoll();
     platform::sleepMilliseconds(reopenPauseMilliseconds);
-    auto reopened = openSectorDeviceThroughOpener(s.reopenPath, s.access.load());
+    auto reopened = openSectorDeviceThroughOpener(reopenPath_, access_.load());
     platform::sleepMilliseconds(reopenPauseMilliseconds);
     if (!reopened.ok()) continue;
     // A device that opens but cannot tell its size is not back yet (a card
     // reader without its card); drop the handle and try again.
     if (!reopened.value()->sizeInBytes()) continue;
-    s.device = std::move(reopened).value();
-    s.deviceBytes.store(*s.device->sizeInBytes());
-    s.state.store(SourceState::device);
+    device_ = std::move(reopened).value();
+    deviceBytes_.store(*device_->sizeInBytes());
+    state_.store(SourceState::device);
     events.deviceWaitEnded(true);
-    s.waiting.store(false);
+    waiting_.store(false);
     return WaitOutcome::deviceBack;
   }
 }
 
 // Reads one sector into its slot; a short read at the end of a file is
 // padded with zeros and counts as read.
-IoStatus readOneSector(Source& s, std::uint64_t absoluteSector, std::span<std::byte> slot) {
-  IoStatus status = s.device->readAt(absoluteSector * slot.size(), slot);
+IoStatus DiskSource::readOneSector(std::uint64_t absoluteSector, std::span<std::byte> slot) {
+  IoStatus status = device_->readAt(absoluteSector * slot.size(), slot);
   if (status.ok() && status.transferred < slot.size()) {
     std::memset(slot.data() + status.transferred, 0, slot.size() - status.transferred);
   }
   return status;
 }
 
-// Which windows learn of one more unreadable sector, and whether the
-// many-errors warning goes out now. Marks the warning given.
-void tellWindows(const ReadErrorReport& report, ReadErrorState& errors) {
-  DiskEvents& events = diskEvents();
-  const ReadErrorAudience audience = events.readErrorAudience();
-  auto giveWarning = [&](WarningOwner owner) {
-    if (report.errorCount > manyErrorsThreshold && !errors.warningGiven() &&
-        ReadErrorRecorder::claimWarning(errors)) {
-      events.showManyReadErrorsWarning(owner);
-    }
-  };
-  if (errors.skipReadErrors() || audience.scanPauseRequested) {
-    // The user asked not to see each error, or a scan is pausing: only the
-    // warning, once, even when no window is there to own it.
-    giveWarning(audience.partitionSearchVisible ? WarningOwner::partitionSearch
-                : audience.explorerVisible      ? WarningOwner::explorer
-                                                : WarningOwner::desktop);
-    return;
-  }
-  if (audience.startWindowVisible && !errors.stopAll()) {
-    // The drive enumeration: errors are shown, the warning is not.
-    events.showReadError(ReadErrorWindow::startWindow, report);
-  }
-  if (audience.explorerVisible) {
-    events.showReadError(ReadErrorWindow::explorer, report);
-    giveWarning(WarningOwner::explorerErrorDialog);
-  }
-  if (audience.partitionSearchVisible && !audience.partitionSearchStopping) {
-    events.showReadError(ReadErrorWindow::partitionSearch, report);
-    giveWarning(WarningOwner::partitionSearchErrorDialog);
-  }
+std::uint64_t DiskSource::errorCluster(std::uint64_t sector) const {
+  return volume_ ? errorClusterOfSector(*volume_, sector) : sector;
 }
-
 
 // The salvage pass, with deviceLock held: the block failed, so every sector
 // is read on its own. A sector that stays unreadable is zero-filled and
 // counted; one that fails because the device went away waits for it.
-int salvagePass(Source& s, std::uint64_t lba, std::uint64_t absolute, std::span<std::byte> buffer,
-                std::uint32_t count, std::uint32_t sectorBytes, SectorReadInfo& info) {
+int DiskSource::salvagePass(const Request& request, std::span<std::byte> buffer, SectorReadInfo& info) {
   const ActivityScope activity{ActivityId::salvagePass};
-  ReadErrorState& errors = readErrorState();
   DiskEvents& events = diskEvents();
-  s.positionCache.store(noSector);
+  const std::uint32_t sectorBytes = request.sectorBytes;
+  const std::uint32_t count = request.count;
+  info.sectorsValid = count;
+  positionCache_.store(noSector);
   // Leaving early: the sectors not reached hold whatever the failed block
   // read left there, so they become zeros and do not count as read.
   auto abandonFrom = [&](std::uint32_t first, int result) {
@@ -197,43 +148,80 @@ int salvagePass(Source& s, std::uint64_t lba, std::uint64_t absolute, std::span<
     return result;
   };
   for (std::uint32_t i = 0; i < count; ++i) {
-    if (s.state.load() != SourceState::device || errors.stopAll()) return abandonFrom(i, readFailed);
+    if (state_.load() != SourceState::device || errors_.stopAll()) return abandonFrom(i, readFailed);
     const std::span<std::byte> slot = buffer.subspan(std::size_t{i} * sectorBytes, sectorBytes);
-    const IoStatus status = readOneSector(s, absolute + i, slot);
+    const IoStatus status = readOneSector(request.absolute + i, slot);
     if (status.ok()) continue;
     if (isDeviceGoneError(status.systemError)) {
-      if (waitForDevice(s, true) == WaitOutcome::ended) return abandonFrom(i, readWaitEnded);
+      if (waitForDevice(true) == WaitOutcome::ended) return abandonFrom(i, readWaitEnded);
       --i;  // the same sector again, from the device that came back
       continue;
     }
     std::memset(slot.data(), 0, slot.size());
     ++info.sectorsUnreadable;
-    const std::uint64_t sector = lba + i;
+    const std::uint64_t sector = request.lba + i;
     if (!events.imagingSectorFailed(sector)) return abandonFrom(i + 1, readFailed);
     ReadErrorReport report;
     report.sector = sector;
-    report.cluster = errorClusterOfSector(mountedVolume(), sector);
+    report.cluster = errorCluster(sector);
     report.systemError = status.systemError;
-    report.errorCount =
-        ReadErrorRecorder::record(errors, report.sector, report.cluster, status.systemError, true);
-    tellWindows(report, errors);
+    report.errorCount = ReadErrorRecorder::record(errors_, report.sector, report.cluster, status.systemError, true);
+    events.sectorUnreadable(report, errors_);
   }
-  s.positionCache.store(noSector);
+  positionCache_.store(noSector);
   return info.sectorsUnreadable == 0 ? readOk : readFailed;
 }
 
-// A request that passed its checks: `count` sectors from `absolute`.
-struct Request {
-  std::uint64_t lba = 0;
-  std::uint64_t absolute = 0;
-  std::uint32_t count = 0;
-  std::uint32_t sectorBytes = 0;
-};
+// The imaging pass, with deviceLock held: every sector on its own; a bad
+// one is zero-filled, logged and remembered as where skipping starts. In
+// skip mode the first bad sector ends the pass (the rest of the block
+// stays zero).
+int DiskSource::imagingPass(const Request& request, std::span<std::byte> target, ImagingReadState& state,
+                            SectorReadInfo& info) {
+  positionCache_.store(noSector);
+  info.sectorsValid = request.count;
+  std::memset(target.data(), 0, target.size());
+  for (std::uint32_t i = 0; i < request.count; ++i) {
+    if (state_.load() != SourceState::device) {
+      info.sectorsValid = i;
+      return readFailed;
+    }
+    const std::span<std::byte> slot = target.subspan(std::size_t{i} * request.sectorBytes, request.sectorBytes);
+    const IoStatus status = readOneSector(request.absolute + i, slot);
+    if (status.ok()) continue;
+    if (isDeviceGoneError(status.systemError)) {
+      if (waitForDevice(false) == WaitOutcome::ended) {
+        info.sectorsValid = i;
+        return readWaitEnded;
+      }
+      --i;
+      continue;
+    }
+    std::memset(slot.data(), 0, slot.size());
+    ++info.sectorsUnreadable;
+    const std::uint64_t sector = request.lba + i;
+    ++state.readErrorCount;
+    state.skipStart = sector;
+    state.errorInChunk = true;
+    // The job keeps its own count; the reader's count and warning are the
+    // explorer's business.
+    ReadErrorRecorder::record(errors_, sector, errorCluster(sector), status.systemError, false);
+    if (state.events && !state.events->sectorUnreadable(request.absolute + i, sector, state.readErrorCount)) {
+      return readFailed;
+    }
+    if (state.skipping.load()) {
+      info.sectorsUnreadable += request.count - i - 1;
+      return readFailed;
+    }
+  }
+  positionCache_.store(noSector);
+  return info.sectorsUnreadable != 0 ? readFailed : readOk;
+}
 
-// Cuts a request to the mounted volume's last sector; false when it starts
+// Cuts a request to the attached volume's last sector; false when it starts
 // beyond it.
-bool clipToVolume(std::uint64_t lba, std::uint32_t& count) {
-  const std::uint64_t last = mountedVolume().lastSector;
+bool DiskSource::clipToVolume(std::uint64_t lba, std::uint32_t& count) const {
+  const std::uint64_t last = volume_ ? volume_->lastSector : noSector;
   if (last == noSector) return true;
   if (lba > last) return false;
   const std::uint64_t available = last - lba + 1;  // last < noSector: no overflow
@@ -243,11 +231,11 @@ bool clipToVolume(std::uint64_t lba, std::uint32_t& count) {
 
 // Places a request on the source; false when its numbers overflow or the
 // buffer cannot hold it.
-bool placeRequest(Source& s, std::uint64_t lba, std::uint64_t base, std::uint32_t count,
-                  std::span<std::byte> buffer, Request& request) {
+bool DiskSource::placeRequest(std::uint64_t lba, std::uint64_t base, std::uint32_t count, std::span<std::byte> buffer,
+                              Request& request) const {
   request.lba = lba;
   request.count = count;
-  request.sectorBytes = s.bytesPerSector.load();
+  request.sectorBytes = bytesPerSector_.load();
   if (count == 0 || request.sectorBytes == 0) return false;
   if (lba > std::numeric_limits<std::uint64_t>::max() - base) return false;
   request.absolute = lba + base;
@@ -259,367 +247,244 @@ bool placeRequest(Source& s, std::uint64_t lba, std::uint64_t base, std::uint32_
   return true;
 }
 
-void zeroBeyond(std::span<std::byte> buffer, std::size_t validBytes, std::uint64_t requestedBytes) {
-  const std::size_t end = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), requestedBytes));
-  if (validBytes < end) std::memset(buffer.data() + validBytes, 0, end - validBytes);
-}
-
-int readCore(std::uint64_t lba, std::span<std::byte> buffer, std::uint32_t count, std::uint64_t base,
-             bool clip, SectorReadInfo& info) {
-  Source& s = source();
+// The one locked read behind readSectors, readSectorsAt and
+// readSectorsForImage: the checks, deviceLock, the VMDK read or the block
+// read with its wait for a device that went away, and, when the block
+// fails, the per-sector pass. The imaging read (imaging set) cuts a
+// request to the source's bound instead of refusing it, ignores stopAll,
+// shows no drive name while it waits and makes its own per-sector pass.
+int DiskSource::lockedRead(std::uint64_t lba, std::span<std::byte> buffer, std::uint32_t count, std::uint64_t base,
+                           bool clip, ImagingReadState* imaging, SectorReadInfo& info) {
   info = {};
-  const std::uint64_t requestedBytes = std::uint64_t{count} * s.bytesPerSector.load();
+  const std::uint64_t requestedBytes = std::uint64_t{count} * bytesPerSector_.load();
   // A read that fails before reaching the device leaves zeros, never what
   // the buffer held before.
   auto nothingRead = [&](int result) {
     zeroBeyond(buffer, 0, requestedBytes);
     return result;
   };
-  if (s.state.load() == SourceState::none || readErrorState().stopAll()) return nothingRead(readFailed);
+  if (state_.load() == SourceState::none) return nothingRead(readFailed);
+  if (!imaging && errors_.stopAll()) return nothingRead(readFailed);
   if (clip && !clipToVolume(lba, count)) return nothingRead(readFailed);
-  Request request;
-  if (!placeRequest(s, lba, base, count, buffer, request)) return nothingRead(readFailed);
-  const std::uint64_t bound = s.sectorBound.load();
-  if (bound != noSector && (request.absolute > bound || request.count > bound - request.absolute)) {
-    return nothingRead(readFailed);
-  }
-  if (s.waiting.load()) return nothingRead(readFailed);
-
-  auto guard = enterDeviceLock(s);
-  if (!guard.owns_lock()) return nothingRead(readFailed);
-  s.waiting.store(false);
-  s.waitCancelled.store(false);
-  s.waitAbort.store(false);
-
-  const std::size_t bytes = std::size_t{request.count} * request.sectorBytes;
-  const std::span<std::byte> target = buffer.first(bytes);
-  zeroBeyond(buffer, bytes, requestedBytes);
-
-  if (s.state.load() == SourceState::vmdk) {
-    // The library's answer is all there is: no sector-by-sector pass, no wait.
-    const ActivityScope vmdkActivity{ActivityId::vmdkRead};
-    if (!s.vmdk->read(request.absolute, request.count, target.data())) return nothingRead(readFailed);
-    info.sectorsValid = request.count;
-    return readOk;
-  }
-
-  for (;;) {
-    if (s.state.load() != SourceState::device) return nothingRead(readFailed);
-    const std::uint64_t position = request.absolute * request.sectorBytes;
-    const IoStatus status = s.device->readAt(position, target);
-    if (status.ok()) {
-      // A file that ends inside the request: what it held counts as read,
-      // the rest is zeros. Nothing at all is no read.
-      if (status.transferred == 0) return nothingRead(readFailed);
-      s.positionCache.store(position + status.transferred);
-      info.sectorsValid = static_cast<std::uint32_t>((status.transferred + request.sectorBytes - 1) /
-                                                     request.sectorBytes);
-      zeroBeyond(target, status.transferred, target.size());
-      return readOk;
-    }
-    if (isDeviceGoneError(status.systemError)) {
-      if (waitForDevice(s, true) == WaitOutcome::ended) return nothingRead(readWaitEnded);
-      continue;  // the device is back: the same read again
-    }
-    info.sectorsValid = request.count;
-    return salvagePass(s, request.lba, request.absolute, target, request.count, request.sectorBytes, info);
-  }
-}
-
-}  // namespace
-
-int readSectors(std::uint64_t lba, std::span<std::byte> buffer, std::uint32_t count, SectorReadInfo* info) {
-  const ActivityScope activity{ActivityId::readSectors};
-  SectorReadInfo local;
-  return readCore(lba, buffer, count, source().partitionBase.load(), true, info ? *info : local);
-}
-
-int readSectorsAt(std::uint64_t lba, std::span<std::byte> buffer, std::uint32_t count, std::uint64_t base,
-                  SectorReadInfo* info) {
-  const ActivityScope activity{ActivityId::readSectorsAt};
-  SectorReadInfo local;
-  return readCore(lba, buffer, count, base, false, info ? *info : local);
-}
-
-int readSectorsForImage(std::uint64_t lba, std::span<std::byte> buffer, std::uint32_t count,
-                        ImagingReadState& state, SectorReadInfo* info) {
-  const ActivityScope activity{ActivityId::readSectorsForImage};
-  Source& s = source();
-  SectorReadInfo local;
-  SectorReadInfo& result = info ? *info : local;
-  result = {};
-  // An abort raised before this read has no effect on it.
-  s.waitCancelled.store(false);
-  s.waitAbort.store(false);
-  const std::uint64_t requestedBytes = std::uint64_t{count} * s.bytesPerSector.load();
-  auto nothingRead = [&](int code) {
-    zeroBeyond(buffer, 0, requestedBytes);
-    return code;
-  };
-  if (s.state.load() == SourceState::none) return nothingRead(readFailed);
-  if (!clipToVolume(lba, count)) return nothingRead(readFailed);
-  const std::uint64_t base = s.partitionBase.load();
-  if (lba > std::numeric_limits<std::uint64_t>::max() - base) return nothingRead(readFailed);
-  const std::uint64_t bound = s.sectorBound.load();
-  if (bound != noSector) {
+  const std::uint64_t bound = sectorBound_.load();
+  if (imaging && bound != noSector) {
     // An image ends where the source ends: cut the request there. A request
     // at or beyond the end has nothing to cut to.
+    if (lba > std::numeric_limits<std::uint64_t>::max() - base) return nothingRead(readFailed);
     const std::uint64_t absolute = lba + base;
     if (absolute >= bound) return nothingRead(readFailed);
     if (count > bound - absolute) count = static_cast<std::uint32_t>(bound - absolute);
   }
   Request request;
-  if (!placeRequest(s, lba, base, count, buffer, request)) return nothingRead(readFailed);
-  if (s.waiting.load()) return nothingRead(readFailed);
+  if (!placeRequest(lba, base, count, buffer, request)) return nothingRead(readFailed);
+  if (bound != noSector && (request.absolute > bound || request.count > bound - request.absolute)) {
+    return nothingRead(readFailed);
+  }
+  if (waiting_.load()) return nothingRead(readFailed);
 
-  auto guard = enterDeviceLock(s);
+  auto guard = enterDeviceLock();
   if (!guard.owns_lock()) return nothingRead(readFailed);
-  s.waiting.store(false);
+  // A cancel or abort raised before this read has no effect on it.
+  waiting_.store(false);
+  waitCancelled_.store(false);
+  waitAbort_.store(false);
 
   const std::size_t bytes = std::size_t{request.count} * request.sectorBytes;
   const std::span<std::byte> target = buffer.first(bytes);
   zeroBeyond(buffer, bytes, requestedBytes);
 
-  if (s.state.load() == SourceState::vmdk) {
+  if (state_.load() == SourceState::vmdk) {
+    // The library's answer is all there is: no sector-by-sector pass, no wait.
     const ActivityScope vmdkActivity{ActivityId::vmdkRead};
-    if (!s.vmdk->read(request.absolute, request.count, target.data())) return nothingRead(readFailed);
-    result.sectorsValid = request.count;
-    state.skipLevel = 0;
+    if (!vmdk_->read(request.absolute, request.count, target.data())) return nothingRead(readFailed);
+    info.sectorsValid = request.count;
     return readOk;
   }
 
   for (;;) {
-    if (s.state.load() != SourceState::device) return nothingRead(readFailed);
+    if (state_.load() != SourceState::device) return nothingRead(readFailed);
     const std::uint64_t position = request.absolute * request.sectorBytes;
-    s.positionCache.store(position);
-    const IoStatus status = s.device->readAt(position, target);
+    const IoStatus status = device_->readAt(position, target);
     if (status.ok()) {
+      // A file that ends inside the request: what it held counts as read,
+      // the rest is zeros. Nothing at all is no read.
       if (status.transferred == 0) return nothingRead(readFailed);
-      s.positionCache.store(position + status.transferred);
-      result.sectorsValid = static_cast<std::uint32_t>((status.transferred + request.sectorBytes - 1) /
-                                                       request.sectorBytes);
+      positionCache_.store(position + status.transferred);
+      info.sectorsValid = static_cast<std::uint32_t>((status.transferred + request.sectorBytes - 1) /
+                                                     request.sectorBytes);
       zeroBeyond(target, status.transferred, target.size());
-      state.skipLevel = 0;
       return readOk;
     }
-    if (isDeviceGoneError(status.systemError)) {
-      if (waitForDevice(s, false) == WaitOutcome::ended) return nothingRead(readWaitEnded);
-      continue;
-    }
-    break;
+    if (!isDeviceGoneError(status.systemError)) break;
+    if (waitForDevice(imaging == nullptr) == WaitOutcome::ended) return nothingRead(readWaitEnded);
+    // The device is back: the same read again.
   }
-
-  // The imaging pass: every sector on its own; a bad one is zero-filled,
-  // logged and remembered as where skipping starts. In skip mode the first
-  // bad sector ends the pass (the rest of the block stays zero).
-  s.positionCache.store(noSector);
-  result.sectorsValid = request.count;
-  std::memset(target.data(), 0, target.size());
-  for (std::uint32_t i = 0; i < request.count; ++i) {
-    if (s.state.load() != SourceState::device) {
-      result.sectorsValid = i;
-      return readFailed;
-    }
-    const std::span<std::byte> slot = target.subspan(std::size_t{i} * request.sectorBytes, request.sectorBytes);
-    const IoStatus status = readOneSector(s, request.absolute + i, slot);
-    if (status.ok()) continue;
-    if (isDeviceGoneError(status.systemError)) {
-      if (waitForDevice(s, false) == WaitOutcome::ended) {
-        result.sectorsValid = i;
-        return readWaitEnded;
-      }
-      --i;
-      continue;
-    }
-    std::memset(slot.data(), 0, slot.size());
-    ++result.sectorsUnreadable;
-    const std::uint64_t sector = request.lba + i;
-    ++state.readErrorCount;
-    state.skipStart = sector;
-    state.errorInChunk = true;
-    // The job keeps its own count; the reader's count and warning are the
-    // explorer's business.
-    ReadErrorRecorder::record(readErrorState(), sector, errorClusterOfSector(mountedVolume(), sector),
-                              status.systemError, false);
-    if (state.events && !state.events->sectorUnreadable(request.absolute + i, sector, state.readErrorCount)) {
-      return readFailed;
-    }
-    if (state.skipping.load()) {
-      result.sectorsUnreadable += request.count - i - 1;
-      return readFailed;
-    }
-  }
-  s.positionCache.store(noSector);
-  if (result.sectorsUnreadable != 0) return readFailed;
-  state.skipLevel = 0;
-  return readOk;
+  return imaging ? imagingPass(request, target, *imaging, info) : salvagePass(request, target, info);
 }
 
-int writeSectors(std::uint64_t lba, std::span<const std::byte> data, std::uint32_t count) {
+int DiskSource::readSectors(std::uint64_t lba, std::span<std::byte> buffer, std::uint32_t count,
+                            SectorReadInfo* info) {
+  const ActivityScope activity{ActivityId::readSectors};
+  SectorReadInfo local;
+  return lockedRead(lba, buffer, count, partitionBase_.load(), true, nullptr, info ? *info : local);
+}
+
+int DiskSource::readSectorsAt(std::uint64_t lba, std::span<std::byte> buffer, std::uint32_t count,
+                              std::uint64_t base, SectorReadInfo* info) {
+  const ActivityScope activity{ActivityId::readSectorsAt};
+  SectorReadInfo local;
+  return lockedRead(lba, buffer, count, base, false, nullptr, info ? *info : local);
+}
+
+int DiskSource::readSectorsForImage(std::uint64_t lba, std::span<std::byte> buffer, std::uint32_t count,
+                                    ImagingReadState& state, SectorReadInfo* info) {
+  const ActivityScope activity{ActivityId::readSectorsForImage};
+  SectorReadInfo local;
+  const int result = lockedRead(lba, buffer, count, partitionBase_.load(), true, &state, info ? *info : local);
+  if (result == readOk) state.skipLevel = 0;
+  return result;
+}
+
+int DiskSource::writeSectors(std::uint64_t lba, std::span<const std::byte> data, std::uint32_t count) {
   const ActivityScope activity{ActivityId::writeSectors};
-  Source& s = source();
   if (count == 0) return 0;
   // Its one caller writes while no reader runs; the lock keeps it so, and a
   // source that is being waited for takes no writes.
-  auto guard = enterDeviceLock(s);
+  auto guard = enterDeviceLock();
   if (!guard.owns_lock()) return 0;
-  if (s.access.load() != DeviceAccess::readWrite) return 0;
-  const std::uint32_t sectorBytes = s.state.load() == SourceState::vmdk ? vmdkSectorBytes : s.bytesPerSector.load();
+  if (access_.load() != DeviceAccess::readWrite) return 0;
+  const std::uint32_t sectorBytes = state_.load() == SourceState::vmdk ? vmdkSectorBytes : bytesPerSector_.load();
   if (sectorBytes == 0) return 0;
   const std::uint64_t bytes = std::uint64_t{count} * sectorBytes;
   if (bytes > data.size() || bytes > std::numeric_limits<std::uint32_t>::max()) return 0;
 
   // The source's own end: its bound, else the device's size.
-  std::uint64_t limit = s.sectorBound.load();
-  if (s.state.load() == SourceState::vmdk) {
-    limit = std::min(limit, s.vmdk->info().capacitySectors);
-  } else if (s.state.load() == SourceState::device) {
-    if (const auto size = s.device->sizeInBytes()) limit = std::min(limit, *size / sectorBytes);
+  std::uint64_t limit = sectorBound_.load();
+  if (state_.load() == SourceState::vmdk) {
+    limit = std::min(limit, vmdk_->info().capacitySectors);
+  } else if (state_.load() == SourceState::device) {
+    if (const auto size = device_->sizeInBytes()) limit = std::min(limit, *size / sectorBytes);
   } else {
     return 0;
   }
   if (limit == noSector || lba > limit || count > limit - lba) return 0;
 
-  s.positionCache.store(noSector);
-  if (s.state.load() == SourceState::vmdk) {
+  positionCache_.store(noSector);
+  if (state_.load() == SourceState::vmdk) {
     const ActivityScope vmdkActivity{ActivityId::vmdkWrite};
-    return s.vmdk->write(lba, count, data.data()) ? 1 : 0;
+    return vmdk_->write(lba, count, data.data()) ? 1 : 0;
   }
-  const IoStatus status = s.device->writeAt(lba * sectorBytes, data.first(static_cast<std::size_t>(bytes)));
+  const IoStatus status = device_->writeAt(lba * sectorBytes, data.first(static_cast<std::size_t>(bytes)));
   return status.ok() && status.transferred == bytes ? 1 : 0;
 }
 
-void closeSource() {
+void DiskSource::closeSource() {
   const ActivityScope activity{ActivityId::closeSource};
-  Source& s = source();
   // A reader may sit in a device wait with the lock; closing ends the wait.
-  s.waitAbort.store(true);
+  waitAbort_.store(true);
   {
-    std::lock_guard<std::timed_mutex> guard(s.lock);
-    s.device.reset();
-    s.vmdk.reset();
-    if (s.state.load() != SourceState::lost) s.state.store(SourceState::none);
-    s.positionCache.store(noSector);
-    s.deviceBytes.store(noSector);
-    s.access.store(DeviceAccess::readOnly);
+    std::lock_guard<std::timed_mutex> guard(lock_);
+    device_.reset();
+    vmdk_.reset();
+    if (state_.load() != SourceState::lost) state_.store(SourceState::none);
+    positionCache_.store(noSector);
+    deviceBytes_.store(noSector);
+    access_.store(DeviceAccess::readOnly);
   }
-  releaseVolumeTables(mountedVolume());
+  if (volume_) releaseVolumeTables(*volume_);
 }
 
-int openDeviceSource(std::u16string_view path, DeviceAccess access, std::uint32_t* systemError) {
-  Source& s = source();
+int DiskSource::openDeviceSource(std::u16string_view path, DeviceAccess access, std::uint32_t* systemError) {
   auto opened = openSectorDeviceThroughOpener(path, access);
   if (!opened.ok()) {
     if (systemError) *systemError = opened.systemError();
     return 0;
   }
-  std::lock_guard<std::timed_mutex> guard(s.lock);
-  s.vmdk.reset();
-  s.device = std::move(opened).value();
-  s.access.store(access);
-  s.reopenPath.assign(path);
-  s.deviceBytes.store(s.device->sizeInBytes().value_or(noSector));
-  s.bytesPerSector.store(s.device->bytesPerSector());
-  s.positionCache.store(noSector);
-  s.state.store(SourceState::device);
+  std::lock_guard<std::timed_mutex> guard(lock_);
+  vmdk_.reset();
+  device_ = std::move(opened).value();
+  access_.store(access);
+  reopenPath_.assign(path);
+  deviceBytes_.store(device_->sizeInBytes().value_or(noSector));
+  bytesPerSector_.store(device_->bytesPerSector());
+  positionCache_.store(noSector);
+  state_.store(SourceState::device);
   return 1;
 }
 
-int openVmdkSource(std::u16string_view path, DeviceAccess access) {
-  Source& s = source();
+int DiskSource::openVmdkSource(std::u16string_view path, DeviceAccess access) {
   auto disk = vmdkOpen(path, access == DeviceAccess::readWrite);
   if (!disk) return 0;
-  std::lock_guard<std::timed_mutex> guard(s.lock);
-  s.device.reset();
-  s.vmdk = std::move(disk);
-  s.access.store(access);
-  s.reopenPath.assign(path);
-  s.deviceBytes.store(s.vmdk->info().capacitySectors * vmdkSectorBytes);
-  s.bytesPerSector.store(vmdkSectorBytes);
-  s.positionCache.store(noSector);
-  s.state.store(SourceState::vmdk);
+  std::lock_guard<std::timed_mutex> guard(lock_);
+  device_.reset();
+  vmdk_ = std::move(disk);
+  access_.store(access);
+  reopenPath_.assign(path);
+  deviceBytes_.store(vmdk_->info().capacitySectors * vmdkSectorBytes);
+  bytesPerSector_.store(vmdkSectorBytes);
+  positionCache_.store(noSector);
+  state_.store(SourceState::vmdk);
   return 1;
 }
 
-void resetSourceGeometry() {
-  Source& s = source();
-  s.partitionBase.store(0);
-  s.positionCache.store(noSector);
-  s.givenSectorCount.store(noSector);
-  s.diskIndex.store(63);
-  s.sectorBound.store(noSector);
-  s.driveLetter.store(0);
-  s.bytesPerSector.store(512);
+void DiskSource::resetSourceGeometry() {
+  partitionBase_.store(0);
+  positionCache_.store(noSector);
+  givenSectorCount_.store(noSector);
+  diskIndex_.store(63);
+  sectorBound_.store(noSector);
+  driveLetter_.store(0);
+  bytesPerSector_.store(512);
 }
 
-void setPartitionBase(std::uint64_t base) { source().partitionBase.store(base); }
-void setSectorBound(std::uint64_t bound) { source().sectorBound.store(bound); }
-void setGivenSectorCount(std::uint64_t count) { source().givenSectorCount.store(count); }
-void setSourceDiskIndex(std::int32_t index) { source().diskIndex.store(index); }
-void setSourceDriveLetter(char16_t letter) { source().driveLetter.store(letter); }
-void setSourceBytesPerSector(std::uint32_t bytes) {
-  source().bytesPerSector.store(bytes);
-  source().positionCache.store(noSector);
+void DiskSource::setPartitionBase(std::uint64_t base) { partitionBase_.store(base); }
+void DiskSource::setSectorBound(std::uint64_t bound) { sectorBound_.store(bound); }
+void DiskSource::setGivenSectorCount(std::uint64_t count) { givenSectorCount_.store(count); }
+void DiskSource::setSourceDiskIndex(std::int32_t index) { diskIndex_.store(index); }
+void DiskSource::setSourceDriveLetter(char16_t letter) { driveLetter_.store(letter); }
+void DiskSource::setSourceBytesPerSector(std::uint32_t bytes) {
+  bytesPerSector_.store(bytes);
+  positionCache_.store(noSector);
 }
 
-// Without the lock: the windows ask while a reader may sit in a device wait.
-DiskSourceInfo diskSourceInfo() {
-  Source& s = source();
+DiskSourceInfo DiskSource::diskSourceInfo() const {
   DiskSourceInfo info;
-  info.state = s.state.load();
-  info.access = s.access.load();
-  info.reopenPath = s.reopenPath;
-  info.driveLetter = s.driveLetter.load();
-  info.partitionBase = s.partitionBase.load();
-  info.positionCache = s.positionCache.load();
-  info.givenSectorCount = s.givenSectorCount.load();
-  info.diskIndex = s.diskIndex.load();
-  info.sectorBound = s.sectorBound.load();
-  info.bytesPerSector = s.bytesPerSector.load();
-  info.deviceBytes = s.deviceBytes.load();
+  info.state = state_.load();
+  info.access = access_.load();
+  info.reopenPath = reopenPath_;
+  info.driveLetter = driveLetter_.load();
+  info.partitionBase = partitionBase_.load();
+  info.positionCache = positionCache_.load();
+  info.givenSectorCount = givenSectorCount_.load();
+  info.diskIndex = diskIndex_.load();
+  info.sectorBound = sectorBound_.load();
+  info.bytesPerSector = bytesPerSector_.load();
+  info.deviceBytes = deviceBytes_.load();
   return info;
 }
 
-SourceState sourceState() { return source().state.load(); }
-std::uint32_t sourceBytesPerSector() { return source().bytesPerSector.load(); }
-std::uint64_t partitionBase() { return source().partitionBase.load(); }
-
-std::uint64_t sourceSectorCount() {
-  Source& s = source();
-  const std::uint64_t bytes = s.deviceBytes.load();
-  const std::uint32_t sectorBytes = s.bytesPerSector.load();
+std::uint64_t DiskSource::sourceSectorCount() const {
+  const std::uint64_t bytes = deviceBytes_.load();
+  const std::uint32_t sectorBytes = bytesPerSector_.load();
   return bytes != noSector && sectorBytes != 0 ? bytes / sectorBytes : noSector;
 }
 
-std::timed_mutex& deviceLock() { return source().lock; }
-
-ReadErrorState& readErrorState() {
-  static ReadErrorState state;
-  return state;
+SectorDeviceOpener DiskSource::setSectorDeviceOpener(SectorDeviceOpener opener) {
+  std::lock_guard<std::timed_mutex> guard(lock_);
+  return std::exchange(opener_, std::move(opener));
 }
 
-bool waitingForDevice() { return source().waiting.load(); }
-void cancelDeviceWait() { source().waitCancelled.store(true); }
-void abortDeviceWait() { source().waitAbort.store(true); }
-
-SectorDeviceOpener setSectorDeviceOpener(SectorDeviceOpener opener) {
-  Source& s = source();
-  std::lock_guard<std::timed_mutex> guard(s.lock);
-  return std::exchange(s.opener, std::move(opener));
-}
-
-platform::SystemResult<std::unique_ptr<SectorDevice>> openSectorDeviceThroughOpener(std::u16string_view path,
-                                                                                      DeviceAccess access) {
-  Source& s = source();
-  if (s.opener) return s.opener(path, access);
+platform::SystemResult<std::unique_ptr<SectorDevice>> DiskSource::openSectorDeviceThroughOpener(
+    std::u16string_view path, DeviceAccess access) const {
+  if (opener_) return opener_(path, access);
   return platform::openSectorDevice(path, access);
 }
 
-DiskEvents* setDiskEvents(DiskEvents* events) {
-  DiskEvents* previous = eventsSlot().exchange(events ? events : &silentEvents());
-  return previous == &silentEvents() ? nullptr : previous;
-}
+DiskEvents* DiskSource::setDiskEvents(DiskEvents* events) { return events_.exchange(events); }
 
-DiskEvents& diskEvents() { return *eventsSlot().load(); }
+DiskEvents& DiskSource::diskEvents() const {
+  DiskEvents* events = events_.load();
+  return events ? *events : silentEvents();
+}
 
 }  // namespace orvicel

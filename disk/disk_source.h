@@ -1,15 +1,15 @@
-// The one opened source of the process (a physical drive, a volume, an image
-// file or a VMDK) and the sector reader and writer through which every part
-// of the program reaches it.
+// An opened source (a physical drive, a volume, an image file or a VMDK) and
+// the sector reader and writer through which the code that works on it
+// reaches it.
 //
 // Reads are serialised by deviceLock. A read that meets a device that went
 // away waits, inside the lock, until the device answers again or the user
 // gives up (result 3); a read that meets bad sectors reads the block again
 // sector by sector, zero-fills and counts what stays unreadable, and tells
-// the windows through DiskEvents.
+// the source's DiskEvents.
 //
 // Sector numbers given to readSectors are relative to the partition base;
-// the mounted volume's last sector bounds them (inclusive, relative). The
+// the attached volume's last sector bounds them (inclusive, relative). The
 // source's sector bound is exclusive and absolute.
 #pragma once
 
@@ -23,9 +23,15 @@
 #include <string>
 #include <string_view>
 
+#include "platform/page_memory.h"
 #include "platform/sector_device.h"
 
 namespace orvicel {
+
+class DiskEvents;
+struct MountedVolume;
+struct SectorBuffers;
+class VmdkDisk;
 
 inline constexpr std::uint64_t noSector = ~std::uint64_t{0};
 
@@ -51,20 +57,6 @@ struct SectorReadInfo {
   std::uint32_t sectorsUnreadable = 0;
 };
 
-// Reads `count` sectors at `lba` (relative to the partition base) into the
-// buffer, which holds at least count x bytes per sector. 1 when the whole
-// (clipped) range holds data; 0 on any failure, also after a salvage pass
-// that left sectors unreadable; 3 when the wait for a disconnected device
-// was ended by the user or a window.
-int readSectors(std::uint64_t lba, std::span<std::byte> buffer, std::uint32_t count,
-                SectorReadInfo* info = nullptr);
-
-// readSectors with another partition base for this read alone (start-up
-// reads the sectors in front of a volume). The mounted volume's last sector
-// does not apply; the source's bound does.
-int readSectorsAt(std::uint64_t lba, std::span<std::byte> buffer, std::uint32_t count, std::uint64_t base,
-                  SectorReadInfo* info = nullptr);
-
 // The imaging job's reading state, owned by the job; the reader updates it.
 class ImagingReadEvents {
  public:
@@ -86,41 +78,6 @@ struct ImagingReadState {
   ImagingReadEvents* events = nullptr;
 };
 
-// The imaging read: a request that reaches past the source's bound is cut
-// to it; a block with bad sectors is read sector by sector, each bad one
-// zero-filled and logged through the state's events. Same results as
-// readSectors; 0 also when the request starts at or beyond the bound.
-int readSectorsForImage(std::uint64_t lba, std::span<std::byte> buffer, std::uint32_t count,
-                        ImagingReadState& state, SectorReadInfo* info = nullptr);
-
-// Writes `count` sectors at the ABSOLUTE `lba`. Only a source opened for
-// writing (a partition repair or restore) takes writes, and only inside
-// the source. 1 on success, 0 otherwise; nothing is retried.
-int writeSectors(std::uint64_t lba, std::span<const std::byte> data, std::uint32_t count);
-
-// Ends a wait for the device, closes the source (a lost source stays lost
-// until the next mount) and frees the mounted volume's tables.
-void closeSource();
-
-// --- Opening and describing the source (the mount's side). ---
-
-// Opens a drive, volume or image file as the source. 1, or 0 with the
-// system's error code in *systemError.
-int openDeviceSource(std::u16string_view path, platform::DeviceAccess access, std::uint32_t* systemError = nullptr);
-// Opens a VMDK through the VMDK library as the source; 1 or 0.
-int openVmdkSource(std::u16string_view path, platform::DeviceAccess access);
-
-// Resets base, position, given size, disk index, bound, drive letter and
-// sector size to their values without a source (63 is the disk index of
-// "no drive").
-void resetSourceGeometry();
-void setPartitionBase(std::uint64_t base);
-void setSectorBound(std::uint64_t bound);  // noSector: none
-void setGivenSectorCount(std::uint64_t count);  // noSector: none
-void setSourceDiskIndex(std::int32_t index);
-void setSourceDriveLetter(char16_t letter);
-void setSourceBytesPerSector(std::uint32_t bytes);
-
 struct DiskSourceInfo {
   SourceState state = SourceState::none;
   platform::DeviceAccess access = platform::DeviceAccess::readOnly;
@@ -134,21 +91,6 @@ struct DiskSourceInfo {
   std::uint32_t bytesPerSector = 512;
   std::uint64_t deviceBytes = noSector;  // the opened device's size; noSector: unknown
 };
-DiskSourceInfo diskSourceInfo();
-SourceState sourceState();
-std::uint32_t sourceBytesPerSector();
-std::uint64_t partitionBase();
-
-// The size of a VMDK source in sectors, or of the opened device in its
-// sectors; noSector when unknown or nothing is open.
-std::uint64_t sourceSectorCount();
-
-// --- State shared with the windows. ---
-
-// Serialises every sector read. Held for the whole of one read, including a
-// wait for a disconnected device; a reader that finds another waiting does
-// not queue behind it but fails at once.
-std::timed_mutex& deviceLock();
 
 // Read-error counters and the switches the read-error dialog sets.
 class ReadErrorState {
@@ -168,6 +110,10 @@ class ReadErrorState {
   bool stopAll() const { return stopAll_.load(); }
   void setStopAll(bool on) { stopAll_.store(on); }
 
+  // The many-errors warning goes out at most once per mount: true for the
+  // one caller that gives it.
+  bool claimManyErrorsWarning() { return !warningGiven_.exchange(true); }
+
   // A mount starts: the count and the warning begin afresh.
   void resetForMount() {
     errorCount_.store(0);
@@ -184,21 +130,185 @@ class ReadErrorState {
   std::atomic<bool> skipReadErrors_{false};
   std::atomic<bool> stopAll_{false};
 };
-ReadErrorState& readErrorState();
-
-// The device-wait flags. The user's Yes in the waiting dialog cancels; a
-// window that owns a wait dialog aborts. Either ends the wait with 3.
-bool waitingForDevice();
-void cancelDeviceWait();
-void abortDeviceWait();
 
 // How the source (and its reopening after a disconnect) is opened; tests
-// put fake devices here. An empty function restores platform's
-// openSectorDevice. Returns the one it replaces.
+// put fake devices here. An empty function means platform's
+// openSectorDevice.
 using SectorDeviceOpener = std::function<platform::SystemResult<std::unique_ptr<platform::SectorDevice>>(
     std::u16string_view path, platform::DeviceAccess access)>;
-SectorDeviceOpener setSectorDeviceOpener(SectorDeviceOpener opener);
-platform::SystemResult<std::unique_ptr<platform::SectorDevice>> openSectorDeviceThroughOpener(
-    std::u16string_view path, platform::DeviceAccess access);
+
+// Where the work buffers' memory comes from; tests make it fail. Null means
+// the system's page allocator.
+using PageAllocator = platform::PageMemory (*)(std::size_t bytes);
+
+// One opened source (a physical drive, a volume, an image file or a VMDK)
+// with everything that belongs to it: the device, its lock, its geometry,
+// its read-error state and device-wait flags, its work buffers and the sink
+// of its events. The volume mounted on it is attached, so that reads are
+// clipped to that volume's last sector and an unreadable sector is
+// reported with its cluster.
+class DiskSource {
+ public:
+  DiskSource();
+  ~DiskSource();
+  DiskSource(const DiskSource&) = delete;
+  DiskSource& operator=(const DiskSource&) = delete;
+
+  // The volume read through this source (null: none); the mount's volume
+  // attaches itself (bindVolume in mounted_volume.h).
+  void attachVolume(MountedVolume* volume);
+  MountedVolume* attachedVolume() const { return volume_; }
+
+  // --- Reading and writing. ---
+
+  // Reads `count` sectors at `lba` (relative to the partition base) into
+  // the buffer, which holds at least count x bytes per sector. 1 when the
+  // whole (clipped) range holds data; 0 on any failure, also after a
+  // salvage pass that left sectors unreadable; 3 when the wait for a
+  // disconnected device was ended by the user or a window.
+  int readSectors(std::uint64_t lba, std::span<std::byte> buffer, std::uint32_t count,
+                  SectorReadInfo* info = nullptr);
+
+  // readSectors with another partition base for this read alone (start-up
+  // reads the sectors in front of a volume). The attached volume's last
+  // sector does not apply; the source's bound does.
+  int readSectorsAt(std::uint64_t lba, std::span<std::byte> buffer, std::uint32_t count, std::uint64_t base,
+                    SectorReadInfo* info = nullptr);
+
+  // The imaging read: a request that reaches past the source's bound is
+  // cut to it; a block with bad sectors is read sector by sector, each bad
+  // one zero-filled and logged through the state's events. Same results as
+  // readSectors; 0 also when the request starts at or beyond the bound.
+  int readSectorsForImage(std::uint64_t lba, std::span<std::byte> buffer, std::uint32_t count,
+                          ImagingReadState& state, SectorReadInfo* info = nullptr);
+
+  // Writes `count` sectors at the ABSOLUTE `lba`. Only a source opened for
+  // writing (a partition repair or restore) takes writes, and only inside
+  // the source. 1 on success, 0 otherwise; nothing is retried.
+  int writeSectors(std::uint64_t lba, std::span<const std::byte> data, std::uint32_t count);
+
+  // Ends a wait for the device, closes the source (a lost source stays lost
+  // until the next mount) and frees the attached volume's tables.
+  void closeSource();
+
+  // --- Opening and describing the source (the mount's side). ---
+
+  // Opens a drive, volume or image file as the source. 1, or 0 with the
+  // system's error code in *systemError.
+  int openDeviceSource(std::u16string_view path, platform::DeviceAccess access,
+                       std::uint32_t* systemError = nullptr);
+  // Opens a VMDK through the VMDK library as the source; 1 or 0.
+  int openVmdkSource(std::u16string_view path, platform::DeviceAccess access);
+
+  // Resets base, position, given size, disk index, bound, drive letter and
+  // sector size to their values without a source (63 is the disk index of
+  // "no drive").
+  void resetSourceGeometry();
+  void setPartitionBase(std::uint64_t base);
+  void setSectorBound(std::uint64_t bound);       // noSector: none
+  void setGivenSectorCount(std::uint64_t count);  // noSector: none
+  void setSourceDiskIndex(std::int32_t index);
+  void setSourceDriveLetter(char16_t letter);
+  void setSourceBytesPerSector(std::uint32_t bytes);
+
+  // Without the lock: the windows ask while a reader may sit in a device wait.
+  DiskSourceInfo diskSourceInfo() const;
+  SourceState sourceState() const { return state_.load(); }
+  std::uint32_t sourceBytesPerSector() const { return bytesPerSector_.load(); }
+  std::uint64_t partitionBase() const { return partitionBase_.load(); }
+  // The size of a VMDK source in sectors, or of the opened device in its
+  // sectors; noSector when unknown or nothing is open.
+  std::uint64_t sourceSectorCount() const;
+
+  // --- State shared with the windows. ---
+
+  // Serialises every sector read. Held for the whole of one read, including
+  // a wait for a disconnected device; a reader that finds another waiting
+  // does not queue behind it but fails at once.
+  std::timed_mutex& deviceLock() { return lock_; }
+  ReadErrorState& readErrorState() { return errors_; }
+  const ReadErrorState& readErrorState() const { return errors_; }
+
+  // The device-wait flags. The user's Yes in the waiting dialog cancels; a
+  // window that owns a wait dialog aborts. Either ends the wait with 3.
+  bool waitingForDevice() const { return waiting_.load(); }
+  void cancelDeviceWait() { waitCancelled_.store(true); }
+  void abortDeviceWait() { waitAbort_.store(true); }
+
+  // Returns the opener it replaces.
+  SectorDeviceOpener setSectorDeviceOpener(SectorDeviceOpener opener);
+  platform::SystemResult<std::unique_ptr<platform::SectorDevice>> openSectorDeviceThroughOpener(
+      std::u16string_view path, platform::DeviceAccess access) const;
+
+  // The sink of this source's events (null: they are dropped); returns the
+  // one it replaces. Install before any reader runs.
+  DiskEvents* setDiskEvents(DiskEvents* events);
+  DiskEvents& diskEvents() const;
+
+  // --- The work buffers (sector_buffers.cpp). ---
+
+  // Empty until allocSectorBuffers.
+  SectorBuffers& sectorBuffers() { return *buffers_; }
+  // Allocates every buffer. 1, or 0 after reporting the failure
+  // (DiskAllocationFailure::sectorBuffers), with no buffer kept.
+  int allocSectorBuffers();
+  void freeSectorBuffers();
+  // Keeps generalIo, sector and secondCluster at max(bytesPerCluster,
+  // 1 MiB). 1 when they fit (remade or not); 0 after reporting a failed
+  // allocation, in which case the old buffers and sizes stay as they were.
+  int resizeClusterBuffers(std::uint32_t bytesPerCluster);
+  // Returns the allocator it replaces.
+  PageAllocator setSectorBufferAllocator(PageAllocator allocator);
+  // The bytes scans and recovery read at once: the chunk buffers' size,
+  // or the start-up size while they do not exist.
+  std::size_t readChunkBytes() const;
+
+ private:
+  struct Request;
+  enum class WaitOutcome { deviceBack, ended };
+
+  int lockedRead(std::uint64_t lba, std::span<std::byte> buffer, std::uint32_t count, std::uint64_t base, bool clip,
+                 ImagingReadState* imaging, SectorReadInfo& info);
+  std::unique_lock<std::timed_mutex> enterDeviceLock();
+  WaitOutcome waitForDevice(bool showDriveName);
+  platform::IoStatus readOneSector(std::uint64_t absoluteSector, std::span<std::byte> slot);
+  int salvagePass(const Request& request, std::span<std::byte> buffer, SectorReadInfo& info);
+  int imagingPass(const Request& request, std::span<std::byte> target, ImagingReadState& state,
+                  SectorReadInfo& info);
+  bool clipToVolume(std::uint64_t lba, std::uint32_t& count) const;
+  bool placeRequest(std::uint64_t lba, std::uint64_t base, std::uint32_t count, std::span<std::byte> buffer,
+                    Request& request) const;
+  std::uint64_t errorCluster(std::uint64_t sector) const;
+  platform::PageMemory takePages(std::size_t bytes) const;
+
+  std::timed_mutex lock_;
+  std::atomic<SourceState> state_{SourceState::none};
+  // Touched only with the lock held (or by the mount, while no reader runs).
+  std::unique_ptr<platform::SectorDevice> device_;
+  std::unique_ptr<VmdkDisk> vmdk_;
+  std::atomic<platform::DeviceAccess> access_{platform::DeviceAccess::readOnly};
+  // Written by the mount while no reader runs.
+  std::u16string reopenPath_;
+  std::atomic<std::uint64_t> deviceBytes_{noSector};
+  SectorDeviceOpener opener_;
+  MountedVolume* volume_ = nullptr;
+
+  std::atomic<char16_t> driveLetter_{0};
+  std::atomic<std::uint64_t> partitionBase_{0};
+  std::atomic<std::uint64_t> positionCache_{noSector};
+  std::atomic<std::uint64_t> givenSectorCount_{noSector};
+  std::atomic<std::int32_t> diskIndex_{63};
+  std::atomic<std::uint64_t> sectorBound_{noSector};
+  std::atomic<std::uint32_t> bytesPerSector_{512};
+
+  std::atomic<bool> waiting_{false};
+  std::atomic<bool> waitCancelled_{false};
+  std::atomic<bool> waitAbort_{false};
+
+  ReadErrorState errors_;
+  std::atomic<DiskEvents*> events_{nullptr};
+  std::unique_ptr<SectorBuffers> buffers_;
+  PageAllocator allocator_ = nullptr;
+};
 
 }  // namespace orvicel

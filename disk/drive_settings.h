@@ -73,11 +73,4 @@ constexpr FsKind overrideKind(const DriveSettings& settings) {
   return settings.fileSystemIndex <= 3 ? static_cast<FsKind>(settings.fileSystemIndex + 2) : FsKind::none;
 }
 
-// The record the mount reads and whose damaged byte it writes: the one the
-// start window or a partition list chose, else a process-wide default.
-// Null restores the default. Returns the record it replaces (null for the
-// default). Set only while no mount runs.
-DriveSettings* setCurrentDriveSettings(DriveSettings* settings);
-DriveSettings& currentDriveSettings();
-
 }  // namespace orvicel

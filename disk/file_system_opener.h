@@ -108,7 +108,7 @@ class FileSystemOpener {
   // A sector 0 that names nothing: builds a boot sector into `bootOut` from
   // the structures found behind `bootSector`, when this file system's are
   // there. True when built.
-  virtual bool buildBootSector(std::uint64_t bootSector, std::uint64_t sizeHint, std::uint64_t lastSector,
+  virtual bool buildBootSector(const MountedVolume& volume, std::uint64_t bootSector, std::uint64_t sizeHint, std::uint64_t lastSector,
                                std::span<std::uint8_t> bootOut) = 0;
 };
 

@@ -71,10 +71,10 @@ int classifyImageSectors(std::span<const std::uint8_t> sector0, std::span<const 
   return imageIsVolume;
 }
 
-int classifyImageFile(std::u16string_view path) {
+int classifyImageFile(const DiskSource& source, std::u16string_view path) {
   const ActivityScope activity{ActivityId::classifyImageFile};
   if (vmdkOpen(path)) return imageIsVmdk;
-  auto opened = openSectorDeviceThroughOpener(path, platform::DeviceAccess::readOnly);
+  auto opened = source.openSectorDeviceThroughOpener(path, platform::DeviceAccess::readOnly);
   if (!opened.ok()) return imageIsVolume;
   platform::SectorDevice& file = *opened.value();
   std::array<std::uint8_t, sectorBytes> sector0{};
@@ -88,10 +88,10 @@ int classifyImageFile(std::u16string_view path) {
                               fileSectors);
 }
 
-std::uint64_t logicalDriveSectorCount(char16_t letter, std::int32_t* bytesPerSector) {
+std::uint64_t logicalDriveSectorCount(const DiskSource& source, char16_t letter, std::int32_t* bytesPerSector) {
   const ActivityScope activity{ActivityId::logicalDriveSectorCount};
   if (bytesPerSector) *bytesPerSector = -1;
-  auto opened = openSectorDeviceThroughOpener(volumeDevicePath(letter), platform::DeviceAccess::readOnly);
+  auto opened = source.openSectorDeviceThroughOpener(volumeDevicePath(letter), platform::DeviceAccess::readOnly);
   if (!opened.ok()) return 0;
   const platform::SectorDevice& device = *opened.value();
   const std::uint32_t sectorSize = device.bytesPerSector();

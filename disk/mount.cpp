@@ -30,6 +30,9 @@ constexpr int maxAttempts = 8;
 constexpr std::size_t maxSectorBytes = 4096;
 
 struct MountRun {
+  explicit MountRun(MountedVolume& target) : volume(target) {}
+
+  MountedVolume& volume;  // on its source: the mount opens the source and fills the volume
   std::int32_t diskIndex = -1;
   char16_t driveLetter = 0;
   MountLoad load = MountLoad::kindOnly;
@@ -61,10 +64,10 @@ void setRecordKind(MountRun& run, FsKind kind) {
 
 // Reads one sector relative to the base, outside the volume's bound (the
 // volume is not known yet, and backups may lie just past it).
-int readBootCandidate(std::uint64_t position, std::span<std::uint8_t> into) {
+int readBootCandidate(const MountedVolume& volume, std::uint64_t position, std::span<std::uint8_t> into) {
   std::fill(into.begin(), into.end(), 0);
-  if (sourceBytesPerSector() > into.size()) return readFailed;
-  return readSectorsAt(position, std::as_writable_bytes(into), 1, partitionBase());
+  if (volume.source->sourceBytesPerSector() > into.size()) return readFailed;
+  return volume.source->readSectorsAt(position, std::as_writable_bytes(into), 1, volume.source->partitionBase());
 }
 
 // Looks for a backup boot sector behind a sector 0 that names nothing. The
@@ -73,11 +76,12 @@ int readBootCandidate(std::uint64_t position, std::span<std::uint8_t> into) {
 // reader's backups in the table's order. The first candidate whose
 // signature names the reader's kind and whose geometry holds wins.
 std::optional<std::uint64_t> findBackupBootSector(MountRun& run) {
+  MountedVolume& volume = run.volume;
   std::array<std::uint8_t, maxSectorBytes> probe{};
   const std::uint64_t partitionSectors = run.record ? run.record->sectorCount : 0;
   for (const FileSystemOpener* opener : fileSystemOpeners()) {
     for (const BootCopy& copy : opener->backupBootSectors(partitionSectors)) {
-      if (readBootCandidate(copy.position, probe) != readOk) continue;
+      if (readBootCandidate(volume, copy.position, probe) != readOk) continue;
       const std::span<const std::uint8_t> sector(probe.data(), bootSectorBytes);
       if (bootSectorKind(sector) != copy.kind || !opener->geometryHolds(sector, copy.kind)) continue;
       setRecordKind(run, copy.kind);
@@ -93,9 +97,11 @@ std::optional<std::uint64_t> findBackupBootSector(MountRun& run) {
 // sectors; every position kept in the old unit is converted. False when the
 // base does not fall on a whole new sector, or the source is a VMDK.
 bool adoptSectorSize(MountRun& run, std::uint32_t bytes) {
-  const std::uint32_t old = sourceBytesPerSector();
+  MountedVolume& volumeRecord = run.volume;
+  DiskSource& source = *volumeRecord.source;
+  const std::uint32_t old = source.sourceBytesPerSector();
   if (bytes == old) return true;
-  if (sourceState() == SourceState::vmdk || old == 0) return false;
+  if (source.sourceState() == SourceState::vmdk || old == 0) return false;
   auto convert = [&](std::uint64_t sectors, bool exact) -> std::optional<std::uint64_t> {
     if (sectors == noSector) return noSector;
     if (sectors > std::numeric_limits<std::uint64_t>::max() / old) return std::nullopt;
@@ -103,20 +109,19 @@ bool adoptSectorSize(MountRun& run, std::uint32_t bytes) {
     if (exact && byteOffset % bytes != 0) return std::nullopt;
     return byteOffset / bytes;
   };
-  const auto base = convert(partitionBase(), true);
+  const auto base = convert(source.partitionBase(), true);
   const auto bootPosition = convert(run.bootPosition, true);
-  const auto bound = convert(diskSourceInfo().sectorBound, false);
+  const auto bound = convert(source.diskSourceInfo().sectorBound, false);
   const auto given = convert(run.given, false);
-  const auto volume = convert(run.volumeSectors, false);
-  if (!base || !bootPosition || !bound || !given || !volume) return false;
-  setSourceBytesPerSector(bytes);
-  setPartitionBase(*base);
-  setSectorBound(*bound);
-  if (*given != noSector) setGivenSectorCount(*given);
+  const auto sectors = convert(run.volumeSectors, false);
+  if (!base || !bootPosition || !bound || !given || !sectors) return false;
+  source.setSourceBytesPerSector(bytes);
+  source.setPartitionBase(*base);
+  source.setSectorBound(*bound);
+  if (*given != noSector) source.setGivenSectorCount(*given);
   run.bootPosition = *bootPosition;
   run.given = *given;
-  run.volumeSectors = *volume;
-  MountedVolume& volumeRecord = mountedVolume();
+  run.volumeSectors = *sectors;
   if (volumeRecord.lastSector != noSector) {
     const auto end = convert(volumeRecord.lastSector + 1, false);
     volumeRecord.lastSector = end && *end != 0 ? *end - 1 : noSector;
@@ -128,46 +133,47 @@ bool adoptSectorSize(MountRun& run, std::uint32_t bytes) {
 // --- Opening the source (steps that differ by kind of source). ---
 
 bool openImage(MountRun& run) {
-  setPartitionBase(run.base);
-  setGivenSectorCount(run.given);
-  MountedVolume& volume = mountedVolume();
-  if (classifyImageFile(run.imagePath) == imageIsVmdk) {
-    if (!openVmdkSource(run.imagePath, run.access)) return false;
-    run.volumeSectors = sourceSectorCount();
-    setSectorBound(run.volumeSectors);
+  MountedVolume& volume = run.volume;
+  volume.source->setPartitionBase(run.base);
+  volume.source->setGivenSectorCount(run.given);
+  if (classifyImageFile(*volume.source, run.imagePath) == imageIsVmdk) {
+    if (!volume.source->openVmdkSource(run.imagePath, run.access)) return false;
+    run.volumeSectors = volume.source->sourceSectorCount();
+    volume.source->setSectorBound(run.volumeSectors);
   } else {
-    if (!openDeviceSource(run.imagePath, run.access)) {
-      diskEvents().mountMessage(MountMessage::cannotOpenImage, run.imagePath);
+    if (!volume.source->openDeviceSource(run.imagePath, run.access)) {
+      volume.source->diskEvents().mountMessage(MountMessage::cannotOpenImage, run.imagePath);
       return false;
     }
     // Images are 512-byte sector dumps whatever the file system says.
-    setSourceBytesPerSector(512);
-    run.volumeSectors = sourceSectorCount();
-    setSectorBound(run.volumeSectors);
+    volume.source->setSourceBytesPerSector(512);
+    run.volumeSectors = volume.source->sourceSectorCount();
+    volume.source->setSectorBound(run.volumeSectors);
   }
   volume.lastSector = noSector;
   return true;
 }
 
 bool openDriveLetter(MountRun& run) {
+  MountedVolume& volume = run.volume;
   const char16_t letter = run.driveLetter >= u'A' && run.driveLetter <= u'Z'
                               ? static_cast<char16_t>(run.driveLetter - u'A' + u'a')
                               : run.driveLetter;
-  setSourceDriveLetter(letter);
-  mountedVolume().driveLetter = letter;
-  if (!openDeviceSource(volumeDevicePath(letter), run.access)) {
-    if (run.showErrors) diskEvents().mountMessage(MountMessage::cannotOpenDrive, volumeDevicePath(letter));
-    setSourceDiskIndex(-1);
+  volume.source->setSourceDriveLetter(letter);
+  volume.driveLetter = letter;
+  if (!volume.source->openDeviceSource(volumeDevicePath(letter), run.access)) {
+    if (run.showErrors) volume.source->diskEvents().mountMessage(MountMessage::cannotOpenDrive, volumeDevicePath(letter));
+    volume.source->setSourceDiskIndex(-1);
     return false;
   }
-  setGivenSectorCount(run.given);
-  const std::uint32_t sectorBytes = sourceBytesPerSector();
+  volume.source->setGivenSectorCount(run.given);
+  const std::uint32_t sectorBytes = volume.source->sourceBytesPerSector();
   if (run.given != noSector) {
     run.volumeSectors = run.given;
   } else {
     // The device and the file system on it may disagree (a volume grown or
     // shrunk without its file system); the smaller is what can be read.
-    const std::uint64_t deviceSectors = sourceSectorCount() == noSector ? 0 : sourceSectorCount();
+    const std::uint64_t deviceSectors = volume.source->sourceSectorCount() == noSector ? 0 : volume.source->sourceSectorCount();
     std::uint64_t fileSystemSectors = 0;
     if (FileSystemSizeQuery query = fileSystemSizeQuery()) {
       const std::u16string root = {static_cast<char16_t>(letter - u'a' + u'A'), u':', u'\\'};
@@ -178,30 +184,30 @@ bool openDriveLetter(MountRun& run) {
                         : fileSystemSectors == 0 ? deviceSectors
                                                  : std::min(deviceSectors, fileSystemSectors);
   }
-  mountedVolume().lastSector = run.volumeSectors - 1;
+  volume.lastSector = run.volumeSectors - 1;
   return true;
 }
 
 bool openPhysicalDrive(MountRun& run) {
+  MountedVolume& volume = run.volume;
   if (run.record) {
-    setSourceDriveLetter(run.record->driveLetter);
-    mountedVolume().driveLetter = run.record->driveLetter;
+    volume.source->setSourceDriveLetter(run.record->driveLetter);
+    volume.driveLetter = run.record->driveLetter;
   }
-  setPartitionBase(run.base);
-  setGivenSectorCount(run.given);
-  setSourceDiskIndex(run.diskIndex);
-  if (!openDeviceSource(physicalDrivePath(run.diskIndex), run.access)) {
-    setSourceDiskIndex(-1);
+  volume.source->setPartitionBase(run.base);
+  volume.source->setGivenSectorCount(run.given);
+  volume.source->setSourceDiskIndex(run.diskIndex);
+  if (!volume.source->openDeviceSource(physicalDrivePath(run.diskIndex), run.access)) {
+    volume.source->setSourceDiskIndex(-1);
     return false;
   }
-  const std::uint64_t total = sourceSectorCount();
+  const std::uint64_t total = volume.source->sourceSectorCount();
   if (total == noSector && run.given == noSector) return false;
   run.volumeSectors = run.given != noSector ? run.given : total;
-  MountedVolume& volume = mountedVolume();
   volume.lastSector = run.volumeSectors - 1;
   if (run.base == 0 && total != noSector) {
     // The whole disk: its own end bounds every read.
-    setSectorBound(total);
+    volume.source->setSectorBound(total);
     volume.lastSector = total - 1;
   }
   return true;
@@ -216,8 +222,8 @@ void plainClusterSpace(MountRun& run, MountedVolume& volume) {
   volume.firstDataSector = 0;
   volume.clusterBase = 0;
   volume.sectorsPerCluster = 1;
-  volume.bytesPerCluster = sourceBytesPerSector();
-  currentDriveSettings().damaged = 1;
+  volume.bytesPerCluster = volume.source->sourceBytesPerSector();
+  currentDriveSettings(volume).damaged = 1;
   if (run.volumeSectors != noSector && run.volumeSectors != 0) {
     volume.lastSector = run.volumeSectors - 1;
     volume.lastCluster = run.volumeSectors - 1;
@@ -230,7 +236,7 @@ void plainClusterSpace(MountRun& run, MountedVolume& volume) {
 // The layout the user's override falls back to when no structure is found:
 // clusters of the boot sector's size (or one sector) from sector 0, no end.
 void rawLayout(MountRun& run, MountedVolume& volume, FsKind kind) {
-  const std::uint32_t sectorBytes = sourceBytesPerSector();
+  const std::uint32_t sectorBytes = volume.source->sourceBytesPerSector();
   std::uint32_t perCluster = run.boot[13];
   if (perCluster == 0 || (perCluster & (perCluster - 1)) != 0) perCluster = 1;
   volume.fsKind = kind;
@@ -246,7 +252,7 @@ void rawLayout(MountRun& run, MountedVolume& volume, FsKind kind) {
   volume.mftRecordsPerCluster = volume.bytesPerCluster / volume.mftRecordBytes;
   volume.allocationBitmap = {};
   volume.allocationBitmapBytes = 0;
-  currentDriveSettings().damaged = 1;
+  currentDriveSettings(volume).damaged = 1;
 }
 
 
@@ -278,7 +284,7 @@ class MountOpening final : public VolumeOpening {
     return adopted;
   }
 
-  bool resizeClusterBuffers() override { return orvicel::resizeClusterBuffers(volume.bytesPerCluster) != 0; }
+  bool resizeClusterBuffers() override { return volume.source->resizeClusterBuffers(volume.bytesPerCluster) != 0; }
 
  private:
   MountRun& run_;
@@ -288,9 +294,9 @@ class MountOpening final : public VolumeOpening {
 // without trusting the boot sector. Returns mounted, or failed when a
 // search that was not asked for by the user finds nothing.
 Attempt applyOverride(MountRun& run, MountedVolume& volume, bool forced) {
-  DriveSettings& settings = currentDriveSettings();
+  DriveSettings& settings = currentDriveSettings(volume);
   const bool userOverride = settings.overrideFileSystem != 0 && overrideKind(settings) != FsKind::none;
-  const std::uint32_t sectorBytes = sourceBytesPerSector();
+  const std::uint32_t sectorBytes = volume.source->sourceBytesPerSector();
   if (userOverride) {
     volume.fsKind = overrideKind(settings);
     const std::uint32_t clusterBytes = clusterBytesForIndex(settings.clusterSizeIndex);
@@ -302,7 +308,7 @@ Attempt applyOverride(MountRun& run, MountedVolume& volume, bool forced) {
   }
   if (run.volumeSectors != noSector && run.volumeSectors != 0) volume.lastSector = run.volumeSectors - 1;
   volume.bytesPerCluster = volume.sectorsPerCluster * sectorBytes;
-  resizeClusterBuffers(volume.bytesPerCluster);
+  volume.source->resizeClusterBuffers(volume.bytesPerCluster);
 
   if (volume.fsKind == FsKind::unrecognised) {
     rawLayout(run, volume, FsKind::ntfs);
@@ -317,7 +323,7 @@ Attempt applyOverride(MountRun& run, MountedVolume& volume, bool forced) {
   run.volumeSectors = opening.volumeSectors;
   switch (located) {
     case OpenOutcome::opened:
-      diskEvents().showExistingEntries();
+      volume.source->diskEvents().showExistingEntries();
       settings.damaged = 0;
       return Attempt::mounted;
     case OpenOutcome::damagedStructure:  // placed as it stands
@@ -329,8 +335,8 @@ Attempt applyOverride(MountRun& run, MountedVolume& volume, bool forced) {
       break;
   }
   if (!userOverride) return Attempt::failed;
-  if (volume.fsKind == FsKind::fat16) diskEvents().mountMessage(MountMessage::cannotLocateFat16, {});
-  if (volume.fsKind == FsKind::fat32) diskEvents().mountMessage(MountMessage::cannotLocateFat32, {});
+  if (volume.fsKind == FsKind::fat16) volume.source->diskEvents().mountMessage(MountMessage::cannotLocateFat16, {});
+  if (volume.fsKind == FsKind::fat32) volume.source->diskEvents().mountMessage(MountMessage::cannotLocateFat32, {});
   rawLayout(run, volume, volume.fsKind == FsKind::exfat ? FsKind::exfat : FsKind::ntfs);
   return Attempt::mounted;
 }
@@ -353,7 +359,7 @@ Attempt openRecognisedVolume(MountRun& run, MountedVolume& volume, FsKind kind, 
         if (opening.retryAt) {
           run.bootPosition = *opening.retryAt;
           setRecordKind(run, kind);
-          diskEvents().showExistingEntries();
+          volume.source->diskEvents().showExistingEntries();
           return Attempt::retryAtBackup;
         }
         break;
@@ -375,7 +381,7 @@ bool buildBootSectorFromStructures(MountRun& run, const MountedVolume& volume) {
   const std::uint64_t hint = run.record ? run.record->sectorCount : 0;
   const std::span<std::uint8_t> bootOut(run.boot.data(), bootSectorBytes);
   for (FileSystemOpener* opener : fileSystemOpeners()) {
-    if (opener->buildBootSector(run.bootPosition, hint, volume.lastSector, bootOut)) return true;
+    if (opener->buildBootSector(volume, run.bootPosition, hint, volume.lastSector, bootOut)) return true;
   }
   return false;
 }
@@ -384,12 +390,12 @@ bool buildBootSectorFromStructures(MountRun& run, const MountedVolume& volume) {
 // and load. retryAtBackup moves run.bootPosition and asks for a new
 // attempt.
 Attempt mountAttempt(MountRun& run) {
-  DiskEvents& events = diskEvents();
+  MountedVolume& volume = run.volume;
+  DiskEvents& events = volume.source->diskEvents();
   events.mountStarting();
-  closeSource();
-  MountedVolume& volume = mountedVolume();
+  volume.source->closeSource();
   clearMountedVolume(volume);
-  resetSourceGeometry();
+  volume.source->resetSourceGeometry();
   run.volumeSectors = noSector;
 
   bool opened = false;
@@ -403,11 +409,11 @@ Attempt mountAttempt(MountRun& run) {
   if (!opened) return Attempt::failed;
   volume.volumeSectors = run.volumeSectors;
 
-  if (readBootCandidate(run.bootPosition, run.boot) == readWaitEnded) return Attempt::failed;
+  if (readBootCandidate(volume, run.bootPosition, run.boot) == readWaitEnded) return Attempt::failed;
   volume.bootSectorPosition = run.bootPosition;
   auto keepBootCopy = [&] {
     std::memcpy(volume.bootSector.data(), run.boot.data(), bootSectorBytes);
-    SectorBuffers& buffers = sectorBuffers();
+    SectorBuffers& buffers = volume.source->sectorBuffers();
     if (!buffers.firstSector.empty()) std::memcpy(buffers.firstSector.data(), run.boot.data(), bootSectorBytes);
   };
   keepBootCopy();
@@ -416,7 +422,7 @@ Attempt mountAttempt(MountRun& run) {
   const bool forced = run.request != FsKind::detect;
   if (forced) {
     volume.fsKind = kind;
-    volume.sectorsPerCluster = defaultSectorsPerCluster(run.volumeSectors, kind, sourceBytesPerSector());
+    volume.sectorsPerCluster = defaultSectorsPerCluster(run.volumeSectors, kind, volume.source->sourceBytesPerSector());
   } else {
     kind = FsKind::none;
     for (int pass = 0; pass < 2 && kind == FsKind::none; ++pass) {
@@ -449,7 +455,7 @@ Attempt mountAttempt(MountRun& run) {
   if (run.load == MountLoad::kindOnly && !forced) return Attempt::mounted;
 
   if (!forced) {
-    const Attempt recognised = openRecognisedVolume(run, volume, kind, currentDriveSettings().damaged != 0);
+    const Attempt recognised = openRecognisedVolume(run, volume, kind, currentDriveSettings(volume).damaged != 0);
     if (recognised != Attempt::mounted) return recognised;
   }
 
@@ -463,14 +469,14 @@ Attempt mountAttempt(MountRun& run) {
 
 }  // namespace
 
-int mountVolume(std::int32_t diskIndex, char16_t driveLetter, MountLoad loadMode, std::u16string_view imagePath,
+int mountVolume(MountedVolume& volume, std::int32_t diskIndex, char16_t driveLetter, MountLoad loadMode, std::u16string_view imagePath,
                 std::uint64_t partitionBase, std::uint64_t givenSectorCount, bool showErrors, VolumeTarget* record,
                 FsKind fsKindRequest, DeviceAccess access) {
   const ActivityScope activity{ActivityId::mountVolume};
-  readErrorState().resetForMount();
+  volume.source->readErrorState().resetForMount();
   if (record) record->fsKind = FsKind::none;
 
-  MountRun run;
+  MountRun run(volume);
   run.diskIndex = diskIndex;
   run.driveLetter = driveLetter;
   run.load = loadMode;
@@ -487,23 +493,23 @@ int mountVolume(std::int32_t diskIndex, char16_t driveLetter, MountLoad loadMode
       case Attempt::mounted:
         return 1;
       case Attempt::failed:
-        closeSource();
+        volume.source->closeSource();
         return 0;
       case Attempt::retryAtBackup:
         break;
     }
   }
-  closeSource();
+  volume.source->closeSource();
   return 0;
 }
 
-int mountPartition(VolumeTarget& record, FsKind fsKindRequest, MountLoad loadMode) {
+int mountPartition(MountedVolume& volume, VolumeTarget& record, FsKind fsKindRequest, MountLoad loadMode) {
   const ActivityScope activity{ActivityId::mountPartition};
   if (!record.imagePath.empty()) {
-    return mountVolume(-1, u'$', loadMode, record.imagePath, record.startSector, record.sectorCount, true, &record,
+    return mountVolume(volume, -1, u'$', loadMode, record.imagePath, record.startSector, record.sectorCount, true, &record,
                        fsKindRequest);
   }
-  return mountVolume(record.diskIndex, record.driveLetter, loadMode, {}, record.startSector, record.sectorCount,
+  return mountVolume(volume, record.diskIndex, record.driveLetter, loadMode, {}, record.startSector, record.sectorCount,
                      true, &record, fsKindRequest);
 }
 

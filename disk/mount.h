@@ -1,7 +1,7 @@
-// Opening a source into the one DiskSource and mounting the volume on it:
-// recognising (or taking) its file-system kind and, when asked, loading its
-// tables into the one MountedVolume. Not re-entrant: it runs on one thread
-// while no scan runs.
+// Opening a source into the volume's DiskSource and mounting the volume on
+// it: recognising (or taking) its file-system kind and, when asked, loading
+// its tables into the MountedVolume. One mount of a volume runs at a time,
+// on one thread, while nothing else reads that volume.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +12,8 @@
 #include "platform/sector_device.h"
 
 namespace orvicel {
+
+struct MountedVolume;
 
 enum class MountLoad : std::int32_t {
   kindOnly = 0,  // recognise the kind, allocate nothing
@@ -39,14 +41,14 @@ struct VolumeTarget {
 // located without a boot sector. 1 mounted, 0 failed (the source is then
 // closed). Sources open read-only unless `access` asks for writing (a
 // partition repair or restore).
-int mountVolume(std::int32_t diskIndex, char16_t driveLetter, MountLoad loadMode, std::u16string_view imagePath,
+int mountVolume(MountedVolume& volume, std::int32_t diskIndex, char16_t driveLetter, MountLoad loadMode, std::u16string_view imagePath,
                 std::uint64_t partitionBase, std::uint64_t givenSectorCount, bool showErrors, VolumeTarget* record,
                 FsKind fsKindRequest, platform::DeviceAccess access = platform::DeviceAccess::readOnly);
 
 // Mounts a found volume: an image record with disk index -1 and letter '$',
 // otherwise its drive or letter; its start as the base and its count as the
 // size; errors shown.
-int mountPartition(VolumeTarget& record, FsKind fsKindRequest, MountLoad loadMode);
+int mountPartition(MountedVolume& volume, VolumeTarget& record, FsKind fsKindRequest, MountLoad loadMode);
 
 // How a drive letter's file system reports its total size (the system's
 // free-space query on "X:\"); empty when it cannot. Installed by the

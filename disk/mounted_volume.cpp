@@ -1,12 +1,26 @@
 #include "disk/mounted_volume.h"
 
+#include <utility>
+
 #include "core/little_endian.h"
 
 namespace orvicel {
 
-MountedVolume& mountedVolume() {
-  static MountedVolume volume;
-  return volume;
+DriveSettings& currentDriveSettings(MountedVolume& volume) {
+  return volume.chosenDriveSettings ? *volume.chosenDriveSettings : volume.defaultDriveSettings;
+}
+
+const DriveSettings& currentDriveSettings(const MountedVolume& volume) {
+  return volume.chosenDriveSettings ? *volume.chosenDriveSettings : volume.defaultDriveSettings;
+}
+
+DriveSettings* setCurrentDriveSettings(MountedVolume& volume, DriveSettings* settings) {
+  return std::exchange(volume.chosenDriveSettings, settings);
+}
+
+void bindVolume(DiskSource& source, MountedVolume& volume) {
+  volume.source = &source;
+  source.attachVolume(&volume);
 }
 
 void releaseVolumeTables(MountedVolume& volume) {

@@ -1,7 +1,7 @@
-// MountedVolume: the geometry and in-memory tables of the one mounted
-// volume, rebuilt by every mount. Sector numbers are relative to the
-// partition base. Readers, scans and checkers work on it while no mount
-// runs; the mount is the only writer.
+// MountedVolume: the geometry and in-memory tables of a mounted volume and
+// the source it lies on, rebuilt by every mount of it. Sector numbers are
+// relative to the partition base. Readers, scans and checkers work on it
+// while no mount of it runs; the mount is the only writer.
 #pragma once
 
 #include <array>
@@ -13,6 +13,7 @@
 
 #include "core/allocation_map.h"
 #include "disk/disk_source.h"
+#include "disk/drive_settings.h"
 #include "disk/fs_kind.h"
 #include "platform/page_memory.h"
 
@@ -22,6 +23,10 @@ inline constexpr std::size_t bootSectorBytes = 512;
 inline constexpr std::size_t mftRecordBufferCount = 5;
 
 struct MountedVolume {
+  // The source the volume lies on (bindVolume); every read of the volume
+  // goes through it.
+  DiskSource* source = nullptr;
+
   FsKind fsKind = FsKind::none;
 
   // The FAT (FAT12/16/32 and exFAT) read into memory: fatBytes of it are the
@@ -76,10 +81,24 @@ struct MountedVolume {
   std::array<std::uint8_t, bootSectorBytes> bootSector{};
   char16_t driveLetter = 0;
   std::uint32_t freeClusterCount = 0;
+
+  // The user's override of how the volume is mounted (currentDriveSettings).
+  DriveSettings* chosenDriveSettings = nullptr;
+  DriveSettings defaultDriveSettings;
 };
 
-// The process's mounted volume.
-MountedVolume& mountedVolume();
+// The record the mount reads and whose damaged byte it writes: the one the
+// start window or a partition list chose, else the volume's own default.
+DriveSettings& currentDriveSettings(MountedVolume& volume);
+const DriveSettings& currentDriveSettings(const MountedVolume& volume);
+// Null restores the default. Returns the record it replaces (null for the
+// default). Set only while no mount runs.
+DriveSettings* setCurrentDriveSettings(MountedVolume& volume, DriveSettings* settings);
+
+// Puts the volume on the source: its reads go through the source, whose
+// reads are clipped to the volume's last sector and whose closing frees
+// the volume's tables.
+void bindVolume(DiskSource& source, MountedVolume& volume);
 
 // Frees the FAT, the map, the bitmap and the record buffers (closeSource).
 void releaseVolumeTables(MountedVolume& volume);

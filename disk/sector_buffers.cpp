@@ -5,36 +5,30 @@
 
 #include "core/activity_table.h"
 #include "disk/disk_events.h"
+#include "disk/disk_source.h"
 
 namespace orvicel {
 namespace {
 
 platform::PageMemory systemPages(std::size_t bytes) { return platform::PageMemory::allocate(bytes); }
 
-PageAllocator& allocator() {
-  static PageAllocator current = systemPages;
-  return current;
-}
-
-// Allocates into `target`; false when the allocator came back empty.
-bool take(platform::PageMemory& target, std::size_t bytes) {
-  target = allocator()(bytes);
-  return !target.empty();
-}
-
 }  // namespace
 
-SectorBuffers& sectorBuffers() {
-  static SectorBuffers buffers;
-  return buffers;
+platform::PageMemory DiskSource::takePages(std::size_t bytes) const {
+  return allocator_ ? allocator_(bytes) : systemPages(bytes);
 }
 
-PageAllocator setSectorBufferAllocator(PageAllocator replacement) {
-  return std::exchange(allocator(), replacement ? replacement : systemPages);
+PageAllocator DiskSource::setSectorBufferAllocator(PageAllocator replacement) {
+  return std::exchange(allocator_, replacement);
 }
 
-int allocSectorBuffers() {
+int DiskSource::allocSectorBuffers() {
   const ActivityScope activity{ActivityId::allocSectorBuffers};
+  // Allocates into `target`; false when the allocator came back empty.
+  auto take = [this](platform::PageMemory& target, std::size_t bytes) {
+    target = takePages(bytes);
+    return !target.empty();
+  };
   SectorBuffers fresh;
   bool ok = take(fresh.bootProbe, bootProbeBufferBytes);
   for (auto& buffer : fresh.partition) ok = ok && take(buffer, partitionBufferBytes);
@@ -55,18 +49,22 @@ int allocSectorBuffers() {
   }
   fresh.generalIoBytes = generalIoBufferBytes;
   fresh.chunkBytes = initialChunkBytes;
-  sectorBuffers() = std::move(fresh);
+  *buffers_ = std::move(fresh);
   return 1;
 }
 
-void freeSectorBuffers() {
-  const ActivityScope activity{ActivityId::freeSectorBuffers};
-  sectorBuffers() = SectorBuffers{};
+std::size_t DiskSource::readChunkBytes() const {
+  return buffers_->chunkBytes != 0 ? buffers_->chunkBytes : initialChunkBytes;
 }
 
-int resizeClusterBuffers(std::uint32_t bytesPerCluster) {
+void DiskSource::freeSectorBuffers() {
+  const ActivityScope activity{ActivityId::freeSectorBuffers};
+  *buffers_ = SectorBuffers{};
+}
+
+int DiskSource::resizeClusterBuffers(std::uint32_t bytesPerCluster) {
   const ActivityScope activity{ActivityId::resizeClusterBuffers};
-  SectorBuffers& buffers = sectorBuffers();
+  SectorBuffers& buffers = *buffers_;
   const std::size_t wanted = std::max<std::size_t>(bytesPerCluster, generalIoBufferBytes);
   // Already the wanted size: nothing to do. A cluster that fits in 1 MiB
   // shrinks the start-up's 2.25 MiB chunk to 1 MiB, as the scans expect
@@ -76,10 +74,10 @@ int resizeClusterBuffers(std::uint32_t bytesPerCluster) {
     return 1;
   }
   // All three or none: a failure keeps the old buffers usable.
-  platform::PageMemory generalIo;
-  platform::PageMemory sector;
-  platform::PageMemory secondCluster;
-  if (!take(generalIo, wanted) || !take(sector, wanted) || !take(secondCluster, wanted)) {
+  platform::PageMemory generalIo = takePages(wanted);
+  platform::PageMemory sector = generalIo.empty() ? platform::PageMemory{} : takePages(wanted);
+  platform::PageMemory secondCluster = sector.empty() ? platform::PageMemory{} : takePages(wanted);
+  if (secondCluster.empty()) {
     diskEvents().allocationFailed(DiskAllocationFailure::sectorBuffers);
     return 0;
   }

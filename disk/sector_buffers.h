@@ -1,7 +1,8 @@
-// The program's big work buffers: page-aligned, committed memory from the
-// system's page allocator, made once at start-up and kept until exit, each
-// with one fixed use. The cluster-sized three grow with the mounted
-// volume's clusters.
+// A source's big work buffers: page-aligned, committed memory from the
+// system's page allocator, made once when the source is set up and kept
+// until it goes, each with one fixed use. The cluster-sized three grow with
+// the mounted volume's clusters. The source allocates and resizes them
+// (DiskSource::allocSectorBuffers).
 //
 // They are shared: whoever uses one must be the only user at that time (the
 // mount, a single scan thread, a dialog's own worker). Code that may run
@@ -48,23 +49,5 @@ struct SectorBuffers {
   std::size_t generalIoBytes = 0;
   std::size_t chunkBytes = 0;
 };
-
-// The process's buffers; empty until allocSectorBuffers.
-SectorBuffers& sectorBuffers();
-
-// Allocates every buffer. 1, or 0 after reporting the failure
-// (DiskAllocationFailure::sectorBuffers), with no buffer kept.
-int allocSectorBuffers();
-void freeSectorBuffers();
-
-// Keeps generalIo, sector and secondCluster at max(bytesPerCluster, 1 MiB).
-// 1 when they fit (remade or not); 0 after reporting a failed allocation,
-// in which case the old buffers and sizes stay as they were.
-int resizeClusterBuffers(std::uint32_t bytesPerCluster);
-
-// Where the buffers' memory comes from; tests make it fail. Null restores
-// the system's page allocator. Returns the one it replaces.
-using PageAllocator = platform::PageMemory (*)(std::size_t bytes);
-PageAllocator setSectorBufferAllocator(PageAllocator allocator);
 
 }  // namespace orvicel

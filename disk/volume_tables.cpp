@@ -19,26 +19,26 @@ constexpr std::uint32_t tableReadSectors = 2048;
 
 }  // namespace
 
-bool readTable(std::uint64_t first, std::uint64_t sectors, PageMemory& into) {
-  const std::uint32_t sectorBytes = sourceBytesPerSector();
+bool readTable(const MountedVolume& volume, std::uint64_t first, std::uint64_t sectors, PageMemory& into) {
+  const std::uint32_t sectorBytes = volume.source->sourceBytesPerSector();
   for (std::uint64_t done = 0; done < sectors;) {
     const auto chunk = static_cast<std::uint32_t>(std::min<std::uint64_t>(sectors - done, tableReadSectors));
     const std::span<std::byte> target = into.bytes().subspan(static_cast<std::size_t>(done * sectorBytes),
                                                              std::size_t{chunk} * sectorBytes);
-    if (readSectors(first + done, target, chunk) == readWaitEnded) return false;
+    if (volume.source->readSectors(first + done, target, chunk) == readWaitEnded) return false;
     done += chunk;
   }
   return true;
 }
 
-bool allocateOrReport(PageMemory& target, std::uint64_t bytes) {
+bool allocateOrReport(const MountedVolume& volume, PageMemory& target, std::uint64_t bytes) {
   if (bytes == 0 || bytes > std::numeric_limits<std::size_t>::max()) {
-    diskEvents().allocationFailed(DiskAllocationFailure::volumeTables);
+    volume.source->diskEvents().allocationFailed(DiskAllocationFailure::volumeTables);
     return false;
   }
   target = PageMemory::allocate(static_cast<std::size_t>(bytes));
   if (target.empty()) {
-    diskEvents().allocationFailed(DiskAllocationFailure::volumeTables);
+    volume.source->diskEvents().allocationFailed(DiskAllocationFailure::volumeTables);
     return false;
   }
   return true;
@@ -46,8 +46,8 @@ bool allocateOrReport(PageMemory& target, std::uint64_t bytes) {
 
 OpenOutcome loadFat(MountedVolume& volume, std::uint64_t fatStart, std::uint32_t fatSectors, bool damaged) {
   if (damaged) return OpenOutcome::opened;
-  if (!allocateOrReport(volume.fat, volume.fatBytes)) return OpenOutcome::readError;
-  return readTable(fatStart, fatSectors, volume.fat) ? OpenOutcome::opened : OpenOutcome::stoppedByUser;
+  if (!allocateOrReport(volume, volume.fat, volume.fatBytes)) return OpenOutcome::readError;
+  return readTable(volume, fatStart, fatSectors, volume.fat) ? OpenOutcome::opened : OpenOutcome::stoppedByUser;
 }
 
 }  // namespace orvicel

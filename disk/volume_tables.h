@@ -13,11 +13,11 @@ namespace orvicel {
 
 // Reads `sectors` sectors from `first` into memory chunk by chunk. False
 // only when the user ended a device wait; unreadable chunks stay zeros.
-bool readTable(std::uint64_t first, std::uint64_t sectors, platform::PageMemory& into);
+bool readTable(const MountedVolume& volume, std::uint64_t first, std::uint64_t sectors, platform::PageMemory& into);
 
 // Fresh memory of `bytes` bytes; false, with the volume-tables warning,
 // when there is none (or `bytes` is 0 or beyond the address space).
-bool allocateOrReport(platform::PageMemory& target, std::uint64_t bytes);
+bool allocateOrReport(const MountedVolume& volume, platform::PageMemory& target, std::uint64_t bytes);
 
 // The FAT (FAT12/16/32 and exFAT) from `fatStart` into volume.fat, which
 // is volume.fatBytes long. A damaged file system's FAT is not trusted and

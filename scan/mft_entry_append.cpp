@@ -20,7 +20,7 @@ bool appendMftEntriesInWalk(ResultLists& lists, ScanControl& control, std::span<
   if (entries.empty()) return true;
   {
     const std::lock_guard guard(lists.entryListLock);
-    if (AddBinToDynList(lists.entryList, entries.data(), entries.size_bytes()) == nullptr) return false;
+    if (dynListAppendBytes(lists.entryList, entries.data(), entries.size_bytes()) == nullptr) return false;
   }
   const auto lost = counting == LostCounting::every
                         ? entries.size()

@@ -11,6 +11,7 @@
 #include "benchmarks/support/plain_read_limit.h"
 #include "disk/disk_source.h"
 #include "disk/mount.h"
+#include "tests/support/test_disk.h"
 #include "platform/page_memory.h"
 #ifdef ORVICEL_VMDK_BENCH_VMDK
 #include <fcntl.h>
@@ -33,7 +34,7 @@ constexpr std::uint32_t requestSectors = requestBytes / sectorBytes;
 void readSectorsSequential(benchmark::State& state) {
   const auto image = bench::benchmarkDataFile("sequential-1GiB.img", imageBytes);
   const double limit = bench::plainReadBytesPerSecond(image, requestBytes);
-  if (mountVolume(-1, 0, MountLoad::kindOnly, image.u16string(), 0, noSector, false, nullptr, FsKind::detect) != 1) {
+  if (mountVolume(test::testDisk().volume, -1, 0, MountLoad::kindOnly, image.u16string(), 0, noSector, false, nullptr, FsKind::detect) != 1) {
     state.SkipWithError("cannot mount the image");
     return;
   }
@@ -41,11 +42,11 @@ void readSectorsSequential(benchmark::State& state) {
   const auto request = buffer.bytes().first(requestBytes);
   bench::runAgainstPlainRead(state, imageBytes, limit, [&] {
     for (uint64_t lba = 0; lba < imageBytes / sectorBytes; lba += requestSectors) {
-      if (readSectors(lba, request, requestSectors) != readOk) return false;
+      if (test::testDisk().source.readSectors(lba, request, requestSectors) != readOk) return false;
     }
     return true;
   });
-  closeSource();
+  test::testDisk().source.closeSource();
 }
 BENCHMARK(readSectorsSequential)->UseRealTime()->Unit(benchmark::kMillisecond);
 
@@ -84,7 +85,7 @@ void readSectorsSequentialSparseVmdk(benchmark::State& state) {
 
   VmdkLibrary* const previous = setVmdkLibrary(&vixDiskLibrary());
   const auto restore = [&] {
-    closeSource();
+    test::testDisk().source.closeSource();
     vmdkShutdown();
     setVmdkLibrary(previous);
   };
@@ -93,8 +94,8 @@ void readSectorsSequentialSparseVmdk(benchmark::State& state) {
     state.SkipWithError("the VMDK library does not start");
     return;
   }
-  if (mountVolume(-1, 0, MountLoad::kindOnly, vmdk.u16string(), 0, noSector, false, nullptr, FsKind::detect) != 1 ||
-      sourceState() != SourceState::vmdk || sourceSectorCount() != diskBytes / sectorBytes) {
+  if (mountVolume(test::testDisk().volume, -1, 0, MountLoad::kindOnly, vmdk.u16string(), 0, noSector, false, nullptr, FsKind::detect) != 1 ||
+      test::testDisk().source.sourceState() != SourceState::vmdk || test::testDisk().source.sourceSectorCount() != diskBytes / sectorBytes) {
     restore();
     state.SkipWithError("cannot mount the VMDK as a virtual disk of the raw file's size");
     return;
@@ -103,7 +104,7 @@ void readSectorsSequentialSparseVmdk(benchmark::State& state) {
   const auto request = buffer.bytes().first(requestBytes);
   bench::runAgainstPlainRead(state, diskBytes, limit, [&] {
     for (uint64_t lba = 0; lba < diskBytes / sectorBytes; lba += requestSectors) {
-      if (readSectors(lba, request, requestSectors) != readOk) return false;
+      if (test::testDisk().source.readSectors(lba, request, requestSectors) != readOk) return false;
     }
     return true;
   });

@@ -18,6 +18,7 @@
 #include "disk/mount.h"
 #include "disk/mounted_volume.h"
 #include "filesystems/exfat/bitmap_cluster_marking.h"
+#include "tests/support/test_disk.h"
 #include "filesystems/exfat/exfat_entry_set.h"
 #include "filesystems/exfat/exfat_folder_read.h"
 
@@ -69,10 +70,10 @@ bool mountFolderImage(std::filesystem::path& image) {
     out.seekp(folderCluster * clusterBytes);
     out.write(reinterpret_cast<const char*>(folder.data()), static_cast<std::streamsize>(folder.size()));
   }
-  if (mountVolume(-1, 0, MountLoad::kindOnly, image.u16string(), 0, noSector, false, nullptr, FsKind::none) != 1) {
+  if (mountVolume(test::testDisk().volume, -1, 0, MountLoad::kindOnly, image.u16string(), 0, noSector, false, nullptr, FsKind::none) != 1) {
     return false;
   }
-  MountedVolume& v = mountedVolume();
+  MountedVolume& v = test::testDisk().volume;
   v.fsKind = FsKind::exfat;
   v.sectorsPerCluster = sectorsPerCluster;
   v.bytesPerCluster = clusterBytes;
@@ -102,20 +103,21 @@ void listFolderOf10000Entries(benchmark::State& state) {
   const std::uint64_t folderBytes = std::uint64_t{folderEntries} * 128;
   const double limit = bench::plainReadBytesPerSecond(image, 1 << 20);
   ExfatEntrySetContext context;
-  context.workBuffer = platform::PageMemory::allocate(exfatWorkBufferBytes(mountedVolume()));
+  context.volume = &test::testDisk().volume;
+  context.workBuffer = platform::PageMemory::allocate(exfatWorkBufferBytes(test::testDisk().volume));
   std::int64_t parsed = 0;
   bench::runAgainstPlainRead(state, folderBytes, limit, [&] {
     ExfatFolderData data;
     const ExfatFolderLocation location{folderCluster, ExfatAllocation::contiguous, folderBytes};
-    if (exfatLoadDirectory(location, context.workBuffer.bytes(), data) != readOk) return false;
+    if (exfatLoadDirectory(test::testDisk().volume, location, context.workBuffer.bytes(), data) != readOk) return false;
     context.folder = data.bytes();
     std::uint32_t slot = 0;
     ScanEntry entry;
-    while (exfatNextEntrySet(slot, entry, 0, context)) ++parsed;
+    while (exfatNextEntrySet(slot, entry, exfatModeFullChecks, context)) ++parsed;
     return true;
   });
   state.counters["entries_per_folder"] = static_cast<double>(parsed) / static_cast<double>(state.iterations());
-  closeSource();
+  test::testDisk().source.closeSource();
 }
 BENCHMARK(listFolderOf10000Entries)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -123,10 +125,11 @@ BENCHMARK(listFolderOf10000Entries)->Unit(benchmark::kMillisecond)->UseRealTime(
 void parseFolderOf10000Entries(benchmark::State& state) {
   std::filesystem::path image;
   ExfatEntrySetContext context;
+  context.volume = &test::testDisk().volume;
   ExfatFolderData data;
   if (!mountFolderImage(image) ||
-      (context.workBuffer = platform::PageMemory::allocate(exfatWorkBufferBytes(mountedVolume())),
-       exfatLoadDirectory({folderCluster, ExfatAllocation::contiguous, std::uint64_t{folderEntries} * 128},
+      (context.workBuffer = platform::PageMemory::allocate(exfatWorkBufferBytes(test::testDisk().volume)),
+       exfatLoadDirectory(test::testDisk().volume, {folderCluster, ExfatAllocation::contiguous, std::uint64_t{folderEntries} * 128},
                           context.workBuffer.bytes(), data) != readOk)) {
     state.SkipWithError("cannot set up the folder image");
     return;
@@ -136,10 +139,10 @@ void parseFolderOf10000Entries(benchmark::State& state) {
     std::uint32_t slot = 0;
     ScanEntry entry;
     int parsed = 0;
-    while (exfatNextEntrySet(slot, entry, 0, context)) ++parsed;
+    while (exfatNextEntrySet(slot, entry, exfatModeFullChecks, context)) ++parsed;
     if (parsed != folderEntries) state.SkipWithError("entries lost");
   }
-  closeSource();
+  test::testDisk().source.closeSource();
 }
 BENCHMARK(parseFolderOf10000Entries)->Unit(benchmark::kMillisecond)->UseRealTime();
 

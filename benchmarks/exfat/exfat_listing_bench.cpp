@@ -11,7 +11,7 @@
 #include "benchmarks/support/plain_read_limit.h"
 #include "disk/disk_source.h"
 #include "disk/mount.h"
-#include "disk/mounted_volume.h"
+#include "tests/support/test_disk.h"
 #include "filesystems/exfat/exfat_find.h"
 #include "filesystems/listing/display_filter_flags.h"
 #include "filesystems/listing/listing_context.h"
@@ -32,7 +32,7 @@ Listed listOnce(const ExfatFolderRef& folder) {
   Listed listed;
   std::int32_t arrayBytes = 0;
   auto handle =
-      exfatFindFirst(folder, record, exfatModeFullChecks, index, listed.folderBytes, arrayBytes, noDisplayFilter, {});
+      exfatFindFirst(test::testDisk().volume, folder, record, exfatModeFullChecks, index, listed.folderBytes, arrayBytes, noDisplayFilter, {});
   if (!handle) return listed;
   listed.records = 1;
   while (exfatFindNext(*handle, record, exfatModeFullChecks, index) == 1) ++listed.records;
@@ -46,7 +46,7 @@ std::unique_ptr<ExfatFolderRef> firstFolderOfRoot() {
   std::uint32_t index = 0;
   std::uint32_t size = 0;
   std::int32_t arrayBytes = 0;
-  auto handle = exfatFindFirst(exfatFolderById(mountedVolume().rootCluster), record, exfatModeFullChecks, index, size,
+  auto handle = exfatFindFirst(test::testDisk().volume, exfatFolderById(test::testDisk().volume.rootCluster), record, exfatModeFullChecks, index, size,
                                arrayBytes, noDisplayFilter, {});
   std::unique_ptr<ExfatFolderRef> folder;
   while (handle && !folder) {
@@ -61,7 +61,7 @@ std::unique_ptr<ExfatFolderRef> firstFolderOfRoot() {
 
 void listFolderOfFixtureImage(benchmark::State& state) {
   const auto image = test::fixtureImage("exfat-10k");
-  if (mountVolume(-1, 0, MountLoad::tables, test::toUtf16(image), 0, noSector, false, nullptr, FsKind::detect) != 1) {
+  if (mountVolume(test::testDisk().volume, -1, 0, MountLoad::tables, test::toUtf16(image), 0, noSector, false, nullptr, FsKind::detect) != 1) {
     state.SkipWithError("the fixture image did not mount");
     return;
   }
@@ -69,7 +69,7 @@ void listFolderOfFixtureImage(benchmark::State& state) {
   const Listed first = folder ? listOnce(*folder) : Listed{};
   if (first.records == 0) {
     state.SkipWithError("the fixture has no folder in its root");
-    closeSource();
+    test::testDisk().source.closeSource();
     return;
   }
   setExplorerListing(true);
@@ -81,7 +81,7 @@ void listFolderOfFixtureImage(benchmark::State& state) {
   });
   setExplorerListing(false);
   state.counters["records"] = static_cast<double>(listed.records);
-  closeSource();
+  test::testDisk().source.closeSource();
 }
 BENCHMARK(listFolderOfFixtureImage)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -11,7 +11,7 @@
 
 #include "disk/disk_source.h"
 #include "disk/mount.h"
-#include "disk/mounted_volume.h"
+#include "tests/support/test_disk.h"
 #include "filesystems/fat/fat_find.h"
 #include "filesystems/listing/listing_context.h"
 #include "tests/filesystems/fat/fat_test_slots.h"
@@ -44,10 +44,10 @@ std::int64_t listFolderOnce(std::uint32_t folder) {
   std::uint32_t index = 0;
   std::uint32_t size = 0;
   std::int32_t arrayBytes = 0;
-  auto handle = fatFindFirst(folder, record, 0, index, size, arrayBytes, -1, {});
+  auto handle = fatFindFirst(test::testDisk().volume, folder, record, fatModeFullChecks, index, size, arrayBytes, -1, {});
   if (!handle) return 0;
   std::int64_t listed = 1;
-  while (fatFindNext(*handle, record, 0, index) == 1) ++listed;
+  while (fatFindNext(*handle, record, fatModeFullChecks, index) == 1) ++listed;
   fatCloseDir(std::move(handle));
   return listed;
 }
@@ -89,11 +89,11 @@ std::uint32_t firstSubfolderOfRoot() {
   std::uint32_t index = 0;
   std::uint32_t size = 0;
   std::int32_t arrayBytes = 0;
-  auto handle = fatFindFirst(mountedVolume().rootCluster, record, 0, index, size, arrayBytes, -1, {});
+  auto handle = fatFindFirst(test::testDisk().volume, test::testDisk().volume.rootCluster, record, fatModeFullChecks, index, size, arrayBytes, -1, {});
   std::uint32_t cluster = 0;
   while (handle && cluster == 0) {
     if ((record.attribute & 0x10) != 0 && record.deleted == 0) cluster = record.firstCluster.get();
-    if (fatFindNext(*handle, record, 0, index) != 1) break;
+    if (fatFindNext(*handle, record, fatModeFullChecks, index) != 1) break;
   }
   fatCloseDir(std::move(handle));
   return cluster;
@@ -102,7 +102,7 @@ std::uint32_t firstSubfolderOfRoot() {
 void listBigFolderOfFixtureImage(benchmark::State& state) {
   test::resetDiskState();
   const std::u16string image = test::toUtf16(test::fixtureImage("fat32-10k"));
-  if (mountVolume(-1, 0, MountLoad::tables, image, 0, noSector, false, nullptr, FsKind::detect) != 1) {
+  if (mountVolume(test::testDisk().volume, -1, 0, MountLoad::tables, image, 0, noSector, false, nullptr, FsKind::detect) != 1) {
     state.SkipWithError("the fixture image did not mount");
     return;
   }

@@ -14,7 +14,7 @@
 #include "benchmarks/support/benchmark_data.h"
 #include "disk/disk_source.h"
 #include "disk/mount.h"
-#include "disk/mounted_volume.h"
+#include "tests/support/test_disk.h"
 #include "disk/sector_buffers.h"
 #include "filesystems/filedata/chain_saver.h"
 #include "platform/page_memory.h"
@@ -50,10 +50,10 @@ void plainCopy(const std::filesystem::path& image, const std::filesystem::path& 
 // The image holds no file system: the volume is laid over it by hand, a
 // FAT32 volume without a FAT in memory, on which every file is contiguous.
 bool mountAsFatVolume(const std::filesystem::path& image) {
-  if (mountVolume(-1, 0, MountLoad::kindOnly, image.u16string(), 0, noSector, false, nullptr, FsKind::detect) != 1) {
+  if (mountVolume(test::testDisk().volume, -1, 0, MountLoad::kindOnly, image.u16string(), 0, noSector, false, nullptr, FsKind::detect) != 1) {
     return false;
   }
-  MountedVolume& volume = mountedVolume();
+  MountedVolume& volume = test::testDisk().volume;
   volume.fsKind = FsKind::fat32;
   volume.sectorsPerCluster = clusterBytes / sectorBytes;
   volume.bytesPerCluster = clusterBytes;
@@ -91,7 +91,7 @@ void recoverContiguousFile(benchmark::State& state) {
     copying += Clock::now() - copyStart;
     std::filesystem::remove(output);
     const auto recoveryStart = Clock::now();
-    const bool recovered = saveFatChainFile(output.u16string(), entry, nullptr, false).end == SaveEnd::complete;
+    const bool recovered = saveFatChainFile(test::testDisk().volume, output.u16string(), entry, nullptr, false).end == SaveEnd::complete;
     recovering += Clock::now() - recoveryStart;
     if (!recovered) {
       state.SkipWithError("the recovery failed");
@@ -99,7 +99,7 @@ void recoverContiguousFile(benchmark::State& state) {
     }
   }
   std::filesystem::remove(output);
-  closeSource();
+  test::testDisk().source.closeSource();
   if (state.error_occurred()) return;
   const double bytes = static_cast<double>(fileBytes) * static_cast<double>(state.iterations());
   const double recoverySeconds = std::chrono::duration<double>(recovering).count();

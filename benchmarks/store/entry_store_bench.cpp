@@ -55,7 +55,7 @@ void appendRecords(benchmark::State& state) {
     dynListInit(list, entryListStep, DynListId::entryList);
     for (std::int64_t i = 0; i < records; ++i) {
       const ScanEntry entry = sampleEntry(static_cast<std::uint32_t>(i));
-      if (AddBinToDynList(list, &entry, sizeof entry) == nullptr) {
+      if (dynListAppendBytes(list, &entry, sizeof entry) == nullptr) {
         state.SkipWithError("append failed");
         return;
       }
@@ -112,7 +112,7 @@ void rebuildListBuild(benchmark::State& state) {
   createResultLists(lists);
   for (std::uint32_t i = 0; i < records; ++i) {
     const ScanEntry entry = sampleEntry(i);
-    AddBinToDynList(lists.entryList, &entry, sizeof entry);
+    dynListAppendBytes(lists.entryList, &entry, sizeof entry);
   }
   // The first build also grows the RebuildList from its first step; time the
   // builds that follow, as when the Rebuild folder is opened again.

@@ -8,6 +8,7 @@
 #include "core/little_endian.h"
 #include "disk/cluster_chain.h"
 #include "disk/disk_source.h"
+#include "disk/mounted_volume.h"
 #include "filesystems/exfat/exfat_chain.h"
 #include "filesystems/exfat/exfat_entries.h"
 #include "filesystems/listing/entry_checks.h"
@@ -29,7 +30,7 @@ bool isFolderAttribute(std::uint16_t attributes) { return (attributes & attribut
 
 // The File entry of the next set at or after `at`, or none at the end of
 // the folder (a zero type byte or its last slot).
-std::optional<std::size_t> findFileEntry(std::span<const std::byte> folder, std::size_t at, std::int32_t mode) {
+std::optional<std::size_t> findFileEntry(std::span<const std::byte> folder, std::size_t at, ExfatListMode mode) {
   for (; hasSlot(folder, at); at += slotBytes) {
     const std::uint8_t* entry = slotBytesAt(folder, at);
     if (entry[0] == endOfFolder) return std::nullopt;
@@ -78,7 +79,7 @@ bool checkDeletedFileStart(ScanEntry& out, ExfatEntrySetContext& context, const 
   if (checker == nullptr) return false;
   const std::uint32_t cluster = out.firstCluster.get();
   const std::span<std::byte> buffer = context.workBuffer.bytes();
-  if (buffer.size() < volume.bytesPerCluster || readClusters(cluster, buffer, 1) != readOk) return false;
+  if (buffer.size() < volume.bytesPerCluster || readClusters(volume, cluster, buffer, 1) != readOk) return false;
   if (runTypeChecker(cluster, out, buffer, checker) == 0) {
     out.kind = entryKindOverwritten;
     return false;
@@ -91,10 +92,11 @@ bool checkDeletedFileStart(ScanEntry& out, ExfatEntrySetContext& context, const 
 // A folder's data begins with an entry set; an existing folder may also be
 // empty. Anything else means its cluster now holds other data.
 void checkFolderStart(ScanEntry& out, ExfatEntrySetContext& context) {
+  MountedVolume& volume = *context.volume;
   const std::uint32_t cluster = out.firstCluster.get();
   bool holdsFolder = false;
   if (cluster >= 2) {
-    if (readClusterSector(cluster, context.workBuffer.bytes()) != 1) return;  // unreadable: not judged
+    if (readClusterSector(volume, cluster, context.workBuffer.bytes()) != 1) return;  // unreadable: not judged
     const auto first = static_cast<std::uint8_t>(context.workBuffer.data()[0]);
     holdsFolder = isFileEntry(first) || (first == endOfFolder && out.deleted == 0);
   }
@@ -107,11 +109,12 @@ void checkFolderStart(ScanEntry& out, ExfatEntrySetContext& context) {
 }  // namespace
 
 std::size_t exfatWorkBufferBytes(const MountedVolume& volume) {
-  const std::size_t twoSectors = std::size_t{2} * sourceBytesPerSector();
+  const std::size_t twoSectors = std::size_t{2} * volume.source->sourceBytesPerSector();
   return std::max({std::size_t{volume.bytesPerCluster}, twoSectors, minTypeCheckerBufferBytes});
 }
 
-ExfatSetResult exfatParseEntrySet(std::uint32_t slot, ScanEntry& out, std::int32_t mode, ExfatEntrySetContext& context) {
+ExfatSetResult exfatParseEntrySet(std::uint32_t slot, ScanEntry& out, ExfatListMode mode, ExfatEntrySetContext& context) {
+  MountedVolume& volume = *context.volume;
   const ActivityScope activity{ActivityId::exfatParseEntrySet};
   const std::span<const std::byte> folder = context.folder;
   const auto fileAt = findFileEntry(folder, slot, mode);
@@ -134,7 +137,6 @@ ExfatSetResult exfatParseEntrySet(std::uint32_t slot, ScanEntry& out, std::int32
   const std::uint8_t nameLength = stream[streamNameLength];
   if (!isStreamEntry(stream[0]) || nameLength == 0) return damaged;
   const std::uint32_t firstCluster = loadLittleEndian<std::uint32_t>(stream + streamFirstCluster);
-  MountedVolume& volume = mountedVolume();
   if (firstCluster > volume.lastCluster) return damaged;
   const auto names = readNameEntries(context, streamAt + slotBytes, secondaryCount - 1u, nameLength);
   if (!names) return damaged;
@@ -167,11 +169,11 @@ ExfatSetResult exfatParseEntrySet(std::uint32_t slot, ScanEntry& out, std::int32
     }
   }
   if (folderSet && out.kind != entryKindOverwritten) checkFolderStart(out, context);
-  if (out.status == entryStatusParsingEntrySet) out.status = exfatFreeClusterPercent(out);
+  if (out.status == entryStatusParsingEntrySet) out.status = exfatFreeClusterPercent(volume, out);
   return parsed;
 }
 
-bool exfatNextEntrySet(std::uint32_t& slot, ScanEntry& out, std::int32_t mode, ExfatEntrySetContext& context) {
+bool exfatNextEntrySet(std::uint32_t& slot, ScanEntry& out, ExfatListMode mode, ExfatEntrySetContext& context) {
   // Every step moves on by at least one slot, so the walk ends with the folder.
   for (;;) {
     const ExfatSetResult result = exfatParseEntrySet(slot, out, mode, context);
@@ -181,9 +183,8 @@ bool exfatNextEntrySet(std::uint32_t& slot, ScanEntry& out, std::int32_t mode, E
   }
 }
 
-std::uint8_t exfatFreeClusterPercent(const ScanEntry& entry) {
+std::uint8_t exfatFreeClusterPercent(const MountedVolume& volume, const ScanEntry& entry) {
   const ActivityScope activity{ActivityId::exfatFreeClusterPercent};
-  const MountedVolume& volume = mountedVolume();
   if (volume.allocationBitmapBytes == 0) return entryStatusNotComputable;
   const std::uint64_t size = entry.size.get();
   if (size == 0 || isFolder(entry)) return entryStatusUnparsed;

@@ -21,14 +21,16 @@ inline constexpr std::size_t exfatLongNameUnits = 528;
 // tree expansion; folder trees, where the File entries of files are passed
 // over; the scans' find-first, which starts at the first entry set of any
 // folder instead of making a ".." record.
-inline constexpr std::int32_t exfatModeFullChecks = 0;
-inline constexpr std::int32_t exfatModePathWalk = 1;
-inline constexpr std::int32_t exfatModeFoldersOnly = 5;
-inline constexpr std::int32_t exfatModeScan = 6;
+enum class ExfatListMode : std::uint8_t { fullChecks, pathWalk, foldersOnly, scan };
+inline constexpr ExfatListMode exfatModeFullChecks = ExfatListMode::fullChecks;
+inline constexpr ExfatListMode exfatModePathWalk = ExfatListMode::pathWalk;
+inline constexpr ExfatListMode exfatModeFoldersOnly = ExfatListMode::foldersOnly;
+inline constexpr ExfatListMode exfatModeScan = ExfatListMode::scan;
 
 // What the parser works in: the folder's data, a work buffer for reading a
 // cluster, and the long name of the set parsed last.
 struct ExfatEntrySetContext {
+  MountedVolume* volume = nullptr;    // the volume the folder lies on
   std::span<const std::byte> folder;  // the folder's data; its size is the folder size
   platform::PageMemory workBuffer;    // exfatWorkBufferBytes(volume) bytes
   std::array<char16_t, exfatLongNameUnits> longName{};  // zero-terminated
@@ -64,19 +66,19 @@ struct ExfatSetResult {
 // in `out`: deleted, status, end-verified 0, borrowed name 0, kind, first
 // cluster, size, attribute, last-accessed time, allocated and the
 // no-FAT-chain flag.
-ExfatSetResult exfatParseEntrySet(std::uint32_t slot, ScanEntry& out, std::int32_t mode, ExfatEntrySetContext& context);
+ExfatSetResult exfatParseEntrySet(std::uint32_t slot, ScanEntry& out, ExfatListMode mode, ExfatEntrySetContext& context);
 
 // The next usable entry set of the folder from byte `slot` on, as a listing
 // walks it: damaged sets are stepped over (each costs only itself). False
 // at the end of the folder; otherwise `out` and the context hold the set
 // and `slot` has moved past it.
-bool exfatNextEntrySet(std::uint32_t& slot, ScanEntry& out, std::int32_t mode, ExfatEntrySetContext& context);
+bool exfatNextEntrySet(std::uint32_t& slot, ScanEntry& out, ExfatListMode mode, ExfatEntrySetContext& context);
 
 // The status of a deleted entry set: 110 without an allocation bitmap,
 // 245 for a folder or an empty file, 110 for a file below one cluster or
 // without a first cluster; otherwise the share (0-100) of its clusters,
 // along its chain, that are still free: the first by the bitmap, the others
 // by the allocation map (state 0).
-std::uint8_t exfatFreeClusterPercent(const ScanEntry& entry);
+std::uint8_t exfatFreeClusterPercent(const MountedVolume& volume, const ScanEntry& entry);
 
 }  // namespace orvicel

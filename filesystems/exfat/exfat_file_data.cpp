@@ -17,15 +17,16 @@ class ExfatChainAccess final : public ChainAccess {
 
   bool followsChain(const ScanEntry&) const override { return true; }
 
-  std::uint64_t successor(const ScanEntry& entry, std::uint64_t cluster, FreeEntryRule) const override {
+  std::uint64_t successor(const MountedVolume& volume, const ScanEntry& entry, std::uint64_t cluster,
+                          FreeEntryRule) const override {
     if (cluster > std::numeric_limits<std::uint32_t>::max()) return exfatChainEnd;
     const ExfatAllocation allocation = exfatNoFatChain(entry) ? ExfatAllocation::contiguous : ExfatAllocation::fatChain;
-    return exfatNextCluster(mountedVolume(), static_cast<std::uint32_t>(cluster), allocation);
+    return exfatNextCluster(volume, static_cast<std::uint32_t>(cluster), allocation);
   }
 
-  int readFileClusters(const ScanEntry&, std::uint64_t cluster, std::uint32_t count, std::uint64_t bytesLeft,
+  int readFileClusters(const MountedVolume& volume, const ScanEntry&, std::uint64_t cluster, std::uint32_t count, std::uint64_t bytesLeft,
                        std::span<std::byte> buffer, SectorReadInfo& info) override {
-    return exfatReadFileClusters(cluster, buffer, count, bytesLeft, &info);
+    return exfatReadFileClusters(volume, cluster, buffer, count, bytesLeft, &info);
   }
 };
 

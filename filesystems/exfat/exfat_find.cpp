@@ -24,15 +24,16 @@ bool isRebuildFolder(std::uint32_t folderId) {
 
 // Rebuild regroups what is left of FAT folders; on exFAT its folder, and
 // each folder below it, shows only the "." record that leads back.
-std::unique_ptr<ExfatDirHandle> openRebuildFolder(std::uint32_t folderId, ScanEntry& out, std::uint32_t& size,
+std::unique_ptr<ExfatDirHandle> openRebuildFolder(MountedVolume& volume, std::uint32_t folderId, ScanEntry& out, std::uint32_t& size,
                                                   std::int32_t& arrayBytes) {
   auto handle = std::make_unique<ExfatDirHandle>();
+  handle->common.volume = &volume;
   handle->source = ExfatDirHandle::Source::rebuildDot;
   handle->common.folderId = folderId;
   handle->common.recordFromList = 1;
   handle->common.size = 1;
   handle->common.step = 1;
-  out = listFolderDotRecord(VirtualFolderId::rebuild, mountedVolume().rootCluster, volumeTextHandle());
+  out = listFolderDotRecord(VirtualFolderId::rebuild, volume.rootCluster, volumeTextHandle());
   out.folderId.set(folderId);
   size = 1;
   arrayBytes = scanEntryArrayBytes(1);
@@ -54,11 +55,11 @@ void makeDotDotRecord(ExfatDirHandle& handle, std::uint32_t parent, ScanEntry& o
 }
 
 bool loadFolder(ExfatDirHandle& handle, const ExfatFolderRef& folder) {
-  const MountedVolume& volume = mountedVolume();
+  MountedVolume& volume = *handle.common.volume;
   handle.parser.workBuffer = platform::PageMemory::allocate(exfatWorkBufferBytes(volume));
   if (handle.parser.workBuffer.empty()) return false;
   const ExfatFolderLocation location{folder.id, folder.allocation, folder.dataLength};
-  if (exfatLoadDirectory(location, handle.parser.workBuffer.bytes(), handle.data) != readOk) return false;
+  if (exfatLoadDirectory(volume, location, handle.parser.workBuffer.bytes(), handle.data) != readOk) return false;
   handle.parser.folder = handle.data.bytes();
   handle.common.size = handle.data.size;
   return true;
@@ -66,7 +67,7 @@ bool loadFolder(ExfatDirHandle& handle, const ExfatFolderRef& folder) {
 
 // The next entry set from the end of the current one that passes the
 // filter; damaged sets are stepped over.
-int nextDiskRecord(ExfatDirHandle& handle, ScanEntry& out, std::int32_t mode, std::uint32_t& index) {
+int nextDiskRecord(ExfatDirHandle& handle, ScanEntry& out, ExfatListMode mode, std::uint32_t& index) {
   DirHandle& common = handle.common;
   common.recordFromList = 0;
   for (;;) {
@@ -106,18 +107,20 @@ ExfatFolderRef exfatFolderOf(const ScanEntry& record) {
   return folder;
 }
 
-std::unique_ptr<ExfatDirHandle> exfatFindFirst(const ExfatFolderRef& folder, ScanEntry& out, std::int32_t mode,
+std::unique_ptr<ExfatDirHandle> exfatFindFirst(MountedVolume& volume, const ExfatFolderRef& folder, ScanEntry& out, ExfatListMode mode,
                                                std::uint32_t& index, std::uint32_t& size, std::int32_t& arrayBytes,
                                                std::int32_t filterFlags, std::u16string_view mask) {
   const ActivityScope activity{ActivityId::exfatFindFirst};
   out.status = entryStatusUnparsed;
   index = 0;
   const bool virtualFolder = !folder.onDisk;
-  if (virtualFolder && isRebuildFolder(folder.id)) return openRebuildFolder(folder.id, out, size, arrayBytes);
+  if (virtualFolder && isRebuildFolder(folder.id)) return openRebuildFolder(volume, folder.id, out, size, arrayBytes);
   auto handle = std::make_unique<ExfatDirHandle>();
+  handle->common.volume = &volume;
+  handle->parser.volume = &volume;
   if (virtualFolder && isListFolder(folder.id)) {
     handle->source = ExfatDirHandle::Source::resultList;
-    handle->common = std::move(*openListFolder(folder.id, out, size, arrayBytes, filterFlags, mask));
+    handle->common = std::move(*openListFolder(volume, folder.id, out, size, arrayBytes, filterFlags, mask));
     return handle;
   }
 
@@ -128,7 +131,7 @@ std::unique_ptr<ExfatDirHandle> exfatFindFirst(const ExfatFolderRef& folder, Sca
   size = handle->data.size;
   arrayBytes = scanEntryArrayBytes(handle->data.size / exfat::slotBytes);
 
-  const bool root = folder.id == mountedVolume().rootCluster;
+  const bool root = folder.id == volume.rootCluster;
   if (!root && mode != exfatModeScan && folder.parent) {
     makeDotDotRecord(*handle, *folder.parent, out);
     handle->common.position = 0;
@@ -139,7 +142,7 @@ std::unique_ptr<ExfatDirHandle> exfatFindFirst(const ExfatFolderRef& folder, Sca
   return handle;
 }
 
-int exfatFindNext(ExfatDirHandle& handle, ScanEntry& out, std::int32_t mode, std::uint32_t& index) {
+int exfatFindNext(ExfatDirHandle& handle, ScanEntry& out, ExfatListMode mode, std::uint32_t& index) {
   const ActivityScope activity{ActivityId::exfatFindNext};
   out.status = entryStatusUnparsed;
   switch (handle.source) {

@@ -23,6 +23,7 @@
 #include <optional>
 #include <string_view>
 
+#include "disk/mounted_volume.h"
 #include "filesystems/exfat/exfat_chain.h"
 #include "filesystems/exfat/exfat_entry_set.h"
 #include "filesystems/exfat/exfat_folder_read.h"
@@ -75,14 +76,14 @@ struct ExfatDirHandle {
 // plus one; arrayBytes := the room an array of every record needs. Null
 // when the folder cannot be read or has no record to return (nothing to
 // close then).
-std::unique_ptr<ExfatDirHandle> exfatFindFirst(const ExfatFolderRef& folder, ScanEntry& out, std::int32_t mode,
+std::unique_ptr<ExfatDirHandle> exfatFindFirst(MountedVolume& volume, const ExfatFolderRef& folder, ScanEntry& out, ExfatListMode mode,
                                                std::uint32_t& index, std::uint32_t& size, std::int32_t& arrayBytes,
                                                std::int32_t filterFlags, std::u16string_view mask);
 
 // The next record that passes the filter (every record once the handle's
 // no-filter flag is set): 1, or 0 at the end. A damaged entry set is
 // stepped over; it ends only itself. index grows by what was read.
-int exfatFindNext(ExfatDirHandle& handle, ScanEntry& out, std::int32_t mode, std::uint32_t& index);
+int exfatFindNext(ExfatDirHandle& handle, ScanEntry& out, ExfatListMode mode, std::uint32_t& index);
 
 // Ends an enumeration; a null handle is ignored.
 void exfatCloseDir(std::unique_ptr<ExfatDirHandle> handle);

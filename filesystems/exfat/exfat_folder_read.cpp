@@ -7,6 +7,7 @@
 #include "core/activity_table.h"
 #include "disk/cluster_chain.h"
 #include "disk/disk_source.h"
+#include "disk/mounted_volume.h"
 #include "filesystems/exfat/exfat_entries.h"
 #include "filesystems/store/scan_entry.h"
 
@@ -56,7 +57,7 @@ int loadContiguousFolder(const MountedVolume& volume, const ExfatFolderLocation&
       std::min({wanted, clustersLeft * clusterBytes, exfatMaxFolderBytes / clusterBytes * clusterBytes});
   if (bytes == 0) return readOk;
   if (!allocateFolderBuffer(out, bytes)) return readFailed;
-  const int result = readClusters(location.firstCluster, out.buffer.bytes(), static_cast<std::uint32_t>(bytes / clusterBytes));
+  const int result = readClusters(volume, location.firstCluster, out.buffer.bytes(), static_cast<std::uint32_t>(bytes / clusterBytes));
   out.size = static_cast<std::uint32_t>(bytes);
   return result;
 }
@@ -72,12 +73,12 @@ int loadChainedFolder(const MountedVolume& volume, std::uint32_t firstCluster, s
   if (length != 0 && length < exfatMaxFolderBytes) {
     if (!allocateFolderBuffer(out, length)) return readFailed;
     out.size = static_cast<std::uint32_t>(length);
-    return exfatReadClusterChain(firstCluster, out.buffer.bytes(), length);
+    return exfatReadClusterChain(volume, firstCluster, out.buffer.bytes(), length);
   }
-  const std::uint64_t estimate = exfatScanDirLength(firstCluster, workBuffer);
+  const std::uint64_t estimate = exfatScanDirLength(volume, firstCluster, workBuffer);
   if (estimate == 0) return readOk;
   if (!allocateFolderBuffer(out, estimate)) return readFailed;
-  const ExfatDirRead read = exfatReadDirClusters(firstCluster, out.buffer.bytes(),
+  const ExfatDirRead read = exfatReadDirClusters(volume, firstCluster, out.buffer.bytes(),
                                                  static_cast<std::uint32_t>(estimate / volume.bytesPerCluster));
   out.size = static_cast<std::uint32_t>(read.bytes);
   return read.result;
@@ -85,10 +86,9 @@ int loadChainedFolder(const MountedVolume& volume, std::uint32_t firstCluster, s
 
 }  // namespace
 
-int exfatLoadDirectory(const ExfatFolderLocation& location, std::span<std::byte> workBuffer, ExfatFolderData& out) {
+int exfatLoadDirectory(const MountedVolume& volume, const ExfatFolderLocation& location, std::span<std::byte> workBuffer, ExfatFolderData& out) {
   const ActivityScope activity{ActivityId::exfatLoadDirectory};
   out = ExfatFolderData{};
-  const MountedVolume& volume = mountedVolume();
   if (volume.bytesPerCluster == 0 || !isVolumeCluster(volume, location.firstCluster)) return readFailed;
   const int result = location.allocation == ExfatAllocation::contiguous && location.dataLength != 0
                          ? loadContiguousFolder(volume, location, out)
@@ -99,15 +99,14 @@ int exfatLoadDirectory(const ExfatFolderLocation& location, std::span<std::byte>
   return result;
 }
 
-std::uint64_t exfatScanDirLength(std::uint32_t cluster, std::span<std::byte> workBuffer) {
+std::uint64_t exfatScanDirLength(const MountedVolume& volume, std::uint32_t cluster, std::span<std::byte> workBuffer) {
   const ActivityScope activity{ActivityId::exfatScanDirLength};
-  const MountedVolume& volume = mountedVolume();
   const std::uint64_t clusterBytes = volume.bytesPerCluster;
   if (clusterBytes == 0 || workBuffer.size() < clusterBytes) return 0;
   const std::span<std::byte> clusterData = workBuffer.first(static_cast<std::size_t>(clusterBytes));
   std::uint64_t accepted = 0;
   for (std::uint64_t at = cluster; isVolumeCluster(volume, at) && accepted < exfatMaxFolderBytes; ++at) {
-    if (readClusters(at, clusterData, 1) != readOk) break;
+    if (readClusters(volume, at, clusterData, 1) != readOk) break;
     // An entry set may run on from one cluster into the next.
     const bool continues = at != cluster && exfat::isFolderEntryType(static_cast<std::uint8_t>(clusterData[0]));
     if (!continues && !beginsFolderData(clusterData)) break;
@@ -118,9 +117,8 @@ std::uint64_t exfatScanDirLength(std::uint32_t cluster, std::span<std::byte> wor
   return std::min(roundUp(accepted, clusterBytes), exfatMaxFolderBytes / clusterBytes * clusterBytes);
 }
 
-int exfatReadClusterChain(std::uint32_t cluster, std::span<std::byte> buffer, std::uint64_t byteCount) {
+int exfatReadClusterChain(const MountedVolume& volume, std::uint32_t cluster, std::span<std::byte> buffer, std::uint64_t byteCount) {
   const ActivityScope activity{ActivityId::exfatReadClusterChain};
-  const MountedVolume& volume = mountedVolume();
   const std::uint64_t clusterBytes = volume.bytesPerCluster;
   if (clusterBytes == 0 || byteCount > buffer.size()) return readFailed;
   const std::uint64_t pieceLimit = std::max(clusterBytes, chainPieceBytes);
@@ -133,14 +131,14 @@ int exfatReadClusterChain(std::uint32_t cluster, std::span<std::byte> buffer, st
       // Less than a cluster left: the sectors that hold it go aside first,
       // as the buffer may end inside a sector.
       platform::PageMemory aside =
-          platform::PageMemory::allocate(static_cast<std::size_t>(roundUp(left, sourceBytesPerSector())));
-      const int result = aside.empty() ? readFailed : exfatReadFileClusters(cluster, aside.bytes(), 1, left);
+          platform::PageMemory::allocate(static_cast<std::size_t>(roundUp(left, volume.source->sourceBytesPerSector())));
+      const int result = aside.empty() ? readFailed : exfatReadFileClusters(volume, cluster, aside.bytes(), 1, left);
       if (result == readOk) std::memcpy(buffer.data() + done, aside.data(), static_cast<std::size_t>(left));
       return result;
     }
     const std::uint64_t runBytes = std::uint64_t{run} * clusterBytes;
     const int result =
-        readClusters(cluster, buffer.subspan(static_cast<std::size_t>(done), static_cast<std::size_t>(runBytes)), run);
+        readClusters(volume, cluster, buffer.subspan(static_cast<std::size_t>(done), static_cast<std::size_t>(runBytes)), run);
     if (result != readOk) return result;
     done += runBytes;
     if (done < byteCount) cluster = exfatFatEntry(volume, cluster + run - 1);
@@ -148,20 +146,19 @@ int exfatReadClusterChain(std::uint32_t cluster, std::span<std::byte> buffer, st
   return readOk;
 }
 
-ExfatDirRead exfatReadDirClusters(std::uint32_t cluster, std::span<std::byte> buffer, std::uint32_t count) {
+ExfatDirRead exfatReadDirClusters(const MountedVolume& volume, std::uint32_t cluster, std::span<std::byte> buffer, std::uint32_t count) {
   const ActivityScope activity{ActivityId::exfatReadDirClusters};
-  const MountedVolume& volume = mountedVolume();
   const std::uint64_t clusterBytes = volume.bytesPerCluster;
-  const std::uint32_t sectorBytes = sourceBytesPerSector();
+  const std::uint32_t sectorBytes = volume.source->sourceBytesPerSector();
   if (count == 0 || clusterBytes == 0 || sectorBytes == 0 || std::uint64_t{count} * clusterBytes > buffer.size()) {
     return {readFailed, 0};
   }
   if (clusterBytes <= dirPieceBytes) {
-    return {readClusters(cluster, buffer, count), std::uint64_t{count} * clusterBytes};
+    return {readClusters(volume, cluster, buffer, count), std::uint64_t{count} * clusterBytes};
   }
   const std::uint64_t wholeBytes = std::uint64_t{count - 1} * clusterBytes;
   if (count > 1) {
-    const int result = readClusters(cluster, buffer, count - 1);
+    const int result = readClusters(volume, cluster, buffer, count - 1);
     if (result != readOk) return {result, 0};
   }
   const auto lastSector = clusterToSector(volume, std::uint64_t{cluster} + count - 1);
@@ -171,7 +168,7 @@ ExfatDirRead exfatReadDirClusters(std::uint32_t cluster, std::span<std::byte> bu
   for (std::uint64_t piece = 0; piece < clusterBytes; piece += dirPieceBytes) {
     const std::span<std::byte> target =
         buffer.subspan(static_cast<std::size_t>(wholeBytes + piece), static_cast<std::size_t>(dirPieceBytes));
-    const int result = readSectors(*lastSector + piece / sectorBytes, target, pieceSectors);
+    const int result = volume.source->readSectors(*lastSector + piece / sectorBytes, target, pieceSectors);
     if (result != readOk) return {result, wholeBytes + accepted};
     const std::uint64_t slotBytes = leadingFolderSlots(target) * std::uint64_t{exfat::slotBytes};
     accepted += slotBytes;
@@ -180,12 +177,11 @@ ExfatDirRead exfatReadDirClusters(std::uint32_t cluster, std::span<std::byte> bu
   return {readOk, wholeBytes + accepted};
 }
 
-int exfatReadFileClusters(std::uint64_t cluster, std::span<std::byte> buffer, std::uint32_t count,
+int exfatReadFileClusters(const MountedVolume& volume, std::uint64_t cluster, std::span<std::byte> buffer, std::uint32_t count,
                           std::uint64_t bytesLeft, SectorReadInfo* info) {
   const ActivityScope activity{ActivityId::exfatReadFileClusters};
   if (info != nullptr) *info = {};
-  const MountedVolume& volume = mountedVolume();
-  const std::uint32_t sectorBytes = sourceBytesPerSector();
+  const std::uint32_t sectorBytes = volume.source->sourceBytesPerSector();
   if (count == 0 || sectorBytes == 0 || !isVolumeCluster(volume, cluster) ||
       count - 1 > volume.lastCluster - cluster) {
     return readFailed;
@@ -199,7 +195,7 @@ int exfatReadFileClusters(std::uint64_t cluster, std::span<std::byte> buffer, st
   if (wanted == 0) return readOk;
   const auto sector = clusterToSector(volume, cluster);
   if (!sector) return readFailed;
-  return readSectors(*sector, buffer.first(static_cast<std::size_t>(wanted)),
+  return volume.source->readSectors(*sector, buffer.first(static_cast<std::size_t>(wanted)),
                      static_cast<std::uint32_t>(wanted / sectorBytes), info);
 }
 

@@ -44,7 +44,7 @@ struct ExfatFolderData {
 // clusters from the first one over the length exfatScanDirLength estimates
 // (using `workBuffer`, at least one cluster). A folder with no data is
 // empty (size 0) and reads as readOk; one that cannot be read is empty too.
-int exfatLoadDirectory(const ExfatFolderLocation& location, std::span<std::byte> workBuffer, ExfatFolderData& out);
+int exfatLoadDirectory(const MountedVolume& volume, const ExfatFolderLocation& location, std::span<std::byte> workBuffer, ExfatFolderData& out);
 
 // The length of a folder whose chain cannot be used: cluster by cluster
 // from `cluster` while each is folder data (the first begins with a File
@@ -52,11 +52,11 @@ int exfatLoadDirectory(const ExfatFolderLocation& location, std::span<std::byte>
 // begin inside an entry set; every slot of a known type),
 // rounded up to whole clusters, at most exfatMaxFolderBytes. `workBuffer`
 // holds one cluster.
-std::uint64_t exfatScanDirLength(std::uint32_t cluster, std::span<std::byte> workBuffer);
+std::uint64_t exfatScanDirLength(const MountedVolume& volume, std::uint32_t cluster, std::span<std::byte> workBuffer);
 
 // Reads `byteCount` bytes of the FAT chain from `cluster` into the buffer,
 // run by run; the chain must cover them.
-int exfatReadClusterChain(std::uint32_t cluster, std::span<std::byte> buffer, std::uint64_t byteCount);
+int exfatReadClusterChain(const MountedVolume& volume, std::uint32_t cluster, std::span<std::byte> buffer, std::uint64_t byteCount);
 
 struct ExfatDirRead {
   int result = 0;
@@ -66,7 +66,7 @@ struct ExfatDirRead {
 // Reads `count` consecutive clusters of folder data from `cluster`. Clusters
 // above 64 KiB: the last is read in 64 KiB pieces only as far as its slots
 // are folder entries (a huge cluster mostly holds nothing).
-ExfatDirRead exfatReadDirClusters(std::uint32_t cluster, std::span<std::byte> buffer, std::uint32_t count);
+ExfatDirRead exfatReadDirClusters(const MountedVolume& volume, std::uint32_t cluster, std::span<std::byte> buffer, std::uint32_t count);
 
 // Reads `count` consecutive clusters of file data from `cluster`, but no
 // sector past the file's end (`bytesLeft` bytes of the file remain from
@@ -74,7 +74,7 @@ ExfatDirRead exfatReadDirClusters(std::uint32_t cluster, std::span<std::byte> bu
 // up to sectors); whatever of it lies beyond that, up to count clusters, is
 // zeroed. `info` (when given) tells, as readSectors does, how many of the
 // sectors read hold data.
-int exfatReadFileClusters(std::uint64_t cluster, std::span<std::byte> buffer, std::uint32_t count,
+int exfatReadFileClusters(const MountedVolume& volume, std::uint64_t cluster, std::span<std::byte> buffer, std::uint32_t count,
                           std::uint64_t bytesLeft, SectorReadInfo* info = nullptr);
 
 }  // namespace orvicel

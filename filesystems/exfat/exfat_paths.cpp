@@ -22,9 +22,11 @@ struct FolderLink {
 // level by level, until the folder asked about has been met.
 class ExfatFolderLinks final : public FolderLinks {
  public:
-  ExfatFolderLinks() { pending_.push_back({exfatFolderById(mountedVolume().rootCluster), 0}); }
+  explicit ExfatFolderLinks(MountedVolume& volume) : volume_(volume) {
+    pending_.push_back({exfatFolderById(volume.rootCluster), 0});
+  }
 
-  std::uint32_t root() override { return mountedVolume().rootCluster; }
+  std::uint32_t root() override { return volume_.rootCluster; }
 
   std::optional<std::uint32_t> parentOf(std::uint32_t folder) override {
     const FolderLink* link = find(folder);
@@ -39,6 +41,8 @@ class ExfatFolderLinks final : public FolderLinks {
   }
 
  private:
+  MountedVolume& volume_;
+
   struct Pending {
     ExfatFolderRef folder;
     std::size_t depth = 0;
@@ -61,7 +65,7 @@ class ExfatFolderLinks final : public FolderLinks {
     std::uint32_t index = 0;
     std::uint32_t size = 0;
     std::int32_t arrayBytes = 0;
-    auto handle = exfatFindFirst(at.folder, record, exfatModeFoldersOnly, index, size, arrayBytes, noDisplayFilter, {});
+    auto handle = exfatFindFirst(volume_, at.folder, record, exfatModeFoldersOnly, index, size, arrayBytes, noDisplayFilter, {});
     if (!handle) return;
     handle->common.noFilter = 1;
     do {
@@ -81,9 +85,9 @@ class ExfatFolderLinks final : public FolderLinks {
 
 }  // namespace
 
-FolderPath exfatBuildFolderPath(const ScanEntry& folder, std::u16string_view name, std::u16string_view rootText) {
+FolderPath exfatBuildFolderPath(MountedVolume& volume, const ScanEntry& folder, std::u16string_view name, std::u16string_view rootText) {
   const ActivityScope activity{ActivityId::exfatBuildFolderPath};
-  ExfatFolderLinks links;
+  ExfatFolderLinks links(volume);
   return buildFolderPath(links, folder.firstCluster.get(), name, rootText);
 }
 

@@ -4,6 +4,7 @@
 
 #include <string_view>
 
+#include "disk/mounted_volume.h"
 #include "filesystems/listing/folder_path.h"
 #include "filesystems/store/scan_entry.h"
 
@@ -16,7 +17,7 @@ namespace orvicel {
 // folder the search does not reach, within maxFolderChain levels and
 // exfatMaxPathSearchFolders folders, gets the "Lost files" path of
 // buildFolderPath. `rootText` ends with '\'.
-FolderPath exfatBuildFolderPath(const ScanEntry& folder, std::u16string_view name, std::u16string_view rootText);
+FolderPath exfatBuildFolderPath(MountedVolume& volume, const ScanEntry& folder, std::u16string_view name, std::u16string_view rootText);
 
 // The most folders one path search opens.
 inline constexpr std::size_t exfatMaxPathSearchFolders = 65536;

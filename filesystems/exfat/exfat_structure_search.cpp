@@ -11,6 +11,7 @@
 #include "disk/disk_events.h"
 #include "disk/disk_source.h"
 #include "disk/drive_settings.h"
+#include "disk/mounted_volume.h"
 #include "disk/sector_buffers.h"
 #include "filesystems/exfat/bitmap_cluster_marking.h"
 #include "filesystems/exfat/exfat_boot_sector.h"
@@ -95,7 +96,7 @@ class Search {
     if (roots.front() != 3 + bitmapClusters) roots.push_back(3 + bitmapClusters);
     for (const std::uint64_t root : roots) {
       const std::uint64_t rootSector = heap + (root - 2) * perCluster;
-      if (rootSector >= sectors_ || readSectors(rootSector, sector_.bytes(), 1) != readOk) continue;
+      if (rootSector >= sectors_ || volume_.source->readSectors(rootSector, sector_.bytes(), 1) != readOk) continue;
       if (!startsExfatRoot(sector_.bytes()) ||
           !rootMatchesLayout(asBytes(sector_), static_cast<std::uint32_t>(root), clusterBytes)) {
         continue;
@@ -118,7 +119,7 @@ class Search {
         std::min(ceilDiv((lastCluster + 1) * 4, sectorBytes_), layout.heapSector - layout.fatSector);
     const std::uint64_t fatBytes = fatSectors * sectorBytes_;
     if (fatBytes > std::numeric_limits<std::uint32_t>::max()) return false;
-    if (!resizeClusterBuffers(perCluster * sectorBytes_)) return false;
+    if (!volume_.source->resizeClusterBuffers(perCluster * sectorBytes_)) return false;
     v.sectorsPerCluster = perCluster;
     v.bytesPerCluster = perCluster * sectorBytes_;
     v.lastCluster = lastCluster;
@@ -139,7 +140,7 @@ class Search {
 
   // False only when the user ended a device wait.
   bool readBatch(std::uint64_t first, std::uint64_t count, PageMemory& into) {
-    return readSectors(first, into.bytes().first(static_cast<std::size_t>(count * sectorBytes_)),
+    return volume_.source->readSectors(first, into.bytes().first(static_cast<std::size_t>(count * sectorBytes_)),
                        static_cast<std::uint32_t>(count)) != readWaitEnded;
   }
 
@@ -151,14 +152,14 @@ class Search {
     if (count == 0 || count * sectorBytes_ > std::numeric_limits<std::size_t>::max()) return false;
     into = PageMemory::allocate(static_cast<std::size_t>(count * sectorBytes_));
     if (into.empty()) {
-      diskEvents().allocationFailed(DiskAllocationFailure::volumeTables);
+      volume_.source->diskEvents().allocationFailed(DiskAllocationFailure::volumeTables);
       return false;
     }
     for (std::uint64_t done = 0; done < count;) {
       const std::uint64_t chunk = std::min(count - done, tableChunkSectors);
       const std::span<std::byte> target =
           into.bytes().subspan(static_cast<std::size_t>(done * sectorBytes_), static_cast<std::size_t>(chunk * sectorBytes_));
-      if (readSectors(first + done, target, static_cast<std::uint32_t>(chunk)) == readWaitEnded) return false;
+      if (volume_.source->readSectors(first + done, target, static_cast<std::uint32_t>(chunk)) == readWaitEnded) return false;
       done += chunk;
     }
     return true;
@@ -173,8 +174,8 @@ class Search {
 
 // The cluster sizes to try, in sectors: the user's when the drive's
 // settings name one, else from the largest down.
-std::vector<std::uint32_t> candidateClusterSizes(std::uint32_t sectorBytes) {
-  const DriveSettings& settings = currentDriveSettings();
+std::vector<std::uint32_t> candidateClusterSizes(const MountedVolume& volume, std::uint32_t sectorBytes) {
+  const DriveSettings& settings = currentDriveSettings(volume);
   const std::uint32_t chosen = settings.overrideFileSystem != 0 ? clusterBytesForIndex(settings.clusterSizeIndex) : 0;
   if (chosen >= sectorBytes) return {chosen / sectorBytes};
   std::vector<std::uint32_t> sizes;
@@ -188,12 +189,12 @@ int mountExfatWithoutBootSector(MountedVolume& volume) {
   const ActivityScope activity{ActivityId::mountExfatWithoutBootSector};
   releaseVolumeTables(volume);
   const std::uint64_t sectors = volume.volumeSectors;
-  const std::uint32_t sectorBytes = sourceBytesPerSector();
+  const std::uint32_t sectorBytes = volume.source->sourceBytesPerSector();
   if (sectors == noSector || sectors == 0 || sectorBytes == 0 || batchBytes % sectorBytes != 0) return 0;
   volume.lastSector = sectors - 1;
 
   Search search(volume, sectors, sectorBytes);
-  const std::vector<std::uint32_t> sizes = candidateClusterSizes(sectorBytes);
+  const std::vector<std::uint32_t> sizes = candidateClusterSizes(volume, sectorBytes);
   const std::uint64_t batchSectors = batchBytes / sectorBytes;
   PageMemory batch = PageMemory::allocate(batchBytes);
   if (batch.empty()) return 0;

@@ -7,6 +7,7 @@
 #include "core/little_endian.h"
 #include "disk/cluster_chain.h"
 #include "disk/disk_source.h"
+#include "disk/mounted_volume.h"
 #include "filesystems/exfat/exfat_entries.h"
 #include "platform/page_memory.h"
 
@@ -28,8 +29,8 @@ const std::uint8_t* bytesAt(std::span<const std::byte> data, std::size_t at) {
 }
 
 // Whether the sector at `sector` begins with the FAT's first entry.
-bool fatStartsAt(std::uint64_t sector, std::span<std::byte> buffer) {
-  return readSectors(sector, buffer, 1) == readOk &&
+bool fatStartsAt(const MountedVolume& volume, std::uint64_t sector, std::span<std::byte> buffer) {
+  return volume.source->readSectors(sector, buffer, 1) == readOk &&
          loadLittleEndian<std::uint32_t>(reinterpret_cast<const std::uint8_t*>(buffer.data())) == fatMediaEntry;
 }
 
@@ -72,21 +73,21 @@ bool startsExfatRoot(std::span<const std::byte> sector) {
          typeAt(sector, slotBytes) == bitmapEntry && typeAt(sector, 2 * slotBytes) == upcaseEntry;
 }
 
-bool isExfatRootDirectory(std::uint32_t cluster) {
+bool isExfatRootDirectory(const MountedVolume& volume, std::uint32_t cluster) {
   const ActivityScope activity{ActivityId::isExfatRootDirectory};
-  const platform::PageMemory sector = platform::PageMemory::allocate(sourceBytesPerSector());
-  return !sector.empty() && readClusterSector(cluster, sector.bytes()) == 1 && startsExfatRoot(sector.bytes());
+  const platform::PageMemory sector = platform::PageMemory::allocate(volume.source->sourceBytesPerSector());
+  return !sector.empty() && readClusterSector(volume, cluster, sector.bytes()) == 1 && startsExfatRoot(sector.bytes());
 }
 
-bool isExfatBootSector(std::uint64_t sector, std::span<const std::uint8_t> bootSector, std::uint32_t& correction) {
+bool isExfatBootSector(const MountedVolume& volume, std::uint64_t sector, std::span<const std::uint8_t> bootSector, std::uint32_t& correction) {
   const ActivityScope activity{ActivityId::isExfatBootSector};
   if (bootSector.size() < bootFatOffset + 4 || std::memcmp(bootSector.data() + bootSignatureOffset, "EXFAT", 5) != 0) {
     return false;
   }
   const std::uint64_t fatSector = sector + loadLittleEndian<std::uint32_t>(bootSector.data() + bootFatOffset);
-  platform::PageMemory buffer = platform::PageMemory::allocate(sourceBytesPerSector());
-  if (buffer.empty() || fatSector < backupBootDistance || fatStartsAt(fatSector, buffer.bytes())) return false;
-  if (!fatStartsAt(fatSector - backupBootDistance, buffer.bytes())) return false;
+  platform::PageMemory buffer = platform::PageMemory::allocate(volume.source->sourceBytesPerSector());
+  if (buffer.empty() || fatSector < backupBootDistance || fatStartsAt(volume, fatSector, buffer.bytes())) return false;
+  if (!fatStartsAt(volume, fatSector - backupBootDistance, buffer.bytes())) return false;
   correction = static_cast<std::uint32_t>(backupBootDistance);
   return true;
 }

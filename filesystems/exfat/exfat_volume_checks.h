@@ -1,3 +1,4 @@
+#include "disk/mounted_volume.h"
 // Recognising exFAT structures in raw sectors: the start of an entry set in
 // free space, the root folder (and its label), and a backup boot sector
 // standing where a volume's main boot sector should be.
@@ -27,12 +28,12 @@ std::u16string exfatReadVolumeLabel(std::span<const std::byte> rootData);
 bool startsExfatRoot(std::span<const std::byte> sector);
 
 // startsExfatRoot on the first sector of a cluster of the mounted volume.
-bool isExfatRootDirectory(std::uint32_t cluster);
+bool isExfatRootDirectory(const MountedVolume& volume, std::uint32_t cluster);
 
 // For the partition search: whether `bootSector` (found at `sector`,
 // relative to the partition base) is an exFAT backup boot sector, i.e. the
 // volume's FAT lies not FatOffset sectors after it but 12 sectors earlier.
 // Then `correction` becomes 12 (the volume starts 12 sectors before).
-bool isExfatBootSector(std::uint64_t sector, std::span<const std::uint8_t> bootSector, std::uint32_t& correction);
+bool isExfatBootSector(const MountedVolume& volume, std::uint64_t sector, std::span<const std::uint8_t> bootSector, std::uint32_t& correction);
 
 }  // namespace orvicel

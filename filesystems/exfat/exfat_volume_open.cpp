@@ -25,10 +25,10 @@ constexpr std::uint64_t exfatBackupSector = 12;
 // names the cluster; without one, the first cluster of the heap.
 std::uint64_t exfatBitmapCluster(const MountedVolume& volume, std::uint64_t neededBytes) {
   constexpr std::uint32_t rootSectorsLooked = 8;
-  const std::uint32_t sectorBytes = sourceBytesPerSector();
+  const std::uint32_t sectorBytes = volume.source->sourceBytesPerSector();
   const std::uint32_t sectors = std::min(volume.sectorsPerCluster, rootSectorsLooked);
   PageMemory root = PageMemory::allocate(std::size_t{sectors} * sectorBytes);
-  if (!root.empty() && readSectors(volume.rootDirSector, root.bytes(), sectors) == readOk) {
+  if (!root.empty() && volume.source->readSectors(volume.rootDirSector, root.bytes(), sectors) == readOk) {
     const auto* entries = reinterpret_cast<const std::uint8_t*>(root.data());
     for (std::size_t offset = 0; offset + 32 <= std::size_t{sectors} * sectorBytes; offset += 32) {
       const std::uint8_t* entry = entries + offset;
@@ -51,14 +51,14 @@ OpenOutcome loadExfatTables(MountedVolume& volume, const ExfatBootGeometry& g, b
       return fat;
     }
     const std::uint64_t bitmapBytes = (std::uint64_t{g.clusterCount} + 7) / 8;
-    const std::uint32_t sectorBytes = sourceBytesPerSector();
+    const std::uint32_t sectorBytes = volume.source->sourceBytesPerSector();
     const std::uint64_t bitmapSectors = (bitmapBytes + sectorBytes - 1) / sectorBytes;
     const auto first = clusterToSector(volume, exfatBitmapCluster(volume, bitmapBytes));
     // The buffer holds every sector read into it.
-    if (!first || !allocateOrReport(volume.allocationBitmap, bitmapSectors * sectorBytes)) {
+    if (!first || !allocateOrReport(volume, volume.allocationBitmap, bitmapSectors * sectorBytes)) {
       return OpenOutcome::readError;
     }
-    if (!readTable(*first, bitmapSectors, volume.allocationBitmap)) return OpenOutcome::stoppedByUser;
+    if (!readTable(volume, *first, bitmapSectors, volume.allocationBitmap)) return OpenOutcome::stoppedByUser;
     volume.allocationBitmapBytes = bitmapBytes;
   }
   return fillAllocationMapFromBitmap(volume) ? OpenOutcome::opened : OpenOutcome::readError;
@@ -112,7 +112,7 @@ OpenOutcome ExfatOpener::locateWithoutBootSector(VolumeOpening& opening) {
   return mountExfatWithoutBootSector(opening.volume) == 1 ? OpenOutcome::opened : OpenOutcome::notThisFileSystem;
 }
 
-bool ExfatOpener::buildBootSector(std::uint64_t /*bootSector*/, std::uint64_t /*sizeHint*/,
+bool ExfatOpener::buildBootSector(const MountedVolume& /*volume*/, std::uint64_t /*bootSector*/, std::uint64_t /*sizeHint*/,
                                   std::uint64_t /*lastSector*/, std::span<std::uint8_t> /*bootOut*/) {
   return false;
 }

@@ -2,13 +2,13 @@
 
 #include "core/activity_table.h"
 #include "disk/drive_settings.h"
+#include "disk/mounted_volume.h"
 
 namespace orvicel {
 
-int isFatClusterFree(std::uint32_t cluster) {
+int isFatClusterFree(const MountedVolume& volume, std::uint32_t cluster) {
   const ActivityScope activity{ActivityId::isFatClusterFree};
-  if (currentDriveSettings().damaged != 0) return 1;
-  const MountedVolume& volume = mountedVolume();
+  if (currentDriveSettings(volume).damaged != 0) return 1;
   if (cluster > volume.lastCluster || cluster >= volume.fatEntries) return 0;
   const auto entry = fatEntry(volume, cluster);
   return entry && *entry == 0 ? 1 : 0;

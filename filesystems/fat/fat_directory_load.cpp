@@ -36,11 +36,10 @@ void prepareFolderBuffer(DirHandle& handle, std::uint32_t bytes, std::uint32_t b
 
 }  // namespace
 
-int isDirectoryCluster(std::uint32_t cluster, std::span<std::byte> work) {
+int isDirectoryCluster(const MountedVolume& volume, std::uint32_t cluster, std::span<std::byte> work) {
   const ActivityScope activity{ActivityId::isDirectoryCluster};
-  const MountedVolume& volume = mountedVolume();
-  if (cluster < 2 || cluster > volume.lastCluster || work.size() < sourceBytesPerSector()) return 0;
-  if (readClusterSector(cluster, work) != 1) return 0;
+  if (cluster < 2 || cluster > volume.lastCluster || work.size() < volume.source->sourceBytesPerSector()) return 0;
+  if (readClusterSector(volume, cluster, work) != 1) return 0;
   const std::uint8_t* sector = bytesOf(work);
   if (sector[11] == 0x08) {
     return loadLittleEndian<std::uint16_t>(sector + 20) == 0 && loadLittleEndian<std::uint16_t>(sector + 26) == 0 &&
@@ -51,16 +50,15 @@ int isDirectoryCluster(std::uint32_t cluster, std::span<std::byte> work) {
   return sector[0] == '.' && sector[32] == '.' && sector[33] == '.' ? 1 : 0;
 }
 
-std::uint32_t fatScanDirLength(std::uint32_t cluster, std::span<std::byte> work) {
+std::uint32_t fatScanDirLength(const MountedVolume& volume, std::uint32_t cluster, std::span<std::byte> work) {
   const ActivityScope activity{ActivityId::fatScanDirLength};
-  const MountedVolume& volume = mountedVolume();
   const std::uint32_t clusterBytes = volume.bytesPerCluster;
   if (cluster < 2 || cluster > volume.lastCluster || clusterBytes == 0) return estimateSlackBytes;
   std::uint64_t accepted = 0;
   for (std::uint64_t at = cluster; at <= volume.lastCluster && accepted < fatMaxFolderBytes; at += 2) {
     const std::uint32_t count = at + 1 <= volume.lastCluster ? 2 : 1;
     const std::size_t bytes = std::size_t{count} * clusterBytes;
-    if (work.size() < bytes || readClusters(at, work.first(bytes), count) != readOk) break;
+    if (work.size() < bytes || readClusters(volume, at, work.first(bytes), count) != readOk) break;
     const std::uint8_t* data = bytesOf(work);
     for (std::size_t offset = 0; offset < bytes; offset += fatSlotBytes) {
       if (!acceptableSlot(FatSlot(data + offset, fatSlotBytes), volume.lastCluster)) {
@@ -73,37 +71,35 @@ std::uint32_t fatScanDirLength(std::uint32_t cluster, std::span<std::byte> work)
   return static_cast<std::uint32_t>(std::min<std::uint64_t>(accepted + estimateSlackBytes, fatMaxFolderBytes));
 }
 
-std::uint32_t fatLoadDirectory(std::uint32_t cluster, DirHandle& handle) {
+std::uint32_t fatLoadDirectory(const MountedVolume& volume, std::uint32_t cluster, DirHandle& handle) {
   const ActivityScope activity{ActivityId::fatLoadDirectory};
-  const MountedVolume& volume = mountedVolume();
   const std::uint32_t clusterBytes = volume.bytesPerCluster;
   if (cluster < 2 || cluster > volume.lastCluster || clusterBytes == 0) return 0;
   const std::uint64_t chain = fatChainLength(volume, cluster);
   if (chain != 0 && chain < longestChainRead) {
     const auto bytes = static_cast<std::uint32_t>(std::min<std::uint64_t>(chain, fatMaxFolderBytes));
     prepareFolderBuffer(handle, bytes, bytes);
-    readClusterChain(cluster, std::as_writable_bytes(std::span(handle.folder)), bytes);
+    readClusterChain(volume, cluster, std::as_writable_bytes(std::span(handle.folder)), bytes);
     return bytes;
   }
-  const std::uint32_t bytes = fatScanDirLength(cluster, handle.workBuffer());
+  const std::uint32_t bytes = fatScanDirLength(volume, cluster, handle.workBuffer());
   const std::uint64_t clustersLeft = volume.lastCluster - cluster + 1;
   const auto clusters =
       static_cast<std::uint32_t>(std::min<std::uint64_t>(ceilDiv(bytes, clusterBytes), clustersLeft));
   const std::uint32_t readable = std::min(bytes, clusters * clusterBytes);
   prepareFolderBuffer(handle, readable, clusters * clusterBytes);
-  readClusters(cluster, std::as_writable_bytes(std::span(handle.folder)), clusters);
+  readClusters(volume, cluster, std::as_writable_bytes(std::span(handle.folder)), clusters);
   return readable;
 }
 
-std::uint32_t fatLoadFixedRoot(DirHandle& handle) {
-  const MountedVolume& volume = mountedVolume();
-  const std::uint32_t sectorBytes = sourceBytesPerSector();
+std::uint32_t fatLoadFixedRoot(const MountedVolume& volume, DirHandle& handle) {
+  const std::uint32_t sectorBytes = volume.source->sourceBytesPerSector();
   if (volume.firstDataSector <= volume.rootDirSector || sectorBytes == 0) return 0;
   const std::uint64_t sectors =
       std::min<std::uint64_t>(volume.firstDataSector - volume.rootDirSector, fatMaxFolderBytes / sectorBytes);
   const auto bytes = static_cast<std::uint32_t>(sectors * sectorBytes);
   prepareFolderBuffer(handle, bytes, bytes);
-  readSectors(volume.rootDirSector, std::as_writable_bytes(std::span(handle.folder)),
+  volume.source->readSectors(volume.rootDirSector, std::as_writable_bytes(std::span(handle.folder)),
               static_cast<std::uint32_t>(sectors));
   return bytes;
 }

@@ -86,13 +86,12 @@ void setShortNameAsLongName(DirHandle& handle, MutableFatSlot slot) {
 
 // Attribute, date, first cluster, size, allocation (and the map's mark of a
 // free first cluster) from the 8.3 slot.
-void readSlotFields(FatSlot slot, ScanEntry& out) {
+void readSlotFields(MountedVolume& volume, FatSlot slot, ScanEntry& out) {
   out.attribute = slot[11];
   out.accessDate.set(loadLittleEndian<std::uint16_t>(slot.data() + 18));
   out.firstCluster.set(fatSlotFirstCluster(slot));
   out.size.set(isFolderSlot(slot) ? 0 : loadLittleEndian<std::uint32_t>(slot.data() + 28));
   out.allocated = 1;
-  MountedVolume& volume = mountedVolume();
   if (fatEntryIsFree(volume, out.firstCluster.get())) {
     out.allocated = 0;
     allocMapMark(volume.allocationMap, out.firstCluster.get(), clusterFileStart);
@@ -109,9 +108,10 @@ void restoreFirstByte(MutableFatSlot slot) {
 
 // Whether the deleted file's first cluster holds the start of its type.
 void judgeDeletedStart(DirHandle& handle, ScanEntry& out) {
+  MountedVolume& volume = *handle.volume;
   const std::uint32_t low = out.firstCluster.get() & 0xFFFF;
   if ((out.attribute & attributeFolder) != 0) {
-    if (isDirectoryCluster(low, handle.workBuffer()) == 0) out.kind = entryKindOverwritten;
+    if (isDirectoryCluster(volume, low, handle.workBuffer()) == 0) out.kind = entryKindOverwritten;
     return;
   }
   EntryChecks& checks = entryChecks();
@@ -121,7 +121,7 @@ void judgeDeletedStart(DirHandle& handle, ScanEntry& out) {
     return;
   }
   const std::uint32_t cluster = out.firstCluster.get();
-  if (readClusters(cluster, handle.workBuffer(), 1) != readOk ||
+  if (readClusters(volume, cluster, handle.workBuffer(), 1) != readOk ||
       runTypeChecker(cluster, out, handle.workBuffer(), checker) == 0) {
     out.kind = entryKindOverwritten;
   }
@@ -129,7 +129,8 @@ void judgeDeletedStart(DirHandle& handle, ScanEntry& out) {
 
 }  // namespace
 
-std::uint32_t fatParseEntry(DirHandle& handle, std::uint32_t offset, ScanEntry& out, int mode) {
+std::uint32_t fatParseEntry(DirHandle& handle, std::uint32_t offset, ScanEntry& out, FatListMode mode) {
+  MountedVolume& volume = *handle.volume;
   const ActivityScope activity{ActivityId::fatParseEntry};
   resetRecord(out);
   handle.clearLongName();
@@ -154,19 +155,19 @@ std::uint32_t fatParseEntry(DirHandle& handle, std::uint32_t offset, ScanEntry& 
   out.attribute = slot[11];
   if (hasUnusableExtension(slot)) return unusable(out, taken);
   const bool named = handle.longNameLength > 0;
-  readSlotFields(slot, out);
-  const MountedVolume& volume = mountedVolume();
+  readSlotFields(volume, slot, out);
   const std::uint32_t cluster = out.firstCluster.get();
   if (isFolderSlot(slot) && cluster != 0 && cluster != volume.rootCluster &&
-      isDirectoryCluster(cluster, handle.workBuffer()) == 0) {
+      isDirectoryCluster(volume, cluster, handle.workBuffer()) == 0) {
     out.kind = entryKindOverwritten;
   }
   if (!named) setShortNameAsLongName(handle, slot);
-  out.status = fatFreeClusterPercent(out);
+  out.status = fatFreeClusterPercent(volume, out);
   return taken;
 }
 
-std::uint32_t fatParseDeletedEntry(DirHandle& handle, std::uint32_t offset, ScanEntry& out, int mode) {
+std::uint32_t fatParseDeletedEntry(DirHandle& handle, std::uint32_t offset, ScanEntry& out, FatListMode mode) {
+  MountedVolume& volume = *handle.volume;
   const ActivityScope activity{ActivityId::fatParseDeletedEntry};
   out.deleted = 1;
   if (!fitsSlot(handle, offset)) return 0;
@@ -184,11 +185,11 @@ std::uint32_t fatParseDeletedEntry(DirHandle& handle, std::uint32_t offset, Scan
   out.attribute = slot[11];
   if (hasUnusableExtension(slot)) return unusable(out, taken);
   restoreFirstByte(slot);
-  readSlotFields(slot, out);
+  readSlotFields(volume, slot, out);
   if (handle.longNameLength == 0) setShortNameAsLongName(handle, slot);
 
   const bool folderRecord = isFolderSlot(slot);
-  if (mountedVolume().fsKind == FsKind::fat32) {
+  if (volume.fsKind == FsKind::fat32) {
     if (folderRecord) {
       entryChecks().reconstructFat32DirStart(out, handle.workBuffer());
     } else if (mode == fatModePathWalk) {
@@ -200,7 +201,7 @@ std::uint32_t fatParseDeletedEntry(DirHandle& handle, std::uint32_t offset, Scan
   } else {
     judgeDeletedStart(handle, out);
   }
-  out.status = fatFreeClusterPercent(out);
+  out.status = fatFreeClusterPercent(volume, out);
   return taken;
 }
 

@@ -11,9 +11,13 @@
 
 namespace orvicel {
 
-// Listing modes of the FAT and exFAT readers.
-inline constexpr int fatModeFullChecks = 0;  // listing, search and scans
-inline constexpr int fatModePathWalk = 1;    // paths and tree expansion: deleted FAT32 files not validated
+// Listing modes of the FAT reader.
+enum class FatListMode : std::uint8_t {
+  fullChecks,  // listing, search and scans
+  pathWalk,    // paths and tree expansion: deleted FAT32 files not validated
+};
+inline constexpr FatListMode fatModeFullChecks = FatListMode::fullChecks;
+inline constexpr FatListMode fatModePathWalk = FatListMode::pathWalk;
 
 // Parses the entry whose first slot lies at `offset` of the handle's folder
 // data. Returns the bytes it takes (its long-name slots plus 32), or 0 at
@@ -22,11 +26,11 @@ inline constexpr int fatModePathWalk = 1;    // paths and tree expansion: delete
 // holds a byte below 0x20 or from 0x80 on gets first cluster 0xFFFFFFFF
 // (unusableShortNameCluster): callers skip it; so are long-name slots that
 // belong to no 8.3 slot.
-std::uint32_t fatParseEntry(DirHandle& handle, std::uint32_t offset, ScanEntry& out, int mode);
+std::uint32_t fatParseEntry(DirHandle& handle, std::uint32_t offset, ScanEntry& out, FatListMode mode);
 
 // The same for an entry whose first slot begins with 0xE5. Writes '_' over
 // the 8.3 name's lost first byte in the handle's folder data ("IMG_" and
 // "DSC_" restored for JPG names) and judges the start cluster.
-std::uint32_t fatParseDeletedEntry(DirHandle& handle, std::uint32_t offset, ScanEntry& out, int mode);
+std::uint32_t fatParseDeletedEntry(DirHandle& handle, std::uint32_t offset, ScanEntry& out, FatListMode mode);
 
 }  // namespace orvicel

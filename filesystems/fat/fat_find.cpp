@@ -41,8 +41,9 @@ bool isDotDot(std::u16string_view name) {
 // A live record inside a folder that is free in the FAT lost its folder
 // with it; its own clusters, still in use, now belong to something else.
 void applyDeletedFolderRule(DirHandle& handle, ScanEntry& out) {
+  MountedVolume& volume = *handle.volume;
   if (out.deleted != 0 || out.allocated != 1 || out.kind != entryKindNormal) return;
-  if (isFatClusterFree(handle.folderId) == 0) return;
+  if (isFatClusterFree(volume, handle.folderId) == 0) return;
   if ((out.attribute & attributeFolder) != 0) {
     if (isDotDot(handle.currentLongName())) return;
     if (out.firstCluster.get() == handle.folderId) {
@@ -51,19 +52,19 @@ void applyDeletedFolderRule(DirHandle& handle, ScanEntry& out) {
     }
   }
   out.deleted = 1;
-  if (currentDriveSettings().damaged == 0) out.kind = entryKindOverwritten;
+  if (currentDriveSettings(volume).damaged == 0) out.kind = entryKindOverwritten;
 }
 
 bool loadFolder(DirHandle& handle, std::uint32_t folderId) {
-  const MountedVolume& volume = mountedVolume();
-  handle.allocateWork(volume.bytesPerCluster, sourceBytesPerSector(), workClusters);
+  MountedVolume& volume = *handle.volume;
+  handle.allocateWork(volume.bytesPerCluster, volume.source->sourceBytesPerSector(), workClusters);
   const bool fixedRoot =
       folderId == fixedRootFolderId && (volume.fsKind == FsKind::fat12 || volume.fsKind == FsKind::fat16);
-  const std::uint32_t bytes = fixedRoot ? fatLoadFixedRoot(handle) : fatLoadDirectory(folderId, handle);
+  const std::uint32_t bytes = fixedRoot ? fatLoadFixedRoot(volume, handle) : fatLoadDirectory(volume, folderId, handle);
   return bytes != 0 && looksLikeFolderStart(handle);
 }
 
-int nextDiskRecord(DirHandle& handle, ScanEntry& out, int mode, std::uint32_t& index) {
+int nextDiskRecord(DirHandle& handle, ScanEntry& out, FatListMode mode, std::uint32_t& index) {
   handle.recordFromList = 0;
   for (;;) {
     const std::uint64_t next = std::uint64_t{handle.position} + handle.step;
@@ -87,16 +88,17 @@ int nextDiskRecord(DirHandle& handle, ScanEntry& out, int mode, std::uint32_t& i
 
 }  // namespace
 
-std::unique_ptr<DirHandle> fatFindFirst(std::uint32_t folderId, ScanEntry& out, int mode, std::uint32_t& index,
+std::unique_ptr<DirHandle> fatFindFirst(MountedVolume& volume, std::uint32_t folderId, ScanEntry& out, FatListMode mode, std::uint32_t& index,
                                         std::uint32_t& size, std::int32_t& arrayBytes, std::int32_t filterFlags,
                                         std::u16string_view mask) {
   const ActivityScope activity{ActivityId::fatFindFirst};
   out.status = entryStatusUnparsed;
   index = 0;
   if (const auto cluster = rebuildSubfolderCluster(folderId)) folderId = *cluster;
-  if (isListFolder(folderId)) return openListFolder(folderId, out, size, arrayBytes, filterFlags, mask);
+  if (isListFolder(folderId)) return openListFolder(volume, folderId, out, size, arrayBytes, filterFlags, mask);
 
   auto handle = std::make_unique<DirHandle>();
+  handle->volume = &volume;
   handle->folderId = folderId;
   handle->filterFlags = filterFlags;
   handle->mask.assign(mask);
@@ -120,7 +122,7 @@ std::unique_ptr<DirHandle> fatFindFirst(std::uint32_t folderId, ScanEntry& out, 
   return handle;
 }
 
-int fatFindNext(DirHandle& handle, ScanEntry& out, int mode, std::uint32_t& index) {
+int fatFindNext(DirHandle& handle, ScanEntry& out, FatListMode mode, std::uint32_t& index) {
   const ActivityScope activity{ActivityId::fatFindNext};
   handle.recordFromList = 1;
   out.status = entryStatusUnparsed;

@@ -1,7 +1,8 @@
 // Listing a FAT folder: find-first, find-next until 0, close. Folder ids
 // are clusters, 1 for the fixed FAT12/16 root, VirtualFolderId values for
 // the result lists, and 0x11000000 + c for the lost folder at cluster c
-// opened below Rebuild. Every call reads the mounted volume afresh.
+// opened below Rebuild. Every call reads the volume it is given afresh;
+// the handle keeps that volume for find-next.
 //
 // A record parsed from disk has its name in the handle (currentLongName)
 // until the next call and borrowed name 0; a record copied from a list
@@ -14,6 +15,8 @@
 #include <memory>
 #include <string_view>
 
+#include "disk/mounted_volume.h"
+#include "filesystems/fat/fat_entry_parser.h"
 #include "filesystems/listing/dir_handle.h"
 #include "filesystems/store/scan_entry.h"
 
@@ -25,13 +28,13 @@ namespace orvicel {
 // arrayBytes := the room an array of every record needs. Null when the
 // folder cannot be read, does not look like a folder, or has no record that
 // passes (nothing to close then).
-std::unique_ptr<DirHandle> fatFindFirst(std::uint32_t folderId, ScanEntry& out, int mode, std::uint32_t& index,
+std::unique_ptr<DirHandle> fatFindFirst(MountedVolume& volume, std::uint32_t folderId, ScanEntry& out, FatListMode mode, std::uint32_t& index,
                                         std::uint32_t& size, std::int32_t& arrayBytes, std::int32_t filterFlags,
                                         std::u16string_view mask);
 
 // The next record that passes the filter (every record once the handle's
 // no-filter flag is set): 1, or 0 at the end. index grows by what was read.
-int fatFindNext(DirHandle& handle, ScanEntry& out, int mode, std::uint32_t& index);
+int fatFindNext(DirHandle& handle, ScanEntry& out, FatListMode mode, std::uint32_t& index);
 
 // Ends an enumeration; a null handle is ignored.
 void fatCloseDir(std::unique_ptr<DirHandle> handle);

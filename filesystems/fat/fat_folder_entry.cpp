@@ -14,18 +14,18 @@
 
 namespace orvicel {
 
-std::optional<NamedRecord> fatFindFolderEntry(std::uint32_t cluster, std::optional<std::u16string_view> name) {
+std::optional<NamedRecord> fatFindFolderEntry(MountedVolume& volume, std::uint32_t cluster, std::optional<std::u16string_view> name) {
   const ActivityScope activity{ActivityId::fatFindFolderEntry};
-  std::vector<std::byte> sector(std::max<std::size_t>(sourceBytesPerSector(), 2 * fatSlotBytes));
-  if (readClusterSector(cluster, sector) != 1) return std::nullopt;
+  std::vector<std::byte> sector(std::max<std::size_t>(volume.source->sourceBytesPerSector(), 2 * fatSlotBytes));
+  if (readClusterSector(volume, cluster, sector) != 1) return std::nullopt;
   const auto* second = reinterpret_cast<const std::uint8_t*>(sector.data()) + fatSlotBytes;
   if (std::memcmp(second, "..         ", 11) != 0) return std::nullopt;
   const std::uint32_t parentCluster = fatSlotFirstCluster(FatSlot(second, fatSlotBytes));
-  const std::uint32_t root = fatRootFolderId();
+  const std::uint32_t root = fatRootFolderId(volume);
   const std::uint32_t parent = parentCluster == 0 ? root : parentCluster;
 
   std::optional<NamedRecord> found;
-  findFolderRecord(parent, fatModeFullChecks, [&](const ScanEntry& record, std::u16string_view recordName) {
+  findFolderRecord(volume, parent, fatModeFullChecks, [&](const ScanEntry& record, std::u16string_view recordName) {
     if (recordName == u".") return false;
     ScanEntry candidate = record;
     if (recordName == u"..") {

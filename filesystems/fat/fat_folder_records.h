@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "disk/mounted_volume.h"
+#include "filesystems/fat/fat_entry_parser.h"
 #include "filesystems/store/scan_entry.h"
 
 namespace orvicel {
@@ -20,12 +22,12 @@ struct NamedRecord {
 // The first record of the folder for which `wanted(record, name)` holds;
 // empty when the folder cannot be opened or none does. `opened` (when
 // given) tells which.
-std::optional<NamedRecord> findFolderRecord(std::uint32_t folderId, int mode,
+std::optional<NamedRecord> findFolderRecord(MountedVolume& volume, std::uint32_t folderId, FatListMode mode,
                                             const std::function<bool(const ScanEntry&, std::u16string_view)>& wanted,
                                             bool* opened = nullptr);
 
 // The folder id of the root of the mounted FAT volume: 1 for the fixed
 // FAT12/16 root, else the root cluster.
-std::uint32_t fatRootFolderId();
+std::uint32_t fatRootFolderId(const MountedVolume& volume);
 
 }  // namespace orvicel

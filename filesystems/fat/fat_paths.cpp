@@ -19,37 +19,42 @@ bool isFolderRecord(const ScanEntry& record) { return (record.attribute & attrib
 // parent lists the folder by its first cluster.
 class FatFolderLinks final : public FolderLinks {
  public:
-  std::uint32_t root() override { return fatRootFolderId(); }
+  explicit FatFolderLinks(MountedVolume& volume) : volume_(volume) {}
+
+  std::uint32_t root() override { return fatRootFolderId(volume_); }
 
   std::optional<std::uint32_t> parentOf(std::uint32_t folder) override {
-    const auto dotDot = findFolderRecord(folder, fatModePathWalk, [](const ScanEntry& record, std::u16string_view name) {
+    const auto dotDot = findFolderRecord(volume_, folder, fatModePathWalk, [](const ScanEntry& record, std::u16string_view name) {
       return isFolderRecord(record) && name == u"..";
     });
     if (!dotDot) return std::nullopt;
     const std::uint32_t cluster = dotDot->record.firstCluster.get();
-    return cluster == 0 ? fatRootFolderId() : cluster;
+    return cluster == 0 ? fatRootFolderId(volume_) : cluster;
   }
 
   std::optional<std::u16string> nameIn(std::uint32_t parent, std::uint32_t folder) override {
-    const auto record = findFolderRecord(parent, fatModePathWalk, [&](const ScanEntry& r, std::u16string_view n) {
+    const auto record = findFolderRecord(volume_, parent, fatModePathWalk, [&](const ScanEntry& r, std::u16string_view n) {
       return isFolderRecord(r) && r.firstCluster.get() == folder && n != u"." && n != u"..";
     });
     if (!record) return std::nullopt;
     return record->name;
   }
+
+ private:
+  MountedVolume& volume_;
 };
 
 std::u16string_view firstComponent(std::u16string_view path) { return path.substr(0, path.find(u'\\')); }
 
 }  // namespace
 
-FatFolderPath fatBuildFolderPath(const ScanEntry& folder, std::u16string_view name, std::u16string_view rootText) {
+FatFolderPath fatBuildFolderPath(MountedVolume& volume, const ScanEntry& folder, std::u16string_view name, std::u16string_view rootText) {
   const ActivityScope activity{ActivityId::fatBuildFolderPath};
-  FatFolderLinks links;
+  FatFolderLinks links(volume);
   return buildFolderPath(links, folder.firstCluster.get(), name, rootText);
 }
 
-FatResolvedPath fatResolvePath(std::u16string_view rootText, std::u16string_view path) {
+FatResolvedPath fatResolvePath(MountedVolume& volume, std::u16string_view rootText, std::u16string_view path) {
   const ActivityScope activity{ActivityId::fatResolvePath};
   FatResolvedPath resolved;
   const std::u16string_view head = firstComponent(path);
@@ -61,7 +66,7 @@ FatResolvedPath fatResolvePath(std::u16string_view rootText, std::u16string_view
     resolved.folder = rest.empty() ? fatPathUnusable : fatPathRootMismatch;
     return resolved;
   }
-  std::uint32_t folder = fatRootFolderId();
+  std::uint32_t folder = fatRootFolderId(volume);
   resolved.path = root;
   if (resolved.path.empty() || resolved.path.back() != u'\\') resolved.path.push_back(u'\\');
   resolved.chain.push_back(folder);
@@ -70,7 +75,7 @@ FatResolvedPath fatResolvePath(std::u16string_view rootText, std::u16string_view
     rest = rest.substr(std::min(rest.size(), component.size() + 1));
     if (component.empty()) continue;
     bool opened = false;
-    const auto record = findFolderRecord(
+    const auto record = findFolderRecord(volume, 
         folder, fatModeFullChecks,
         [&](const ScanEntry& r, std::u16string_view n) {
           return isFolderRecord(r) && sameNameIgnoringCase(n, component);

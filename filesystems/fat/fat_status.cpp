@@ -9,7 +9,7 @@
 
 namespace orvicel {
 
-std::uint8_t fatFreeClusterPercent(const ScanEntry& entry) {
+std::uint8_t fatFreeClusterPercent(const MountedVolume& volume, const ScanEntry& entry) {
   const ActivityScope activity{ActivityId::fatFreeClusterPercent};
   if ((entry.attribute & attributeFolder) != 0) return entryStatusFolder;
   if (!explorerListing()) return entry.deleted != 0 ? entryStatusNotComputable : 0;
@@ -17,7 +17,6 @@ std::uint8_t fatFreeClusterPercent(const ScanEntry& entry) {
   if (entry.endVerified != 0) return entryStatusFullyFree;
   if (entry.deleted == 0 && entry.allocated != 0) return entryStatusFullyFree;
 
-  const MountedVolume& volume = mountedVolume();
   const std::uint64_t first = entry.firstCluster.get();
   if (first > volume.lastCluster) return entryStatusNotComputable;
   if (volume.bytesPerCluster == 0) return entryStatusNotComputable;

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "disk/mounted_volume.h"
 #include "filesystems/store/scan_entry.h"
 
 namespace orvicel {
@@ -13,6 +14,6 @@ namespace orvicel {
 // the first one on, as many as the size needs, that run on free in the
 // allocation map (the first cluster counts as the file's own): 100 when
 // all do. 110 when the first cluster lies beyond the volume.
-std::uint8_t fatFreeClusterPercent(const ScanEntry& entry);
+std::uint8_t fatFreeClusterPercent(const MountedVolume& volume, const ScanEntry& entry);
 
 }  // namespace orvicel

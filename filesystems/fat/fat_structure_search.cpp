@@ -13,6 +13,7 @@
 #include "disk/cluster_chain.h"
 #include "disk/disk_source.h"
 #include "disk/drive_settings.h"
+#include "disk/mounted_volume.h"
 #include "disk/sector_buffers.h"
 #include "filesystems/fat/fat_cluster_marking.h"
 #include "filesystems/fat/fat_dir_slot.h"
@@ -31,9 +32,9 @@ constexpr std::size_t textTestBytes = 128;
 
 
 // One sector into a buffer of the source's sector size; false when unread.
-bool readOneSector(std::uint64_t sector, std::vector<std::uint8_t>& buffer) {
-  buffer.assign(sourceBytesPerSector(), 0);
-  return readSectors(sector, std::as_writable_bytes(std::span(buffer)), 1) == readOk;
+bool readOneSector(const MountedVolume& volume, std::uint64_t sector, std::vector<std::uint8_t>& buffer) {
+  buffer.assign(volume.source->sourceBytesPerSector(), 0);
+  return volume.source->readSectors(sector, std::as_writable_bytes(std::span(buffer)), 1) == readOk;
 }
 
 bool isFat16FatStart(const std::vector<std::uint8_t>& sector) {
@@ -59,12 +60,12 @@ bool hasControlBytes(const std::uint8_t* bytes, std::size_t length) {
 // The FAT read in, the map made and marked, the free clusters counted:
 // what every successful search ends with.
 bool loadFoundFat(MountedVolume& volume, std::uint64_t fatSource, std::uint32_t fatSectors, std::uint32_t entryBytes) {
-  const std::uint32_t sectorBytes = sourceBytesPerSector();
+  const std::uint32_t sectorBytes = volume.source->sourceBytesPerSector();
   const std::uint64_t fatBytes = std::uint64_t{fatSectors} * sectorBytes;
   if (fatBytes == 0 || fatBytes > std::numeric_limits<std::uint32_t>::max()) return false;
   volume.fat = platform::PageMemory::allocate(static_cast<std::size_t>(fatBytes));
   if (volume.fat.empty()) return false;
-  if (readSectors(fatSource, volume.fat.bytes(), fatSectors) == readWaitEnded) return false;
+  if (volume.source->readSectors(fatSource, volume.fat.bytes(), fatSectors) == readWaitEnded) return false;
   volume.fatBytes = static_cast<std::uint32_t>(fatBytes);
   volume.fatEntries = volume.fatBytes / entryBytes;
   volume.lastCluster = std::min<std::uint64_t>(volume.lastCluster, volume.fatEntries - std::uint64_t{1});
@@ -78,7 +79,7 @@ bool loadFoundFat(MountedVolume& volume, std::uint64_t fatSource, std::uint32_t 
 void setClusterLayout(MountedVolume& volume, std::uint32_t sectorsPerCluster, std::uint64_t firstDataSector,
                       std::uint64_t sectors) {
   volume.sectorsPerCluster = sectorsPerCluster;
-  volume.bytesPerCluster = sectorsPerCluster * sourceBytesPerSector();
+  volume.bytesPerCluster = sectorsPerCluster * volume.source->sourceBytesPerSector();
   volume.firstDataSector = firstDataSector;
   volume.clusterBase = firstDataSector - 2 * std::uint64_t{sectorsPerCluster};
   volume.lastCluster = sectors > firstDataSector ? (sectors - firstDataSector) / sectorsPerCluster + 1 : 0;
@@ -94,14 +95,14 @@ struct Fat32Layout {
 // Where a FAT starting at `fatStart` ends for clusters of `s` sectors: the
 // s sectors at its smallest possible end are looked at for a second FAT
 // copy or the first folder data.
-std::optional<Fat32Layout> fat32LayoutFor(std::uint64_t fatStart, std::uint32_t s, std::uint64_t sectors) {
-  const std::uint64_t e = std::uint64_t{s} * sourceBytesPerSector() / 4;
+std::optional<Fat32Layout> fat32LayoutFor(const MountedVolume& volume, std::uint64_t fatStart, std::uint32_t s, std::uint64_t sectors) {
+  const std::uint64_t e = std::uint64_t{s} * volume.source->sourceBytesPerSector() / 4;
   const std::uint64_t h = ceilDiv(sectors, e);
   if (sectors <= 2 * h + fatStart) return std::nullopt;
   const std::uint64_t least = ceilDiv(sectors - 2 * h - fatStart, e);
   std::vector<std::uint8_t> sector;
   for (std::uint32_t i = 0; i < s; ++i) {
-    if (!readOneSector(fatStart + least + i, sector)) continue;
+    if (!readOneSector(volume, fatStart + least + i, sector)) continue;
     const auto fatSectors = static_cast<std::uint32_t>(std::min<std::uint64_t>(least + i, 0xFFFFFFFF));
     if (isFat32FatStart(sector.data())) return Fat32Layout{s, fatSectors, true};
     if (sector[0] != 0 && isValidFatDirEntry(FatSlot(sector.data(), fatSlotBytes)))
@@ -110,12 +111,12 @@ std::optional<Fat32Layout> fat32LayoutFor(std::uint64_t fatStart, std::uint32_t 
   return std::nullopt;
 }
 
-std::optional<Fat32Layout> fat32LayoutAt(std::uint64_t fatStart, std::uint64_t sectors) {
-  const std::uint32_t overrideBytes = clusterBytesForIndex(currentDriveSettings().clusterSizeIndex);
-  if (overrideBytes >= sourceBytesPerSector())
-    return fat32LayoutFor(fatStart, overrideBytes / sourceBytesPerSector(), sectors);
+std::optional<Fat32Layout> fat32LayoutAt(const MountedVolume& volume, std::uint64_t fatStart, std::uint64_t sectors) {
+  const std::uint32_t overrideBytes = clusterBytesForIndex(currentDriveSettings(volume).clusterSizeIndex);
+  if (overrideBytes >= volume.source->sourceBytesPerSector())
+    return fat32LayoutFor(volume, fatStart, overrideBytes / volume.source->sourceBytesPerSector(), sectors);
   for (std::uint32_t s = 128; s >= 1; s /= 2) {
-    if (auto layout = fat32LayoutFor(fatStart, s, sectors)) return layout;
+    if (auto layout = fat32LayoutFor(volume, fatStart, s, sectors)) return layout;
   }
   return std::nullopt;
 }
@@ -123,11 +124,11 @@ std::optional<Fat32Layout> fat32LayoutAt(std::uint64_t fatStart, std::uint64_t s
 bool applyFat32Layout(MountedVolume& volume, std::uint64_t fatStart, const Fat32Layout& layout, std::uint64_t sectors) {
   const std::uint64_t fatSource = layout.secondCopy ? fatStart + layout.fatSectors : fatStart;
   setClusterLayout(volume, layout.sectorsPerCluster, fatSource + layout.fatSectors, sectors);
-  if (resizeClusterBuffers(volume.bytesPerCluster) == 0) return false;
+  if (volume.source->resizeClusterBuffers(volume.bytesPerCluster) == 0) return false;
   volume.rootCluster = 2;
   const std::uint64_t lastCandidate = std::min<std::uint64_t>(lastRootCandidate, volume.lastCluster);
   for (std::uint32_t cluster = 2; cluster <= lastCandidate; ++cluster) {
-    if (isFatRootCandidate(cluster) == 1) {
+    if (isFatRootCandidate(volume, cluster) == 1) {
       volume.rootCluster = cluster;
       break;
     }
@@ -145,7 +146,7 @@ std::uint64_t volumeSectorCount(const MountedVolume& volume) {
 
 int mountFat16WithoutBootSector(MountedVolume& volume) {
   const ActivityScope activity{ActivityId::mountFat16WithoutBootSector};
-  const std::uint32_t sectorBytes = sourceBytesPerSector();
+  const std::uint32_t sectorBytes = volume.source->sourceBytesPerSector();
   const std::uint32_t perCluster = volume.sectorsPerCluster;
   const std::uint64_t sectors = volumeSectorCount(volume);
   const std::uint64_t e = std::uint64_t{sectorBytes} * perCluster / 2;
@@ -158,7 +159,7 @@ int mountFat16WithoutBootSector(MountedVolume& volume) {
   std::vector<std::uint8_t> sector;
   std::optional<std::uint64_t> secondFat;
   for (std::uint64_t at = m + fat16SearchFirst; at <= m + fat16SearchLast && at < sectors; ++at) {
-    if (readOneSector(at, sector) && isFat16FatStart(sector)) {
+    if (readOneSector(volume, at, sector) && isFat16FatStart(sector)) {
       secondFat = at;
       break;
     }
@@ -168,7 +169,7 @@ int mountFat16WithoutBootSector(MountedVolume& volume) {
   // shows as zeros up to it.
   // A FAT cannot be larger than the space in front of the second copy, so
   // a blank volume ends the search there instead of at its end.
-  while (*secondFat + m < sectors && readOneSector(*secondFat + m, sector) && allZero(sector)) {
+  while (*secondFat + m < sectors && readOneSector(volume, *secondFat + m, sector) && allZero(sector)) {
     if (*secondFat < ++m + fat16SearchFirst) return 0;
   }
   if (*secondFat + m >= sectors || *secondFat < m + fat16SearchFirst || m > 0xFFFFFFFF) return 0;
@@ -187,7 +188,7 @@ int mountFat32WithoutBootSector(MountedVolume& volume) {
   volume.fat = {};
   volume.allocationMap.release();
   const std::uint64_t sectors = volumeSectorCount(volume);
-  const std::uint32_t sectorBytes = sourceBytesPerSector();
+  const std::uint32_t sectorBytes = volume.source->sourceBytesPerSector();
   if (sectors == 0 || sectorBytes == 0) return 0;
   volume.lastSector = sectors - 1;
   std::vector<std::uint8_t> batch(std::size_t{fat32BatchSectors} * sectorBytes);
@@ -196,10 +197,10 @@ int mountFat32WithoutBootSector(MountedVolume& volume) {
     if (first >= sectors) break;
     const auto count = static_cast<std::uint32_t>(std::min<std::uint64_t>(fat32BatchSectors, sectors - first));
     std::fill(batch.begin(), batch.end(), 0);
-    if (readSectors(first, std::as_writable_bytes(std::span(batch)), count) == readWaitEnded) return 0;
+    if (volume.source->readSectors(first, std::as_writable_bytes(std::span(batch)), count) == readWaitEnded) return 0;
     for (std::uint32_t i = 0; i < count; ++i) {
       if (!isFat32FatStart(batch.data() + std::size_t{i} * sectorBytes)) continue;
-      if (const auto layout = fat32LayoutAt(first + i, sectors)) {
+      if (const auto layout = fat32LayoutAt(volume, first + i, sectors)) {
         return applyFat32Layout(volume, first + i, *layout, sectors) ? 1 : 0;
       }
     }
@@ -207,25 +208,25 @@ int mountFat32WithoutBootSector(MountedVolume& volume) {
   return 0;
 }
 
-int isFatRootCandidate(std::uint32_t cluster) {
+int isFatRootCandidate(const MountedVolume& volume, std::uint32_t cluster) {
   const ActivityScope activity{ActivityId::isFatRootCandidate};
-  std::vector<std::uint8_t> sector(std::max<std::size_t>(sourceBytesPerSector(), textTestBytes), 0);
-  if (readClusterSector(cluster, std::as_writable_bytes(std::span(sector))) != 1) return 0;
+  std::vector<std::uint8_t> sector(std::max<std::size_t>(volume.source->sourceBytesPerSector(), textTestBytes), 0);
+  if (readClusterSector(volume, cluster, std::as_writable_bytes(std::span(sector))) != 1) return 0;
   if (!hasControlBytes(sector.data(), textTestBytes)) return 0;
   if (sector[0] == '.' && sector[1] == ' ') return 0;
-  return fatSlotFirstCluster(FatSlot(sector.data(), fatSlotBytes)) <= mountedVolume().lastCluster ? 1 : 0;
+  return fatSlotFirstCluster(FatSlot(sector.data(), fatSlotBytes)) <= volume.lastCluster ? 1 : 0;
 }
 
-int isFat32BootSector(std::uint64_t sector, std::span<const std::uint8_t> bootSector, std::uint32_t& correction) {
+int isFat32BootSector(const MountedVolume& volume, std::uint64_t sector, std::span<const std::uint8_t> bootSector, std::uint32_t& correction) {
   const ActivityScope activity{ActivityId::isFat32BootSector};
   correction = 0;
   if (bootSector.size() < 512 || std::memcmp(bootSector.data() + 82, "FAT32", 5) != 0) return 0;
   const std::uint64_t fatSector = sector + loadLittleEndian<std::uint16_t>(bootSector.data() + 14);
   std::vector<std::uint8_t> probe;
-  if (readOneSector(fatSector, probe) && isFat32FatStart(probe.data())) return 0;
+  if (readOneSector(volume, fatSector, probe) && isFat32FatStart(probe.data())) return 0;
   for (const std::uint32_t back : {2u, 6u}) {
     if (fatSector < back) continue;
-    if (readOneSector(fatSector - back, probe) && isFat32FatStart(probe.data())) {
+    if (readOneSector(volume, fatSector - back, probe) && isFat32FatStart(probe.data())) {
       correction = back;
       return 1;
     }

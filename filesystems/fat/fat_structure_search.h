@@ -27,11 +27,11 @@ int mountFat32WithoutBootSector(MountedVolume& volume);
 // Whether a cluster can hold the FAT32 root folder: its first sector is no
 // plain text, is no subfolder (". "), and its first slot names a cluster
 // within the volume.
-int isFatRootCandidate(std::uint32_t cluster);
+int isFatRootCandidate(const MountedVolume& volume, std::uint32_t cluster);
 
 // Partition search: a "FAT32" boot sector at `sector` whose FAT is not where
 // its reserved-sector count says, but 2 or 6 sectors earlier. 1 with that
 // correction; 0 when the FAT is where declared or nowhere near.
-int isFat32BootSector(std::uint64_t sector, std::span<const std::uint8_t> bootSector, std::uint32_t& correction);
+int isFat32BootSector(const MountedVolume& volume, std::uint64_t sector, std::span<const std::uint8_t> bootSector, std::uint32_t& correction);
 
 }  // namespace orvicel

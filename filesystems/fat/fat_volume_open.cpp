@@ -78,9 +78,9 @@ void checkFat32DataStart(MountedVolume& volume) {
   static constexpr std::uint8_t sviName[32] = {0x42, 0x20, 0x00, 0x49, 0x00, 0x6E, 0x00, 0x66, 0x00, 0x6F, 0x00,
                                                0x0F, 0x00, 0x72, 0x72, 0x00, 0x6D, 0x00, 0x61, 0x00, 0x74, 0x00,
                                                0x69, 0x00, 0x6F, 0x00, 0x00, 0x00, 0x6E, 0x00, 0x00, 0x00};
-  const std::uint32_t sectorBytes = sourceBytesPerSector();
+  const std::uint32_t sectorBytes = volume.source->sourceBytesPerSector();
   PageMemory sector = PageMemory::allocate(sectorBytes);
-  if (sector.empty() || readSectors(volume.firstDataSector, sector.bytes(), 1) != readOk) return;
+  if (sector.empty() || volume.source->readSectors(volume.firstDataSector, sector.bytes(), 1) != readOk) return;
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(sector.data());
   auto isSvi = [&](std::size_t slot) {
     const std::uint8_t* entry = bytes + slot;
@@ -92,7 +92,7 @@ void checkFat32DataStart(MountedVolume& volume) {
   const std::uint64_t total = volume.volumeSectors;
   for (const std::uint64_t candidate : {37440u, 32768u, 8192u, 122176u, 480u, 240u}) {
     if (candidate == volume.firstDataSector || candidate + volume.sectorsPerCluster > total) continue;
-    if (readSectors(candidate, sector.bytes(), 1) != readOk) continue;
+    if (volume.source->readSectors(candidate, sector.bytes(), 1) != readOk) continue;
     if (looksLikeDirectoryEntry(bytes, volume.lastCluster) && looksLikeDirectoryEntry(bytes + 32, volume.lastCluster)) {
       // The clusters are counted from the older data start.
       volume.firstDataSector = candidate;
@@ -155,7 +155,7 @@ OpenOutcome FatOpener::locateWithoutBootSector(VolumeOpening& opening) {
   int found = 0;
   switch (opening.kind) {
     case FsKind::fat16: {
-      const std::uint32_t sectorBytes = sourceBytesPerSector();
+      const std::uint32_t sectorBytes = volume.source->sourceBytesPerSector();
       volume.rootCluster = 1;
       if (!opening.userOverride) {
         volume.sectorsPerCluster = orvicel::defaultSectorsPerCluster(opening.volumeSectors, FsKind::fat16, sectorBytes);
@@ -173,7 +173,7 @@ OpenOutcome FatOpener::locateWithoutBootSector(VolumeOpening& opening) {
   return found == 1 ? OpenOutcome::opened : OpenOutcome::notThisFileSystem;
 }
 
-bool FatOpener::buildBootSector(std::uint64_t /*bootSector*/, std::uint64_t /*sizeHint*/,
+bool FatOpener::buildBootSector(const MountedVolume& /*volume*/, std::uint64_t /*bootSector*/, std::uint64_t /*sizeHint*/,
                                 std::uint64_t /*lastSector*/, std::span<std::uint8_t> /*bootOut*/) {
   return false;
 }

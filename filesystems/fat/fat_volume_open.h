@@ -22,7 +22,7 @@ class FatOpener : public FileSystemOpener {
   OpenOutcome locateWithoutBootSector(VolumeOpening& opening) override;
   // False: FAT's structures are searched for only when the kind is forced
   // (locateWithoutBootSector), not while a boot sector is recognised.
-  bool buildBootSector(std::uint64_t bootSector, std::uint64_t sizeHint, std::uint64_t lastSector,
+  bool buildBootSector(const MountedVolume& volume, std::uint64_t bootSector, std::uint64_t sizeHint, std::uint64_t lastSector,
                        std::span<std::uint8_t> bootOut) override;
 };
 

@@ -17,24 +17,24 @@ class FatChainAccess final : public ChainAccess {
 
   bool followsChain(const ScanEntry& entry) const override { return entry.allocated == 1 && entry.deleted == 0; }
 
-  std::uint64_t successor(const ScanEntry&, std::uint64_t cluster, FreeEntryRule rule) const override {
+  std::uint64_t successor(const MountedVolume& volume, const ScanEntry&, std::uint64_t cluster,
+                          FreeEntryRule rule) const override {
     if (cluster > std::numeric_limits<std::uint32_t>::max()) return fatEndOfChain;
-    const std::uint32_t next = nextFatCluster(static_cast<std::uint32_t>(cluster));
+    const std::uint32_t next = nextFatCluster(volume, static_cast<std::uint32_t>(cluster));
     if (next != 0) return next;
     return rule == FreeEntryRule::meansNextCluster ? cluster + 1 : fatEndOfChain;
   }
 
-  int readFileClusters(const ScanEntry&, std::uint64_t cluster, std::uint32_t count, std::uint64_t,
+  int readFileClusters(const MountedVolume& volume, const ScanEntry&, std::uint64_t cluster, std::uint32_t count, std::uint64_t,
                        std::span<std::byte> buffer, SectorReadInfo& info) override {
     info = {};
-    const MountedVolume& volume = mountedVolume();
     const auto sector = clusterToSector(volume, cluster);
     const std::uint64_t sectors = std::uint64_t{count} * volume.sectorsPerCluster;
     const std::uint64_t bytes = std::uint64_t{count} * volume.bytesPerCluster;
     if (!sector || count == 0 || sectors > std::numeric_limits<std::uint32_t>::max() || bytes > buffer.size()) {
       return readFailed;
     }
-    return readSectors(*sector, buffer, static_cast<std::uint32_t>(sectors), &info);
+    return volume.source->readSectors(*sector, buffer, static_cast<std::uint32_t>(sectors), &info);
   }
 };
 

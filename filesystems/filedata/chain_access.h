@@ -1,6 +1,6 @@
 // How the file readers walk the clusters of a file on one kind of file
 // system: the bounds of its cluster values, the successor of a cluster and
-// the read of a run of clusters. FAT12/16/32 is built in; exFAT installs
+// the read of a run of clusters, on the volume each call names. FAT12/16/32 is built in; exFAT installs
 // its own (its FAT values, and files kept contiguous without a FAT chain),
 // and until it does, exFAT files are not read here.
 #pragma once
@@ -40,13 +40,14 @@ class ChainAccess {
   // answers cluster + 1 for a file that its Stream Extension marks as
   // contiguous (NoFatChain, kept by the exFAT reader in the entry): the FAT
   // entries of such a file are stale and must not be followed.
-  virtual std::uint64_t successor(const ScanEntry& entry, std::uint64_t cluster, FreeEntryRule rule) const = 0;
+  virtual std::uint64_t successor(const MountedVolume& volume, const ScanEntry& entry, std::uint64_t cluster,
+                                  FreeEntryRule rule) const = 0;
 
   // Reads `count` clusters from `cluster` on into the buffer (which holds
   // them whole); the exFAT access reads no more than `bytesLeft` bytes of
   // the file, in whole sectors. Result and info as readSectors gives them:
   // info must tell how many sectors hold data.
-  virtual int readFileClusters(const ScanEntry& entry, std::uint64_t cluster, std::uint32_t count,
+  virtual int readFileClusters(const MountedVolume& volume, const ScanEntry& entry, std::uint64_t cluster, std::uint32_t count,
                                std::uint64_t bytesLeft, std::span<std::byte> buffer, SectorReadInfo& info) = 0;
 };
 

@@ -18,8 +18,9 @@ namespace {
 // Reads one file's clusters, chunk by chunk, into a buffer of its own.
 class ChainSaver {
  public:
-  ChainSaver(ChainAccess& access, ScanEntry& entry, std::uint64_t size, const ChunkDestination& to)
-      : access_(access), entry_(entry), size_(size), to_(to), clusterBytes_(mountedVolume().bytesPerCluster) {}
+  ChainSaver(const MountedVolume& volume, ChainAccess& access, ScanEntry& entry, std::uint64_t size,
+             const ChunkDestination& to)
+      : volume_(volume), access_(access), entry_(entry), size_(size), to_(to), clusterBytes_(volume.bytesPerCluster) {}
 
   SaveOutcome run() {
     if (size_ == 0) return outcome_;
@@ -44,7 +45,7 @@ class ChainSaver {
 
   bool allocateBuffer() {
     if (clusterBytes_ == 0) return false;
-    const std::uint64_t clusters = std::min<std::uint64_t>(chunkClusters(clusterBytes_), ceilDiv(size_, clusterBytes_));
+    const std::uint64_t clusters = std::min<std::uint64_t>(chunkClusters(volume_, clusterBytes_), ceilDiv(size_, clusterBytes_));
     buffer_ = platform::PageMemory::allocate(static_cast<std::size_t>(clusters * clusterBytes_));
     maxClusters_ = static_cast<std::uint32_t>(clusters);
     return !buffer_.empty();
@@ -59,9 +60,9 @@ class ChainSaver {
   Walk readAlongChain() {
     std::uint64_t cluster = entry_.firstCluster.get();
     while (bytesLeft() > 0) {
-      if (!isDataCluster(access_, cluster)) return Walk::broken;
-      const ClusterRun run = collectRun(access_, cluster, clustersWanted(), [&](std::uint64_t c) {
-        return access_.successor(entry_, c, FreeEntryRule::meansNextCluster);
+      if (!isDataCluster(volume_, access_, cluster)) return Walk::broken;
+      const ClusterRun run = collectRun(volume_, access_, cluster, clustersWanted(), [&](std::uint64_t c) {
+        return access_.successor(volume_, entry_, c, FreeEntryRule::meansNextCluster);
       });
       if (!passOn(cluster, run.count)) return Walk::ended;
       cluster = run.next;
@@ -87,7 +88,7 @@ class ChainSaver {
     }
     const std::uint64_t bytes = std::min<std::uint64_t>(std::uint64_t{count} * clusterBytes_, bytesLeft());
     const ClusterRead read =
-        readClustersZeroFilled(access_, entry_, cluster, count, bytesLeft(), buffer_.bytes(), bytes);
+        readClustersZeroFilled(volume_, access_, entry_, cluster, count, bytesLeft(), buffer_.bytes(), bytes);
     if (read.unreadableBytes != 0) {
       outcome_.unreadableBytes += read.unreadableBytes;
       savingEvents().unreadableData(entry_, outcome_.bytesPassed, read.unreadableBytes);
@@ -112,6 +113,7 @@ class ChainSaver {
     return false;
   }
 
+  const MountedVolume& volume_;
   ChainAccess& access_;
   ScanEntry& entry_;
   const std::uint64_t size_;
@@ -124,33 +126,33 @@ class ChainSaver {
 
 }  // namespace
 
-SaveOutcome saveFatChainFile(std::optional<std::u16string_view> outputPath, ScanEntry& entry,
+SaveOutcome saveFatChainFile(MountedVolume& volume, std::optional<std::u16string_view> outputPath, ScanEntry& entry,
                              std::vector<std::byte>* memory, bool searchMode) {
   const ActivityScope activity{ActivityId::saveFatChainFile};
-  const FsKind kind = mountedVolume().fsKind;
+  const FsKind kind = volume.fsKind;
   const bool carved = entry.kind == entryKindCarved;
   ChainAccess* const access = chainAccessFor(kind);
   if (!carved && access == nullptr) {
     savingEvents().notSaved(entry);
     return {.end = SaveEnd::notSaved};
   }
-  return saveEntryData(outputPath, entry, memory, searchMode, entryDataSize(entry, kind),
+  return saveEntryData(volume, outputPath, entry, memory, searchMode, entryDataSize(entry, kind),
                        [&](const ChunkDestination& to, std::uint64_t size) {
-                         return ChainSaver(*access, entry, size, to).run();
+                         return ChainSaver(volume, *access, entry, size, to).run();
                        });
 }
 
-bool readFoundFileToMemory(const ScanEntry& entry, std::vector<std::byte>& memory, std::uint64_t maxBytes) {
+bool readFoundFileToMemory(MountedVolume& volume, const ScanEntry& entry, std::vector<std::byte>& memory, std::uint64_t maxBytes) {
   memory.clear();
-  const FsKind kind = mountedVolume().fsKind;
+  const FsKind kind = volume.fsKind;
   ScanEntry copy = entry;
   const std::uint64_t size = entryDataSize(entry, kind);
   if (maxBytes != wholeFile && size > maxBytes) copy.size.set(maxBytes);
   if (std::min(size, maxBytes) > maxFoundFileBytes) return false;
   if (isFatChainKind(kind) || kind == FsKind::exfat) {
-    (void)saveFatChainFile(std::nullopt, copy, &memory, false);
+    (void)saveFatChainFile(volume, std::nullopt, copy, &memory, false);
   } else if (kind == FsKind::ntfs) {
-    (void)ntfsFileData().saveNtfsFile(std::nullopt, copy, &memory, false);
+    (void)ntfsFileData().saveNtfsFile(volume, std::nullopt, copy, &memory, false);
   }
   return true;
 }

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "disk/mounted_volume.h"
 #include "filesystems/filedata/save_outcome.h"
 #include "filesystems/store/scan_entry.h"
 
@@ -26,7 +27,7 @@ namespace orvicel {
 // entries go to CarvedFileData::saveRawFile. Safe on several threads at
 // once for memory and search outputs; file outputs belong to the recovery
 // worker.
-SaveOutcome saveFatChainFile(std::optional<std::u16string_view> outputPath, ScanEntry& entry,
+SaveOutcome saveFatChainFile(MountedVolume& volume, std::optional<std::u16string_view> outputPath, ScanEntry& entry,
                              std::vector<std::byte>* memory, bool searchMode);
 
 inline constexpr std::uint64_t wholeFile = ~std::uint64_t{0};
@@ -37,6 +38,6 @@ inline constexpr std::uint64_t maxFoundFileBytes = 0x10000000;
 // failed). False, with nothing read, when that is more than
 // maxFoundFileBytes; true otherwise, also when nothing here reads the
 // entry's kind (the buffer is then empty).
-bool readFoundFileToMemory(const ScanEntry& entry, std::vector<std::byte>& memory, std::uint64_t maxBytes);
+bool readFoundFileToMemory(MountedVolume& volume, const ScanEntry& entry, std::vector<std::byte>& memory, std::uint64_t maxBytes);
 
 }  // namespace orvicel

@@ -27,27 +27,26 @@ ClusterRead settleClusterRead(int result, const SectorReadInfo& info, std::uint6
   return {usefulBytes - delivered + failedInside, result == readWaitEnded};
 }
 
-bool isDataCluster(const ChainAccess& access, std::uint64_t cluster) {
-  return cluster >= firstDataCluster && cluster <= mountedVolume().lastCluster && cluster < access.endOfChainBound();
+bool isDataCluster(const MountedVolume& volume, const ChainAccess& access, std::uint64_t cluster) {
+  return cluster >= firstDataCluster && cluster <= volume.lastCluster && cluster < access.endOfChainBound();
 }
 
-std::uint32_t chunkClusters(std::uint32_t clusterBytes) {
-  const std::size_t chunk = sectorBuffers().chunkBytes != 0 ? sectorBuffers().chunkBytes : initialChunkBytes;
+std::uint32_t chunkClusters(const MountedVolume& volume, std::uint32_t clusterBytes) {
+  const std::size_t chunk = volume.source->readChunkBytes();
   return static_cast<std::uint32_t>(std::max<std::size_t>(1, chunk / clusterBytes));
 }
 
-ClusterRead readClustersZeroFilled(ChainAccess& access, const ScanEntry& entry, std::uint64_t cluster,
+ClusterRead readClustersZeroFilled(const MountedVolume& volume, ChainAccess& access, const ScanEntry& entry, std::uint64_t cluster,
                                    std::uint32_t count, std::uint64_t bytesLeft, std::span<std::byte> buffer,
                                    std::uint64_t usefulBytes) {
-  const MountedVolume& volume = mountedVolume();
   // Only the clusters that lie in the data area are read.
   std::uint32_t inside = 0;
-  if (isDataCluster(access, cluster)) {
+  if (isDataCluster(volume, access, cluster)) {
     inside = static_cast<std::uint32_t>(std::min<std::uint64_t>(count, volume.lastCluster - cluster + 1));
   }
   SectorReadInfo info;
   int result = readFailed;
-  if (inside > 0) result = access.readFileClusters(entry, cluster, inside, bytesLeft, buffer, info);
+  if (inside > 0) result = access.readFileClusters(volume, entry, cluster, inside, bytesLeft, buffer, info);
 
   const std::uint64_t sectorBytes = volume.sectorsPerCluster == 0 ? 0 : volume.bytesPerCluster / volume.sectorsPerCluster;
   return settleClusterRead(result, info, sectorBytes, std::uint64_t{inside} * volume.bytesPerCluster, buffer,

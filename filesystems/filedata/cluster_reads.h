@@ -6,6 +6,7 @@
 #include <span>
 
 #include "core/ceil_div.h"
+#include "disk/mounted_volume.h"
 #include "filesystems/filedata/chain_access.h"
 #include "filesystems/store/scan_entry.h"
 
@@ -20,7 +21,7 @@ struct ClusterRead {
 // buffer. Of its first `usefulBytes`, what the device failed or what lies
 // outside the volume's data clusters (below 2, beyond the last) is zeros,
 // and counted; clusters outside are not read at all.
-ClusterRead readClustersZeroFilled(ChainAccess& access, const ScanEntry& entry, std::uint64_t cluster,
+ClusterRead readClustersZeroFilled(const MountedVolume& volume, ChainAccess& access, const ScanEntry& entry, std::uint64_t cluster,
                                    std::uint32_t count, std::uint64_t bytesLeft, std::span<std::byte> buffer,
                                    std::uint64_t usefulBytes);
 
@@ -33,11 +34,11 @@ ClusterRead settleClusterRead(int result, const SectorReadInfo& info, std::uint6
 
 // Whether a cluster holds file data on the mounted volume: 2 up to its
 // last cluster, and below the access's end-of-chain bound.
-bool isDataCluster(const ChainAccess& access, std::uint64_t cluster);
+bool isDataCluster(const MountedVolume& volume, const ChainAccess& access, std::uint64_t cluster);
 
 // The clusters read at once: the recovery's chunk in whole clusters, at
 // least one.
-std::uint32_t chunkClusters(std::uint32_t clusterBytes);
+std::uint32_t chunkClusters(const MountedVolume& volume, std::uint32_t clusterBytes);
 
 struct ClusterRun {
   std::uint32_t count = 0;  // clusters from the first on that follow each other directly
@@ -47,9 +48,9 @@ struct ClusterRun {
 // The run from the data cluster `first` on: at most `limit` (at least 1)
 // clusters, each the next data cluster after the one before.
 template <typename Successor>
-ClusterRun collectRun(const ChainAccess& access, std::uint64_t first, std::uint32_t limit, Successor successor) {
+ClusterRun collectRun(const MountedVolume& volume, const ChainAccess& access, std::uint64_t first, std::uint32_t limit, Successor successor) {
   ClusterRun run{1, successor(first)};
-  for (std::uint64_t cluster = first; run.count < limit && run.next == cluster + 1 && isDataCluster(access, run.next);) {
+  for (std::uint64_t cluster = first; run.count < limit && run.next == cluster + 1 && isDataCluster(volume, access, run.next);) {
     cluster = run.next;
     ++run.count;
     run.next = successor(cluster);

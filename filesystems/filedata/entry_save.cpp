@@ -23,7 +23,7 @@ void showCurrentFile(std::u16string_view path) {
 
 }  // namespace
 
-SaveOutcome saveEntryData(std::optional<std::u16string_view> outputPath, ScanEntry& entry,
+SaveOutcome saveEntryData(const MountedVolume& volume, std::optional<std::u16string_view> outputPath, ScanEntry& entry,
                           std::vector<std::byte>* memory, bool searchMode, std::uint64_t size, const DataPass& pass) {
   const ContentMatcher& matcher = contentMatcher();
   if (searchMode && matcher.active()) size = std::min(size, matcher.perFileByteLimit().value_or(size));
@@ -33,7 +33,7 @@ SaveOutcome saveEntryData(std::optional<std::u16string_view> outputPath, ScanEnt
   OutputFile output;
   if (outputPath) {
     RecoveryRun& run = recoveryRun();
-    output = createRecoveredFile(*outputPath, run.madeName, entry);
+    output = createRecoveredFile(volume, *outputPath, run.madeName, entry);
     if (!output.isOpen()) {
       writer.fileNotCreated(size);
       return {.end = SaveEnd::notCreated};

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "disk/mounted_volume.h"
 #include "filesystems/filedata/recovery_hooks.h"
 #include "filesystems/filedata/save_outcome.h"
 #include "filesystems/store/scan_entry.h"
@@ -25,7 +26,7 @@ using DataPass = std::function<SaveOutcome(const ChunkDestination& to, std::uint
 // goes to the content matcher, cut to its per-file limit. Carved entries
 // then go to CarvedFileData::saveRawFile; others to `pass`. The output file
 // is finished afterwards.
-SaveOutcome saveEntryData(std::optional<std::u16string_view> outputPath, ScanEntry& entry,
+SaveOutcome saveEntryData(const MountedVolume& volume, std::optional<std::u16string_view> outputPath, ScanEntry& entry,
                           std::vector<std::byte>* memory, bool searchMode, std::uint64_t size, const DataPass& pass);
 
 // Whether the current file is to end at once: the recovery was aborted or

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "disk/mounted_volume.h"
 #include "filesystems/filedata/output_file.h"
 #include "filesystems/filedata/save_outcome.h"
 #include "filesystems/store/scan_entry.h"
@@ -32,11 +33,11 @@ class NtfsFileData {
  public:
   virtual ~NtfsFileData() = default;
   // As saveFatChainFile, for an NTFS entry.
-  virtual SaveOutcome saveNtfsFile(std::optional<std::u16string_view> outputPath, ScanEntry& entry,
+  virtual SaveOutcome saveNtfsFile(MountedVolume& volume, std::optional<std::u16string_view> outputPath, ScanEntry& entry,
                                    std::vector<std::byte>* memory, bool searchMode);
   // The bytes [offset, offset + length) of an NTFS entry, cut at its size;
   // empty when none can be read.
-  virtual std::vector<std::byte> readNtfsFileToMemory(const ScanEntry& /*entry*/, std::uint64_t /*offset*/,
+  virtual std::vector<std::byte> readNtfsFileToMemory(MountedVolume& /*volume*/, const ScanEntry& /*entry*/, std::uint64_t /*offset*/,
                                                       std::uint64_t /*length*/, std::span<std::byte> /*work*/) {
     return {};
   }

@@ -22,32 +22,34 @@ constexpr std::size_t carvedReadBytes = 32 * 1024;
 // bytes of [offset, end) out of them.
 class RangeCopy {
  public:
-  RangeCopy(ChainAccess& access, const ScanEntry& entry, std::uint64_t size, std::span<std::byte> work)
-      : access_(access), entry_(entry), size_(size), clusterBytes_(mountedVolume().bytesPerCluster), work_(work) {}
+  RangeCopy(const MountedVolume& volume, ChainAccess& access, const ScanEntry& entry, std::uint64_t size,
+            std::span<std::byte> work)
+      : volume_(volume), access_(access), entry_(entry), size_(size), clusterBytes_(volume.bytesPerCluster),
+        work_(work) {}
 
   // Bytes copied into `out` (which holds end - offset bytes).
   std::uint64_t copy(std::uint64_t offset, std::uint64_t end, std::span<std::byte> out) {
     if (!prepareWork(end - offset)) return 0;
     const FreeEntryRule rule = FreeEntryRule::endsChain;
     const bool chained = access_.followsChain(entry_);
-    auto successor = [&](std::uint64_t cluster) { return chained ? access_.successor(entry_, cluster, rule) : cluster + 1; };
+    auto successor = [&](std::uint64_t cluster) { return chained ? access_.successor(volume_, entry_, cluster, rule) : cluster + 1; };
 
     std::uint64_t cluster = entry_.firstCluster.get();
     std::uint64_t position = 0;  // file offset of `cluster`
     // The clusters wholly in front of the range are only walked past.
     while (position + clusterBytes_ <= offset) {
-      if (!isDataCluster(access_, cluster)) return 0;
+      if (!isDataCluster(volume_, access_, cluster)) return 0;
       cluster = successor(cluster);
       position += clusterBytes_;
     }
     std::uint64_t copied = 0;
-    while (position < end && isDataCluster(access_, cluster)) {
+    while (position < end && isDataCluster(volume_, access_, cluster)) {
       const std::uint32_t wanted =
           static_cast<std::uint32_t>(std::min<std::uint64_t>(workClusters_, ceilDiv(end - position, clusterBytes_)));
-      const ClusterRun run = collectRun(access_, cluster, wanted, successor);
+      const ClusterRun run = collectRun(volume_, access_, cluster, wanted, successor);
       const std::uint64_t runBytes = std::min<std::uint64_t>(std::uint64_t{run.count} * clusterBytes_, size_ - position);
       const ClusterRead read =
-          readClustersZeroFilled(access_, entry_, cluster, run.count, size_ - position, work_, runBytes);
+          readClustersZeroFilled(volume_, access_, entry_, cluster, run.count, size_ - position, work_, runBytes);
       if (read.unreadableBytes != 0 || read.deviceLost) break;
       const std::uint64_t from = std::max(position, offset);
       const std::uint64_t to = std::min(position + runBytes, end);
@@ -65,7 +67,7 @@ class RangeCopy {
     if (work_.size() < clusterBytes_) {
       // The range may start inside a cluster: one more than it covers.
       const std::uint64_t clusters =
-          std::min<std::uint64_t>(chunkClusters(clusterBytes_), ceilDiv(rangeBytes, clusterBytes_) + 1);
+          std::min<std::uint64_t>(chunkClusters(volume_, clusterBytes_), ceilDiv(rangeBytes, clusterBytes_) + 1);
       own_ = platform::PageMemory::allocate(static_cast<std::size_t>(clusters * clusterBytes_));
       work_ = own_.bytes();
     }
@@ -74,6 +76,7 @@ class RangeCopy {
     return workClusters_ != 0;
   }
 
+  const MountedVolume& volume_;
   ChainAccess& access_;
   const ScanEntry& entry_;
   const std::uint64_t size_;
@@ -84,14 +87,14 @@ class RangeCopy {
 };
 
 // A carved entry's data lies contiguous from its start sector on.
-std::size_t readCarvedRange(const ScanEntry& entry, std::uint64_t offset, std::span<std::byte> destination) {
+std::size_t readCarvedRange(MountedVolume& volume, const ScanEntry& entry, std::uint64_t offset, std::span<std::byte> destination) {
   const std::uint64_t size = entry.size.get();
   if (offset >= size) return 0;
   const std::uint64_t wanted = std::min<std::uint64_t>(destination.size(), size - offset);
-  const std::uint32_t sectorBytes = sourceBytesPerSector();
+  const std::uint32_t sectorBytes = volume.source->sourceBytesPerSector();
   if (sectorBytes == 0) return 0;
   const std::uint64_t start = carvedFileData().rawEntryStartSector(entry);
-  const std::uint64_t lastSector = mountedVolume().lastSector;
+  const std::uint64_t lastSector = volume.lastSector;
   const platform::PageMemory local = platform::PageMemory::allocate(std::max<std::size_t>(carvedReadBytes, sectorBytes));
   if (local.empty()) return 0;
   const std::uint32_t batchLimit = static_cast<std::uint32_t>(local.size() / sectorBytes);
@@ -107,7 +110,7 @@ std::size_t readCarvedRange(const ScanEntry& entry, std::uint64_t offset, std::s
     std::uint64_t count = std::min<std::uint64_t>(batchLimit, ceilDiv(within + wanted - copied, sectorBytes));
     if (lastSector != noSector) count = std::min(count, lastSector - lba + 1);
     SectorReadInfo info;
-    if (readSectors(lba, local.bytes(), static_cast<std::uint32_t>(count), &info) != readOk ||
+    if (volume.source->readSectors(lba, local.bytes(), static_cast<std::uint32_t>(count), &info) != readOk ||
         info.sectorsValid < count) {
       break;
     }
@@ -126,9 +129,9 @@ std::size_t copyOut(const std::vector<std::byte>& bytes, std::span<std::byte> de
 
 }  // namespace
 
-std::vector<std::byte> readFatFileRange(const ScanEntry& entry, std::uint64_t offset, std::uint64_t length,
+std::vector<std::byte> readFatFileRange(MountedVolume& volume, const ScanEntry& entry, std::uint64_t offset, std::uint64_t length,
                                         std::span<std::byte> work) {
-  const FsKind kind = mountedVolume().fsKind;
+  const FsKind kind = volume.fsKind;
   ChainAccess* const access = chainAccessFor(kind);
   if (length == 0 || entry.kind == entryKindCarved || access == nullptr) return {};
   const std::uint64_t size = entryDataSize(entry, kind);
@@ -138,20 +141,20 @@ std::vector<std::byte> readFatFileRange(const ScanEntry& entry, std::uint64_t of
   if (first == 0 || first >= access->clusterBound()) return {};
   std::vector<std::byte> bytes;
   if (!allocateExactly(bytes, end - offset)) return {};
-  const std::uint64_t copied = RangeCopy(*access, entry, size, work).copy(offset, end, bytes);
+  const std::uint64_t copied = RangeCopy(volume, *access, entry, size, work).copy(offset, end, bytes);
   bytes.resize(static_cast<std::size_t>(copied));
   return bytes;
 }
 
-std::size_t readFileRange(const ScanEntry& entry, std::uint64_t offset, std::span<std::byte> destination,
+std::size_t readFileRange(MountedVolume& volume, const ScanEntry& entry, std::uint64_t offset, std::span<std::byte> destination,
                           std::span<std::byte> work) {
   if (destination.empty()) return 0;
-  if (entry.kind == entryKindCarved) return readCarvedRange(entry, offset, destination);
-  const FsKind kind = mountedVolume().fsKind;
+  if (entry.kind == entryKindCarved) return readCarvedRange(volume, entry, offset, destination);
+  const FsKind kind = volume.fsKind;
   if (kind == FsKind::ntfs) {
-    return copyOut(ntfsFileData().readNtfsFileToMemory(entry, offset, destination.size(), work), destination);
+    return copyOut(ntfsFileData().readNtfsFileToMemory(volume, entry, offset, destination.size(), work), destination);
   }
-  return copyOut(readFatFileRange(entry, offset, destination.size(), work), destination);
+  return copyOut(readFatFileRange(volume, entry, offset, destination.size(), work), destination);
 }
 
 }  // namespace orvicel

@@ -8,6 +8,7 @@
 #include <span>
 #include <vector>
 
+#include "disk/mounted_volume.h"
 #include "filesystems/store/scan_entry.h"
 
 namespace orvicel {
@@ -19,7 +20,7 @@ namespace orvicel {
 // for a carved entry, an offset at or past the size, a first cluster that
 // names no data, or no memory; cut short before the first read that fails
 // and where the chain ends.
-std::vector<std::byte> readFatFileRange(const ScanEntry& entry, std::uint64_t offset, std::uint64_t length,
+std::vector<std::byte> readFatFileRange(MountedVolume& volume, const ScanEntry& entry, std::uint64_t offset, std::uint64_t length,
                                         std::span<std::byte> work = {});
 
 // Copies bytes of any entry, from `offset` on, into `destination` and
@@ -27,7 +28,7 @@ std::vector<std::byte> readFatFileRange(const ScanEntry& entry, std::uint64_t of
 // data or before a read that fails (the rest of the destination is left
 // as it was). FAT and exFAT entries read through readFatFileRange, NTFS
 // entries through the NTFS data reader, carved entries from their sectors.
-std::size_t readFileRange(const ScanEntry& entry, std::uint64_t offset, std::span<std::byte> destination,
+std::size_t readFileRange(MountedVolume& volume, const ScanEntry& entry, std::uint64_t offset, std::span<std::byte> destination,
                           std::span<std::byte> work = {});
 
 }  // namespace orvicel

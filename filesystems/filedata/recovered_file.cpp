@@ -65,10 +65,10 @@ std::optional<platform::File> createUnderFreeName(const std::u16string& path, st
 
 }  // namespace
 
-OutputFile createRecoveredFile(std::u16string_view outputPath, std::u16string& madeName, const ScanEntry& entry) {
+OutputFile createRecoveredFile(const MountedVolume& volume, std::u16string_view outputPath, std::u16string& madeName, const ScanEntry& entry) {
   const ActivityScope activity{ActivityId::createRecoveredFile};
   madeName.clear();
-  const FsKind kind = mountedVolume().fsKind;
+  const FsKind kind = volume.fsKind;
   RecoveryRun& run = recoveryRun();
   if (run.options.joinMode && run.joinFile.isOpen()) return OutputFile::partOf(run.joinFile);
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "disk/mounted_volume.h"
 #include "filesystems/filedata/output_file.h"
 #include "filesystems/store/scan_entry.h"
 
@@ -23,6 +24,6 @@ inline constexpr std::uint8_t settableDosAttributes = 0x27;
 // the output is the join file (created from the first file). The file gets
 // the entry's attributes (masked to settableDosAttributes) and, when
 // finished, its time (entry_times.h). None when the file is skipped.
-OutputFile createRecoveredFile(std::u16string_view outputPath, std::u16string& madeName, const ScanEntry& entry);
+OutputFile createRecoveredFile(const MountedVolume& volume, std::u16string_view outputPath, std::u16string& madeName, const ScanEntry& entry);
 
 }  // namespace orvicel

@@ -22,11 +22,15 @@
 
 namespace orvicel {
 
+struct MountedVolume;
+
 // Units of the long-name buffer: 255 units of name, room for a terminator
 // and for what a parser may write past a name before it cuts it.
 inline constexpr std::size_t dirHandleLongNameUnits = 528;
 
 struct DirHandle {
+  // The volume the folder lies on (lists: the volume explored).
+  MountedVolume* volume = nullptr;
   // A cluster, 1 for the fixed FAT12/16 root, or a VirtualFolderId.
   std::uint32_t folderId = 0;
   // On-disk folders: byte offset of the current entry's first slot; lists:

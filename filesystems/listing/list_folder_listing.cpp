@@ -46,10 +46,11 @@ std::uint32_t recordCount(ResultLists* lists, std::uint32_t folderId) {
 
 }  // namespace
 
-std::unique_ptr<DirHandle> openListFolder(std::uint32_t folderId, ScanEntry& out, std::uint32_t& size,
+std::unique_ptr<DirHandle> openListFolder(MountedVolume& volume, std::uint32_t folderId, ScanEntry& out, std::uint32_t& size,
                                           std::int32_t& arrayBytes, std::int32_t filterFlags,
                                           std::u16string_view mask) {
   auto handle = std::make_unique<DirHandle>();
+  handle->volume = &volume;
   handle->lists = currentResultLists();
   handle->folderId = folderId;
   handle->recordFromList = 1;
@@ -58,7 +59,7 @@ std::unique_ptr<DirHandle> openListFolder(std::uint32_t folderId, ScanEntry& out
   handle->size = recordCount(handle->lists, folderId) + 1;
   handle->position = 0;
   handle->step = 1;
-  out = listFolderDotRecord(static_cast<VirtualFolderId>(folderId), mountedVolume().rootCluster, volumeTextHandle());
+  out = listFolderDotRecord(static_cast<VirtualFolderId>(folderId), volume.rootCluster, volumeTextHandle());
   out.folderId.set(folderId);
   out.slotOffset.set(0);
   out.borrowedName = 1;

@@ -17,6 +17,7 @@
 #include <memory>
 #include <string_view>
 
+#include "disk/mounted_volume.h"
 #include "filesystems/listing/dir_handle.h"
 #include "filesystems/store/scan_entry.h"
 
@@ -24,7 +25,7 @@ namespace orvicel {
 
 // Opens a list folder (isListFolder(folderId)): out := its "." record,
 // size := records + 1, arrayBytes := size x 68. The mask is the handle's.
-std::unique_ptr<DirHandle> openListFolder(std::uint32_t folderId, ScanEntry& out, std::uint32_t& size,
+std::unique_ptr<DirHandle> openListFolder(MountedVolume& volume, std::uint32_t folderId, ScanEntry& out, std::uint32_t& size,
                                           std::int32_t& arrayBytes, std::int32_t filterFlags, std::u16string_view mask);
 
 // The display filter of the reader that lists the folder.

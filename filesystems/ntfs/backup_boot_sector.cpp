@@ -6,6 +6,7 @@
 
 #include "core/activity_table.h"
 #include "disk/disk_source.h"
+#include "disk/mounted_volume.h"
 #include "filesystems/ntfs/mft_record.h"
 
 namespace orvicel {
@@ -30,13 +31,13 @@ bool holdsUtf16(std::span<const std::uint8_t> bytes, std::u16string_view text) {
 
 }  // namespace
 
-bool isNtfsBackupBootSector(std::uint64_t sector, std::span<const std::uint8_t> content, std::uint64_t& volumeStart) {
+bool isNtfsBackupBootSector(const MountedVolume& volume, std::uint64_t sector, std::span<const std::uint8_t> content, std::uint64_t& volumeStart) {
   const ActivityScope activity{ActivityId::isNtfsBackupBootSector};
   if (!looksLikeNtfsBootSector(content)) return false;
-  const std::uint32_t sectorBytes = sourceBytesPerSector();
+  const std::uint32_t sectorBytes = volume.source->sourceBytesPerSector();
   if (sectorBytes < loaderSearchBytes) return false;
   std::vector<std::uint8_t> two(2 * std::size_t{sectorBytes});
-  if (readSectors(sector, std::as_writable_bytes(std::span<std::uint8_t>(two)), 2) != readOk) return false;
+  if (volume.source->readSectors(sector, std::as_writable_bytes(std::span<std::uint8_t>(two)), 2) != readOk) return false;
   const auto next = std::span<const std::uint8_t>(two).subspan(sectorBytes, loaderSearchBytes);
   if (holdsUtf16(next, u"NTLDR") || holdsUtf16(next, u"BOOTMGR")) return false;
   const std::uint64_t totalSectors = fieldAt<std::uint64_t>(two, 40);

@@ -1,3 +1,4 @@
+#include "disk/mounted_volume.h"
 // Recognising an NTFS boot sector that is the backup copy at a volume's end
 // (no boot-loader code follows it) and the volume start it implies.
 #pragma once
@@ -14,6 +15,6 @@ namespace orvicel {
 // sector is a backup whose volume starts `total sectors` before it, and
 // `volumeStart` receives that. False also when the total is larger than
 // the sector number (no start before sector 0).
-bool isNtfsBackupBootSector(std::uint64_t sector, std::span<const std::uint8_t> content, std::uint64_t& volumeStart);
+bool isNtfsBackupBootSector(const MountedVolume& volume, std::uint64_t sector, std::span<const std::uint8_t> content, std::uint64_t& volumeStart);
 
 }  // namespace orvicel

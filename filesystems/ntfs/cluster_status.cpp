@@ -45,7 +45,7 @@ std::uint64_t countClearBits(std::span<const std::uint8_t> bitmap, std::uint64_t
 bool ntfsIsClusterFree(const MountedVolume& volume, std::uint64_t cluster) {
   const ActivityScope activity{ActivityId::ntfsIsClusterFree};
   const auto bitmap = bitmapOf(volume);
-  if (bitmap.empty() || currentDriveSettings().damaged != 0 || cluster / 8 >= bitmap.size()) return true;
+  if (bitmap.empty() || currentDriveSettings(volume).damaged != 0 || cluster / 8 >= bitmap.size()) return true;
   return bitClear(bitmap, cluster);
 }
 

@@ -7,6 +7,7 @@
 #include "core/activity_table.h"
 #include "disk/cluster_chain.h"
 #include "disk/disk_source.h"
+#include "disk/mounted_volume.h"
 #include "filesystems/ntfs/lznt1.h"
 
 namespace orvicel {
@@ -15,7 +16,7 @@ namespace {
 bool readPiece(const MountedVolume& volume, const RunExtent& piece, std::span<std::uint8_t> out) {
   const auto sector = clusterToSector(volume, piece.lcn);
   if (!sector || piece.length - 1 > volume.lastCluster - piece.lcn) return false;
-  return readSectors(*sector, std::as_writable_bytes(out),
+  return volume.source->readSectors(*sector, std::as_writable_bytes(out),
                      static_cast<std::uint32_t>(piece.length * volume.sectorsPerCluster)) == readOk;
 }
 

@@ -7,6 +7,7 @@
 #include "core/activity_table.h"
 #include "disk/cluster_chain.h"
 #include "disk/disk_source.h"
+#include "disk/mounted_volume.h"
 #include "filesystems/ntfs/data_runs.h"
 #include "filesystems/ntfs/mft_record.h"
 
@@ -32,7 +33,7 @@ RunReadResult readRunClusters(const MountedVolume& volume, std::span<const std::
     if (status) status->readingSector(*sector);
     const auto target = buffer.subspan(static_cast<std::size_t>(done.clustersRead * clusterBytes),
                                        static_cast<std::size_t>(piece * clusterBytes));
-    const int result = readSectors(*sector, std::as_writable_bytes(target),
+    const int result = volume.source->readSectors(*sector, std::as_writable_bytes(target),
                                    static_cast<std::uint32_t>(piece * volume.sectorsPerCluster));
     if (result != readOk) {
       done.result = result;
@@ -45,7 +46,7 @@ RunReadResult readRunClusters(const MountedVolume& volume, std::span<const std::
 }
 
 bool keepExtensionRecord(DynList& records, std::span<const std::uint8_t> record) {
-  return AddBinToDynList(records, record.data(), record.size()) != nullptr;
+  return dynListAppendBytes(records, record.data(), record.size()) != nullptr;
 }
 
 std::span<const std::uint8_t> findExtensionRecord(const DynList& records, std::uint32_t recordBytes,
@@ -70,7 +71,7 @@ bool readMftRecord(const MountedVolume& volume, std::uint64_t number, std::span<
     const auto sector = mapping.count == 0 ? std::nullopt : clusterToSector(volume, mapping.lcn);
     if (!sector) return false;
     const std::uint64_t offset = (number % perCluster) * volume.mftRecordSectors;
-    if (readSectors(*sector + offset, std::as_writable_bytes(record), volume.mftRecordSectors) != readOk) return false;
+    if (volume.source->readSectors(*sector + offset, std::as_writable_bytes(record), volume.mftRecordSectors) != readOk) return false;
   } else {
     // A record bigger than a cluster: its clusters may lie in two runs.
     const std::uint64_t clusters = recordBytes / std::max<std::uint32_t>(volume.bytesPerCluster, 1);

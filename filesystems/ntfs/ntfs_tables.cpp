@@ -10,6 +10,7 @@
 #include "core/little_endian.h"
 #include "disk/disk_events.h"
 #include "disk/disk_source.h"
+#include "disk/mounted_volume.h"
 #include "filesystems/ntfs/attributes.h"
 #include "filesystems/ntfs/data_runs.h"
 #include "filesystems/ntfs/mft_reader.h"
@@ -51,12 +52,12 @@ void loadBitmap(MountedVolume& volume, std::span<const std::uint8_t> record) {
   const std::uint64_t clusters = std::min(countDataRunClusters(data->runList), ceilDiv(bytes, clusterBytes));
   if (clusters == 0) return;
   if (clusters * clusterBytes > std::numeric_limits<std::size_t>::max()) {
-    diskEvents().allocationFailed(DiskAllocationFailure::volumeTables);
+    volume.source->diskEvents().allocationFailed(DiskAllocationFailure::volumeTables);
     return;
   }
   platform::PageMemory bitmap = platform::PageMemory::allocate(static_cast<std::size_t>(clusters * clusterBytes));
   if (bitmap.empty()) {
-    diskEvents().allocationFailed(DiskAllocationFailure::volumeTables);
+    volume.source->diskEvents().allocationFailed(DiskAllocationFailure::volumeTables);
     return;
   }
   const std::span<std::uint8_t> target(reinterpret_cast<std::uint8_t*>(bitmap.data()), bitmap.size());
@@ -90,17 +91,17 @@ int loadNtfsTables(MountedVolume& volume, bool withBitmap) {
   return 1;
 }
 
-int probeNtfsByMft(std::uint64_t bootSector, std::uint64_t sizeHint, std::uint64_t lastSector,
+int probeNtfsByMft(const MountedVolume& volume, std::uint64_t bootSector, std::uint64_t sizeHint, std::uint64_t lastSector,
                    std::span<std::uint8_t> bootOut) {
   const ActivityScope activity{ActivityId::probeNtfsByMft};
-  const std::uint32_t sectorBytes = sourceBytesPerSector();
+  const std::uint32_t sectorBytes = volume.source->sourceBytesPerSector();
   if (bootOut.size() < builtBootSectorBytes || (sectorBytes != 512 && sectorBytes != 4096)) return 0;
   const std::uint32_t recordBytes = sectorBytes == 4096 ? 4096 : 1024;
   const std::uint32_t recordSectors = recordBytes / sectorBytes;
   const std::uint32_t sectorsPerCluster = 4096 / sectorBytes;
   const std::uint64_t recordSector = bootSector + usualMftCluster * sectorsPerCluster + bitmapRecord * recordSectors;
   std::vector<std::uint8_t> record(recordBytes);
-  if (readSectors(recordSector, std::as_writable_bytes(std::span<std::uint8_t>(record)), recordSectors) != readOk) return 0;
+  if (volume.source->readSectors(recordSector, std::as_writable_bytes(std::span<std::uint8_t>(record)), recordSectors) != readOk) return 0;
 
   // The geometry the record would have; no bitmap, any cluster.
   MountedVolume probe;

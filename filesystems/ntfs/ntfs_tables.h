@@ -23,7 +23,7 @@ int loadNtfsTables(MountedVolume& volume, bool withBitmap);
 // is built into `bootOut` (one sector, at least 512 bytes). The size comes
 // from what the bitmap covers, or from `sizeHint` when that is within
 // 0.001 % below it, and is cut to end before `lastSector`. 1 when built.
-int probeNtfsByMft(std::uint64_t bootSector, std::uint64_t sizeHint, std::uint64_t lastSector,
+int probeNtfsByMft(const MountedVolume& volume, std::uint64_t bootSector, std::uint64_t sizeHint, std::uint64_t lastSector,
                    std::span<std::uint8_t> bootOut);
 
 }  // namespace orvicel

@@ -34,10 +34,10 @@ void applyNtfsGeometry(MountedVolume& volume, const NtfsBootGeometry& g) {
 OpenOutcome loadNtfsVolumeTables(MountedVolume& volume, bool damaged) {
   const ActivityScope activity{ActivityId::loadVolumeTables};
   for (auto& record : volume.mftRecords) {
-    if (!allocateOrReport(record, volume.mftRecordBytes)) return OpenOutcome::readError;
+    if (!allocateOrReport(volume, record, volume.mftRecordBytes)) return OpenOutcome::readError;
   }
   if (const auto sector = clusterToSector(volume, volume.mftCluster)) {
-    if (readSectors(*sector, volume.mftRecords[0].bytes(), volume.mftRecordSectors) == readWaitEnded) {
+    if (volume.source->readSectors(*sector, volume.mftRecords[0].bytes(), volume.mftRecordSectors) == readWaitEnded) {
       return OpenOutcome::stoppedByUser;
     }
   }
@@ -81,8 +81,8 @@ std::uint32_t NtfsOpener::defaultSectorsPerCluster(std::uint64_t volumeBytes, Fs
 
 OpenOutcome NtfsOpener::locateWithoutBootSector(VolumeOpening& opening) {
   MountedVolume& volume = opening.volume;
-  DriveSettings& settings = currentDriveSettings();
-  const std::uint32_t sectorBytes = sourceBytesPerSector();
+  DriveSettings& settings = currentDriveSettings(volume);
+  const std::uint32_t sectorBytes = volume.source->sourceBytesPerSector();
   // NTFS placed by hand, or at the start of the range.
   volume.firstDataSector = 2;
   volume.clusterBase = 0;
@@ -99,15 +99,15 @@ OpenOutcome NtfsOpener::locateWithoutBootSector(VolumeOpening& opening) {
   volume.lastCluster = sectors / volume.sectorsPerCluster > 0 ? sectors / volume.sectorsPerCluster - 1 : 0;
   volume.mftRecordsPerCluster = volume.bytesPerCluster / volume.mftRecordBytes;
   for (std::size_t i = 0; i < 2; ++i) {
-    if (!allocateOrReport(volume.mftRecords[i], volume.mftRecordBytes)) return OpenOutcome::readError;
+    if (!allocateOrReport(volume, volume.mftRecords[i], volume.mftRecordBytes)) return OpenOutcome::readError;
   }
   settings.damaged = 1;
   return OpenOutcome::damagedStructure;
 }
 
-bool NtfsOpener::buildBootSector(std::uint64_t bootSector, std::uint64_t sizeHint, std::uint64_t lastSector,
+bool NtfsOpener::buildBootSector(const MountedVolume& volume, std::uint64_t bootSector, std::uint64_t sizeHint, std::uint64_t lastSector,
                                  std::span<std::uint8_t> bootOut) {
-  return probeNtfsByMft(bootSector, sizeHint, lastSector, bootOut) == 1;
+  return probeNtfsByMft(volume, bootSector, sizeHint, lastSector, bootOut) == 1;
 }
 
 }  // namespace orvicel

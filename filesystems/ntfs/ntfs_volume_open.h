@@ -24,7 +24,7 @@ class NtfsOpener : public FileSystemOpener {
   // range) without reading its structures, and marks it damaged:
   // damagedStructure, or readError when its record buffers cannot be had.
   OpenOutcome locateWithoutBootSector(VolumeOpening& opening) override;
-  bool buildBootSector(std::uint64_t bootSector, std::uint64_t sizeHint, std::uint64_t lastSector,
+  bool buildBootSector(const MountedVolume& volume, std::uint64_t bootSector, std::uint64_t sizeHint, std::uint64_t lastSector,
                        std::span<std::uint8_t> bootOut) override;
 };
 

@@ -3,6 +3,7 @@
 #include "core/activity_table.h"
 #include "disk/cluster_chain.h"
 #include "disk/disk_source.h"
+#include "disk/mounted_volume.h"
 #include "filesystems/ntfs/attributes.h"
 #include "filesystems/ntfs/mft_record.h"
 
@@ -26,7 +27,7 @@ bool findNameAt(const MountedVolume& volume, std::uint64_t cluster, std::u16stri
   if (!first || volume.mftRecordSectors == 0 || record.size() < volume.mftRecordBytes) return false;
   record = record.first(volume.mftRecordBytes);
   for (std::uint32_t i = 0; i < systemRecordsSearched; ++i) {
-    const int read = readSectors(*first + std::uint64_t{i} * volume.mftRecordSectors, std::as_writable_bytes(record),
+    const int read = volume.source->readSectors(*first + std::uint64_t{i} * volume.mftRecordSectors, std::as_writable_bytes(record),
                                  volume.mftRecordSectors);
     if (read == readWaitEnded) return false;
     if (read != readOk || !hasFileSignature(record) || !fixupsApplied(applyFixups(record))) continue;

@@ -68,8 +68,8 @@ std::uint8_t* dynListInit(DynList& list, std::uint64_t step, DynListId id) {
   return list.data;
 }
 
-std::uint8_t* AddBinToDynList(DynList& list, const void* bytes, std::size_t n) {
-  const ActivityScope activity{ActivityId::addBinToDynList};
+std::uint8_t* dynListAppendBytes(DynList& list, const void* bytes, std::size_t n) {
+  const ActivityScope activity{ActivityId::dynListAppendBytes};
   if (bytes == nullptr) return nullptr;
   // Growing at length + n + 69 >= capacity means keeping length + n + 69 < capacity.
   std::uint8_t* at = reserveTail(list, n, binaryAppendSlack + 1);

@@ -66,18 +66,18 @@ std::uint8_t* dynListInit(DynList& list, std::uint64_t step, DynListId id);
 // (valid until the next append), or null when bytes is null, the list has no
 // buffer (warning appendWithoutBuffer) or it could not grow (warning
 // resizing; the list is unchanged).
-std::uint8_t* AddBinToDynList(DynList& list, const void* bytes, std::size_t n);
+std::uint8_t* dynListAppendBytes(DynList& list, const void* bytes, std::size_t n);
 
 // Appends a text and its terminator, and one more zero unit that the length
 // does not count. Records the text as the list's last string and returns the
-// stored copy, or null as AddBinToDynList. A list of texts holds texts only.
+// stored copy, or null as dynListAppendBytes. A list of texts holds texts only.
 const char16_t* dynListAppendString(DynList& list, std::u16string_view text);
 
 // The text last stored by dynListAppendString, or null.
 const char16_t* dynListLastString(const DynList& list);
 
 // Makes room for n zeroed bytes behind the content without counting them;
-// returns the room, or null as AddBinToDynList.
+// returns the room, or null as dynListAppendBytes.
 std::uint8_t* dynListMakeRoom(DynList& list, std::uint64_t n);
 
 // Reads a compressed session block into the list: makes room for n bytes and

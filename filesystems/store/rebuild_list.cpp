@@ -72,7 +72,7 @@ int buildRebuildList(ResultLists& lists, RebuildProgress* progress) {
       if (index.contains(entry.parent.get())) continue;
       entry.parent.set(rebuildTopLevelParent);
     }
-    if (AddBinToDynList(lists.rebuildList, &entry, scanEntrySize) == nullptr) return 0;
+    if (dynListAppendBytes(lists.rebuildList, &entry, scanEntrySize) == nullptr) return 0;
   }
   if (progress != nullptr) progress->rebuildProgress(100);
   lists.rebuiltFromCount = count;

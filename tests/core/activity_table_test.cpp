@@ -24,11 +24,11 @@ TEST(ActivityScope, HoldsOneWhileRunningAndTwoHundredFiftySixOnEveryReturn) {
 TEST(ActivityScope, NestedScopesMarkTheirOwnWords) {
   const ActivityScope outer{ActivityId::buildRebuildList};
   {
-    const ActivityScope inner{ActivityId::addBinToDynList};
+    const ActivityScope inner{ActivityId::dynListAppendBytes};
     EXPECT_EQ(wordOf(ActivityId::buildRebuildList), activityRunning);
-    EXPECT_EQ(wordOf(ActivityId::addBinToDynList), activityRunning);
+    EXPECT_EQ(wordOf(ActivityId::dynListAppendBytes), activityRunning);
   }
-  EXPECT_EQ(wordOf(ActivityId::addBinToDynList), activityReturned);
+  EXPECT_EQ(wordOf(ActivityId::dynListAppendBytes), activityReturned);
   EXPECT_EQ(wordOf(ActivityId::buildRebuildList), activityRunning);
 }
 

@@ -19,7 +19,7 @@ TEST(AllocationFailureText, NamesWhichKindOfAllocationFailedUnderItsCaption) {
        u"Orvicel"},
       {AllocationFailure::allocating, u"Memory allocation problem - cannot allocate memory by operating system (P2)",
        u"Orvicel"},
-      {AllocationFailure::appendWithoutBuffer, u"!-AddBinToDynList", u""},
+      {AllocationFailure::appendWithoutBuffer, u"!-dynListAppendBytes", u""},
       {AllocationFailure::none, u"", u""},
   };
   for (const Case& c : cases) {

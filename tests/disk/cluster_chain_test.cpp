@@ -8,6 +8,8 @@
 #include "core/little_endian.h"
 #include "disk/cluster_chain.h"
 #include "disk/disk_source.h"
+#include "core/little_endian.h"
+#include "tests/support/test_disk.h"
 #include "tests/disk/fake_device.h"
 #include "tests/support/param_names.h"
 
@@ -189,7 +191,7 @@ class ChainReadTest : public ::testing::Test {
   void SetUp() override {
     resetDiskState();
     openFakeSource();
-    MountedVolume& v = mountedVolume();
+    MountedVolume& v = testDisk().volume;
     v.fsKind = FsKind::fat16;
     v.sectorsPerCluster = 2;
     v.bytesPerCluster = 1024;
@@ -203,7 +205,7 @@ class ChainReadTest : public ::testing::Test {
   void TearDown() override { resetDiskState(); }
 
   void link(std::uint32_t cluster, std::uint16_t value) {
-    storeLittleEndian<std::uint16_t>(reinterpret_cast<std::uint8_t*>(mountedVolume().fat.data()) + cluster * 2, value);
+    storeLittleEndian<std::uint16_t>(reinterpret_cast<std::uint8_t*>(testDisk().volume.fat.data()) + cluster * 2, value);
   }
 
   std::shared_ptr<FakeDisk> disk = std::make_shared<FakeDisk>(512);
@@ -217,7 +219,7 @@ TEST_F(ChainReadTest, ReadsAFragmentedChainInOrderWithZerosAfterItsEnd) {
   link(20, 21);
   link(21, 0xFFFF);
   std::vector<std::byte> buffer(4 * 1024 + 512, std::byte{0xCC});
-  ASSERT_EQ(readClusterChain(10, buffer, 0), readOk);
+  ASSERT_EQ(readClusterChain(testDisk().volume, 10, buffer, 0), readOk);
   const std::uint64_t sectors[] = {56, 57, 58, 59, 76, 77, 78, 79};
   for (std::size_t i = 0; i < 8; ++i) {
     EXPECT_TRUE(disk->holdsPattern(std::span<const std::byte>(buffer).subspan(i * 512, 512), sectors[i])) << i;
@@ -229,34 +231,34 @@ TEST_F(ChainReadTest, APartOfAClusterIsCopiedFromItsFront) {
   link(10, 11);
   link(11, 0xFFFF);
   std::vector<std::byte> buffer(1024 + 300);
-  ASSERT_EQ(readClusterChain(10, buffer, 1024 + 300), readOk);
+  ASSERT_EQ(readClusterChain(testDisk().volume, 10, buffer, 1024 + 300), readOk);
   EXPECT_TRUE(disk->holdsPattern(std::span<const std::byte>(buffer).subspan(1024, 300), 58));
 }
 
 TEST_F(ChainReadTest, MoreBytesThanTheChainOrTheBufferHoldIsRefused) {
   link(10, 0xFFFF);
   std::vector<std::byte> buffer(4096);
-  EXPECT_EQ(readClusterChain(10, buffer, 2048), readFailed);
+  EXPECT_EQ(readClusterChain(testDisk().volume, 10, buffer, 2048), readFailed);
   std::vector<std::byte> small(1000);
-  EXPECT_EQ(readClusterChain(10, small, 0), readFailed);
+  EXPECT_EQ(readClusterChain(testDisk().volume, 10, small, 0), readFailed);
 }
 
 TEST_F(ChainReadTest, ALoopingChainIsReadOnceAround) {
   link(10, 11);
   link(11, 10);
   std::vector<std::byte> buffer(2 * 1024 + 512);
-  ASSERT_EQ(readClusterChain(10, buffer, 0), readOk);
+  ASSERT_EQ(readClusterChain(testDisk().volume, 10, buffer, 0), readOk);
   EXPECT_TRUE(disk->holdsPattern(std::span<const std::byte>(buffer).subspan(1024, 512), 58));
 }
 
 TEST_F(ChainReadTest, ClusterReadsGoThroughTheVolumesGeometry) {
   std::vector<std::byte> buffer(3 * 1024);
-  ASSERT_EQ(readClusters(5, buffer, 3), readOk);
+  ASSERT_EQ(readClusters(testDisk().volume, 5, buffer, 3), readOk);
   EXPECT_TRUE(disk->holdsPattern(std::span<const std::byte>(buffer).first(512), 46));
-  EXPECT_EQ(readClusterSector(101, buffer), 1);
-  EXPECT_EQ(readClusterSector(102, buffer), 0);
+  EXPECT_EQ(readClusterSector(testDisk().volume, 101, buffer), 1);
+  EXPECT_EQ(readClusterSector(testDisk().volume, 102, buffer), 0);
   disk->badSectors = {46};
-  EXPECT_EQ(readClusterSector(5, buffer), 0);
+  EXPECT_EQ(readClusterSector(testDisk().volume, 5, buffer), 0);
 }
 
 }  // namespace

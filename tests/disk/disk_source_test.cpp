@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "disk/disk_source.h"
-#include "disk/mounted_volume.h"
+#include "tests/support/test_disk.h"
 #include "tests/disk/fake_device.h"
 
 namespace orvicel::test {
@@ -53,8 +53,8 @@ class DiskSourceTest : public ::testing::Test {
   }
   void TearDown() override {
     // Every path out of a read leaves deviceLock free.
-    ASSERT_TRUE(deviceLock().try_lock());
-    deviceLock().unlock();
+    ASSERT_TRUE(testDisk().source.deviceLock().try_lock());
+    testDisk().source.deviceLock().unlock();
     resetDiskState();
   }
 
@@ -65,13 +65,13 @@ class DiskSourceTest : public ::testing::Test {
 };
 
 TEST_F(DiskSourceTest, ReadsTheSectorsAtThePartitionBase) {
-  setPartitionBase(100);
+  testDisk().source.setPartitionBase(100);
   auto buffer = staleBuffer(4);
   SectorReadInfo info;
-  ASSERT_EQ(readSectors(3, buffer, 4, &info), readOk);
+  ASSERT_EQ(testDisk().source.readSectors(3, buffer, 4, &info), readOk);
   EXPECT_EQ(info.sectorsValid, 4u);
   for (std::uint32_t i = 0; i < 4; ++i) EXPECT_TRUE(disk->holdsPattern(slot(buffer, i), 103 + i)) << i;
-  EXPECT_EQ(diskSourceInfo().positionCache, 107u * sectorBytes);
+  EXPECT_EQ(testDisk().source.diskSourceInfo().positionCache, 107u * sectorBytes);
 }
 
 struct ClipCase {
@@ -87,11 +87,11 @@ class VolumeClipTest : public DiskSourceTest, public ::testing::WithParamInterfa
 // on it reads one sector, one starting after it fails without reading.
 TEST_P(VolumeClipTest, ClipsToTheVolumesLastSector) {
   const ClipCase c = GetParam();
-  mountedVolume().lastSector = 99;
+  testDisk().volume.lastSector = 99;
   auto buffer = staleBuffer(c.count);
   SectorReadInfo info;
   const int readsBefore = disk->reads.load();
-  EXPECT_EQ(readSectors(c.lba, buffer, c.count, &info), c.result);
+  EXPECT_EQ(testDisk().source.readSectors(c.lba, buffer, c.count, &info), c.result);
   EXPECT_EQ(info.sectorsValid, c.valid);
   for (std::uint32_t i = 0; i < c.valid; ++i) EXPECT_TRUE(disk->holdsPattern(slot(buffer, i), c.lba + i));
   // What was cut off is zeros, never what the buffer held before.
@@ -110,40 +110,40 @@ INSTANTIATE_TEST_SUITE_P(Cases, VolumeClipTest,
                          });
 
 TEST_F(DiskSourceTest, AReadMayEndAtTheSourceBoundButNotPastIt) {
-  setPartitionBase(10);
-  setSectorBound(50);
+  testDisk().source.setPartitionBase(10);
+  testDisk().source.setSectorBound(50);
   auto buffer = staleBuffer(8);
-  EXPECT_EQ(readSectors(32, buffer, 8), readOk);  // absolute 42..49
+  EXPECT_EQ(testDisk().source.readSectors(32, buffer, 8), readOk);  // absolute 42..49
   const int readsBefore = disk->reads.load();
-  EXPECT_EQ(readSectors(33, buffer, 8), readFailed);
-  EXPECT_EQ(readSectors(41, buffer, 1), readFailed);
+  EXPECT_EQ(testDisk().source.readSectors(33, buffer, 8), readFailed);
+  EXPECT_EQ(testDisk().source.readSectors(41, buffer, 1), readFailed);
   EXPECT_EQ(disk->reads.load(), readsBefore) << "a read past the bound must not reach the device";
 }
 
 TEST_F(DiskSourceTest, ABufferTooSmallForTheRequestIsRefusedUnread) {
   std::vector<std::byte> buffer(3 * sectorBytes);
-  EXPECT_EQ(readSectors(0, buffer, 4), readFailed);
+  EXPECT_EQ(testDisk().source.readSectors(0, buffer, 4), readFailed);
   EXPECT_EQ(disk->reads.load(), 0);
 }
 
 TEST_F(DiskSourceTest, RequestsWhoseBytesOverflowAreRefused) {
   std::vector<std::byte> buffer(sectorBytes);
-  setPartitionBase(~std::uint64_t{0} - 2);
-  EXPECT_EQ(readSectors(5, buffer, 1), readFailed);
-  setPartitionBase(0);
-  EXPECT_EQ(readSectors(~std::uint64_t{0} / sectorBytes, buffer, 1), readFailed);
+  testDisk().source.setPartitionBase(~std::uint64_t{0} - 2);
+  EXPECT_EQ(testDisk().source.readSectors(5, buffer, 1), readFailed);
+  testDisk().source.setPartitionBase(0);
+  EXPECT_EQ(testDisk().source.readSectors(~std::uint64_t{0} / sectorBytes, buffer, 1), readFailed);
   EXPECT_EQ(disk->reads.load(), 0);
 }
 
 TEST_F(DiskSourceTest, NothingIsReadWithoutASourceOrWhileStopAllIsSet) {
   auto buffer = staleBuffer(2);
-  readErrorState().setStopAll(true);
-  EXPECT_EQ(readSectors(0, buffer, 2), readFailed);
+  testDisk().source.readErrorState().setStopAll(true);
+  EXPECT_EQ(testDisk().source.readSectors(0, buffer, 2), readFailed);
   EXPECT_TRUE(allZero(buffer)) << "a failed read leaves no earlier data behind";
-  readErrorState().setStopAll(false);
-  closeSource();
+  testDisk().source.readErrorState().setStopAll(false);
+  testDisk().source.closeSource();
   buffer = staleBuffer(2);
-  EXPECT_EQ(readSectors(0, buffer, 2), readFailed);
+  EXPECT_EQ(testDisk().source.readSectors(0, buffer, 2), readFailed);
   EXPECT_TRUE(allZero(buffer));
   EXPECT_EQ(disk->reads.load(), 0);
 }
@@ -156,25 +156,25 @@ TEST_F(DiskSourceTest, AFileThatEndsInsideTheRequestCountsAsReadWithZerosBeyondI
   openFakeSource();
   auto buffer = staleBuffer(4);
   SectorReadInfo info;
-  ASSERT_EQ(readSectors(0, buffer, 4, &info), readOk);
+  ASSERT_EQ(testDisk().source.readSectors(0, buffer, 4, &info), readOk);
   EXPECT_EQ(info.sectorsValid, 2u);
   EXPECT_TRUE(disk->holdsPattern(slot(buffer, 0), 0));
   EXPECT_TRUE(allZero(std::span<const std::byte>(buffer).subspan(1000)));
   // Past the file's end there is nothing: no read, not a buffer of zeros
   // passed off as data.
-  EXPECT_EQ(readSectors(2, buffer, 1, &info), readFailed);
+  EXPECT_EQ(testDisk().source.readSectors(2, buffer, 1, &info), readFailed);
   EXPECT_EQ(info.sectorsValid, 0u);
 }
 
 TEST_F(DiskSourceTest, ABadSectorIsZeroFilledAndCountedWhileTheOthersAreRead) {
-  setPartitionBase(100);
-  mountedVolume().sectorsPerCluster = 4;
-  mountedVolume().clusterBase = 2;
-  mountedVolume().firstDataSector = 10;
+  testDisk().source.setPartitionBase(100);
+  testDisk().volume.sectorsPerCluster = 4;
+  testDisk().volume.clusterBase = 2;
+  testDisk().volume.firstDataSector = 10;
   disk->badSectors = {105};
   auto buffer = staleBuffer(8);
   SectorReadInfo info;
-  EXPECT_EQ(readSectors(2, buffer, 8, &info), readFailed);
+  EXPECT_EQ(testDisk().source.readSectors(2, buffer, 8, &info), readFailed);
   EXPECT_EQ(info.sectorsValid, 8u);
   EXPECT_EQ(info.sectorsUnreadable, 1u);
   for (std::uint32_t i = 0; i < 8; ++i) {
@@ -184,10 +184,10 @@ TEST_F(DiskSourceTest, ABadSectorIsZeroFilledAndCountedWhileTheOthersAreRead) {
       EXPECT_TRUE(disk->holdsPattern(slot(buffer, i), 102 + i)) << i;
     }
   }
-  EXPECT_EQ(readErrorState().errorCount(), 1u);
-  EXPECT_EQ(readErrorState().lastErrorSector(), 5u);   // relative to the base
-  EXPECT_EQ(readErrorState().lastErrorCluster(), 0u);  // (5 - 2) / 4
-  EXPECT_EQ(diskSourceInfo().positionCache, noSector);
+  EXPECT_EQ(testDisk().source.readErrorState().errorCount(), 1u);
+  EXPECT_EQ(testDisk().source.readErrorState().lastErrorSector(), 5u);   // relative to the base
+  EXPECT_EQ(testDisk().source.readErrorState().lastErrorCluster(), 0u);  // (5 - 2) / 4
+  EXPECT_EQ(testDisk().source.diskSourceInfo().positionCache, noSector);
 }
 
 TEST_F(DiskSourceTest, ABlockThatFailsOnceButReadsSectorBySectorIsWhole) {
@@ -215,86 +215,41 @@ TEST_F(DiskSourceTest, ABlockThatFailsOnceButReadsSectorBySectorIsWhole) {
     bool failed_ = false;
   };
   auto shared = disk;
-  setSectorDeviceOpener([shared](std::u16string_view, DeviceAccess)
+  testDisk().source.setSectorDeviceOpener([shared](std::u16string_view, DeviceAccess)
                             -> platform::SystemResult<std::unique_ptr<platform::SectorDevice>> {
     return std::unique_ptr<platform::SectorDevice>(std::make_unique<FlakyOnce>(shared));
   });
   openFakeSource();
   auto buffer = staleBuffer(4);
-  EXPECT_EQ(readSectors(8, buffer, 4), readOk);
+  EXPECT_EQ(testDisk().source.readSectors(8, buffer, 4), readOk);
   for (std::uint32_t i = 0; i < 4; ++i) EXPECT_TRUE(disk->holdsPattern(slot(buffer, i), 8 + i));
-  EXPECT_EQ(readErrorState().errorCount(), 0u);
+  EXPECT_EQ(testDisk().source.readErrorState().errorCount(), 0u);
 }
 
-struct AudienceCase {
-  const char* name;
-  ReadErrorAudience audience;
-  bool skipReadErrors;
-  std::vector<ReadErrorWindow> dialogs;  // per error
-  std::vector<WarningOwner> warning;     // after the 21st error
-};
-
-class WarningRuleTest : public DiskSourceTest, public ::testing::WithParamInterface<AudienceCase> {};
-
-// Every error updates the dialogs of the visible windows; the warning comes
-// with the 21st error of a mount, once, and never during the enumeration.
-TEST_P(WarningRuleTest, ShowsDialogsAndTheWarningOnce) {
-  const AudienceCase& c = GetParam();
-  events.audience = c.audience;
-  readErrorState().setSkipReadErrors(c.skipReadErrors);
-  for (std::uint64_t s = 0; s < 22; ++s) disk->badSectors.insert(s);
+// Each unreadable sector is told once, counted, with the number of the
+// mount so far; the count starts afresh with a new mount.
+TEST_F(DiskSourceTest, EachUnreadableSectorIsToldWithTheMountsCount) {
+  for (std::uint64_t s = 0; s < 3; ++s) disk->badSectors.insert(s);
   auto buffer = staleBuffer(1);
-  for (std::uint64_t s = 0; s < 20; ++s) ASSERT_EQ(readSectors(s, buffer, 1), readFailed);
-  EXPECT_TRUE(events.warnings.empty()) << "not before the 21st error";
-  ASSERT_EQ(readSectors(20, buffer, 1), readFailed);
-  EXPECT_EQ(events.warnings, c.warning);
-  ASSERT_EQ(readSectors(21, buffer, 1), readFailed);
-  EXPECT_EQ(events.warnings, c.warning) << "the 22nd error gives no second warning";
-
-  ASSERT_EQ(events.shown.size(), 22 * c.dialogs.size());
-  for (std::size_t i = 0; i < c.dialogs.size(); ++i) EXPECT_EQ(events.shown[i].window, c.dialogs[i]);
-  if (!events.shown.empty()) {
-    EXPECT_EQ(events.shown.back().report.errorCount, 22u);
-    EXPECT_EQ(events.shown.back().report.sector, 21u);
+  for (std::uint64_t s = 0; s < 3; ++s) ASSERT_EQ(testDisk().source.readSectors(s, buffer, 1), readFailed);
+  ASSERT_EQ(events.unreadable.size(), 3u);
+  for (std::uint64_t s = 0; s < 3; ++s) {
+    EXPECT_EQ(events.unreadable[s].sector, s);
+    EXPECT_EQ(events.unreadable[s].errorCount, s + 1);
   }
-
-  // A new mount starts counting afresh and may warn again.
-  readErrorState().resetForMount();
-  events.warnings.clear();
-  for (std::uint64_t s = 0; s < 21; ++s) ASSERT_EQ(readSectors(s, buffer, 1), readFailed);
-  EXPECT_EQ(events.warnings, c.warning);
+  testDisk().source.readErrorState().resetForMount();
+  ASSERT_EQ(testDisk().source.readSectors(2, buffer, 1), readFailed);
+  EXPECT_EQ(events.unreadable.back().errorCount, 1u);
 }
-
-ReadErrorAudience audience(bool start, bool explorer, bool search, bool pause = false) {
-  ReadErrorAudience a;
-  a.startWindowVisible = start;
-  a.explorerVisible = explorer;
-  a.partitionSearchVisible = search;
-  a.scanPauseRequested = pause;
-  return a;
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, WarningRuleTest,
-    ::testing::Values(
-        AudienceCase{"Exploring", audience(false, true, false), false, {ReadErrorWindow::explorer},
-                     {WarningOwner::explorerErrorDialog}},
-        AudienceCase{"Enumerating", audience(true, false, false), false, {ReadErrorWindow::startWindow}, {}},
-        AudienceCase{"Searching", audience(false, false, true), false, {ReadErrorWindow::partitionSearch},
-                     {WarningOwner::partitionSearchErrorDialog}},
-        AudienceCase{"SkippingWhileExploring", audience(false, true, false), true, {}, {WarningOwner::explorer}},
-        AudienceCase{"SkippingWithNoWindow", audience(false, false, false), true, {}, {WarningOwner::desktop}},
-        AudienceCase{"PausingScan", audience(false, true, true, true), false, {}, {WarningOwner::partitionSearch}}),
-    [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(DiskSourceTest, AnImagingJobThatWasAbortedEndsTheSalvagePass) {
   disk->badSectors = {2, 3};
   events.imagingAborted = true;
   auto buffer = staleBuffer(6);
   SectorReadInfo info;
-  EXPECT_EQ(readSectors(0, buffer, 6, &info), readFailed);
+  EXPECT_EQ(testDisk().source.readSectors(0, buffer, 6, &info), readFailed);
   EXPECT_EQ(events.imagingFailures, (std::vector<std::uint64_t>{2}));
-  EXPECT_EQ(readErrorState().errorCount(), 0u);
+  EXPECT_EQ(testDisk().source.readErrorState().errorCount(), 0u);
   EXPECT_EQ(info.sectorsValid, 3u);
   EXPECT_TRUE(disk->holdsPattern(slot(buffer, 1), 1));
   EXPECT_TRUE(allZero(std::span<const std::byte>(buffer).subspan(2 * sectorBytes))) << "the sectors not reached";
@@ -306,7 +261,7 @@ TEST_F(DiskSourceTest, ADevicePulledDuringAReadIsWaitedForAndTheReadResumes) {
   disk->disconnect(30);  // 30 failed reopening attempts, then back
   auto buffer = staleBuffer(4);
   SectorReadInfo info;
-  EXPECT_EQ(readSectors(40, buffer, 4, &info), readOk);
+  EXPECT_EQ(testDisk().source.readSectors(40, buffer, 4, &info), readOk);
   for (std::uint32_t i = 0; i < 4; ++i) EXPECT_TRUE(disk->holdsPattern(slot(buffer, i), 40 + i));
   EXPECT_EQ(events.waitsStarted.load(), 1);
   EXPECT_EQ(events.waitsEnded.load(), 1);
@@ -314,13 +269,13 @@ TEST_F(DiskSourceTest, ADevicePulledDuringAReadIsWaitedForAndTheReadResumes) {
   EXPECT_TRUE(events.lastWaitShowedDriveName);
   EXPECT_TRUE(events.lockHeldAtWaitStart);
   EXPECT_GE(events.waitPolls.load(), 30);
-  EXPECT_EQ(sourceState(), SourceState::device);
-  EXPECT_FALSE(waitingForDevice());
-  EXPECT_EQ(readErrorState().errorCount(), 0u) << "a disconnect is no read error";
+  EXPECT_EQ(testDisk().source.sourceState(), SourceState::device);
+  EXPECT_FALSE(testDisk().source.waitingForDevice());
+  EXPECT_EQ(testDisk().source.readErrorState().errorCount(), 0u) << "a disconnect is no read error";
   // Reopened by the path it was opened with, and still for reading only.
   for (const auto& path : opener.paths()) EXPECT_EQ(path, u"\\\\.\\PhysicalDrive7");
-  EXPECT_EQ(diskSourceInfo().access, DeviceAccess::readOnly);
-  EXPECT_EQ(diskSourceInfo().positionCache, 44u * sectorBytes);
+  EXPECT_EQ(testDisk().source.diskSourceInfo().access, DeviceAccess::readOnly);
+  EXPECT_EQ(testDisk().source.diskSourceInfo().positionCache, 44u * sectorBytes);
 }
 
 TEST_F(DiskSourceTest, OtherReadersFailAtOnceWhileOneWaitsAndTheUserCancelGives3) {
@@ -328,24 +283,24 @@ TEST_F(DiskSourceTest, OtherReadersFailAtOnceWhileOneWaitsAndTheUserCancelGives3
   std::atomic<int> result{-1};
   std::thread waiter([&] {
     auto buffer = staleBuffer(2);
-    result = readSectors(10, buffer, 2);
+    result = testDisk().source.readSectors(10, buffer, 2);
   });
-  ASSERT_TRUE(eventually([] { return waitingForDevice(); }));
+  ASSERT_TRUE(eventually([] { return testDisk().source.waitingForDevice(); }));
 
   auto buffer = staleBuffer(1);
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(readSectors(0, buffer, 1), readFailed);
+  EXPECT_EQ(testDisk().source.readSectors(0, buffer, 1), readFailed);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << "must not queue behind the wait";
   EXPECT_EQ(result.load(), -1) << "the first reader still waits";
 
-  cancelDeviceWait();  // the user's Yes
+  testDisk().source.cancelDeviceWait();  // the user's Yes
   waiter.join();
   EXPECT_EQ(result.load(), readWaitEnded);
   EXPECT_FALSE(events.lastWaitEndedWithDevice);
-  EXPECT_FALSE(waitingForDevice());
+  EXPECT_FALSE(testDisk().source.waitingForDevice());
   // The source is lost until the next mount: further reads fail without a wait.
-  EXPECT_EQ(sourceState(), SourceState::lost);
-  EXPECT_EQ(readSectors(0, buffer, 1), readFailed);
+  EXPECT_EQ(testDisk().source.sourceState(), SourceState::lost);
+  EXPECT_EQ(testDisk().source.readSectors(0, buffer, 1), readFailed);
   EXPECT_EQ(events.waitsStarted.load(), 1);
 }
 
@@ -358,22 +313,22 @@ TEST_F(DiskSourceTest, AReaderAlreadyBlockedOnTheLockGivesUpWhenTheHolderStartsW
   {
     // Both readers start while the lock is taken, so both block on it; the
     // one that gets it next meets the pulled device and waits.
-    std::unique_lock<std::timed_mutex> held(deviceLock());
+    std::unique_lock<std::timed_mutex> held(testDisk().source.deviceLock());
     one = std::thread([&] {
       auto buffer = staleBuffer(1);
-      first = readSectors(1, buffer, 1);
+      first = testDisk().source.readSectors(1, buffer, 1);
     });
     two = std::thread([&] {
       auto buffer = staleBuffer(1);
-      second = readSectors(2, buffer, 1);
+      second = testDisk().source.readSectors(2, buffer, 1);
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
-  ASSERT_TRUE(eventually([] { return waitingForDevice(); }));
+  ASSERT_TRUE(eventually([] { return testDisk().source.waitingForDevice(); }));
   // The other one does not queue for the whole wait.
   EXPECT_TRUE(eventually([&] { return first.load() != -1 || second.load() != -1; }));
-  EXPECT_TRUE(waitingForDevice());
-  abortDeviceWait();
+  EXPECT_TRUE(testDisk().source.waitingForDevice());
+  testDisk().source.abortDeviceWait();
   one.join();
   two.join();
   EXPECT_EQ(std::min(first.load(), second.load()), readFailed);
@@ -385,20 +340,20 @@ TEST_F(DiskSourceTest, AWindowsAbortEndsTheWaitWith3) {
   std::atomic<int> result{-1};
   std::thread waiter([&] {
     auto buffer = staleBuffer(1);
-    result = readSectors(0, buffer, 1);
+    result = testDisk().source.readSectors(0, buffer, 1);
   });
-  ASSERT_TRUE(eventually([] { return waitingForDevice(); }));
-  abortDeviceWait();
+  ASSERT_TRUE(eventually([] { return testDisk().source.waitingForDevice(); }));
+  testDisk().source.abortDeviceWait();
   waiter.join();
   EXPECT_EQ(result.load(), readWaitEnded);
 }
 
 TEST_F(DiskSourceTest, ACancelRaisedBeforeAReadHasNoEffectOnIt) {
-  cancelDeviceWait();
-  abortDeviceWait();
+  testDisk().source.cancelDeviceWait();
+  testDisk().source.abortDeviceWait();
   disk->disconnect(3);
   auto buffer = staleBuffer(1);
-  EXPECT_EQ(readSectors(7, buffer, 1), readOk);
+  EXPECT_EQ(testDisk().source.readSectors(7, buffer, 1), readOk);
   EXPECT_TRUE(disk->holdsPattern(slot(buffer, 0), 7));
 }
 
@@ -407,10 +362,10 @@ TEST_F(DiskSourceTest, ClosingTheSourceEndsAWait) {
   std::atomic<int> result{-1};
   std::thread waiter([&] {
     auto buffer = staleBuffer(1);
-    result = readSectors(0, buffer, 1);
+    result = testDisk().source.readSectors(0, buffer, 1);
   });
-  ASSERT_TRUE(eventually([] { return waitingForDevice(); }));
-  closeSource();
+  ASSERT_TRUE(eventually([] { return testDisk().source.waitingForDevice(); }));
+  testDisk().source.closeSource();
   waiter.join();
   EXPECT_EQ(result.load(), readWaitEnded);
 }
@@ -421,7 +376,7 @@ TEST_F(DiskSourceTest, ADeviceThatOpensWithoutASizeIsNotBackYet) {
   std::atomic<int> result{-1};
   std::thread waiter([&] {
     auto buffer = staleBuffer(1);
-    result = readSectors(3, buffer, 1);
+    result = testDisk().source.readSectors(3, buffer, 1);
   });
   ASSERT_TRUE(eventually([&] { return disk->opens.load() >= 3; }));
   EXPECT_EQ(result.load(), -1);
@@ -438,23 +393,23 @@ TEST_F(DiskSourceTest, ADevicePulledDuringTheSalvagePassIsWaitedForThere) {
   SectorReadInfo info;
   // The block fails at 20; the pass reads 20 (bad), 21, then 22 pulls the
   // device; after the wait 22 and 23 are read from the device that came back.
-  EXPECT_EQ(readSectors(19, buffer, 4, &info), readFailed);
+  EXPECT_EQ(testDisk().source.readSectors(19, buffer, 4, &info), readFailed);
   EXPECT_EQ(info.sectorsUnreadable, 1u);
   EXPECT_TRUE(disk->holdsPattern(slot(buffer, 0), 19));
   EXPECT_TRUE(allZero(slot(buffer, 1)));
   EXPECT_TRUE(disk->holdsPattern(slot(buffer, 2), 21));
   EXPECT_TRUE(disk->holdsPattern(slot(buffer, 3), 22));
   EXPECT_EQ(events.waitsStarted.load(), 1);
-  EXPECT_EQ(readErrorState().errorCount(), 1u);
+  EXPECT_EQ(testDisk().source.readErrorState().errorCount(), 1u);
 }
 
 TEST_F(DiskSourceTest, ReadSectorsAtUsesItsOwnBaseAndLeavesTheSourcesAlone) {
-  setPartitionBase(100);
-  mountedVolume().lastSector = 9;
+  testDisk().source.setPartitionBase(100);
+  testDisk().volume.lastSector = 9;
   auto buffer = staleBuffer(2);
-  ASSERT_EQ(readSectorsAt(60, buffer, 2, 0), readOk);  // beyond the volume's last sector: not its business
+  ASSERT_EQ(testDisk().source.readSectorsAt(60, buffer, 2, 0), readOk);  // beyond the volume's last sector: not its business
   EXPECT_TRUE(disk->holdsPattern(slot(buffer, 0), 60));
-  EXPECT_EQ(partitionBase(), 100u);
+  EXPECT_EQ(testDisk().source.partitionBase(), 100u);
 }
 
 // --- The imaging read. ---
@@ -473,13 +428,13 @@ class ImagingRecorder final : public ImagingReadEvents {
 };
 
 TEST_F(DiskSourceTest, TheImagingReadCutsARequestToTheBoundInsteadOfFailing) {
-  setPartitionBase(10);
-  setSectorBound(50);
+  testDisk().source.setPartitionBase(10);
+  testDisk().source.setSectorBound(50);
   ImagingReadState state;
   state.skipLevel = 2;
   auto buffer = staleBuffer(8);
   SectorReadInfo info;
-  ASSERT_EQ(readSectorsForImage(36, buffer, 8, state, &info), readOk);  // absolute 46..53 -> 46..49
+  ASSERT_EQ(testDisk().source.readSectorsForImage(36, buffer, 8, state, &info), readOk);  // absolute 46..53 -> 46..49
   EXPECT_EQ(info.sectorsValid, 4u);
   EXPECT_TRUE(disk->holdsPattern(slot(buffer, 3), 49));
   EXPECT_TRUE(allZero(std::span<const std::byte>(buffer).subspan(4 * sectorBytes)));
@@ -487,23 +442,23 @@ TEST_F(DiskSourceTest, TheImagingReadCutsARequestToTheBoundInsteadOfFailing) {
 }
 
 TEST_F(DiskSourceTest, TheImagingReadAtOrBeyondTheBoundReadsNothing) {
-  setSectorBound(50);
+  testDisk().source.setSectorBound(50);
   ImagingReadState state;
   auto buffer = staleBuffer(4);
-  EXPECT_EQ(readSectorsForImage(50, buffer, 4, state), readFailed);
-  EXPECT_EQ(readSectorsForImage(~std::uint64_t{0} - 1, buffer, 4, state), readFailed);
+  EXPECT_EQ(testDisk().source.readSectorsForImage(50, buffer, 4, state), readFailed);
+  EXPECT_EQ(testDisk().source.readSectorsForImage(~std::uint64_t{0} - 1, buffer, 4, state), readFailed);
   EXPECT_EQ(disk->reads.load(), 0);
 }
 
 TEST_F(DiskSourceTest, TheImagingPassZeroFillsAndLogsEachBadSector) {
-  setPartitionBase(100);
+  testDisk().source.setPartitionBase(100);
   disk->badSectors = {102, 105};
   ImagingRecorder recorder;
   ImagingReadState state;
   state.events = &recorder;
   auto buffer = staleBuffer(8);
   SectorReadInfo info;
-  EXPECT_EQ(readSectorsForImage(0, buffer, 8, state, &info), readFailed);
+  EXPECT_EQ(testDisk().source.readSectorsForImage(0, buffer, 8, state, &info), readFailed);
   EXPECT_EQ(info.sectorsUnreadable, 2u);
   ASSERT_EQ(recorder.logged.size(), 2u);
   EXPECT_EQ(recorder.logged[0].absolute, 102u);
@@ -519,7 +474,7 @@ TEST_F(DiskSourceTest, TheImagingPassZeroFillsAndLogsEachBadSector) {
       EXPECT_TRUE(disk->holdsPattern(slot(buffer, i), 100 + i)) << i;
     }
   }
-  EXPECT_EQ(readErrorState().errorCount(), 0u) << "the job counts its own errors";
+  EXPECT_EQ(testDisk().source.readErrorState().errorCount(), 0u) << "the job counts its own errors";
 }
 
 TEST_F(DiskSourceTest, InSkipModeTheFirstBadSectorEndsTheImagingPass) {
@@ -529,7 +484,7 @@ TEST_F(DiskSourceTest, InSkipModeTheFirstBadSectorEndsTheImagingPass) {
   state.events = &recorder;
   state.skipping = true;
   auto buffer = staleBuffer(8);
-  EXPECT_EQ(readSectorsForImage(0, buffer, 8, state), readFailed);
+  EXPECT_EQ(testDisk().source.readSectorsForImage(0, buffer, 8, state), readFailed);
   EXPECT_EQ(recorder.logged.size(), 1u);
   EXPECT_TRUE(disk->holdsPattern(slot(buffer, 2), 2));
   EXPECT_TRUE(allZero(std::span<const std::byte>(buffer).subspan(3 * sectorBytes))) << "the rest stays zeros";
@@ -542,7 +497,7 @@ TEST_F(DiskSourceTest, AnAbortedImagingJobEndsItsPass) {
   ImagingReadState state;
   state.events = &recorder;
   auto buffer = staleBuffer(4);
-  EXPECT_EQ(readSectorsForImage(0, buffer, 4, state), readFailed);
+  EXPECT_EQ(testDisk().source.readSectorsForImage(0, buffer, 4, state), readFailed);
   EXPECT_EQ(recorder.logged.size(), 1u);
 }
 
@@ -550,7 +505,7 @@ TEST_F(DiskSourceTest, TheImagingWaitShowsNoDriveName) {
   disk->disconnect(2);
   ImagingReadState state;
   auto buffer = staleBuffer(1);
-  EXPECT_EQ(readSectorsForImage(4, buffer, 1, state), readOk);
+  EXPECT_EQ(testDisk().source.readSectorsForImage(4, buffer, 1, state), readOk);
   EXPECT_EQ(events.waitsStarted.load(), 1);
   EXPECT_FALSE(events.lastWaitShowedDriveName);
 }
@@ -559,8 +514,8 @@ TEST_F(DiskSourceTest, TheImagingWaitShowsNoDriveName) {
 
 TEST_F(DiskSourceTest, ASourceOpenedForReadingTakesNoWrites) {
   const std::vector<std::byte> data(sectorBytes, std::byte{0x5A});
-  EXPECT_EQ(diskSourceInfo().access, DeviceAccess::readOnly);
-  EXPECT_EQ(writeSectors(4, data, 1), 0);
+  EXPECT_EQ(testDisk().source.diskSourceInfo().access, DeviceAccess::readOnly);
+  EXPECT_EQ(testDisk().source.writeSectors(4, data, 1), 0);
   EXPECT_EQ(disk->writes.load(), 0);
   EXPECT_TRUE(disk->holdsPattern(std::span<const std::byte>(disk->bytes).subspan(4 * sectorBytes, sectorBytes), 4));
 }
@@ -577,9 +532,9 @@ class WriteRangeTest : public DiskSourceTest, public ::testing::WithParamInterfa
 TEST_P(WriteRangeTest, WritesOnlyInsideTheSource) {
   const WriteCase c = GetParam();
   openFakeSource(DeviceAccess::readWrite);
-  setPartitionBase(100);  // writes are absolute: the base must not matter
+  testDisk().source.setPartitionBase(100);  // writes are absolute: the base must not matter
   const std::vector<std::byte> data(c.dataSectors * sectorBytes, std::byte{0x5A});
-  EXPECT_EQ(writeSectors(c.lba, data, c.count), c.result);
+  EXPECT_EQ(testDisk().source.writeSectors(c.lba, data, c.count), c.result);
   EXPECT_EQ(disk->writes.load(), c.result);
   if (c.result == 1) {
     EXPECT_EQ(disk->bytes[static_cast<std::size_t>(c.lba * sectorBytes)], std::byte{0x5A});
@@ -597,10 +552,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, WriteRangeTest,
 
 TEST_F(DiskSourceTest, WritesStopAtTheSourcesBoundToo) {
   openFakeSource(DeviceAccess::readWrite);
-  setSectorBound(100);
+  testDisk().source.setSectorBound(100);
   const std::vector<std::byte> data(2 * sectorBytes, std::byte{0x5A});
-  EXPECT_EQ(writeSectors(99, data, 2), 0);
-  EXPECT_EQ(writeSectors(98, data, 2), 1);
+  EXPECT_EQ(testDisk().source.writeSectors(99, data, 2), 0);
+  EXPECT_EQ(testDisk().source.writeSectors(98, data, 2), 1);
 }
 
 // --- VMDK sources. ---
@@ -611,16 +566,16 @@ TEST_F(DiskSourceTest, AFailedVmdkReadFailsWithoutWaitOrSalvage) {
   vdisk->bytes.assign(64 * 512, std::byte{0x11});
   library.disks[u"disk.vmdk"] = vdisk;
   ScopedVmdkLibrary installed(library);
-  ASSERT_EQ(openVmdkSource(u"disk.vmdk", DeviceAccess::readOnly), 1);
+  ASSERT_EQ(testDisk().source.openVmdkSource(u"disk.vmdk", DeviceAccess::readOnly), 1);
   auto buffer = staleBuffer(2);
-  ASSERT_EQ(readSectors(3, buffer, 2), readOk);
+  ASSERT_EQ(testDisk().source.readSectors(3, buffer, 2), readOk);
   EXPECT_EQ(buffer[0], std::byte{0x11});
   vdisk->failReads = true;
-  EXPECT_EQ(readSectors(3, buffer, 2), readFailed);
+  EXPECT_EQ(testDisk().source.readSectors(3, buffer, 2), readFailed);
   EXPECT_TRUE(allZero(buffer));
   EXPECT_EQ(vdisk->reads, 2) << "no sector-by-sector pass";
   EXPECT_EQ(events.waitsStarted.load(), 0);
-  EXPECT_EQ(readErrorState().errorCount(), 0u);
+  EXPECT_EQ(testDisk().source.readErrorState().errorCount(), 0u);
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 
 #include "disk/device_errors.h"
 #include "disk/drive_settings.h"
-#include "disk/mounted_volume.h"
+#include "tests/support/test_disk.h"
 
 namespace orvicel::test {
 
@@ -83,7 +83,7 @@ std::optional<std::uint64_t> FakeSectorDevice::sizeInBytes() const {
 
 FakeOpener::FakeOpener(std::shared_ptr<FakeDisk> disk) : log_(std::make_shared<Log>()) {
   auto log = log_;
-  setSectorDeviceOpener([disk, log](std::u16string_view path, DeviceAccess access)
+  testDisk().source.setSectorDeviceOpener([disk, log](std::u16string_view path, DeviceAccess access)
                             -> platform::SystemResult<std::unique_ptr<platform::SectorDevice>> {
     {
       std::lock_guard<std::mutex> guard(log->lock);
@@ -104,7 +104,7 @@ FakeOpener::FakeOpener(std::shared_ptr<FakeDisk> disk) : log_(std::make_shared<L
   });
 }
 
-FakeOpener::~FakeOpener() { setSectorDeviceOpener({}); }
+FakeOpener::~FakeOpener() { testDisk().source.setSectorDeviceOpener({}); }
 
 std::vector<std::u16string> FakeOpener::paths() const {
   std::lock_guard<std::mutex> guard(log_->lock);
@@ -112,21 +112,14 @@ std::vector<std::u16string> FakeOpener::paths() const {
 }
 
 void openFakeSource(DeviceAccess access) {
-  resetSourceGeometry();
-  openDeviceSource(u"\\\\.\\PhysicalDrive7", access);
-  mountedVolume().lastSector = noSector;
+  testDisk().source.resetSourceGeometry();
+  testDisk().source.openDeviceSource(u"\\\\.\\PhysicalDrive7", access);
+  testDisk().volume.lastSector = noSector;
 }
 
-ReadErrorAudience RecordingEvents::readErrorAudience() { return audience; }
-
-void RecordingEvents::showReadError(ReadErrorWindow window, const ReadErrorReport& report) {
+void RecordingEvents::sectorUnreadable(const ReadErrorReport& report, ReadErrorState&) {
   std::lock_guard<std::mutex> guard(lock);
-  shown.push_back({window, report});
-}
-
-void RecordingEvents::showManyReadErrorsWarning(WarningOwner owner) {
-  std::lock_guard<std::mutex> guard(lock);
-  warnings.push_back(owner);
+  unreadable.push_back(report);
 }
 
 bool RecordingEvents::imagingSectorFailed(std::uint64_t relativeSector) {
@@ -139,8 +132,8 @@ void RecordingEvents::deviceWaitStarted(bool showDriveName) {
   // try_lock from the holding thread is not allowed: ask another thread.
   bool held = false;
   std::thread([&] {
-    if (deviceLock().try_lock()) {
-      deviceLock().unlock();
+    if (testDisk().source.deviceLock().try_lock()) {
+      testDisk().source.deviceLock().unlock();
     } else {
       held = true;
     }
@@ -224,15 +217,15 @@ ScopedVmdkLibrary::~ScopedVmdkLibrary() {
 }
 
 void resetDiskState() {
-  closeSource();
-  MountedVolume& volume = mountedVolume();
+  testDisk().source.closeSource();
+  MountedVolume& volume = testDisk().volume;
   clearMountedVolume(volume);
-  resetSourceGeometry();
-  readErrorState().resetForMount();
-  readErrorState().setSkipReadErrors(false);
-  readErrorState().setStopAll(false);
-  setCurrentDriveSettings(nullptr);
-  currentDriveSettings() = DriveSettings{};
+  testDisk().source.resetSourceGeometry();
+  testDisk().source.readErrorState().resetForMount();
+  testDisk().source.readErrorState().setSkipReadErrors(false);
+  testDisk().source.readErrorState().setStopAll(false);
+  setCurrentDriveSettings(testDisk().volume, nullptr);
+  currentDriveSettings(testDisk().volume) = DriveSettings{};
 }
 
 }  // namespace orvicel::test

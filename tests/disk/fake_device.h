@@ -16,6 +16,7 @@
 
 #include "disk/disk_events.h"
 #include "disk/disk_source.h"
+#include "tests/support/test_disk.h"
 #include "disk/vmdk_source.h"
 #include "platform/sector_device.h"
 
@@ -96,16 +97,7 @@ void openFakeSource(platform::DeviceAccess access = platform::DeviceAccess::read
 // Records everything the disk layer tells the windows.
 class RecordingEvents : public DiskEvents {
  public:
-  struct Shown {
-    ReadErrorWindow window;
-    ReadErrorReport report;
-  };
-
-  ReadErrorAudience audience;
-
-  ReadErrorAudience readErrorAudience() override;
-  void showReadError(ReadErrorWindow window, const ReadErrorReport& report) override;
-  void showManyReadErrorsWarning(WarningOwner owner) override;
+  void sectorUnreadable(const ReadErrorReport& report, ReadErrorState& errors) override;
   bool imagingSectorFailed(std::uint64_t relativeSector) override;
   void deviceWaitStarted(bool showDriveName) override;
   void deviceWaitEnded(bool deviceBack) override;
@@ -117,8 +109,7 @@ class RecordingEvents : public DiskEvents {
   void allocationFailed(DiskAllocationFailure failure) override;
 
   mutable std::mutex lock;
-  std::vector<Shown> shown;
-  std::vector<WarningOwner> warnings;
+  std::vector<ReadErrorReport> unreadable;
   std::vector<std::uint64_t> imagingFailures;
   bool imagingAborted = false;
   std::atomic<int> waitsStarted{0};
@@ -139,8 +130,8 @@ class RecordingEvents : public DiskEvents {
 // Installs a recorder for the life of the object.
 class ScopedEvents {
  public:
-  explicit ScopedEvents(DiskEvents& events) : previous_(setDiskEvents(&events)) {}
-  ~ScopedEvents() { setDiskEvents(previous_); }
+  explicit ScopedEvents(DiskEvents& events) : previous_(testDisk().source.setDiskEvents(&events)) {}
+  ~ScopedEvents() { testDisk().source.setDiskEvents(previous_); }
   ScopedEvents(const ScopedEvents&) = delete;
   ScopedEvents& operator=(const ScopedEvents&) = delete;
 

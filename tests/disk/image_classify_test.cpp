@@ -67,7 +67,7 @@ TEST(ClassifyImageSectors, ADamagedFirstSectorWithABootSectorAt63IsADisk) {
 class ClassifyFixtureTest : public ::testing::TestWithParam<std::pair<const char*, int>> {};
 
 TEST_P(ClassifyFixtureTest, TellsVolumesFromDisks) {
-  EXPECT_EQ(classifyImageFile(toUtf16(fixtureImage(GetParam().first))), GetParam().second);
+  EXPECT_EQ(classifyImageFile(testDisk().source, toUtf16(fixtureImage(GetParam().first))), GetParam().second);
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, ClassifyFixtureTest,
@@ -91,30 +91,30 @@ TEST(ClassifyImageFile, AFileTheVmdkLibraryOpensIsAVmdkWhateverItsFirstSector) {
     const std::vector<char> rest(15 * 512);
     out.write(rest.data(), static_cast<std::streamsize>(rest.size()));
   }
-  EXPECT_EQ(classifyImageFile(toUtf16(path)), imageIsWholeDisk);
+  EXPECT_EQ(classifyImageFile(testDisk().source, toUtf16(path)), imageIsWholeDisk);
   FakeVmdkLibrary library;
   library.disks[toUtf16(path)] = std::make_shared<FakeVmdkLibrary::Disk>();
   ScopedVmdkLibrary installed(library);
-  EXPECT_EQ(classifyImageFile(toUtf16(path)), imageIsVmdk);
+  EXPECT_EQ(classifyImageFile(testDisk().source, toUtf16(path)), imageIsVmdk);
 }
 
 TEST(ClassifyImageFile, AnUnreadableFileIsAVolume) {
   const ScratchFolder scratch("disk-classify");
-  EXPECT_EQ(classifyImageFile(toUtf16(scratch / "absent.img")), imageIsVolume);
+  EXPECT_EQ(classifyImageFile(testDisk().source, toUtf16(scratch / "absent.img")), imageIsVolume);
   const auto tiny = scratch / "tiny.img";
   std::ofstream(tiny, std::ios::binary).write("\x55\xAA", 2);
-  EXPECT_EQ(classifyImageFile(toUtf16(tiny)), imageIsVolume);
+  EXPECT_EQ(classifyImageFile(testDisk().source, toUtf16(tiny)), imageIsVolume);
 }
 
 TEST(LogicalDriveSectorCount, SizesTheLettersVolumeAndFailsWhenItCannotOpenIt) {
   auto disk = std::make_shared<FakeDisk>(1234);
   FakeOpener opener(disk);
   std::int32_t sectorBytes = 0;
-  EXPECT_EQ(logicalDriveSectorCount(u'd', &sectorBytes), 1234u);
+  EXPECT_EQ(logicalDriveSectorCount(testDisk().source, u'd', &sectorBytes), 1234u);
   EXPECT_EQ(sectorBytes, 512);
   EXPECT_EQ(opener.paths().back(), u"\\\\.\\d:");
   disk->disconnect(-1);
-  EXPECT_EQ(logicalDriveSectorCount(u'd', &sectorBytes), 0u);
+  EXPECT_EQ(logicalDriveSectorCount(testDisk().source, u'd', &sectorBytes), 0u);
 }
 
 }  // namespace

@@ -16,9 +16,11 @@
 #include "disk/drive_settings.h"
 #include "disk/file_system_opener.h"
 #include "disk/mount.h"
+#include "core/little_endian.h"
 #include "disk/mounted_volume.h"
 #include "filesystems/exfat/exfat_volume_open.h"
 #include "filesystems/fat/fat_volume_open.h"
+#include "tests/support/test_disk.h"
 #include "tests/disk/fake_device.h"
 #include "tests/disk/truth_facts.h"
 #include "tests/support/file_bytes.h"
@@ -29,7 +31,7 @@ namespace {
 
 int mountImage(const std::filesystem::path& image, MountLoad load = MountLoad::tables,
                FsKind request = FsKind::detect) {
-  return mountVolume(-1, 0, load, toUtf16(image), 0, noSector, true, nullptr, request);
+  return mountVolume(testDisk().volume, -1, 0, load, toUtf16(image), 0, noSector, true, nullptr, request);
 }
 
 class MountTest : public ::testing::Test {
@@ -43,7 +45,7 @@ class MountTest : public ::testing::Test {
 
 // Checks the mounted FAT volume against its truth facts.
 void expectFatGeometry(const TruthFacts& facts, FsKind kind) {
-  const MountedVolume& v = mountedVolume();
+  const MountedVolume& v = testDisk().volume;
   EXPECT_EQ(v.fsKind, kind);
   EXPECT_EQ(v.bytesPerCluster, facts.number("cluster_size"));
   EXPECT_EQ(v.firstDataSector, facts.number("data_start_sector"));
@@ -61,7 +63,7 @@ void expectFatGeometry(const TruthFacts& facts, FsKind kind) {
     EXPECT_EQ(v.rootDirSector, facts.number("reserved_sectors") + facts.number("fats") * fatSectors);
     EXPECT_EQ(v.firstDataSector - v.rootDirSector, facts.number("root_entries") * 32 / facts.number("sector_size"));
   }
-  EXPECT_EQ(sectorToCluster(v.firstDataSector), 2u);
+  EXPECT_EQ(sectorToCluster(v, v.firstDataSector), 2u);
   EXPECT_FALSE(v.fat.empty());
   EXPECT_EQ(v.allocationMap.byteSize(), v.allocationMapBytes);
   EXPECT_GE(v.allocationMapBytes * 2, v.lastCluster + 1);
@@ -78,9 +80,9 @@ TEST_P(FatFixtureTest, MountsWithTheGeometryOfItsMaker) {
   const FatFixture f = GetParam();
   ASSERT_EQ(mountImage(fixtureImage(f.name)), 1);
   expectFatGeometry(TruthFacts::load(f.name), f.kind);
-  EXPECT_EQ(mountedVolume().freeClusterCount, freeClustersInImage(f.name, TruthFacts::load(f.name)));
+  EXPECT_EQ(testDisk().volume.freeClusterCount, freeClustersInImage(f.name, TruthFacts::load(f.name)));
   EXPECT_EQ(events.mounted, (std::vector<FsKind>{f.kind}));
-  EXPECT_EQ(diskSourceInfo().access, platform::DeviceAccess::readOnly);
+  EXPECT_EQ(testDisk().source.diskSourceInfo().access, platform::DeviceAccess::readOnly);
 }
 
 INSTANTIATE_TEST_SUITE_P(Images, FatFixtureTest,
@@ -90,14 +92,14 @@ INSTANTIATE_TEST_SUITE_P(Images, FatFixtureTest,
 
 TEST_F(MountTest, Fat12HasThreeEntriesInEveryTwoBytesFromItsOwnCopy) {
   ASSERT_EQ(mountImage(fixtureImage("fat12")), 1);
-  const MountedVolume& v = mountedVolume();
+  const MountedVolume& v = testDisk().volume;
   EXPECT_EQ(v.fatEntries, 4608u * 2 / 3);
   // The media byte sits in entry 0 of both copies: 0xFF0 for a floppy.
   EXPECT_EQ(fatEntry(v, 0), 0xFF0u);
 }
 
 void expectExfatGeometry(const TruthFacts& facts) {
-  const MountedVolume& v = mountedVolume();
+  const MountedVolume& v = testDisk().volume;
   EXPECT_EQ(v.fsKind, FsKind::exfat);
   EXPECT_EQ(v.bytesPerCluster, facts.number("cluster_size"));
   EXPECT_EQ(v.firstDataSector, facts.number("cluster_heap_offset"));
@@ -115,13 +117,13 @@ void expectExfatGeometry(const TruthFacts& facts) {
 TEST_F(MountTest, ExfatMountsWithItsClusterCountAndBitmap) {
   ASSERT_EQ(mountImage(fixtureImage("exfat")), 1);
   expectExfatGeometry(TruthFacts::load("exfat"));
-  EXPECT_EQ(mountedVolume().freeClusterCount, freeClustersInImage("exfat", TruthFacts::load("exfat")));
+  EXPECT_EQ(testDisk().volume.freeClusterCount, freeClustersInImage("exfat", TruthFacts::load("exfat")));
 }
 
 TEST_F(MountTest, NtfsMountsWithItsBootSectorGeometry) {
   ASSERT_EQ(mountImage(fixtureImage("ntfs")), 1);
   const TruthFacts facts = TruthFacts::load("ntfs");
-  const MountedVolume& v = mountedVolume();
+  const MountedVolume& v = testDisk().volume;
   EXPECT_EQ(v.fsKind, FsKind::ntfs);
   EXPECT_EQ(v.bytesPerCluster, facts.number("cluster_size"));
   EXPECT_EQ(v.lastCluster + 1, facts.number("cluster_count"));
@@ -142,7 +144,7 @@ TEST_F(MountTest, NtfsMountsWithItsBootSectorGeometry) {
 
 TEST_F(MountTest, KindOnlyRecognisesAndAllocatesNothing) {
   ASSERT_EQ(mountImage(fixtureImage("fat16"), MountLoad::kindOnly), 1);
-  const MountedVolume& v = mountedVolume();
+  const MountedVolume& v = testDisk().volume;
   EXPECT_EQ(v.fsKind, FsKind::fat16);
   EXPECT_TRUE(v.fat.empty());
   EXPECT_EQ(v.allocationMap.byteSize(), 0u);
@@ -168,23 +170,23 @@ TEST_P(DiskFixtureTest, EveryPartitionMountsWithItsGeometry) {
     target.imagePath = toUtf16(fixtureImage(d.name));
     target.startSector = row.startSector;
     target.sectorCount = row.sectorCount;
-    ASSERT_EQ(mountPartition(target, FsKind::detect, MountLoad::tables), 1);
+    ASSERT_EQ(mountPartition(testDisk().volume, target, FsKind::detect, MountLoad::tables), 1);
     const TruthFacts facts = TruthFacts::load(d.name, "p" + std::to_string(row.index));
-    EXPECT_EQ(partitionBase(), row.startSector);
+    EXPECT_EQ(testDisk().source.partitionBase(), row.startSector);
     EXPECT_EQ(facts.number("hidden_sectors"), row.startSector);
-    EXPECT_EQ(mountedVolume().lastSector, row.sectorCount - 1);
+    EXPECT_EQ(testDisk().volume.lastSector, row.sectorCount - 1);
     if (row.fs == "ntfs") {
       EXPECT_EQ(target.fsKind, FsKind::ntfs);
-      EXPECT_EQ(mountedVolume().lastCluster + 1, facts.number("cluster_count"));
-      EXPECT_EQ(mountedVolume().mftCluster, facts.number("mft_cluster"));
-      EXPECT_EQ(mountedVolume().mftMirrCluster, facts.number("mftmirr_cluster"));
-      EXPECT_EQ(mountedVolume().mftRecordsPerCluster, 0u) << "a 1 KiB record spans two 512-byte clusters";
+      EXPECT_EQ(testDisk().volume.lastCluster + 1, facts.number("cluster_count"));
+      EXPECT_EQ(testDisk().volume.mftCluster, facts.number("mft_cluster"));
+      EXPECT_EQ(testDisk().volume.mftMirrCluster, facts.number("mftmirr_cluster"));
+      EXPECT_EQ(testDisk().volume.mftRecordsPerCluster, 0u) << "a 1 KiB record spans two 512-byte clusters";
       ++checked;
       continue;
     }
     const FsKind kind = row.fs == "fat12" ? FsKind::fat12 : row.fs == "fat16" ? FsKind::fat16 : FsKind::fat32;
     EXPECT_EQ(target.fsKind, kind);
-    const MountedVolume& v = mountedVolume();
+    const MountedVolume& v = testDisk().volume;
     EXPECT_EQ(v.firstDataSector, facts.number("data_start_sector"));
     EXPECT_EQ(v.lastCluster - 1, facts.number("cluster_count"));
     EXPECT_EQ(v.bytesPerCluster, facts.number("cluster_size"));
@@ -206,13 +208,13 @@ INSTANTIATE_TEST_SUITE_P(Disks, DiskFixtureTest,
 TEST_F(MountTest, AWholeDiskImageHasNoFileSystemAtSectorZero) {
   VolumeTarget target;
   target.imagePath = toUtf16(fixtureImage("mbr-disk"));
-  ASSERT_EQ(mountPartition(target, FsKind::detect, MountLoad::tables), 1);
+  ASSERT_EQ(mountPartition(testDisk().volume, target, FsKind::detect, MountLoad::tables), 1);
   EXPECT_EQ(target.fsKind, FsKind::unrecognised);
   // Handled as a plain cluster space of one-sector clusters, marked damaged.
-  EXPECT_EQ(mountedVolume().fsKind, FsKind::ntfs);
-  EXPECT_EQ(mountedVolume().sectorsPerCluster, 1u);
-  EXPECT_EQ(mountedVolume().lastSector, 24575u);
-  EXPECT_EQ(currentDriveSettings().damaged, 1);
+  EXPECT_EQ(testDisk().volume.fsKind, FsKind::ntfs);
+  EXPECT_EQ(testDisk().volume.sectorsPerCluster, 1u);
+  EXPECT_EQ(testDisk().volume.lastSector, 24575u);
+  EXPECT_EQ(currentDriveSettings(testDisk().volume).damaged, 1);
 }
 
 // --- Damaged copies. ---
@@ -234,15 +236,15 @@ class DamagedCopyTest : public MountTest {
 TEST_F(DamagedCopyTest, Fat32WithoutItsBootSectorMountsFromTheBackupAtSix) {
   ASSERT_EQ(mountImage(damagedCopy("fat32", {0})), 1);
   expectFatGeometry(TruthFacts::load("fat32"), FsKind::fat32);
-  EXPECT_EQ(mountedVolume().bootSectorPosition, 6u);
-  EXPECT_EQ(mountedVolume().freeClusterCount, freeClustersInImage("fat32", TruthFacts::load("fat32")));
+  EXPECT_EQ(testDisk().volume.bootSectorPosition, 6u);
+  EXPECT_EQ(testDisk().volume.freeClusterCount, freeClustersInImage("fat32", TruthFacts::load("fat32")));
   EXPECT_GE(events.existingShown, 1) << "existing files are shown first after a repair-like mount";
 }
 
 TEST_F(DamagedCopyTest, ExfatWithoutItsBootSectorMountsFromTheBackupAtTwelve) {
   ASSERT_EQ(mountImage(damagedCopy("exfat", {0})), 1);
   expectExfatGeometry(TruthFacts::load("exfat"));
-  EXPECT_EQ(mountedVolume().bootSectorPosition, 12u);
+  EXPECT_EQ(testDisk().volume.bootSectorPosition, 12u);
   EXPECT_GE(events.existingShown, 1);
 }
 
@@ -250,15 +252,15 @@ TEST_F(DamagedCopyTest, NtfsWithoutItsBootSectorMountsFromTheBackupAtThePartitio
   const auto path = damagedCopy("ntfs", {0});
   // Alone, the image says nothing about where the partition ends...
   ASSERT_EQ(mountImage(path), 1);
-  EXPECT_EQ(mountedVolume().sectorsPerCluster, 1u);
+  EXPECT_EQ(testDisk().volume.sectorsPerCluster, 1u);
   // ...as a partition of known size, its last sector holds the backup.
   VolumeTarget target;
   target.imagePath = toUtf16(path);
   target.sectorCount = std::filesystem::file_size(path) / 512;
-  ASSERT_EQ(mountPartition(target, FsKind::detect, MountLoad::tables), 1);
+  ASSERT_EQ(mountPartition(testDisk().volume, target, FsKind::detect, MountLoad::tables), 1);
   EXPECT_EQ(target.fsKind, FsKind::ntfs);
-  EXPECT_EQ(mountedVolume().bootSectorPosition, target.sectorCount - 1);
-  EXPECT_EQ(mountedVolume().lastCluster + 1, TruthFacts::load("ntfs").number("cluster_count"));
+  EXPECT_EQ(testDisk().volume.bootSectorPosition, target.sectorCount - 1);
+  EXPECT_EQ(testDisk().volume.lastCluster + 1, TruthFacts::load("ntfs").number("cluster_count"));
 }
 
 TEST_F(DamagedCopyTest, AFat32BootSectorWithoutClusterSizeHandsOnToItsBackup) {
@@ -268,7 +270,7 @@ TEST_F(DamagedCopyTest, AFat32BootSectorWithoutClusterSizeHandsOnToItsBackup) {
   EXPECT_TRUE(writeFileBytes(path, bytes));
   ASSERT_EQ(mountImage(path), 1);
   expectFatGeometry(TruthFacts::load("fat32"), FsKind::fat32);
-  EXPECT_EQ(mountedVolume().bootSectorPosition, 6u);
+  EXPECT_EQ(testDisk().volume.bootSectorPosition, 6u);
 }
 
 TEST_F(DamagedCopyTest, ABootSectorWithAnUnusableGeometryMountsAsAPlainClusterSpace) {
@@ -278,10 +280,10 @@ TEST_F(DamagedCopyTest, ABootSectorWithAnUnusableGeometryMountsAsAPlainClusterSp
   EXPECT_TRUE(writeFileBytes(path, bytes));
   VolumeTarget target;
   target.imagePath = toUtf16(path);
-  ASSERT_EQ(mountPartition(target, FsKind::detect, MountLoad::tables), 1);
+  ASSERT_EQ(mountPartition(testDisk().volume, target, FsKind::detect, MountLoad::tables), 1);
   EXPECT_EQ(target.fsKind, FsKind::unrecognised);
-  EXPECT_EQ(mountedVolume().sectorsPerCluster, 1u);
-  EXPECT_TRUE(mountedVolume().fat.empty());
+  EXPECT_EQ(testDisk().volume.sectorsPerCluster, 1u);
+  EXPECT_TRUE(testDisk().volume.fat.empty());
 }
 
 TEST_F(DamagedCopyTest, ExfatWinsOverAFat32SignatureInTheSameSector) {
@@ -290,7 +292,7 @@ TEST_F(DamagedCopyTest, ExfatWinsOverAFat32SignatureInTheSameSector) {
   const auto path = scratch / "exfat-fat32.img";
   EXPECT_TRUE(writeFileBytes(path, bytes));
   ASSERT_EQ(mountImage(path), 1);
-  EXPECT_EQ(mountedVolume().fsKind, FsKind::exfat);
+  EXPECT_EQ(testDisk().volume.fsKind, FsKind::exfat);
 }
 
 TEST_F(DamagedCopyTest, WithTwoFatsTheSecondCopyIsReadWithOneTheFirst) {
@@ -303,14 +305,14 @@ TEST_F(DamagedCopyTest, WithTwoFatsTheSecondCopyIsReadWithOneTheFirst) {
   const auto two = scratch / "two.img";
   EXPECT_TRUE(writeFileBytes(two, bytes));
   ASSERT_EQ(mountImage(two), 1);
-  EXPECT_EQ(fatEntry(mountedVolume(), 5), 0x2222u);
+  EXPECT_EQ(fatEntry(testDisk().volume, 5), 0x2222u);
 
   bytes[16] = 1;  // one FAT
   const auto one = scratch / "one.img";
   EXPECT_TRUE(writeFileBytes(one, bytes));
   ASSERT_EQ(mountImage(one), 1);
-  EXPECT_EQ(fatEntry(mountedVolume(), 5), 0x1111u);
-  EXPECT_EQ(mountedVolume().rootDirSector, facts.number("reserved_sectors") + fatSectors);
+  EXPECT_EQ(fatEntry(testDisk().volume, 5), 0x1111u);
+  EXPECT_EQ(testDisk().volume.rootDirSector, facts.number("reserved_sectors") + fatSectors);
 }
 
 TEST_F(DamagedCopyTest, AFat16WithoutItsSmallTotalTakesTheLargeOne) {
@@ -348,27 +350,27 @@ TEST_F(DamagedCopyTest, AFreshFat32OverAnOlderOneFindsTheOlderDataStart) {
   const auto path = scratch / "fat32-reformatted.img";
   EXPECT_TRUE(writeFileBytes(path, bytes));
   ASSERT_EQ(mountImage(path), 1);
-  EXPECT_EQ(mountedVolume().firstDataSector, 8192u);
-  EXPECT_EQ(mountedVolume().clusterBase, 8192u - 2);
-  EXPECT_EQ(mountedVolume().lastCluster, 67584u - 8192u + 1);
+  EXPECT_EQ(testDisk().volume.firstDataSector, 8192u);
+  EXPECT_EQ(testDisk().volume.clusterBase, 8192u - 2);
+  EXPECT_EQ(testDisk().volume.lastCluster, 67584u - 8192u + 1);
 
   // Without the telltale root the data start stays where the boot sector says.
   std::memcpy(root + 0x60, "README  TXT", 11);
   EXPECT_TRUE(writeFileBytes(path, bytes));
   ASSERT_EQ(mountImage(path), 1);
-  EXPECT_EQ(mountedVolume().firstDataSector, 1072u);
+  EXPECT_EQ(testDisk().volume.firstDataSector, 1072u);
 }
 
 TEST_F(DamagedCopyTest, ImagesOpenReadOnlyUnlessARepairAsksForWriting) {
   const auto path = damagedCopy("fat16", {});
   const std::vector<std::byte> data(512, std::byte{0x77});
   ASSERT_EQ(mountImage(path), 1);
-  EXPECT_EQ(writeSectors(100, data, 1), 0);
-  ASSERT_EQ(mountVolume(-1, 0, MountLoad::kindOnly, toUtf16(path), 0, noSector, true, nullptr, FsKind::detect,
+  EXPECT_EQ(testDisk().source.writeSectors(100, data, 1), 0);
+  ASSERT_EQ(mountVolume(testDisk().volume, -1, 0, MountLoad::kindOnly, toUtf16(path), 0, noSector, true, nullptr, FsKind::detect,
                         platform::DeviceAccess::readWrite),
             1);
-  EXPECT_EQ(writeSectors(100, data, 1), 1);
-  closeSource();
+  EXPECT_EQ(testDisk().source.writeSectors(100, data, 1), 1);
+  testDisk().source.closeSource();
   const auto after = readFileBytes(path);
   EXPECT_EQ(after[100 * 512], 0x77);
 }
@@ -376,7 +378,7 @@ TEST_F(DamagedCopyTest, ImagesOpenReadOnlyUnlessARepairAsksForWriting) {
 TEST_F(DamagedCopyTest, AMissingImageIsReportedAndFails) {
   EXPECT_EQ(mountImage(scratch / "absent.img"), 0);
   EXPECT_EQ(events.mountMessages, (std::vector<MountMessage>{MountMessage::cannotOpenImage}));
-  EXPECT_EQ(sourceState(), SourceState::none);
+  EXPECT_EQ(testDisk().source.sourceState(), SourceState::none);
 }
 
 // --- Overrides and forced kinds. ---
@@ -395,7 +397,7 @@ TEST_F(MountTest, AForcedKindWhoseStructuresAreNotFoundIsNotMounted) {
   const auto previous = setFileSystemOpeners(readers);
   for (FsKind kind : {FsKind::fat16, FsKind::fat32, FsKind::exfat}) {
     EXPECT_EQ(mountImage(fixtureImage("fat16"), MountLoad::tables, kind), 0);
-    EXPECT_EQ(sourceState(), SourceState::none);
+    EXPECT_EQ(testDisk().source.sourceState(), SourceState::none);
   }
   setFileSystemOpeners(previous);
 }
@@ -447,13 +449,13 @@ TEST_F(MountTest, EachOpenOutcomeHasItsOwnEnd) {
     const auto previous = setFileSystemOpeners(readers);
     VolumeTarget target;
     target.imagePath = toUtf16(fixtureImage("fat16"));
-    EXPECT_EQ(mountPartition(target, FsKind::detect, MountLoad::tables), c.mounted)
+    EXPECT_EQ(mountPartition(testDisk().volume, target, FsKind::detect, MountLoad::tables), c.mounted)
         << static_cast<int>(c.outcome);
     EXPECT_EQ(target.fsKind, c.recordKind) << static_cast<int>(c.outcome);
     if (c.mounted == 1) {
-      EXPECT_EQ(mountedVolume().sectorsPerCluster, 1u) << "a plain cluster space";
+      EXPECT_EQ(testDisk().volume.sectorsPerCluster, 1u) << "a plain cluster space";
     } else {
-      EXPECT_EQ(sourceState(), SourceState::none);
+      EXPECT_EQ(testDisk().source.sourceState(), SourceState::none);
     }
     setFileSystemOpeners(previous);
   }
@@ -461,8 +463,8 @@ TEST_F(MountTest, EachOpenOutcomeHasItsOwnEnd) {
 
 TEST_F(MountTest, AForcedPlainRangeMountsAsIs) {
   ASSERT_EQ(mountImage(fixtureImage("fat16"), MountLoad::kindOnly, FsKind::none), 1);
-  EXPECT_EQ(mountedVolume().fsKind, FsKind::none);
-  EXPECT_EQ(mountedVolume().lastSector, 16383u);
+  EXPECT_EQ(testDisk().volume.fsKind, FsKind::none);
+  EXPECT_EQ(testDisk().volume.lastSector, 16383u);
 }
 
 TEST_F(MountTest, AnOverrideWhoseSearchFailsMountsARawLayoutMarkedDamaged) {
@@ -470,15 +472,15 @@ TEST_F(MountTest, AnOverrideWhoseSearchFailsMountsARawLayoutMarkedDamaged) {
   settings.overrideFileSystem = 1;
   settings.fileSystemIndex = 1;  // FAT32
   settings.clusterSizeIndex = 4;  // 4 KiB
-  setCurrentDriveSettings(&settings);
+  setCurrentDriveSettings(testDisk().volume, &settings);
   ASSERT_EQ(mountImage(fixtureImage("fat16")), 1);
   EXPECT_EQ(events.mountMessages, (std::vector<MountMessage>{MountMessage::cannotLocateFat32}));
-  const MountedVolume& v = mountedVolume();
+  const MountedVolume& v = testDisk().volume;
   EXPECT_EQ(v.fsKind, FsKind::ntfs);
   EXPECT_EQ(v.firstDataSector, 2u);
   EXPECT_EQ(v.sectorsPerCluster, 2u) << "the raw layout takes the boot sector's cluster size";
   EXPECT_EQ(settings.damaged, 1);
-  setCurrentDriveSettings(nullptr);
+  setCurrentDriveSettings(testDisk().volume, nullptr);
 }
 
 // The FAT reader with a structure search that always finds its volume.
@@ -500,14 +502,14 @@ TEST_F(MountTest, ASuccessfulStructureSearchClearsDamagedAndShowsExistingFiles) 
   settings.overrideFileSystem = 1;
   settings.fileSystemIndex = 0;  // FAT16
   settings.damaged = 1;
-  setCurrentDriveSettings(&settings);
+  setCurrentDriveSettings(testDisk().volume, &settings);
   ASSERT_EQ(mountImage(fixtureImage("fat16")), 1);
   EXPECT_EQ(search.calls, 1);
   EXPECT_EQ(settings.damaged, 0);
-  EXPECT_EQ(mountedVolume().fsKind, FsKind::fat16);
-  EXPECT_EQ(mountedVolume().sectorsPerCluster, 4u) << "AUTO: FAT16's default for 8 MiB";
+  EXPECT_EQ(testDisk().volume.fsKind, FsKind::fat16);
+  EXPECT_EQ(testDisk().volume.sectorsPerCluster, 4u) << "AUTO: FAT16's default for 8 MiB";
   EXPECT_GE(events.existingShown, 1);
-  setCurrentDriveSettings(nullptr);
+  setCurrentDriveSettings(testDisk().volume, nullptr);
   setFileSystemOpeners(previous);
 }
 
@@ -517,29 +519,29 @@ TEST_F(MountTest, AHandPlacedNtfsVolumeTakesItsStartAndSize) {
   settings.fileSystemIndex = 2;  // NTFS
   settings.ntfsStartSector.set(64);
   settings.ntfsSectorCount.set(8000);
-  setCurrentDriveSettings(&settings);
+  setCurrentDriveSettings(testDisk().volume, &settings);
   ASSERT_EQ(mountImage(fixtureImage("fat16")), 1);
-  const MountedVolume& v = mountedVolume();
+  const MountedVolume& v = testDisk().volume;
   EXPECT_EQ(v.fsKind, FsKind::ntfs);
   EXPECT_EQ(v.clusterBase, 64u);
   EXPECT_EQ(v.firstDataSector, 66u);
   EXPECT_EQ(v.sectorsPerCluster, 8u);
   EXPECT_EQ(v.lastCluster, 8000u / 8 - 1);
-  EXPECT_EQ(sectorToCluster(64 + 8 * 10), 10u);
+  EXPECT_EQ(sectorToCluster(testDisk().volume, 64 + 8 * 10), 10u);
   EXPECT_EQ(settings.damaged, 1);
-  setCurrentDriveSettings(nullptr);
+  setCurrentDriveSettings(testDisk().volume, nullptr);
 }
 
 TEST_F(MountTest, ADamagedFileSystemIsMountedWithoutItsFat) {
   DriveSettings settings;
   settings.damaged = 1;
-  setCurrentDriveSettings(&settings);
+  setCurrentDriveSettings(testDisk().volume, &settings);
   ASSERT_EQ(mountImage(fixtureImage("fat16")), 1);
-  const MountedVolume& v = mountedVolume();
+  const MountedVolume& v = testDisk().volume;
   EXPECT_TRUE(v.fat.empty());
   EXPECT_EQ(v.freeClusterCount, 8143u) << "every cluster counts as free";
   EXPECT_EQ(nextFatCluster(v, 10), 11u) << "files taken as contiguous";
-  setCurrentDriveSettings(nullptr);
+  setCurrentDriveSettings(testDisk().volume, nullptr);
 }
 
 // --- Sources other than image files, on the fake device. ---
@@ -547,13 +549,13 @@ TEST_F(MountTest, ADamagedFileSystemIsMountedWithoutItsFat) {
 TEST_F(MountTest, APhysicalDriveAtBaseZeroIsBoundedByItsSize) {
   auto disk = std::make_shared<FakeDisk>(4096);
   FakeOpener opener(disk);
-  ASSERT_EQ(mountVolume(3, 0, MountLoad::tables, {}, 0, noSector, false, nullptr, FsKind::detect), 1);
+  ASSERT_EQ(mountVolume(testDisk().volume, 3, 0, MountLoad::tables, {}, 0, noSector, false, nullptr, FsKind::detect), 1);
   EXPECT_EQ(opener.paths().front(), u"\\\\.\\PhysicalDrive3");
-  const DiskSourceInfo info = diskSourceInfo();
+  const DiskSourceInfo info = testDisk().source.diskSourceInfo();
   EXPECT_EQ(info.sectorBound, 4096u);
   EXPECT_EQ(info.diskIndex, 3);
   EXPECT_EQ(info.access, platform::DeviceAccess::readOnly);
-  EXPECT_EQ(mountedVolume().lastSector, 4095u);
+  EXPECT_EQ(testDisk().volume.lastSector, 4095u);
 }
 
 TEST_F(MountTest, ADriveLetterIsOpenedByItsVolumePathAndSizedByTheSmallerClaim) {
@@ -562,10 +564,10 @@ TEST_F(MountTest, ADriveLetterIsOpenedByItsVolumePathAndSizedByTheSmallerClaim) 
   const FileSystemSizeQuery previous = setFileSystemSizeQuery([](std::u16string_view root) -> std::uint64_t {
     return root == u"E:\\" ? 1000 * 512 : 0;
   });
-  ASSERT_EQ(mountVolume(-1, u'E', MountLoad::kindOnly, {}, 0, noSector, true, nullptr, FsKind::detect), 1);
+  ASSERT_EQ(mountVolume(testDisk().volume, -1, u'E', MountLoad::kindOnly, {}, 0, noSector, true, nullptr, FsKind::detect), 1);
   EXPECT_EQ(opener.paths().front(), u"\\\\.\\e:");
-  EXPECT_EQ(diskSourceInfo().driveLetter, u'e');
-  EXPECT_EQ(mountedVolume().lastSector, 999u);
+  EXPECT_EQ(testDisk().source.diskSourceInfo().driveLetter, u'e');
+  EXPECT_EQ(testDisk().volume.lastSector, 999u);
   setFileSystemSizeQuery(previous);
 }
 
@@ -573,10 +575,10 @@ TEST_F(MountTest, ADriveThatCannotBeOpenedFails) {
   auto disk = std::make_shared<FakeDisk>(16);
   disk->disconnect(-1);
   FakeOpener opener(disk);
-  EXPECT_EQ(mountVolume(-1, u'q', MountLoad::kindOnly, {}, 0, noSector, true, nullptr, FsKind::detect), 0);
+  EXPECT_EQ(mountVolume(testDisk().volume, -1, u'q', MountLoad::kindOnly, {}, 0, noSector, true, nullptr, FsKind::detect), 0);
   EXPECT_EQ(events.mountMessages, (std::vector<MountMessage>{MountMessage::cannotOpenDrive}));
-  EXPECT_EQ(diskSourceInfo().diskIndex, -1);
-  EXPECT_EQ(mountVolume(2, 0, MountLoad::kindOnly, {}, 0, noSector, true, nullptr, FsKind::detect), 0);
+  EXPECT_EQ(testDisk().source.diskSourceInfo().diskIndex, -1);
+  EXPECT_EQ(mountVolume(testDisk().volume, 2, 0, MountLoad::kindOnly, {}, 0, noSector, true, nullptr, FsKind::detect), 0);
   EXPECT_EQ(events.mountMessages.size(), 1u) << "physical drives fail silently";
 }
 
@@ -586,12 +588,12 @@ TEST_F(MountTest, AMountResetsTheErrorCountAndTheWarning) {
   openFakeSource();
   disk->badSectors = {5};
   std::vector<std::byte> buffer(512);
-  ASSERT_EQ(readSectors(5, buffer, 1), readFailed);
-  ASSERT_EQ(readErrorState().errorCount(), 1u);
+  ASSERT_EQ(testDisk().source.readSectors(5, buffer, 1), readFailed);
+  ASSERT_EQ(testDisk().source.readErrorState().errorCount(), 1u);
   disk->badSectors.clear();
-  ASSERT_EQ(mountVolume(0, 0, MountLoad::kindOnly, {}, 0, noSector, false, nullptr, FsKind::detect), 1);
-  EXPECT_EQ(readErrorState().errorCount(), 0u);
-  EXPECT_FALSE(readErrorState().warningGiven());
+  ASSERT_EQ(mountVolume(testDisk().volume, 0, 0, MountLoad::kindOnly, {}, 0, noSector, false, nullptr, FsKind::detect), 1);
+  EXPECT_EQ(testDisk().source.readErrorState().errorCount(), 0u);
+  EXPECT_FALSE(testDisk().source.readErrorState().warningGiven());
 }
 
 TEST_F(MountTest, AVolumeOfFourKibSectorsInAnImageReadsInItsOwnSectors) {
@@ -612,13 +614,13 @@ TEST_F(MountTest, AVolumeOfFourKibSectorsInAnImageReadsInItsOwnSectors) {
   target.imagePath = u"image-4k.img";
   target.startSector = 16;
   target.sectorCount = 8 * 64;
-  ASSERT_EQ(mountPartition(target, FsKind::detect, MountLoad::tables), 1);
-  EXPECT_EQ(mountedVolume().fsKind, FsKind::ntfs);
-  EXPECT_EQ(sourceBytesPerSector(), 4096u);
-  EXPECT_EQ(partitionBase(), 2u);
-  EXPECT_EQ(mountedVolume().lastSector, 63u);
+  ASSERT_EQ(mountPartition(testDisk().volume, target, FsKind::detect, MountLoad::tables), 1);
+  EXPECT_EQ(testDisk().volume.fsKind, FsKind::ntfs);
+  EXPECT_EQ(testDisk().source.sourceBytesPerSector(), 4096u);
+  EXPECT_EQ(testDisk().source.partitionBase(), 2u);
+  EXPECT_EQ(testDisk().volume.lastSector, 63u);
   std::vector<std::byte> buffer(4096);
-  ASSERT_EQ(readSectors(1, buffer, 1), readOk);
+  ASSERT_EQ(testDisk().source.readSectors(1, buffer, 1), readOk);
   EXPECT_TRUE(disk->holdsPattern(std::span<const std::byte>(buffer).first(512), 16 + 8));
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "tests/support/test_disk.h"
 #include "disk/sector_buffers.h"
 #include "tests/disk/fake_device.h"
 
@@ -15,8 +16,8 @@ platform::PageMemory refuseEverything(std::size_t) { return {}; }
 class SectorBuffersTest : public ::testing::Test {
  protected:
   void TearDown() override {
-    setSectorBufferAllocator(nullptr);
-    freeSectorBuffers();
+    testDisk().source.setSectorBufferAllocator(nullptr);
+    testDisk().source.freeSectorBuffers();
   }
   RecordingEvents events;
   ScopedEvents scopedEvents{events};
@@ -27,8 +28,8 @@ bool pageAligned(const platform::PageMemory& memory) {
 }
 
 TEST_F(SectorBuffersTest, AllocatesEveryBufferPageAlignedAtItsSize) {
-  ASSERT_EQ(allocSectorBuffers(), 1);
-  const SectorBuffers& b = sectorBuffers();
+  ASSERT_EQ(testDisk().source.allocSectorBuffers(), 1);
+  const SectorBuffers& b = testDisk().source.sectorBuffers();
   EXPECT_GE(b.bootProbe.size(), bootProbeBufferBytes);
   for (const auto& buffer : b.partition) EXPECT_GE(buffer.size(), partitionBufferBytes);
   EXPECT_GE(b.firstSector.size(), firstSectorBufferBytes);
@@ -44,42 +45,42 @@ TEST_F(SectorBuffersTest, AllocatesEveryBufferPageAlignedAtItsSize) {
 }
 
 TEST_F(SectorBuffersTest, ClusterBuffersFollowTheClusterSize) {
-  ASSERT_EQ(allocSectorBuffers(), 1);
-  SectorBuffers& b = sectorBuffers();
-  ASSERT_EQ(resizeClusterBuffers(4096), 1);
+  ASSERT_EQ(testDisk().source.allocSectorBuffers(), 1);
+  SectorBuffers& b = testDisk().source.sectorBuffers();
+  ASSERT_EQ(testDisk().source.resizeClusterBuffers(4096), 1);
   EXPECT_EQ(b.chunkBytes, std::size_t{1} << 20) << "clusters that fit in 1 MiB read in 1 MiB chunks";
   EXPECT_EQ(b.generalIoBytes, std::size_t{1} << 20);
-  ASSERT_EQ(resizeClusterBuffers(4u << 20), 1);
+  ASSERT_EQ(testDisk().source.resizeClusterBuffers(4u << 20), 1);
   EXPECT_EQ(b.chunkBytes, std::size_t{4} << 20);
   EXPECT_GE(b.sector.size(), std::size_t{4} << 20);
   EXPECT_GE(b.secondCluster.size(), std::size_t{4} << 20);
   EXPECT_GE(b.generalIo.size(), std::size_t{4} << 20);
-  ASSERT_EQ(resizeClusterBuffers(512), 1);
+  ASSERT_EQ(testDisk().source.resizeClusterBuffers(512), 1);
   EXPECT_EQ(b.chunkBytes, std::size_t{1} << 20);
 }
 
 TEST_F(SectorBuffersTest, AFailedResizeIsReportedAndKeepsTheOldBuffers) {
-  ASSERT_EQ(allocSectorBuffers(), 1);
-  SectorBuffers& b = sectorBuffers();
-  ASSERT_EQ(resizeClusterBuffers(4096), 1);
+  ASSERT_EQ(testDisk().source.allocSectorBuffers(), 1);
+  SectorBuffers& b = testDisk().source.sectorBuffers();
+  ASSERT_EQ(testDisk().source.resizeClusterBuffers(4096), 1);
   const std::byte* before = b.sector.data();
-  setSectorBufferAllocator(refuseEverything);
-  EXPECT_EQ(resizeClusterBuffers(8u << 20), 0);
+  testDisk().source.setSectorBufferAllocator(refuseEverything);
+  EXPECT_EQ(testDisk().source.resizeClusterBuffers(8u << 20), 0);
   EXPECT_EQ(events.allocationFailures, (std::vector<DiskAllocationFailure>{DiskAllocationFailure::sectorBuffers}));
   EXPECT_EQ(b.sector.data(), before);
   EXPECT_FALSE(b.generalIo.empty());
   EXPECT_FALSE(b.secondCluster.empty());
   EXPECT_EQ(b.chunkBytes, std::size_t{1} << 20);
   // Nothing to re-make, nothing to fail.
-  EXPECT_EQ(resizeClusterBuffers(2048), 1);
+  EXPECT_EQ(testDisk().source.resizeClusterBuffers(2048), 1);
 }
 
 TEST_F(SectorBuffersTest, AFailedStartUpAllocationIsReportedAndLeavesNoBuffer) {
-  setSectorBufferAllocator(refuseEverything);
-  EXPECT_EQ(allocSectorBuffers(), 0);
+  testDisk().source.setSectorBufferAllocator(refuseEverything);
+  EXPECT_EQ(testDisk().source.allocSectorBuffers(), 0);
   EXPECT_EQ(events.allocationFailures.size(), 1u);
-  EXPECT_TRUE(sectorBuffers().sector.empty());
-  EXPECT_EQ(sectorBuffers().chunkBytes, 0u);
+  EXPECT_TRUE(testDisk().source.sectorBuffers().sector.empty());
+  EXPECT_EQ(testDisk().source.sectorBuffers().chunkBytes, 0u);
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include "disk/disk_source.h"
 #include "disk/image_classify.h"
 #include "disk/mount.h"
-#include "disk/mounted_volume.h"
+#include "tests/support/test_disk.h"
 #include "disk/vixdisk_library.h"
 #include "tests/disk/fake_device.h"
 #include "tests/disk/truth_facts.h"
@@ -28,23 +28,23 @@ class VixDiskLibraryTest : public ::testing::Test {
 };
 
 TEST_F(VixDiskLibraryTest, TellsAVmdkFromTheRawDiskItWasMadeFrom) {
-  EXPECT_EQ(classifyImageFile(vmdk), imageIsVmdk);
-  EXPECT_EQ(classifyImageFile(raw), imageIsWholeDisk);
+  EXPECT_EQ(classifyImageFile(testDisk().source, vmdk), imageIsVmdk);
+  EXPECT_EQ(classifyImageFile(testDisk().source, raw), imageIsWholeDisk);
 }
 
 TEST_F(VixDiskLibraryTest, AVmdkReadsLikeItsRawDisk) {
-  ASSERT_EQ(mountVolume(-1, 0, MountLoad::kindOnly, raw, 0, noSector, true, nullptr, FsKind::detect), 1);
+  ASSERT_EQ(mountVolume(testDisk().volume, -1, 0, MountLoad::kindOnly, raw, 0, noSector, true, nullptr, FsKind::detect), 1);
   std::vector<std::byte> expected(64 * 512);
-  ASSERT_EQ(readSectors(2040, expected, 64), readOk);
+  ASSERT_EQ(testDisk().source.readSectors(2040, expected, 64), readOk);
 
-  ASSERT_EQ(mountVolume(-1, 0, MountLoad::kindOnly, vmdk, 0, noSector, true, nullptr, FsKind::detect), 1);
-  EXPECT_EQ(sourceState(), SourceState::vmdk);
-  EXPECT_EQ(diskSourceInfo().sectorBound, 24576u);
+  ASSERT_EQ(mountVolume(testDisk().volume, -1, 0, MountLoad::kindOnly, vmdk, 0, noSector, true, nullptr, FsKind::detect), 1);
+  EXPECT_EQ(testDisk().source.sourceState(), SourceState::vmdk);
+  EXPECT_EQ(testDisk().source.diskSourceInfo().sectorBound, 24576u);
   std::vector<std::byte> actual(64 * 512);
-  ASSERT_EQ(readSectors(2040, actual, 64), readOk);
+  ASSERT_EQ(testDisk().source.readSectors(2040, actual, 64), readOk);
   EXPECT_EQ(actual, expected);
-  EXPECT_EQ(readSectors(24570, actual, 7), readFailed) << "past the virtual disk's end";
-  EXPECT_EQ(writeSectors(0, actual, 1), 0) << "opened for reading only";
+  EXPECT_EQ(testDisk().source.readSectors(24570, actual, 7), readFailed) << "past the virtual disk's end";
+  EXPECT_EQ(testDisk().source.writeSectors(0, actual, 1), 0) << "opened for reading only";
 }
 
 TEST_F(VixDiskLibraryTest, APartitionOfAVmdkMountsWithItsGeometry) {
@@ -52,12 +52,12 @@ TEST_F(VixDiskLibraryTest, APartitionOfAVmdkMountsWithItsGeometry) {
   target.imagePath = vmdk;
   target.startSector = 2048;
   target.sectorCount = 8192;
-  ASSERT_EQ(mountPartition(target, FsKind::detect, MountLoad::tables), 1);
+  ASSERT_EQ(mountPartition(testDisk().volume, target, FsKind::detect, MountLoad::tables), 1);
   const TruthFacts facts = TruthFacts::load("mbr-disk", "p1");
   EXPECT_EQ(target.fsKind, FsKind::fat16);
-  EXPECT_EQ(mountedVolume().firstDataSector, facts.number("data_start_sector"));
-  EXPECT_EQ(mountedVolume().lastCluster - 1, facts.number("cluster_count"));
-  EXPECT_EQ(mountedVolume().freeClusterCount, freeClustersInImage("mbr-disk", facts, 2048));
+  EXPECT_EQ(testDisk().volume.firstDataSector, facts.number("data_start_sector"));
+  EXPECT_EQ(testDisk().volume.lastCluster - 1, facts.number("cluster_count"));
+  EXPECT_EQ(testDisk().volume.freeClusterCount, freeClustersInImage("mbr-disk", facts, 2048));
 }
 
 }  // namespace

@@ -23,7 +23,7 @@
 #include "disk/drive_settings.h"
 #include "disk/image_classify.h"
 #include "disk/mount.h"
-#include "disk/mounted_volume.h"
+#include "tests/support/test_disk.h"
 #include "disk/vixdisk_library.h"
 #include "tests/disk/fake_device.h"
 #include "tests/disk/truth_facts.h"
@@ -126,8 +126,8 @@ std::ostream& operator<<(std::ostream& out, const MountSnapshot& s) {
 // partition): sharing one would carry that mark to the next partition.
 class OwnDriveSettings {
  public:
-  OwnDriveSettings() : previous_(setCurrentDriveSettings(&settings_)) {}
-  ~OwnDriveSettings() { setCurrentDriveSettings(previous_); }
+  OwnDriveSettings() : previous_(setCurrentDriveSettings(testDisk().volume, &settings_)) {}
+  ~OwnDriveSettings() { setCurrentDriveSettings(testDisk().volume, previous_); }
   OwnDriveSettings(const OwnDriveSettings&) = delete;
   OwnDriveSettings& operator=(const OwnDriveSettings&) = delete;
 
@@ -143,12 +143,12 @@ MountSnapshot mountAndSnapshot(const std::u16string& image, const PartitionRow& 
   target.startSector = row.startSector;
   target.sectorCount = row.sectorCount;
   MountSnapshot s;
-  s.result = mountPartition(target, FsKind::detect, MountLoad::tables);
-  s.state = sourceState();
+  s.result = mountPartition(testDisk().volume, target, FsKind::detect, MountLoad::tables);
+  s.state = testDisk().source.sourceState();
   s.recordKind = target.fsKind;
-  const MountedVolume& v = mountedVolume();
+  const MountedVolume& v = testDisk().volume;
   s.fsKind = v.fsKind;
-  s.partitionBase = partitionBase();
+  s.partitionBase = testDisk().source.partitionBase();
   s.sectorsPerCluster = v.sectorsPerCluster;
   s.bytesPerCluster = v.bytesPerCluster;
   s.firstDataSector = v.firstDataSector;
@@ -166,7 +166,7 @@ MountSnapshot mountAndSnapshot(const std::u16string& image, const PartitionRow& 
   s.bootSector = v.bootSector;
   const auto fat = v.fat.bytes();
   s.fat.assign(fat.begin(), fat.begin() + std::min<std::size_t>(fat.size(), v.fatBytes));
-  closeSource();
+  testDisk().source.closeSource();
   return s;
 }
 
@@ -176,11 +176,11 @@ MountSnapshot mountAndSnapshot(const std::u16string& image, const PartitionRow& 
 // mount or a read fails (the failure is recorded).
 std::optional<std::vector<std::byte>> readWholeDisk(const std::u16string& image, std::uint32_t chunkSectors,
                                                     const std::vector<std::uint64_t>& order = {}) {
-  if (mountVolume(-1, 0, MountLoad::kindOnly, image, 0, noSector, false, nullptr, FsKind::detect) != 1) {
+  if (mountVolume(testDisk().volume, -1, 0, MountLoad::kindOnly, image, 0, noSector, false, nullptr, FsKind::detect) != 1) {
     ADD_FAILURE() << "the whole disk does not mount";
     return std::nullopt;
   }
-  const std::uint64_t sectors = sourceSectorCount();
+  const std::uint64_t sectors = testDisk().source.sourceSectorCount();
   if (sectors == noSector || sectors == 0) {
     ADD_FAILURE() << "the source tells no size";
     return std::nullopt;
@@ -196,13 +196,13 @@ std::optional<std::vector<std::byte>> readWholeDisk(const std::u16string& image,
     const auto count = static_cast<std::uint32_t>(std::min<std::uint64_t>(chunkSectors, sectors - lba));
     const std::span<std::byte> slot(disk.data() + lba * 512, std::size_t{count} * 512);
     SectorReadInfo info;
-    if (readSectors(lba, slot, count, &info) != readOk || info.sectorsValid != count) {
+    if (testDisk().source.readSectors(lba, slot, count, &info) != readOk || info.sectorsValid != count) {
       ADD_FAILURE() << "reading " << count << " sectors at " << lba << " failed (" << info.sectorsValid
                     << " valid)";
       return std::nullopt;
     }
   }
-  closeSource();
+  testDisk().source.closeSource();
   return disk;
 }
 
@@ -225,14 +225,14 @@ class VmdkSubformatTest : public ::testing::TestWithParam<const char*> {
 };
 
 TEST_P(VmdkSubformatTest, IsClassifiedAsAVirtualDiskOfTheRawDisksSize) {
-  EXPECT_EQ(classifyImageFile(vmdk), imageIsVmdk);
+  EXPECT_EQ(classifyImageFile(testDisk().source, vmdk), imageIsVmdk);
   const auto rows = vmdkTruthRows();
   const auto row =
       std::find_if(rows.begin(), rows.end(), [&](const VmdkTruthRow& r) { return r.subformat == subformat; });
   ASSERT_NE(row, rows.end());
-  ASSERT_EQ(mountVolume(-1, 0, MountLoad::kindOnly, vmdk, 0, noSector, false, nullptr, FsKind::detect), 1);
-  EXPECT_EQ(sourceState(), SourceState::vmdk);
-  EXPECT_EQ(sourceSectorCount() * 512, row->rawBytes);
+  ASSERT_EQ(mountVolume(testDisk().volume, -1, 0, MountLoad::kindOnly, vmdk, 0, noSector, false, nullptr, FsKind::detect), 1);
+  EXPECT_EQ(testDisk().source.sourceState(), SourceState::vmdk);
+  EXPECT_EQ(testDisk().source.sourceSectorCount() * 512, row->rawBytes);
 }
 
 TEST_P(VmdkSubformatTest, EveryPartitionMountsAsOnTheRawDisk) {

@@ -17,13 +17,12 @@
 #include <string_view>
 #include <vector>
 
+#include "app/startup/program_wiring.h"
 #include "disk/disk_source.h"
 #include "disk/file_system_opener.h"
 #include "disk/fs_kind.h"
 #include "disk/mount.h"
-#include "disk/mounted_volume.h"
-#include "disk/sector_buffers.h"
-#include "filesystems/exfat/exfat_file_data.h"
+#include "disk/source_with_volume.h"
 #include "filesystems/listing/listing_context.h"
 #include "filesystems/ntfs/data/ntfs_file_data.h"
 #include "filesystems/readers/file_system_readers.h"
@@ -88,10 +87,10 @@ std::optional<Arguments> parseArguments(int argc, char** argv) {
   return arguments;
 }
 
-std::unique_ptr<FolderReader> readerForMountedVolume() {
-  const FsKind kind = mountedVolume().fsKind;
-  if (isFatChainKind(kind)) return std::make_unique<FatFolderReader>();
-  if (kind == FsKind::exfat) return std::make_unique<ExfatFolderReader>();
+std::unique_ptr<FolderReader> readerForMountedVolume(MountedVolume& volume) {
+  const FsKind kind = volume.fsKind;
+  if (isFatChainKind(kind)) return std::make_unique<FatFolderReader>(volume);
+  if (kind == FsKind::exfat) return std::make_unique<ExfatFolderReader>(volume);
   if (kind == FsKind::ntfs) return std::make_unique<NtfsFolderReader>();
   return nullptr;
 }
@@ -116,44 +115,44 @@ class Exploration {
   ResultLists lists;
 };
 
-void walkAndReport(FolderReader& reader, ResultLists& lists, const Arguments& arguments) {
+void walkAndReport(MountedVolume& volume, FolderReader& reader, ResultLists& lists, const Arguments& arguments) {
   // Listings may open the result lists' folders, so a walk holds their
   // walk lock as the explorer's does.
   const std::lock_guard walking(lists.resultsWalkLock);
   setExplorerListing(true);
-  TreeRecovery recovery(platform::utf8ToUtf16(arguments.outputFolder));
+  TreeRecovery recovery(volume, platform::utf8ToUtf16(arguments.outputFolder));
   walkVolume(reader, [&](const WalkedEntry& walked) {
-    JsonLine line = entryLine(walked);
+    JsonLine line = entryLine(volume, walked);
     if (arguments.recover) recovery.recover(walked, line);
     std::fputs(line.finish().c_str(), stdout);
   });
 }
 
 int run(const Arguments& arguments) {
-  if (allocSectorBuffers() != 1) {
+  SourceWithVolume disk;
+  MountedVolume& volume = disk.volume;
+  if (disk.source.allocSectorBuffers() != 1) {
     std::fputs("orvicel-driver: no memory for the sector buffers\n", stderr);
     return 2;
   }
-  setFileSystemOpeners(fileSystemReaders());
-  installExfatFileData();
-  installNtfsFileData();
-  const int mounted = mountVolume(-1, 0, MountLoad::tables, platform::utf8ToUtf16(arguments.image),
+  const ProgramWiring wiring;
+  const int mounted = mountVolume(volume, -1, 0, MountLoad::tables, platform::utf8ToUtf16(arguments.image),
                                   arguments.startSector, arguments.sectorCount, false, nullptr, FsKind::detect);
-  std::unique_ptr<FolderReader> reader = mounted == 1 ? readerForMountedVolume() : nullptr;
+  std::unique_ptr<FolderReader> reader = mounted == 1 ? readerForMountedVolume(volume) : nullptr;
   int result = 1;
   {
     Exploration exploration;
     // NTFS folders are listed from what the MFT pass read, as the explorer's are.
-    if (reader && mountedVolume().fsKind == FsKind::ntfs && !NtfsFolderReader::readMft(exploration.lists)) {
+    if (reader && volume.fsKind == FsKind::ntfs && !NtfsFolderReader::readMft(volume, exploration.lists)) {
       reader = nullptr;
     }
-    std::fputs(volumeLine(mounted == 1, reader != nullptr).c_str(), stdout);
+    std::fputs(volumeLine(volume, mounted == 1, reader != nullptr).c_str(), stdout);
     if (reader) {
-      walkAndReport(*reader, exploration.lists, arguments);
+      walkAndReport(volume, *reader, exploration.lists, arguments);
       result = 0;
     }
   }
-  closeSource();
+  disk.source.closeSource();
   return result;
 }
 

@@ -2,7 +2,6 @@
 
 #include "disk/disk_source.h"
 #include "disk/fs_kind.h"
-#include "disk/mounted_volume.h"
 #include "filesystems/store/scan_entry_codes.h"
 
 namespace orvicel::test {
@@ -24,15 +23,15 @@ std::string_view fsKindName(FsKind kind) {
 
 // NTFS records keep other values where FAT keeps the deleted byte: an NTFS
 // record is live when its FILE record was in use.
-bool isDeleted(const ScanEntry& record) {
-  if (mountedVolume().fsKind == FsKind::ntfs) return record.status != entryStatusExisting;
+bool isDeleted(const MountedVolume& volume, const ScanEntry& record) {
+  if (volume.fsKind == FsKind::ntfs) return record.status != entryStatusExisting;
   return record.deleted != 0;
 }
 
 // The geometry the mount settled on, under the names the fixture scripts use
 // in a truth file's header, so that a check can hold the two side by side.
 void addGeometry(JsonLine& line, const MountedVolume& volume) {
-  const std::uint32_t sectorBytes = sourceBytesPerSector();
+  const std::uint32_t sectorBytes = volume.source->sourceBytesPerSector();
   line.number("sector_size", sectorBytes)
       .number("cluster_size", volume.bytesPerCluster)
       .number("last_cluster", volume.lastCluster);
@@ -54,8 +53,7 @@ void addGeometry(JsonLine& line, const MountedVolume& volume) {
 
 }  // namespace
 
-std::string volumeLine(bool mounted, bool listable) {
-  const MountedVolume& volume = mountedVolume();
+std::string volumeLine(const MountedVolume& volume, bool mounted, bool listable) {
   JsonLine line;
   line.text("volume", mounted ? fsKindName(volume.fsKind) : std::string_view("none"))
       .flag("mounted", mounted)
@@ -64,12 +62,12 @@ std::string volumeLine(bool mounted, bool listable) {
   return line.finish();
 }
 
-JsonLine entryLine(const WalkedEntry& walked) {
+JsonLine entryLine(const MountedVolume& volume, const WalkedEntry& walked) {
   const ScanEntry& record = walked.record;
   JsonLine line;
   line.text("path", walked.path)
       .text("kind", walked.folder ? std::string_view("folder") : std::string_view("file"))
-      .text("state", isDeleted(record) ? std::string_view("deleted") : std::string_view("existing"))
+      .text("state", isDeleted(volume, record) ? std::string_view("deleted") : std::string_view("existing"))
       .number("size", record.size.get())
       .number("status", record.status)
       .number("entry_kind", record.kind)

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "disk/mounted_volume.h"
 #include "tests/driver/json_line.h"
 #include "tests/driver/volume_walk.h"
 
@@ -14,10 +15,10 @@ namespace orvicel::test {
 //  total_sectors, fat_bytes, data_start_sector; exFAT: total_sectors,
 //  fat_sectors, cluster_heap_offset, root_cluster; NTFS: mft_cluster,
 //  mftmirr_cluster, mft_record_size).
-std::string volumeLine(bool mounted, bool listable);
+std::string volumeLine(const MountedVolume& volume, bool mounted, bool listable);
 
 // {"path":"/a/b","kind":"file","state":"existing","size":...,"status":...,
 //  "entry_kind":...,"first_cluster":...}; callers may add fields.
-JsonLine entryLine(const WalkedEntry& walked);
+JsonLine entryLine(const MountedVolume& volume, const WalkedEntry& walked);
 
 }  // namespace orvicel::test

@@ -1,6 +1,5 @@
 #include "tests/driver/exfat_folder_reader.h"
 
-#include "disk/mounted_volume.h"
 #include "filesystems/exfat/exfat_find.h"
 #include "filesystems/listing/display_filter_flags.h"
 #include "filesystems/store/scan_entry_codes.h"
@@ -8,13 +7,13 @@
 namespace orvicel::test {
 
 void ExfatFolderReader::listFolder(const ScanEntry* folder, const Found& found) {
-  const ExfatFolderRef ref = folder != nullptr ? exfatFolderOf(*folder) : exfatFolderById(mountedVolume().rootCluster);
+  const ExfatFolderRef ref = folder != nullptr ? exfatFolderOf(*folder) : exfatFolderById(volume_.rootCluster);
   ScanEntry record;
   std::uint32_t index = 0;
   std::uint32_t size = 0;
   std::int32_t arrayBytes = 0;
   std::unique_ptr<ExfatDirHandle> handle =
-      exfatFindFirst(ref, record, exfatModeFullChecks, index, size, arrayBytes, noDisplayFilter, {});
+      exfatFindFirst(volume_, ref, record, exfatModeFullChecks, index, size, arrayBytes, noDisplayFilter, {});
   if (!handle) return;
   do {
     if (record.kind != entryKindDotRecord) {

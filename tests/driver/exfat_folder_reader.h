@@ -2,14 +2,19 @@
 // find-first / find-next / close.
 #pragma once
 
+#include "disk/mounted_volume.h"
 #include "tests/driver/volume_walk.h"
 
 namespace orvicel::test {
 
 class ExfatFolderReader final : public FolderReader {
  public:
+  explicit ExfatFolderReader(MountedVolume& volume) : volume_(volume) {}
   void listFolder(const ScanEntry* folder, const Found& found) override;
   std::uint64_t folderKey(const ScanEntry& folder) const override { return folder.firstCluster.get(); }
+
+ private:
+  MountedVolume& volume_;
 };
 
 }  // namespace orvicel::test

@@ -1,7 +1,6 @@
 #include "tests/driver/fat_folder_reader.h"
 
 #include "disk/fs_kind.h"
-#include "disk/mounted_volume.h"
 #include "filesystems/fat/fat_entry_parser.h"
 #include "filesystems/fat/fat_find.h"
 #include "filesystems/listing/display_filter_flags.h"
@@ -13,21 +12,20 @@ namespace {
 bool isDotName(std::u16string_view name) { return name == u"." || name == u".."; }
 
 // FAT12 and FAT16 keep their root in a fixed area, named folder 1.
-std::uint32_t rootFolder() {
-  const MountedVolume& volume = mountedVolume();
+std::uint32_t rootFolder(const MountedVolume& volume) {
   return volume.fsKind == FsKind::fat32 ? volume.rootCluster : 1;
 }
 
 }  // namespace
 
 void FatFolderReader::listFolder(const ScanEntry* folder, const Found& found) {
-  const std::uint32_t folderId = folder != nullptr ? folder->firstCluster.get() : rootFolder();
+  const std::uint32_t folderId = folder != nullptr ? folder->firstCluster.get() : rootFolder(volume_);
   ScanEntry record;
   std::uint32_t index = 0;
   std::uint32_t size = 0;
   std::int32_t arrayBytes = 0;
   std::unique_ptr<DirHandle> handle =
-      fatFindFirst(folderId, record, fatModeFullChecks, index, size, arrayBytes, noDisplayFilter, {});
+      fatFindFirst(volume_, folderId, record, fatModeFullChecks, index, size, arrayBytes, noDisplayFilter, {});
   if (!handle) return;
   do {
     const std::u16string_view name = handle->currentLongName();

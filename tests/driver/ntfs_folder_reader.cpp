@@ -1,6 +1,5 @@
 #include "tests/driver/ntfs_folder_reader.h"
 
-#include "disk/mounted_volume.h"
 #include "filesystems/listing/display_filter_flags.h"
 #include "filesystems/ntfs/folders/ntfs_find.h"
 #include "filesystems/ntfs/folders/ntfs_folder_ids.h"
@@ -12,11 +11,11 @@
 
 namespace orvicel::test {
 
-bool NtfsFolderReader::readMft(ResultLists& lists) {
+bool NtfsFolderReader::readMft(const MountedVolume& volume, ResultLists& lists) {
   resetNtfsFolderIndex();
   resetForMftPass(scanControl());
   MftPassEvents quiet;
-  const MftPassEnd end = readMftPass(mountedVolume(), lists, scanControl(), quiet);
+  const MftPassEnd end = readMftPass(volume, lists, scanControl(), quiet);
   return end == MftPassEnd::completed;
 }
 

@@ -3,6 +3,7 @@
 // through the reader's own find-first / find-next / close.
 #pragma once
 
+#include "disk/mounted_volume.h"
 #include "filesystems/store/result_lists.h"
 #include "tests/driver/volume_walk.h"
 
@@ -11,7 +12,7 @@ namespace orvicel::test {
 class NtfsFolderReader final : public FolderReader {
  public:
   // Runs the MFT pass into the lists; false when nothing could be read.
-  static bool readMft(ResultLists& lists);
+  static bool readMft(const MountedVolume& volume, ResultLists& lists);
 
   void listFolder(const ScanEntry* folder, const Found& found) override;
   std::uint64_t folderKey(const ScanEntry& folder) const override { return folder.mftRecord.get(); }

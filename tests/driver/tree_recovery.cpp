@@ -4,7 +4,6 @@
 
 #include "core/path_names.h"
 #include "disk/fs_kind.h"
-#include "disk/mounted_volume.h"
 #include "filesystems/filedata/chain_saver.h"
 #include "filesystems/filedata/other_file_data.h"
 #include "filesystems/filedata/recovery_hooks.h"
@@ -48,9 +47,9 @@ void TreeRecovery::recover(const WalkedEntry& walked, JsonLine& line) {
   ScanEntry record = walked.record;
   recoveryRun().madeName.clear();
   const std::u16string_view path(output);
-  const SaveOutcome outcome = mountedVolume().fsKind == FsKind::ntfs
-                                  ? ntfsFileData().saveNtfsFile(path, record, nullptr, false)
-                                  : saveFatChainFile(path, record, nullptr, false);
+  const SaveOutcome outcome = volume_.fsKind == FsKind::ntfs
+                                  ? ntfsFileData().saveNtfsFile(volume_, path, record, nullptr, false)
+                                  : saveFatChainFile(volume_, path, record, nullptr, false);
   const std::u16string& made = recoveryRun().madeName;
   line.flag("recovered", outcome.end == SaveEnd::complete)
       .text("output", made.empty() ? output : made)

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "disk/mounted_volume.h"
 #include "tests/driver/json_line.h"
 #include "tests/driver/volume_walk.h"
 
@@ -13,13 +14,15 @@ namespace orvicel::test {
 
 class TreeRecovery {
  public:
-  explicit TreeRecovery(std::u16string outputFolder) : outputFolder_(std::move(outputFolder)) {}
+  TreeRecovery(MountedVolume& volume, std::u16string outputFolder)
+      : volume_(volume), outputFolder_(std::move(outputFolder)) {}
 
   // Saves a file (folders: makes the folder) and adds "recovered",
   // "output", "bytes" and "unreadable" to its line.
   void recover(const WalkedEntry& walked, JsonLine& line);
 
  private:
+  MountedVolume& volume_;
   std::u16string outputPathOf(std::u16string_view volumePath) const;
 
   std::u16string outputFolder_;

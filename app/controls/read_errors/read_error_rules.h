@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "disk/disk_events.h"
+#include "app/controls/read_errors/read_error_routing.h"
 
 namespace orvicel {
 

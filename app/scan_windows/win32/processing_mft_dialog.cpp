@@ -86,7 +86,7 @@ void onInit(HWND dialog, MftPassJob& job) {
 void onButton(HWND dialog, MftPassButton button) {
   DialogState* state = stateOf(dialog);
   if (state == nullptr) return;
-  switch (mftButtonAction(button, waitingForDevice())) {
+  switch (mftButtonAction(button, state->job.volume.source->waitingForDevice())) {
     case MftButtonAction::forwardToDeviceWait:
       SendMessageW(state->deviceWait, WM_COMMAND, IDCANCEL, 0);
       return;
@@ -118,7 +118,7 @@ void onDestroy(HWND dialog) {
   if (state->worker.joinable()) {
     state->job.control.mftExploreNow.store(true);
     while (!state->mail.passEnded.load()) {
-      abortDeviceWait();
+      state->job.volume.source->abortDeviceWait();
       Sleep(deviceWaitAbortRepeatMs);
     }
   }

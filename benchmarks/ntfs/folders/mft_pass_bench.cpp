@@ -20,6 +20,7 @@
 #include "benchmarks/support/plain_read_limit.h"
 #include "disk/disk_source.h"
 #include "disk/mount.h"
+#include "tests/support/test_disk.h"
 #include "filesystems/ntfs/attributes.h"
 #include "filesystems/store/scan_entry_list.h"
 #include "platform/utf.h"
@@ -93,12 +94,14 @@ void describeSyntheticVolume(MountedVolume& volume) {
 void BM_MftPassFromPageCache(benchmark::State& state) {
   const auto image = bench::benchmarkDataFile("synthetic-mft-1m.img", mftCluster * clusterBytes + mftBytes, writeImage);
   const double limit = bench::plainReadBytesPerSecond(image, MftPassOptions{}.chunkBytes);
-  if (mountVolume(-1, 0, MountLoad::kindOnly, platform::utf8ToUtf16(image.string()), 0, noSector, false, nullptr,
+  if (mountVolume(test::testDisk().volume, -1, 0, MountLoad::kindOnly, platform::utf8ToUtf16(image.string()), 0, noSector, false, nullptr,
                   FsKind::none) != 1) {
     state.SkipWithError("cannot open the image");
     return;
   }
+  // The pass's own geometry, read through the source the image was opened on.
   MountedVolume volume;
+  volume.source = &test::testDisk().source;
   describeSyntheticVolume(volume);
   // Only the pass is timed: making and freeing the lists around it is not.
   std::chrono::steady_clock::duration passes{};
@@ -118,7 +121,7 @@ void BM_MftPassFromPageCache(benchmark::State& state) {
     state.SetIterationTime(std::chrono::duration<double>(elapsed).count());
     entries = scanEntryCount(lists.lists.entryList);
   }
-  closeSource();
+  test::testDisk().source.closeSource();
   if (state.error_occurred()) return;
   bench::reportAgainstPlainRead(state, mftBytes, limit, passes);
   state.counters["records/s"] =

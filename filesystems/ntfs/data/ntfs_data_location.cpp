@@ -4,6 +4,7 @@
 
 #include "core/activity_table.h"
 #include "disk/disk_source.h"
+#include "disk/mounted_volume.h"
 #include "filesystems/ntfs/attribute_list.h"
 #include "filesystems/ntfs/attributes.h"
 #include "filesystems/ntfs/mft_reader.h"
@@ -66,7 +67,7 @@ bool readEntryRecord(const MountedVolume& volume, const ScanEntry& entry, std::s
   const std::uint64_t sector = entry.sector.get();
   // Sector 0 is the boot sector: no record lies there.
   if (sector == 0 || volume.mftRecordSectors == 0) return readMftRecord(volume, entry.mftRecord.get(), record, nullptr);
-  if (readSectors(sector, std::as_writable_bytes(record), volume.mftRecordSectors) != readOk) return false;
+  if (volume.source->readSectors(sector, std::as_writable_bytes(record), volume.mftRecordSectors) != readOk) return false;
   return hasFileSignature(record) && fixupsApplied(applyFixups(record));
 }
 

@@ -31,7 +31,7 @@ NtfsDataReader::NtfsDataReader(const MountedVolume& volume, NtfsDataLocation loc
     buffer_ = work;
   } else {
     const std::uint64_t clusters =
-        std::clamp<std::uint64_t>(ceilDiv(std::min(wantedBytes, dataEnd_), clusterBytes), 1, chunkClusters(clusterBytes));
+        std::clamp<std::uint64_t>(ceilDiv(std::min(wantedBytes, dataEnd_), clusterBytes), 1, chunkClusters(volume, clusterBytes));
     const auto bytes = static_cast<std::size_t>(clusters * clusterBytes);
     own_ = platform::PageMemory::allocate(bytes);
     // Whole pages come back: the reads still follow the chunk.

@@ -55,10 +55,9 @@ SaveOutcome passData(const MountedVolume& volume, NtfsDataLocation location, con
 
 }  // namespace
 
-SaveOutcome NtfsDataFiles::saveNtfsFile(std::optional<std::u16string_view> outputPath, ScanEntry& entry,
+SaveOutcome NtfsDataFiles::saveNtfsFile(MountedVolume& volume, std::optional<std::u16string_view> outputPath, ScanEntry& entry,
                                         std::vector<std::byte>* memory, bool searchMode) {
   const ActivityScope activity{ActivityId::saveNtfsFile};
-  const MountedVolume& volume = mountedVolume();
   std::optional<NtfsDataLocation> location;
   if (entry.kind != entryKindCarved) {
     // Found before the output file is made: a file that cannot be read
@@ -69,7 +68,7 @@ SaveOutcome NtfsDataFiles::saveNtfsFile(std::optional<std::u16string_view> outpu
       return {.end = SaveEnd::notSaved};
     }
   }
-  SaveOutcome outcome = saveEntryData(outputPath, entry, memory, searchMode, entry.size.get(),
+  SaveOutcome outcome = saveEntryData(volume, outputPath, entry, memory, searchMode, entry.size.get(),
                                       [&](const ChunkDestination& to, std::uint64_t size) {
                                         return passData(volume, std::move(*location), entry, size, to);
                                       });
@@ -79,12 +78,11 @@ SaveOutcome NtfsDataFiles::saveNtfsFile(std::optional<std::u16string_view> outpu
   return outcome;
 }
 
-std::vector<std::byte> NtfsDataFiles::readNtfsFileToMemory(const ScanEntry& entry, std::uint64_t offset,
+std::vector<std::byte> NtfsDataFiles::readNtfsFileToMemory(MountedVolume& volume, const ScanEntry& entry, std::uint64_t offset,
                                                            std::uint64_t length, std::span<std::byte> work) {
   const ActivityScope activity{ActivityId::readNtfsFileToMemory};
   const std::uint64_t size = entry.size.get();
   if (length == 0 || offset >= size || entry.kind == entryKindCarved) return {};
-  const MountedVolume& volume = mountedVolume();
   auto location = readableData(volume, entry);
   if (!location) return {};
   const std::uint64_t wanted = std::min(length, size - offset);

@@ -18,7 +18,7 @@ class NtfsDataFiles final : public NtfsFileData {
   // again, and an encrypted one, is not saved (no output file; notSaved).
   // Data that ends before the size ends the output there (dataEnded; a
   // buffer is cut to what it holds).
-  SaveOutcome saveNtfsFile(std::optional<std::u16string_view> outputPath, ScanEntry& entry,
+  SaveOutcome saveNtfsFile(MountedVolume& volume, std::optional<std::u16string_view> outputPath, ScanEntry& entry,
                            std::vector<std::byte>* memory, bool searchMode) override;
 
   // The bytes [offset, offset + length) cut at the size, read as
@@ -26,7 +26,7 @@ class NtfsDataFiles final : public NtfsFileData {
   // where the data ends. Empty for carved and encrypted entries and for
   // data that cannot be found. `work` holds the reads when it takes a
   // cluster.
-  std::vector<std::byte> readNtfsFileToMemory(const ScanEntry& entry, std::uint64_t offset, std::uint64_t length,
+  std::vector<std::byte> readNtfsFileToMemory(MountedVolume& volume, const ScanEntry& entry, std::uint64_t offset, std::uint64_t length,
                                               std::span<std::byte> work) override;
 };
 

@@ -6,6 +6,7 @@
 
 #include "disk/cluster_chain.h"
 #include "disk/disk_source.h"
+#include "disk/mounted_volume.h"
 #include "filesystems/filedata/cluster_reads.h"
 
 namespace orvicel {
@@ -27,7 +28,7 @@ bool RunDataReader::readClusters(std::uint64_t lcn, std::uint64_t count, std::sp
   SectorReadInfo info;
   int result = readFailed;
   if (sector) {
-    result = readSectors(*sector, target, static_cast<std::uint32_t>(inside * volume_.sectorsPerCluster), &info);
+    result = volume_.source->readSectors(*sector, target, static_cast<std::uint32_t>(inside * volume_.sectorsPerCluster), &info);
   }
   const ClusterRead read = settleClusterRead(result, info, clusterBytes_ / volume_.sectorsPerCluster,
                                              sector ? inside * clusterBytes_ : 0, target, usefulBytes);

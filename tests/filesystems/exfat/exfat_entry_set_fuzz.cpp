@@ -7,6 +7,7 @@
 
 #include "disk/mounted_volume.h"
 #include "filesystems/exfat/bitmap_cluster_marking.h"
+#include "tests/support/test_disk.h"
 #include "filesystems/exfat/exfat_entry_set.h"
 #include "filesystems/store/scan_entry.h"
 
@@ -16,7 +17,7 @@ constexpr std::size_t tableBytes = 64;
 
 void setUpVolume(const std::uint8_t* tables, std::size_t size) {
   using namespace orvicel;
-  MountedVolume& volume = mountedVolume();
+  MountedVolume& volume = orvicel::test::testDisk().volume;
   clearMountedVolume(volume);
   volume.fsKind = FsKind::exfat;
   volume.sectorsPerCluster = 1;
@@ -38,10 +39,11 @@ void setUpVolume(const std::uint8_t* tables, std::size_t size) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace orvicel;
   setUpVolume(data, size);
-  const std::int32_t mode = size > 0 && (data[0] & 1) != 0 ? exfatModeFoldersOnly : 0;
+  const ExfatListMode mode = size > 0 && (data[0] & 1) != 0 ? exfatModeFoldersOnly : exfatModeFullChecks;
   ExfatEntrySetContext context;
+  context.volume = &orvicel::test::testDisk().volume;
   context.folder = std::span<const std::byte>(reinterpret_cast<const std::byte*>(data), size);
-  context.workBuffer = platform::PageMemory::allocate(exfatWorkBufferBytes(mountedVolume()));
+  context.workBuffer = platform::PageMemory::allocate(exfatWorkBufferBytes(orvicel::test::testDisk().volume));
   std::uint32_t slot = 0;
   ScanEntry entry;
   while (exfatNextEntrySet(slot, entry, mode, context)) {

@@ -18,7 +18,8 @@ namespace {
 
 class ExfatEntrySetTest : public ::testing::Test {
  protected:
-  ExfatSetResult parse(std::uint32_t slot = 0, std::int32_t mode = 0) {
+  ExfatSetResult parse(std::uint32_t slot = 0, ExfatListMode mode = exfatModeFullChecks) {
+    context.volume = &volume.volume();
     context.folder = folder.bytes();
     context.workBuffer = platform::PageMemory::allocate(exfatWorkBufferBytes(volume.volume()));
     return exfatParseEntrySet(slot, entry, mode, context);
@@ -135,10 +136,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ExfatEntrySetTest, AWalkStepsOverDamagedSetsToTheEnd) {
   folder.set({.name = u"one"}).set({.secondaryCount = 1}).slot(0xC1).set({.name = u"two"}).slot(0);
+  context.volume = &volume.volume();
   context.folder = folder.bytes();
   std::vector<std::u16string> names;
   std::uint32_t slot = 0;
-  while (exfatNextEntrySet(slot, entry, 0, context)) names.emplace_back(context.name());
+  while (exfatNextEntrySet(slot, entry, exfatModeFullChecks, context)) names.emplace_back(context.name());
   EXPECT_EQ(names, (std::vector<std::u16string>{u"one", u"two"}));
 }
 

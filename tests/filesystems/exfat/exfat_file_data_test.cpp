@@ -81,7 +81,7 @@ TEST_P(ExfatFileDataTest, SavedBytesComeFromTheFilesClusters) {
   const ExfatSaveCase& file = GetParam();
   ScanEntry entry = fileEntry(file);
   std::vector<std::byte> memory;
-  const SaveOutcome outcome = saveFatChainFile(std::nullopt, entry, &memory, false);
+  const SaveOutcome outcome = saveFatChainFile(testDisk().volume, std::nullopt, entry, &memory, false);
   EXPECT_EQ(outcome.end, SaveEnd::complete);
   EXPECT_EQ(outcome.chainBroken, file.broken);
   EXPECT_EQ(entry.endVerified, 0) << "no end was verified";
@@ -93,7 +93,7 @@ TEST_P(ExfatFileDataTest, RangeReadsAgreeWithTheSavedBytesUpToABreak) {
   const ScanEntry entry = fileEntry(file);
   const std::vector<std::byte> whole = bytesOf(file.expectedClusters, file.size);
   const std::uint64_t offset = c + 7;  // inside the second cluster, to the end
-  const std::vector<std::byte> range = readFatFileRange(entry, offset, file.size, {});
+  const std::vector<std::byte> range = readFatFileRange(testDisk().volume, entry, offset, file.size, {});
   if (file.broken) {
     // A range read stops where the chain breaks; it never reads on blindly.
     EXPECT_LT(range.size(), file.size - offset);

@@ -39,13 +39,13 @@ struct Listing {
   std::uint32_t index = 0;
 };
 
-Listing listFolder(const ExfatFolderRef& folder, std::int32_t mode = exfatModeFullChecks,
+Listing listFolder(const ExfatFolderRef& folder, ExfatListMode mode = exfatModeFullChecks,
                    std::int32_t flags = noDisplayFilter, std::u16string_view mask = {}) {
   Listing listing;
   ScanEntry record;
   std::uint32_t size = 0;
   std::int32_t arrayBytes = 0;
-  auto handle = exfatFindFirst(folder, record, mode, listing.index, size, arrayBytes, flags, mask);
+  auto handle = exfatFindFirst(testDisk().volume, folder, record, mode, listing.index, size, arrayBytes, flags, mask);
   listing.opened = handle != nullptr;
   if (!handle) return listing;
   do {
@@ -170,11 +170,11 @@ TEST_F(ExfatFindTest, AFolderFromARecordIsOnDiskWhateverItsClusterNumber) {
   std::uint32_t index = 0;
   std::uint32_t size = 0;
   std::int32_t arrayBytes = 0;
-  const auto byId = exfatFindFirst(exfatFolderById(cluster), out, 0, index, size, arrayBytes, noDisplayFilter, {});
+  const auto byId = exfatFindFirst(testDisk().volume, exfatFolderById(cluster), out, exfatModeFullChecks, index, size, arrayBytes, noDisplayFilter, {});
   ASSERT_NE(byId, nullptr);
   EXPECT_EQ(out.kind, entryKindDotRecord) << "an id alone names the Rebuild folder";
   out = ScanEntry{};
-  const auto onDisk = exfatFindFirst(exfatFolderOf(record), out, 0, index, size, arrayBytes, noDisplayFilter, {});
+  const auto onDisk = exfatFindFirst(testDisk().volume, exfatFolderOf(record), out, exfatModeFullChecks, index, size, arrayBytes, noDisplayFilter, {});
   EXPECT_EQ(onDisk, nullptr) << "its clusters lie beyond the test disk: nothing to read";
   EXPECT_NE(out.kind, entryKindDotRecord);
 }
@@ -183,7 +183,7 @@ TEST_F(ExfatFindTest, ModesDecideWhatComesFirstAndWhatIsListed) {
   struct Case {
     const char* what;
     ExfatFolderRef folder;
-    std::int32_t mode;
+    ExfatListMode mode;
     std::vector<std::u16string> expected;
   };
   ExfatFolderRef sub = exfatFolderById(subCluster);
@@ -207,8 +207,8 @@ TEST_F(ExfatFindTest, TwoHandlesKeepTheirOwnMasks) {
   std::uint32_t index = 0;
   std::uint32_t size = 0;
   std::int32_t arrayBytes = 0;
-  auto text = exfatFindFirst(rootFolder(), a, exfatModeFullChecks, index, size, arrayBytes, flags, u"*.txt");
-  auto binary = exfatFindFirst(rootFolder(), b, exfatModeFullChecks, index, size, arrayBytes, flags, u"*.BIN");
+  auto text = exfatFindFirst(testDisk().volume, rootFolder(), a, exfatModeFullChecks, index, size, arrayBytes, flags, u"*.txt");
+  auto binary = exfatFindFirst(testDisk().volume, rootFolder(), b, exfatModeFullChecks, index, size, arrayBytes, flags, u"*.BIN");
   ASSERT_NE(text, nullptr);
   ASSERT_NE(binary, nullptr);
   EXPECT_EQ(text->currentLongName(), u"Sub");  // folders are not narrowed by masks
@@ -251,7 +251,7 @@ TEST_F(ExfatFindTest, AContiguousFolderIsReadWholeEitherWay) {
 TEST_F(ExfatFindTest, AFolderPathRunsFromTheRootThroughItsParents) {
   const ScanEntry sub = named(listFolder(rootFolder()), u"Sub").record;
   const ScanEntry deep = named(listFolder(exfatFolderOf(sub)), u"Deep").record;
-  const FolderPath path = exfatBuildFolderPath(deep, u"Deep", u"X:\\");
+  const FolderPath path = exfatBuildFolderPath(testDisk().volume, deep, u"Deep", u"X:\\");
   EXPECT_EQ(path.path, u"X:\\Sub\\Deep\\");
   EXPECT_EQ(path.chain, (std::vector<std::uint32_t>{rootCluster, subCluster, deepCluster}));
 }
@@ -260,7 +260,7 @@ TEST_F(ExfatFindTest, TheRootsPathIsTheRootText) {
   ScanEntry root;
   root.firstCluster.set(rootCluster);
   root.attribute = attributeFolder;
-  const FolderPath path = exfatBuildFolderPath(root, u"", u"X:\\");
+  const FolderPath path = exfatBuildFolderPath(testDisk().volume, root, u"", u"X:\\");
   EXPECT_EQ(path.path, u"X:\\");
   EXPECT_EQ(path.chain, std::vector<std::uint32_t>{rootCluster});
 }
@@ -273,7 +273,7 @@ TEST_F(ExfatFindTest, AFolderTheTreeDoesNotReachIsALostFolder) {
   ScanEntry record;
   record.firstCluster.set(stray);
   record.attribute = attributeFolder;
-  const FolderPath path = exfatBuildFolderPath(record, u"Stray", u"X:\\");
+  const FolderPath path = exfatBuildFolderPath(testDisk().volume, record, u"Stray", u"X:\\");
   EXPECT_EQ(path.path, u"X:\\Lost files\\Stray\\");
   EXPECT_EQ(path.chain, (std::vector<std::uint32_t>{static_cast<std::uint32_t>(VirtualFolderId::lostFiles), stray}));
 }
@@ -295,7 +295,7 @@ class ExfatListFolderTest : public ExfatFindTest {
       entry.attribute = 0x20;
       entry.deleted = 1;
       const std::lock_guard guard(lists.entryListLock);
-      AddBinToDynList(lists.entryList, &entry, scanEntrySize);
+      dynListAppendBytes(lists.entryList, &entry, scanEntrySize);
     }
   }
   void TearDown() override {

@@ -10,7 +10,7 @@
 
 #include "disk/disk_source.h"
 #include "disk/mount.h"
-#include "disk/mounted_volume.h"
+#include "tests/support/test_disk.h"
 #include "filesystems/exfat/exfat_chain.h"
 #include "filesystems/exfat/exfat_entry_set.h"
 #include "filesystems/exfat/exfat_folder_read.h"
@@ -39,14 +39,15 @@ constexpr int maxDepth = 16;
 void walk(const ExfatFolderLocation& location, const std::string& path, int depth, std::map<std::string, Found>& found) {
   ASSERT_LT(depth, maxDepth) << path;
   ExfatEntrySetContext context;
-  context.workBuffer = platform::PageMemory::allocate(exfatWorkBufferBytes(mountedVolume()));
+  context.volume = &testDisk().volume;
+  context.workBuffer = platform::PageMemory::allocate(exfatWorkBufferBytes(testDisk().volume));
   ExfatFolderData data;
-  ASSERT_EQ(exfatLoadDirectory(location, context.workBuffer.bytes(), data), readOk) << path;
+  ASSERT_EQ(exfatLoadDirectory(testDisk().volume, location, context.workBuffer.bytes(), data), readOk) << path;
   context.folder = data.bytes();
   std::uint32_t slot = 0;
   for (;;) {
     ScanEntry entry;
-    const ExfatSetResult result = exfatParseEntrySet(slot, entry, 0, context);
+    const ExfatSetResult result = exfatParseEntrySet(slot, entry, exfatModeFullChecks, context);
     if (result.outcome == ExfatSetOutcome::endOfFolder) break;
     ASSERT_EQ(result.outcome, ExfatSetOutcome::parsed) << path << " at " << slot;
     slot += result.bytesTaken;
@@ -63,13 +64,13 @@ void walk(const ExfatFolderLocation& location, const std::string& path, int dept
 
 // A file's bytes along its clusters, as a saver reads them.
 std::vector<std::byte> readFile(const ScanEntry& entry) {
-  const MountedVolume& volume = mountedVolume();
+  const MountedVolume& volume = testDisk().volume;
   const ExfatAllocation allocation = exfatNoFatChain(entry) ? ExfatAllocation::contiguous : ExfatAllocation::fatChain;
   std::vector<std::byte> bytes;
   std::vector<std::byte> cluster(volume.bytesPerCluster);
   std::uint64_t left = entry.size.get();
   for (std::uint32_t at = entry.firstCluster.get(); left > 0;) {
-    if (at == exfatChainEnd || exfatReadFileClusters(at, cluster, 1, left) != readOk) return {};
+    if (at == exfatChainEnd || exfatReadFileClusters(testDisk().volume, at, cluster, 1, left) != readOk) return {};
     const std::uint64_t take = std::min<std::uint64_t>(left, volume.bytesPerCluster);
     bytes.insert(bytes.end(), cluster.begin(), cluster.begin() + static_cast<std::ptrdiff_t>(take));
     left -= take;
@@ -82,7 +83,7 @@ class ExfatFixtureTest : public ::testing::Test {
  protected:
   void SetUp() override {
     resetDiskState();
-    ASSERT_EQ(mountVolume(-1, 0, MountLoad::tables, toUtf16(fixtureImage("exfat")), 0, noSector, false, nullptr,
+    ASSERT_EQ(mountVolume(testDisk().volume, -1, 0, MountLoad::tables, toUtf16(fixtureImage("exfat")), 0, noSector, false, nullptr,
                           FsKind::detect),
               1);
   }
@@ -90,7 +91,7 @@ class ExfatFixtureTest : public ::testing::Test {
 
   std::map<std::string, Found> walkAll() {
     std::map<std::string, Found> found;
-    walk({mountedVolume().rootCluster}, "", 0, found);
+    walk({testDisk().volume.rootCluster}, "", 0, found);
     return found;
   }
 
@@ -127,7 +128,7 @@ TEST_F(ExfatFixtureTest, LiveFilesAreInUseAndDeletedOnesStillFree) {
     if (item.entry.deleted == 0) {
       EXPECT_EQ(item.entry.allocated, 1) << path;
       EXPECT_EQ(item.entry.status, entryStatusFullyFree) << path;
-    } else if (item.entry.size.get() >= mountedVolume().bytesPerCluster) {
+    } else if (item.entry.size.get() >= testDisk().volume.bytesPerCluster) {
       EXPECT_EQ(item.entry.status, 100) << path << ": nothing was written after the delete";
     } else {
       EXPECT_EQ(item.entry.status, entryStatusNotComputable) << path;
@@ -136,12 +137,12 @@ TEST_F(ExfatFixtureTest, LiveFilesAreInUseAndDeletedOnesStillFree) {
 }
 
 TEST_F(ExfatFixtureTest, TheRootCarriesTheLabel) {
-  const MountedVolume& volume = mountedVolume();
-  EXPECT_TRUE(isExfatRootDirectory(volume.rootCluster));
-  EXPECT_FALSE(isExfatRootDirectory(volume.rootCluster + 1));
+  const MountedVolume& volume = testDisk().volume;
+  EXPECT_TRUE(isExfatRootDirectory(testDisk().volume, volume.rootCluster));
+  EXPECT_FALSE(isExfatRootDirectory(testDisk().volume, volume.rootCluster + 1));
   ExfatFolderData root;
   std::vector<std::byte> work(volume.bytesPerCluster);
-  ASSERT_EQ(exfatLoadDirectory({volume.rootCluster}, work, root), readOk);
+  ASSERT_EQ(exfatLoadDirectory(testDisk().volume, {volume.rootCluster}, work, root), readOk);
   EXPECT_EQ(exfatReadVolumeLabel(root.bytes()), u"ORVICEL EXF");
 }
 

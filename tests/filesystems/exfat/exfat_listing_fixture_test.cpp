@@ -12,7 +12,7 @@
 
 #include "disk/disk_source.h"
 #include "disk/mount.h"
-#include "disk/mounted_volume.h"
+#include "tests/support/test_disk.h"
 #include "filesystems/exfat/exfat_file_data.h"
 #include "filesystems/exfat/exfat_find.h"
 #include "filesystems/exfat/exfat_paths.h"
@@ -47,7 +47,7 @@ void walk(const ExfatFolderRef& folder, const std::string& path, int depth, std:
   std::uint32_t index = 0;
   std::uint32_t size = 0;
   std::int32_t arrayBytes = 0;
-  auto handle = exfatFindFirst(folder, record, exfatModeFullChecks, index, size, arrayBytes, noDisplayFilter, {});
+  auto handle = exfatFindFirst(testDisk().volume, folder, record, exfatModeFullChecks, index, size, arrayBytes, noDisplayFilter, {});
   ASSERT_NE(handle, nullptr) << path;
   if (!path.empty()) {
     ASSERT_EQ(record.kind, entryKindDotRecord) << path;
@@ -71,12 +71,12 @@ class ExfatListingFixture : public ::testing::TestWithParam<std::string> {
  protected:
   void SetUp() override {
     resetDiskState();
-    ASSERT_EQ(mountVolume(-1, 0, MountLoad::tables, toUtf16(fixtureImage(GetParam())), 0, noSector, false, nullptr,
+    ASSERT_EQ(mountVolume(testDisk().volume, -1, 0, MountLoad::tables, toUtf16(fixtureImage(GetParam())), 0, noSector, false, nullptr,
                           FsKind::detect),
               1);
     previousAccess = setExfatChainAccess(nullptr);
     installExfatFileData();
-    walk(exfatFolderById(mountedVolume().rootCluster), "", 0, found);
+    walk(exfatFolderById(testDisk().volume.rootCluster), "", 0, found);
   }
   void TearDown() override {
     setExfatChainAccess(previousAccess);
@@ -101,7 +101,7 @@ TEST_P(ExfatListingFixture, EachFolderLeadsUpToTheFolderThatListedIt) {
     if (!item.folder) continue;
     const std::string parentPath = path.substr(0, path.rfind('/'));
     const std::uint32_t parent =
-        parentPath.empty() ? mountedVolume().rootCluster : found.at(parentPath).record.firstCluster.get();
+        parentPath.empty() ? testDisk().volume.rootCluster : found.at(parentPath).record.firstCluster.get();
     EXPECT_EQ(item.dotDotParent, parent) << path;
     EXPECT_EQ(item.record.parent.get(), parent) << path;
   }
@@ -112,10 +112,10 @@ TEST_P(ExfatListingFixture, EveryFolderPathIsBuiltBackFromItsRecord) {
     if (!item.folder) continue;
     std::u16string expected = u"X:" + platform::utf8ToUtf16(path) + u"/";
     std::replace(expected.begin(), expected.end(), u'/', u'\\');
-    const FolderPath built = exfatBuildFolderPath(item.record, item.name, u"X:\\");
+    const FolderPath built = exfatBuildFolderPath(testDisk().volume, item.record, item.name, u"X:\\");
     EXPECT_EQ(built.path, expected) << path;
     ASSERT_FALSE(built.chain.empty());
-    EXPECT_EQ(built.chain.front(), mountedVolume().rootCluster) << path;
+    EXPECT_EQ(built.chain.front(), testDisk().volume.rootCluster) << path;
     EXPECT_EQ(built.chain.back(), item.record.firstCluster.get()) << path;
     EXPECT_EQ(built.chain.size(), static_cast<std::size_t>(std::count(path.begin(), path.end(), '/')) + 1) << path;
   }
@@ -129,19 +129,19 @@ TEST_P(ExfatListingFixture, EveryKnownFileIsRecoveredByteExact) {
     if (row.folder || row.sha256 == "-") continue;
     SCOPED_TRACE(path);
     ScanEntry entry = found.at(path).record;
-    contiguous += exfatNoFatChain(entry) && entry.size.get() > mountedVolume().bytesPerCluster ? 1 : 0;
+    contiguous += exfatNoFatChain(entry) && entry.size.get() > testDisk().volume.bytesPerCluster ? 1 : 0;
 
     const auto output = scratch / (std::to_string(++number) + ".bin");
-    EXPECT_EQ(saveFatChainFile(toUtf16(output), entry, nullptr, false).end, SaveEnd::complete);
+    EXPECT_EQ(saveFatChainFile(testDisk().volume, toUtf16(output), entry, nullptr, false).end, SaveEnd::complete);
     EXPECT_EQ(sha256Hex(fileBytes(output)), row.sha256);
     EXPECT_EQ(entry.endVerified, 0) << "no chain is broken on the fixture";
 
     std::vector<std::byte> memory;
-    EXPECT_TRUE(readFoundFileToMemory(entry, memory, wholeFile));
+    EXPECT_TRUE(readFoundFileToMemory(testDisk().volume, entry, memory, wholeFile));
     EXPECT_EQ(sha256Hex(memory), row.sha256);
 
     std::vector<std::byte> range(static_cast<std::size_t>(row.size));
-    EXPECT_EQ(readFileRange(entry, 0, range), row.size);
+    EXPECT_EQ(readFileRange(testDisk().volume, entry, 0, range), row.size);
     EXPECT_EQ(sha256Hex(range), row.sha256);
   }
   EXPECT_GT(contiguous, 0) << "files kept in one piece were among them";

@@ -15,6 +15,7 @@
 #include "disk/disk_source.h"
 #include "disk/mount.h"
 #include "disk/mounted_volume.h"
+#include "tests/support/test_disk.h"
 #include "filesystems/exfat/exfat_chain.h"
 #include "filesystems/exfat/exfat_volume_checks.h"
 #include "tests/disk/fake_device.h"
@@ -51,12 +52,12 @@ class ExfatSearchTest : public ::testing::Test {
   // Mounted as exFAT whatever the boot sector says: the structures are
   // searched for.
   static int mountForcedExfat(const std::filesystem::path& image) {
-    return mountVolume(-1, 0, MountLoad::tables, toUtf16(image), 0, noSector, false, nullptr, FsKind::exfat);
+    return mountVolume(testDisk().volume, -1, 0, MountLoad::tables, toUtf16(image), 0, noSector, false, nullptr, FsKind::exfat);
   }
 
   // The layout the fixture was made with, for a volume of `clusters`.
   void expectFixtureLayout(std::uint64_t clusters) const {
-    const MountedVolume& v = mountedVolume();
+    const MountedVolume& v = testDisk().volume;
     EXPECT_EQ(v.bytesPerCluster, facts.number("cluster_size"));
     EXPECT_EQ(v.firstDataSector, facts.number("cluster_heap_offset"));
     EXPECT_EQ(v.rootCluster, facts.number("root_cluster"));
@@ -64,7 +65,7 @@ class ExfatSearchTest : public ::testing::Test {
     EXPECT_EQ(v.allocationBitmapBytes, (clusters + 7) / 8);
     EXPECT_GE(v.allocationBitmap.size(), (v.allocationBitmapBytes + 511) / 512 * 512);
     EXPECT_EQ(exfatFatEntry(v, 0), 0xFFFFFFF8u);
-    EXPECT_TRUE(isExfatRootDirectory(v.rootCluster));
+    EXPECT_TRUE(isExfatRootDirectory(testDisk().volume, v.rootCluster));
   }
 
   const TruthFacts facts = TruthFacts::load("exfat");
@@ -86,7 +87,7 @@ TEST_P(ExfatStructureSearchTest, FindsTheVolumeBehindWipedBootSectors) {
   });
   ASSERT_EQ(mountForcedExfat(copy), 1);
   expectFixtureLayout(facts.number("cluster_count"));
-  EXPECT_EQ(mountedVolume().freeClusterCount, freeClustersInImage("exfat", facts));
+  EXPECT_EQ(testDisk().volume.freeClusterCount, freeClustersInImage("exfat", facts));
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ExfatStructureSearchTest, ::testing::Values(0, 2 * 1024 * 1024),
@@ -115,7 +116,7 @@ TEST_P(ExfatSurvivingBootSectorTest, TheSearchTakesItsClusterCountOnlyWhereItFit
     if (c.clusterShift >= 0) boot[clusterShiftField] = static_cast<std::uint8_t>(c.clusterShift);
   });
   ASSERT_EQ(mountForcedExfat(copy), 1);
-  EXPECT_EQ(mountedVolume().fsKind, FsKind::exfat);
+  EXPECT_EQ(testDisk().volume.fsKind, FsKind::exfat);
   expectFixtureLayout(clusters + c.expectedChange);
 }
 

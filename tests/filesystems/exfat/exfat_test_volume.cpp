@@ -6,6 +6,7 @@
 #include "core/little_endian.h"
 #include "disk/disk_source.h"
 #include "filesystems/exfat/bitmap_cluster_marking.h"
+#include "tests/support/test_disk.h"
 
 namespace orvicel::test {
 namespace {
@@ -49,7 +50,7 @@ TestVolume::TestVolume(std::uint32_t sectorsPerCluster, std::uint64_t lastCluste
   resetDiskState();
   std::fill(disk_->bytes.begin(), disk_->bytes.end(), std::byte{0});
   openFakeSource();
-  MountedVolume& v = mountedVolume();
+  MountedVolume& v = testDisk().volume;
   v.fsKind = FsKind::exfat;
   v.sectorsPerCluster = sectorsPerCluster;
   v.bytesPerCluster = sectorsPerCluster * 512;
@@ -79,7 +80,7 @@ void TestVolume::markUsed(std::uint32_t cluster) {
 }
 
 void TestVolume::writeCluster(std::uint32_t cluster, std::span<const std::byte> data) {
-  const MountedVolume& v = mountedVolume();
+  const MountedVolume& v = testDisk().volume;
   const std::size_t offset = (heapSector + (cluster - 2) * std::size_t{v.sectorsPerCluster}) * 512;
   std::memcpy(disk_->bytes.data() + offset, data.data(), std::min<std::size_t>(data.size(), v.bytesPerCluster));
 }

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "disk/mounted_volume.h"
+#include "tests/support/test_disk.h"
 #include "tests/disk/fake_device.h"
 
 namespace orvicel::test {
@@ -52,7 +52,7 @@ class TestVolume {
   TestVolume(const TestVolume&) = delete;
   TestVolume& operator=(const TestVolume&) = delete;
 
-  MountedVolume& volume() { return mountedVolume(); }
+  MountedVolume& volume() { return testDisk().volume; }
   void setFat(std::uint32_t cluster, std::uint32_t value);
   void markUsed(std::uint32_t cluster);  // in the bitmap and the map, as the mount would
   void writeCluster(std::uint32_t cluster, std::span<const std::byte> data);

@@ -82,9 +82,9 @@ TEST(ExfatRootTest, ReadsTheClustersFirstSector) {
   FolderBytes root;
   root.slot(0x83).slot(0x81).slot(0x82);
   volume.writeCluster(5, root.bytes());
-  EXPECT_TRUE(isExfatRootDirectory(5));
-  EXPECT_FALSE(isExfatRootDirectory(6));
-  EXPECT_FALSE(isExfatRootDirectory(TestVolume::lastCluster + 1));
+  EXPECT_TRUE(isExfatRootDirectory(testDisk().volume, 5));
+  EXPECT_FALSE(isExfatRootDirectory(testDisk().volume, 6));
+  EXPECT_FALSE(isExfatRootDirectory(testDisk().volume, TestVolume::lastCluster + 1));
 }
 
 // Boot sectors on the test volume's disk: a FAT start written at `fatAt`.
@@ -109,16 +109,16 @@ TEST_F(ExfatBootSectorTest, ABackupTwelveSectorsOnIsCorrected) {
   // The volume starts at 64 with its FAT at 64 + 16; its backup at 76 names
   // the FAT 16 sectors on, where it is not.
   fatStartAt(80);
-  EXPECT_TRUE(isExfatBootSector(76, bootNaming(16), correction));
+  EXPECT_TRUE(isExfatBootSector(testDisk().volume, 76, bootNaming(16), correction));
   EXPECT_EQ(correction, 12u);
 }
 
 TEST_F(ExfatBootSectorTest, AMainBootSectorNeedsNoCorrection) {
   fatStartAt(80);
-  EXPECT_FALSE(isExfatBootSector(64, bootNaming(16), correction));
+  EXPECT_FALSE(isExfatBootSector(testDisk().volume, 64, bootNaming(16), correction));
   auto notExfat = bootNaming(16);
   notExfat[3] = 'N';
-  EXPECT_FALSE(isExfatBootSector(76, notExfat, correction));
+  EXPECT_FALSE(isExfatBootSector(testDisk().volume, 76, notExfat, correction));
   EXPECT_EQ(correction, 0u);
 }
 

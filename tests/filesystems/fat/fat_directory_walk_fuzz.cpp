@@ -26,17 +26,19 @@ void walk(std::uint32_t folderId, int depth, std::set<std::uint32_t>& seen) {
   std::uint32_t index = 0;
   std::uint32_t size = 0;
   std::int32_t arrayBytes = 0;
-  auto handle = orvicel::fatFindFirst(folderId, record, depth % 2, index, size, arrayBytes, -1, {});
+  orvicel::MountedVolume& volume = orvicel::test::testDisk().volume;
+  const orvicel::FatListMode mode = depth % 2 != 0 ? orvicel::fatModePathWalk : orvicel::fatModeFullChecks;
+  auto handle = orvicel::fatFindFirst(volume, folderId, record, mode, index, size, arrayBytes, -1, {});
   if (!handle) return;
   std::vector<orvicel::ScanEntry> folders;
   int steps = 0;
   do {
     if (++steps > 70000) __builtin_trap();  // more records than a folder can hold
     if ((record.attribute & orvicel::attributeFolder) != 0 && record.firstCluster.get() >= 2) folders.push_back(record);
-  } while (orvicel::fatFindNext(*handle, record, 0, index) == 1);
+  } while (orvicel::fatFindNext(*handle, record, orvicel::fatModeFullChecks, index) == 1);
   orvicel::fatCloseDir(std::move(handle));
   for (const orvicel::ScanEntry& folder : folders) {
-    orvicel::fatBuildFolderPath(folder, u"F", u"F:\\");
+    orvicel::fatBuildFolderPath(volume, folder, u"F", u"F:\\");
     walk(folder.firstCluster.get(), depth + 1, seen);
   }
 }
@@ -59,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (volume.mount() != 1) return 0;
   std::set<std::uint32_t> seen;
   walk(1, 0, seen);
-  orvicel::fatResolvePath(u"F:\\", u"F:\\A\\B\\C");
+  orvicel::fatResolvePath(orvicel::test::testDisk().volume, u"F:\\", u"F:\\A\\B\\C");
   orvicel::test::resetDiskState();
   return 0;
 }

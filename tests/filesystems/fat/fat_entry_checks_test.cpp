@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-#include "disk/mounted_volume.h"
+#include "tests/support/test_disk.h"
 #include "filesystems/fat/fat_entry_parser.h"
 #include "filesystems/fat/fat_find.h"
 #include "filesystems/listing/display_filter_flags.h"
@@ -89,12 +89,12 @@ class CountingRebuild final : public EntryChecks {
 };
 
 // The record of "deleted in root.bin" in the FAT32 fixture's root, listed in `mode`.
-ScanEntry deletedRootFileListedIn(int mode) {
+ScanEntry deletedRootFileListedIn(FatListMode mode) {
   ScanEntry record;
   std::uint32_t index = 0;
   std::uint32_t size = 0;
   std::int32_t arrayBytes = 0;
-  auto handle = fatFindFirst(mountedVolume().rootCluster, record, mode, index, size, arrayBytes, noDisplayFilter, {});
+  auto handle = fatFindFirst(testDisk().volume, testDisk().volume.rootCluster, record, mode, index, size, arrayBytes, noDisplayFilter, {});
   EXPECT_NE(handle, nullptr);
   if (!handle) return {};
   ScanEntry found;

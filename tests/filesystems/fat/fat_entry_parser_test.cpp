@@ -25,6 +25,7 @@ class FatEntryParserTest : public ::testing::Test {
     handle.folder = folder.bytes();
     handle.size = static_cast<std::uint32_t>(folder.bytes().size());
     handle.allocateWork(512, 512, 4);
+    handle.volume = &testDisk().volume;
     return fatParseEntry(handle, offset, record, fatModeFullChecks);
   }
   std::u16string name() const { return std::u16string(handle.currentLongName()); }

@@ -40,12 +40,12 @@ struct Listing {
 Listing listFolder(std::uint32_t folderId, std::int32_t flags = noDisplayFilter, std::u16string_view mask = {}) {
   Listing listing;
   ScanEntry record;
-  auto handle = fatFindFirst(folderId, record, 0, listing.index, listing.size, listing.arrayBytes, flags, mask);
+  auto handle = fatFindFirst(testDisk().volume, folderId, record, fatModeFullChecks, listing.index, listing.size, listing.arrayBytes, flags, mask);
   if (!handle) return listing;
   listing.opened = true;
   do {
     listing.records.push_back({std::u16string(handle->currentLongName()), record});
-  } while (fatFindNext(*handle, record, 0, listing.index) == 1);
+  } while (fatFindNext(*handle, record, fatModeFullChecks, listing.index) == 1);
   fatCloseDir(std::move(handle));
   return listing;
 }
@@ -237,7 +237,7 @@ class ListFolderTest : public FatFindTest {
     entry.attribute = attribute;
     entry.deleted = 1;
     const std::lock_guard guard(lists.entryListLock);
-    AddBinToDynList(lists.entryList, &entry, scanEntrySize);
+    dynListAppendBytes(lists.entryList, &entry, scanEntrySize);
   }
 
   ResultLists lists;
@@ -277,14 +277,14 @@ TEST_F(ListFolderTest, ListGrowingDuringTheListingIsReadWhereItNowLies) {
   std::uint32_t index = 0;
   std::uint32_t size = 0;
   std::int32_t arrayBytes = 0;
-  auto handle = fatFindFirst(static_cast<std::uint32_t>(VirtualFolderId::lostFiles), record, 0, index, size, arrayBytes,
+  auto handle = fatFindFirst(testDisk().volume, static_cast<std::uint32_t>(VirtualFolderId::lostFiles), record, fatModeFullChecks, index, size, arrayBytes,
                              noDisplayFilter, {});
   ASSERT_NE(handle, nullptr);
   const std::uint8_t* before = lists.entryList.data;
   for (std::uint32_t i = 0; i < 200; ++i) addLost(u"later.txt", 1000 + i);
   EXPECT_NE(lists.entryList.data, before);
   std::vector<std::uint32_t> clusters;
-  while (fatFindNext(*handle, record, 0, index) == 1) clusters.push_back(record.firstCluster.get());
+  while (fatFindNext(*handle, record, fatModeFullChecks, index) == 1) clusters.push_back(record.firstCluster.get());
   fatCloseDir(std::move(handle));
   EXPECT_EQ(clusters, (std::vector<std::uint32_t>{20, 21}));  // the records there when it was opened
 }
@@ -316,7 +316,7 @@ TEST_F(ListFolderTest, RawFilesListEveryCarvedRecordAndOneExtensionOnlyItsOwn) {
     carved.kind = entryKindCarved;
     carved.firstCluster.set(cluster);
     const std::lock_guard guard(lists.rawListLock);
-    AddBinToDynList(lists.rawList, &carved, scanEntrySize);
+    dynListAppendBytes(lists.rawList, &carved, scanEntrySize);
   }
   struct RawCase {
     VirtualFolderId folder;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <span>
 
+#include "disk/source_with_volume.h"
 #include "filesystems/fat/fat_entry_parser.h"
 #include "filesystems/fat/fat_plausible_entry.h"
 #include "filesystems/fat/fat_volume_label.h"
@@ -24,13 +25,16 @@ void require(bool condition) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::span<const std::uint8_t> bytes(data, std::min(size, maxFolderBytes));
+  // A volume on a source that never opened: the parser's reads fail.
+  static orvicel::SourceWithVolume unopened;
   orvicel::DirHandle handle;
+  handle.volume = &unopened.volume;
   handle.folder.assign(bytes.begin(), bytes.end());
   handle.size = static_cast<std::uint32_t>(bytes.size());
   handle.allocateWork(512, 512, 4);
   orvicel::ScanEntry record;
   for (std::uint32_t offset = 0; offset < handle.size;) {
-    const int mode = (offset / 32) % 2;
+    const orvicel::FatListMode mode = (offset / 32) % 2 != 0 ? orvicel::fatModePathWalk : orvicel::fatModeFullChecks;
     const std::uint32_t taken = orvicel::fatParseEntry(handle, offset, record, mode);
     if (taken == 0) break;
     require(taken % 32 == 0 && offset + taken <= handle.size);

@@ -15,7 +15,9 @@
 #include "disk/disk_source.h"
 #include "disk/drive_settings.h"
 #include "disk/mount.h"
+#include "core/little_endian.h"
 #include "disk/mounted_volume.h"
+#include "tests/support/test_disk.h"
 #include "tests/disk/fake_device.h"
 #include "tests/disk/truth_facts.h"
 #include "tests/filesystems/fat/fat_volume_walk.h"
@@ -36,7 +38,7 @@ class FatStructureSearchTest : public ::testing::Test {
     std::fill_n(image.begin(), 512, 0);
     const auto path = scratch / (std::string(fixture) + "-headless.img");
     EXPECT_TRUE(writeFileBytes(path, image));
-    return mountVolume(-1, 0, MountLoad::tables, toUtf16(path), 0, noSector, false, nullptr, kind);
+    return mountVolume(testDisk().volume, -1, 0, MountLoad::tables, toUtf16(path), 0, noSector, false, nullptr, kind);
   }
 
   ScratchFolder scratch{"fat-structure-search"};
@@ -48,16 +50,16 @@ TEST_F(FatStructureSearchTest, Fat16WithoutBootSectorFindsItsFatsAndRoot) {
   settings.overrideFileSystem = 1;
   settings.fileSystemIndex = 0;
   settings.clusterSizeIndex = 2;  // 1 KiB, as the volume was made
-  setCurrentDriveSettings(&settings);
+  setCurrentDriveSettings(testDisk().volume, &settings);
   ASSERT_EQ(mountHeadless("fat16", FsKind::fat16), 1);
-  const MountedVolume& v = mountedVolume();
+  const MountedVolume& v = testDisk().volume;
   EXPECT_EQ(v.fsKind, FsKind::fat16);
   EXPECT_EQ(v.firstDataSector, facts.number("data_start_sector"));
   EXPECT_EQ(v.fatBytes, facts.number("fat_bytes"));
   EXPECT_EQ(v.lastCluster - 1, facts.number("cluster_count"));
   EXPECT_EQ(v.freeClusterCount, freeClustersInImage("fat16", facts));
   expectListingMatchesTruth("fat16");
-  setCurrentDriveSettings(nullptr);
+  setCurrentDriveSettings(testDisk().volume, nullptr);
 }
 
 TEST_F(FatStructureSearchTest, ABlankFat16VolumeIsGivenUpWithoutReadingItToTheEnd) {
@@ -68,7 +70,7 @@ TEST_F(FatStructureSearchTest, ABlankFat16VolumeIsGivenUpWithoutReadingItToTheEn
   std::fill_n(disk->bytes.begin() + 80 * 512, 6, std::byte{0xFF});
   FakeOpener opener(disk);
   openFakeSource();
-  MountedVolume& volume = mountedVolume();
+  MountedVolume& volume = testDisk().volume;
   volume.sectorsPerCluster = 2;
   volume.volumeSectors = sectors;
   const int readsBefore = disk->reads.load();
@@ -79,7 +81,7 @@ TEST_F(FatStructureSearchTest, ABlankFat16VolumeIsGivenUpWithoutReadingItToTheEn
 TEST_F(FatStructureSearchTest, Fat32WithoutBootSectorFindsItsFatsAndRoot) {
   const TruthFacts facts = TruthFacts::load("fat32");
   ASSERT_EQ(mountHeadless("fat32", FsKind::fat32), 1);
-  const MountedVolume& v = mountedVolume();
+  const MountedVolume& v = testDisk().volume;
   EXPECT_EQ(v.fsKind, FsKind::fat32);
   EXPECT_EQ(v.bytesPerCluster, facts.number("cluster_size"));
   EXPECT_EQ(v.firstDataSector, facts.number("data_start_sector"));
@@ -96,23 +98,23 @@ TEST_F(FatStructureSearchTest, RootCandidateIsFolderDataNotTextNorASubfolder) {
     const auto found = std::find_if(listed.begin(), listed.end(), [&](const WalkedEntry& e) { return e.path == path; });
     return found == listed.end() ? 0u : found->record.firstCluster.get();
   };
-  EXPECT_EQ(isFatRootCandidate(mountedVolume().rootCluster), 1);  // begins with the label
-  EXPECT_EQ(isFatRootCandidate(clusterOf("/README.TXT")), 0);      // text
-  EXPECT_EQ(isFatRootCandidate(clusterOf("/Documents")), 0);       // ". "
+  EXPECT_EQ(isFatRootCandidate(testDisk().volume, testDisk().volume.rootCluster), 1);  // begins with the label
+  EXPECT_EQ(isFatRootCandidate(testDisk().volume, clusterOf("/README.TXT")), 0);      // text
+  EXPECT_EQ(isFatRootCandidate(testDisk().volume, clusterOf("/Documents")), 0);       // ". "
 }
 
 TEST_F(FatStructureSearchTest, Fat32BootSectorWithItsFatTwoSectorsEarlierNeedsCorrection2) {
   ASSERT_EQ(mountFixture("fat32"), 1);
-  std::array<std::uint8_t, 512> boot = mountedVolume().bootSector;
+  std::array<std::uint8_t, 512> boot = testDisk().volume.bootSector;
   std::uint32_t correction = 9;
-  EXPECT_EQ(isFat32BootSector(0, boot, correction), 0);  // the FAT is where declared
+  EXPECT_EQ(isFat32BootSector(testDisk().volume, 0, boot, correction), 0);  // the FAT is where declared
   EXPECT_EQ(correction, 0u);
   const std::uint16_t reserved = loadLittleEndian<std::uint16_t>(boot.data() + 14);
   storeLittleEndian<std::uint16_t>(boot.data() + 14, static_cast<std::uint16_t>(reserved + 2));
-  EXPECT_EQ(isFat32BootSector(0, boot, correction), 1);
+  EXPECT_EQ(isFat32BootSector(testDisk().volume, 0, boot, correction), 1);
   EXPECT_EQ(correction, 2u);
   storeLittleEndian<std::uint16_t>(boot.data() + 14, static_cast<std::uint16_t>(reserved + 3));
-  EXPECT_EQ(isFat32BootSector(0, boot, correction), 0);
+  EXPECT_EQ(isFat32BootSector(testDisk().volume, 0, boot, correction), 0);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "disk/drive_settings.h"
 #include "disk/mounted_volume.h"
 #include "filesystems/fat/fat_cluster_marking.h"
+#include "tests/support/test_disk.h"
 #include "filesystems/fat/fat_cluster_state.h"
 #include "filesystems/fat/fat_status.h"
 #include "filesystems/listing/listing_context.h"
@@ -28,7 +29,7 @@ class FatVolumeStateTest : public ::testing::Test {
 
   // A FAT12 table of 512 bytes (341 entries) for clusters up to 300.
   MountedVolume& fat12Volume() {
-    MountedVolume& v = mountedVolume();
+    MountedVolume& v = testDisk().volume;
     v.fsKind = FsKind::fat12;
     v.fat = platform::PageMemory::allocate(512);
     std::memset(v.fat.data(), 0, 512);
@@ -58,18 +59,18 @@ TEST_F(FatVolumeStateTest, Fat12EvenAndOddClustersShareThreeBytes) {
   EXPECT_EQ(allocMapGet(v.allocationMap, 3), clusterUsed);
   EXPECT_EQ(allocMapGet(v.allocationMap, 4), 0);
   EXPECT_EQ(allocMapGet(v.allocationMap, 5), clusterUsed);
-  EXPECT_EQ(isFatClusterFree(4), 1);
-  EXPECT_EQ(isFatClusterFree(5), 0);
+  EXPECT_EQ(isFatClusterFree(testDisk().volume, 4), 1);
+  EXPECT_EQ(isFatClusterFree(testDisk().volume, 5), 0);
 }
 
 TEST_F(FatVolumeStateTest, FreeTestNeverReadsPastTheVolumeOrTheTable) {
   MountedVolume& v = fat12Volume();
   v.lastCluster = 1000;  // more clusters than the table has entries
-  EXPECT_EQ(isFatClusterFree(340), 1);
-  EXPECT_EQ(isFatClusterFree(341), 0);
-  EXPECT_EQ(isFatClusterFree(1001), 0);
-  currentDriveSettings().damaged = 1;
-  EXPECT_EQ(isFatClusterFree(341), 1);
+  EXPECT_EQ(isFatClusterFree(testDisk().volume, 340), 1);
+  EXPECT_EQ(isFatClusterFree(testDisk().volume, 341), 0);
+  EXPECT_EQ(isFatClusterFree(testDisk().volume, 1001), 0);
+  currentDriveSettings(testDisk().volume).damaged = 1;
+  EXPECT_EQ(isFatClusterFree(testDisk().volume, 341), 1);
 }
 
 TEST_F(FatVolumeStateTest, MarkingWithoutAFatCountsEveryClusterFree) {
@@ -89,7 +90,7 @@ class DeletedStatusTest : public FatVolumeStateTest, public ::testing::WithParam
 
 TEST_P(DeletedStatusTest, IsTheShareOfClustersThatStillRunFree) {
   const StatusCase c = GetParam();
-  MountedVolume& v = mountedVolume();
+  MountedVolume& v = testDisk().volume;
   v.fsKind = FsKind::fat16;
   v.bytesPerCluster = 512;
   v.lastCluster = 2000;
@@ -103,7 +104,7 @@ TEST_P(DeletedStatusTest, IsTheShareOfClustersThatStillRunFree) {
   entry.deleted = 1;
   entry.firstCluster.set(1000);
   entry.size.set(c.sizeClusters * 512);
-  EXPECT_EQ(fatFreeClusterPercent(entry), c.status);
+  EXPECT_EQ(fatFreeClusterPercent(testDisk().volume, entry), c.status);
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, DeletedStatusTest,
@@ -117,23 +118,23 @@ INSTANTIATE_TEST_SUITE_P(Runs, DeletedStatusTest,
                          [](const auto& p) { return std::string(p.param.label); });
 
 TEST_F(FatVolumeStateTest, StatusOutsideTheListingAndOfSpecialRecords) {
-  mountedVolume().lastCluster = 10;
-  mountedVolume().bytesPerCluster = 512;
+  testDisk().volume.lastCluster = 10;
+  testDisk().volume.bytesPerCluster = 512;
   ScanEntry entry;
   entry.deleted = 1;
-  EXPECT_EQ(fatFreeClusterPercent(entry), entryStatusNotComputable);
+  EXPECT_EQ(fatFreeClusterPercent(testDisk().volume, entry), entryStatusNotComputable);
   entry.deleted = 0;
-  EXPECT_EQ(fatFreeClusterPercent(entry), 0);
+  EXPECT_EQ(fatFreeClusterPercent(testDisk().volume, entry), 0);
   entry.attribute = attributeFolder;
-  EXPECT_EQ(fatFreeClusterPercent(entry), entryStatusFolder);
+  EXPECT_EQ(fatFreeClusterPercent(testDisk().volume, entry), entryStatusFolder);
   setExplorerListing(true);
   entry.attribute = 0;
   entry.deleted = 1;
   entry.kind = entryKindLikelyOverwritten;
-  EXPECT_EQ(fatFreeClusterPercent(entry), entryStatusNotComputable);
+  EXPECT_EQ(fatFreeClusterPercent(testDisk().volume, entry), entryStatusNotComputable);
   entry.kind = entryKindNormal;
   entry.firstCluster.set(11);
-  EXPECT_EQ(fatFreeClusterPercent(entry), entryStatusNotComputable);
+  EXPECT_EQ(fatFreeClusterPercent(testDisk().volume, entry), entryStatusNotComputable);
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 
 #include "disk/disk_source.h"
 #include "disk/mount.h"
-#include "disk/mounted_volume.h"
+#include "tests/support/test_disk.h"
 #include "filesystems/fat/fat_find.h"
 #include "filesystems/store/scan_entry_codes.h"
 #include "platform/utf.h"
@@ -21,7 +21,7 @@ namespace {
 constexpr int maxDepth = 32;
 
 std::uint32_t rootFolderId() {
-  const MountedVolume& volume = mountedVolume();
+  const MountedVolume& volume = testDisk().volume;
   return volume.fsKind == FsKind::fat32 ? volume.rootCluster : 1;
 }
 
@@ -34,7 +34,7 @@ void walkFolder(std::uint32_t folderId, const std::string& path, int depth, std:
   std::uint32_t index = 0;
   std::uint32_t size = 0;
   std::int32_t arrayBytes = 0;
-  auto handle = fatFindFirst(folderId, record, 0, index, size, arrayBytes, -1, u"");
+  auto handle = fatFindFirst(testDisk().volume, folderId, record, fatModeFullChecks, index, size, arrayBytes, -1, u"");
   if (!handle) return;
   std::vector<std::pair<std::uint32_t, std::string>> folders;
   do {
@@ -48,7 +48,7 @@ void walkFolder(std::uint32_t folderId, const std::string& path, int depth, std:
     if ((record.attribute & attributeFolder) != 0 && record.firstCluster.get() >= 2) {
       folders.emplace_back(record.firstCluster.get(), childPath);
     }
-  } while (fatFindNext(*handle, record, 0, index) == 1);
+  } while (fatFindNext(*handle, record, fatModeFullChecks, index) == 1);
   fatCloseDir(std::move(handle));
   for (const auto& [cluster, childPath] : folders) walkFolder(cluster, childPath, depth + 1, entered, out);
 }
@@ -94,7 +94,7 @@ void expectListingMatchesTruth(std::string_view fixture, std::string_view part) 
 }
 
 int mountFixture(std::string_view fixture, std::uint64_t startSector, std::uint64_t sectorCount) {
-  return mountVolume(-1, 0, MountLoad::tables, toUtf16(fixtureImage(fixture)), startSector,
+  return mountVolume(testDisk().volume, -1, 0, MountLoad::tables, toUtf16(fixtureImage(fixture)), startSector,
                      sectorCount == 0 ? noSector : sectorCount, false, nullptr, FsKind::detect);
 }
 

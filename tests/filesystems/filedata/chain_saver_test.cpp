@@ -14,7 +14,7 @@
 
 #include "core/allocation_map.h"
 #include "disk/cluster_chain.h"
-#include "disk/mounted_volume.h"
+#include "tests/support/test_disk.h"
 #include "filesystems/fat/fat_status.h"
 #include "filesystems/filedata/chain_access.h"
 #include "filesystems/filedata/content_matcher.h"
@@ -35,14 +35,14 @@ class ChainSaverTest : public ::testing::Test {
  protected:
   std::optional<std::vector<std::byte>> saveToFile(ScanEntry& entry, const char* name = "out.bin") {
     const auto path = scratch / name;
-    last = saveFatChainFile(toUtf16(path), entry, nullptr, false);
+    last = saveFatChainFile(testDisk().volume, toUtf16(path), entry, nullptr, false);
     if (!std::filesystem::exists(path)) return std::nullopt;
     return fileBytes(path);
   }
 
   std::vector<std::byte> saveToMemory(ScanEntry& entry) {
     std::vector<std::byte> memory;
-    last = saveFatChainFile(std::nullopt, entry, &memory, false);
+    last = saveFatChainFile(testDisk().volume, std::nullopt, entry, &memory, false);
     return memory;
   }
 
@@ -110,16 +110,16 @@ TEST_F(ChainSaverTest, AFileWhoseChainBrokeIsNoLongerShownWhole) {
   // Clusters 11 and 12, which the contiguous reading takes, belong to others.
   volume.chain({10, 20});
   volume.setFat(20, brokenMark);
-  AllocationMap& map = mountedVolume().allocationMap;
+  AllocationMap& map = testDisk().volume.allocationMap;
   ASSERT_EQ(map.allocate(256 / 2), 1);
   for (const std::uint32_t used : {10u, 11u, 12u, 20u}) allocMapMark(map, used, clusterUsed);
   setExplorerListing(true);
 
   ScanEntry entry = fatFile(10, 3 * c);
-  EXPECT_EQ(fatFreeClusterPercent(entry), entryStatusFullyFree) << "a live file with its chain is whole";
+  EXPECT_EQ(fatFreeClusterPercent(testDisk().volume, entry), entryStatusFullyFree) << "a live file with its chain is whole";
   saveToMemory(entry);
   ASSERT_TRUE(last.chainBroken);
-  EXPECT_LT(fatFreeClusterPercent(entry), entryStatusFullyFree);
+  EXPECT_LT(fatFreeClusterPercent(testDisk().volume, entry), entryStatusFullyFree);
 
   setExplorerListing(false);
   map.release();
@@ -254,7 +254,7 @@ TEST_F(ChainSaverTest, EntriesNothingHereReadsAreReportedNotSaved) {
   EXPECT_EQ(saveToMemory(carved), std::vector<std::byte>{});
   EXPECT_EQ(last.end, SaveEnd::notSaved);
 
-  mountedVolume().fsKind = FsKind::exfat;  // no exFAT chain access installed
+  testDisk().volume.fsKind = FsKind::exfat;  // no exFAT chain access installed
   ScanEntry exfat = fatFile(10, c);
   EXPECT_EQ(saveToFile(exfat), std::nullopt);
   EXPECT_EQ(last.end, SaveEnd::notSaved);
@@ -287,12 +287,12 @@ TEST_F(ChainSaverTest, TheSearchIsFedUpToItsPerFileLimit) {
   const Installed<ContentMatcher> installed(setContentMatcher, matcher);
   volume.chain({10, 30});
   ScanEntry entry = fatFile(10, 2 * c);
-  EXPECT_EQ(saveFatChainFile(std::nullopt, entry, nullptr, true).bytesPassed, 1500u);
+  EXPECT_EQ(saveFatChainFile(testDisk().volume, std::nullopt, entry, nullptr, true).bytesPassed, 1500u);
   EXPECT_EQ(matcher.fed, volume.clusterBytes({10, 30}, 1500));
   EXPECT_EQ(matcher.restarts, 1);
 
   matcher.stop = true;
-  EXPECT_EQ(saveFatChainFile(std::nullopt, entry, nullptr, true).end, SaveEnd::stopped);
+  EXPECT_EQ(saveFatChainFile(testDisk().volume, std::nullopt, entry, nullptr, true).end, SaveEnd::stopped);
 }
 
 // An exFAT access as the exFAT reader will give it: a file marked
@@ -302,12 +302,14 @@ class ContiguousExfatAccess : public ChainAccess {
   std::uint64_t endOfChainBound() const override { return 0xFFFFFFF8; }
   std::uint64_t clusterBound() const override { return 0xFFFFFFFF; }
   bool followsChain(const ScanEntry&) const override { return true; }
-  std::uint64_t successor(const ScanEntry&, std::uint64_t cluster, FreeEntryRule) const override { return cluster + 1; }
-  int readFileClusters(const ScanEntry&, std::uint64_t cluster, std::uint32_t count, std::uint64_t bytesLeft,
+  std::uint64_t successor(const MountedVolume&, const ScanEntry&, std::uint64_t cluster, FreeEntryRule) const override {
+    return cluster + 1;
+  }
+  int readFileClusters(const MountedVolume&, const ScanEntry&, std::uint64_t cluster, std::uint32_t count, std::uint64_t bytesLeft,
                        std::span<std::byte> buffer, SectorReadInfo& info) override {
     bytesLeftAsked.push_back(bytesLeft);
     const std::uint64_t sectors = std::min<std::uint64_t>(count * 2, (bytesLeft + 511) / 512);
-    return readSectors(cluster * 2, buffer, static_cast<std::uint32_t>(sectors), &info);
+    return testDisk().source.readSectors(cluster * 2, buffer, static_cast<std::uint32_t>(sectors), &info);
   }
 
   std::vector<std::uint64_t> bytesLeftAsked;
@@ -317,7 +319,7 @@ TEST_F(ChainSaverTest, AContiguousExfatFileIsExactlyItsSizeAcrossChunks) {
   const ChunkSize chunk(2 * c);
   ContiguousExfatAccess access;
   const Installed<ChainAccess> installed(setExfatChainAccess, access);
-  mountedVolume().fsKind = FsKind::exfat;
+  testDisk().volume.fsKind = FsKind::exfat;
   ScanEntry entry = fatFile(10, 5 * c + 7, true);  // exFAT reads every file along its chain, deleted or not
   EXPECT_EQ(saveToMemory(entry), volume.clusterBytes({10, 11, 12, 13, 14, 15}, 5 * c + 7));
   EXPECT_EQ(access.bytesLeftAsked, (std::vector<std::uint64_t>{5 * c + 7, 3 * c + 7, c + 7}));

@@ -39,12 +39,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::vector<std::byte> memory;
   ScanEntry saved = entry;
-  const SaveOutcome outcome = saveFatChainFile(std::nullopt, saved, &memory, false);
+  const SaveOutcome outcome = saveFatChainFile(orvicel::test::testDisk().volume, std::nullopt, saved, &memory, false);
   require(outcome.end == SaveEnd::complete && memory.size() == fileSize && outcome.bytesPassed == fileSize);
 
   const std::uint64_t offset = u32At(data + 9) % (maxFileBytes + 1);
   const std::uint64_t length = u32At(data + 13) % (maxFileBytes + 1);
-  const std::vector<std::byte> range = readFatFileRange(entry, offset, length);
+  const std::vector<std::byte> range = readFatFileRange(orvicel::test::testDisk().volume, entry, offset, length);
   require(range.size() <= length && (range.empty() || offset + range.size() <= fileSize));
   // Whatever a range holds is what saving the file gave at that place,
   // unless the chain broke (saving then read the file contiguously).
@@ -52,6 +52,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(std::memcmp(range.data(), memory.data() + offset, range.size()) == 0);
   }
   std::vector<std::byte> destination(static_cast<std::size_t>(length));
-  require(readFileRange(entry, offset, destination) <= destination.size());
+  require(readFileRange(orvicel::test::testDisk().volume, entry, offset, destination) <= destination.size());
   return 0;
 }

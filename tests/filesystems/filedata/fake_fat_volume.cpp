@@ -5,7 +5,9 @@
 
 #include "core/little_endian.h"
 #include "disk/cluster_chain.h"
+#include "core/little_endian.h"
 #include "disk/mounted_volume.h"
+#include "tests/support/test_disk.h"
 
 namespace orvicel::test {
 namespace {
@@ -19,7 +21,7 @@ FakeFatVolume::FakeFatVolume(std::uint32_t clusters, FsKind kind)
     : disk(std::make_shared<FakeDisk>(std::uint64_t{clusters} * sectorsPerCluster, sectorBytes)), opener_(disk) {
   resetDiskState();
   openFakeSource();
-  MountedVolume& volume = mountedVolume();
+  MountedVolume& volume = testDisk().volume;
   volume.fsKind = kind;
   volume.sectorsPerCluster = sectorsPerCluster;
   volume.bytesPerCluster = fakeClusterBytes;
@@ -35,7 +37,7 @@ FakeFatVolume::FakeFatVolume(std::uint32_t clusters, FsKind kind)
 FakeFatVolume::~FakeFatVolume() { resetDiskState(); }
 
 void FakeFatVolume::setFat(std::uint32_t cluster, std::uint32_t value) {
-  storeLittleEndian<std::uint32_t>(reinterpret_cast<std::uint8_t*>(mountedVolume().fat.data()) + cluster * 4, value);
+  storeLittleEndian<std::uint32_t>(reinterpret_cast<std::uint8_t*>(testDisk().volume.fat.data()) + cluster * 4, value);
 }
 
 void FakeFatVolume::chain(const std::vector<std::uint32_t>& clusters) {

@@ -9,7 +9,7 @@
 
 #include "disk/disk_source.h"
 #include "disk/mount.h"
-#include "disk/mounted_volume.h"
+#include "tests/support/test_disk.h"
 #include "filesystems/filedata/chain_saver.h"
 #include "filesystems/filedata/entry_times.h"
 #include "filesystems/filedata/range_reader.h"
@@ -45,7 +45,7 @@ class FatFixtures : public ::testing::TestWithParam<const char*> {
 
 TEST_P(FatFixtures, EveryFileTheTruthKnowsIsRecoveredByteExact) {
   const std::string fixture = GetParam();
-  ASSERT_EQ(mountVolume(-1, 0, MountLoad::tables, toUtf16(fixtureImage(fixture)), 0, noSector, false, nullptr,
+  ASSERT_EQ(mountVolume(testDisk().volume, -1, 0, MountLoad::tables, toUtf16(fixtureImage(fixture)), 0, noSector, false, nullptr,
                         FsKind::detect),
             1);
   const std::vector<ListedEntry> listed = listMountedFatVolume();
@@ -63,20 +63,20 @@ TEST_P(FatFixtures, EveryFileTheTruthKnowsIsRecoveredByteExact) {
     EXPECT_EQ(entry.deleted == 1, truth.deleted);
 
     const auto output = scratch / (std::to_string(++number) + ".bin");
-    EXPECT_EQ(saveFatChainFile(toUtf16(output), entry, nullptr, false).end, SaveEnd::complete);
+    EXPECT_EQ(saveFatChainFile(testDisk().volume, toUtf16(output), entry, nullptr, false).end, SaveEnd::complete);
     EXPECT_EQ(sha256Hex(fileBytes(output)), truth.sha256);
     auto recovered = platform::File::open(toUtf16(output), platform::FileOpenMode::readExisting);
     ASSERT_TRUE(recovered.ok());
-    const auto expectedTime = recoveredFileTime(entry, mountedVolume().fsKind);
+    const auto expectedTime = recoveredFileTime(entry, testDisk().volume.fsKind);
     ASSERT_TRUE(expectedTime.has_value());  // the fixtures' dates are all real ones
     EXPECT_EQ(recovered.value().times().value().lastWrite, expectedTime);
 
     std::vector<std::byte> memory;
-    EXPECT_TRUE(readFoundFileToMemory(entry, memory, wholeFile));
+    EXPECT_TRUE(readFoundFileToMemory(testDisk().volume, entry, memory, wholeFile));
     EXPECT_EQ(sha256Hex(memory), truth.sha256);
 
     std::vector<std::byte> range(static_cast<std::size_t>(truth.size));
-    EXPECT_EQ(readFileRange(entry, 0, range), truth.size);
+    EXPECT_EQ(readFileRange(testDisk().volume, entry, 0, range), truth.size);
     EXPECT_EQ(sha256Hex(range), truth.sha256);
   }
 }

@@ -5,7 +5,9 @@
 #include "core/little_endian.h"
 #include "disk/cluster_chain.h"
 #include "disk/disk_source.h"
+#include "core/little_endian.h"
 #include "disk/mounted_volume.h"
+#include "tests/support/test_disk.h"
 
 namespace orvicel::test {
 namespace {
@@ -16,18 +18,18 @@ constexpr std::uint8_t longNameAttributes = 0x0F;
 constexpr int maxDepth = 8;
 
 std::vector<std::uint8_t> readFolder(std::uint32_t cluster, bool deleted) {
-  const MountedVolume& volume = mountedVolume();
+  const MountedVolume& volume = testDisk().volume;
   std::vector<std::byte> bytes;
   if (cluster < 2) {  // the fixed FAT12/16 root
     const auto sectors = static_cast<std::uint32_t>(volume.firstDataSector - volume.rootDirSector);
     bytes.resize(std::size_t{sectors} * 512);
-    if (readSectors(volume.rootDirSector, bytes, sectors) != readOk) bytes.clear();
+    if (testDisk().source.readSectors(volume.rootDirSector, bytes, sectors) != readOk) bytes.clear();
   } else if (deleted) {  // its chain is gone: its first cluster holds the small folders of the fixtures
     bytes.resize(volume.bytesPerCluster);
-    if (readClusters(cluster, bytes, 1) != readOk) bytes.clear();
+    if (readClusters(testDisk().volume, cluster, bytes, 1) != readOk) bytes.clear();
   } else {
-    bytes.resize(static_cast<std::size_t>(fatChainLength(cluster)));
-    if (readClusterChain(cluster, bytes, 0) != readOk) bytes.clear();
+    bytes.resize(static_cast<std::size_t>(fatChainLength(testDisk().volume, cluster)));
+    if (readClusterChain(testDisk().volume, cluster, bytes, 0) != readOk) bytes.clear();
   }
   return {reinterpret_cast<const std::uint8_t*>(bytes.data()),
           reinterpret_cast<const std::uint8_t*>(bytes.data()) + bytes.size()};
@@ -65,7 +67,7 @@ std::u16string shortName(const std::uint8_t* slot, bool deleted) {
 
 void listFolder(const std::vector<std::uint8_t>& bytes, const std::u16string& parent, bool parentDeleted, int depth,
                 std::vector<ListedEntry>& out) {
-  const bool fat32 = mountedVolume().fsKind == FsKind::fat32;
+  const bool fat32 = testDisk().volume.fsKind == FsKind::fat32;
   std::u16string longName;
   for (std::size_t offset = 0; offset + slotBytes <= bytes.size(); offset += slotBytes) {
     const std::uint8_t* slot = bytes.data() + offset;
@@ -101,7 +103,7 @@ void listFolder(const std::vector<std::uint8_t>& bytes, const std::u16string& pa
 }  // namespace
 
 std::vector<ListedEntry> listMountedFatVolume() {
-  const MountedVolume& volume = mountedVolume();
+  const MountedVolume& volume = testDisk().volume;
   std::vector<ListedEntry> listed;
   const std::uint32_t root = volume.fsKind == FsKind::fat32 ? volume.rootCluster : 0;
   listFolder(readFolder(root, false), u"", false, 0, listed);

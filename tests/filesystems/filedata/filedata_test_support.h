@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/test_disk.h"
 #include "disk/sector_buffers.h"
 #include "filesystems/filedata/recovery_hooks.h"
 
@@ -62,8 +63,8 @@ class CleanRecoveryRun {
 // Recovery reads this many bytes at once for the life of the object.
 class ChunkSize {
  public:
-  explicit ChunkSize(std::size_t bytes) : previous_(std::exchange(sectorBuffers().chunkBytes, bytes)) {}
-  ~ChunkSize() { sectorBuffers().chunkBytes = previous_; }
+  explicit ChunkSize(std::size_t bytes) : previous_(std::exchange(testDisk().source.sectorBuffers().chunkBytes, bytes)) {}
+  ~ChunkSize() { testDisk().source.sectorBuffers().chunkBytes = previous_; }
   ChunkSize(const ChunkSize&) = delete;
   ChunkSize& operator=(const ChunkSize&) = delete;
 

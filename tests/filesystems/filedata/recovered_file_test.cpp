@@ -29,7 +29,7 @@ class RecoveredFileTest : public ::testing::Test {
  protected:
   // The name is appended as text: as a path, "a:b" would name drive A.
   OutputFile create(const std::string& name, const ScanEntry& entry = fatFile(10, 1, true)) {
-    return createRecoveredFile(toUtf16(scratch.path()) + u"/" + platform::utf8ToUtf16(name), madeName, entry);
+    return createRecoveredFile(testDisk().volume, toUtf16(scratch.path()) + u"/" + platform::utf8ToUtf16(name), madeName, entry);
   }
 
   std::size_t filesInScratch() const {
@@ -145,7 +145,7 @@ TEST_F(RecoveredFileTest, AFatDateIsSetAsLocalMidnightInUtc) {
 #endif
   ScanEntry entry = fatFile(10, 700, true);
   entry.accessDate.set((39 << 9) | (7 << 5) | 14);  // 2019-07-14
-  ASSERT_EQ(saveFatChainFile(toUtf16(scratch / "dated.bin"), entry, nullptr, false).end, SaveEnd::complete);
+  ASSERT_EQ(saveFatChainFile(testDisk().volume, toUtf16(scratch / "dated.bin"), entry, nullptr, false).end, SaveEnd::complete);
   EXPECT_EQ(lastWriteTicks(scratch / "dated.bin"), expected);
 }
 
@@ -153,7 +153,7 @@ TEST_F(RecoveredFileTest, AnImpossibleDateLeavesTheTimesAlone) {
   const std::uint64_t before = platform::utcNowTicks();
   ScanEntry entry = fatFile(10, 700, true);
   entry.accessDate.set((39 << 9) | (2 << 5) | 30);  // 30 February
-  ASSERT_EQ(saveFatChainFile(toUtf16(scratch / "undated.bin"), entry, nullptr, false).end, SaveEnd::complete);
+  ASSERT_EQ(saveFatChainFile(testDisk().volume, toUtf16(scratch / "undated.bin"), entry, nullptr, false).end, SaveEnd::complete);
   EXPECT_GE(lastWriteTicks(scratch / "undated.bin") + 10 * platform::ticksPerSecond, before);
 }
 

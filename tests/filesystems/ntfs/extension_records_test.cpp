@@ -10,6 +10,7 @@
 
 #include "core/little_endian.h"
 #include "disk/mounted_volume.h"
+#include "tests/support/test_disk.h"
 #include "filesystems/ntfs/attributes.h"
 #include "filesystems/ntfs/data_runs.h"
 #include "filesystems/ntfs/mft_reader.h"
@@ -54,7 +55,7 @@ class ExtensionRecordsTest : public NtfsMountTest {
   }
 
   void expectDataOfRecord70(const Bytes& base) {
-    MftRecordParser parser(mountedVolume(), nullptr);
+    MftRecordParser parser(testDisk().volume, nullptr);
     ScanEntry entry;
     ASSERT_EQ(parser.parseMftRecord(base, entry, 25, false, nullptr), 1);
     EXPECT_EQ(parser.name(), u"split.bin") << "reading the extension record left the base record alone";
@@ -102,7 +103,7 @@ TEST_F(ExtensionRecordsTest, ASlotHoldingAnotherRecordGivesWayToAKeptOne) {
   storeLittleEndian<std::uint32_t>(number.data(), 12345);
   writeAt(image, mftStart + 100 * 1024 + 44, number);
   ASSERT_TRUE(mountFile(image));
-  const MountedVolume& v = mountedVolume();
+  const MountedVolume& v = testDisk().volume;
   DynList kept;
   ASSERT_NE(dynListInit(kept, 4096, DynListId::mftExtensionRecords), nullptr);
   const Bytes extension = RecordBuilder(1024, 100).nonResident(attributeData, makeRunList({{2, 40}}), 0).build();
@@ -120,7 +121,7 @@ TEST_F(ExtensionRecordsTest, ASlotHoldingAnotherRecordGivesWayToAKeptOne) {
 
 TEST_F(ExtensionRecordsTest, ReadRunClustersReportsShortReads) {
   ASSERT_TRUE(mount("ntfs"));
-  const MountedVolume& v = mountedVolume();
+  const MountedVolume& v = testDisk().volume;
   Bytes buffer(4 * clusterBytes);
   struct Case {
     const char* what;
@@ -150,7 +151,7 @@ TEST_F(ExtensionRecordsTest, ReadRunClustersNamesTheFirstSectorOfEachPiece) {
   ASSERT_TRUE(mount("ntfs"));
   Bytes buffer(4 * clusterBytes);
   Recorder status;
-  ASSERT_EQ(readRunClusters(mountedVolume(), makeRunList({{2, 4}, {2, 10}}), 0, buffer, 4, &status).result, readOk);
+  ASSERT_EQ(readRunClusters(testDisk().volume, makeRunList({{2, 4}, {2, 10}}), 0, buffer, 4, &status).result, readOk);
   EXPECT_EQ(status.sectors, (std::vector<std::uint64_t>{4 * 8, 10 * 8}));
 }
 
@@ -184,7 +185,7 @@ TEST_F(ExtensionRecordsTest, PiecesInExtensionRecordsJoinIntoOneRunList) {
                            .resident(attributeAttributeList, list)
                            .fileName(u"split.bin", rootRecord, 1)
                            .buildFixedUp();
-    const auto runs = runExtents(rebuildDataRunList(mountedVolume(), base, nullptr));
+    const auto runs = runExtents(rebuildDataRunList(testDisk().volume, base, nullptr));
     ASSERT_EQ(runs.size(), c.expected.size()) << c.what;
     for (std::size_t i = 0; i < runs.size(); ++i) {
       EXPECT_EQ(runs[i].vcn, c.expected[i].vcn) << c.what << " run " << i;
@@ -192,7 +193,7 @@ TEST_F(ExtensionRecordsTest, PiecesInExtensionRecordsJoinIntoOneRunList) {
       EXPECT_EQ(runs[i].sparse, c.expected[i].sparse) << c.what << " run " << i;
       EXPECT_EQ(runs[i].lcn, c.expected[i].lcn) << c.what << " run " << i;
     }
-    closeSource();
+    testDisk().source.closeSource();
   }
 }
 

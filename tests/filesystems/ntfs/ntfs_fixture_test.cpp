@@ -15,6 +15,7 @@
 #include "disk/disk_source.h"
 #include "disk/mount.h"
 #include "disk/mounted_volume.h"
+#include "tests/support/test_disk.h"
 #include "filesystems/ntfs/attributes.h"
 #include "filesystems/ntfs/backup_boot_sector.h"
 #include "filesystems/ntfs/cluster_status.h"
@@ -51,7 +52,7 @@ class NtfsFixtureTest : public NtfsMountTest {
 
   // The whole MFT as stored, read through its runs.
   static std::vector<std::uint8_t> wholeMft() {
-    const MountedVolume& v = mountedVolume();
+    const MountedVolume& v = testDisk().volume;
     const std::uint64_t clusters = countDataRunClusters(v.mftRunList);
     std::vector<std::uint8_t> mft(static_cast<std::size_t>(clusters * v.bytesPerCluster));
     const RunReadResult read = readRunClusters(v, v.mftRunList, 0, mft, clusters);
@@ -62,7 +63,7 @@ class NtfsFixtureTest : public NtfsMountTest {
 
   // Every accepted record by its path from the root.
   static std::map<std::string, Parsed> parsedByPath() {
-    const MountedVolume& v = mountedVolume();
+    const MountedVolume& v = testDisk().volume;
     const std::vector<std::uint8_t> mft = wholeMft();
     MftRecordParser parser(v, nullptr);
     std::map<std::uint64_t, Parsed> byRecord;
@@ -122,7 +123,7 @@ class NtfsFixtureTest : public NtfsMountTest {
 // read them.
 void expectNtfsFixtureRunsAndBitmap() {
   const TruthFacts facts = TruthFacts::load("ntfs");
-  const MountedVolume& v = mountedVolume();
+  const MountedVolume& v = testDisk().volume;
   ASSERT_FALSE(v.mftRunList.empty());
   EXPECT_EQ(firstRunLcn(v.mftRunList), facts.number("mft_cluster"));
   EXPECT_EQ(countDataRunClusters(v.mftRunList), 27u) << "istat: $MFT's $DATA runs over clusters 4-30";
@@ -149,15 +150,15 @@ TEST_F(NtfsFixtureTest, AMountThroughTheBackupBootSectorLoadsThemAsWell) {
   VolumeTarget target;
   target.imagePath = toUtf16(copy);
   target.sectorCount = bytes.size() / 512;
-  ASSERT_EQ(mountPartition(target, FsKind::detect, MountLoad::tables), 1);
+  ASSERT_EQ(mountPartition(testDisk().volume, target, FsKind::detect, MountLoad::tables), 1);
   EXPECT_EQ(target.fsKind, FsKind::ntfs);
-  EXPECT_EQ(mountedVolume().bootSectorPosition, target.sectorCount - 1);
+  EXPECT_EQ(testDisk().volume.bootSectorPosition, target.sectorCount - 1);
   expectNtfsFixtureRunsAndBitmap();
 }
 
 TEST_F(NtfsFixtureTest, ReadMftRecordGivesEachRecordFixedUp) {
   ASSERT_TRUE(mount("ntfs"));
-  const MountedVolume& v = mountedVolume();
+  const MountedVolume& v = testDisk().volume;
   std::vector<std::uint8_t> mft = wholeMft();
   std::vector<std::uint8_t> record(v.mftRecordBytes);
   for (std::uint64_t n = 0; n < 106; ++n) {
@@ -176,18 +177,18 @@ TEST_F(NtfsFixtureTest, EveryRecordOfTheNtfsImageMatchesTheTruth) {
 TEST_F(NtfsFixtureTest, EveryRecordOfTheGptDisksNtfsPartitionMatchesTheTruth) {
   const auto facts = TruthFacts::load("gpt-disk", "p2");
   ASSERT_TRUE(mount("gpt-disk", facts.number("hidden_sectors"), 16384));
-  EXPECT_EQ(mountedVolume().bytesPerCluster, 512u);
-  EXPECT_EQ(firstRunLcn(mountedVolume().mftRunList), facts.number("mft_cluster"));
+  EXPECT_EQ(testDisk().volume.bytesPerCluster, 512u);
+  EXPECT_EQ(firstRunLcn(testDisk().volume.mftRunList), facts.number("mft_cluster"));
   // A record spans two 512-byte clusters here.
-  std::vector<std::uint8_t> record(mountedVolume().mftRecordBytes);
-  ASSERT_TRUE(readMftRecord(mountedVolume(), 70, record, nullptr));
+  std::vector<std::uint8_t> record(testDisk().volume.mftRecordBytes);
+  ASSERT_TRUE(readMftRecord(testDisk().volume, 70, record, nullptr));
   EXPECT_EQ(recordNumberField(record), 70u);
   expectTruth(truthRows("gpt-disk", "p2:"));
 }
 
 TEST_F(NtfsFixtureTest, CompressedFilesDecompressToTheirContent) {
   ASSERT_TRUE(mount("ntfs"));
-  const MountedVolume& v = mountedVolume();
+  const MountedVolume& v = testDisk().volume;
   const std::vector<std::uint8_t> mft = wholeMft();
   std::map<std::string, std::string> truth;
   for (const TruthRow& row : truthRows("ntfs")) {
@@ -225,18 +226,18 @@ TEST_F(NtfsFixtureTest, CompressedFilesDecompressToTheirContent) {
 
 TEST_F(NtfsFixtureTest, TheBackupBootSectorGivesTheVolumeStartAndThePrimaryNoUnderflow) {
   // The image as a plain range of sectors, as the partition search reads it.
-  ASSERT_EQ(mountVolume(-1, 0, MountLoad::kindOnly, toUtf16(fixtureImage("ntfs")), 0, noSector, true, nullptr,
+  ASSERT_EQ(mountVolume(testDisk().volume, -1, 0, MountLoad::kindOnly, toUtf16(fixtureImage("ntfs")), 0, noSector, true, nullptr,
                         FsKind::none),
             1);
   std::vector<std::uint8_t> sector(512);
   const auto bytes = std::as_writable_bytes(std::span<std::uint8_t>(sector));
-  const std::uint64_t backup = loadLittleEndian<std::uint64_t>(mountedVolume().bootSector.data() + 40);
-  ASSERT_EQ(readSectors(backup, bytes, 1), readOk);
+  const std::uint64_t backup = loadLittleEndian<std::uint64_t>(testDisk().volume.bootSector.data() + 40);
+  ASSERT_EQ(testDisk().source.readSectors(backup, bytes, 1), readOk);
   std::uint64_t start = 99;
-  EXPECT_TRUE(isNtfsBackupBootSector(backup, sector, start));
+  EXPECT_TRUE(isNtfsBackupBootSector(testDisk().volume, backup, sector, start));
   EXPECT_EQ(start, 0u);
-  ASSERT_EQ(readSectors(0, bytes, 1), readOk);
-  EXPECT_FALSE(isNtfsBackupBootSector(0, sector, start)) << "its total lies beyond sector 0";
+  ASSERT_EQ(testDisk().source.readSectors(0, bytes, 1), readOk);
+  EXPECT_FALSE(isNtfsBackupBootSector(testDisk().volume, 0, sector, start)) << "its total lies beyond sector 0";
 }
 
 // An NTFS boot sector of `total` sectors.
@@ -259,15 +260,15 @@ TEST(NtfsBackupBootSector, ASectorFollowedByBootLoaderTextIsAPrimary) {
   for (std::size_t i = 0; i < text.size(); ++i) loader[100 + 2 * i] = static_cast<std::uint8_t>(text[i]);
   disk.put(1501, loader);
   disk.put(2500, boot);
-  ASSERT_EQ(mountVolume(0, 0, MountLoad::kindOnly, {}, 0, noSector, false, nullptr, FsKind::none), 1);
+  ASSERT_EQ(mountVolume(testDisk().volume, 0, 0, MountLoad::kindOnly, {}, 0, noSector, false, nullptr, FsKind::none), 1);
   std::uint64_t start = 0;
-  EXPECT_FALSE(isNtfsBackupBootSector(1500, boot, start));
-  EXPECT_TRUE(isNtfsBackupBootSector(2500, boot, start));
+  EXPECT_FALSE(isNtfsBackupBootSector(testDisk().volume, 1500, boot, start));
+  EXPECT_TRUE(isNtfsBackupBootSector(testDisk().volume, 2500, boot, start));
   EXPECT_EQ(start, 1500u);
   auto wrongSize = boot;
   storeLittleEndian<std::uint16_t>(wrongSize.data() + 11, 1024);
-  EXPECT_FALSE(isNtfsBackupBootSector(2500, wrongSize, start));
-  closeSource();
+  EXPECT_FALSE(isNtfsBackupBootSector(testDisk().volume, 2500, wrongSize, start));
+  testDisk().source.closeSource();
 }
 
 // A $Bitmap record that covers `clusters` clusters, where formatting puts
@@ -289,8 +290,8 @@ class ProbeNtfsByMftTest : public NtfsFixtureTest {
 
 TEST_F(ProbeNtfsByMftTest, AVolumeWithoutBootSectorMountsFromItsMft) {
   disk.put(recordSector, bitmapRecord(clusters));
-  ASSERT_EQ(mountVolume(0, 0, MountLoad::tables, {}, 0, noSector, false, nullptr, FsKind::detect), 1);
-  const MountedVolume& v = mountedVolume();
+  ASSERT_EQ(mountVolume(testDisk().volume, 0, 0, MountLoad::tables, {}, 0, noSector, false, nullptr, FsKind::detect), 1);
+  const MountedVolume& v = testDisk().volume;
   EXPECT_EQ(v.fsKind, FsKind::ntfs);
   EXPECT_EQ(v.mftCluster, 0xC0000u);
   EXPECT_EQ(v.bytesPerCluster, 4096u);
@@ -299,7 +300,7 @@ TEST_F(ProbeNtfsByMftTest, AVolumeWithoutBootSectorMountsFromItsMft) {
 
 TEST_F(ProbeNtfsByMftTest, TheSizeComesFromTheBitmapOrAHintJustBelowIt) {
   disk.put(recordSector, bitmapRecord(clusters));
-  ASSERT_EQ(mountVolume(0, 0, MountLoad::kindOnly, {}, 0, noSector, false, nullptr, FsKind::none), 1);
+  ASSERT_EQ(mountVolume(testDisk().volume, 0, 0, MountLoad::kindOnly, {}, 0, noSector, false, nullptr, FsKind::none), 1);
   std::vector<std::uint8_t> boot(512);
   const std::uint64_t covered = clusters * 8;
   struct Case {
@@ -310,12 +311,12 @@ TEST_F(ProbeNtfsByMftTest, TheSizeComesFromTheBitmapOrAHintJustBelowIt) {
   for (const Case c : {Case{0, noSector, covered}, Case{covered - 10, noSector, covered - 10},
                        Case{covered - 1000, noSector, covered}, Case{covered + 5, noSector, covered},
                        Case{0, 5000, 5000}}) {
-    ASSERT_EQ(probeNtfsByMft(0, c.hint, c.lastSector, boot), 1);
+    ASSERT_EQ(probeNtfsByMft(testDisk().volume, 0, c.hint, c.lastSector, boot), 1);
     EXPECT_EQ(loadLittleEndian<std::uint64_t>(boot.data() + 40), c.total) << c.hint << " " << c.lastSector;
     EXPECT_EQ(boot[64], 0xF6);
     EXPECT_EQ(loadLittleEndian<std::uint64_t>(boot.data() + 48), 0xC0000u);
   }
-  EXPECT_EQ(probeNtfsByMft(8, 0, noSector, boot), 0) << "no record 6 there";
+  EXPECT_EQ(probeNtfsByMft(testDisk().volume, 8, 0, noSector, boot), 0) << "no record 6 there";
 }
 
 }  // namespace

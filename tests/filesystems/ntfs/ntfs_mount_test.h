@@ -9,6 +9,7 @@
 
 #include "disk/disk_source.h"
 #include "disk/mount.h"
+#include "tests/support/test_disk.h"
 #include "tests/support/test_paths.h"
 
 namespace orvicel::test {
@@ -17,10 +18,10 @@ inline constexpr std::uint64_t rootRecord = 5;
 
 class NtfsMountTest : public ::testing::Test {
  protected:
-  void TearDown() override { closeSource(); }
+  void TearDown() override { testDisk().source.closeSource(); }
 
   static bool mountFile(const std::filesystem::path& image, std::uint64_t base = 0, std::uint64_t sectors = noSector) {
-    return mountVolume(-1, 0, MountLoad::tables, toUtf16(image), base, sectors, true, nullptr, FsKind::detect) == 1;
+    return mountVolume(testDisk().volume, -1, 0, MountLoad::tables, toUtf16(image), base, sectors, true, nullptr, FsKind::detect) == 1;
   }
   static bool mount(std::string_view fixture, std::uint64_t base = 0, std::uint64_t sectors = noSector) {
     return mountFile(fixtureImage(fixture), base, sectors);

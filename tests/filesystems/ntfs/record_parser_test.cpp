@@ -211,11 +211,11 @@ TEST_F(RecordParserTest, ADamagedDriveKnowsNoClusterInUse) {
   volume.markUsed(recordCluster, 1);
   DriveSettings settings;
   settings.damaged = 1;
-  setCurrentDriveSettings(&settings);
+  setCurrentDriveSettings(volume.volume, &settings);
   const Bytes folder = RecordBuilder().standardInformation().fileName(u"Docs", 5, 0, 0x10000000).build();
   EXPECT_EQ(parse(folder), 1);
   EXPECT_EQ(entry.status, entryStatusFullyFree);
-  setCurrentDriveSettings(nullptr);
+  setCurrentDriveSettings(volume.volume, nullptr);
   EXPECT_EQ(parse(folder), 1);
   EXPECT_EQ(entry.status, entryStatusExisting);
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "disk/disk_source.h"
+#include "tests/support/test_disk.h"
 #include "platform/sector_device.h"
 
 namespace orvicel::test {
@@ -18,12 +19,12 @@ class SparseDisk {
   explicit SparseDisk(std::uint64_t sectors) : state_(std::make_shared<State>()) {
     state_->sectors = sectors;
     auto state = state_;
-    previous_ = setSectorDeviceOpener([state](std::u16string_view, platform::DeviceAccess access)
+    previous_ = testDisk().source.setSectorDeviceOpener([state](std::u16string_view, platform::DeviceAccess access)
                                           -> platform::SystemResult<std::unique_ptr<platform::SectorDevice>> {
       return std::unique_ptr<platform::SectorDevice>(new Device(state, access));
     });
   }
-  ~SparseDisk() { setSectorDeviceOpener(previous_); }
+  ~SparseDisk() { testDisk().source.setSectorDeviceOpener(previous_); }
   SparseDisk(const SparseDisk&) = delete;
   SparseDisk& operator=(const SparseDisk&) = delete;
 

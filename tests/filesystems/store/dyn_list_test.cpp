@@ -37,11 +37,11 @@ TEST_P(RecordAppendThreshold, GrowsWhenTheRecordWouldEatIntoTheSlack) {
   DynList list;
   ASSERT_NE(dynListInit(list, 4096, DynListId::entryList), nullptr);
   const auto filler = pattern(4096 - GetParam().spareBeforeAppend, 1);
-  ASSERT_NE(AddBinToDynList(list, filler.data(), filler.size()), nullptr);
+  ASSERT_NE(dynListAppendBytes(list, filler.data(), filler.size()), nullptr);
   ASSERT_EQ(list.capacity, 4096u);
 
   const ScanEntry record;
-  ASSERT_NE(AddBinToDynList(list, &record, sizeof record), nullptr);
+  ASSERT_NE(dynListAppendBytes(list, &record, sizeof record), nullptr);
   EXPECT_EQ(list.capacity > 4096, GetParam().grows);
   EXPECT_EQ(list.length, filler.size() + sizeof record);
 }
@@ -55,8 +55,8 @@ TEST(DynList, OneAppendFarLargerThanTheStepGrowsUntilItFits) {
   ASSERT_NE(dynListInit(list, 64, DynListId::savedFileRuns), nullptr);
   const auto head = pattern(10, 7);
   const auto big = pattern(100'000, 3);
-  ASSERT_NE(AddBinToDynList(list, head.data(), head.size()), nullptr);
-  const std::uint8_t* stored = AddBinToDynList(list, big.data(), big.size());
+  ASSERT_NE(dynListAppendBytes(list, head.data(), head.size()), nullptr);
+  const std::uint8_t* stored = dynListAppendBytes(list, big.data(), big.size());
 
   ASSERT_NE(stored, nullptr);
   EXPECT_GT(list.capacity, list.length + 69);
@@ -70,7 +70,7 @@ TEST(DynList, ContentSurvivesManyGrowths) {
   std::vector<std::uint8_t> expected;
   for (std::uint8_t i = 0; i < 200; ++i) {
     const auto piece = pattern(i % 90 + 1, i);
-    ASSERT_NE(AddBinToDynList(list, piece.data(), piece.size()), nullptr);
+    ASSERT_NE(dynListAppendBytes(list, piece.data(), piece.size()), nullptr);
     expected.insert(expected.end(), piece.begin(), piece.end());
   }
   EXPECT_EQ(contentOf(list), expected);
@@ -81,13 +81,13 @@ TEST(DynList, FailedGrowthKeepsTheBufferAndItsContent) {
   DynList list;
   ASSERT_NE(dynListInit(list, 128, DynListId::rawList), nullptr);
   const auto first = pattern(40, 9);
-  ASSERT_NE(AddBinToDynList(list, first.data(), first.size()), nullptr);
+  ASSERT_NE(dynListAppendBytes(list, first.data(), first.size()), nullptr);
   const std::uint8_t* buffer = list.data;
   const std::uint64_t capacity = list.capacity;
   {
     const AllocationFaults faults(AllocationFaults::Fail::growth);
     const auto big = pattern(1000, 1);
-    EXPECT_EQ(AddBinToDynList(list, big.data(), big.size()), nullptr);
+    EXPECT_EQ(dynListAppendBytes(list, big.data(), big.size()), nullptr);
   }
   EXPECT_EQ(list.data, buffer);
   EXPECT_EQ(list.capacity, capacity);
@@ -95,7 +95,7 @@ TEST(DynList, FailedGrowthKeepsTheBufferAndItsContent) {
   EXPECT_EQ(warnings.warnings(), std::vector{AllocationFailure::resizing});
 
   const auto more = pattern(1000, 5);
-  EXPECT_NE(AddBinToDynList(list, more.data(), more.size()), nullptr) << "the list works again once memory is back";
+  EXPECT_NE(dynListAppendBytes(list, more.data(), more.size()), nullptr) << "the list works again once memory is back";
   EXPECT_EQ(list.length, first.size() + more.size());
 }
 
@@ -106,8 +106,8 @@ TEST(DynList, FallsBackToTheSmallestGrowthWhenGeometricGrowthIsRefused) {
   const auto filler = pattern(900, 0);
   {
     const AllocationFaults faults(AllocationFaults::Fail::aboveLimit, 2000);
-    ASSERT_NE(AddBinToDynList(list, filler.data(), filler.size()), nullptr);
-    ASSERT_NE(AddBinToDynList(list, filler.data(), filler.size()), nullptr);
+    ASSERT_NE(dynListAppendBytes(list, filler.data(), filler.size()), nullptr);
+    ASSERT_NE(dynListAppendBytes(list, filler.data(), filler.size()), nullptr);
   }
   EXPECT_EQ(list.capacity, 2000u);
   EXPECT_TRUE(warnings.warnings().empty());
@@ -117,7 +117,7 @@ TEST(DynList, AppendsOfNothingOrToNoBufferFail) {
   WarningRecorder warnings;
   DynList list;
   ASSERT_NE(dynListInit(list, 128, DynListId::rawList), nullptr);
-  EXPECT_EQ(AddBinToDynList(list, nullptr, 68), nullptr);
+  EXPECT_EQ(dynListAppendBytes(list, nullptr, 68), nullptr);
   EXPECT_EQ(list.length, 0u);
   EXPECT_TRUE(warnings.warnings().empty());
 
@@ -126,7 +126,7 @@ TEST(DynList, AppendsOfNothingOrToNoBufferFail) {
   EXPECT_EQ(list.length, 0u);
   EXPECT_EQ(list.capacity, 0u);
   const ScanEntry record;
-  EXPECT_EQ(AddBinToDynList(list, &record, sizeof record), nullptr);
+  EXPECT_EQ(dynListAppendBytes(list, &record, sizeof record), nullptr);
   EXPECT_EQ(dynListAppendString(list, u"x"), nullptr);
   EXPECT_EQ(warnings.warnings(),
             (std::vector{AllocationFailure::appendWithoutBuffer, AllocationFailure::appendWithoutBuffer}));

@@ -12,7 +12,7 @@ namespace {
 
 using test::entryWith;
 
-void append(DynList& list, const ScanEntry& entry) { ASSERT_NE(AddBinToDynList(list, &entry, sizeof entry), nullptr); }
+void append(DynList& list, const ScanEntry& entry) { ASSERT_NE(dynListAppendBytes(list, &entry, sizeof entry), nullptr); }
 
 std::vector<std::uint32_t> nameSlots(const DynList& list) {
   std::vector<std::uint32_t> slots;

@@ -65,7 +65,7 @@ class RebuildList : public testing::Test {
   void append(const ScanEntry& entry) {
     const std::lock_guard walk(lists.resultsWalkLock);
     const std::lock_guard entries(lists.entryListLock);
-    ASSERT_NE(AddBinToDynList(lists.entryList, &entry, sizeof entry), nullptr);
+    ASSERT_NE(dynListAppendBytes(lists.entryList, &entry, sizeof entry), nullptr);
   }
 
   int build(RebuildProgress* progress = nullptr) {
@@ -87,7 +87,7 @@ TEST_F(RebuildList, MatchesTheDefinitionOnRandomLists) {
       const std::uint32_t parent = roll == 0 ? rebuildTopLevelParent : roll == 1 ? cluster : random() % 1200;
       ScanEntry entry = entryWith(cluster, parent, static_cast<std::uint32_t>(random()));
       entry.size.set(random());
-      ASSERT_NE(AddBinToDynList(lists.entryList, &entry, sizeof entry), nullptr);
+      ASSERT_NE(dynListAppendBytes(lists.entryList, &entry, sizeof entry), nullptr);
     }
     ASSERT_EQ(buildRebuildList(lists, nullptr), 1);
     EXPECT_EQ(recordsOf(lists.rebuildList), naiveRebuild(recordsOf(lists.entryList))) << "round " << round;

@@ -32,7 +32,7 @@ void expectShapes(const ResultLists& lists, const std::vector<ListShape>& shapes
 
 void appendNamed(DynList& list, NameStore& names, std::uint32_t cluster) {
   const ScanEntry entry = entryWith(cluster, 5, names.add(u"name"));
-  ASSERT_NE(AddBinToDynList(list, &entry, sizeof entry), nullptr);
+  ASSERT_NE(dynListAppendBytes(list, &entry, sizeof entry), nullptr);
 }
 
 TEST(ResultLists, ExplorationCreatesEveryListWithItsStepAndId) {

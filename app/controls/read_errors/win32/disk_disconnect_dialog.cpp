@@ -21,10 +21,10 @@ std::atomic<HWND> current{nullptr};
 
 // Cancel (the close box or Esc) while a reader waits: stop everything?
 void askToStop(HWND dialog) {
-  if (!waitingForDevice()) return;
+  if (!readErrorSource().waitingForDevice()) return;
   if (MessageBoxW(dialog, asWide(uiStrings.szDiskDisconnectQuestion.data()),
                   asWide(uiStrings.szWaitingForDevice.data()), MB_YESNO | MB_ICONQUESTION) == IDYES) {
-    cancelDeviceWait();
+    readErrorSource().cancelDeviceWait();
     readErrorHost().abortAll();
   }
 }

@@ -59,10 +59,10 @@ void hide(HWND dialog) { ShowWindow(dialog, SW_HIDE); }
 
 // "Skip read errors" takes effect once the user confirms it.
 void applySkipChoice(HWND dialog) {
-  if (IsDlgButtonChecked(dialog, IDC_READ_ERROR_SKIP) != BST_CHECKED || readErrorState().skipReadErrors()) return;
+  if (IsDlgButtonChecked(dialog, IDC_READ_ERROR_SKIP) != BST_CHECKED || readErrorSource().readErrorState().skipReadErrors()) return;
   if (MessageBoxW(dialog, asWide(uiStrings.szSkipErrorsPrompt.data()), asWide(uiStrings.szWarning.data()),
                   MB_YESNO | MB_ICONWARNING) == IDYES) {
-    readErrorState().setSkipReadErrors(true);
+    readErrorSource().readErrorState().setSkipReadErrors(true);
   } else {
     CheckDlgButton(dialog, IDC_READ_ERROR_SKIP, BST_UNCHECKED);
   }
@@ -77,23 +77,23 @@ void onExit(HWND dialog) {
   ReadErrorHost& host = readErrorHost();
   ReadErrorSituation situation;
   situation.partitionSearchVisible = readErrorWindowVisible(ReadErrorWindow::partitionSearch);
-  situation.readerWaitingForDevice = waitingForDevice();
+  situation.readerWaitingForDevice = readErrorSource().waitingForDevice();
   situation.startWindowVisible = readErrorWindowVisible(ReadErrorWindow::startWindow);
   situation.scanRunning = host.scanRunning();
   situation.scanPauseRequested = host.scanPauseRequested();
   switch (readErrorExit(situation)) {
     case ReadErrorExit::askDeviceWaitQuestion:
-      readErrorState().setStopAll(true);
+      readErrorSource().readErrorState().setStopAll(true);
       SendMessageW(diskDisconnectDialog(), WM_COMMAND, IDCANCEL, 0);
       return;
     case ReadErrorExit::stopPartitionSearch:
-      readErrorState().setStopAll(true);
-      abortDeviceWait();
+      readErrorSource().readErrorState().setStopAll(true);
+      readErrorSource().abortDeviceWait();
       host.stopPartitionSearch();
       hide(dialog);
       return;
     case ReadErrorExit::stopReading:
-      readErrorState().setStopAll(true);
+      readErrorSource().readErrorState().setStopAll(true);
       hide(dialog);
       return;
     case ReadErrorExit::pauseScan:
@@ -121,7 +121,7 @@ void onInit(HWND dialog, const Creation& creation) {
     }
   }
   showErrorCode(dialog, creation.systemError);
-  const ReadErrorState& errors = readErrorState();
+  const ReadErrorState& errors = readErrorSource().readErrorState();
   setText(dialog, IDC_READ_ERROR_SECTOR, sectorClusterText(errors.lastErrorSector(), errors.lastErrorCluster()));
   ReadErrorHost& host = readErrorHost();
   EnableWindow(GetDlgItem(dialog, IDC_READ_ERROR_EXIT), host.scanRunning() || host.scanPauseRequested());

@@ -10,7 +10,8 @@
 
 #include <cstdint>
 
-#include "disk/disk_events.h"
+#include "app/controls/read_errors/read_error_routing.h"
+#include "disk/disk_source.h"
 
 namespace orvicel::win32 {
 
@@ -26,8 +27,10 @@ INT_PTR CALLBACK readErrorDialogProc(HWND dialog, UINT message, WPARAM wParam, L
 void CALLBACK readErrorBlinkTimerProc(HWND dialog, UINT message, UINT_PTR timer, DWORD time);
 INT_PTR CALLBACK diskDisconnectDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
-// Makes the program's windows the disk layer's audience: every event
-// becomes a posted message to these dialogs.
-void installWindowDiskEvents();
+// Makes the program's windows the audience of the source's events: every
+// event becomes a posted message to these dialogs, which act on that
+// source's switches. Null takes the events away from the source it was
+// given before.
+void installWindowDiskEvents(DiskSource* source);
 
 }  // namespace orvicel::win32

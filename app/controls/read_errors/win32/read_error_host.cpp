@@ -20,9 +20,9 @@ class SourceOnlyHost final : public ReadErrorHost {
   void stopPartitionSearch() override {}
   void abortAll() override {}
   std::u16string driveLine() override {
-    const DiskSourceInfo source = diskSourceInfo();
+    const DiskSourceInfo source = readErrorSource().diskSourceInfo();
     std::array<char16_t, 32> size{};
-    const std::uint64_t sectors = sourceSectorCount();
+    const std::uint64_t sectors = readErrorSource().sourceSectorCount();
     const double bytes = sectors == noSector ? 0.0 : static_cast<double>(sectors) * source.bytesPerSector;
     const std::size_t length = formatByteSize(bytes, size);
     return orvicel::driveLine(source.diskIndex, {}, std::u16string_view(size.data(), std::min(length, size.size() - 1)));
@@ -32,12 +32,20 @@ class SourceOnlyHost final : public ReadErrorHost {
 
 SourceOnlyHost sourceOnly;
 std::atomic<ReadErrorHost*> installed{&sourceOnly};
+std::atomic<DiskSource*> servedSource{nullptr};
 std::array<std::atomic<bool>, 3> visible{};
 std::atomic<bool> searchStopping{false};
 
 std::size_t slot(ReadErrorWindow window) { return static_cast<std::size_t>(window); }
 
 }  // namespace
+
+void setReadErrorSource(DiskSource* source) { servedSource.store(source); }
+DiskSource& readErrorSource() {
+  static DiskSource neverOpened;
+  DiskSource* served = servedSource.load();
+  return served ? *served : neverOpened;
+}
 
 void setReadErrorHost(ReadErrorHost* host) { installed.store(host != nullptr ? host : &sourceOnly); }
 ReadErrorHost& readErrorHost() { return *installed.load(); }

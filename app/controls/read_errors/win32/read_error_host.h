@@ -9,7 +9,11 @@
 
 #include <string>
 
-#include "disk/disk_events.h"
+#include "app/controls/read_errors/read_error_routing.h"
+
+namespace orvicel {
+class DiskSource;
+}  // namespace orvicel
 
 namespace orvicel::win32 {
 
@@ -31,6 +35,12 @@ class ReadErrorHost {
   virtual std::u16string driveLine() = 0;
   virtual std::u16string driveName() = 0;
 };
+
+// The source whose reads the dialogs report and whose switches their
+// buttons set (installWindowDiskEvents sets it). Without one it is a
+// source that never opened: no reads, no waits, nothing to report.
+void setReadErrorSource(DiskSource* source);
+DiskSource& readErrorSource();
 
 // Installs the program's host; null restores the one that only knows the
 // opened source (no scans, no searches).

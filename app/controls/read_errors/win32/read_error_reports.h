@@ -3,7 +3,7 @@
 // waits here. Private to the read-error files.
 #pragma once
 
-#include "disk/disk_events.h"
+#include "app/controls/read_errors/read_error_routing.h"
 
 namespace orvicel::win32 {
 

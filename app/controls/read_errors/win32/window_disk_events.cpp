@@ -31,8 +31,32 @@ HWND warningDialog(WarningOwner owner) {
   return nullptr;
 }
 
-class WindowDiskEvents final : public DiskEvents {
+class WindowDiskEvents final : public DiskEvents, private ReadErrorWindows {
  public:
+  void sectorUnreadable(const ReadErrorReport& report, ReadErrorState& errors) override {
+    routeReadError(report, errors, *this);
+  }
+
+  void deviceWaitStarted(bool showDriveName) override {
+    PostMessageW(diskDisconnectDialog(), msgDeviceWaitShow, showDriveName ? 1 : 0, 0);
+  }
+
+  void deviceWaitEnded(bool) override { PostMessageW(diskDisconnectDialog(), msgDeviceWaitHide, 0, 0); }
+
+  // A wait on the thread that owns the dialog would leave its Cancel dead:
+  // its messages are handled here between attempts.
+  void deviceWaitPoll() override {
+    HWND dialog = diskDisconnectDialog();
+    if (dialog == nullptr || GetWindowThreadProcessId(dialog, nullptr) != GetCurrentThreadId()) return;
+    MSG message{};
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      if (IsDialogMessageW(dialog, &message)) continue;
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+    }
+  }
+
+ private:
   ReadErrorAudience readErrorAudience() override {
     ReadErrorAudience audience;
     audience.startWindowVisible = readErrorWindowVisible(ReadErrorWindow::startWindow);
@@ -59,25 +83,6 @@ class WindowDiskEvents final : public DiskEvents {
                   MB_OK | MB_ICONINFORMATION);
     }).detach();
   }
-
-  void deviceWaitStarted(bool showDriveName) override {
-    PostMessageW(diskDisconnectDialog(), msgDeviceWaitShow, showDriveName ? 1 : 0, 0);
-  }
-
-  void deviceWaitEnded(bool) override { PostMessageW(diskDisconnectDialog(), msgDeviceWaitHide, 0, 0); }
-
-  // A wait on the thread that owns the dialog would leave its Cancel dead:
-  // its messages are handled here between attempts.
-  void deviceWaitPoll() override {
-    HWND dialog = diskDisconnectDialog();
-    if (dialog == nullptr || GetWindowThreadProcessId(dialog, nullptr) != GetCurrentThreadId()) return;
-    MSG message{};
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-      if (IsDialogMessageW(dialog, &message)) continue;
-      TranslateMessage(&message);
-      DispatchMessageW(&message);
-    }
-  }
 };
 
 WindowDiskEvents windowEvents;
@@ -94,6 +99,13 @@ ReadErrorReport latestReadErrorReport(ReadErrorWindow window) {
   return reports[static_cast<std::size_t>(window)];
 }
 
-void installWindowDiskEvents() { setDiskEvents(&windowEvents); }
+void installWindowDiskEvents(DiskSource* source) {
+  if (source) {
+    source->setDiskEvents(&windowEvents);
+  } else {
+    readErrorSource().setDiskEvents(nullptr);
+  }
+  setReadErrorSource(source);
+}
 
 }  // namespace orvicel::win32

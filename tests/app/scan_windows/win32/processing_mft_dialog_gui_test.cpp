@@ -26,6 +26,7 @@
 #include "disk/device_errors.h"
 #include "disk/disk_source.h"
 #include "disk/mount.h"
+#include "tests/support/test_disk.h"
 #include "filesystems/store/scan_entry_list.h"
 #include "resources/dialogs/dialog_ids.h"
 #include "tests/app/controls/read_errors/win32/reading_windows_setup.h"
@@ -166,21 +167,21 @@ class ProcessingMftDialogTest : public ::testing::Test {
   }
 
   void SetUp() override {
-    setSectorDeviceOpener([this](std::u16string_view path, platform::DeviceAccess access)
+    test::testDisk().source.setSectorDeviceOpener([this](std::u16string_view path, platform::DeviceAccess access)
                               -> platform::SystemResult<std::unique_ptr<platform::SectorDevice>> {
       if (gate.gone) return platform::SystemStatus{deviceGoneErrorCode()};
       auto opened = platform::openSectorDevice(path, access);
       if (!opened.ok()) return opened;
       return std::unique_ptr<platform::SectorDevice>(std::make_unique<GatedDevice>(std::move(opened).value(), gate));
     });
-    ASSERT_EQ(mountVolume(-1, 0, MountLoad::tables, test::toUtf16(test::fixtureImage("ntfs")), 0, noSector, true,
+    ASSERT_EQ(mountVolume(test::testDisk().volume, -1, 0, MountLoad::tables, test::toUtf16(test::fixtureImage("ntfs")), 0, noSector, true,
                           nullptr, FsKind::detect),
               1);
   }
   void TearDown() override {
     gate.release();
-    closeSource();
-    setSectorDeviceOpener({});
+    test::testDisk().source.closeSource();
+    test::testDisk().source.setSectorDeviceOpener({});
   }
 
   // Shows the dialog; `whileRunning` runs on the UI thread once the dialog
@@ -234,7 +235,7 @@ class ProcessingMftDialogTest : public ::testing::Test {
 };
 
 TEST_F(ProcessingMftDialogTest, ReadsTheWholeMftAndClosesWithOk) {
-  MftPassJob job{mountedVolume(), lists.lists, control};
+  MftPassJob job{test::testDisk().volume, lists.lists, control};
   EXPECT_EQ(run(job), IDOK);
   EXPECT_EQ(job.end, MftPassEnd::completed);
   EXPECT_EQ(seen.progress, 1000);
@@ -261,8 +262,8 @@ TEST_F(ProcessingMftDialogTest, SkipAndAbortStopThePassAndCloseWithOk) {
     control.abortAll = false;
     // A chunk of four clusters passes; the second waits for the button.
     gate.arm(1);
-    MftPassJob job{mountedVolume(), lists.lists, control};
-    job.options.chunkBytes = 4 * mountedVolume().bytesPerCluster;
+    MftPassJob job{test::testDisk().volume, lists.lists, control};
+    job.options.chunkBytes = 4 * test::testDisk().volume.bytesPerCluster;
     EXPECT_EQ(run(job,
                   [&](HWND dialog) {
                     SendMessageW(dialog, WM_COMMAND, static_cast<WPARAM>(c.button), 0);
@@ -287,8 +288,8 @@ TEST_F(ProcessingMftDialogTest, SkipAndAbortStopThePassAndCloseWithOk) {
 // wait and the pass with what it read.
 TEST_F(ProcessingMftDialogTest, AbortDuringADeviceWaitAsksTheDeviceWaitWindow) {
   gate.arm(1);
-  MftPassJob job{mountedVolume(), lists.lists, control};
-  job.options.chunkBytes = 4 * mountedVolume().bytesPerCluster;
+  MftPassJob job{test::testDisk().volume, lists.lists, control};
+  job.options.chunkBytes = 4 * test::testDisk().volume.bytesPerCluster;
   bool stillWaiting = false;
   bool buttonsLive = false;
   EXPECT_EQ(run(job,
@@ -296,13 +297,13 @@ TEST_F(ProcessingMftDialogTest, AbortDuringADeviceWaitAsksTheDeviceWaitWindow) {
                   gate.gone = true;
                   gate.release();
                   const bool waiting = test::gui::pumpUntil(
-                      [] { return waitingForDevice() && IsWindowVisible(diskDisconnectDialog()) != FALSE; }, 10s);
+                      [] { return test::testDisk().source.waitingForDevice() && IsWindowVisible(diskDisconnectDialog()) != FALSE; }, 10s);
                   EXPECT_TRUE(waiting);
                   if (waiting) {
                     auto refused = test::answerMessageBox(uiStrings.szWaitingForDevice.data(), IDNO);
                     SendMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
                     EXPECT_TRUE(refused.get());
-                    stillWaiting = waitingForDevice();
+                    stillWaiting = test::testDisk().source.waitingForDevice();
                     buttonsLive = IsWindowEnabled(GetDlgItem(dialog, IDCANCEL)) != FALSE;
                   }
                   auto accepted = test::answerMessageBox(uiStrings.szWaitingForDevice.data(), IDYES);

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "disk/mounted_volume.h"
+#include "tests/support/test_disk.h"
 #include "filesystems/store/scan_entry_fields.h"
 #include "tests/filesystems/ntfs/record_builder.h"
 
@@ -19,7 +19,7 @@ FakeNtfsVolume::FakeNtfsVolume(std::uint64_t clusters)
     : disk(std::make_shared<FakeDisk>(clusters * sectorsPerCluster, sectorBytes)), opener_(disk) {
   resetDiskState();
   openFakeSource();
-  MountedVolume& volume = mountedVolume();
+  MountedVolume& volume = testDisk().volume;
   volume.fsKind = FsKind::ntfs;
   volume.sectorsPerCluster = sectorsPerCluster;
   volume.bytesPerCluster = fakeNtfsClusterBytes;

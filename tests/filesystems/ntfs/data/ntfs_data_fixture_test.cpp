@@ -16,6 +16,7 @@
 #include "disk/disk_source.h"
 #include "disk/mount.h"
 #include "disk/mounted_volume.h"
+#include "tests/support/test_disk.h"
 #include "filesystems/filedata/chain_saver.h"
 #include "filesystems/filedata/entry_times.h"
 #include "filesystems/filedata/range_reader.h"
@@ -74,7 +75,7 @@ std::uint64_t recordSector(const MountedVolume& v, std::uint64_t number) {
 // Every record of the MFT as the MFT pass lists it, by its path from the
 // root. Empty files, which the pass leaves out, are kept too.
 std::map<std::string, ScanEntry> listMft() {
-  const MountedVolume& v = mountedVolume();
+  const MountedVolume& v = testDisk().volume;
   const std::uint64_t clusters = countDataRunClusters(v.mftRunList);
   std::vector<std::uint8_t> mft(static_cast<std::size_t>(clusters * v.bytesPerCluster));
   EXPECT_EQ(readRunClusters(v, v.mftRunList, 0, mft, clusters).result, readOk);
@@ -128,7 +129,7 @@ class NtfsDataFixtures : public ::testing::TestWithParam<FixtureVolume> {
         sectors = row.sectorCount;
       }
     }
-    return mountVolume(-1, 0, MountLoad::tables, toUtf16(fixtureImage(volume.image)), start, sectors, false, nullptr,
+    return mountVolume(testDisk().volume, -1, 0, MountLoad::tables, toUtf16(fixtureImage(volume.image)), start, sectors, false, nullptr,
                        FsKind::detect) == 1;
   }
 
@@ -141,7 +142,7 @@ class NtfsDataFixtures : public ::testing::TestWithParam<FixtureVolume> {
 TEST_P(NtfsDataFixtures, EveryFileTheTruthKnowsIsRecoveredByteExact) {
   const FixtureVolume& volume = GetParam();
   ASSERT_TRUE(mount(volume));
-  ASSERT_EQ(mountedVolume().fsKind, FsKind::ntfs);
+  ASSERT_EQ(testDisk().volume.fsKind, FsKind::ntfs);
   const auto listed = listMft();
   const std::vector<TruthRow> rows = truthRows(volume.image, volume.partition.empty() ? "" : volume.partition + ":");
   const ScratchFolder scratch("ntfsdata-" + volume.image);
@@ -156,7 +157,7 @@ TEST_P(NtfsDataFixtures, EveryFileTheTruthKnowsIsRecoveredByteExact) {
     ASSERT_EQ(entry.size.get(), truth.size);
 
     const auto output = scratch / (std::to_string(++checked) + ".bin");
-    const SaveOutcome saved = files.saveNtfsFile(toUtf16(output), entry, nullptr, false);
+    const SaveOutcome saved = files.saveNtfsFile(testDisk().volume, toUtf16(output), entry, nullptr, false);
     EXPECT_EQ(saved.end, SaveEnd::complete);
     EXPECT_EQ(saved.unreadableBytes, 0u);
     EXPECT_EQ(sha256OfFile(output.string()), truth.sha256);
@@ -165,14 +166,14 @@ TEST_P(NtfsDataFixtures, EveryFileTheTruthKnowsIsRecoveredByteExact) {
     EXPECT_EQ(recovered.value().times().value().lastWrite, recoveredFileTime(entry, FsKind::ntfs));
 
     std::vector<std::byte> memory;
-    EXPECT_TRUE(readFoundFileToMemory(entry, memory, wholeFile));
+    EXPECT_TRUE(readFoundFileToMemory(testDisk().volume, entry, memory, wholeFile));
     EXPECT_EQ(sha256Of(memory), truth.sha256);
 
     // Pieces of an odd length that start inside clusters and units.
     std::vector<std::byte> pieces;
     std::vector<std::byte> piece(7777);
     for (std::uint64_t offset = 0; offset < truth.size; offset += piece.size()) {
-      const std::size_t got = readFileRange(entry, offset, piece);
+      const std::size_t got = readFileRange(testDisk().volume, entry, offset, piece);
       ASSERT_EQ(got, std::min<std::uint64_t>(piece.size(), truth.size - offset)) << offset;
       pieces.insert(pieces.end(), piece.begin(), piece.begin() + static_cast<std::ptrdiff_t>(got));
     }
@@ -181,7 +182,7 @@ TEST_P(NtfsDataFixtures, EveryFileTheTruthKnowsIsRecoveredByteExact) {
     // The record found again by its number when the entry has no sector.
     ScanEntry byNumber = entry;
     byNumber.sector.set(0);
-    EXPECT_EQ(sha256Of(files.readNtfsFileToMemory(byNumber, 0, truth.size, {})), truth.sha256);
+    EXPECT_EQ(sha256Of(files.readNtfsFileToMemory(testDisk().volume, byNumber, 0, truth.size, {})), truth.sha256);
   }
   EXPECT_GE(checked, 20) << "each volume holds at least 20 files of known content";
 }

@@ -87,12 +87,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::memcpy(volume.disk->bytes.data() + dataCluster * test::fakeNtfsClusterBytes, clusters.data(), clusters.size());
 
   std::vector<std::byte> memory;
-  const SaveOutcome outcome = files.saveNtfsFile(std::nullopt, entry, &memory, false);
+  const SaveOutcome outcome = files.saveNtfsFile(orvicel::test::testDisk().volume, std::nullopt, entry, &memory, false);
   require(memory.size() <= fileSize && outcome.bytesPassed <= fileSize);
   if (outcome.end == SaveEnd::complete || outcome.end == SaveEnd::dataEnded) require(memory.size() == outcome.bytesPassed);
   if (outcome.end == SaveEnd::complete) require(memory.size() == fileSize);
 
-  const std::vector<std::byte> range = files.readNtfsFileToMemory(entry, offset, length, {});
+  const std::vector<std::byte> range = files.readNtfsFileToMemory(orvicel::test::testDisk().volume, entry, offset, length, {});
   require(range.size() <= length && (range.empty() || offset + range.size() <= fileSize));
   if (outcome.unreadableBytes == 0 && !range.empty() && offset + range.size() <= memory.size()) {
     require(std::memcmp(range.data(), memory.data() + offset, range.size()) == 0);

@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "disk/mounted_volume.h"
+#include "tests/support/test_disk.h"
 #include "filesystems/filedata/chain_saver.h"
 #include "filesystems/filedata/content_matcher.h"
 #include "filesystems/filedata/range_reader.h"
@@ -96,17 +96,17 @@ class NtfsFileDataTest : public ::testing::Test {
 
   std::optional<Data> saveToFile(ScanEntry& entry) {
     const auto path = scratch / ("out" + std::to_string(++saved) + ".bin");
-    last = files.saveNtfsFile(toUtf16(path), entry, nullptr, false);
+    last = files.saveNtfsFile(testDisk().volume, toUtf16(path), entry, nullptr, false);
     if (!std::filesystem::exists(path)) return std::nullopt;
     return fileBytes(path);
   }
   Data saveToMemory(ScanEntry& entry) {
     Data memory;
-    last = files.saveNtfsFile(std::nullopt, entry, &memory, false);
+    last = files.saveNtfsFile(testDisk().volume, std::nullopt, entry, &memory, false);
     return memory;
   }
   Data range(const ScanEntry& entry, std::uint64_t offset, std::uint64_t length, std::span<std::byte> work = {}) {
-    return files.readNtfsFileToMemory(entry, offset, length, work);
+    return files.readNtfsFileToMemory(testDisk().volume, entry, offset, length, work);
   }
   // Saved to a file, to memory and read whole by range: the same bytes.
   void expectEverywhere(ScanEntry& entry, const Data& expected) {
@@ -273,7 +273,7 @@ TEST_F(NtfsFileDataTest, UnreadableSectorsBecomeCountedZerosAndEndRanges) {
 }
 
 TEST_F(NtfsFileDataTest, ClustersPastTheVolumeAreCountedZeros) {
-  const std::uint64_t lastCluster = mountedVolume().lastCluster;
+  const std::uint64_t lastCluster = testDisk().volume.lastCluster;
   ScanEntry entry = putRuns(std::vector<RunSpec>{{4, lastCluster - 1}}, 4 * c);
   Data expected = volume.clusterBytes(lastCluster - 1, 2);
   expected.resize(4 * c);
@@ -343,7 +343,7 @@ TEST_F(CompressedFileTest, TheBufferIsSizedFromTheDataSize) {
                                ntfsAttributeCompressed);
   EXPECT_EQ(saveToMemory(resident).size(), value.size());
   std::vector<std::byte> memory;
-  ASSERT_TRUE(readFoundFileToMemory(resident, memory, wholeFile));
+  ASSERT_TRUE(readFoundFileToMemory(testDisk().volume, resident, memory, wholeFile));
   EXPECT_EQ(memory.size(), value.size());
 }
 
@@ -372,7 +372,7 @@ TEST_F(CompressedFileTest, TheContentSearchIsFedDecompressedBytesUpToItsLimit) {
   } matcher;
   const Installed<ContentMatcher> installed{setContentMatcher, matcher};
   ScanEntry entry = putCompressed(3 * unitBytes);
-  EXPECT_EQ(files.saveNtfsFile(std::nullopt, entry, nullptr, true).end, SaveEnd::complete);
+  EXPECT_EQ(files.saveNtfsFile(testDisk().volume, std::nullopt, entry, nullptr, true).end, SaveEnd::complete);
   EXPECT_EQ(matcher.fed, slice(expected, 0, unitBytes + 100));
 }
 
@@ -393,9 +393,9 @@ TEST_F(CompressedFileTest, ThreadsReadingAtOnceEachGetTheirOwnBytes) {
       for (std::uint64_t i = 0; i < 20; ++i) {
         const std::uint64_t offset = (i * 397 + t * 1009) % content.size();
         const std::uint64_t length = std::min<std::uint64_t>(1500, content.size() - offset);
-        if (files.readNtfsFileToMemory(entry, offset, 1500, {}) != slice(content, offset, length)) ++wrong;
+        if (files.readNtfsFileToMemory(testDisk().volume, entry, offset, 1500, {}) != slice(content, offset, length)) ++wrong;
         Data memory;
-        if (!readFoundFileToMemory(entry, memory, wholeFile) || memory != content) ++wrong;
+        if (!readFoundFileToMemory(testDisk().volume, entry, memory, wholeFile) || memory != content) ++wrong;
       }
     });
   }
@@ -448,10 +448,10 @@ TEST_F(NtfsFileDataTest, AbortEndsTheFileBeforeItsNextRead) {
 TEST_F(NtfsFileDataTest, PreviewsOfNtfsEntriesGoThroughTheInstalledReader) {
   ScanEntry entry = putRuns(std::vector<RunSpec>{{3, 100}}, 3 * c);
   Data memory;
-  ASSERT_TRUE(readFoundFileToMemory(entry, memory, 2 * c + 1));
+  ASSERT_TRUE(readFoundFileToMemory(testDisk().volume, entry, memory, 2 * c + 1));
   EXPECT_EQ(memory, slice(volume.clusterBytes(100, 3), 0, 2 * c + 1));
   Data destination(c);
-  EXPECT_EQ(readFileRange(entry, c, destination), c);
+  EXPECT_EQ(readFileRange(testDisk().volume, entry, c, destination), c);
   EXPECT_EQ(destination, volume.clusterBytes(101, 1));
 }
 

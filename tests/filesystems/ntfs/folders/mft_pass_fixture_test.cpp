@@ -9,6 +9,7 @@
 #include "disk/disk_source.h"
 #include "disk/mount.h"
 #include "disk/mounted_volume.h"
+#include "tests/support/test_disk.h"
 #include "filesystems/ntfs/folders/ntfs_find.h"
 #include "filesystems/ntfs/folders/ntfs_folder_ids.h"
 #include "filesystems/ntfs/folders/ntfs_paths.h"
@@ -81,7 +82,7 @@ struct Volume {
 
 class MftPassFixtureTest : public ::testing::TestWithParam<Volume> {
  protected:
-  void TearDown() override { closeSource(); }
+  void TearDown() override { testDisk().source.closeSource(); }
 
   static bool mountVolumeOf(const Volume& v) {
     std::uint64_t base = 0;
@@ -94,7 +95,7 @@ class MftPassFixtureTest : public ::testing::TestWithParam<Volume> {
         }
       }
     }
-    return mountVolume(-1, 0, MountLoad::tables, toUtf16(fixtureImage(v.fixture)), base, sectors, true, nullptr,
+    return mountVolume(testDisk().volume, -1, 0, MountLoad::tables, toUtf16(fixtureImage(v.fixture)), base, sectors, true, nullptr,
                        FsKind::detect) == 1;
   }
 
@@ -107,7 +108,7 @@ TEST_P(MftPassFixtureTest, EveryFolderListsWhatTheTruthHolds) {
   ScanControl control;
   resetForMftPass(control);
   EndRecorder events;
-  EXPECT_EQ(readMftPass(mountedVolume(), lists.lists, control, events), MftPassEnd::completed);
+  EXPECT_EQ(readMftPass(testDisk().volume, lists.lists, control, events), MftPassEnd::completed);
   EXPECT_EQ(events.ended, MftPassEnd::completed);
   EXPECT_EQ(events.lastProgress, 1000u);
   EXPECT_GT(control.mftEntryCount.load(), 10u);

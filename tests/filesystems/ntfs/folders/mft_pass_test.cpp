@@ -8,6 +8,7 @@
 
 #include "disk/disk_source.h"
 #include "disk/mount.h"
+#include "tests/support/test_disk.h"
 #include "filesystems/ntfs/attributes.h"
 #include "filesystems/ntfs/record_parser.h"
 #include "filesystems/store/scan_entry_list.h"
@@ -27,6 +28,8 @@ constexpr std::uint64_t diskSectors = 1 << 16;
 struct HandMadeMft {
   HandMadeMft(std::uint32_t recordBytes, std::uint32_t clusterBytes, std::initializer_list<RunSpec> runs)
       : runList(makeRunList(runs)) {
+    // Its own geometry, read through the test's source, on which the disk opens.
+    volume.source = &testDisk().source;
     volume.bytesPerCluster = clusterBytes;
     volume.sectorsPerCluster = clusterBytes / 512;
     volume.mftRecordBytes = recordBytes;
@@ -92,9 +95,9 @@ class StopAtPiece final : public MftPassEvents {
 
 class MftPassTest : public ::testing::Test {
  protected:
-  void TearDown() override { closeSource(); }
+  void TearDown() override { testDisk().source.closeSource(); }
   static void openDisk() {
-    ASSERT_EQ(mountVolume(0, 0, MountLoad::kindOnly, {}, 0, noSector, false, nullptr, FsKind::none), 1);
+    ASSERT_EQ(mountVolume(testDisk().volume, 0, 0, MountLoad::kindOnly, {}, 0, noSector, false, nullptr, FsKind::none), 1);
   }
   std::vector<std::uint64_t> numbersListed() {
     std::vector<std::uint64_t> numbers;
@@ -163,7 +166,7 @@ TEST_F(MftPassTest, SkipKeepsWhatWasReadAndAbortKeepsNothingOfTheChunk) {
     StopAtPiece events(flags, c.piece, c.abort);
     EXPECT_EQ(readMftPass(mft.volume, fresh.lists, flags, events, {.chunkBytes = 8192}), c.end) << c.piece;
     EXPECT_EQ(scanEntryCount(fresh.lists.entryList), c.entries) << c.piece << " " << c.abort;
-    closeSource();
+    testDisk().source.closeSource();
   }
 }
 

@@ -38,13 +38,13 @@ NtfsTestLists::~NtfsTestLists() {
 std::uint32_t NtfsTestLists::add(const NtfsEntrySpec& spec) {
   const ScanEntry e = ntfsEntry(spec, lists.lostNames);
   const std::lock_guard guard(lists.entryListLock);
-  AddBinToDynList(lists.entryList, &e, scanEntrySize);
+  dynListAppendBytes(lists.entryList, &e, scanEntrySize);
   return static_cast<std::uint32_t>(scanEntryCount(lists.entryList) - 1);
 }
 
 void NtfsTestLists::addFreeSpaceFind(const NtfsEntrySpec& spec) {
   const ScanEntry e = ntfsEntry(spec, lists.lostNames);
-  AddBinToDynList(lists.mftFreeSpaceList, &e, scanEntrySize);
+  dynListAppendBytes(lists.mftFreeSpaceList, &e, scanEntrySize);
 }
 
 void NtfsTestLists::addRaw(std::u16string_view name) {
@@ -52,7 +52,7 @@ void NtfsTestLists::addRaw(std::u16string_view name) {
   e.name.set(lists.rawNames.add(name));
   e.kind = entryKindNormal;
   const std::lock_guard guard(lists.rawListLock);
-  AddBinToDynList(lists.rawList, &e, scanEntrySize);
+  dynListAppendBytes(lists.rawList, &e, scanEntrySize);
 }
 
 ScanEntry NtfsTestLists::entry(std::uint32_t index) {

@@ -15,6 +15,7 @@
 #include "app/icons/win32/named_icons.h"
 #include "app/language/ui_string_table.h"
 #include "disk/disk_source.h"
+#include "tests/support/test_disk.h"
 #include "tests/app/controls/read_errors/win32/reading_windows_setup.h"
 #include "tests/gui/harness/screenshot.h"
 #include "tests/gui/harness/test_screenshot.h"
@@ -51,13 +52,13 @@ class ReadErrorDialogsTest : public ::testing::Test {
 
   void SetUp() override {
     setReadErrorHost(&host);
-    readErrorState().setSkipReadErrors(false);
-    readErrorState().setStopAll(false);
-    readErrorState().resetForMount();
+    test::testDisk().source.readErrorState().setSkipReadErrors(false);
+    test::testDisk().source.readErrorState().setStopAll(false);
+    test::testDisk().source.readErrorState().resetForMount();
     test::openFakeSource();
   }
   void TearDown() override {
-    closeSource();
+    test::testDisk().source.closeSource();
     for (auto window : {ReadErrorWindow::startWindow, ReadErrorWindow::explorer, ReadErrorWindow::partitionSearch}) {
       setReadErrorWindowVisible(window, false);
     }
@@ -67,7 +68,7 @@ class ReadErrorDialogsTest : public ::testing::Test {
   // Reads on another thread, as the scans do.
   std::future<int> readInBackground(std::uint64_t lba, std::uint32_t count) {
     return std::async(std::launch::async, [this, lba, count] {
-      return readSectors(lba, buffer, count);
+      return test::testDisk().source.readSectors(lba, buffer, count);
     });
   }
 
@@ -120,7 +121,7 @@ TEST_F(ReadErrorDialogsTest, SkippingReadErrorsNeedsTheUsersYes) {
     auto answered = test::answerMessageBox(uiStrings.szWarning.data(), answer);
     SendMessageW(dialog.get(), WM_COMMAND, IDC_READ_ERROR_NEXT, 0);
     EXPECT_TRUE(answered.get());
-    EXPECT_EQ(readErrorState().skipReadErrors(), answer == IDYES);
+    EXPECT_EQ(test::testDisk().source.readErrorState().skipReadErrors(), answer == IDYES);
     EXPECT_EQ(IsDlgButtonChecked(dialog.get(), IDC_READ_ERROR_SKIP), answer == IDYES ? BST_CHECKED : BST_UNCHECKED);
   }
 }
@@ -129,8 +130,8 @@ TEST_F(ReadErrorDialogsTest, ExitInTheStartWindowStopsAllReading) {
   test::gui::UniqueWindow dialog(createReadErrorDialog(GetModuleHandleW(nullptr), owner.get(), ReadErrorWindow::startWindow));
   setReadErrorWindowVisible(ReadErrorWindow::startWindow, true);
   SendMessageW(dialog.get(), WM_COMMAND, IDC_READ_ERROR_EXIT, 0);
-  EXPECT_TRUE(readErrorState().stopAll());
-  EXPECT_EQ(readSectors(0, buffer, 1), readFailed);
+  EXPECT_TRUE(test::testDisk().source.readErrorState().stopAll());
+  EXPECT_EQ(test::testDisk().source.readSectors(0, buffer, 1), readFailed);
   EXPECT_EQ(host.pauses, 0);
 }
 
@@ -165,7 +166,7 @@ TEST_F(ReadErrorDialogsTest, AWaitOnTheDialogsOwnThreadStaysCancellable) {
   disk->disconnect(-1);
   PostMessageW(dialog.get(), WM_COMMAND, IDCANCEL, 0);
   auto accepted = test::answerMessageBox(uiStrings.szWaitingForDevice.data(), IDYES);
-  EXPECT_EQ(readSectors(100, buffer, 8), readWaitEnded);
+  EXPECT_EQ(test::testDisk().source.readSectors(100, buffer, 8), readWaitEnded);
   EXPECT_TRUE(accepted.get());
 }
 

@@ -12,6 +12,7 @@
 #include "app/controls/win32/theme_button.h"
 #include "app/icons/win32/named_icons.h"
 #include "disk/disk_source.h"
+#include "tests/support/test_disk.h"
 #include "tests/gui/harness/common_controls.h"
 
 namespace orvicel::test {
@@ -20,11 +21,11 @@ void setUpReadingWindows() {
   gui::initCommonControls();
   ASSERT_TRUE(win32::registerThemeButtonClass(GetModuleHandleW(nullptr)));
   win32::loadNamedIcons();
-  win32::installWindowDiskEvents();
+  win32::installWindowDiskEvents(&test::testDisk().source);
 }
 
 void tearDownReadingWindows() {
-  setDiskEvents(nullptr);
+  win32::installWindowDiskEvents(nullptr);
   win32::destroyNamedIcons();
 }
 

@@ -1,0 +1,92 @@
+// What the carving engine and the per-format routines exchange about one hit.
+//
+// A pre-check and a size analyser get the hit's unit and the bytes behind it
+// up to the scan buffer's end; they read further only through the carve
+// reader. An analyser answers a size in bytes (0: the unit is no file of its
+// type) and may tell more through the hit's outcome. A finisher sees the
+// entry about to be listed and may re-type it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "carving/reader/carve_reader.h"
+
+namespace orvicel {
+
+struct ScanEntry;
+class RawExplorationState;
+
+// Position in the type catalogue; 0 (the catalogue's first sentinel, never a
+// type of a hit) means "no type".
+using RawTypeIndex = std::uint16_t;
+inline constexpr RawTypeIndex noRawType = 0;
+
+// The status byte of a carved entry.
+enum class RawHitStatus : std::uint8_t {
+  cutShort = 0xFC,    // archive cut short: the walk resumes at the resume position
+  unverified = 0xFD,  // size given by the analyser, end not checked (set before every analyser call)
+  pending = 0xFE,     // a pending hit; never in a list
+  estimated = 0xFF,   // size estimated, or a pending hit that was closed
+  verified = 100,     // end found and checked
+};
+
+// Sizes are bytes; 0 rejects the hit.
+using RawSize = std::uint64_t;
+inline constexpr RawSize rawSizeRejected = 0;
+
+// A name found in or built for a hit, at most `capacity` UTF-16 units.
+class RawFoundName {
+ public:
+  static constexpr std::size_t capacity = 512;
+
+  // Keeps as much of `text` as fits.
+  void assign(std::u16string_view text);
+  void clear() { length_ = 0; }
+  std::u16string_view text() const { return {units_.data(), length_}; }
+  bool empty() const { return length_ == 0; }
+
+ private:
+  std::array<char16_t, capacity> units_{};
+  std::size_t length_ = 0;
+};
+
+// What an analyser may tell about the hit besides its size. The engine
+// resets it before every analyser call.
+struct RawHitOutcome {
+  RawHitStatus status = RawHitStatus::unverified;
+  RawTypeIndex refinedType = noRawType;  // a more specific type, or none
+  RawFoundName foundName;
+  double durationMilliseconds = 0;  // playing time, from which the engine builds a name
+  RawFoundName durationName;        // a name the analyser built from a playing time itself
+  std::uint64_t resumeOffset = 0;   // with cutShort: where the walk goes on, from the hit's start
+  std::uint64_t skipBytes = 0;      // bytes the walk may skip after the hit; below 512 means none
+};
+
+// One hit being analysed.
+struct RawAnalysis {
+  // The hit's unit and the scan buffer's bytes behind it (at least one unit).
+  std::span<const std::uint8_t> unit;
+  // Volume offset of unit[0]; the carve reader takes offsets from here.
+  std::uint64_t hitOffset = 0;
+  CarveReader& reader;
+  // Loop steps of this analysis; each analyser stops at its own limit.
+  std::uint32_t steps = 0;
+  RawHitOutcome outcome;
+};
+
+// One committed entry being finished.
+struct RawFinishing {
+  ScanEntry& entry;
+  CarveReader& reader;
+  RawExplorationState& exploration;
+  RawTypeIndex refinedType = noRawType;
+};
+
+using RawPreCheck = bool (*)(std::span<const std::uint8_t> unit);  // false rejects the hit
+using RawSizeAnalyser = RawSize (*)(RawAnalysis& analysis);
+using RawFinisher = void (*)(RawFinishing& finishing);
+
+}  // namespace orvicel

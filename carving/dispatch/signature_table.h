@@ -1,0 +1,54 @@
+// The first tier of type recognition: a slot per value of a unit's first
+// 16-bit little-endian word. A registered slot holds a checker that decides
+// the type from a few more bytes at fixed offsets; every other slot gives
+// nothing. The table is constant and shared; what differs between scans is
+// only whether RAW analysis is on.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "carving/analysis/analyser_contract.h"
+#include "carving/dispatch/unit_head.h"
+
+namespace orvicel {
+
+// A slot checker: the type the head shows, or noRawType.
+using RawSlotChecker = RawTypeIndex (*)(RawUnitHead head);
+
+// What the 55 AA slot answers: not a type, but a unit the walk offers to the
+// NTFS boot-sector probe.
+inline constexpr RawTypeIndex bootSectorCandidate = 0xFFFF;
+
+// The first word of a unit whose bytes 0 and 1 are `first` and `second`.
+constexpr std::uint16_t firstWordOf(std::uint8_t first, std::uint8_t second) {
+  return static_cast<std::uint16_t>(first | second << 8);
+}
+
+inline constexpr std::uint16_t bootSectorWord = firstWordOf(0x55, 0xAA);
+
+class RawSignatureTable {
+ public:
+  // With RAW analysis off only the boot-sector slot answers.
+  explicit RawSignatureTable(bool rawAnalysis);
+
+  bool rawAnalysis() const { return rawAnalysis_; }
+
+  // The slot's answer for the unit: a type, bootSectorCandidate or noRawType.
+  RawTypeIndex check(RawUnitHead head) const;
+
+  // Whether the slot of `word` holds a checker while RAW analysis is on.
+  static bool registered(std::uint16_t word);
+  // The words of every slot registered while RAW analysis is on, the
+  // boot-sector slot excepted, in ascending order.
+  static std::span<const std::uint16_t> typeSlotWords();
+
+ private:
+  struct SlotIndex;
+  static const SlotIndex& slotIndex();
+
+  const SlotIndex* index_;
+  bool rawAnalysis_;
+};
+
+}  // namespace orvicel

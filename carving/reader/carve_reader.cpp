@@ -1,0 +1,72 @@
+#include "carving/reader/carve_reader.h"
+
+#include <algorithm>
+#include <limits>
+#include <new>
+
+namespace orvicel {
+
+namespace {
+
+std::uint64_t volumeBytesOf(const CarveSource& source) {
+  const std::uint64_t most = std::numeric_limits<std::uint64_t>::max() / source.unitBytes();
+  return std::min(source.unitCount(), most) * source.unitBytes();
+}
+
+}  // namespace
+
+CarveReader::CarveReader(CarveSource& source)
+    : source_(source), unitBytes_(source.unitBytes()), volumeBytes_(volumeBytesOf(source)) {}
+
+void CarveReader::setScanBuffer(std::span<const std::uint8_t> bytes, std::uint64_t firstUnit) {
+  scanBuffer_ = {};
+  if (firstUnit >= volumeBytes_ / unitBytes_) return;
+  const std::uint64_t offset = firstUnit * unitBytes_;
+  const std::uint64_t usable = std::min<std::uint64_t>(bytes.size() / unitBytes_ * unitBytes_, volumeBytes_ - offset);
+  scanBuffer_ = {offset, bytes.first(static_cast<std::size_t>(usable))};
+}
+
+CarveView CarveReader::next(std::uint64_t offset, std::uint32_t need, std::uint32_t want) {
+  return serve(windowA_, offset, need, lookBehindBytes, std::max(want, minimumReadAhead));
+}
+
+CarveView CarveReader::fetch(std::uint64_t offset, std::uint32_t need) {
+  return serve(windowB_, offset, need, 0, std::uint64_t{need} + 2 * std::uint64_t{unitBytes_});
+}
+
+CarveView CarveReader::serve(Window& window, std::uint64_t offset, std::uint32_t need, std::uint64_t behind,
+                             std::uint64_t ahead) {
+  const std::uint64_t wanted = std::max<std::uint32_t>(need, 1);
+  if (offset >= volumeBytes_ || wanted > volumeBytes_ - offset) return {};
+  if (scanBuffer_.holds(offset, wanted)) return scanBuffer_;
+  if (window.loaded.holds(offset, wanted)) return window.loaded;
+
+  const std::uint64_t capacity = windowBytes / unitBytes_ * unitBytes_;
+  const std::uint64_t unitStart = offset / unitBytes_ * unitBytes_;
+  std::uint64_t first = unitStart - std::min(unitStart, (behind + unitBytes_ - 1) / unitBytes_ * unitBytes_);
+  std::uint64_t last = offset + std::min(std::max(wanted, ahead), volumeBytes_ - offset);
+  if (last - first > capacity) {
+    first = unitStart;  // the look-behind gives way to what was asked for
+    last = std::min(last, first + capacity);
+  }
+  if (offset + wanted > last) return {};
+  if (!load(window, first, last)) return {};
+  return window.loaded;
+}
+
+bool CarveReader::load(Window& window, std::uint64_t firstByte, std::uint64_t lastByte) {
+  window.loaded = {};
+  const std::uint64_t units = (lastByte - firstByte + unitBytes_ - 1) / unitBytes_;
+  const auto bytes = static_cast<std::size_t>(units * unitBytes_);
+  try {
+    if (window.storage.empty()) window.storage.resize(windowBytes);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  const std::span<std::uint8_t> target(window.storage.data(), bytes);
+  if (!source_.readUnits(firstByte / unitBytes_, target)) return false;
+  window.loaded = {firstByte, target};
+  return true;
+}
+
+}  // namespace orvicel

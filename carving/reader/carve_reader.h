@@ -1,0 +1,88 @@
+// Reading past the scan buffer while a hit is analysed. Positions are 64-bit
+// byte offsets on the volume, never pointers: a view hands out only bytes
+// that lie inside the scan buffer or inside one of the two read-ahead windows.
+//
+// Window A serves reads that move forward through a file (`next`, the
+// pattern search, finishers, text detection); window B serves jumps to a
+// place the file's structure points at (`fetch`). Each window keeps what it
+// last loaded, so an analyser that asks again for bytes it already has costs
+// no read.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "carving/reader/carve_source.h"
+
+namespace orvicel {
+
+// Readable bytes of the volume: bytes[0] lies at volume offset `offset`.
+struct CarveView {
+  std::uint64_t offset = 0;
+  std::span<const std::uint8_t> bytes;
+
+  bool empty() const { return bytes.empty(); }
+  std::uint64_t end() const { return offset + bytes.size(); }
+  bool holds(std::uint64_t at, std::uint64_t length) const {
+    return at >= offset && at <= end() && length <= end() - at;
+  }
+  // The readable bytes from `at` to the view's end; empty when `at` is not
+  // inside the view.
+  std::span<const std::uint8_t> from(std::uint64_t at) const {
+    if (at < offset || at >= end()) return {};
+    return bytes.subspan(static_cast<std::size_t>(at - offset));
+  }
+};
+
+class CarveReader {
+ public:
+  // Each window's size: room for a read-ahead of 0x80400 bytes (the pattern
+  // search) with its look-behind, twice over.
+  static constexpr std::uint32_t windowBytes = 1'116'160;
+  // Bytes that `next` keeps readable before the position asked for, so that
+  // a search may look back across the place where a load began.
+  static constexpr std::uint32_t lookBehindBytes = 4'096;
+  // What `next` loads at least when it has to read.
+  static constexpr std::uint32_t minimumReadAhead = 4'096;
+
+  explicit CarveReader(CarveSource& source);
+
+  // The scan buffer of the walk: whole units starting at unit `firstUnit`.
+  // The reader only looks at it; the caller keeps it alive until the next
+  // call. Its bytes are served without a read.
+  void setScanBuffer(std::span<const std::uint8_t> bytes, std::uint64_t firstUnit);
+
+  // Makes at least `need` bytes readable at `offset` (window A). When it has
+  // to read, it loads max(want, 4,096) bytes from there on and keeps up to
+  // 4,096 bytes before it. The view holds `offset` and at least `need` bytes
+  // from it; it is empty when they lie past the volume's end, do not fit the
+  // window, or cannot be read.
+  CarveView next(std::uint64_t offset, std::uint32_t need, std::uint32_t want);
+
+  // Makes `need` bytes readable at `offset` (window B), loading `need` plus
+  // two units when it has to read. Empty on the same failures as `next`.
+  CarveView fetch(std::uint64_t offset, std::uint32_t need);
+
+  std::uint32_t unitBytes() const { return unitBytes_; }
+  std::uint64_t volumeBytes() const { return volumeBytes_; }
+
+ private:
+  struct Window {
+    std::vector<std::uint8_t> storage;
+    CarveView loaded;
+  };
+
+  CarveView serve(Window& window, std::uint64_t offset, std::uint32_t need, std::uint64_t behind,
+                  std::uint64_t ahead);
+  bool load(Window& window, std::uint64_t firstByte, std::uint64_t lastByte);
+
+  CarveSource& source_;
+  std::uint32_t unitBytes_;
+  std::uint64_t volumeBytes_;
+  CarveView scanBuffer_;
+  Window windowA_;
+  Window windowB_;
+};
+
+}  // namespace orvicel

@@ -1,0 +1,82 @@
+#include "carving/types/catalogue.h"
+
+#include <array>
+
+#include "carving/types/archives.h"
+#include "carving/types/audio_video.h"
+#include "carving/types/documents.h"
+#include "carving/types/pictures.h"
+#include "carving/types/text_kinds.h"
+#include "filesystems/store/scan_entry.h"
+
+namespace orvicel {
+
+namespace {
+
+constexpr RawFileType openingSentinel = pendingType(0, ".first", "FIRST", 0, "");
+constexpr RawFileType closingSentinel = outcomeType(rawClosingSentinel, ".last", "LAST", "");
+
+using Catalogue = std::array<const RawFileType*, rawTypeCount>;
+
+// Places every family's records at their positions. A position given twice
+// or left empty stops the build.
+template <std::size_t N>
+constexpr void place(Catalogue& catalogue, const std::array<RawFileType, N>& family) {
+  for (const RawFileType& type : family) {
+    if (type.index >= rawTypeCount || catalogue[type.index] != nullptr) throw "a catalogue position is taken twice";
+    catalogue[type.index] = &type;
+  }
+}
+
+constexpr Catalogue buildCatalogue() {
+  Catalogue catalogue{};
+  catalogue[0] = &openingSentinel;
+  catalogue[rawClosingSentinel] = &closingSentinel;
+  place(catalogue, raw_types::archiveTypes);
+  place(catalogue, raw_types::pictureTypes);
+  place(catalogue, raw_types::audioVideoTypes);
+  place(catalogue, raw_types::documentTypes);
+  place(catalogue, raw_types::textTypes);
+  for (const RawFileType* type : catalogue) {
+    if (type == nullptr) throw "a catalogue position is empty";
+  }
+  return catalogue;
+}
+
+constexpr std::size_t familyRecords = raw_types::archiveTypes.size() + raw_types::pictureTypes.size() +
+                                      raw_types::audioVideoTypes.size() + raw_types::documentTypes.size() +
+                                      raw_types::textTypes.size();
+static_assert(familyRecords == 288, "the catalogue holds 288 types");
+
+constexpr Catalogue catalogue = buildCatalogue();
+
+// A shared counter belongs to a record that counts in its own.
+constexpr bool countersAreOwned() {
+  for (const RawFileType* type : catalogue) {
+    if (catalogue[type->countsIn]->countsIn != type->countsIn) return false;
+  }
+  return true;
+}
+static_assert(countersAreOwned());
+
+}  // namespace
+
+std::span<const RawFileType* const> rawTypeCatalogue() { return catalogue; }
+
+const RawFileType* findRawType(std::uint32_t index) { return index < rawTypeCount ? catalogue[index] : nullptr; }
+
+bool isCountedRawType(RawTypeIndex index) {
+  return index != noRawType && index < rawClosingSentinel && catalogue[index]->countsIn == index;
+}
+
+std::string_view rawEntryExtensionA(const ScanEntry& entry) {
+  const RawFileType* type = findRawType(entry.typeIndex.get());
+  return type == nullptr ? std::string_view{} : type->extensionNarrow();
+}
+
+std::u16string_view rawEntryExtensionW(const ScanEntry& entry) {
+  const RawFileType* type = findRawType(entry.typeIndex.get());
+  return type == nullptr ? std::u16string_view{} : type->extensionW();
+}
+
+}  // namespace orvicel
