@@ -278,6 +278,29 @@ TEST(ProbeVolume, SwapAndReiserFsAreNamedAndSized) {
   EXPECT_EQ(reiserProbe.record.sectorCount.get(), 16000u);
 }
 
+TEST(ProbeVolume, StructureSearchBuildsTheBootSectorItWasNotGiven) {
+  // The search stands in for the NTFS reader's: it hands back the boot
+  // sector the volume lost.
+  MemoryDisk disk = fixtureDisk("ntfs");
+  const std::vector<std::uint8_t> lost(disk.sector(0).begin(), disk.sector(0).end());
+  std::memset(disk.sector(0).data(), 0, 512);
+  std::memset(disk.sector(32767).data(), 0, 512);
+  VolumeProbe probe(disk);
+  int searches = 0;
+  probe.ntfsFromMft = [&](std::uint64_t start, std::uint64_t, std::span<std::uint8_t> bootOut) {
+    ++searches;
+    if (start != 0) return false;
+    std::copy(lost.begin(), lost.end(), bootOut.begin());
+    return true;
+  };
+  VolumeRecord record;
+  ASSERT_TRUE(probeVolume(probe, requestAt(0, entryOf(0x07, 0, 32768)), record));
+  EXPECT_EQ(searches, 1);
+  EXPECT_EQ(record.fileSystemName.get(), u"NTFS");
+  EXPECT_EQ(record.foundThroughMft.get(), 1u);
+  EXPECT_EQ(record.displayLabel.get(), u"ORVICEL NTFS");
+}
+
 TEST(ProbeVolume, GptEntryWithoutExtentIsRefused) {
   MemoryDisk disk = fixtureDisk("fat16");
   GptEntry entry;
