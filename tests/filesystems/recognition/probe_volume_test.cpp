@@ -94,6 +94,21 @@ TEST(ProbeVolume, DamagedFat32BootSectorGivesWayToItsBackup) {
   EXPECT_TRUE(damaged.found());
 }
 
+TEST(DamagedBootList, Holds128AndStillTellsThatMoreWereFound) {
+  DamagedBootList list;
+  VolumeRecord record;
+  for (std::uint32_t i = 0; i < 130; ++i) {
+    record.diskIndex.set(i % 2);
+    EXPECT_EQ(list.add(record), i < DamagedBootList::capacity);
+  }
+  EXPECT_EQ(list.records().size(), DamagedBootList::capacity);
+  EXPECT_EQ(list.countOnDisk(1), 64u);
+  EXPECT_TRUE(list.found());
+  list.clear();
+  EXPECT_FALSE(list.found());
+  EXPECT_TRUE(list.records().empty());
+}
+
 TEST(ProbeVolume, DamagedBackupDoesNotReplaceASoundBootSector) {
   MemoryDisk disk = fixtureDisk("fat32");
   storeLittleEndian<std::uint16_t>(disk.sector(6).data() + 11, 0);  // the backup's sector size
