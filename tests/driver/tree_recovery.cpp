@@ -51,7 +51,11 @@ void TreeRecovery::recover(const WalkedEntry& walked, JsonLine& line) {
                                   ? ntfsFileData().saveNtfsFile(volume_, path, record, nullptr, false)
                                   : saveFatChainFile(volume_, path, record, nullptr, false);
   const std::u16string& made = recoveryRun().madeName;
-  line.flag("recovered", outcome.end == SaveEnd::complete)
+  // A file whose every byte was unreadable is zeros, not a recovery; one
+  // whose data ended before its size is reported as cut short.
+  const bool whollyUnreadable = outcome.bytesPassed != 0 && outcome.unreadableBytes == outcome.bytesPassed;
+  line.flag("recovered", outcome.end == SaveEnd::complete && !whollyUnreadable)
+      .flag("cutShort", outcome.end == SaveEnd::dataEnded)
       .text("output", made.empty() ? output : made)
       .number("bytes", outcome.bytesPassed)
       .number("unreadable", outcome.unreadableBytes);
