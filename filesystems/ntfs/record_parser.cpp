@@ -96,7 +96,9 @@ int MftRecordParser::parseMftRecord(std::span<const std::uint8_t> record, ScanEn
   setNtfsChangeTime(out, fileName->changeTime);
   setNtfsParentRecord(out, fileName->parentReference & recordNumberMask);
   p.inUse = recordInUse(record_);
-  p.recordFree = ntfsIsClusterFree(volume_, recordCluster);
+  // A record in a free part of the MFT is a leftover; one whose cluster
+  // nothing tells about is taken at its own in-use flag.
+  p.recordFree = ntfsClusterUse(volume_, recordCluster) == ClusterUse::free;
 
   bool listed = true;
   if (!locateData(attributes, p, listed)) return 0;

@@ -129,9 +129,9 @@ void expectNtfsFixtureRunsAndBitmap() {
   EXPECT_EQ(countDataRunClusters(v.mftRunList), 27u) << "istat: $MFT's $DATA runs over clusters 4-30";
   ASSERT_GE(v.allocationBitmapBytes * 8, facts.number("cluster_count"));
   std::uint64_t free = 0;
-  for (std::uint64_t c = 0; c < facts.number("cluster_count"); ++c) free += ntfsIsClusterFree(v, c) ? 1 : 0;
+  for (std::uint64_t c = 0; c < facts.number("cluster_count"); ++c) free += ntfsClusterUse(v, c) == ClusterUse::free ? 1 : 0;
   EXPECT_EQ(free * facts.number("cluster_size"), 13471744u) << "ntfscluster -f: bytes of free space";
-  EXPECT_FALSE(ntfsIsClusterFree(v, facts.number("mft_cluster")));
+  EXPECT_EQ(ntfsClusterUse(v, facts.number("mft_cluster")), ClusterUse::used);
 }
 
 TEST_F(NtfsFixtureTest, TheMountLoadsTheMftRunsAndTheBitmap) {
