@@ -156,6 +156,61 @@ TEST_F(NtfsFixtureTest, AMountThroughTheBackupBootSectorLoadsThemAsWell) {
   expectNtfsFixtureRunsAndBitmap();
 }
 
+// Record 0 of the MFT can be present and still be of no use: its $DATA
+// runs damaged, or the record gone. The mirror's copy then gives the runs,
+// and the volume says it did; with both gone the volume says there is none.
+TEST_F(NtfsFixtureTest, AnUnusableMftRecordZeroIsTakenFromTheMirror) {
+  const TruthFacts facts = TruthFacts::load("ntfs");
+  const std::uint64_t clusterBytes = facts.number("cluster_size");
+  const std::size_t mftRecord = static_cast<std::size_t>(facts.number("mft_cluster") * clusterBytes);
+  const std::size_t mirrorRecord = static_cast<std::size_t>(facts.number("mftmirr_cluster") * clusterBytes);
+  const std::vector<std::uint8_t> original = readFileBytes(fixtureImage("ntfs"));
+  ASSERT_FALSE(original.empty());
+  // The run list of record 0's $DATA, as stored (it lies in the record's
+  // first sector, clear of the fixup words).
+  auto dataRuns = [&](std::vector<std::uint8_t>& image, std::size_t record) {
+    std::size_t at = record + loadLittleEndian<std::uint16_t>(image.data() + record + 20);
+    while (loadLittleEndian<std::uint32_t>(image.data() + at) != attributeData) at += loadLittleEndian<std::uint32_t>(image.data() + at + 4);
+    return image.data() + at + loadLittleEndian<std::uint16_t>(image.data() + at + 32);
+  };
+  struct Case {
+    const char* what;
+    void (*damage)(std::uint8_t* runs, std::uint8_t* record);
+    bool mirrorToo;
+    MftRecordSource expected;
+  };
+  const Case cases[] = {
+      {"no runs", [](std::uint8_t* runs, std::uint8_t*) { runs[0] = 0; }, false, MftRecordSource::mirror},
+      {"a first run beyond the volume",
+       [](std::uint8_t* runs, std::uint8_t*) {
+         runs[0] = 0x41;  // one length byte, four LCN bytes
+         std::fill_n(runs + 2, 4, 0x7F);
+       },
+       false, MftRecordSource::mirror},
+      {"the record gone", [](std::uint8_t*, std::uint8_t* record) { std::fill_n(record, 1024, 0); }, false, MftRecordSource::mirror},
+      {"the mirror's record gone as well", [](std::uint8_t*, std::uint8_t* record) { std::fill_n(record, 1024, 0); }, true, MftRecordSource::none},
+  };
+  ScratchFolder scratch("ntfs-mft-mirror");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::uint8_t> bytes = original;
+    c.damage(dataRuns(bytes, mftRecord), bytes.data() + mftRecord);
+    if (c.mirrorToo) std::fill_n(bytes.begin() + static_cast<std::ptrdiff_t>(mirrorRecord), 1024, 0);
+    const auto copy = scratch / "ntfs.img";
+    ASSERT_TRUE(writeFileBytes(copy, bytes));
+    ASSERT_TRUE(mountFile(copy));
+    EXPECT_EQ(testDisk().volume.mftRecordSource, c.expected);
+    if (c.expected == MftRecordSource::mirror) {
+      expectNtfsFixtureRunsAndBitmap();
+    } else {
+      EXPECT_TRUE(testDisk().volume.mftRunList.empty());
+    }
+    testDisk().source.closeSource();
+  }
+  ASSERT_TRUE(mount("ntfs"));
+  EXPECT_EQ(testDisk().volume.mftRecordSource, MftRecordSource::mft);
+}
+
 TEST_F(NtfsFixtureTest, ReadMftRecordGivesEachRecordFixedUp) {
   ASSERT_TRUE(mount("ntfs"));
   const MountedVolume& v = testDisk().volume;
