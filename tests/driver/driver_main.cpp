@@ -32,6 +32,7 @@
 #include "tests/driver/exfat_folder_reader.h"
 #include "tests/driver/fat_folder_reader.h"
 #include "tests/driver/json_line.h"
+#include "tests/driver/mount_messages.h"
 #include "tests/driver/ntfs_folder_reader.h"
 #include "tests/driver/tree_recovery.h"
 
@@ -136,9 +137,15 @@ int run(const Arguments& arguments) {
     return 2;
   }
   const ProgramWiring wiring;
-  const int mounted = mountVolume(volume, -1, 0, MountLoad::tables, platform::utf8ToUtf16(arguments.image),
-                                  arguments.startSector, arguments.sectorCount, false, nullptr, FsKind::detect);
-  std::unique_ptr<FolderReader> reader = mounted == 1 ? readerForMountedVolume(volume) : nullptr;
+  StderrMountMessages messages;
+  disk.source.setDiskEvents(&messages);
+  // A source nothing was recognised on is mounted as a plain cluster space
+  // for the scans; it has no file system to list.
+  VolumeTarget target;
+  const bool mounted = mountVolume(volume, -1, 0, MountLoad::tables, platform::utf8ToUtf16(arguments.image),
+                                   arguments.startSector, arguments.sectorCount, false, &target, FsKind::detect) == 1 &&
+                       target.fsKind != FsKind::unrecognised;
+  std::unique_ptr<FolderReader> reader = mounted ? readerForMountedVolume(volume) : nullptr;
   int result = 1;
   {
     Exploration exploration;
@@ -146,13 +153,14 @@ int run(const Arguments& arguments) {
     if (reader && volume.fsKind == FsKind::ntfs && !NtfsFolderReader::readMft(volume, exploration.lists)) {
       reader = nullptr;
     }
-    std::fputs(volumeLine(volume, mounted == 1, reader != nullptr).c_str(), stdout);
+    std::fputs(volumeLine(volume, mounted, reader != nullptr).c_str(), stdout);
     if (reader) {
       walkAndReport(volume, *reader, exploration.lists, arguments);
       result = 0;
     }
   }
   disk.source.closeSource();
+  disk.source.setDiskEvents(nullptr);
   return result;
 }
 
