@@ -174,8 +174,10 @@ std::uint8_t MftRecordParser::settleStatus(Parse& p, bool folder) const {
   if (folder) {
     p.status = p.inUse && !p.recordFree ? entryStatusExisting : entryStatusFullyFree;
     kind = entryKindNormal;
-  } else if (volume_.allocationBitmapBytes != 0 && !p.recordFree) {
-    // The record lies in an MFT still in use: its clusters tell nothing.
+  } else if (!p.recordFree) {
+    // The record lies in an MFT still in use, or nothing says otherwise:
+    // its clusters tell nothing, and its own flag whether it is live (also
+    // for resident data, whatever became of the bitmap).
     kind = entryKindNormal;
     if (p.inUse) p.status = entryStatusExisting;
   }

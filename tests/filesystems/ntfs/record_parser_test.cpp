@@ -66,7 +66,7 @@ TEST_F(RecordParserTest, ResidentDataIsItsOwnSizeAtTheRecordsCluster) {
   EXPECT_EQ(entry.resident, 1);
   EXPECT_EQ(entry.dataSource, ntfsDataResident);
   EXPECT_EQ(ntfsFirstLcn(entry), recordCluster);
-  EXPECT_EQ(entry.status, entryStatusFullyFree);
+  EXPECT_EQ(entry.status, entryStatusExisting) << "a record in use is live, resident or not";
 }
 
 TEST_F(RecordParserTest, WhatIsAcceptedByNameSizeAndTime) {
@@ -214,6 +214,8 @@ TEST_F(RecordParserTest, WithoutATrustedBitmapRecordsInUseStayLive) {
   const Bytes runs = test::makeRunList({{4, 100}});
   const Bytes liveFile = RecordBuilder().standardInformation().fileName(u"a.bin", 5, 1).nonResident(attributeData, runs, 9).build();
   const Bytes liveFolder = RecordBuilder().standardInformation().fileName(u"Docs", 5, 0, 0x10000000).build();
+  const Bytes liveResident =
+      RecordBuilder().standardInformation().fileName(u"r.txt", 5, 3).resident(attributeData, Bytes{1, 2, 3}).build();
   const Bytes deletedFile =
       RecordBuilder(1024, 64, false).standardInformation().fileName(u"d.bin", 5, 1).nonResident(attributeData, runs, 9).build();
   DriveSettings damaged;
@@ -227,6 +229,8 @@ TEST_F(RecordParserTest, WithoutATrustedBitmapRecordsInUseStayLive) {
     ASSERT_EQ(parse(liveFile), 1);
     EXPECT_EQ(entry.status, entryStatusExisting);
     ASSERT_EQ(parse(liveFolder), 1);
+    EXPECT_EQ(entry.status, entryStatusExisting);
+    ASSERT_EQ(parse(liveResident), 1);
     EXPECT_EQ(entry.status, entryStatusExisting);
     ASSERT_EQ(parse(deletedFile), 1);
     EXPECT_EQ(entry.status, entryStatusNotComputable);
