@@ -6,7 +6,10 @@
 //
 //   orvicel-driver list <image> [--start <sector>] [--sectors <count>]
 //   orvicel-driver recover <image> <folder> [--start <sector>] [--sectors <count>]
+//   orvicel-driver measure <image> [--start <sector>] [--sectors <count>]
 //
+// measure reads every file as recover does and reports its bytes, but
+// writes nothing.
 // Not part of the product: the end-to-end tests and the benchmarks use it.
 #include <cstdio>
 #include <cstdlib>
@@ -67,7 +70,8 @@ std::optional<Arguments> parseArguments(int argc, char** argv) {
     arguments.image = words[1];
     arguments.outputFolder = words[2];
     at = 3;
-  } else if (words[0] == "list") {
+  } else if (words[0] == "list" || words[0] == "measure") {
+    arguments.recover = words[0] == "measure";
     arguments.image = words[1];
     at = 2;
   } else {
@@ -172,7 +176,8 @@ int main(int argc, char** argv) {
   if (!arguments) {
     std::fputs(
         "usage: orvicel-driver list <image> [--start <sector>] [--sectors <count>]\n"
-        "       orvicel-driver recover <image> <folder> [--start <sector>] [--sectors <count>]\n",
+        "       orvicel-driver recover <image> <folder> [--start <sector>] [--sectors <count>]\n"
+        "       orvicel-driver measure <image> [--start <sector>] [--sectors <count>]\n",
         stderr);
     return 2;
   }
