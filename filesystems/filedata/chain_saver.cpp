@@ -1,6 +1,7 @@
 #include "filesystems/filedata/chain_saver.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "core/activity_table.h"
 #include "disk/mounted_volume.h"
@@ -130,7 +131,11 @@ class ChainSaver {
 }  // namespace
 
 std::uint64_t volumeDataBytes(const MountedVolume& volume) {
-  return volume.lastCluster < 2 ? 0 : (volume.lastCluster - 1) * volume.bytesPerCluster;
+  if (volume.lastCluster < 2) return 0;
+  // A layout without a known end (a raw cluster space) holds any size.
+  const std::uint64_t clusters = volume.lastCluster - 1;
+  const std::uint64_t most = std::numeric_limits<std::uint64_t>::max();
+  return volume.bytesPerCluster != 0 && clusters > most / volume.bytesPerCluster ? most : clusters * volume.bytesPerCluster;
 }
 
 SaveOutcome saveFatChainFile(MountedVolume& volume, std::optional<std::u16string_view> outputPath, ScanEntry& entry,

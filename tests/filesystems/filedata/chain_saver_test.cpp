@@ -236,6 +236,17 @@ TEST_F(ChainSaverTest, OutputEndsWithTheVolumeWhateverTheSizeClaims) {
   }
 }
 
+TEST(VolumeDataBytes, AreTheDataClustersAndSaturateWithoutAnEnd) {
+  MountedVolume volume;
+  volume.bytesPerCluster = 4096;
+  volume.lastCluster = 1;
+  EXPECT_EQ(volumeDataBytes(volume), 0u) << "no data cluster";
+  volume.lastCluster = 11;
+  EXPECT_EQ(volumeDataBytes(volume), 10u * 4096);
+  volume.lastCluster = ~std::uint64_t{0} - 1;  // a raw layout without an end
+  EXPECT_EQ(volumeDataBytes(volume), ~std::uint64_t{0});
+}
+
 TEST_F(ChainSaverTest, AbortEndsTheFileBeforeItsNextRead) {
   recoveryRun().abortSaving = true;
   const int readsBefore = volume.disk->reads.load();
