@@ -203,10 +203,11 @@ def check_change(tally, label, region, contained, volume_bytes, baseline, result
               and "existing" not in listed[key(e)]}
     tally.checked["contained"] += 1
     tally.checked["live"] += 1
-    if subtree_of_all(lost | turned) is None:
-        shown = sorted(lost | turned)
-        tally.problems.append("%s: %d entries lost or turned deleted across the volume: %s" % (
-            label, len(shown), ", ".join(shown[:6])))
+    if subtree_of_all(lost) is None:
+        tally.problems.append("%s: entries lost across the volume: %s" % (label, ", ".join(sorted(lost)[:6])))
+    elif subtree_of_all(lost | turned) is None:
+        tally.problems.append("%s: live entries turned deleted outside what was hit: %s" % (
+            label, ", ".join(sorted(turned)[:6])))
 
 
 def check_image(driver, image_dir, name, tally, work):
