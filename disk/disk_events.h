@@ -35,6 +35,8 @@ enum class MountMessage : std::uint8_t {
   imageTooSmall,      // the image holds not one whole sector, the image path as caption
   startBeyondImage,   // the volume's first sector lies beyond the image's end
   noFileSystem,       // nothing recognised: the source is a plain cluster space
+  mftFromMirror,      // NTFS: $MFT's own record was unusable, its mirror's copy was used
+  noMftRecord,        // NTFS: neither copy of $MFT's record is usable; only a search finds the records
 };
 
 enum class DiskAllocationFailure : std::uint8_t {

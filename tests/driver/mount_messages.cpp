@@ -17,6 +17,8 @@ const char* messageText(MountMessage message) {
     case MountMessage::imageTooSmall: return "the image holds not one whole sector";
     case MountMessage::startBeyondImage: return "the start sector lies beyond the image's end";
     case MountMessage::noFileSystem: return "no file system recognised";
+    case MountMessage::mftFromMirror: return "the $MFT record was unusable, its mirror's copy is used";
+    case MountMessage::noMftRecord: return "no usable $MFT record in the MFT or its mirror";
   }
   return "the mount failed";
 }

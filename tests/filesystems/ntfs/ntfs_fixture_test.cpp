@@ -27,6 +27,7 @@
 #include "filesystems/store/scan_entry_codes.h"
 #include "filesystems/store/scan_entry_fields.h"
 #include "platform/utf.h"
+#include "tests/disk/fake_device.h"
 #include "tests/disk/truth_facts.h"
 #include "tests/filesystems/ntfs/ntfs_mount_test.h"
 #include "tests/filesystems/ntfs/record_builder.h"
@@ -191,8 +192,11 @@ TEST_F(NtfsFixtureTest, AnUnusableMftRecordZeroIsTakenFromTheMirror) {
       {"the mirror's record gone as well", [](std::uint8_t*, std::uint8_t* record) { std::fill_n(record, 1024, 0); }, true, MftRecordSource::none},
   };
   ScratchFolder scratch("ntfs-mft-mirror");
+  RecordingEvents events;
+  const ScopedEvents scopedEvents(events);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    events.mountMessages.clear();
     std::vector<std::uint8_t> bytes = original;
     c.damage(dataRuns(bytes, mftRecord), bytes.data() + mftRecord);
     if (c.mirrorToo) std::fill_n(bytes.begin() + static_cast<std::ptrdiff_t>(mirrorRecord), 1024, 0);
@@ -200,6 +204,9 @@ TEST_F(NtfsFixtureTest, AnUnusableMftRecordZeroIsTakenFromTheMirror) {
     ASSERT_TRUE(writeFileBytes(copy, bytes));
     ASSERT_TRUE(mountFile(copy));
     EXPECT_EQ(testDisk().volume.mftRecordSource, c.expected);
+    EXPECT_EQ(events.mountMessages, (std::vector<MountMessage>{c.expected == MftRecordSource::mirror
+                                                                    ? MountMessage::mftFromMirror
+                                                                    : MountMessage::noMftRecord}));
     if (c.expected == MftRecordSource::mirror) {
       expectNtfsFixtureRunsAndBitmap();
     } else {
@@ -207,8 +214,10 @@ TEST_F(NtfsFixtureTest, AnUnusableMftRecordZeroIsTakenFromTheMirror) {
     }
     testDisk().source.closeSource();
   }
+  events.mountMessages.clear();
   ASSERT_TRUE(mount("ntfs"));
   EXPECT_EQ(testDisk().volume.mftRecordSource, MftRecordSource::mft);
+  EXPECT_TRUE(events.mountMessages.empty());
 }
 
 TEST_F(NtfsFixtureTest, ReadMftRecordGivesEachRecordFixedUp) {
