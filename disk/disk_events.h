@@ -32,6 +32,11 @@ enum class MountMessage : std::uint8_t {
   cannotOpenDrive,    // "Can't open this drive! Check rights ..."
   cannotLocateFat16,  // "Sorry, can't localize FAT16 file system."
   cannotLocateFat32,  // "Sorry, can't localize FAT32 file system."
+  imageTooSmall,      // the image holds not one whole sector, the image path as caption
+  startBeyondImage,   // the volume's first sector lies beyond the image's end
+  noFileSystem,       // nothing recognised: the source is a plain cluster space
+  mftFromMirror,      // NTFS: $MFT's own record was unusable, its mirror's copy was used
+  noMftRecord,        // NTFS: neither copy of $MFT's record is usable; only a search finds the records
 };
 
 enum class DiskAllocationFailure : std::uint8_t {

@@ -132,6 +132,22 @@ bool adoptSectorSize(MountRun& run, std::uint32_t bytes) {
 
 // --- Opening the source (steps that differ by kind of source). ---
 
+// An image that holds no sector at the volume's start has nothing to
+// mount: saying so beats mounting a volume of no sectors, or the whole
+// image in place of the partition asked for.
+bool holdsVolumeStart(const MountRun& run) {
+  DiskEvents& events = run.volume.source->diskEvents();
+  if (run.volumeSectors == 0) {
+    events.mountMessage(MountMessage::imageTooSmall, run.imagePath);
+    return false;
+  }
+  if (run.volumeSectors != noSector && run.base >= run.volumeSectors) {
+    events.mountMessage(MountMessage::startBeyondImage, run.imagePath);
+    return false;
+  }
+  return true;
+}
+
 bool openImage(MountRun& run) {
   MountedVolume& volume = run.volume;
   volume.source->setPartitionBase(run.base);
@@ -151,7 +167,7 @@ bool openImage(MountRun& run) {
     volume.source->setSectorBound(run.volumeSectors);
   }
   volume.lastSector = noSector;
-  return true;
+  return holdsVolumeStart(run);
 }
 
 bool openDriveLetter(MountRun& run) {
@@ -371,6 +387,7 @@ Attempt openRecognisedVolume(MountRun& run, MountedVolume& volume, FsKind kind, 
     }
   }
   setRecordKind(run, FsKind::unrecognised);
+  volume.source->diskEvents().mountMessage(MountMessage::noFileSystem, run.imagePath);
   plainClusterSpace(run, volume);
   return Attempt::mounted;
 }

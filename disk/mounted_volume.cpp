@@ -33,6 +33,7 @@ void releaseVolumeTables(MountedVolume& volume) {
   volume.allocationBitmapBytes = 0;
   for (auto& record : volume.mftRecords) record = {};
   volume.mftRunList.clear();
+  volume.mftRecordSource = MftRecordSource::none;
 }
 
 void clearMountedVolume(MountedVolume& volume) {

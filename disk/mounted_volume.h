@@ -22,6 +22,11 @@ namespace orvicel {
 inline constexpr std::size_t bootSectorBytes = 512;
 inline constexpr std::size_t mftRecordBufferCount = 5;
 
+// Where an NTFS volume's $MFT record came from: the MFT itself, its
+// mirror (the MFT's copy was missing or its $DATA unusable), or neither
+// (only a search for the MFT's records can find them then).
+enum class MftRecordSource : std::uint8_t { none, mft, mirror };
+
 struct MountedVolume {
   // The source the volume lies on (bindVolume); every read of the volume
   // goes through it.
@@ -68,6 +73,8 @@ struct MountedVolume {
   // The mapping pairs of $MFT's $DATA attribute, as stored; empty when not
   // known. The NTFS reader fills and decodes them.
   std::vector<std::uint8_t> mftRunList;
+  // Which copy of $MFT's own record gave the run list.
+  MftRecordSource mftRecordSource = MftRecordSource::none;
   // Record-sized work buffers: [0] holds $MFT's own record as read.
   std::array<platform::PageMemory, mftRecordBufferCount> mftRecords;
 

@@ -43,28 +43,33 @@ std::optional<std::size_t> findFileEntry(std::span<const std::byte> folder, std:
   return std::nullopt;
 }
 
-// Reads the File Name entries from `at` into the context's long name.
-// Returns how many were taken, or none when the set is damaged: fewer than
-// the name needs, an empty one, or one past the folder's end.
+// Reads the File Name entries from `at` into the context's long name: the
+// units the name length gives, or, when the length and the entries
+// disagree (a damaged length, a lost or stray entry), the units the entries
+// present hold up to their first zero. A damaged field costs the name its
+// tail, never the set its place in the listing. Returns how many entries
+// were taken, or none when they hold no name at all.
 std::optional<std::uint32_t> readNameEntries(ExfatEntrySetContext& context, std::size_t at, std::uint32_t available,
                                              std::uint32_t nameLength) {
-  const std::uint32_t needed = (nameLength + unitsPerNameEntry - 1) / unitsPerNameEntry;
-  if (needed > available) return std::nullopt;
+  const std::size_t capacity = context.longName.size() - 1;
+  const std::size_t wanted = nameLength == 0 ? capacity : std::min<std::size_t>(nameLength, capacity);
   std::uint32_t taken = 0;
+  std::size_t units = 0;
+  bool ended = false;
   for (; taken < available; ++taken, at += slotBytes) {
     if (!hasSlot(context.folder, at)) break;
     const std::uint8_t* entry = slotBytesAt(context.folder, at);
     if (!isNameEntry(entry[0])) break;
-    if (taken >= needed) continue;
-    const std::uint8_t* units = entry + nameUnitsOffset;
-    if (loadLittleEndian<std::uint16_t>(units) == 0) return std::nullopt;
-    for (std::size_t i = 0; i < unitsPerNameEntry; ++i) {
-      context.longName[taken * unitsPerNameEntry + i] = static_cast<char16_t>(loadLittleEndian<std::uint16_t>(units + 2 * i));
+    const std::uint8_t* nameUnits = entry + nameUnitsOffset;
+    for (std::size_t i = 0; i < unitsPerNameEntry && !ended && units < wanted; ++i) {
+      const auto unit = static_cast<char16_t>(loadLittleEndian<std::uint16_t>(nameUnits + 2 * i));
+      ended = unit == 0;
+      if (!ended) context.longName[units++] = unit;
     }
   }
-  if (taken < needed) return std::nullopt;
-  context.longName[nameLength] = u'\0';
-  context.longNameLength = nameLength;
+  if (units == 0) return std::nullopt;
+  context.longName[units] = u'\0';
+  context.longNameLength = static_cast<std::uint32_t>(units);
   return taken;
 }
 
@@ -135,7 +140,7 @@ ExfatSetResult exfatParseEntrySet(std::uint32_t slot, ScanEntry& out, ExfatListM
   if (!hasSlot(folder, streamAt)) return damaged;
   const std::uint8_t* stream = slotBytesAt(folder, streamAt);
   const std::uint8_t nameLength = stream[streamNameLength];
-  if (!isStreamEntry(stream[0]) || nameLength == 0) return damaged;
+  if (!isStreamEntry(stream[0])) return damaged;
   const std::uint32_t firstCluster = loadLittleEndian<std::uint32_t>(stream + streamFirstCluster);
   if (firstCluster > volume.lastCluster) return damaged;
   const auto names = readNameEntries(context, streamAt + slotBytes, secondaryCount - 1u, nameLength);

@@ -136,7 +136,10 @@ std::uint32_t fatParseEntry(DirHandle& handle, std::uint32_t offset, ScanEntry& 
   handle.clearLongName();
   if (!fitsSlot(handle, offset)) return 0;
   const FatSlot first = slotAt(handle, offset);
-  if (first[0] == 0 || !isValidFatDirEntry(first)) return 0;
+  if (first[0] == 0) return 0;
+  // Only the end marker ends a folder: a slot no entry can begin with hides
+  // itself, not the entries after it.
+  if (!isValidFatDirEntry(first)) return unusable(out, fatSlotBytes);
   if (first[0] == fatDeletedMark) {
     out.deleted = 1;
     return fatParseDeletedEntry(handle, offset, out, mode);

@@ -21,11 +21,12 @@ inline constexpr FatListMode fatModePathWalk = FatListMode::pathWalk;
 
 // Parses the entry whose first slot lies at `offset` of the handle's folder
 // data. Returns the bytes it takes (its long-name slots plus 32), or 0 at
-// the end of the folder (a zero first byte, a set running past the data)
-// or for a slot no entry can begin with. An entry whose 8.3 extension
-// holds a byte below 0x20 or from 0x80 on gets first cluster 0xFFFFFFFF
-// (unusableShortNameCluster): callers skip it; so are long-name slots that
-// belong to no 8.3 slot.
+// the end of the folder (a zero first byte, a set running past the data).
+// A slot no entry can begin with, and an entry whose 8.3 extension holds a
+// byte below 0x20 or from 0x80 on, get first cluster 0xFFFFFFFF
+// (unusableShortNameCluster): callers skip them; so are long-name slots
+// that belong to no 8.3 slot. A long name that cannot be attached leaves
+// the entry under its 8.3 name.
 std::uint32_t fatParseEntry(DirHandle& handle, std::uint32_t offset, ScanEntry& out, FatListMode mode);
 
 // The same for an entry whose first slot begins with 0xE5. Writes '_' over

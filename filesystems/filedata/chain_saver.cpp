@@ -1,6 +1,7 @@
 #include "filesystems/filedata/chain_saver.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "core/activity_table.h"
 #include "disk/mounted_volume.h"
@@ -37,6 +38,7 @@ class ChainSaver {
       if (!restartOutput()) return outcome_;
       readContiguously();
     }
+    if (outcome_.end == SaveEnd::complete && outcome_.bytesPassed < size_) outcome_.end = SaveEnd::dataEnded;
     return outcome_;
   }
 
@@ -70,10 +72,12 @@ class ChainSaver {
     return Walk::ended;
   }
 
+  // Ends where the volume's data clusters end: what lies beyond them is no
+  // part of any file, whatever its size field claims.
   void readContiguously() {
     std::uint64_t cluster = entry_.firstCluster.get();
-    while (bytesLeft() > 0) {
-      const std::uint32_t count = clustersWanted();
+    while (bytesLeft() > 0 && isDataCluster(volume_, access_, cluster)) {
+      const auto count = static_cast<std::uint32_t>(std::min<std::uint64_t>(clustersWanted(), volume_.lastCluster - cluster + 1));
       if (!passOn(cluster, count)) return;
       cluster += count;
     }
@@ -126,6 +130,14 @@ class ChainSaver {
 
 }  // namespace
 
+std::uint64_t volumeDataBytes(const MountedVolume& volume) {
+  if (volume.lastCluster < 2) return 0;
+  // A layout without a known end (a raw cluster space) holds any size.
+  const std::uint64_t clusters = volume.lastCluster - 1;
+  const std::uint64_t most = std::numeric_limits<std::uint64_t>::max();
+  return volume.bytesPerCluster != 0 && clusters > most / volume.bytesPerCluster ? most : clusters * volume.bytesPerCluster;
+}
+
 SaveOutcome saveFatChainFile(MountedVolume& volume, std::optional<std::u16string_view> outputPath, ScanEntry& entry,
                              std::vector<std::byte>* memory, bool searchMode) {
   const ActivityScope activity{ActivityId::saveFatChainFile};
@@ -136,10 +148,16 @@ SaveOutcome saveFatChainFile(MountedVolume& volume, std::optional<std::u16string
     savingEvents().notSaved(entry);
     return {.end = SaveEnd::notSaved};
   }
-  return saveEntryData(volume, outputPath, entry, memory, searchMode, entryDataSize(entry, kind),
-                       [&](const ChunkDestination& to, std::uint64_t size) {
-                         return ChainSaver(volume, *access, entry, size, to).run();
-                       });
+  // A damaged size field must not make the output outgrow the volume it
+  // came from: no file holds more than its data clusters.
+  const std::uint64_t size = entryDataSize(entry, kind);
+  const std::uint64_t readable = std::min(size, volumeDataBytes(volume));
+  SaveOutcome outcome = saveEntryData(volume, outputPath, entry, memory, searchMode, readable,
+                                      [&](const ChunkDestination& to, std::uint64_t wanted) {
+                                        return ChainSaver(volume, *access, entry, wanted, to).run();
+                                      });
+  if (readable < size && outcome.end == SaveEnd::complete) outcome.end = SaveEnd::dataEnded;
+  return outcome;
 }
 
 bool readFoundFileToMemory(MountedVolume& volume, const ScanEntry& entry, std::vector<std::byte>& memory, std::uint64_t maxBytes) {

@@ -22,13 +22,19 @@ namespace orvicel {
 // cluster; a chain that breaks off before the size is reached marks the
 // entry end-verified and not allocated and the file is read again,
 // contiguously, from its start (the output cut back to where it began).
-// Never more than the file's size is passed on; bytes the device fails are
-// passed on as zeros and counted (SavingEvents::unreadableData). Carved
+// Never more than the file's size is passed on, and never more than the
+// volume's data clusters hold: a contiguous read ends with the volume, and
+// a file whose data ends before its size ends as dataEnded (a memory
+// buffer then holds what was read). Bytes the device fails are passed on
+// as zeros and counted (SavingEvents::unreadableData). Carved
 // entries go to CarvedFileData::saveRawFile. Safe on several threads at
 // once for memory and search outputs; file outputs belong to the recovery
 // worker.
 SaveOutcome saveFatChainFile(MountedVolume& volume, std::optional<std::u16string_view> outputPath, ScanEntry& entry,
                              std::vector<std::byte>* memory, bool searchMode);
+
+// The bytes of all the volume's data clusters: the most one file can hold.
+std::uint64_t volumeDataBytes(const MountedVolume& volume);
 
 inline constexpr std::uint64_t wholeFile = ~std::uint64_t{0};
 inline constexpr std::uint64_t maxFoundFileBytes = 0x10000000;

@@ -55,6 +55,7 @@ SaveOutcome saveEntryData(const MountedVolume& volume, std::optional<std::u16str
   SaveOutcome outcome = pass(to, size);
   writer.endFile(to, size);
   if (!output.finish() && outcome.end == SaveEnd::complete) outcome.end = SaveEnd::writerEnded;
+  if (outcome.end == SaveEnd::dataEnded && cursor) memory->resize(static_cast<std::size_t>(outcome.bytesPassed));
   return outcome;
 }
 

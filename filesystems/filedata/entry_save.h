@@ -25,7 +25,8 @@ using DataPass = std::function<SaveOutcome(const ChunkDestination& to, std::uint
 // buffer of `size` bytes is placed there; else, in search mode, the data
 // goes to the content matcher, cut to its per-file limit. Carved entries
 // then go to CarvedFileData::saveRawFile; others to `pass`. The output file
-// is finished afterwards.
+// is finished afterwards; a buffer whose data ended early (dataEnded) is
+// cut to the bytes passed.
 SaveOutcome saveEntryData(const MountedVolume& volume, std::optional<std::u16string_view> outputPath, ScanEntry& entry,
                           std::vector<std::byte>* memory, bool searchMode, std::uint64_t size, const DataPass& pass);
 

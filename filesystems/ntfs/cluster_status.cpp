@@ -12,7 +12,10 @@
 namespace orvicel {
 namespace {
 
+// The bitmap to ask; none on a drive marked damaged, whose bitmap is not
+// trusted.
 std::span<const std::uint8_t> bitmapOf(const MountedVolume& volume) {
+  if (currentDriveSettings(volume).damaged != 0) return {};
   const auto size = std::min<std::uint64_t>(volume.allocationBitmapBytes, volume.allocationBitmap.size());
   return {reinterpret_cast<const std::uint8_t*>(volume.allocationBitmap.data()), static_cast<std::size_t>(size)};
 }
@@ -42,11 +45,11 @@ std::uint64_t countClearBits(std::span<const std::uint8_t> bitmap, std::uint64_t
 
 }  // namespace
 
-bool ntfsIsClusterFree(const MountedVolume& volume, std::uint64_t cluster) {
+ClusterUse ntfsClusterUse(const MountedVolume& volume, std::uint64_t cluster) {
   const ActivityScope activity{ActivityId::ntfsIsClusterFree};
   const auto bitmap = bitmapOf(volume);
-  if (bitmap.empty() || currentDriveSettings(volume).damaged != 0 || cluster / 8 >= bitmap.size()) return true;
-  return bitClear(bitmap, cluster);
+  if (cluster / 8 >= bitmap.size()) return ClusterUse::unknown;
+  return bitClear(bitmap, cluster) ? ClusterUse::free : ClusterUse::used;
 }
 
 std::uint32_t ntfsFreeClusterPercent(const MountedVolume& volume, std::span<const std::uint8_t> runList) {

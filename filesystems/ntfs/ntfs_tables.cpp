@@ -30,12 +30,16 @@ bool findSystemRecord(const MountedVolume& volume, std::u16string_view name, std
   return findMftNameAtMft(volume, name, record) || findMftNameAtMirror(volume, name, record);
 }
 
-// The run list of a record's unnamed non-resident $DATA, up to its 0 header.
-std::vector<std::uint8_t> dataRunList(std::span<const std::uint8_t> record) {
+// The run list of a record's unnamed non-resident $DATA, up to its 0
+// header; empty when there is none the volume could hold (no run, or a
+// first run outside the volume).
+std::vector<std::uint8_t> dataRunList(const MountedVolume& volume, std::span<const std::uint8_t> record) {
   const auto data = findAttribute(record, attributeData);
   if (!data || data->resident) return {};
   const RunListMeasure measure = measureDataRuns(data->runList);
   if (measure.bytes == 0) return {};
+  const std::uint64_t first = firstRunLcn(data->runList);
+  if (first == 0 || first > volume.lastCluster) return {};
   std::vector<std::uint8_t> runs(data->runList.begin(), data->runList.begin() + static_cast<std::ptrdiff_t>(measure.bytes));
   runs.push_back(0);
   return runs;
@@ -82,11 +86,23 @@ std::uint64_t builtVolumeSectors(std::uint64_t covered, std::uint64_t hint, std:
 int loadNtfsTables(MountedVolume& volume, bool withBitmap) {
   const ActivityScope activity{ActivityId::loadNtfsTables};
   volume.mftRunList.clear();
+  volume.mftRecordSource = MftRecordSource::none;
   if (volume.mftRecordBytes == 0) return 0;
-  std::vector<std::uint8_t> record;
-  if (!findSystemRecord(volume, u"$MFT", record)) return 0;
-  volume.mftRunList = dataRunList(record);
-  if (volume.mftRunList.empty()) return 0;
+  std::vector<std::uint8_t> record(volume.mftRecordBytes, 0);
+  // The MFT's own copy of its record may be there and still be of no use
+  // (its $DATA damaged): the mirror's copy is asked then.
+  if (findMftNameAtMft(volume, u"$MFT", record)) {
+    volume.mftRunList = dataRunList(volume, record);
+    volume.mftRecordSource = MftRecordSource::mft;
+  }
+  if (volume.mftRunList.empty() && findMftNameAtMirror(volume, u"$MFT", record)) {
+    volume.mftRunList = dataRunList(volume, record);
+    volume.mftRecordSource = MftRecordSource::mirror;
+  }
+  if (volume.mftRunList.empty()) {
+    volume.mftRecordSource = MftRecordSource::none;
+    return 0;
+  }
   if (withBitmap && findSystemRecord(volume, u"$Bitmap", record)) loadBitmap(volume, record);
   return 1;
 }

@@ -11,10 +11,12 @@
 
 namespace orvicel {
 
-// Finds the record "$MFT" (at the $MFT, else at the $MFTMirr position) and
-// takes its $DATA run list as the volume's mftRunList; with `withBitmap`,
-// also reads "$Bitmap"'s data through its runs into the allocation bitmap.
-// 1 when the run list was found, else 0 (the volume then has neither).
+// Finds the record "$MFT" at the $MFT position and takes its $DATA run list
+// as the volume's mftRunList; when that record is missing or its $DATA
+// unusable (no run, or one outside the volume), the $MFTMirr position's
+// copy. mftRecordSource says which gave it. With `withBitmap`, also reads
+// "$Bitmap"'s data through its runs into the allocation bitmap. 1 when the
+// run list was found, else 0 (the volume then has neither).
 int loadNtfsTables(MountedVolume& volume, bool withBitmap);
 
 // An NTFS volume whose boot sector is lost, with its MFT where formatting

@@ -4,6 +4,7 @@
 
 #include "core/activity_table.h"
 #include "disk/cluster_chain.h"
+#include "disk/disk_events.h"
 #include "disk/disk_source.h"
 #include "disk/drive_settings.h"
 #include "disk/mounted_volume.h"
@@ -42,6 +43,13 @@ OpenOutcome loadNtfsVolumeTables(MountedVolume& volume, bool damaged) {
     }
   }
   loadNtfsTables(volume, !damaged);
+  // Which copy of $MFT's record was used is worth telling: a mirror means
+  // the MFT itself is damaged, none that only a search finds its records.
+  if (volume.mftRecordSource == MftRecordSource::mirror) {
+    volume.source->diskEvents().mountMessage(MountMessage::mftFromMirror, {});
+  } else if (volume.mftRecordSource == MftRecordSource::none) {
+    volume.source->diskEvents().mountMessage(MountMessage::noMftRecord, {});
+  }
   // The free-space scan makes the NTFS map itself, at this size.
   volume.allocationMapBytes = (volume.lastCluster + 1) / 2 + 1;
   return OpenOutcome::opened;

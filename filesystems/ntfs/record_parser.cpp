@@ -96,7 +96,9 @@ int MftRecordParser::parseMftRecord(std::span<const std::uint8_t> record, ScanEn
   setNtfsChangeTime(out, fileName->changeTime);
   setNtfsParentRecord(out, fileName->parentReference & recordNumberMask);
   p.inUse = recordInUse(record_);
-  p.recordFree = ntfsIsClusterFree(volume_, recordCluster);
+  // A record in a free part of the MFT is a leftover; one whose cluster
+  // nothing tells about is taken at its own in-use flag.
+  p.recordFree = ntfsClusterUse(volume_, recordCluster) == ClusterUse::free;
 
   bool listed = true;
   if (!locateData(attributes, p, listed)) return 0;
@@ -172,8 +174,10 @@ std::uint8_t MftRecordParser::settleStatus(Parse& p, bool folder) const {
   if (folder) {
     p.status = p.inUse && !p.recordFree ? entryStatusExisting : entryStatusFullyFree;
     kind = entryKindNormal;
-  } else if (volume_.allocationBitmapBytes != 0 && !p.recordFree) {
-    // The record lies in an MFT still in use: its clusters tell nothing.
+  } else if (!p.recordFree) {
+    // The record lies in an MFT still in use, or nothing says otherwise:
+    // its clusters tell nothing, and its own flag whether it is live (also
+    // for resident data, whatever became of the bitmap).
     kind = entryKindNormal;
     if (p.inUse) p.status = entryStatusExisting;
   }

@@ -215,6 +215,7 @@ TEST_F(MountTest, AWholeDiskImageHasNoFileSystemAtSectorZero) {
   EXPECT_EQ(testDisk().volume.sectorsPerCluster, 1u);
   EXPECT_EQ(testDisk().volume.lastSector, 24575u);
   EXPECT_EQ(currentDriveSettings(testDisk().volume).damaged, 1);
+  EXPECT_EQ(events.mountMessages, (std::vector<MountMessage>{MountMessage::noFileSystem}));
 }
 
 // --- Damaged copies. ---
@@ -373,6 +374,24 @@ TEST_F(DamagedCopyTest, ImagesOpenReadOnlyUnlessARepairAsksForWriting) {
   testDisk().source.closeSource();
   const auto after = readFileBytes(path);
   EXPECT_EQ(after[100 * 512], 0x77);
+}
+
+// An image with no sector at the volume's start has nothing to mount: not
+// a volume of no sectors, nor the whole image in place of a partition.
+TEST_F(DamagedCopyTest, AnImageWithoutTheVolumesStartIsReportedAndFails) {
+  const auto tiny = scratch / "tiny.img";
+  ASSERT_TRUE(writeFileBytes(tiny, std::vector<std::uint8_t>(100, 0xEB)));
+  EXPECT_EQ(mountImage(tiny), 0);
+  EXPECT_EQ(events.mountMessages, (std::vector<MountMessage>{MountMessage::imageTooSmall}));
+  EXPECT_EQ(testDisk().source.sourceState(), SourceState::none);
+
+  events.mountMessages.clear();
+  VolumeTarget target;
+  target.imagePath = toUtf16(fixtureImage("fat12"));
+  target.startSector = std::filesystem::file_size(fixtureImage("fat12")) / 512;
+  EXPECT_EQ(mountPartition(testDisk().volume, target, FsKind::detect, MountLoad::tables), 0);
+  EXPECT_EQ(target.fsKind, FsKind::none);
+  EXPECT_EQ(events.mountMessages, (std::vector<MountMessage>{MountMessage::startBeyondImage}));
 }
 
 TEST_F(DamagedCopyTest, AMissingImageIsReportedAndFails) {

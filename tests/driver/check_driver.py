@@ -12,6 +12,8 @@ what The Sleuth Kit (fls) and mtools (mdir) list on the same bytes:
   whose data is intact is recovered byte-exact; a deleted name that lost
   its first letter (8.3 names only keep the rest) may show '_' there;
 - nothing is listed that the truth does not know;
+- what the virtual folders (Lost files, Rebuild) hold was also reached from
+  the root: an intact volume has no orphans;
 - the existing paths equal those of fls and mdir;
 - the geometry the driver reports (file system, cluster size, last cluster
   and the rest it prints) equals the truth header's, on every field both
@@ -158,6 +160,20 @@ def independent_existing_paths(image_path, start, volume_kind):
     return found
 
 
+# The explorer's virtual folders, which the driver lists beside the root.
+VIRTUAL_FOLDERS = ("/Lost files/", "/Rebuild/")
+
+
+def orphan_problems(virtual, walked):
+    """An intact volume has no orphans: every record a virtual folder holds
+    is one the walk from the root reached too (same name, kind, state and
+    size). On NTFS, Lost files holds every record of the MFT."""
+    def key(entry):
+        return entry["path"].rsplit("/", 1)[1], entry["kind"], entry["state"], entry["size"]
+    reached = {key(e) for e in walked}
+    return ["only in a virtual folder: %s" % e["path"] for e in virtual if key(e) not in reached]
+
+
 def check_target(driver, source_dir, image_dir, target):
     image, _, part = target.partition(":")
     image_path = os.path.join(image_dir, image + ".img")
@@ -170,6 +186,9 @@ def check_target(driver, source_dir, image_dir, target):
     with tempfile.TemporaryDirectory() as out_dir:
         volume, entries = run_driver(driver, image_path, start, count, out_dir)
         problems = geometry_problems(volume, truth_geometry(header, part))
+        virtual = [e for e in entries if e["path"].startswith(VIRTUAL_FOLDERS)]
+        entries = [e for e in entries if not e["path"].startswith(VIRTUAL_FOLDERS)]
+        problems += orphan_problems(virtual, entries)
         empty_files = set()
         if volume["volume"] == "ntfs":
             entries = [e for e in entries if not e["path"].startswith("/$")]

@@ -6,7 +6,10 @@
 //
 //   orvicel-driver list <image> [--start <sector>] [--sectors <count>]
 //   orvicel-driver recover <image> <folder> [--start <sector>] [--sectors <count>]
+//   orvicel-driver measure <image> [--start <sector>] [--sectors <count>]
 //
+// measure reads every file as recover does and reports its bytes, but
+// writes nothing.
 // Not part of the product: the end-to-end tests and the benchmarks use it.
 #include <cstdio>
 #include <cstdlib>
@@ -32,6 +35,7 @@
 #include "tests/driver/exfat_folder_reader.h"
 #include "tests/driver/fat_folder_reader.h"
 #include "tests/driver/json_line.h"
+#include "tests/driver/mount_messages.h"
 #include "tests/driver/ntfs_folder_reader.h"
 #include "tests/driver/tree_recovery.h"
 
@@ -66,7 +70,8 @@ std::optional<Arguments> parseArguments(int argc, char** argv) {
     arguments.image = words[1];
     arguments.outputFolder = words[2];
     at = 3;
-  } else if (words[0] == "list") {
+  } else if (words[0] == "list" || words[0] == "measure") {
+    arguments.recover = words[0] == "measure";
     arguments.image = words[1];
     at = 2;
   } else {
@@ -136,9 +141,15 @@ int run(const Arguments& arguments) {
     return 2;
   }
   const ProgramWiring wiring;
-  const int mounted = mountVolume(volume, -1, 0, MountLoad::tables, platform::utf8ToUtf16(arguments.image),
-                                  arguments.startSector, arguments.sectorCount, false, nullptr, FsKind::detect);
-  std::unique_ptr<FolderReader> reader = mounted == 1 ? readerForMountedVolume(volume) : nullptr;
+  StderrMountMessages messages;
+  disk.source.setDiskEvents(&messages);
+  // A source nothing was recognised on is mounted as a plain cluster space
+  // for the scans; it has no file system to list.
+  VolumeTarget target;
+  const bool mounted = mountVolume(volume, -1, 0, MountLoad::tables, platform::utf8ToUtf16(arguments.image),
+                                   arguments.startSector, arguments.sectorCount, false, &target, FsKind::detect) == 1 &&
+                       target.fsKind != FsKind::unrecognised;
+  std::unique_ptr<FolderReader> reader = mounted ? readerForMountedVolume(volume) : nullptr;
   int result = 1;
   {
     Exploration exploration;
@@ -146,13 +157,14 @@ int run(const Arguments& arguments) {
     if (reader && volume.fsKind == FsKind::ntfs && !NtfsFolderReader::readMft(volume, exploration.lists)) {
       reader = nullptr;
     }
-    std::fputs(volumeLine(volume, mounted == 1, reader != nullptr).c_str(), stdout);
+    std::fputs(volumeLine(volume, mounted, reader != nullptr).c_str(), stdout);
     if (reader) {
       walkAndReport(volume, *reader, exploration.lists, arguments);
       result = 0;
     }
   }
   disk.source.closeSource();
+  disk.source.setDiskEvents(nullptr);
   return result;
 }
 
@@ -164,7 +176,8 @@ int main(int argc, char** argv) {
   if (!arguments) {
     std::fputs(
         "usage: orvicel-driver list <image> [--start <sector>] [--sectors <count>]\n"
-        "       orvicel-driver recover <image> <folder> [--start <sector>] [--sectors <count>]\n",
+        "       orvicel-driver recover <image> <folder> [--start <sector>] [--sectors <count>]\n"
+        "       orvicel-driver measure <image> [--start <sector>] [--sectors <count>]\n",
         stderr);
     return 2;
   }

@@ -21,6 +21,15 @@ std::string_view fsKindName(FsKind kind) {
   return "unknown";
 }
 
+std::string_view mftRecordSourceName(MftRecordSource source) {
+  switch (source) {
+    case MftRecordSource::mft: return "mft";
+    case MftRecordSource::mirror: return "mirror";
+    case MftRecordSource::none: break;
+  }
+  return "none";
+}
+
 // NTFS records keep other values where FAT keeps the deleted byte: an NTFS
 // record is live when its FILE record was in use.
 bool isDeleted(const MountedVolume& volume, const ScanEntry& record) {
@@ -45,7 +54,8 @@ void addGeometry(JsonLine& line, const MountedVolume& volume) {
         .number("cluster_heap_offset", volume.firstDataSector)
         .number("root_cluster", volume.rootCluster);
   } else if (volume.fsKind == FsKind::ntfs) {
-    line.number("mft_cluster", volume.mftCluster)
+    line.text("mft_record", mftRecordSourceName(volume.mftRecordSource))
+        .number("mft_cluster", volume.mftCluster)
         .number("mftmirr_cluster", volume.mftMirrCluster)
         .number("mft_record_size", volume.mftRecordBytes);
   }

@@ -7,7 +7,14 @@
 namespace orvicel::test {
 
 void ExfatFolderReader::listFolder(const ScanEntry* folder, const Found& found) {
-  const ExfatFolderRef ref = folder != nullptr ? exfatFolderOf(*folder) : exfatFolderById(volume_.rootCluster);
+  listFolderRef(folder != nullptr ? exfatFolderOf(*folder) : exfatFolderById(volume_.rootCluster), found);
+}
+
+void ExfatFolderReader::listVirtualFolder(VirtualFolderId folder, const Found& found) {
+  listFolderRef(exfatFolderById(static_cast<std::uint32_t>(folder)), found);
+}
+
+void ExfatFolderReader::listFolderRef(const ExfatFolderRef& ref, const Found& found) {
   ScanEntry record;
   std::uint32_t index = 0;
   std::uint32_t size = 0;

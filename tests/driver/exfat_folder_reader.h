@@ -3,6 +3,7 @@
 #pragma once
 
 #include "disk/mounted_volume.h"
+#include "filesystems/exfat/exfat_find.h"
 #include "tests/driver/volume_walk.h"
 
 namespace orvicel::test {
@@ -11,9 +12,12 @@ class ExfatFolderReader final : public FolderReader {
  public:
   explicit ExfatFolderReader(MountedVolume& volume) : volume_(volume) {}
   void listFolder(const ScanEntry* folder, const Found& found) override;
+  void listVirtualFolder(VirtualFolderId folder, const Found& found) override;
   std::uint64_t folderKey(const ScanEntry& folder) const override { return folder.firstCluster.get(); }
 
  private:
+  void listFolderRef(const ExfatFolderRef& ref, const Found& found);
+
   MountedVolume& volume_;
 };
 

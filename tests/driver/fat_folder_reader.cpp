@@ -19,7 +19,14 @@ std::uint32_t rootFolder(const MountedVolume& volume) {
 }  // namespace
 
 void FatFolderReader::listFolder(const ScanEntry* folder, const Found& found) {
-  const std::uint32_t folderId = folder != nullptr ? folder->firstCluster.get() : rootFolder(volume_);
+  listFolderId(folder != nullptr ? folder->firstCluster.get() : rootFolder(volume_), found);
+}
+
+void FatFolderReader::listVirtualFolder(VirtualFolderId folder, const Found& found) {
+  listFolderId(static_cast<std::uint32_t>(folder), found);
+}
+
+void FatFolderReader::listFolderId(std::uint32_t folderId, const Found& found) {
   ScanEntry record;
   std::uint32_t index = 0;
   std::uint32_t size = 0;

@@ -11,9 +11,12 @@ class FatFolderReader final : public FolderReader {
  public:
   explicit FatFolderReader(MountedVolume& volume) : volume_(volume) {}
   void listFolder(const ScanEntry* folder, const Found& found) override;
+  void listVirtualFolder(VirtualFolderId folder, const Found& found) override;
   std::uint64_t folderKey(const ScanEntry& folder) const override { return folder.firstCluster.get(); }
 
  private:
+  void listFolderId(std::uint32_t folderId, const Found& found);
+
   MountedVolume& volume_;
 };
 

@@ -22,11 +22,21 @@ bool NtfsFolderReader::readMft(const MountedVolume& volume, ResultLists& lists) 
 void NtfsFolderReader::listFolder(const ScanEntry* folder, const Found& found) {
   ScanEntry root;
   root.mftRecord.set(ntfsRootRecord);
+  listRecord(folder != nullptr ? *folder : root, found);
+}
+
+void NtfsFolderReader::listVirtualFolder(VirtualFolderId folder, const Found& found) {
+  ScanEntry special;
+  special.mftRecord.set(folder == VirtualFolderId::rebuild ? ntfsRebuildRecord : ntfsLostFilesRecord);
+  listRecord(special, found);
+}
+
+void NtfsFolderReader::listRecord(const ScanEntry& folder, const Found& found) {
   ScanEntry record;
   std::uint32_t index = 0;
   std::uint32_t count = 0;
   std::unique_ptr<NtfsDirHandle> handle =
-      ntfsFindFirst(folder != nullptr ? *folder : root, record, index, count, noDisplayFilter, {}, false);
+      ntfsFindFirst(folder, record, index, count, noDisplayFilter, {}, false);
   if (!handle) return;
   do {
     const std::u16string_view name = handle->currentName;

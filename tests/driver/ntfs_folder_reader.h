@@ -15,7 +15,11 @@ class NtfsFolderReader final : public FolderReader {
   static bool readMft(const MountedVolume& volume, ResultLists& lists);
 
   void listFolder(const ScanEntry* folder, const Found& found) override;
+  void listVirtualFolder(VirtualFolderId folder, const Found& found) override;
   std::uint64_t folderKey(const ScanEntry& folder) const override { return folder.mftRecord.get(); }
+
+ private:
+  static void listRecord(const ScanEntry& folder, const Found& found);
 };
 
 }  // namespace orvicel::test

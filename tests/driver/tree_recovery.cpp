@@ -1,5 +1,6 @@
 #include "tests/driver/tree_recovery.h"
 
+#include <optional>
 #include <vector>
 
 #include "core/path_names.h"
@@ -37,23 +38,30 @@ std::u16string TreeRecovery::outputPathOf(std::u16string_view volumePath) const 
 }
 
 void TreeRecovery::recover(const WalkedEntry& walked, JsonLine& line) {
-  const std::u16string output = outputPathOf(walked.path);
-  const std::size_t lastSlash = output.rfind(u'/');
-  const bool folderMade = platform::createFolderTree(walked.folder ? output : output.substr(0, lastSlash)).ok();
+  const bool writing = !outputFolder_.empty();
+  const std::u16string output = writing ? outputPathOf(walked.path) : std::u16string();
   if (walked.folder) {
-    line.flag("recovered", folderMade);
+    line.flag("recovered", !writing || platform::createFolderTree(output).ok());
     return;
+  }
+  std::optional<std::u16string_view> path;
+  if (writing) {
+    (void)platform::createFolderTree(output.substr(0, output.rfind(u'/')));
+    path = output;
   }
   ScanEntry record = walked.record;
   recoveryRun().madeName.clear();
-  const std::u16string_view path(output);
   const SaveOutcome outcome = volume_.fsKind == FsKind::ntfs
                                   ? ntfsFileData().saveNtfsFile(volume_, path, record, nullptr, false)
                                   : saveFatChainFile(volume_, path, record, nullptr, false);
   const std::u16string& made = recoveryRun().madeName;
-  line.flag("recovered", outcome.end == SaveEnd::complete)
-      .text("output", made.empty() ? output : made)
-      .number("bytes", outcome.bytesPassed)
+  // A file whose every byte was unreadable is zeros, not a recovery; one
+  // whose data ended before its size is reported as cut short.
+  const bool whollyUnreadable = outcome.bytesPassed != 0 && outcome.unreadableBytes == outcome.bytesPassed;
+  line.flag("recovered", outcome.end == SaveEnd::complete && !whollyUnreadable)
+      .flag("cutShort", outcome.end == SaveEnd::dataEnded);
+  if (writing) line.text("output", made.empty() ? output : made);
+  line.number("bytes", outcome.bytesPassed)
       .number("unreadable", outcome.unreadableBytes);
 }
 

@@ -1,7 +1,9 @@
 // Recovers walked entries into a folder that mirrors the volume's tree:
 // folders are made as they are met, files are saved by the program's own
 // savers (which number a name that is taken, so a deleted file beside a
-// live one of the same name keeps both).
+// live one of the same name keeps both). Without an output folder the
+// files are read through the savers all the same and their bytes counted,
+// but nothing is written (the damage check reads thousands of volumes).
 #pragma once
 
 #include <string>
@@ -18,7 +20,8 @@ class TreeRecovery {
       : volume_(volume), outputFolder_(std::move(outputFolder)) {}
 
   // Saves a file (folders: makes the folder) and adds "recovered",
-  // "output", "bytes" and "unreadable" to its line.
+  // "cutShort", "output" (with an output folder), "bytes" and "unreadable"
+  // to its line.
   void recover(const WalkedEntry& walked, JsonLine& line);
 
  private:

@@ -6,6 +6,15 @@
 namespace orvicel::test {
 namespace {
 
+struct VirtualFolderName {
+  VirtualFolderId id;
+  std::u16string_view name;
+};
+
+// As the explorer names them beside the root.
+constexpr VirtualFolderName virtualFolders[] = {{VirtualFolderId::lostFiles, u"Lost files"},
+                                                {VirtualFolderId::rebuild, u"Rebuild"}};
+
 struct Walk {
   FolderReader& reader;
   const std::function<void(const WalkedEntry&)>& visit;
@@ -14,8 +23,18 @@ struct Walk {
   void folder(const std::u16string& path, const ScanEntry* record, int depth) {
     if (depth > maxWalkDepth) return;
     if (record != nullptr && !entered.insert(reader.folderKey(*record)).second) return;
+    listed(path, depth, [&](const FolderReader::Found& found) { reader.listFolder(record, found); });
+  }
+
+  void virtualFolder(const VirtualFolderName& folder) {
+    const std::u16string path = u"/" + std::u16string(folder.name);
+    listed(path, 0, [&](const FolderReader::Found& found) { reader.listVirtualFolder(folder.id, found); });
+  }
+
+  // Visits what `list` finds, then walks the subfolders among it.
+  void listed(const std::u16string& path, int depth, const std::function<void(const FolderReader::Found&)>& list) {
     std::vector<WalkedEntry> subfolders;
-    reader.listFolder(record, [&](const ScanEntry& found, std::u16string_view name, bool isFolder) {
+    list([&](const ScanEntry& found, std::u16string_view name, bool isFolder) {
       WalkedEntry walked{path + u"/" + std::u16string(name), found, isFolder};
       visit(walked);
       if (isFolder) subfolders.push_back(std::move(walked));
@@ -29,6 +48,7 @@ struct Walk {
 void walkVolume(FolderReader& reader, const std::function<void(const WalkedEntry&)>& visit) {
   Walk walk{reader, visit, {}};
   walk.folder(u"", nullptr, 0);
+  for (const VirtualFolderName& folder : virtualFolders) walk.virtualFolder(folder);
 }
 
 }  // namespace orvicel::test

@@ -1,6 +1,10 @@
-// Walks a mounted volume's folders from the root, depth first, and hands
-// every record found (existing and deleted, files and folders) to a
-// visitor with its path from the root. Each file system supplies a
+// Walks a mounted volume's folders from the root, depth first, then the
+// explorer's virtual folders (Lost files, Rebuild) as the explorer shows
+// them beside the root, and hands every record found (existing and
+// deleted, files and folders) to a visitor with its path from the root
+// ("/Lost files/..." for what the virtual folders hold). A folder already
+// entered is not entered again, so a virtual folder's subfolders are
+// walked only when the root does not reach them (orphans). Each file system supplies a
 // FolderReader; the walk itself guards against what damaged volumes do:
 // folders that contain themselves, loops, and absurd depth.
 #pragma once
@@ -11,6 +15,7 @@
 #include <string_view>
 
 #include "filesystems/store/scan_entry.h"
+#include "filesystems/store/virtual_folder.h"
 
 namespace orvicel::test {
 
@@ -28,6 +33,8 @@ class FolderReader {
   // root; any other is a record that `found` was given.
   using Found = std::function<void(const ScanEntry& record, std::u16string_view name, bool folder)>;
   virtual void listFolder(const ScanEntry* folder, const Found& found) = 0;
+  // The same for one of the virtual folders.
+  virtual void listVirtualFolder(VirtualFolderId folder, const Found& found) = 0;
   // What tells folders apart (a cluster, a record number): a folder is
   // entered once.
   virtual std::uint64_t folderKey(const ScanEntry& folder) const = 0;

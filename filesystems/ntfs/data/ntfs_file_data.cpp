@@ -68,14 +68,10 @@ SaveOutcome NtfsDataFiles::saveNtfsFile(MountedVolume& volume, std::optional<std
       return {.end = SaveEnd::notSaved};
     }
   }
-  SaveOutcome outcome = saveEntryData(volume, outputPath, entry, memory, searchMode, entry.size.get(),
-                                      [&](const ChunkDestination& to, std::uint64_t size) {
-                                        return passData(volume, std::move(*location), entry, size, to);
-                                      });
-  if (outcome.end == SaveEnd::dataEnded && !outputPath && memory != nullptr) {
-    memory->resize(static_cast<std::size_t>(outcome.bytesPassed));
-  }
-  return outcome;
+  return saveEntryData(volume, outputPath, entry, memory, searchMode, entry.size.get(),
+                       [&](const ChunkDestination& to, std::uint64_t size) {
+                         return passData(volume, std::move(*location), entry, size, to);
+                       });
 }
 
 std::vector<std::byte> NtfsDataFiles::readNtfsFileToMemory(MountedVolume& volume, const ScanEntry& entry, std::uint64_t offset,

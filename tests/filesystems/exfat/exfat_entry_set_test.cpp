@@ -128,7 +128,6 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(DamagedCase{"SecondaryCount 1", {.secondaryCount = 1}, 0, 0},
                       DamagedCase{"SecondaryCount 19", {.secondaryCount = 19}, 0, 0},
                       DamagedCase{"no Stream Extension", {}, 32, 0xC1},
-                      DamagedCase{"NameLength 0", {}, 32 + 3, 0},
                       DamagedCase{"first cluster beyond the volume", {.firstCluster = 5000}, 0, 0},
                       DamagedCase{"too few name entries for the name", {.name = u"sixteen units ok"}, 64, 0xC0},
                       DamagedCase{"empty File Name entry", {}, 64 + 2, 0}),
@@ -144,13 +143,40 @@ TEST_F(ExfatEntrySetTest, AWalkStepsOverDamagedSetsToTheEnd) {
   EXPECT_EQ(names, (std::vector<std::u16string>{u"one", u"two"}));
 }
 
-TEST_F(ExfatEntrySetTest, ASetRunningPastTheFolderIsDamaged) {
-  folder.set({.name = u"a name that needs two name entries"});
-  folder.bytes().resize(folder.bytes().size() - 32);
-  const ExfatSetResult result = parse();
-  EXPECT_EQ(result.outcome, ExfatSetOutcome::damaged);
-  EXPECT_EQ(result.bytesTaken, 32u);
+// A name length that disagrees with the name entries (a damaged length, a
+// lost entry, a set cut by the folder's end) costs the name at most its
+// tail: the set is listed with the name its entries hold.
+struct NameDisagreementCase {
+  const char* what;
+  std::uint8_t patchOffset;  // 0: the folder loses its last slot instead
+  std::uint8_t patchValue;
+  std::u16string_view expected;
+};
+
+class NameDisagreementTest : public ExfatEntrySetTest, public ::testing::WithParamInterface<NameDisagreementCase> {};
+
+constexpr std::u16string_view threeEntryName = u"a name that needs three name entries";  // 36 units
+
+TEST_P(NameDisagreementTest, ListsTheSetWithTheNameItHas) {
+  const NameDisagreementCase c = GetParam();
+  folder.set({.name = std::u16string(threeEntryName)});
+  if (c.patchOffset != 0) {
+    folder.at(c.patchOffset) = c.patchValue;
+  } else {
+    folder.bytes().resize(folder.bytes().size() - 32);
+  }
+  ASSERT_EQ(parse().outcome, ExfatSetOutcome::parsed) << c.what;
+  EXPECT_EQ(context.name(), c.expected) << c.what;
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NameDisagreementTest,
+    ::testing::Values(NameDisagreementCase{"NameLength 0", 32 + 3, 0, threeEntryName},
+                      NameDisagreementCase{"NameLength beyond the entries", 32 + 3, 200, threeEntryName},
+                      NameDisagreementCase{"NameLength shorter than the name", 32 + 3, 6, threeEntryName.substr(0, 6)},
+                      NameDisagreementCase{"the second name entry lost", 96, 0xC0, threeEntryName.substr(0, 15)},
+                      NameDisagreementCase{"the set cut by the folder's end", 0, 0, threeEntryName.substr(0, 30)}),
+    [](const auto& p) { return std::to_string(p.index); });
 
 // A set whose stream names no first cluster (an empty file, or a deleted
 // one whose cluster was cleared) owns no cluster: the bitmap is not asked

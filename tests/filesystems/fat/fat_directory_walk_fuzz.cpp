@@ -4,44 +4,17 @@
 // garbage slots must all end.
 #include <cstddef>
 #include <cstdint>
-#include <set>
 #include <span>
-#include <vector>
 
 #include "core/little_endian.h"
-#include "filesystems/fat/fat_find.h"
 #include "filesystems/fat/fat_paths.h"
-#include "filesystems/store/scan_entry_codes.h"
+#include "tests/filesystems/fat/fat_fuzz_walk.h"
 #include "tests/filesystems/fat/fat_test_slots.h"
 
 namespace {
 
 constexpr std::uint32_t volumeSectors = 1024;
 constexpr std::size_t fatEntriesFromInput = 128;
-constexpr int maxDepth = 8;
-
-void walk(std::uint32_t folderId, int depth, std::set<std::uint32_t>& seen) {
-  if (depth > maxDepth || !seen.insert(folderId).second) return;
-  orvicel::ScanEntry record;
-  std::uint32_t index = 0;
-  std::uint32_t size = 0;
-  std::int32_t arrayBytes = 0;
-  orvicel::MountedVolume& volume = orvicel::test::testDisk().volume;
-  const orvicel::FatListMode mode = depth % 2 != 0 ? orvicel::fatModePathWalk : orvicel::fatModeFullChecks;
-  auto handle = orvicel::fatFindFirst(volume, folderId, record, mode, index, size, arrayBytes, -1, {});
-  if (!handle) return;
-  std::vector<orvicel::ScanEntry> folders;
-  int steps = 0;
-  do {
-    if (++steps > 70000) __builtin_trap();  // more records than a folder can hold
-    if ((record.attribute & orvicel::attributeFolder) != 0 && record.firstCluster.get() >= 2) folders.push_back(record);
-  } while (orvicel::fatFindNext(*handle, record, orvicel::fatModeFullChecks, index) == 1);
-  orvicel::fatCloseDir(std::move(handle));
-  for (const orvicel::ScanEntry& folder : folders) {
-    orvicel::fatBuildFolderPath(volume, folder, u"F", u"F:\\");
-    walk(folder.firstCluster.get(), depth + 1, seen);
-  }
-}
 
 }  // namespace
 
@@ -59,8 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t dataBytes = std::min<std::size_t>(input.size(), 256 * 1024);
   volume.writeCluster(2, input.first(dataBytes));
   if (volume.mount() != 1) return 0;
-  std::set<std::uint32_t> seen;
-  walk(1, 0, seen);
+  orvicel::test::walkFatFolders(1);
   orvicel::fatResolvePath(orvicel::test::testDisk().volume, u"F:\\", u"F:\\A\\B\\C");
   orvicel::test::resetDiskState();
   return 0;

@@ -179,10 +179,15 @@ TEST_F(FatEntryParserTest, ZeroFirstByteEndsTheFolder) {
   EXPECT_EQ(parse(folder), 0u);
 }
 
-TEST_F(FatEntryParserTest, SlotWithAForbiddenCharacterEndsTheFolder) {
-  FolderBytes folder;
-  folder.add(shortSlot("BAD*    TXT", 0x20, 5, 10));
-  EXPECT_EQ(parse(folder), 0u);
+TEST_F(FatEntryParserTest, OnlyTheEndMarkerEndsTheFolder) {
+  FolderBytes end;
+  end.add(shortSlot(std::string_view("\0BC     TXT", 11), 0x20, 5, 10));
+  EXPECT_EQ(parse(end), 0u);
+
+  FolderBytes bad;
+  bad.add(shortSlot("BAD*    TXT", 0x20, 5, 10));
+  EXPECT_EQ(parse(bad), 32u) << "an invalid slot takes itself";
+  EXPECT_EQ(record.firstCluster.get(), unusableShortNameCluster) << "and is not listed";
 }
 
 }  // namespace

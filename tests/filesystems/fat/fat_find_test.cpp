@@ -52,7 +52,9 @@ Listing listFolder(std::uint32_t folderId, std::int32_t flags = noDisplayFilter,
 
 std::set<std::u16string> namesOf(const Listing& listing) {
   std::set<std::u16string> names;
-  for (const Listed& listed : listing.records) names.insert(listed.name);
+  for (const Listed& listed : listing.records) {
+    if (listed.record.firstCluster.get() != unusableShortNameCluster) names.insert(listed.name);
+  }
   return names;
 }
 
@@ -102,6 +104,49 @@ TEST_F(FatFindTest, SmallFixedRootStopsWhereTheDataBegins) {
   EXPECT_EQ(namesOf(listing), (std::set<std::u16string>{u"ROOTFILE.TXT"}));
   EXPECT_EQ(listing.records.size(), 16u);
 }
+
+// One damaged slot hides at most its own entry: the entries after it stay
+// listed, and a long name that cannot be attached leaves its 8.3 entry
+// listed under the short name.
+struct DamagedSlotCase {
+  const char* what;
+  std::size_t slot;  // of the damaged entry's slots, in disk order
+  std::size_t byte;
+  std::uint8_t value;
+  const char16_t* shownAs;  // the damaged entry's name, or null when it is hidden
+  // (slots whose name units are intact keep the long name)
+};
+
+class DamagedSlotTest : public FatFindTest, public ::testing::WithParamInterface<DamagedSlotCase> {};
+
+TEST_P(DamagedSlotTest, HidesOnlyItsOwnEntry) {
+  const DamagedSlotCase c = GetParam();
+  const std::u16string longName = u"a long name of three slots.txt";  // 30 units
+  std::vector<Slot> damaged = longNameSlots(longName, shortSlot("ALONGN~1TXT", 0x20, 0, 0));
+  damaged.push_back(shortSlot("ALONGN~1TXT", 0x20, 0, 0));
+  damaged[c.slot][c.byte] = c.value;
+  FolderBytes root;
+  root.add(shortSlot("FIRST   TXT", 0x20, 0, 0)).add(damaged).addNamed(u"after the damage.txt", shortSlot("AFTERT~1TXT", 0x20, 0, 0));
+  root.add(shortSlot("LAST    TXT", 0x20, 0, 0));
+  SyntheticFat16 volume(20000, 16);
+  volume.writeRoot(root.bytes());
+  ASSERT_EQ(volume.mount(), 1);
+
+  std::set<std::u16string> expected{u"FIRST.TXT", u"after the damage.txt", u"LAST.TXT"};
+  if (c.shownAs != nullptr) expected.insert(c.shownAs);
+  EXPECT_EQ(namesOf(listFolder(1)), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DamagedSlotTest,
+    ::testing::Values(DamagedSlotCase{"a forbidden character in the 8.3 name", 3, 2, '*', nullptr},
+                      DamagedSlotCase{"a stray zero inside the 8.3 name", 3, 2, 0, nullptr},
+                      DamagedSlotCase{"cluster bytes set in the first long-name slot", 0, 26, 7, u"ALONGN~1.TXT"},
+                      DamagedSlotCase{"cluster bytes set in a middle long-name slot", 1, 27, 7, u"a long name of three slots.txt"},
+                      DamagedSlotCase{"an ordinal beyond any name", 0, 0, 0x40 | 30, u"ALONGN~1.TXT"},
+                      DamagedSlotCase{"an ordinal out of sequence", 1, 0, 9, u"ALONGN~1.TXT"},
+                      DamagedSlotCase{"a long-name checksum that fits no 8.3 name", 2, 13, 0x55, u"ALONGN~1.TXT"}),
+    [](const auto& p) { return std::to_string(p.index); });
 
 TEST_F(FatFindTest, FolderChainIsReadNoFurtherThan65536Entries) {
   SyntheticFat16 volume(20000);

@@ -197,17 +197,54 @@ TEST_F(ChainSaverTest, UnreadableSectorsBecomeCountedZeros) {
   EXPECT_EQ(events.unreadable, (std::vector<RecordingSavingEvents::Unreadable>{{2 * c, c}}));
 }
 
-// The file's tail lies past the volume: nothing is read there, and the
-// buffer's earlier content (the clusters before) is not passed on again.
-TEST_F(ChainSaverTest, DataBeyondTheVolumeIsZerosAndReported) {
-  const ChunkSize chunk(c);
-  ScanEntry entry = fatFile(254, 4 * c, true);
-  std::vector<std::byte> expected = volume.clusterBytes({254, 255}, 2 * c);
-  expected.resize(4 * c, std::byte{0});
-  EXPECT_EQ(saveToMemory(entry), expected);
-  EXPECT_EQ(last.unreadableBytes, 2 * c);
-  EXPECT_EQ(events.unreadable,
-            (std::vector<RecordingSavingEvents::Unreadable>{{2 * c, c}, {3 * c, c}}));
+// A size field can claim more than the volume holds (damaged, or a
+// deleted file's tail past the end): the output ends where the volume's data
+// clusters end, and says that it was cut short.
+TEST_F(ChainSaverTest, OutputEndsWithTheVolumeWhateverTheSizeClaims) {
+  const ChunkSize chunk(2 * c);
+  const std::uint64_t volumeBytes = volumeDataBytes(testDisk().volume);
+  const std::uint64_t lastCluster = testDisk().volume.lastCluster;
+  struct Case {
+    const char* name;
+    std::uint32_t first;
+    std::uint64_t size;
+    bool deleted;
+    std::uint64_t expectedBytes;
+  };
+  const Case cases[] = {
+      {"a deleted file whose tail lies past the volume", 254, 4 * c, true, (lastCluster - 253) * c},
+      {"a deleted file of size 0xFFFFFFFF", 10, 0xFFFFFFFF, true, (lastCluster - 9) * c},
+      {"an existing file of size 0xFFFFFFFF", 10, 0xFFFFFFFF, false, (lastCluster - 9) * c},
+      {"an existing file whose size has the high bits set", 10, 0xFFFFFFFFFFFFFFFF, false, (lastCluster - 9) * c},
+      {"a deleted file starting beyond the volume", 5000, c, true, 0},
+  };
+  volume.chain({10, 11});
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    ScanEntry toFile = fatFile(k.first, k.size, k.deleted);
+    const auto written = saveToFile(toFile);
+    ASSERT_TRUE(written.has_value());
+    EXPECT_EQ(written->size(), k.expectedBytes);
+    EXPECT_LE(written->size(), volumeBytes);
+    EXPECT_EQ(last.end, SaveEnd::dataEnded);
+    EXPECT_EQ(last.unreadableBytes, 0u) << "nothing outside the volume is passed off as data";
+
+    ScanEntry toMemory = fatFile(k.first, k.size, k.deleted);
+    EXPECT_EQ(saveToMemory(toMemory).size(), k.expectedBytes) << "a buffer holds the bytes read";
+    EXPECT_EQ(last.end, SaveEnd::dataEnded);
+    std::filesystem::remove(scratch / "out.bin");
+  }
+}
+
+TEST(VolumeDataBytes, AreTheDataClustersAndSaturateWithoutAnEnd) {
+  MountedVolume volume;
+  volume.bytesPerCluster = 4096;
+  volume.lastCluster = 1;
+  EXPECT_EQ(volumeDataBytes(volume), 0u) << "no data cluster";
+  volume.lastCluster = 11;
+  EXPECT_EQ(volumeDataBytes(volume), 10u * 4096);
+  volume.lastCluster = ~std::uint64_t{0} - 1;  // a raw layout without an end
+  EXPECT_EQ(volumeDataBytes(volume), ~std::uint64_t{0});
 }
 
 TEST_F(ChainSaverTest, AbortEndsTheFileBeforeItsNextRead) {

@@ -40,7 +40,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<std::byte> memory;
   ScanEntry saved = entry;
   const SaveOutcome outcome = saveFatChainFile(orvicel::test::testDisk().volume, std::nullopt, saved, &memory, false);
-  require(outcome.end == SaveEnd::complete && memory.size() == fileSize && outcome.bytesPassed == fileSize);
+  // The whole file, or (its data ending with the volume) what there is of
+  // it, and never more than the volume's data clusters hold.
+  const bool whole = outcome.end == SaveEnd::complete;
+  require((whole || outcome.end == SaveEnd::dataEnded) && memory.size() == outcome.bytesPassed);
+  require(whole ? outcome.bytesPassed == fileSize : outcome.bytesPassed < fileSize);
+  require(outcome.bytesPassed <= volumeDataBytes(orvicel::test::testDisk().volume));
 
   const std::uint64_t offset = u32At(data + 9) % (maxFileBytes + 1);
   const std::uint64_t length = u32At(data + 13) % (maxFileBytes + 1);
@@ -48,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   require(range.size() <= length && (range.empty() || offset + range.size() <= fileSize));
   // Whatever a range holds is what saving the file gave at that place,
   // unless the chain broke (saving then read the file contiguously).
-  if (!outcome.chainBroken && outcome.unreadableBytes == 0 && !range.empty()) {
+  if (!outcome.chainBroken && outcome.unreadableBytes == 0 && !range.empty() && offset + range.size() <= memory.size()) {
     require(std::memcmp(range.data(), memory.data() + offset, range.size()) == 0);
   }
   std::vector<std::byte> destination(static_cast<std::size_t>(length));

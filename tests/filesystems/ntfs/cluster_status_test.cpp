@@ -11,7 +11,7 @@ namespace {
 TEST(NtfsFreeClusterPercent, WithoutABitmapNothingIsKnown) {
   test::TestVolume v;
   EXPECT_EQ(ntfsFreeClusterPercent(v.volume, test::makeRunList({{4, 100}})), freePercentUnknown);
-  EXPECT_TRUE(ntfsIsClusterFree(v.volume, 100));
+  EXPECT_EQ(ntfsClusterUse(v.volume, 100), ClusterUse::unknown);
 }
 
 TEST(NtfsFreeClusterPercent, CountsClearBitsOverEveryRunWholeWordsAndSingleBitsAlike) {
@@ -33,9 +33,9 @@ TEST(NtfsFreeClusterPercent, CountsClearBitsOverEveryRunWholeWordsAndSingleBitsA
       {"beyond the bitmap counts as not free", test::makeRunList({{10, 9995}}), 50},
   };
   for (const Case& c : cases) EXPECT_EQ(ntfsFreeClusterPercent(v.volume, c.runs), c.percent) << c.what;
-  EXPECT_FALSE(ntfsIsClusterFree(v.volume, 3));
-  EXPECT_TRUE(ntfsIsClusterFree(v.volume, 4));
-  EXPECT_TRUE(ntfsIsClusterFree(v.volume, 1u << 30)) << "beyond the bitmap";
+  EXPECT_EQ(ntfsClusterUse(v.volume, 3), ClusterUse::used);
+  EXPECT_EQ(ntfsClusterUse(v.volume, 4), ClusterUse::free);
+  EXPECT_EQ(ntfsClusterUse(v.volume, 1u << 30), ClusterUse::unknown) << "beyond the bitmap";
 }
 
 TEST(NtfsFreeClusterPercent, AHugeRunNeitherOverflowsNorReadsPastTheBitmap) {

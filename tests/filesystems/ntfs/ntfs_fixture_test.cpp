@@ -27,6 +27,7 @@
 #include "filesystems/store/scan_entry_codes.h"
 #include "filesystems/store/scan_entry_fields.h"
 #include "platform/utf.h"
+#include "tests/disk/fake_device.h"
 #include "tests/disk/truth_facts.h"
 #include "tests/filesystems/ntfs/ntfs_mount_test.h"
 #include "tests/filesystems/ntfs/record_builder.h"
@@ -129,9 +130,9 @@ void expectNtfsFixtureRunsAndBitmap() {
   EXPECT_EQ(countDataRunClusters(v.mftRunList), 27u) << "istat: $MFT's $DATA runs over clusters 4-30";
   ASSERT_GE(v.allocationBitmapBytes * 8, facts.number("cluster_count"));
   std::uint64_t free = 0;
-  for (std::uint64_t c = 0; c < facts.number("cluster_count"); ++c) free += ntfsIsClusterFree(v, c) ? 1 : 0;
+  for (std::uint64_t c = 0; c < facts.number("cluster_count"); ++c) free += ntfsClusterUse(v, c) == ClusterUse::free ? 1 : 0;
   EXPECT_EQ(free * facts.number("cluster_size"), 13471744u) << "ntfscluster -f: bytes of free space";
-  EXPECT_FALSE(ntfsIsClusterFree(v, facts.number("mft_cluster")));
+  EXPECT_EQ(ntfsClusterUse(v, facts.number("mft_cluster")), ClusterUse::used);
 }
 
 TEST_F(NtfsFixtureTest, TheMountLoadsTheMftRunsAndTheBitmap) {
@@ -154,6 +155,69 @@ TEST_F(NtfsFixtureTest, AMountThroughTheBackupBootSectorLoadsThemAsWell) {
   EXPECT_EQ(target.fsKind, FsKind::ntfs);
   EXPECT_EQ(testDisk().volume.bootSectorPosition, target.sectorCount - 1);
   expectNtfsFixtureRunsAndBitmap();
+}
+
+// Record 0 of the MFT can be present and still be of no use: its $DATA
+// runs damaged, or the record gone. The mirror's copy then gives the runs,
+// and the volume says it did; with both gone the volume says there is none.
+TEST_F(NtfsFixtureTest, AnUnusableMftRecordZeroIsTakenFromTheMirror) {
+  const TruthFacts facts = TruthFacts::load("ntfs");
+  const std::uint64_t clusterBytes = facts.number("cluster_size");
+  const std::size_t mftRecord = static_cast<std::size_t>(facts.number("mft_cluster") * clusterBytes);
+  const std::size_t mirrorRecord = static_cast<std::size_t>(facts.number("mftmirr_cluster") * clusterBytes);
+  const std::vector<std::uint8_t> original = readFileBytes(fixtureImage("ntfs"));
+  ASSERT_FALSE(original.empty());
+  // The run list of record 0's $DATA, as stored (it lies in the record's
+  // first sector, clear of the fixup words).
+  auto dataRuns = [&](std::vector<std::uint8_t>& image, std::size_t record) {
+    std::size_t at = record + loadLittleEndian<std::uint16_t>(image.data() + record + 20);
+    while (loadLittleEndian<std::uint32_t>(image.data() + at) != attributeData) at += loadLittleEndian<std::uint32_t>(image.data() + at + 4);
+    return image.data() + at + loadLittleEndian<std::uint16_t>(image.data() + at + 32);
+  };
+  struct Case {
+    const char* what;
+    void (*damage)(std::uint8_t* runs, std::uint8_t* record);
+    bool mirrorToo;
+    MftRecordSource expected;
+  };
+  const Case cases[] = {
+      {"no runs", [](std::uint8_t* runs, std::uint8_t*) { runs[0] = 0; }, false, MftRecordSource::mirror},
+      {"a first run beyond the volume",
+       [](std::uint8_t* runs, std::uint8_t*) {
+         runs[0] = 0x41;  // one length byte, four LCN bytes
+         std::fill_n(runs + 2, 4, 0x7F);
+       },
+       false, MftRecordSource::mirror},
+      {"the record gone", [](std::uint8_t*, std::uint8_t* record) { std::fill_n(record, 1024, 0); }, false, MftRecordSource::mirror},
+      {"the mirror's record gone as well", [](std::uint8_t*, std::uint8_t* record) { std::fill_n(record, 1024, 0); }, true, MftRecordSource::none},
+  };
+  ScratchFolder scratch("ntfs-mft-mirror");
+  RecordingEvents events;
+  const ScopedEvents scopedEvents(events);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    events.mountMessages.clear();
+    std::vector<std::uint8_t> bytes = original;
+    c.damage(dataRuns(bytes, mftRecord), bytes.data() + mftRecord);
+    if (c.mirrorToo) std::fill_n(bytes.begin() + static_cast<std::ptrdiff_t>(mirrorRecord), 1024, 0);
+    const auto copy = scratch / "ntfs.img";
+    ASSERT_TRUE(writeFileBytes(copy, bytes));
+    ASSERT_TRUE(mountFile(copy));
+    EXPECT_EQ(testDisk().volume.mftRecordSource, c.expected);
+    EXPECT_EQ(events.mountMessages, (std::vector<MountMessage>{c.expected == MftRecordSource::mirror
+                                                                    ? MountMessage::mftFromMirror
+                                                                    : MountMessage::noMftRecord}));
+    if (c.expected == MftRecordSource::mirror) {
+      expectNtfsFixtureRunsAndBitmap();
+    } else {
+      EXPECT_TRUE(testDisk().volume.mftRunList.empty());
+    }
+    testDisk().source.closeSource();
+  }
+  events.mountMessages.clear();
+  ASSERT_TRUE(mount("ntfs"));
+  EXPECT_EQ(testDisk().volume.mftRecordSource, MftRecordSource::mft);
+  EXPECT_TRUE(events.mountMessages.empty());
 }
 
 TEST_F(NtfsFixtureTest, ReadMftRecordGivesEachRecordFixedUp) {

@@ -56,7 +56,7 @@ TEST_F(RecordParserTest, AFileGetsItsNameSizeParentTimeAndFirstCluster) {
   EXPECT_EQ(ntfsAttributes(entry), 0x20u);
   EXPECT_EQ(entry.resident, 0);
   EXPECT_EQ(entry.dataSource, ntfsDataNonResident);
-  EXPECT_EQ(entry.status, entryStatusNotComputable) << "no bitmap";
+  EXPECT_EQ(entry.status, entryStatusExisting) << "in use by its own flag; no bitmap says otherwise";
 }
 
 TEST_F(RecordParserTest, ResidentDataIsItsOwnSizeAtTheRecordsCluster) {
@@ -66,7 +66,7 @@ TEST_F(RecordParserTest, ResidentDataIsItsOwnSizeAtTheRecordsCluster) {
   EXPECT_EQ(entry.resident, 1);
   EXPECT_EQ(entry.dataSource, ntfsDataResident);
   EXPECT_EQ(ntfsFirstLcn(entry), recordCluster);
-  EXPECT_EQ(entry.status, entryStatusFullyFree);
+  EXPECT_EQ(entry.status, entryStatusExisting) << "a record in use is live, resident or not";
 }
 
 TEST_F(RecordParserTest, WhatIsAcceptedByNameSizeAndTime) {
@@ -207,17 +207,36 @@ TEST_F(RecordParserTest, TheStatusFollowsTheBitmap) {
   EXPECT_EQ(entry.name.get(), noName);
 }
 
-TEST_F(RecordParserTest, ADamagedDriveKnowsNoClusterInUse) {
-  volume.markUsed(recordCluster, 1);
-  DriveSettings settings;
-  settings.damaged = 1;
-  setCurrentDriveSettings(volume.volume, &settings);
-  const Bytes folder = RecordBuilder().standardInformation().fileName(u"Docs", 5, 0, 0x10000000).build();
-  EXPECT_EQ(parse(folder), 1);
-  EXPECT_EQ(entry.status, entryStatusFullyFree);
+// Without a bitmap to ask (none read, or a drive marked damaged, whose
+// bitmap is not trusted), whether a record is in use comes from its own
+// flag, and how much of a deleted file survives is unknown, not free.
+TEST_F(RecordParserTest, WithoutATrustedBitmapRecordsInUseStayLive) {
+  const Bytes runs = test::makeRunList({{4, 100}});
+  const Bytes liveFile = RecordBuilder().standardInformation().fileName(u"a.bin", 5, 1).nonResident(attributeData, runs, 9).build();
+  const Bytes liveFolder = RecordBuilder().standardInformation().fileName(u"Docs", 5, 0, 0x10000000).build();
+  const Bytes liveResident =
+      RecordBuilder().standardInformation().fileName(u"r.txt", 5, 3).resident(attributeData, Bytes{1, 2, 3}).build();
+  const Bytes deletedFile =
+      RecordBuilder(1024, 64, false).standardInformation().fileName(u"d.bin", 5, 1).nonResident(attributeData, runs, 9).build();
+  DriveSettings damaged;
+  damaged.damaged = 1;
+  for (const bool bitmapButDamaged : {false, true}) {
+    SCOPED_TRACE(bitmapButDamaged ? "a damaged drive's bitmap" : "no bitmap");
+    if (bitmapButDamaged) {
+      volume.markUsed(recordCluster + 1, 1);  // the record's own cluster stays clear
+      setCurrentDriveSettings(volume.volume, &damaged);
+    }
+    ASSERT_EQ(parse(liveFile), 1);
+    EXPECT_EQ(entry.status, entryStatusExisting);
+    ASSERT_EQ(parse(liveFolder), 1);
+    EXPECT_EQ(entry.status, entryStatusExisting);
+    ASSERT_EQ(parse(liveResident), 1);
+    EXPECT_EQ(entry.status, entryStatusExisting);
+    ASSERT_EQ(parse(deletedFile), 1);
+    EXPECT_EQ(entry.status, entryStatusNotComputable);
+    EXPECT_EQ(entry.kind, entryKindNormal) << "not judged overwritten on no evidence";
+  }
   setCurrentDriveSettings(volume.volume, nullptr);
-  EXPECT_EQ(parse(folder), 1);
-  EXPECT_EQ(entry.status, entryStatusExisting);
 }
 
 TEST_F(RecordParserTest, DataNamedByTheAttributeListIsLocatedThroughIt) {
