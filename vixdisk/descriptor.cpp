@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "vixdisk/text.h"
+
 namespace orvicel::vixdisk {
 namespace {
 
@@ -14,11 +16,6 @@ std::string_view trim(std::string_view text) {
   return text;
 }
 
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return lower(x) == lower(y); });
-}
 
 bool isKeyChar(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '_' ||
@@ -43,6 +40,24 @@ std::optional<std::uint32_t> parseSmallDecimal(std::string_view text) {
   if (!value || *value > UINT32_MAX) return std::nullopt;
   return static_cast<std::uint32_t>(*value);
 }
+
+// A content id: up to eight hex digits (writers do not all pad to eight).
+std::optional<std::uint32_t> parseContentId(std::string_view text) {
+  if (text.empty() || text.size() > 8) return std::nullopt;
+  std::uint32_t value = 0;
+  for (const char c : text) {
+    const int digit = (c >= '0' && c <= '9')   ? c - '0'
+                      : (c >= 'a' && c <= 'f') ? c - 'a' + 10
+                      : (c >= 'A' && c <= 'F') ? c - 'A' + 10
+                                               : -1;
+    if (digit < 0) return std::nullopt;
+    value = (value << 4) | static_cast<std::uint32_t>(digit);
+  }
+  return value;
+}
+
+// parentCID's value for "no parent".
+constexpr std::uint32_t noParentContentId = 0xFFFFFFFF;
 
 std::string_view unquote(std::string_view value) {
   if (value.size() >= 2 && value.front() == '"' && value.back() == '"') return value.substr(1, value.size() - 2);
@@ -80,9 +95,9 @@ std::optional<std::vector<std::string_view>> tokenize(std::string_view line) {
 }
 
 std::optional<ExtentAccess> accessOf(std::string_view token) {
-  if (equalsIgnoringCase(token, "RW")) return ExtentAccess::readWrite;
-  if (equalsIgnoringCase(token, "RDONLY")) return ExtentAccess::readOnly;
-  if (equalsIgnoringCase(token, "NOACCESS")) return ExtentAccess::noAccess;
+  if (equalsIgnoringAsciiCase(token, "RW")) return ExtentAccess::readWrite;
+  if (equalsIgnoringAsciiCase(token, "RDONLY")) return ExtentAccess::readOnly;
+  if (equalsIgnoringAsciiCase(token, "NOACCESS")) return ExtentAccess::noAccess;
   return std::nullopt;
 }
 
@@ -100,16 +115,16 @@ Status parseExtent(std::string_view line, std::size_t lineNumber, ExtentLine& ex
   extent.sectors = *sectors;
 
   const std::string_view type = t[2];
-  if (equalsIgnoringCase(type, "FLAT") || equalsIgnoringCase(type, "VMFS")) {
+  if (equalsIgnoringAsciiCase(type, "FLAT") || equalsIgnoringAsciiCase(type, "VMFS")) {
     extent.kind = ExtentKind::flat;
-  } else if (equalsIgnoringCase(type, "SPARSE")) {
+  } else if (equalsIgnoringAsciiCase(type, "SPARSE")) {
     extent.kind = ExtentKind::sparse;
-  } else if (equalsIgnoringCase(type, "ZERO")) {
+  } else if (equalsIgnoringAsciiCase(type, "ZERO")) {
     extent.kind = ExtentKind::zero;
     return success();  // a ZERO extent has no file; anything after the type is ignored
-  } else if (equalsIgnoringCase(type, "VMFSSPARSE") || equalsIgnoringCase(type, "SESPARSE") ||
-             equalsIgnoringCase(type, "VSANSPARSE") || equalsIgnoringCase(type, "VMFSRDM") ||
-             equalsIgnoringCase(type, "VMFSRAW")) {
+  } else if (equalsIgnoringAsciiCase(type, "VMFSSPARSE") || equalsIgnoringAsciiCase(type, "SESPARSE") ||
+             equalsIgnoringAsciiCase(type, "VSANSPARSE") || equalsIgnoringAsciiCase(type, "VMFSRDM") ||
+             equalsIgnoringAsciiCase(type, "VMFSRAW")) {
     return failure(vixDiskErrorNotSupported, where + ": extent type " + std::string(type) + " is not supported");
   } else {
     return failure(vixDiskErrorCorrupt, where + ": unknown extent type");
@@ -135,12 +150,12 @@ bool isDeviceType(std::string_view type) {
   static constexpr std::array<std::string_view, 7> devices = {
       "fullDevice", "partitionedDevice", "vmfsRaw", "vmfsRawDeviceMap", "vmfsRDM", "vmfsPassthroughRawDeviceMap",
       "vmfsRDMP"};
-  return std::any_of(devices.begin(), devices.end(), [&](std::string_view d) { return equalsIgnoringCase(type, d); });
+  return std::any_of(devices.begin(), devices.end(), [&](std::string_view d) { return equalsIgnoringAsciiCase(type, d); });
 }
 
 bool isDeltaType(std::string_view type) {
   static constexpr std::array<std::string_view, 3> deltas = {"vmfsSparse", "seSparse", "vsanSparse"};
-  return std::any_of(deltas.begin(), deltas.end(), [&](std::string_view d) { return equalsIgnoringCase(type, d); });
+  return std::any_of(deltas.begin(), deltas.end(), [&](std::string_view d) { return equalsIgnoringAsciiCase(type, d); });
 }
 
 }  // namespace
@@ -199,37 +214,41 @@ ParsedDescriptor parseDescriptor(std::string_view text) {
       return fail(failure(vixDiskErrorNotVmdk, where + " is not descriptor text"));
     }
 
-    if (equalsIgnoringCase(key, "version")) {
+    if (equalsIgnoringAsciiCase(key, "version")) {
       const auto version = parseDecimal(value);
       if (!version) return fail(failure(vixDiskErrorCorrupt, where + ": bad version"));
       if (*version < 1 || *version > 3) {
         return fail(failure(vixDiskErrorNotSupported, "descriptor version " + std::to_string(*version)));
       }
-    } else if (equalsIgnoringCase(key, "createType")) {
+    } else if (equalsIgnoringAsciiCase(key, "createType")) {
       d.createType = std::string(value);
       haveCreateType = true;
-    } else if (equalsIgnoringCase(key, "encoding")) {
+    } else if (equalsIgnoringAsciiCase(key, "encoding")) {
       d.encoding = std::string(value);
-    } else if (equalsIgnoringCase(key, "parentCID")) {
-      if (!equalsIgnoringCase(value, "ffffffff")) d.hasParent = true;
-    } else if (equalsIgnoringCase(key, "parentFileNameHint")) {
-      if (!value.empty()) d.hasParent = true;
-    } else if (equalsIgnoringCase(key, "ddb.adapterType")) {
+    } else if (equalsIgnoringAsciiCase(key, "CID")) {
+      d.contentId = parseContentId(value);
+    } else if (equalsIgnoringAsciiCase(key, "parentCID")) {
+      const auto parent = parseContentId(value);
+      if (!parent) return fail(failure(vixDiskErrorCorrupt, where + ": bad parentCID"));
+      d.parentContentId = *parent == noParentContentId ? std::nullopt : parent;
+    } else if (equalsIgnoringAsciiCase(key, "parentFileNameHint")) {
+      d.parentFileNameHint = std::string(value);
+    } else if (equalsIgnoringAsciiCase(key, "ddb.adapterType")) {
       d.adapterType = std::string(value);
-    } else if (equalsIgnoringCase(key, "ddb.geometry.cylinders")) {
+    } else if (equalsIgnoringAsciiCase(key, "ddb.geometry.cylinders")) {
       d.cylinders = parseSmallDecimal(value);
-    } else if (equalsIgnoringCase(key, "ddb.geometry.heads")) {
+    } else if (equalsIgnoringAsciiCase(key, "ddb.geometry.heads")) {
       d.heads = parseSmallDecimal(value);
-    } else if (equalsIgnoringCase(key, "ddb.geometry.sectors")) {
+    } else if (equalsIgnoringAsciiCase(key, "ddb.geometry.sectors")) {
       d.sectors = parseSmallDecimal(value);
-    } else if (equalsIgnoringCase(key, "ddb.geometry.biosCylinders")) {
+    } else if (equalsIgnoringAsciiCase(key, "ddb.geometry.biosCylinders")) {
       d.biosCylinders = parseSmallDecimal(value);
-    } else if (equalsIgnoringCase(key, "ddb.geometry.biosHeads")) {
+    } else if (equalsIgnoringAsciiCase(key, "ddb.geometry.biosHeads")) {
       d.biosHeads = parseSmallDecimal(value);
-    } else if (equalsIgnoringCase(key, "ddb.geometry.biosSectors")) {
+    } else if (equalsIgnoringAsciiCase(key, "ddb.geometry.biosSectors")) {
       d.biosSectors = parseSmallDecimal(value);
     }
-    // Every other key (CID, ddb.uuid, tools version, ...) means nothing to a reader.
+    // Every other key (ddb.uuid, tools version, ...) means nothing to a reader.
   }
 
   if (!haveCreateType || d.extents.empty()) {
@@ -238,8 +257,8 @@ ParsedDescriptor parseDescriptor(std::string_view text) {
   if (isDeviceType(d.createType)) {
     return fail(failure(vixDiskErrorNotSupported, "disk type " + d.createType + " reads a physical device"));
   }
-  if (d.hasParent || isDeltaType(d.createType)) {
-    return fail(failure(vixDiskErrorNotSupported, "delta disks (with a parent disk) are not supported"));
+  if (isDeltaType(d.createType)) {
+    return fail(failure(vixDiskErrorNotSupported, "ESX delta disk type " + d.createType + " is not supported"));
   }
   result.status = success();
   return result;

@@ -42,7 +42,13 @@ struct ExtentLine {
 struct Descriptor {
   std::string createType;
   std::string encoding;  // empty when not given (UTF-8 is the default)
-  bool hasParent = false;  // a delta disk: parentCID set or parentFileNameHint present
+  // A delta disk names its parent and records the parent's content id (CID)
+  // as it was when the delta was made; a disk's CID changes with every
+  // change to its content, so a parent written since no longer matches.
+  std::optional<std::uint32_t> contentId;        // CID; unset when absent or malformed
+  std::optional<std::uint32_t> parentContentId;  // parentCID; unset when absent or ffffffff (no parent)
+  std::string parentFileNameHint;                // as written, in the descriptor's encoding
+  bool hasParent() const { return parentContentId.has_value() || !parentFileNameHint.empty(); }
   std::vector<ExtentLine> extents;
   std::uint64_t totalSectors = 0;
 
@@ -58,8 +64,9 @@ struct ParsedDescriptor {
 
 // The text ends at its first NUL (embedded descriptors are NUL padded).
 // Not a descriptor at all: vixDiskErrorNotVmdk; a descriptor with a bad
-// value: vixDiskErrorCorrupt; a valid one we do not open (devices, delta
-// disks, COW extents): vixDiskErrorNotSupported.
+// value: vixDiskErrorCorrupt; a valid one we do not open (devices, ESX
+// delta disks, COW extents): vixDiskErrorNotSupported. A hosted delta disk
+// parses: following its parent is the opener's business.
 ParsedDescriptor parseDescriptor(std::string_view text);
 
 }  // namespace orvicel::vixdisk

@@ -4,16 +4,11 @@
 #include <array>
 #include <cstring>
 
+#include "vixdisk/parent_path.h"
 #include "vixdisk/text.h"
 
 namespace orvicel::vixdisk {
 namespace {
-
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool sameIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return lower(x) == lower(y); });
-}
 
 bool sameIgnoringCase(std::u16string_view a, std::u16string_view b) {
   const auto fold = [](char16_t c) { return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c - u'A' + u'a') : c; };
@@ -21,37 +16,15 @@ bool sameIgnoringCase(std::u16string_view a, std::u16string_view b) {
          std::equal(a.begin(), a.end(), b.begin(), [&](char16_t x, char16_t y) { return fold(x) == fold(y); });
 }
 
-bool isSeparator(char16_t c) {
-#ifdef _WIN32
-  return c == u'/' || c == u'\\';
-#else
-  return c == u'/';
-#endif
-}
-
-bool isAscii(std::string_view text) {
-  return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
-// Extent names are 8-bit text in the descriptor's declared encoding.
-std::optional<std::u16string> decodeName(std::string_view name, std::string_view encoding) {
-  if (encoding.empty() || sameIgnoringCase(encoding, "UTF-8") || sameIgnoringCase(encoding, "UTF8")) {
-    return utf16FromUtf8(name);
-  }
-  if (sameIgnoringCase(encoding, "windows-1250")) return utf16FromWindows1250(name);
-  if (isAscii(name)) return utf16FromWindows1250(name);  // ASCII reads the same in every code page
-  return std::nullopt;
-}
-
 VixDiskAdapter adapterOf(std::string_view type) {
-  if (type.empty() || sameIgnoringCase(type, "ide")) return VixDiskAdapter::ide;
-  if (sameIgnoringCase(type, "buslogic")) return VixDiskAdapter::busLogic;
-  if (sameIgnoringCase(type, "lsilogic")) return VixDiskAdapter::lsiLogic;
-  if (sameIgnoringCase(type, "legacyESX")) return VixDiskAdapter::legacyEsx;
-  if (sameIgnoringCase(type, "lsisas1068")) return VixDiskAdapter::lsiLogicSas;
-  if (sameIgnoringCase(type, "pvscsi")) return VixDiskAdapter::paravirtualScsi;
-  if (sameIgnoringCase(type, "sata")) return VixDiskAdapter::sata;
-  if (sameIgnoringCase(type, "nvme")) return VixDiskAdapter::nvme;
+  if (type.empty() || equalsIgnoringAsciiCase(type, "ide")) return VixDiskAdapter::ide;
+  if (equalsIgnoringAsciiCase(type, "buslogic")) return VixDiskAdapter::busLogic;
+  if (equalsIgnoringAsciiCase(type, "lsilogic")) return VixDiskAdapter::lsiLogic;
+  if (equalsIgnoringAsciiCase(type, "legacyESX")) return VixDiskAdapter::legacyEsx;
+  if (equalsIgnoringAsciiCase(type, "lsisas1068")) return VixDiskAdapter::lsiLogicSas;
+  if (equalsIgnoringAsciiCase(type, "pvscsi")) return VixDiskAdapter::paravirtualScsi;
+  if (equalsIgnoringAsciiCase(type, "sata")) return VixDiskAdapter::sata;
+  if (equalsIgnoringAsciiCase(type, "nvme")) return VixDiskAdapter::nvme;
   return VixDiskAdapter::unknown;
 }
 
@@ -77,7 +50,7 @@ VixDiskGeometry derivedGeometry(std::uint64_t capacity, VixDiskAdapter adapter) 
 
 std::u16string folderOf(std::u16string_view path) {
   for (std::size_t i = path.size(); i > 0; --i) {
-    if (isSeparator(path[i - 1])) return std::u16string(path.substr(0, i));
+    if (isPathSeparator(path[i - 1])) return std::u16string(path.substr(0, i));
   }
 #ifdef _WIN32
   // "D:disk.vmdk": the current folder of drive D, not of the process.
@@ -92,10 +65,11 @@ bool isPlainFileName(std::u16string_view name) {
                       [](char16_t c) { return c < 0x20 || c == u'/' || c == u'\\' || c == u':'; });
 }
 
-VirtualDisk::Opened VirtualDisk::open(FileOpener& opener, std::u16string path, bool readOnly) {
+VirtualDisk::Opened VirtualDisk::openLink(FileOpener& opener, std::u16string path, bool readOnly) {
   Opened result;
   std::unique_ptr<VirtualDisk> disk(new VirtualDisk(opener));
   disk->readOnly_ = readOnly;
+  disk->path_ = path;
   const auto fail = [&](Status status) {
     result.status = std::move(status);
     return std::move(result);
@@ -169,6 +143,10 @@ VirtualDisk::Opened VirtualDisk::open(FileOpener& opener, std::u16string path, b
 
   disk->capacity_ = descriptor.totalSectors;
   disk->adapterType_ = descriptor.adapterType;
+  disk->encoding_ = descriptor.encoding;
+  disk->contentId_ = descriptor.contentId;
+  disk->parentContentId_ = descriptor.parentContentId;
+  disk->parentHint_ = descriptor.parentFileNameHint;
   const VixDiskAdapter adapter = adapterOf(descriptor.adapterType);
   disk->physical_ = plausible(descriptor.cylinders, descriptor.heads, descriptor.sectors)
                         ? VixDiskGeometry{*descriptor.cylinders, *descriptor.heads, *descriptor.sectors}
@@ -215,7 +193,7 @@ Status VirtualDisk::openDescriptorExtents(const Descriptor& descriptor, std::u16
       continue;
     }
 
-    const std::optional<std::u16string> name = decodeName(line.fileName, descriptor.encoding);
+    const std::optional<std::u16string> name = decodeDescriptorName(line.fileName, descriptor.encoding);
     if (!name) {
       return failure(vixDiskErrorNotSupported, which + ": its file name is not valid " +
                                                    (descriptor.encoding.empty() ? "UTF-8" : descriptor.encoding));
@@ -287,9 +265,28 @@ VixDiskInfo VirtualDisk::info() const {
   info.physicalGeometry = physical_;
   info.capacity = capacity_;
   info.adapterType = adapterOf(adapterType_);
-  info.linkCount = 1;
+  info.linkCount = links_;
   info.parentHint = nullptr;
   return info;
+}
+
+// Sectors past the extent's end (a sparse file may be larger than its
+// extent line) and past the parent's capacity read as zeros.
+Status VirtualDisk::readUnheld(const Extent& extent, std::uint64_t sector, std::uint64_t count, std::byte* out) {
+  const std::uint64_t diskSector = extent.start + sector;
+  std::uint64_t fromParent = 0;
+  if (parent_ && sector < extent.sectors && diskSector < parent_->capacity_) {
+    fromParent = std::min({count, extent.sectors - sector, parent_->capacity_ - diskSector});
+    if (Status s = parent_->read(diskSector, fromParent, out); !s.ok()) return s;
+  }
+  std::memset(out + fromParent * sectorSize, 0, static_cast<std::size_t>((count - fromParent) * sectorSize));
+  return success();
+}
+
+AbsentSectorReader VirtualDisk::unheldReader(const Extent& extent) {
+  return [this, &extent](std::uint64_t sector, std::uint64_t count, std::byte* out) {
+    return readUnheld(extent, sector, count, out);
+  };
 }
 
 std::size_t VirtualDisk::extentAt(std::uint64_t sector) const {
@@ -320,7 +317,7 @@ Status VirtualDisk::read(std::uint64_t sector, std::uint64_t count, std::byte* o
         }
         break;
       case ExtentKind::sparse:
-        if (Status s = extent.sparse->read(within, n, out); !s.ok()) return s;
+        if (Status s = extent.sparse->read(within, n, out, unheldReader(extent)); !s.ok()) return s;
         break;
     }
     out += bytes;
@@ -378,7 +375,7 @@ Status VirtualDisk::write(std::uint64_t sector, std::uint64_t count, const std::
           !s.ok()) {
         return s;
       }
-    } else if (Status s = extent.sparse->write(within, n, data); !s.ok()) {
+    } else if (Status s = extent.sparse->write(within, n, data, unheldReader(extent)); !s.ok()) {
       return s;
     }
     data += bytes;

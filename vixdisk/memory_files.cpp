@@ -61,6 +61,10 @@ void MemoryFolder::put(std::u16string_view path, Bytes content) {
   files_[std::u16string(path)] = std::make_shared<Bytes>(std::move(content));
 }
 
+void MemoryFolder::remove(std::u16string_view path) {
+  if (const auto found = files_.find(path); found != files_.end()) files_.erase(found);
+}
+
 MemoryFolder::Bytes* MemoryFolder::find(std::u16string_view path) {
   const auto found = files_.find(path);
   return found == files_.end() ? nullptr : found->second.get();

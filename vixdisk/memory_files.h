@@ -22,6 +22,8 @@ class MemoryFolder final : public FileOpener {
 
   // Adds or replaces a file.
   void put(std::u16string_view path, Bytes content);
+  // Files already opened keep their bytes.
+  void remove(std::u16string_view path);
   // Null when there is no such file. Writes through an opened file show here.
   Bytes* find(std::u16string_view path);
 

@@ -264,8 +264,9 @@ Status SparseExtent::eachGrainPiece(std::uint64_t sector, std::uint64_t count, V
   return success();
 }
 
-Status SparseExtent::read(std::uint64_t sector, std::uint64_t count, std::byte* out) {
-  // Allocated grains that follow each other in the file are read in one go.
+Status SparseExtent::read(std::uint64_t sector, std::uint64_t count, std::byte* out, const AbsentSectorReader& absent) {
+  // Allocated grains that follow each other in the file are read in one go,
+  // and so are runs of grains the extent does not hold.
   std::uint64_t runOffset = 0;
   std::byte* runOut = nullptr;
   std::size_t runBytes = 0;
@@ -275,10 +276,29 @@ Status SparseExtent::read(std::uint64_t sector, std::uint64_t count, std::byte* 
     runBytes = 0;
     return s;
   };
+  std::uint64_t absentSector = 0;
+  std::uint64_t absentCount = 0;
+  std::byte* absentOut = nullptr;
+  const auto flushAbsent = [&]() -> Status {
+    if (absentCount == 0) return success();
+    Status s = absent(absentSector, absentCount, absentOut);
+    absentCount = 0;
+    return s;
+  };
 
   const Status walked = eachGrainPiece(sector, count, [&](const GrainPiece& piece) -> Status {
     std::byte* const target = out;
     out += piece.bytes;
+    if (piece.entry == 0) {
+      const std::uint64_t pieceSector = piece.grain * header_.grainSize + piece.within;
+      if (absentCount == 0 || absentSector + absentCount != pieceSector) {
+        if (Status s = flushAbsent(); !s.ok()) return s;
+        absentSector = pieceSector;
+        absentOut = target;
+      }
+      absentCount += piece.sectors;
+      return success();
+    }
     if (isZeroEntry(piece.entry)) {
       std::memset(target, 0, piece.bytes);
       return success();
@@ -302,6 +322,7 @@ Status SparseExtent::read(std::uint64_t sector, std::uint64_t count, std::byte* 
     return success();
   });
   if (!walked.ok()) return walked;
+  if (Status s = flushAbsent(); !s.ok()) return s;
   return flush();
 }
 
@@ -402,7 +423,8 @@ bool SparseExtent::tableWritable(std::uint32_t tableSector) const {
          std::uint64_t{tableSector} * sectorSize + tableBytes_ <= header_.overhead * sectorSize;
 }
 
-Status SparseExtent::write(std::uint64_t sector, std::uint64_t count, const std::byte* data) {
+Status SparseExtent::write(std::uint64_t sector, std::uint64_t count, const std::byte* data,
+                           const AbsentSectorReader& absent) {
   if (compressed_) return failure(vixDiskErrorReadOnly, describeName(name_) + " is compressed and read-only");
   if (header_.overhead == 0 || header_.overhead > fileSize_ / sectorSize ||
       header_.descriptorOffset > header_.overhead || header_.descriptorSize > header_.overhead) {
@@ -411,19 +433,19 @@ Status SparseExtent::write(std::uint64_t sector, std::uint64_t count, const std:
   return eachGrainPiece(sector, count, [&](const GrainPiece& piece) -> Status {
     const std::byte* const source = data;
     data += piece.bytes;
-    if (isZeroEntry(piece.entry)) return allocateGrain(piece.grain, piece.within, piece.sectors, source);
+    if (isZeroEntry(piece.entry)) return allocateGrain(piece, source, absent);
     if (Status s = checkGrainSector(piece.entry, piece.grain); !s.ok()) return s;
     return writeExactly(*file_, piece.fileOffset(), std::span(source, piece.bytes), name_);
   });
 }
 
-// Appends the whole grain (the new data, zeros around it, since an
-// unallocated grain reads as zeros) and only then points the tables at it:
-// an interruption leaves an unreferenced grain, never a table entry pointing
-// at garbage. The redundant table is written before the primary one.
-Status SparseExtent::allocateGrain(std::uint64_t grain, std::uint64_t within, std::uint64_t count,
-                                   const std::byte* data) {
+// Appends the whole grain (the new data amid what the grain read before:
+// zeros, or a delta's parent's sectors) and only then points the tables at
+// it: an interruption leaves an unreferenced grain, never a table entry
+// pointing at garbage. The redundant table is written before the primary one.
+Status SparseExtent::allocateGrain(const GrainPiece& piece, const std::byte* data, const AbsentSectorReader& absent) {
   const std::string who = describeName(name_);
+  const std::uint64_t grain = piece.grain;
   const std::uint64_t tableIndex = grain / header_.entriesPerTable;
   const std::uint64_t slot = grain % header_.entriesPerTable;
   const std::uint32_t primaryTable = directory_[static_cast<std::size_t>(tableIndex)];
@@ -442,7 +464,14 @@ Status SparseExtent::allocateGrain(std::uint64_t grain, std::uint64_t within, st
   }
 
   std::vector<std::byte> buffer(static_cast<std::size_t>(grainBytes_));
-  std::memcpy(buffer.data() + within * sectorSize, data, static_cast<std::size_t>(count * sectorSize));
+  if (piece.entry == 0) {
+    // Sectors of the last grain past the capacity stay zeros.
+    const std::uint64_t first = grain * header_.grainSize;
+    if (Status s = absent(first, std::min(header_.grainSize, header_.capacity - first), buffer.data()); !s.ok()) {
+      return s;
+    }
+  }
+  std::memcpy(buffer.data() + piece.within * sectorSize, data, piece.bytes);
   if (Status s = writeExactly(*file_, newSector * sectorSize, buffer, name_); !s.ok()) return s;
   fileSize_ = newSector * sectorSize + grainBytes_;
 

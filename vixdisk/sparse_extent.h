@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -59,6 +60,11 @@ struct SparseHeader {
 // Decodes the fields; no checks beyond the length.
 SparseHeader decodeSparseHeader(std::span<const std::byte, sectorSize> bytes);
 
+// Fills sectors (numbered from the extent's start) whose grains the extent
+// does not hold: zeros for a disk of its own, the parent's data for a delta.
+// A grain marked zero is held (as zeros) and never asked for.
+using AbsentSectorReader = std::function<Status(std::uint64_t sector, std::uint64_t count, std::byte* out)>;
+
 class SparseExtent {
  public:
   struct Opened {
@@ -80,10 +86,11 @@ class SparseExtent {
   const std::u16string& name() const { return name_; }
 
   // Sectors relative to the extent; the range must lie inside capacity().
-  Status read(std::uint64_t sector, std::uint64_t count, std::byte* out);
+  Status read(std::uint64_t sector, std::uint64_t count, std::byte* out, const AbsentSectorReader& absent);
   // Overwrites allocated grains in place; an unallocated or zero grain gets a
-  // new grain at the end of the file, recorded in both grain tables.
-  Status write(std::uint64_t sector, std::uint64_t count, const std::byte* data);
+  // new grain at the end of the file, recorded in both grain tables. The new
+  // grain starts as the old one read: `absent`'s sectors, or zeros.
+  Status write(std::uint64_t sector, std::uint64_t count, const std::byte* data, const AbsentSectorReader& absent);
 
   // Swaps in the same file opened for writing.
   Status replaceFile(std::unique_ptr<ExtentFile> file);
@@ -117,7 +124,7 @@ class SparseExtent {
   Status eachGrainPiece(std::uint64_t sector, std::uint64_t count, Visit visit);
   Status decodedGrain(std::uint64_t grain, std::uint32_t entry, const std::byte** data);
   Status inflateGrain(std::span<const std::byte> input, std::span<std::byte> output, std::size_t& produced);
-  Status allocateGrain(std::uint64_t grain, std::uint64_t within, std::uint64_t count, const std::byte* data);
+  Status allocateGrain(const GrainPiece& piece, const std::byte* data, const AbsentSectorReader& absent);
 
   std::unique_ptr<ExtentFile> file_;
   std::u16string name_;

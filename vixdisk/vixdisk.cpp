@@ -9,6 +9,7 @@
 #include "vixdisk/vixdisk.h"
 
 #include <cstddef>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -117,6 +118,7 @@ const char* vixDiskErrorText(VixDiskError error) {
     case vixDiskErrorReadOnly: return "the virtual disk cannot be written";
     case vixDiskErrorOutOfRange: return "the sectors lie beyond the end of the virtual disk";
     case vixDiskErrorNoAccess: return "the sectors lie in an extent marked NOACCESS";
+    case vixDiskErrorParentMismatch: return "the parent disk changed after this delta disk was made";
     default: return "unknown error";
   }
 }
@@ -249,8 +251,18 @@ VixDiskError VixDiskLib_GetInfo(VixDiskHandle disk, VixDiskInfo** info) {
   const std::shared_ptr<OpenDisk> open = findDisk(disk, nullptr);
   if (!open) return fail(vixDiskErrorInvalidArgument, "GetInfo: unknown disk handle");
   std::lock_guard lock(open->mutex);
-  *info = new (std::nothrow) VixDiskInfo(open->disk->info());
-  if (*info == nullptr) return fail(vixDiskErrorOutOfMemory, "GetInfo: out of memory");
+  VixDiskInfo answer = open->disk->info();
+  const std::string& hint = open->disk->parentHint();
+  if (!hint.empty()) {
+    answer.parentHint = new (std::nothrow) char[hint.size() + 1];
+    if (answer.parentHint == nullptr) return fail(vixDiskErrorOutOfMemory, "GetInfo: out of memory");
+    std::memcpy(answer.parentHint, hint.c_str(), hint.size() + 1);
+  }
+  *info = new (std::nothrow) VixDiskInfo(answer);
+  if (*info == nullptr) {
+    delete[] answer.parentHint;
+    return fail(vixDiskErrorOutOfMemory, "GetInfo: out of memory");
+  }
   return finish(vixdisk::success());
 }
 

@@ -2,7 +2,8 @@
 // repair, write) VMware VMDK disks. They keep the names and the calling
 // pattern the program uses (init, connect, open, get info, read/write,
 // close, disconnect, exit), but everything behind them is ours, written from
-// the VMDK format: local files only, no delta-disk chains, no remote hosts.
+// the VMDK format: local files only, no remote hosts. A delta disk (a
+// snapshot) opens with its chain of parent disks and reads through it.
 //
 // Every call returns 0 on success. A failure's low 16 bits say what went
 // wrong (vixDiskError* below); the high 32 bits carry the system's error
@@ -30,10 +31,11 @@ inline constexpr VixDiskError vixDiskErrorRead = 7;             // the system fa
 inline constexpr VixDiskError vixDiskErrorWrite = 8;            // the system failed a write
 inline constexpr VixDiskError vixDiskErrorNotVmdk = 9;          // the file is neither a VMDK descriptor nor a sparse extent
 inline constexpr VixDiskError vixDiskErrorCorrupt = 10;         // metadata or a grain is damaged, or a file is too short
-inline constexpr VixDiskError vixDiskErrorNotSupported = 11;    // a valid VMDK feature we do not handle (delta disks, devices, ...)
+inline constexpr VixDiskError vixDiskErrorNotSupported = 11;    // a valid VMDK feature we do not handle (devices, ESX deltas, ...)
 inline constexpr VixDiskError vixDiskErrorReadOnly = 12;        // a write to a read-only disk, extent or compressed disk
 inline constexpr VixDiskError vixDiskErrorOutOfRange = 13;      // sectors beyond the disk's capacity
 inline constexpr VixDiskError vixDiskErrorNoAccess = 14;        // the sectors lie in a NOACCESS extent
+inline constexpr VixDiskError vixDiskErrorParentMismatch = 15;  // a delta's parent changed since the delta was made
 
 // The kind of failure: one of the vixDiskError* values (0 for success).
 constexpr VixDiskError vixDiskErrorCode(VixDiskError error) { return error & 0xFFFF; }
@@ -93,8 +95,8 @@ struct VixDiskInfo {
   VixDiskGeometry physicalGeometry;  // the descriptor's geometry, else derived from the capacity
   std::uint64_t capacity = 0;        // 512-byte sectors
   VixDiskAdapter adapterType = VixDiskAdapter::ide;
-  std::int32_t linkCount = 1;        // always 1: delta disks are not opened
-  char* parentHint = nullptr;        // always null, for the same reason
+  std::int32_t linkCount = 1;        // the disks of the chain: 1 for a base disk, 2 for a delta over it, ...
+  char* parentHint = nullptr;        // a delta's parent as its descriptor names it; null for a base disk
 };
 
 // majorVersion must be 1. The callbacks may be null; libraryFolder is ignored.
@@ -110,6 +112,12 @@ VixDiskError VixDiskLib_Disconnect(VixDiskConnection connection);
 // path: the descriptor file or a monolithic sparse file, as 8-bit text:
 // UTF-8 on posix; on Windows the ANSI code page (see vixDiskSetPathDecoder).
 // Extent files named by a descriptor must lie in the descriptor's own folder.
+// A delta disk's parents are opened read-only, each found through its
+// child's parentFileNameHint (relative to the child's folder, or absolute);
+// writes go to the delta alone. A missing parent fails with
+// vixDiskErrorFileNotFound, a parent changed since the delta was made with
+// vixDiskErrorParentMismatch, a chain that loops with vixDiskErrorCorrupt,
+// one deeper than 32 disks with vixDiskErrorNotSupported.
 VixDiskError VixDiskLib_Open(VixDiskConnection connection, const char* path, std::uint32_t flags,
                              VixDiskHandle* disk);
 VixDiskError VixDiskLib_Close(VixDiskHandle disk);

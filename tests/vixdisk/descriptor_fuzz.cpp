@@ -1,7 +1,9 @@
 // Fuzzes the descriptor parser: any text must parse or fail cleanly, and a
 // parse that succeeds must be self-consistent. The text is then opened as a
-// disk beside two small flat files ("a", "b"), read and written, so that the
-// extent layout built from hostile lines is exercised too.
+// disk beside two small flat files ("a", "b") and a base disk ("p.vmdk",
+// CID 2a, over "a") that a delta may name as its parent, read and written,
+// so that the extent layout and the parent chain built from hostile lines
+// are exercised too.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -32,6 +34,8 @@ void checkParse(std::string_view text) {
   }
   if (total != parsed.descriptor.totalSectors || total > maxDiskSectors) std::abort();
   if (parsed.descriptor.extents.size() > maxExtents) std::abort();
+  // ffffffff means "no parent" and must never be taken for a parent's id.
+  if (parsed.descriptor.parentContentId == 0xFFFFFFFFu) std::abort();
 }
 
 void exerciseDisk(const std::uint8_t* data, std::size_t size) {
@@ -41,6 +45,9 @@ void exerciseDisk(const std::uint8_t* data, std::size_t size) {
                                                     reinterpret_cast<const std::byte*>(data) + size));
   folder.put(u"f/a", std::vector<std::byte>(64 * 512, std::byte{0x61}));
   folder.put(u"f/b", std::vector<std::byte>(3 * 512, std::byte{0x62}));
+  const std::string_view base = "CID=0000002a\ncreateType=\"monolithicFlat\"\nRW 64 FLAT \"a\" 0\n";
+  folder.put(u"f/p.vmdk", std::vector<std::byte>(reinterpret_cast<const std::byte*>(base.data()),
+                                                 reinterpret_cast<const std::byte*>(base.data()) + base.size()));
   auto opened = VirtualDisk::open(folder, u"f/disk.vmdk", false);
   if (!opened.status.ok()) return;
   VirtualDisk& disk = *opened.disk;

@@ -2,6 +2,8 @@
 // text that is no descriptor, a damaged one, and one it will not open.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "vixdisk/descriptor.h"
 
 namespace orvicel::vixdisk {
@@ -35,7 +37,9 @@ TEST(Descriptor, ReadsExtentsAndDiskDatabase) {
   const Descriptor& d = parsed.descriptor;
   EXPECT_EQ(d.createType, "twoGbMaxExtentFlat");
   EXPECT_EQ(d.encoding, "UTF-8");
-  EXPECT_FALSE(d.hasParent);
+  EXPECT_EQ(d.contentId, 0x12345678u);
+  EXPECT_FALSE(d.parentContentId.has_value());
+  EXPECT_FALSE(d.hasParent());
   ASSERT_EQ(d.extents.size(), 4u);
   EXPECT_EQ(d.extents[0].fileName, "my disk-f001.vmdk");
   EXPECT_EQ(d.extents[0].sectors, 4192256u);
@@ -59,6 +63,34 @@ TEST(Descriptor, EmbeddedTextEndsAtTheFirstNul) {
   const ParsedDescriptor parsed = parseDescriptor(text);
   ASSERT_TRUE(parsed.status.ok()) << parsed.status.detail;
   EXPECT_EQ(parsed.descriptor.totalSectors, 8u);
+}
+
+// A delta disk names its parent by file name and by the content id it was
+// made over. Writers differ in padding the ids to eight digits and in case.
+TEST(Descriptor, ReadsADeltaDisksLinkToItsParent) {
+  struct Case {
+    const char* name;
+    std::string lines;
+    std::optional<std::uint32_t> contentId;
+    std::optional<std::uint32_t> parentContentId;
+    std::string hint;
+  };
+  for (const Case& c : {
+           Case{"both", "CID=4f52564e\nparentCID=4f52564c\nparentFileNameHint=\"base dir/base.vmdk\"\n", 0x4f52564e,
+                0x4f52564c, "base dir/base.vmdk"},
+           Case{"unpadded, upper case", "CID=F9C0732\nparentCID=ABC\n", 0x0f9c0732, 0xabc, ""},
+           Case{"hint only", "parentCID=ffffffff\nparentFileNameHint=\"C:\\VMs\\base.vmdk\"\n", std::nullopt,
+                std::nullopt, "C:\\VMs\\base.vmdk"},
+           Case{"malformed CID", "CID=4f52564g\nparentCID=FFFFFFFF\n", std::nullopt, std::nullopt, ""},
+       }) {
+    SCOPED_TRACE(c.name);
+    const ParsedDescriptor parsed = parseDescriptor("createType=\"monolithicSparse\"\n" + c.lines + "RW 8 SPARSE \"a\"\n");
+    ASSERT_TRUE(parsed.status.ok()) << parsed.status.detail;
+    EXPECT_EQ(parsed.descriptor.contentId, c.contentId);
+    EXPECT_EQ(parsed.descriptor.parentContentId, c.parentContentId);
+    EXPECT_EQ(parsed.descriptor.parentFileNameHint, c.hint);
+    EXPECT_EQ(parsed.descriptor.hasParent(), c.parentContentId.has_value() || !c.hint.empty());
+  }
 }
 
 struct Rejected {
@@ -96,10 +128,10 @@ INSTANTIATE_TEST_SUITE_P(
         Rejected{"EmptyName", head + "RW 8 FLAT \"\" 0\n", vixDiskErrorCorrupt},
         Rejected{"OffsetNotANumber", head + "RW 8 FLAT \"a\" -1\n", vixDiskErrorCorrupt},
         Rejected{"VersionNotANumber", head + "version=one\nRW 8 FLAT \"a\" 0\n", vixDiskErrorCorrupt},
+        Rejected{"ParentCidNotHex", head + "parentCID=0badf00g\nRW 8 FLAT \"a\" 0\n", vixDiskErrorCorrupt},
+        Rejected{"ParentCidTooLong", head + "parentCID=123456789\nRW 8 FLAT \"a\" 0\n", vixDiskErrorCorrupt},
+        Rejected{"ParentCidEmpty", head + "parentCID=\nRW 8 FLAT \"a\" 0\n", vixDiskErrorCorrupt},
         // Valid, but not opened here.
-        Rejected{"DeltaByParentCid", head + "parentCID=0badf00d\nRW 8 FLAT \"a\" 0\n", vixDiskErrorNotSupported},
-        Rejected{"DeltaByParentHint", head + "parentFileNameHint=\"base.vmdk\"\nRW 8 FLAT \"a\" 0\n",
-                 vixDiskErrorNotSupported},
         Rejected{"EsxDeltaType", "createType=\"vmfsSparse\"\nRW 8 VMFSSPARSE \"a\"\n", vixDiskErrorNotSupported},
         Rejected{"PhysicalDevice", "createType=\"fullDevice\"\nRW 8 FLAT \"a\" 0\n", vixDiskErrorNotSupported},
         Rejected{"RawDeviceMapping", head + "RW 8 VMFSRDM \"a\"\n", vixDiskErrorNotSupported},

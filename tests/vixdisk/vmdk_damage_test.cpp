@@ -125,9 +125,9 @@ const DamageCase damageCases[] = {
      vixDiskErrorNotSupported},
     {"EsxCowExtent", sparse, [](MemoryFolder& f) { set(fileOf(f, "monolithicSparse.vmdk"), 0, 0x44574F43, 4); return std::set<std::uint64_t>{}; },
      vixDiskErrorNotSupported},
-    {"EmbeddedDescriptorHasAParent", sparse,
+    {"EmbeddedDescriptorHasAParentButNoName", sparse,
      [](MemoryFolder& f) { replaceText(f, "monolithicSparse.vmdk", "parentCID=ffffffff", "parentCID=0badf00d"); return std::set<std::uint64_t>{}; },
-     vixDiskErrorNotSupported},
+     vixDiskErrorCorrupt},
     {"EmbeddedDescriptorOutsideTheFile", sparse, [](MemoryFolder& f) { set(fileOf(f, "monolithicSparse.vmdk"), 28, 1u << 30, 8); return std::set<std::uint64_t>{}; },
      vixDiskErrorCorrupt},
 

@@ -29,19 +29,12 @@ class EveryFormat : public ::testing::TestWithParam<Format> {
   void SetUp() override {
     raw_ = readFile(vmdkFixture(GetParam().raw));
     ASSERT_EQ(raw_.size(), patternSectors * 512);
-    ASSERT_EQ(VixDiskLib_Open(session_.connection(), openPath(vmdkFixture(GetParam().vmdk)).c_str(),
-                              vixDiskOpenUnbuffered, &disk_),
-              vixDiskOk)
-        << vixDiskLastFailureDetail();
-  }
-  void TearDown() override {
-    if (disk_ != nullptr) {
-      EXPECT_EQ(VixDiskLib_Close(disk_), vixDiskOk);
-    }
+    ASSERT_NE(disk_, nullptr);
   }
 
   VixSession session_;
-  VixDiskHandle disk_ = nullptr;
+  OpenedVixDisk opened_{session_.connection(), vmdkFixture(GetParam().vmdk), vixDiskOpenUnbuffered};
+  VixDiskHandle disk_ = opened_.handle();
   Bytes raw_;
 };
 
@@ -79,18 +72,7 @@ TEST_P(EveryFormat, EverySectorEqualsTheRawDisk) {
 }
 
 // Jumping around defeats any cache that serves the wrong grain or table.
-TEST_P(EveryFormat, RandomReadsEqualTheRawDisk) {
-  std::mt19937 random(20240611);
-  Bytes buffer;
-  for (int i = 0; i < 300; ++i) {
-    const std::uint64_t start = random() % patternSectors;
-    const std::uint64_t count = 1 + random() % std::min<std::uint64_t>(300, patternSectors - start);
-    buffer.assign(static_cast<std::size_t>(count * 512), std::byte{0xEE});
-    ASSERT_EQ(VixDiskLib_Read(disk_, start, count, reinterpret_cast<std::uint8_t*>(buffer.data())), vixDiskOk)
-        << start << "+" << count << ": " << vixDiskLastFailureDetail();
-    ASSERT_EQ(std::memcmp(buffer.data(), raw_.data() + start * 512, buffer.size()), 0) << start << "+" << count;
-  }
-}
+TEST_P(EveryFormat, RandomReadsEqualTheRawDisk) { expectRandomReadsMatch(disk_, raw_, 20240611); }
 
 TEST_P(EveryFormat, RangesBeyondTheCapacityFail) {
   std::vector<std::uint8_t> buffer(4 * 512);

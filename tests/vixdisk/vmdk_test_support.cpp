@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
+#include <random>
 
 #include "tests/support/test_paths.h"
 
@@ -53,6 +55,17 @@ VixSession::~VixSession() {
   VixDiskLib_Exit();
 }
 
+OpenedVixDisk::OpenedVixDisk(VixDiskConnection connection, const std::filesystem::path& path, std::uint32_t flags) {
+  const VixDiskError error = VixDiskLib_Open(connection, openPath(path).c_str(), flags, &handle_);
+  EXPECT_EQ(error, vixDiskOk) << path << ": " << vixDiskLastFailureDetail();
+}
+
+OpenedVixDisk::~OpenedVixDisk() {
+  if (handle_ != nullptr) {
+    EXPECT_EQ(VixDiskLib_Close(handle_), vixDiskOk);
+  }
+}
+
 Bytes readWholeDisk(VixDiskHandle disk, std::uint64_t capacity, std::uint64_t chunk) {
   Bytes bytes(static_cast<std::size_t>(capacity * 512));
   for (std::uint64_t sector = 0; sector < capacity; sector += chunk) {
@@ -66,6 +79,20 @@ Bytes readWholeDisk(VixDiskHandle disk, std::uint64_t capacity, std::uint64_t ch
     }
   }
   return bytes;
+}
+
+void expectRandomReadsMatch(VixDiskHandle disk, const Bytes& whole, std::uint32_t seed) {
+  const std::uint64_t sectors = whole.size() / 512;
+  std::mt19937 random(seed);
+  Bytes buffer;
+  for (int i = 0; i < 300; ++i) {
+    const std::uint64_t start = random() % sectors;
+    const std::uint64_t count = 1 + random() % std::min<std::uint64_t>(300, sectors - start);
+    buffer.assign(static_cast<std::size_t>(count * 512), std::byte{0xEE});
+    ASSERT_EQ(VixDiskLib_Read(disk, start, count, reinterpret_cast<std::uint8_t*>(buffer.data())), vixDiskOk)
+        << start << "+" << count << ": " << vixDiskLastFailureDetail();
+    ASSERT_EQ(std::memcmp(buffer.data(), whole.data() + start * 512, buffer.size()), 0) << start << "+" << count;
+  }
 }
 
 std::string firstDifference(const Bytes& actual, const Bytes& expected) {

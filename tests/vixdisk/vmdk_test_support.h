@@ -44,8 +44,29 @@ class VixSession {
   VixDiskConnection connection_ = nullptr;
 };
 
+// A disk opened through VixDiskLib_Open for the life of the object, and
+// closed (expecting success) with it. The handle is null when the open
+// failed; the failure is recorded with the layer's detail.
+class OpenedVixDisk {
+ public:
+  OpenedVixDisk(VixDiskConnection connection, const std::filesystem::path& path, std::uint32_t flags);
+  ~OpenedVixDisk();
+  OpenedVixDisk(const OpenedVixDisk&) = delete;
+  OpenedVixDisk& operator=(const OpenedVixDisk&) = delete;
+
+  VixDiskHandle handle() const { return handle_; }
+
+ private:
+  VixDiskHandle handle_ = nullptr;
+};
+
 // Reads the whole disk in pieces of `chunk` sectors; empty on failure.
 Bytes readWholeDisk(VixDiskHandle disk, std::uint64_t capacity, std::uint64_t chunk);
+
+// 300 reads of 1 to 300 sectors at random places, each compared with the
+// same bytes of `whole` (the disk's expected content): jumping around
+// defeats a cache that serves the wrong grain or table.
+void expectRandomReadsMatch(VixDiskHandle disk, const Bytes& whole, std::uint32_t seed);
 
 // The fixture's sector numbers are stamped into each data sector; this
 // names the first sector where two images differ, for readable failures.
