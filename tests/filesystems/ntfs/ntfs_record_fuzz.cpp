@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "disk/source_with_volume.h"
 #include "filesystems/ntfs/attribute_list.h"
 #include "filesystems/ntfs/attributes.h"
 #include "filesystems/ntfs/mft_record.h"
@@ -19,8 +20,11 @@ void require(bool condition) {
   if (!condition) __builtin_trap();
 }
 
+// A volume on a source with nothing open: a non-resident attribute list
+// is read through it and fails, as on an unreadable disk.
 orvicel::MountedVolume& volume() {
-  static orvicel::MountedVolume v;
+  static orvicel::SourceWithVolume disk;
+  static orvicel::MountedVolume& v = disk.volume;
   static const bool ready = [] {
     v.mftRecordBytes = 1024;
     v.mftRecordSectors = 2;
