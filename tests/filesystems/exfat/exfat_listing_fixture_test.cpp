@@ -47,7 +47,7 @@ void walk(const ExfatFolderRef& folder, const std::string& path, int depth, std:
   std::uint32_t index = 0;
   std::uint32_t size = 0;
   std::int32_t arrayBytes = 0;
-  auto handle = exfatFindFirst(testDisk().volume, folder, record, exfatModeFullChecks, index, size, arrayBytes, noDisplayFilter, {});
+  auto handle = exfatFindFirst(testDisk().volume, nullptr, folder, record, exfatModeFullChecks, index, size, arrayBytes, noDisplayFilter, {});
   ASSERT_NE(handle, nullptr) << path;
   if (!path.empty()) {
     ASSERT_EQ(record.kind, entryKindDotRecord) << path;

@@ -28,7 +28,7 @@ void walk(std::uint32_t folderId, int depth, std::set<std::uint32_t>& seen) {
   std::int32_t arrayBytes = 0;
   orvicel::MountedVolume& volume = orvicel::test::testDisk().volume;
   const orvicel::FatListMode mode = depth % 2 != 0 ? orvicel::fatModePathWalk : orvicel::fatModeFullChecks;
-  auto handle = orvicel::fatFindFirst(volume, folderId, record, mode, index, size, arrayBytes, -1, {});
+  auto handle = orvicel::fatFindFirst(volume, nullptr, folderId, record, mode, index, size, arrayBytes, -1, {});
   if (!handle) return;
   std::vector<orvicel::ScanEntry> folders;
   int steps = 0;
