@@ -82,7 +82,7 @@ class ChainSaver {
   // Reads `count` clusters from `cluster` on and passes on the part that
   // belongs to the file. False ends the file.
   bool passOn(std::uint64_t cluster, std::uint32_t count) {
-    if (savingStopRequested()) {
+    if (savingStopRequested(to_)) {
       outcome_.end = SaveEnd::stopped;
       return false;
     }
@@ -126,7 +126,7 @@ class ChainSaver {
 
 }  // namespace
 
-SaveOutcome saveFatChainFile(MountedVolume& volume, std::optional<std::u16string_view> outputPath, ScanEntry& entry,
+SaveOutcome saveFatChainFile(MountedVolume& volume, std::optional<RecoveryOutput> output, ScanEntry& entry,
                              std::vector<std::byte>* memory, bool searchMode) {
   const ActivityScope activity{ActivityId::saveFatChainFile};
   const FsKind kind = volume.fsKind;
@@ -136,7 +136,7 @@ SaveOutcome saveFatChainFile(MountedVolume& volume, std::optional<std::u16string
     savingEvents().notSaved(entry);
     return {.end = SaveEnd::notSaved};
   }
-  return saveEntryData(volume, outputPath, entry, memory, searchMode, entryDataSize(entry, kind),
+  return saveEntryData(volume, output, entry, memory, searchMode, entryDataSize(entry, kind),
                        [&](const ChunkDestination& to, std::uint64_t size) {
                          return ChainSaver(volume, *access, entry, size, to).run();
                        });

@@ -18,7 +18,7 @@ SaveOutcome CarvedFileData::saveRawFile(OutputFile& output, ScanEntry& entry, st
   return reportNotSaved(entry);
 }
 
-SaveOutcome NtfsFileData::saveNtfsFile(MountedVolume&, std::optional<std::u16string_view>, ScanEntry& entry, std::vector<std::byte>*,
+SaveOutcome NtfsFileData::saveNtfsFile(MountedVolume&, std::optional<RecoveryOutput>, ScanEntry& entry, std::vector<std::byte>*,
                                        bool) {
   return reportNotSaved(entry);
 }

@@ -12,6 +12,7 @@
 
 #include "disk/mounted_volume.h"
 #include "filesystems/filedata/output_file.h"
+#include "filesystems/filedata/recovery_hooks.h"
 #include "filesystems/filedata/save_outcome.h"
 #include "filesystems/store/scan_entry.h"
 
@@ -33,7 +34,7 @@ class NtfsFileData {
  public:
   virtual ~NtfsFileData() = default;
   // As saveFatChainFile, for an NTFS entry.
-  virtual SaveOutcome saveNtfsFile(MountedVolume& volume, std::optional<std::u16string_view> outputPath, ScanEntry& entry,
+  virtual SaveOutcome saveNtfsFile(MountedVolume& volume, std::optional<RecoveryOutput> output, ScanEntry& entry,
                                    std::vector<std::byte>* memory, bool searchMode);
   // The bytes [offset, offset + length) of an NTFS entry, cut at its size;
   // empty when none can be read.

@@ -45,12 +45,11 @@ void TreeRecovery::recover(const WalkedEntry& walked, JsonLine& line) {
     return;
   }
   ScanEntry record = walked.record;
-  recoveryRun().madeName.clear();
-  const std::u16string_view path(output);
-  const SaveOutcome outcome = volume_.fsKind == FsKind::ntfs
-                                  ? ntfsFileData().saveNtfsFile(volume_, path, record, nullptr, false)
-                                  : saveFatChainFile(volume_, path, record, nullptr, false);
-  const std::u16string& made = recoveryRun().madeName;
+  run_.madeName.clear();
+  const RecoveryOutput to{run_, output};
+  const SaveOutcome outcome = volume_.fsKind == FsKind::ntfs ? ntfsFileData().saveNtfsFile(volume_, to, record, nullptr, false)
+                                                             : saveFatChainFile(volume_, to, record, nullptr, false);
+  const std::u16string& made = run_.madeName;
   line.flag("recovered", outcome.end == SaveEnd::complete)
       .text("output", made.empty() ? output : made)
       .number("bytes", outcome.bytesPassed)

@@ -1,12 +1,13 @@
 // Recovers walked entries into a folder that mirrors the volume's tree:
 // folders are made as they are met, files are saved by the program's own
 // savers (which number a name that is taken, so a deleted file beside a
-// live one of the same name keeps both).
+// live one of the same name keeps both). The object is one recovery run.
 #pragma once
 
 #include <string>
 
 #include "disk/mounted_volume.h"
+#include "filesystems/filedata/recovery_hooks.h"
 #include "tests/driver/json_line.h"
 #include "tests/driver/volume_walk.h"
 
@@ -26,6 +27,7 @@ class TreeRecovery {
   std::u16string outputPathOf(std::u16string_view volumePath) const;
 
   std::u16string outputFolder_;
+  RecoveryRun run_;
 };
 
 }  // namespace orvicel::test

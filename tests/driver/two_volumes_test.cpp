@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
+#include <optional>
 #include <map>
 #include <memory>
 #include <string>
@@ -30,8 +32,16 @@
 namespace orvicel::test {
 namespace {
 
-// What one thread found: the SHA-256 of each file it recovered, by path.
-using Recovered = std::map<std::string, std::string>;
+// What one walk of a volume recovered, by path: the SHA-256 of each file
+// saved into memory and of the output file its recovery run made, and the
+// bytes that run counted as written.
+struct Recovered {
+  std::map<std::string, std::string> inMemory;
+  std::map<std::string, std::string> inFiles;
+  double bytesCounted = 0;
+  std::uint64_t bytesSaved = 0;
+  friend bool operator==(const Recovered&, const Recovered&) = default;
+};
 
 struct OpenedImage {
   explicit OpenedImage(const std::string& fixture) : name(fixture) {
@@ -48,22 +58,33 @@ struct OpenedImage {
     return std::make_unique<FatFolderReader>(disk.volume, exploration.lists);
   }
 
-  SaveOutcome saveToMemory(ScanEntry& record, std::vector<std::byte>& memory) {
-    if (disk.volume.fsKind == FsKind::ntfs) return ntfsFileData().saveNtfsFile(disk.volume, std::nullopt, record, &memory, false);
-    return saveFatChainFile(disk.volume, std::nullopt, record, &memory, false);
+  // Into memory with no output, else into a file of the run's.
+  SaveOutcome save(ScanEntry& record, std::optional<RecoveryOutput> output, std::vector<std::byte>* memory) {
+    if (disk.volume.fsKind == FsKind::ntfs) return ntfsFileData().saveNtfsFile(disk.volume, output, record, memory, false);
+    return saveFatChainFile(disk.volume, output, record, memory, false);
   }
 
-  // Lists the whole volume and recovers each live file into memory.
-  Recovered walkAndRecover() {
+  // Lists the whole volume and recovers each live file into memory and,
+  // through a recovery run of this walk's own, into an output file.
+  Recovered walkAndRecover(int round) {
     Recovered recovered;
+    RecoveryRun run;
+    const ScratchFolder output("two-volumes-" + name + "-" + std::to_string(round));
+    std::size_t saved = 0;
     std::unique_ptr<FolderReader> folders = reader();
     walkVolume(*folders, [&](const WalkedEntry& walked) {
       if (walked.folder || isDeleted(disk.volume, walked.record)) return;
+      const std::string path = platform::utf16ToUtf8(walked.path);
       ScanEntry record = walked.record;
       std::vector<std::byte> memory;
-      if (saveToMemory(record, memory).end != SaveEnd::complete) return;
-      recovered[platform::utf16ToUtf8(walked.path)] = sha256Hex(memory);
+      if (save(record, std::nullopt, &memory).end != SaveEnd::complete) return;
+      recovered.inMemory[path] = sha256Hex(memory);
+      const std::filesystem::path file = output / (std::to_string(++saved) + ".bin");
+      if (save(record, RecoveryOutput{run, toUtf16(file)}, nullptr).end != SaveEnd::complete) return;
+      recovered.inFiles[path] = sha256OfFile(file.string());
+      recovered.bytesSaved += memory.size();
     });
+    recovered.bytesCounted = run.bytesWritten;
     return recovered;
   }
 
@@ -83,7 +104,7 @@ class TwoVolumesTest : public ::testing::Test {
 // holds nothing to recover), so NTFS lists none.
 bool listedBy(FsKind kind, const TruthRow& row) { return kind != FsKind::ntfs || row.size != 0; }
 
-void expectEveryLiveFile(const OpenedImage& image, const Recovered& recovered) {
+void expectEveryLiveFile(const OpenedImage& image, const std::map<std::string, std::string>& recovered) {
   const std::string& fixture = image.name;
   std::size_t checked = 0;
   for (const TruthRow& row : truthRows(fixture)) {
@@ -113,7 +134,7 @@ TEST_F(TwoVolumesTest, ThreeImagesAreListedAndRecoveredSideBySideFromThreeThread
   auto run = [&](OpenedImage& image, std::vector<Recovered>& found) {
     ++ready;
     while (ready.load() < images.size()) std::this_thread::yield();
-    for (int round = 0; round < rounds; ++round) found.push_back(image.walkAndRecover());
+    for (int round = 0; round < rounds; ++round) found.push_back(image.walkAndRecover(round));
   };
   std::vector<std::thread> threads;
   for (std::size_t i = 0; i < images.size(); ++i) threads.emplace_back(run, std::ref(*images[i]), std::ref(results[i]));
@@ -122,7 +143,10 @@ TEST_F(TwoVolumesTest, ThreeImagesAreListedAndRecoveredSideBySideFromThreeThread
   for (std::size_t i = 0; i < images.size(); ++i) {
     const OpenedImage& image = *images[i];
     ASSERT_EQ(results[i].size(), static_cast<std::size_t>(rounds)) << image.name;
-    expectEveryLiveFile(image, results[i].front());
+    expectEveryLiveFile(image, results[i].front().inMemory);
+    EXPECT_EQ(results[i].front().inFiles, results[i].front().inMemory) << image.name;
+    // The run counted the bytes of its own files, not those of the others.
+    EXPECT_EQ(results[i].front().bytesCounted, static_cast<double>(results[i].front().bytesSaved)) << image.name;
     for (int round = 1; round < rounds; ++round) EXPECT_EQ(results[i][round], results[i].front()) << image.name << " round " << round;
     // Each volume kept its own geometry and source throughout.
     EXPECT_EQ(image.disk.volume.source, &image.disk.source) << image.name;
