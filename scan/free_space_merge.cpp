@@ -81,7 +81,9 @@ void markFindsAlreadyListed(std::vector<ScanEntry>& finds, ResultLists& lists, s
 
 }  // namespace
 
-std::uint64_t mergeFreeSpaceMftEntries(ResultLists& lists, ScanControl& control, MergeEvents* events) {
+std::uint64_t mergeFreeSpaceMftEntries(Exploration& exploration, MergeEvents* events) {
+  ResultLists& lists = exploration.lists;
+  ScanControl& control = exploration.control;
   const ActivityScope activity{ActivityId::mergeFreeSpaceMftEntries};
   std::vector<ScanEntry> finds;
   {
@@ -99,7 +101,7 @@ std::uint64_t mergeFreeSpaceMftEntries(ResultLists& lists, ScanControl& control,
     control.pendingMftFinds = 0;
     if (!appended || finds.empty()) return 0;
     const std::lock_guard guard(lists.entryListLock);
-    currentNtfsFolderIndex(lists);
+    exploration.ntfsFolders.caughtUp();
   }
   if (events != nullptr) events->entriesMerged();
   return finds.size();

@@ -3,8 +3,7 @@
 // record the MFT pass already listed.
 #pragma once
 
-#include "filesystems/store/result_lists.h"
-#include "scan/scan_control.h"
+#include "scan/exploration.h"
 
 namespace orvicel {
 
@@ -20,11 +19,12 @@ class MergeEvents {
 // Two finds are the same record when their numbers, names (ignoring case)
 // and attributes are equal and either both are folders or their sizes and
 // change times are equal. Duplicates get status 244 and are dropped; the
-// others are appended (counted in mftEntryCount and lostCount) and the
-// parent index brought up to date. The MftFreeSpaceList is then empty
+// others are appended to the exploration's EntryList (counted in its
+// control's mftEntryCount and lostCount) and its parent index brought up to
+// date. The MftFreeSpaceList is then empty
 // again. Runs on the NTFS scan thread, the only one that fills that list,
 // and holds resultsWalkLock from the reading of the finds to the list's
 // reset. Returns the records appended.
-std::uint64_t mergeFreeSpaceMftEntries(ResultLists& lists, ScanControl& control, MergeEvents* events);
+std::uint64_t mergeFreeSpaceMftEntries(Exploration& exploration, MergeEvents* events);
 
 }  // namespace orvicel

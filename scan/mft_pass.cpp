@@ -98,9 +98,13 @@ bool usableGeometry(const MountedVolume& volume) {
 
 class MftPass {
  public:
-  MftPass(const MountedVolume& volume, ResultLists& lists, ScanControl& control, MftPassEvents& events)
-      : volume_(volume), lists_(lists), control_(control), events_(events),
-        parser_(volume, &lists.mftExtensionRecordList), status_(events) {}
+  MftPass(const MountedVolume& volume, Exploration& exploration, MftPassEvents& events)
+      : volume_(volume),
+        lists_(exploration.lists),
+        folders_(exploration.ntfsFolders),
+        control_(exploration.control),
+        events_(events),
+        parser_(volume, &lists_.mftExtensionRecordList), status_(events) {}
 
   MftPassEnd run(const MftPassOptions& options) {
     const std::vector<RunExtent> extents = readableMftExtents(volume_);
@@ -149,12 +153,13 @@ class MftPass {
     // Indexed chunk by chunk, while the records just appended are still in
     // the cache: a pass over the whole list afterwards reads it all again.
     const std::lock_guard guard(lists_.entryListLock);
-    currentNtfsFolderIndex(lists_);
+    folders_.caughtUp();
     return end;
   }
 
   const MountedVolume& volume_;
   ResultLists& lists_;
+  NtfsFolderIndex& folders_;
   ScanControl& control_;
   MftPassEvents& events_;
   MftRecordParser parser_;
@@ -173,14 +178,14 @@ void resetForMftPass(ScanControl& control) {
   control.mftExploreNow = false;
 }
 
-MftPassEnd readMftPass(const MountedVolume& volume, ResultLists& lists, ScanControl& control, MftPassEvents& events,
+MftPassEnd readMftPass(const MountedVolume& volume, Exploration& exploration, MftPassEvents& events,
                        const MftPassOptions& options) {
   const ActivityScope activity{ActivityId::readMftThread};
-  MftPass pass(volume, lists, control, events);
+  MftPass pass(volume, exploration, events);
   const MftPassEnd end = pass.run(options);
   if (end != MftPassEnd::aborted) {
-    const std::lock_guard guard(lists.entryListLock);
-    currentNtfsFolderIndex(lists);
+    const std::lock_guard guard(exploration.lists.entryListLock);
+    exploration.ntfsFolders.caughtUp();
   }
   events.passEnded(end);
   return end;

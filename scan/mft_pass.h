@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "disk/mounted_volume.h"
-#include "filesystems/store/result_lists.h"
+#include "scan/exploration.h"
 #include "scan/scan_control.h"
 
 namespace orvicel {
@@ -54,8 +54,9 @@ void resetForMftPass(ScanControl& control);
 // EntryList (taking resultsWalkLock then entryListLock per chunk),
 // counting mftEntryCount and, for deleted entries whose clusters were
 // judged (status up to 100), lostCount. The runs end at the first sparse
-// run or run at LCN 0. Ends with the parent index of the EntryList built.
-MftPassEnd readMftPass(const MountedVolume& volume, ResultLists& lists, ScanControl& control, MftPassEvents& events,
+// run or run at LCN 0. Ends with the exploration's parent index of the
+// EntryList built; its control carries Skip, Abort and the counters.
+MftPassEnd readMftPass(const MountedVolume& volume, Exploration& exploration, MftPassEvents& events,
                        const MftPassOptions& options = {});
 
 // "Sector: 1 234 567": the status line of the window, from its label.

@@ -1,5 +1,5 @@
 // The flags and counters that the scans, the MFT pass and their windows
-// share. Windows set the flags (Skip, Abort); workers poll them between
+// share; one per exploration (scan/exploration.h). Windows set the flags (Skip, Abort); workers poll them between
 // steps and keep the counters, which windows read for their texts.
 #pragma once
 
@@ -22,8 +22,5 @@ struct ScanControl {
   // Deleted entries found (the "Lost files" count).
   std::atomic<std::uint64_t> lostCount{0};
 };
-
-// The process's scan control.
-ScanControl& scanControl();
 
 }  // namespace orvicel

@@ -32,7 +32,7 @@ Listed listOnce(const ExfatFolderRef& folder) {
   Listed listed;
   std::int32_t arrayBytes = 0;
   auto handle =
-      exfatFindFirst(test::testDisk().volume, folder, record, exfatModeFullChecks, index, listed.folderBytes, arrayBytes, noDisplayFilter, {});
+      exfatFindFirst(test::testDisk().volume, nullptr, folder, record, exfatModeFullChecks, index, listed.folderBytes, arrayBytes, noDisplayFilter, {});
   if (!handle) return listed;
   listed.records = 1;
   while (exfatFindNext(*handle, record, exfatModeFullChecks, index) == 1) ++listed.records;
@@ -46,7 +46,7 @@ std::unique_ptr<ExfatFolderRef> firstFolderOfRoot() {
   std::uint32_t index = 0;
   std::uint32_t size = 0;
   std::int32_t arrayBytes = 0;
-  auto handle = exfatFindFirst(test::testDisk().volume, exfatFolderById(test::testDisk().volume.rootCluster), record, exfatModeFullChecks, index, size,
+  auto handle = exfatFindFirst(test::testDisk().volume, nullptr, exfatFolderById(test::testDisk().volume.rootCluster), record, exfatModeFullChecks, index, size,
                                arrayBytes, noDisplayFilter, {});
   std::unique_ptr<ExfatFolderRef> folder;
   while (handle && !folder) {

@@ -84,6 +84,7 @@ void recoverContiguousFile(benchmark::State& state) {
 
   Clock::duration copying{};
   Clock::duration recovering{};
+  RecoveryRun recovery;
   for (auto _ : state) {
     std::filesystem::remove(output);
     const auto copyStart = Clock::now();
@@ -91,7 +92,7 @@ void recoverContiguousFile(benchmark::State& state) {
     copying += Clock::now() - copyStart;
     std::filesystem::remove(output);
     const auto recoveryStart = Clock::now();
-    const bool recovered = saveFatChainFile(test::testDisk().volume, output.u16string(), entry, nullptr, false).end == SaveEnd::complete;
+    const bool recovered = saveFatChainFile(test::testDisk().volume, RecoveryOutput{recovery, output.u16string()}, entry, nullptr, false).end == SaveEnd::complete;
     recovering += Clock::now() - recoveryStart;
     if (!recovered) {
       state.SkipWithError("the recovery failed");

@@ -65,7 +65,7 @@ class ExfatFolderLinks final : public FolderLinks {
     std::uint32_t index = 0;
     std::uint32_t size = 0;
     std::int32_t arrayBytes = 0;
-    auto handle = exfatFindFirst(volume_, at.folder, record, exfatModeFoldersOnly, index, size, arrayBytes, noDisplayFilter, {});
+    auto handle = exfatFindFirst(volume_, nullptr, at.folder, record, exfatModeFoldersOnly, index, size, arrayBytes, noDisplayFilter, {});
     if (!handle) return;
     handle->common.noFilter = 1;
     do {

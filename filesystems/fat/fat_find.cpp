@@ -88,14 +88,14 @@ int nextDiskRecord(DirHandle& handle, ScanEntry& out, FatListMode mode, std::uin
 
 }  // namespace
 
-std::unique_ptr<DirHandle> fatFindFirst(MountedVolume& volume, std::uint32_t folderId, ScanEntry& out, FatListMode mode, std::uint32_t& index,
+std::unique_ptr<DirHandle> fatFindFirst(MountedVolume& volume, ResultLists* lists, std::uint32_t folderId, ScanEntry& out, FatListMode mode, std::uint32_t& index,
                                         std::uint32_t& size, std::int32_t& arrayBytes, std::int32_t filterFlags,
                                         std::u16string_view mask) {
   const ActivityScope activity{ActivityId::fatFindFirst};
   out.status = entryStatusUnparsed;
   index = 0;
   if (const auto cluster = rebuildSubfolderCluster(folderId)) folderId = *cluster;
-  if (isListFolder(folderId)) return openListFolder(volume, folderId, out, size, arrayBytes, filterFlags, mask);
+  if (isListFolder(folderId)) return openListFolder(volume, lists, folderId, out, size, arrayBytes, filterFlags, mask);
 
   auto handle = std::make_unique<DirHandle>();
   handle->volume = &volume;

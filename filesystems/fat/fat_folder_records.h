@@ -1,4 +1,4 @@
-// Looking through one FAT folder's records for the first that satisfies a
+// Looking through one on-disk FAT folder's records for the first that satisfies a
 // test, with every record returned (no display filter).
 #pragma once
 

@@ -86,7 +86,7 @@ class ChainSaver {
   // Reads `count` clusters from `cluster` on and passes on the part that
   // belongs to the file. False ends the file.
   bool passOn(std::uint64_t cluster, std::uint32_t count) {
-    if (savingStopRequested()) {
+    if (savingStopRequested(to_)) {
       outcome_.end = SaveEnd::stopped;
       return false;
     }
@@ -138,7 +138,7 @@ std::uint64_t volumeDataBytes(const MountedVolume& volume) {
   return volume.bytesPerCluster != 0 && clusters > most / volume.bytesPerCluster ? most : clusters * volume.bytesPerCluster;
 }
 
-SaveOutcome saveFatChainFile(MountedVolume& volume, std::optional<std::u16string_view> outputPath, ScanEntry& entry,
+SaveOutcome saveFatChainFile(MountedVolume& volume, std::optional<RecoveryOutput> output, ScanEntry& entry,
                              std::vector<std::byte>* memory, bool searchMode) {
   const ActivityScope activity{ActivityId::saveFatChainFile};
   const FsKind kind = volume.fsKind;
@@ -152,7 +152,7 @@ SaveOutcome saveFatChainFile(MountedVolume& volume, std::optional<std::u16string
   // came from: no file holds more than its data clusters.
   const std::uint64_t size = entryDataSize(entry, kind);
   const std::uint64_t readable = std::min(size, volumeDataBytes(volume));
-  SaveOutcome outcome = saveEntryData(volume, outputPath, entry, memory, searchMode, readable,
+  SaveOutcome outcome = saveEntryData(volume, output, entry, memory, searchMode, readable,
                                       [&](const ChunkDestination& to, std::uint64_t wanted) {
                                         return ChainSaver(volume, *access, entry, wanted, to).run();
                                       });

@@ -9,13 +9,15 @@
 #include <vector>
 
 #include "disk/mounted_volume.h"
+#include "filesystems/filedata/recovery_hooks.h"
 #include "filesystems/filedata/save_outcome.h"
 #include "filesystems/store/scan_entry.h"
 
 namespace orvicel {
 
 // Reads the entry's data and passes it on in chunks through the installed
-// ChunkWriter: with a path, into the file createRecoveredFile makes there;
+// ChunkWriter: with an output of a recovery run, into the file
+// createRecoveredFile makes at its path;
 // else, with `memory`, into a new buffer of the file's size placed there;
 // else, in search mode, to the content matcher. Existing files follow
 // their chain, deleted FAT files are read contiguously from their first
@@ -30,7 +32,7 @@ namespace orvicel {
 // entries go to CarvedFileData::saveRawFile. Safe on several threads at
 // once for memory and search outputs; file outputs belong to the recovery
 // worker.
-SaveOutcome saveFatChainFile(MountedVolume& volume, std::optional<std::u16string_view> outputPath, ScanEntry& entry,
+SaveOutcome saveFatChainFile(MountedVolume& volume, std::optional<RecoveryOutput> output, ScanEntry& entry,
                              std::vector<std::byte>* memory, bool searchMode);
 
 // The bytes of all the volume's data clusters: the most one file can hold.

@@ -23,30 +23,31 @@ void showCurrentFile(std::u16string_view path) {
 
 }  // namespace
 
-SaveOutcome saveEntryData(const MountedVolume& volume, std::optional<std::u16string_view> outputPath, ScanEntry& entry,
+SaveOutcome saveEntryData(const MountedVolume& volume, std::optional<RecoveryOutput> output, ScanEntry& entry,
                           std::vector<std::byte>* memory, bool searchMode, std::uint64_t size, const DataPass& pass) {
   const ContentMatcher& matcher = contentMatcher();
   if (searchMode && matcher.active()) size = std::min(size, matcher.perFileByteLimit().value_or(size));
 
   ChunkWriter& writer = chunkWriter();
   ChunkDestination to{.searchMode = searchMode};
-  OutputFile output;
-  if (outputPath) {
-    RecoveryRun& run = recoveryRun();
-    output = createRecoveredFile(volume, *outputPath, run.madeName, entry);
-    if (!output.isOpen()) {
-      writer.fileNotCreated(size);
+  OutputFile file;
+  if (output) {
+    RecoveryRun& run = output->run;
+    file = createRecoveredFile(volume, *output, entry);
+    if (!file.isOpen()) {
+      writer.fileNotCreated(run, size);
       return {.end = SaveEnd::notCreated};
     }
-    showCurrentFile(run.madeName.empty() ? *outputPath : std::u16string_view(run.madeName));
-    to.file = &output;
+    showCurrentFile(run.madeName.empty() ? output->path : std::u16string_view(run.madeName));
+    to.file = &file;
+    to.run = &run;
   }
   if (entry.kind == entryKindCarved) {
-    return carvedFileData().saveRawFile(output, entry, outputPath ? nullptr : memory, searchMode);
+    return carvedFileData().saveRawFile(file, entry, output ? nullptr : memory, searchMode);
   }
 
   std::optional<MemoryCursor> cursor;
-  if (!outputPath && memory != nullptr) {
+  if (!output && memory != nullptr) {
     if (!allocateExactly(*memory, size)) return {.end = SaveEnd::outOfMemory};
     cursor.emplace(*memory);
     to.memory = &*cursor;
@@ -54,14 +55,14 @@ SaveOutcome saveEntryData(const MountedVolume& volume, std::optional<std::u16str
   writer.beginFile(to);
   SaveOutcome outcome = pass(to, size);
   writer.endFile(to, size);
-  if (!output.finish() && outcome.end == SaveEnd::complete) outcome.end = SaveEnd::writerEnded;
+  if (!file.finish() && outcome.end == SaveEnd::complete) outcome.end = SaveEnd::writerEnded;
   if (outcome.end == SaveEnd::dataEnded && cursor) memory->resize(static_cast<std::size_t>(outcome.bytesPassed));
   return outcome;
 }
 
-bool savingStopRequested() {
+bool savingStopRequested(const ChunkDestination& to) {
   const ContentMatcher& matcher = contentMatcher();
-  return recoveryRun().abortSaving.load() || (matcher.active() && matcher.stopRequested());
+  return (to.run != nullptr && to.run->abortSaving.load()) || (matcher.active() && matcher.stopRequested());
 }
 
 }  // namespace orvicel

@@ -20,18 +20,18 @@ namespace orvicel {
 // `to`; the outcome tells how far it came.
 using DataPass = std::function<SaveOutcome(const ChunkDestination& to, std::uint64_t size)>;
 
-// With a path, createRecoveredFile makes the output file (a file it cannot
-// make is skipped and counted as written); else, with `memory`, a new
+// With an output of a recovery run, createRecoveredFile makes the output
+// file (a file it cannot make is skipped and counted as written in the run); else, with `memory`, a new
 // buffer of `size` bytes is placed there; else, in search mode, the data
 // goes to the content matcher, cut to its per-file limit. Carved entries
 // then go to CarvedFileData::saveRawFile; others to `pass`. The output file
 // is finished afterwards; a buffer whose data ended early (dataEnded) is
 // cut to the bytes passed.
-SaveOutcome saveEntryData(const MountedVolume& volume, std::optional<std::u16string_view> outputPath, ScanEntry& entry,
+SaveOutcome saveEntryData(const MountedVolume& volume, std::optional<RecoveryOutput> output, ScanEntry& entry,
                           std::vector<std::byte>* memory, bool searchMode, std::uint64_t size, const DataPass& pass);
 
-// Whether the current file is to end at once: the recovery was aborted or
-// the running content search was stopped.
-bool savingStopRequested();
+// Whether the file going to `to` is to end at once: the recovery run it
+// belongs to was aborted or the running content search was stopped.
+bool savingStopRequested(const ChunkDestination& to);
 
 }  // namespace orvicel

@@ -1,10 +1,16 @@
 #include "filesystems/filedata/other_file_data.h"
 
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+
 #include "filesystems/filedata/recovery_hooks.h"
 #include "filesystems/filedata/seam_slot.h"
 
 namespace orvicel {
 namespace {
+
+std::atomic<NtfsFileData*> wiredNtfsFileData{nullptr};
 
 SaveOutcome reportNotSaved(const ScanEntry& entry) {
   savingEvents().notSaved(entry);
@@ -18,14 +24,18 @@ SaveOutcome CarvedFileData::saveRawFile(OutputFile& output, ScanEntry& entry, st
   return reportNotSaved(entry);
 }
 
-SaveOutcome NtfsFileData::saveNtfsFile(MountedVolume&, std::optional<std::u16string_view>, ScanEntry& entry, std::vector<std::byte>*,
-                                       bool) {
-  return reportNotSaved(entry);
-}
 
 CarvedFileData* setCarvedFileData(CarvedFileData* data) { return seamSlot<CarvedFileData>().install(data); }
 CarvedFileData& carvedFileData() { return seamSlot<CarvedFileData>().get(); }
-NtfsFileData* setNtfsFileData(NtfsFileData* data) { return seamSlot<NtfsFileData>().install(data); }
-NtfsFileData& ntfsFileData() { return seamSlot<NtfsFileData>().get(); }
+NtfsFileData* setNtfsFileData(NtfsFileData* data) { return wiredNtfsFileData.exchange(data); }
+
+NtfsFileData& ntfsFileData() {
+  NtfsFileData* const data = wiredNtfsFileData.load();
+  if (data == nullptr) {
+    std::fputs("orvicel: NTFS data read with no NTFS file data wired (app/startup/program_wiring)\n", stderr);
+    std::abort();
+  }
+  return *data;
+}
 
 }  // namespace orvicel

@@ -1,7 +1,8 @@
 // The data of entries that other readers own: carved files (whose data the
-// carving layer saves) and NTFS files (the NTFS data reader). Each reader
-// installs itself; until it does, such an entry reads as nothing and its
-// saving is reported as not done.
+// carving layer saves; until it does, such an entry reads as nothing and
+// its saving is reported as not done) and NTFS files (the NTFS data
+// reader, which the composition root wires: a read of NTFS data with
+// nothing wired ends the program with a message).
 #pragma once
 
 #include <cstdint>
@@ -12,6 +13,7 @@
 
 #include "disk/mounted_volume.h"
 #include "filesystems/filedata/output_file.h"
+#include "filesystems/filedata/recovery_hooks.h"
 #include "filesystems/filedata/save_outcome.h"
 #include "filesystems/store/scan_entry.h"
 
@@ -33,19 +35,19 @@ class NtfsFileData {
  public:
   virtual ~NtfsFileData() = default;
   // As saveFatChainFile, for an NTFS entry.
-  virtual SaveOutcome saveNtfsFile(MountedVolume& volume, std::optional<std::u16string_view> outputPath, ScanEntry& entry,
-                                   std::vector<std::byte>* memory, bool searchMode);
+  virtual SaveOutcome saveNtfsFile(MountedVolume& volume, std::optional<RecoveryOutput> output, ScanEntry& entry,
+                                   std::vector<std::byte>* memory, bool searchMode) = 0;
   // The bytes [offset, offset + length) of an NTFS entry, cut at its size;
   // empty when none can be read.
-  virtual std::vector<std::byte> readNtfsFileToMemory(MountedVolume& /*volume*/, const ScanEntry& /*entry*/, std::uint64_t /*offset*/,
-                                                      std::uint64_t /*length*/, std::span<std::byte> /*work*/) {
-    return {};
-  }
+  virtual std::vector<std::byte> readNtfsFileToMemory(MountedVolume& volume, const ScanEntry& entry, std::uint64_t offset,
+                                                      std::uint64_t length, std::span<std::byte> work) = 0;
 };
 
-// Install (null: the default); each returns the one replaced.
+// Install (null: the default); returns the one replaced.
 CarvedFileData* setCarvedFileData(CarvedFileData* data);
 CarvedFileData& carvedFileData();
+// Wire (null: unwire); returns the one replaced. ntfsFileData() with none
+// wired reports the missing wiring on stderr and ends the program.
 NtfsFileData* setNtfsFileData(NtfsFileData* data);
 NtfsFileData& ntfsFileData();
 

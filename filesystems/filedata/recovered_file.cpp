@@ -65,15 +65,15 @@ std::optional<platform::File> createUnderFreeName(const std::u16string& path, st
 
 }  // namespace
 
-OutputFile createRecoveredFile(const MountedVolume& volume, std::u16string_view outputPath, std::u16string& madeName, const ScanEntry& entry) {
+OutputFile createRecoveredFile(const MountedVolume& volume, const RecoveryOutput& output, const ScanEntry& entry) {
   const ActivityScope activity{ActivityId::createRecoveredFile};
-  madeName.clear();
+  RecoveryRun& run = output.run;
+  run.madeName.clear();
   const FsKind kind = volume.fsKind;
-  RecoveryRun& run = recoveryRun();
   if (run.options.joinMode && run.joinFile.isOpen()) return OutputFile::partOf(run.joinFile);
 
-  auto file = createUnderFreeName(withSafeFileName(outputPath), attributesOf(entry, kind),
-                                  run.options.blockDuplicates, madeName);
+  auto file = createUnderFreeName(withSafeFileName(output.path), attributesOf(entry, kind),
+                                  run.options.blockDuplicates, run.madeName);
   if (run.options.joinMode) {
     // The first file made becomes the join file; the files of the other
     // entries are appended to it.

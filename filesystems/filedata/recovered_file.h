@@ -7,6 +7,7 @@
 
 #include "disk/mounted_volume.h"
 #include "filesystems/filedata/output_file.h"
+#include "filesystems/filedata/recovery_hooks.h"
 #include "filesystems/store/scan_entry.h"
 
 namespace orvicel {
@@ -15,15 +16,16 @@ namespace orvicel {
 // system, archive (not the volume-label, folder or device bits).
 inline constexpr std::uint8_t settableDosAttributes = 0x27;
 
-// Creates the output file for `entry` at `outputPath`. The path's last
+// Creates the output file for `entry` at `output.path`. The path's last
 // component is made safe with sanitizeFileName first; the folders before it
 // are the recovery's own. An existing file is never replaced: when the
-// name is taken (and the recovery does not block duplicates), the names
+// name is taken (and the run does not block duplicates), the names
 // numbered [001] to [101] are tried in turn ("photo.jpg" -> "photo[001].jpg"),
-// and the one made is left in `madeName` (cleared otherwise). In join mode
-// the output is the join file (created from the first file). The file gets
+// and the one made is left in the run's madeName (cleared otherwise). In
+// the run's join mode the output is its join file (created from the first
+// file). The file gets
 // the entry's attributes (masked to settableDosAttributes) and, when
 // finished, its time (entry_times.h). None when the file is skipped.
-OutputFile createRecoveredFile(const MountedVolume& volume, std::u16string_view outputPath, std::u16string& madeName, const ScanEntry& entry);
+OutputFile createRecoveredFile(const MountedVolume& volume, const RecoveryOutput& output, const ScanEntry& entry);
 
 }  // namespace orvicel

@@ -12,8 +12,7 @@ std::uint32_t percentOf(std::uint64_t done, std::uint64_t total) {
 }
 
 // Counts a written chunk for the saving dialog's bars.
-void countWritten(std::uint64_t bytes, std::uint64_t fileSize) {
-  RecoveryRun& run = recoveryRun();
+void countWritten(RecoveryRun& run, std::uint64_t bytes, std::uint64_t fileSize) {
   run.currentFileDone += bytes;
   run.bytesWritten += static_cast<double>(bytes);
   const std::uint32_t percent = percentOf(run.currentFileDone, fileSize);
@@ -25,16 +24,10 @@ void countWritten(std::uint64_t bytes, std::uint64_t fileSize) {
 
 }  // namespace
 
-RecoveryRun& recoveryRun() {
-  static RecoveryRun run;
-  return run;
-}
-
 void ChunkWriter::beginFile(const ChunkDestination& to) {
   if (to.file != nullptr) {
-    RecoveryRun& run = recoveryRun();
-    run.currentFileDone = 0;
-    run.currentFilePercent = 0;
+    to.run->currentFileDone = 0;
+    to.run->currentFilePercent = 0;
   } else if (to.memory == nullptr && to.searchMode) {
     contentMatcher().restartFile();
   }
@@ -43,8 +36,8 @@ void ChunkWriter::beginFile(const ChunkDestination& to) {
 bool ChunkWriter::writeRecoveredChunk(const ChunkDestination& to, std::span<const std::byte> chunk,
                                       std::uint64_t fileSize) {
   if (to.file != nullptr) {
-    if (recoveryRun().skipCurrentFile.load() || !to.file->write(chunk)) return false;
-    countWritten(chunk.size(), fileSize);
+    if (to.run->skipCurrentFile.load() || !to.file->write(chunk)) return false;
+    countWritten(*to.run, chunk.size(), fileSize);
     return true;
   }
   if (to.memory != nullptr) return to.memory->write(chunk);
@@ -54,7 +47,7 @@ bool ChunkWriter::writeRecoveredChunk(const ChunkDestination& to, std::span<cons
 
 bool ChunkWriter::restartFile(const ChunkDestination& to) {
   if (to.file != nullptr) {
-    RecoveryRun& run = recoveryRun();
+    RecoveryRun& run = *to.run;
     run.bytesWritten -= static_cast<double>(run.currentFileDone);
     run.currentFileDone = 0;
     run.currentFilePercent = 0;
@@ -71,13 +64,15 @@ bool ChunkWriter::restartFile(const ChunkDestination& to) {
 
 void ChunkWriter::endFile(const ChunkDestination& to, std::uint64_t fileSize) {
   if (to.file == nullptr) return;
-  RecoveryRun& run = recoveryRun();
+  RecoveryRun& run = *to.run;
   if (run.skipCurrentFile.exchange(false) && fileSize > run.currentFileDone) {
     run.bytesWritten += static_cast<double>(fileSize - run.currentFileDone);
   }
 }
 
-void ChunkWriter::fileNotCreated(std::uint64_t fileSize) { recoveryRun().bytesWritten += static_cast<double>(fileSize); }
+void ChunkWriter::fileNotCreated(RecoveryRun& run, std::uint64_t fileSize) {
+  run.bytesWritten += static_cast<double>(fileSize);
+}
 
 ChunkWriter* setChunkWriter(ChunkWriter* writer) { return seamSlot<ChunkWriter>().install(writer); }
 ChunkWriter& chunkWriter() { return seamSlot<ChunkWriter>().get(); }

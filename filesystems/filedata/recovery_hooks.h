@@ -1,6 +1,8 @@
 // What the file savers share with the recovery that drives them: its
 // options, the join file, the progress counters and the stop requests
-// (RecoveryRun); the writer every chunk goes through (ChunkWriter); and
+// (RecoveryRun, one per recovery, owned by whoever runs it and handed to
+// the savers with each output file); the writer every chunk goes through
+// (ChunkWriter); and
 // what the saving dialog is told (SavingEvents). The recovery installs its
 // writer and events; until it does, the default writer puts chunks into
 // the output file, the memory buffer or the content matcher, and nothing
@@ -24,9 +26,9 @@ struct RecoveryOptions {
   bool blockDuplicates = false;  // a taken output name skips the file instead of numbering it
 };
 
-// The state of the running recovery. Only the recovery worker touches the
+// The state of one recovery run. Only the recovery worker touches the
 // options, the join file and the counters (savers touch them only when they
-// write to an output file); the flags are set from the windows.
+// write to an output file of the run); the flags are set from the windows.
 struct RecoveryRun {
   RecoveryOptions options;
   // In join mode: the file every recovered file is appended to, open once
@@ -41,12 +43,18 @@ struct RecoveryRun {
   std::atomic<bool> skipCurrentFile{false};
 };
 
-RecoveryRun& recoveryRun();
+// An output file of a recovery run: the path it is made at and the run
+// whose options, join file, counters and stop requests it follows.
+struct RecoveryOutput {
+  RecoveryRun& run;
+  std::u16string_view path;
+};
 
-// Where the chunks of the current file go: the output file, else the
-// memory buffer, else (search mode) the content matcher.
+// Where the chunks of the current file go: the output file (of `run`),
+// else the memory buffer, else (search mode) the content matcher.
 struct ChunkDestination {
   OutputFile* file = nullptr;
+  RecoveryRun* run = nullptr;  // set with file
   MemoryCursor* memory = nullptr;
   bool searchMode = false;
 };
@@ -72,9 +80,9 @@ class ChunkWriter {
   // The file ends. A file the user skipped still counts whole for the
   // overall progress.
   virtual void endFile(const ChunkDestination& to, std::uint64_t fileSize);
-  // A file whose output could not be created counts as written, so that the
-  // overall progress still reaches its end.
-  virtual void fileNotCreated(std::uint64_t fileSize);
+  // A file whose output could not be created counts as written in its run,
+  // so that the overall progress still reaches its end.
+  virtual void fileNotCreated(RecoveryRun& run, std::uint64_t fileSize);
 };
 
 class SavingEvents {

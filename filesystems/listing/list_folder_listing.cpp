@@ -46,12 +46,12 @@ std::uint32_t recordCount(ResultLists* lists, std::uint32_t folderId) {
 
 }  // namespace
 
-std::unique_ptr<DirHandle> openListFolder(MountedVolume& volume, std::uint32_t folderId, ScanEntry& out, std::uint32_t& size,
+std::unique_ptr<DirHandle> openListFolder(MountedVolume& volume, ResultLists* lists, std::uint32_t folderId, ScanEntry& out, std::uint32_t& size,
                                           std::int32_t& arrayBytes, std::int32_t filterFlags,
                                           std::u16string_view mask) {
   auto handle = std::make_unique<DirHandle>();
   handle->volume = &volume;
-  handle->lists = currentResultLists();
+  handle->lists = lists;
   handle->folderId = folderId;
   handle->recordFromList = 1;
   handle->filterFlags = filterFlags;

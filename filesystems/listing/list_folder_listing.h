@@ -1,8 +1,8 @@
 // Listing the result lists as folders: Lost files (the EntryList), RAW
 // files and RAW files of one extension (the RawList) and Rebuild (the
 // RebuildList, built first). Every reader's find-first / find-next uses
-// these for the virtual folders; they read the current result lists
-// (listing_context.h).
+// these for the virtual folders; they read the result lists of the
+// exploration they are handed.
 //
 // The first record is the folder's "." record, returned unfiltered. Each
 // find-next step takes rawListLock or entryListLock for itself (Rebuild is
@@ -23,9 +23,10 @@
 
 namespace orvicel {
 
-// Opens a list folder (isListFolder(folderId)): out := its "." record,
-// size := records + 1, arrayBytes := size x 68. The mask is the handle's.
-std::unique_ptr<DirHandle> openListFolder(MountedVolume& volume, std::uint32_t folderId, ScanEntry& out, std::uint32_t& size,
+// Opens a list folder (isListFolder(folderId)) of `lists` (null: no
+// exploration, the folder is empty): out := its "." record, size :=
+// records + 1, arrayBytes := size x 68. The mask is the handle's.
+std::unique_ptr<DirHandle> openListFolder(MountedVolume& volume, ResultLists* lists, std::uint32_t folderId, ScanEntry& out, std::uint32_t& size,
                                           std::int32_t& arrayBytes, std::int32_t filterFlags, std::u16string_view mask);
 
 // The display filter of the reader that lists the folder.

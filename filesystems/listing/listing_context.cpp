@@ -5,15 +5,11 @@
 namespace orvicel {
 namespace {
 
-std::atomic<ResultLists*> lists{nullptr};
 std::atomic<bool> listing{false};
 std::atomic<std::uint32_t> volumeText{0};
 std::atomic<RebuildProgress*> progress{nullptr};
 
 }  // namespace
-
-ResultLists* setCurrentResultLists(ResultLists* replacement) { return lists.exchange(replacement); }
-ResultLists* currentResultLists() { return lists.load(); }
 
 void setExplorerListing(bool on) { listing.store(on); }
 bool explorerListing() { return listing.load(); }

@@ -1,5 +1,5 @@
-// What the folder listings read of the exploration around them: its result
-// lists, the explorer's listing flag, the volume's display text (named by
+// What the folder listings read of the explorer around them (the result
+// lists they are handed): the explorer's listing flag, the volume's display text (named by
 // the "." record of the list folders) and where a Rebuild build reports its
 // progress. Set by the explorer (and by tests) while no listing runs.
 #pragma once
@@ -7,14 +7,8 @@
 #include <cstdint>
 
 #include "filesystems/store/rebuild_list.h"
-#include "filesystems/store/result_lists.h"
 
 namespace orvicel {
-
-// The result lists of the current exploration; null when none exists.
-// Returns the one replaced.
-ResultLists* setCurrentResultLists(ResultLists* lists);
-ResultLists* currentResultLists();
 
 // On while the explorer's folder listing runs; off while a search builds its
 // results. Deleted FAT entries get a computed status only while it is on.

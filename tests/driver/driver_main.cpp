@@ -30,6 +30,7 @@
 #include "filesystems/ntfs/data/ntfs_file_data.h"
 #include "filesystems/readers/file_system_readers.h"
 #include "filesystems/store/result_lists.h"
+#include "scan/exploration.h"
 #include "platform/utf.h"
 #include "tests/driver/entry_report.h"
 #include "tests/driver/exfat_folder_reader.h"
@@ -92,33 +93,13 @@ std::optional<Arguments> parseArguments(int argc, char** argv) {
   return arguments;
 }
 
-std::unique_ptr<FolderReader> readerForMountedVolume(MountedVolume& volume) {
+std::unique_ptr<FolderReader> readerForMountedVolume(MountedVolume& volume, Exploration& exploration) {
   const FsKind kind = volume.fsKind;
-  if (isFatChainKind(kind)) return std::make_unique<FatFolderReader>(volume);
-  if (kind == FsKind::exfat) return std::make_unique<ExfatFolderReader>(volume);
-  if (kind == FsKind::ntfs) return std::make_unique<NtfsFolderReader>();
+  if (isFatChainKind(kind)) return std::make_unique<FatFolderReader>(volume, exploration.lists);
+  if (kind == FsKind::exfat) return std::make_unique<ExfatFolderReader>(volume, exploration.lists);
+  if (kind == FsKind::ntfs) return std::make_unique<NtfsFolderReader>(exploration.ntfsFolders);
   return nullptr;
 }
-
-// The result lists of one exploration, current while it lasts. Making and
-// freeing them is done under the walk lock, as the explorer does.
-class Exploration {
- public:
-  Exploration() {
-    const std::lock_guard walking(lists.resultsWalkLock);
-    createResultLists(lists);
-    setCurrentResultLists(&lists);
-  }
-  ~Exploration() {
-    const std::lock_guard walking(lists.resultsWalkLock);
-    setCurrentResultLists(nullptr);
-    freeResultLists(lists);
-  }
-  Exploration(const Exploration&) = delete;
-  Exploration& operator=(const Exploration&) = delete;
-
-  ResultLists lists;
-};
 
 void walkAndReport(MountedVolume& volume, FolderReader& reader, ResultLists& lists, const Arguments& arguments) {
   // Listings may open the result lists' folders, so a walk holds their
@@ -149,12 +130,12 @@ int run(const Arguments& arguments) {
   const bool mounted = mountVolume(volume, -1, 0, MountLoad::tables, platform::utf8ToUtf16(arguments.image),
                                    arguments.startSector, arguments.sectorCount, false, &target, FsKind::detect) == 1 &&
                        target.fsKind != FsKind::unrecognised;
-  std::unique_ptr<FolderReader> reader = mounted ? readerForMountedVolume(volume) : nullptr;
   int result = 1;
   {
     Exploration exploration;
+    std::unique_ptr<FolderReader> reader = mounted ? readerForMountedVolume(volume, exploration) : nullptr;
     // NTFS folders are listed from what the MFT pass read, as the explorer's are.
-    if (reader && volume.fsKind == FsKind::ntfs && !NtfsFolderReader::readMft(volume, exploration.lists)) {
+    if (reader && volume.fsKind == FsKind::ntfs && !NtfsFolderReader::readMft(volume, exploration)) {
       reader = nullptr;
     }
     std::fputs(volumeLine(volume, mounted, reader != nullptr).c_str(), stdout);

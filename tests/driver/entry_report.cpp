@@ -30,13 +30,6 @@ std::string_view mftRecordSourceName(MftRecordSource source) {
   return "none";
 }
 
-// NTFS records keep other values where FAT keeps the deleted byte: an NTFS
-// record is live when its FILE record was in use.
-bool isDeleted(const MountedVolume& volume, const ScanEntry& record) {
-  if (volume.fsKind == FsKind::ntfs) return record.status != entryStatusExisting;
-  return record.deleted != 0;
-}
-
 // The geometry the mount settled on, under the names the fixture scripts use
 // in a truth file's header, so that a check can hold the two side by side.
 void addGeometry(JsonLine& line, const MountedVolume& volume) {
@@ -62,6 +55,13 @@ void addGeometry(JsonLine& line, const MountedVolume& volume) {
 }
 
 }  // namespace
+
+// NTFS records keep other values where FAT keeps the deleted byte: an NTFS
+// record is live when its FILE record was in use.
+bool isDeleted(const MountedVolume& volume, const ScanEntry& record) {
+  if (volume.fsKind == FsKind::ntfs) return record.status != entryStatusExisting;
+  return record.deleted != 0;
+}
 
 std::string volumeLine(const MountedVolume& volume, bool mounted, bool listable) {
   JsonLine line;

@@ -10,6 +10,10 @@
 
 namespace orvicel::test {
 
+// Whether the record is of a deleted entry, as the volume's file system
+// marks it.
+bool isDeleted(const MountedVolume& volume, const ScanEntry& record);
+
 // {"volume":"fat16","mounted":true,"listed":true,"sector_size":...,"cluster_size":...,
 //  "last_cluster":...} and, by file system, the rest of its geometry (FAT:
 //  total_sectors, fat_bytes, data_start_sector; exFAT: total_sectors,

@@ -4,13 +4,15 @@
 
 #include "disk/mounted_volume.h"
 #include "filesystems/exfat/exfat_find.h"
+#include "filesystems/store/result_lists.h"
 #include "tests/driver/volume_walk.h"
 
 namespace orvicel::test {
 
 class ExfatFolderReader final : public FolderReader {
  public:
-  explicit ExfatFolderReader(MountedVolume& volume) : volume_(volume) {}
+  // The list folders list `lists`, the exploration's result lists.
+  ExfatFolderReader(MountedVolume& volume, ResultLists& lists) : volume_(volume), lists_(lists) {}
   void listFolder(const ScanEntry* folder, const Found& found) override;
   void listVirtualFolder(VirtualFolderId folder, const Found& found) override;
   std::uint64_t folderKey(const ScanEntry& folder) const override { return folder.firstCluster.get(); }
@@ -19,6 +21,7 @@ class ExfatFolderReader final : public FolderReader {
   void listFolderRef(const ExfatFolderRef& ref, const Found& found);
 
   MountedVolume& volume_;
+  ResultLists& lists_;
 };
 
 }  // namespace orvicel::test

@@ -3,13 +3,15 @@
 #pragma once
 
 #include "disk/mounted_volume.h"
+#include "filesystems/store/result_lists.h"
 #include "tests/driver/volume_walk.h"
 
 namespace orvicel::test {
 
 class FatFolderReader final : public FolderReader {
  public:
-  explicit FatFolderReader(MountedVolume& volume) : volume_(volume) {}
+  // The list folders list `lists`, the exploration's result lists.
+  FatFolderReader(MountedVolume& volume, ResultLists& lists) : volume_(volume), lists_(lists) {}
   void listFolder(const ScanEntry* folder, const Found& found) override;
   void listVirtualFolder(VirtualFolderId folder, const Found& found) override;
   std::uint64_t folderKey(const ScanEntry& folder) const override { return folder.firstCluster.get(); }
@@ -18,6 +20,7 @@ class FatFolderReader final : public FolderReader {
   void listFolderId(std::uint32_t folderId, const Found& found);
 
   MountedVolume& volume_;
+  ResultLists& lists_;
 };
 
 }  // namespace orvicel::test

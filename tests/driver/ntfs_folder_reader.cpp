@@ -3,19 +3,16 @@
 #include "filesystems/listing/display_filter_flags.h"
 #include "filesystems/ntfs/folders/ntfs_find.h"
 #include "filesystems/ntfs/folders/ntfs_folder_ids.h"
-#include "filesystems/ntfs/folders/ntfs_folder_index.h"
 #include "filesystems/store/scan_entry_codes.h"
 #include "filesystems/store/scan_entry_fields.h"
 #include "scan/mft_pass.h"
-#include "scan/scan_control.h"
 
 namespace orvicel::test {
 
-bool NtfsFolderReader::readMft(const MountedVolume& volume, ResultLists& lists) {
-  resetNtfsFolderIndex();
-  resetForMftPass(scanControl());
+bool NtfsFolderReader::readMft(const MountedVolume& volume, Exploration& exploration) {
+  resetForMftPass(exploration.control);
   MftPassEvents quiet;
-  const MftPassEnd end = readMftPass(volume, lists, scanControl(), quiet);
+  const MftPassEnd end = readMftPass(volume, exploration, quiet);
   return end == MftPassEnd::completed;
 }
 
@@ -36,7 +33,7 @@ void NtfsFolderReader::listRecord(const ScanEntry& folder, const Found& found) {
   std::uint32_t index = 0;
   std::uint32_t count = 0;
   std::unique_ptr<NtfsDirHandle> handle =
-      ntfsFindFirst(folder, record, index, count, noDisplayFilter, {}, false);
+      ntfsFindFirst(folders_, folder, record, index, count, noDisplayFilter, {}, false);
   if (!handle) return;
   do {
     const std::u16string_view name = handle->currentName;

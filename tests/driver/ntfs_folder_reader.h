@@ -4,22 +4,27 @@
 #pragma once
 
 #include "disk/mounted_volume.h"
-#include "filesystems/store/result_lists.h"
+#include "filesystems/ntfs/folders/ntfs_folder_index.h"
+#include "scan/exploration.h"
 #include "tests/driver/volume_walk.h"
 
 namespace orvicel::test {
 
 class NtfsFolderReader final : public FolderReader {
  public:
-  // Runs the MFT pass into the lists; false when nothing could be read.
-  static bool readMft(const MountedVolume& volume, ResultLists& lists);
+  // Lists the folders of the exploration whose parent index `folders` is.
+  explicit NtfsFolderReader(NtfsFolderIndex& folders) : folders_(folders) {}
+
+  // Runs the MFT pass into the exploration; false when nothing could be read.
+  static bool readMft(const MountedVolume& volume, Exploration& exploration);
 
   void listFolder(const ScanEntry* folder, const Found& found) override;
   void listVirtualFolder(VirtualFolderId folder, const Found& found) override;
   std::uint64_t folderKey(const ScanEntry& folder) const override { return folder.mftRecord.get(); }
 
  private:
-  static void listRecord(const ScanEntry& folder, const Found& found);
+  void listRecord(const ScanEntry& folder, const Found& found);
+  NtfsFolderIndex& folders_;
 };
 
 }  // namespace orvicel::test

@@ -44,17 +44,17 @@ void TreeRecovery::recover(const WalkedEntry& walked, JsonLine& line) {
     line.flag("recovered", !writing || platform::createFolderTree(output).ok());
     return;
   }
-  std::optional<std::u16string_view> path;
+  // Without an output folder the savers read and count, and write nothing.
+  std::optional<RecoveryOutput> to;
   if (writing) {
     (void)platform::createFolderTree(output.substr(0, output.rfind(u'/')));
-    path = output;
+    to.emplace(RecoveryOutput{run_, output});
   }
   ScanEntry record = walked.record;
-  recoveryRun().madeName.clear();
-  const SaveOutcome outcome = volume_.fsKind == FsKind::ntfs
-                                  ? ntfsFileData().saveNtfsFile(volume_, path, record, nullptr, false)
-                                  : saveFatChainFile(volume_, path, record, nullptr, false);
-  const std::u16string& made = recoveryRun().madeName;
+  run_.madeName.clear();
+  const SaveOutcome outcome = volume_.fsKind == FsKind::ntfs ? ntfsFileData().saveNtfsFile(volume_, to, record, nullptr, false)
+                                                             : saveFatChainFile(volume_, to, record, nullptr, false);
+  const std::u16string& made = run_.madeName;
   // A file whose every byte was unreadable is zeros, not a recovery; one
   // whose data ended before its size is reported as cut short.
   const bool whollyUnreadable = outcome.bytesPassed != 0 && outcome.unreadableBytes == outcome.bytesPassed;

@@ -4,11 +4,13 @@
 // live one of the same name keeps both). Without an output folder the
 // files are read through the savers all the same and their bytes counted,
 // but nothing is written (the damage check reads thousands of volumes).
+// The object is one recovery run.
 #pragma once
 
 #include <string>
 
 #include "disk/mounted_volume.h"
+#include "filesystems/filedata/recovery_hooks.h"
 #include "tests/driver/json_line.h"
 #include "tests/driver/volume_walk.h"
 
@@ -29,6 +31,7 @@ class TreeRecovery {
   std::u16string outputPathOf(std::u16string_view volumePath) const;
 
   std::u16string outputFolder_;
+  RecoveryRun run_;
 };
 
 }  // namespace orvicel::test

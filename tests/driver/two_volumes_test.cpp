@@ -1,12 +1,16 @@
-// Two volumes of two different images open in one process at once: each
-// is listed and its files' data recovered on a thread of its own, the two
-// walks running side by side, and every live file of each comes back
-// byte-exact. Nothing the readers keep may belong to the other volume.
+// Volumes of different images open in one process at once, each explored
+// on its own: each is listed and its files' data recovered on a thread of
+// its own, the walks running side by side, and every live file of each
+// comes back byte-exact. Nothing the readers keep may belong to another
+// volume, nor an exploration's lists and indexes to another exploration.
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
+#include <optional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -15,9 +19,13 @@
 #include "disk/mount.h"
 #include "disk/source_with_volume.h"
 #include "filesystems/filedata/chain_saver.h"
+#include "filesystems/ntfs/data/ntfs_file_data.h"
 #include "platform/utf.h"
+#include "scan/exploration.h"
+#include "tests/driver/entry_report.h"
 #include "tests/driver/exfat_folder_reader.h"
 #include "tests/driver/fat_folder_reader.h"
+#include "tests/driver/ntfs_folder_reader.h"
 #include "tests/support/sha256.h"
 #include "tests/support/test_paths.h"
 #include "tests/support/truth_rows.h"
@@ -25,37 +33,68 @@
 namespace orvicel::test {
 namespace {
 
-// What one thread found: the SHA-256 of each file it recovered, by path.
-using Recovered = std::map<std::string, std::string>;
+// What one walk of a volume recovered, by path: the SHA-256 of each file
+// saved into memory and of the output file its recovery run made, and the
+// bytes that run counted as written.
+struct Recovered {
+  std::map<std::string, std::string> inMemory;
+  std::map<std::string, std::string> inFiles;
+  double bytesCounted = 0;
+  std::uint64_t bytesSaved = 0;
+  friend bool operator==(const Recovered&, const Recovered&) = default;
+};
 
 struct OpenedImage {
   explicit OpenedImage(const std::string& fixture) : name(fixture) {
     mounted = disk.source.allocSectorBuffers() == 1 &&
               mountVolume(disk.volume, -1, 0, MountLoad::tables, toUtf16(fixtureImage(fixture)), 0, noSector, false,
                           nullptr, FsKind::detect) == 1;
+    // NTFS folders are listed from what the MFT pass read into the exploration.
+    if (mounted && disk.volume.fsKind == FsKind::ntfs) mounted = NtfsFolderReader::readMft(disk.volume, exploration);
   }
 
   std::unique_ptr<FolderReader> reader() {
-    if (disk.volume.fsKind == FsKind::exfat) return std::make_unique<ExfatFolderReader>(disk.volume);
-    return std::make_unique<FatFolderReader>(disk.volume);
+    if (disk.volume.fsKind == FsKind::ntfs) return std::make_unique<NtfsFolderReader>(exploration.ntfsFolders);
+    if (disk.volume.fsKind == FsKind::exfat) return std::make_unique<ExfatFolderReader>(disk.volume, exploration.lists);
+    return std::make_unique<FatFolderReader>(disk.volume, exploration.lists);
   }
 
-  // Lists the whole volume and recovers each live file into memory.
-  Recovered walkAndRecover() {
+  // Into memory with no output, else into a file of the run's.
+  SaveOutcome save(ScanEntry& record, std::optional<RecoveryOutput> output, std::vector<std::byte>* memory) {
+    if (disk.volume.fsKind == FsKind::ntfs) return ntfsFileData().saveNtfsFile(disk.volume, output, record, memory, false);
+    return saveFatChainFile(disk.volume, output, record, memory, false);
+  }
+
+  // Lists the whole volume and recovers each live file into memory and,
+  // through a recovery run of this walk's own, into an output file.
+  Recovered walkAndRecover(int round) {
     Recovered recovered;
+    RecoveryRun run;
+    const ScratchFolder output("two-volumes-" + name + "-" + std::to_string(round));
+    std::size_t saved = 0;
     std::unique_ptr<FolderReader> folders = reader();
+    // The walk opens the exploration's list folders too (Lost files,
+    // Rebuild), so it holds their walk lock as the explorer does.
+    const std::lock_guard walking(exploration.lists.resultsWalkLock);
     walkVolume(*folders, [&](const WalkedEntry& walked) {
-      if (walked.folder || walked.record.deleted != 0) return;
+      if (walked.folder || isDeleted(disk.volume, walked.record)) return;
+      const std::string path = platform::utf16ToUtf8(walked.path);
       ScanEntry record = walked.record;
       std::vector<std::byte> memory;
-      if (saveFatChainFile(disk.volume, std::nullopt, record, &memory, false).end != SaveEnd::complete) return;
-      recovered[platform::utf16ToUtf8(walked.path)] = sha256Hex(memory);
+      if (save(record, std::nullopt, &memory).end != SaveEnd::complete) return;
+      recovered.inMemory[path] = sha256Hex(memory);
+      const std::filesystem::path file = output / (std::to_string(++saved) + ".bin");
+      if (save(record, RecoveryOutput{run, toUtf16(file)}, nullptr).end != SaveEnd::complete) return;
+      recovered.inFiles[path] = sha256OfFile(file.string());
+      recovered.bytesSaved += memory.size();
     });
+    recovered.bytesCounted = run.bytesWritten;
     return recovered;
   }
 
   std::string name;
   SourceWithVolume disk;
+  Exploration exploration;
   bool mounted = false;
 };
 
@@ -65,10 +104,15 @@ class TwoVolumesTest : public ::testing::Test {
   ProgramWiring wiring_;
 };
 
-void expectEveryLiveFile(const std::string& fixture, const Recovered& recovered) {
+// The MFT pass keeps no record of an empty file on NTFS (its FILE record
+// holds nothing to recover), so NTFS lists none.
+bool listedBy(FsKind kind, const TruthRow& row) { return kind != FsKind::ntfs || row.size != 0; }
+
+void expectEveryLiveFile(const OpenedImage& image, const std::map<std::string, std::string>& recovered) {
+  const std::string& fixture = image.name;
   std::size_t checked = 0;
   for (const TruthRow& row : truthRows(fixture)) {
-    if (row.deleted || !row.hasContent()) continue;
+    if (row.deleted || !row.hasContent() || !listedBy(image.disk.volume.fsKind, row)) continue;
     const auto found = recovered.find(row.path);
     ASSERT_NE(found, recovered.end()) << fixture << ": " << row.path << " was not recovered";
     EXPECT_EQ(found->second, row.sha256) << fixture << ": " << row.path;
@@ -77,43 +121,41 @@ void expectEveryLiveFile(const std::string& fixture, const Recovered& recovered)
   EXPECT_GT(checked, 5u) << fixture;
 }
 
-TEST_F(TwoVolumesTest, TwoImagesAreListedAndRecoveredSideBySideFromTwoThreads) {
-  OpenedImage fat("fat32");
-  OpenedImage exfat("exfat");
-  ASSERT_TRUE(fat.mounted);
-  ASSERT_TRUE(exfat.mounted);
-  ASSERT_EQ(fat.disk.volume.fsKind, FsKind::fat32);
-  ASSERT_EQ(exfat.disk.volume.fsKind, FsKind::exfat);
-
-  // Both threads start together and walk their volume several times, so
-  // their reads of the two sources overlap.
-  constexpr int rounds = 4;
-  std::atomic<int> ready{0};
-  auto run = [&](OpenedImage& image, std::vector<Recovered>& results) {
-    ++ready;
-    while (ready.load() < 2) std::this_thread::yield();
-    for (int round = 0; round < rounds; ++round) results.push_back(image.walkAndRecover());
-  };
-  std::vector<Recovered> fatResults;
-  std::vector<Recovered> exfatResults;
-  std::thread fatThread(run, std::ref(fat), std::ref(fatResults));
-  std::thread exfatThread(run, std::ref(exfat), std::ref(exfatResults));
-  fatThread.join();
-  exfatThread.join();
-
-  ASSERT_EQ(fatResults.size(), static_cast<std::size_t>(rounds));
-  ASSERT_EQ(exfatResults.size(), static_cast<std::size_t>(rounds));
-  expectEveryLiveFile("fat32", fatResults.front());
-  expectEveryLiveFile("exfat", exfatResults.front());
-  for (int round = 1; round < rounds; ++round) {
-    EXPECT_EQ(fatResults[round], fatResults.front()) << "round " << round;
-    EXPECT_EQ(exfatResults[round], exfatResults.front()) << "round " << round;
+TEST_F(TwoVolumesTest, ThreeImagesAreListedAndRecoveredSideBySideFromThreeThreads) {
+  std::vector<std::unique_ptr<OpenedImage>> images;
+  for (const char* fixture : {"fat32", "exfat", "ntfs"}) images.push_back(std::make_unique<OpenedImage>(fixture));
+  const std::vector<FsKind> kinds{FsKind::fat32, FsKind::exfat, FsKind::ntfs};
+  for (std::size_t i = 0; i < images.size(); ++i) {
+    ASSERT_TRUE(images[i]->mounted) << images[i]->name;
+    ASSERT_EQ(images[i]->disk.volume.fsKind, kinds[i]) << images[i]->name;
   }
-  // Each volume kept its own geometry and source throughout.
-  EXPECT_EQ(fat.disk.volume.source, &fat.disk.source);
-  EXPECT_EQ(exfat.disk.volume.source, &exfat.disk.source);
-  EXPECT_EQ(fat.disk.source.readErrorState().errorCount(), 0u);
-  EXPECT_EQ(exfat.disk.source.readErrorState().errorCount(), 0u);
+
+  // The threads start together and walk their volume several times, so
+  // their reads of the sources and of the explorations overlap.
+  constexpr int rounds = 4;
+  std::atomic<std::size_t> ready{0};
+  std::vector<std::vector<Recovered>> results(images.size());
+  auto run = [&](OpenedImage& image, std::vector<Recovered>& found) {
+    ++ready;
+    while (ready.load() < images.size()) std::this_thread::yield();
+    for (int round = 0; round < rounds; ++round) found.push_back(image.walkAndRecover(round));
+  };
+  std::vector<std::thread> threads;
+  for (std::size_t i = 0; i < images.size(); ++i) threads.emplace_back(run, std::ref(*images[i]), std::ref(results[i]));
+  for (std::thread& thread : threads) thread.join();
+
+  for (std::size_t i = 0; i < images.size(); ++i) {
+    const OpenedImage& image = *images[i];
+    ASSERT_EQ(results[i].size(), static_cast<std::size_t>(rounds)) << image.name;
+    expectEveryLiveFile(image, results[i].front().inMemory);
+    EXPECT_EQ(results[i].front().inFiles, results[i].front().inMemory) << image.name;
+    // The run counted the bytes of its own files, not those of the others.
+    EXPECT_EQ(results[i].front().bytesCounted, static_cast<double>(results[i].front().bytesSaved)) << image.name;
+    for (int round = 1; round < rounds; ++round) EXPECT_EQ(results[i][round], results[i].front()) << image.name << " round " << round;
+    // Each volume kept its own geometry and source throughout.
+    EXPECT_EQ(image.disk.volume.source, &image.disk.source) << image.name;
+    EXPECT_EQ(image.disk.source.readErrorState().errorCount(), 0u) << image.name;
+  }
 }
 
 }  // namespace

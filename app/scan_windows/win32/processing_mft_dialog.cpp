@@ -95,7 +95,7 @@ void onButton(HWND dialog, MftPassButton button) {
       // begins while the pass winds down must still be cancellable.
       EnableWindow(GetDlgItem(dialog, IDOK), FALSE);
       EnableWindow(GetDlgItem(dialog, IDCANCEL), FALSE);
-      stopMftPass(state->job.control, button);
+      stopMftPass(state->job.exploration.control, button);
       return;
   }
 }
@@ -116,7 +116,7 @@ void onDestroy(HWND dialog) {
   // A read may still start a wait for the device after one abort (each read
   // begins its wait afresh), so the abort is repeated until the pass ends.
   if (state->worker.joinable()) {
-    state->job.control.mftExploreNow.store(true);
+    state->job.exploration.control.mftExploreNow.store(true);
     while (!state->mail.passEnded.load()) {
       state->job.volume.source->abortDeviceWait();
       Sleep(deviceWaitAbortRepeatMs);
@@ -130,7 +130,7 @@ void onDestroy(HWND dialog) {
 }  // namespace
 
 INT_PTR showProcessingMftDialog(HINSTANCE instance, HWND owner, MftPassJob& job) {
-  resetForMftPass(job.control);
+  resetForMftPass(job.exploration.control);
   return DialogBoxParamW(instance, MAKEINTRESOURCEW(IDD_PROCESSING_MFT), owner, processingMftDialogProc,
                          reinterpret_cast<LPARAM>(&job));
 }

@@ -8,17 +8,15 @@
 #include <windows.h>
 
 #include "disk/mounted_volume.h"
-#include "filesystems/store/result_lists.h"
+#include "scan/exploration.h"
 #include "scan/mft_pass.h"
-#include "scan/scan_control.h"
 
 namespace orvicel::win32 {
 
 // What the pass reads and fills, and how it ended.
 struct MftPassJob {
   const MountedVolume& volume;
-  ResultLists& lists;
-  ScanControl& control;
+  Exploration& exploration;
   MftPassOptions options{};
   MftPassEnd end = MftPassEnd::noMft;  // set by the worker before the window closes
 };

@@ -108,10 +108,9 @@ void BM_MftPassFromPageCache(benchmark::State& state) {
   std::uint64_t entries = 0;
   for (auto _ : state) {
     test::NtfsTestLists lists;
-    ScanControl control;
     MftPassEvents events;
     const auto start = std::chrono::steady_clock::now();
-    const MftPassEnd end = readMftPass(volume, lists.lists, control, events);
+    const MftPassEnd end = readMftPass(volume, lists.exploration, events);
     const auto elapsed = std::chrono::steady_clock::now() - start;
     if (end != MftPassEnd::completed) {
       state.SkipWithError("the pass did not complete");

@@ -43,30 +43,30 @@ void fillTree(test::NtfsTestLists& lists, bool flat) {
   }
 }
 
-std::uint64_t listFolder(std::uint64_t recordNumber) {
+std::uint64_t listFolder(NtfsFolderIndex& folders, std::uint64_t recordNumber) {
   ScanEntry folder;
   folder.mftRecord.set(recordNumber);
   ScanEntry out;
   std::uint32_t index = 0;
   std::uint32_t count = 0;
-  auto handle = ntfsFindFirst(folder, out, index, count, usualFilter, {}, false);
+  auto handle = ntfsFindFirst(folders, folder, out, index, count, usualFilter, {}, false);
   std::uint64_t listed = handle ? 1 : 0;
   while (handle && ntfsFindNext(*handle, out, index) == 1) ++listed;
   ntfsCloseDir(std::move(handle));
   return listed;
 }
 
-void indexNow(test::NtfsTestLists& lists) {
-  const std::lock_guard guard(lists.lists.entryListLock);
-  currentNtfsFolderIndex(lists.lists);
+void indexNow(NtfsFolderIndex& folders) {
+  const std::lock_guard guard(folders.lists().entryListLock);
+  folders.caughtUp();
 }
 
 void listRoot(benchmark::State& state, bool flat) {
   test::NtfsTestLists lists;
   fillTree(lists, flat);
-  indexNow(lists);
+  indexNow(lists.folders);
   std::uint64_t listed = 0;
-  for (auto _ : state) benchmark::DoNotOptimize(listed = listFolder(ntfsRootRecord));
+  for (auto _ : state) benchmark::DoNotOptimize(listed = listFolder(lists.folders, ntfsRootRecord));
   state.counters["listed"] = static_cast<double>(listed);
   state.counters["records/s"] = benchmark::Counter(static_cast<double>(listed), benchmark::Counter::kIsIterationInvariantRate);
 }
@@ -77,16 +77,16 @@ void BM_ListRootHoldingAll500000Entries(benchmark::State& state) { listRoot(stat
 void BM_ListOneFolderOf99Files(benchmark::State& state) {
   test::NtfsTestLists lists;
   fillTree(lists, false);
-  indexNow(lists);
-  for (auto _ : state) benchmark::DoNotOptimize(listFolder(100 + 2 * 100));
+  indexNow(lists.folders);
+  for (auto _ : state) benchmark::DoNotOptimize(listFolder(lists.folders, 100 + 2 * 100));
 }
 
 void BM_BuildTheParentIndex(benchmark::State& state) {
   test::NtfsTestLists lists;
   fillTree(lists, false);
   for (auto _ : state) {
-    resetNtfsFolderIndex();
-    indexNow(lists);
+    NtfsFolderIndex fresh(lists.lists);
+    indexNow(fresh);
   }
   state.counters["entries/s"] = benchmark::Counter(static_cast<double>(entryCount), benchmark::Counter::kIsIterationInvariantRate);
 }

@@ -31,7 +31,7 @@ SaveOutcome passData(const MountedVolume& volume, NtfsDataLocation location, con
   NtfsDataReader reader(volume, std::move(location), size, size);
   if (!reader.ready()) return {.end = SaveEnd::outOfMemory};
   while (outcome.bytesPassed < size) {
-    if (savingStopRequested()) {
+    if (savingStopRequested(to)) {
       outcome.end = SaveEnd::stopped;
       break;
     }
@@ -55,7 +55,7 @@ SaveOutcome passData(const MountedVolume& volume, NtfsDataLocation location, con
 
 }  // namespace
 
-SaveOutcome NtfsDataFiles::saveNtfsFile(MountedVolume& volume, std::optional<std::u16string_view> outputPath, ScanEntry& entry,
+SaveOutcome NtfsDataFiles::saveNtfsFile(MountedVolume& volume, std::optional<RecoveryOutput> output, ScanEntry& entry,
                                         std::vector<std::byte>* memory, bool searchMode) {
   const ActivityScope activity{ActivityId::saveNtfsFile};
   std::optional<NtfsDataLocation> location;
@@ -68,7 +68,7 @@ SaveOutcome NtfsDataFiles::saveNtfsFile(MountedVolume& volume, std::optional<std
       return {.end = SaveEnd::notSaved};
     }
   }
-  return saveEntryData(volume, outputPath, entry, memory, searchMode, entry.size.get(),
+  return saveEntryData(volume, output, entry, memory, searchMode, entry.size.get(),
                        [&](const ChunkDestination& to, std::uint64_t size) {
                          return passData(volume, std::move(*location), entry, size, to);
                        });

@@ -9,7 +9,7 @@ namespace orvicel {
 
 class NtfsDataFiles final : public NtfsFileData {
  public:
-  // As saveFatChainFile: with a path into a new output file, else into a
+  // As saveFatChainFile: with a recovery run's output into a new file, else into a
   // new buffer of the file's size in *memory, else (search mode) to the
   // content matcher; carved entries go to CarvedFileData::saveRawFile.
   // Compressed data is decompressed, sparse runs and bytes past the valid
@@ -18,7 +18,7 @@ class NtfsDataFiles final : public NtfsFileData {
   // again, and an encrypted one, is not saved (no output file; notSaved).
   // Data that ends before the size ends the output there (dataEnded; a
   // buffer is cut to what it holds).
-  SaveOutcome saveNtfsFile(MountedVolume& volume, std::optional<std::u16string_view> outputPath, ScanEntry& entry,
+  SaveOutcome saveNtfsFile(MountedVolume& volume, std::optional<RecoveryOutput> output, ScanEntry& entry,
                            std::vector<std::byte>* memory, bool searchMode) override;
 
   // The bytes [offset, offset + length) cut at the size, read as

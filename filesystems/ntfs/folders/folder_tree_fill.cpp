@@ -27,11 +27,11 @@ bool isSubfolder(const ScanEntry& record) {
 // Calls visit(record, name) for every folder the folder lists, until it
 // returns false.
 template <typename Visit>
-void forEachSubfolder(const ScanEntry& folder, Visit&& visit) {
+void forEachSubfolder(NtfsFolderIndex& folders, const ScanEntry& folder, Visit&& visit) {
   ScanEntry record;
   std::uint32_t index = 0;
   std::uint32_t count = 0;
-  auto handle = ntfsFindFirst(folder, record, index, count, noDisplayFilter, {}, false);
+  auto handle = ntfsFindFirst(folders, folder, record, index, count, noDisplayFilter, {}, false);
   if (!handle) return;
   handle->list.noFilter = 1;
   do {
@@ -44,15 +44,16 @@ struct Collected {
   std::vector<std::pair<NtfsFolderRef, FolderTreeItem>> items;
 };
 
-void walkItems(FolderTree& tree, FolderTreeItem item, int depth, Collected& collected) {
+void walkItems(NtfsFolderIndex& folders, FolderTree& tree, FolderTreeItem item, int depth, Collected& collected) {
   for (; item != 0 && depth < maxTreeDepth; item = tree.nextSibling(item)) {
     if (tree.isSpecial(item)) continue;
     const NtfsFolderRef ref = tree.folderRef(item);
     if (!tree.hasChildrenMark(item)) {
-      if (const auto folder = ntfsFolderRecord(ref); folder && ntfsFolderHasSubfolders(*folder)) tree.setHasChildrenMark(item);
+      const auto folder = ntfsFolderRecord(folders, ref);
+      if (folder && ntfsFolderHasSubfolders(folders, *folder)) tree.setHasChildrenMark(item);
     }
     collected.items.emplace_back(ref, item);
-    walkItems(tree, tree.firstChild(item), depth + 1, collected);
+    walkItems(folders, tree, tree.firstChild(item), depth + 1, collected);
   }
 }
 
@@ -69,19 +70,19 @@ int folderStateImage(const ScanEntry& folder, std::u16string_view name) {
   return folder.status == entryStatusFullyFree ? 1 : 0;
 }
 
-bool ntfsFolderHasSubfolders(const ScanEntry& folder) {
+bool ntfsFolderHasSubfolders(NtfsFolderIndex& folders, const ScanEntry& folder) {
   bool found = false;
-  forEachSubfolder(folder, [&](const ScanEntry&, std::u16string_view) {
+  forEachSubfolder(folders, folder, [&](const ScanEntry&, std::u16string_view) {
     found = true;
     return false;
   });
   return found;
 }
 
-void fillFolderTree(FolderTree& tree, FolderTreeItem first) {
+void fillFolderTree(NtfsFolderIndex& folders, FolderTree& tree, FolderTreeItem first) {
   const ActivityScope activity{ActivityId::fillFolderTree};
   Collected collected;
-  walkItems(tree, first, 0, collected);
+  walkItems(folders, tree, first, 0, collected);
   FolderTreeItem target = tree.rootItem();
   NtfsFolderRef folderRef = ntfsRootFolderRef;
   if (!collected.items.empty()) {
@@ -90,11 +91,11 @@ void fillFolderTree(FolderTree& tree, FolderTreeItem first) {
     folderRef = target == tree.rootItem() ? ntfsRootFolderRef : tree.folderRef(target);
   }
   if (target == 0) return;
-  const auto folder = ntfsFolderRecord(folderRef);
+  const auto folder = ntfsFolderRecord(folders, folderRef);
   if (!folder) return;
   std::set<NtfsFolderRef> shown;
   for (const auto& [ref, item] : collected.items) shown.insert(ref);
-  forEachSubfolder(*folder, [&](const ScanEntry& record, std::u16string_view name) {
+  forEachSubfolder(folders, *folder, [&](const ScanEntry& record, std::u16string_view name) {
     if (!shown.count(ntfsSourceOffset(record))) tree.insertFolder(target, record, name, folderStateImage(record, name));
     return true;
   });

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "filesystems/ntfs/folders/ntfs_folder_ids.h"
+#include "filesystems/ntfs/folders/ntfs_folder_index.h"
 #include "filesystems/store/scan_entry.h"
 
 namespace orvicel {
@@ -38,12 +39,13 @@ class FolderTree {
 // (status 100), else 0.
 int folderStateImage(const ScanEntry& folder, std::u16string_view name);
 
-// Whether the folder lists at least one folder.
-bool ntfsFolderHasSubfolders(const ScanEntry& folder);
+// Whether the folder lists at least one folder (listed from the
+// exploration whose parent index `folders` is, as below).
+bool ntfsFolderHasSubfolders(NtfsFolderIndex& folders, const ScanEntry& folder);
 
 // Walks the items from `first` on, with their siblings and children, then
 // adds to the parent of the first item walked (the root item when there
 // was none) the folders it does not show yet.
-void fillFolderTree(FolderTree& tree, FolderTreeItem first);
+void fillFolderTree(NtfsFolderIndex& folders, FolderTree& tree, FolderTreeItem first);
 
 }  // namespace orvicel

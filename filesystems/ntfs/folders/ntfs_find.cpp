@@ -9,7 +9,6 @@
 #include "filesystems/listing/listing_context.h"
 #include "filesystems/ntfs/folders/ntfs_display_filter.h"
 #include "filesystems/ntfs/folders/ntfs_folder_ids.h"
-#include "filesystems/ntfs/folders/ntfs_folder_index.h"
 #include "filesystems/store/scan_entry_codes.h"
 #include "filesystems/store/scan_entry_fields.h"
 #include "filesystems/store/scan_entry_list.h"
@@ -62,10 +61,11 @@ void openSpecialFolder(NtfsDirHandle& handle, ScanEntry& out, std::uint32_t& cou
   out.name.set(volumeTextHandle());
   setNtfsSourceOffset(out, ntfsRootFolderRef);
   std::uint64_t records = 0;
-  if (ResultLists* lists = handle.list.lists) {
-    const std::lock_guard raw(lists->rawListLock);
-    const std::lock_guard entries(lists->entryListLock);
-    records = listRecordsFor(*lists, handle.kind);
+  {
+    ResultLists& lists = *handle.list.lists;
+    const std::lock_guard raw(lists.rawListLock);
+    const std::lock_guard entries(lists.entryListLock);
+    records = listRecordsFor(lists, handle.kind);
   }
   count = clampedCount(records) + 1;
   handle.end = count - 1;
@@ -93,19 +93,17 @@ void openOrdinaryFolder(NtfsDirHandle& handle, const ScanEntry& folder, ScanEntr
 }
 
 std::u16string_view listName(const DirHandle& list, const ScanEntry& record, bool raw) {
-  if (list.lists == nullptr) return {};
   const NameStore& names = raw ? list.lists->rawNames : list.lists->lostNames;
   return names.find(record.name.get()).value_or(std::u16string_view{});
 }
 
 int nextChild(NtfsDirHandle& handle, ScanEntry& out, std::uint32_t& index) {
   ResultLists* lists = handle.list.lists;
-  if (lists == nullptr) return 0;
   std::unique_lock guard(lists->entryListLock);
   const auto* children = handle.children;
   // The children stay valid while the index was not reset meanwhile.
   const auto unchanged = [&] {
-    return children != nullptr && currentNtfsFolderIndex(*lists).generation() == handle.generation;
+    return children != nullptr && handle.folders->caughtUp().generation() == handle.generation;
   };
   if (!unchanged()) return 0;
   for (std::uint32_t examined = 1; handle.index < handle.end && handle.index < children->size(); ++examined) {
@@ -166,14 +164,15 @@ NtfsFolderKind ntfsFolderKind(std::uint64_t recordNumber) {
   }
 }
 
-std::unique_ptr<NtfsDirHandle> ntfsFindFirst(const ScanEntry& folder, ScanEntry& out, std::uint32_t& index,
+std::unique_ptr<NtfsDirHandle> ntfsFindFirst(NtfsFolderIndex& folders, const ScanEntry& folder, ScanEntry& out, std::uint32_t& index,
                                              std::uint32_t& count, std::int32_t filterFlags, std::u16string_view mask,
                                              bool countChildren) {
   const ActivityScope activity{ActivityId::ntfsFindFirst};
   auto handle = std::make_unique<NtfsDirHandle>();
   handle->recordNumber = folder.mftRecord.get();
   handle->kind = ntfsFolderKind(handle->recordNumber);
-  handle->list.lists = currentResultLists();
+  handle->folders = &folders;
+  handle->list.lists = &folders.lists();
   handle->list.filterFlags = filterFlags;
   handle->list.mask.assign(mask);
   handle->list.recordFromList = 1;
@@ -184,11 +183,9 @@ std::unique_ptr<NtfsDirHandle> ntfsFindFirst(const ScanEntry& folder, ScanEntry&
     openSpecialFolder(*handle, out, count);
     return handle;
   }
-  ResultLists* lists = handle->list.lists;
-  if (lists == nullptr) return nullptr;
   {
-    const std::lock_guard guard(lists->entryListLock);
-    const NtfsFolderIndex& folderIndex = currentNtfsFolderIndex(*lists);
+    const std::lock_guard guard(folders.lists().entryListLock);
+    const NtfsFolderIndex& folderIndex = folders.caughtUp();
     handle->children = folderIndex.children(handle->recordNumber);
     handle->end = handle->children == nullptr ? 0 : clampedCount(handle->children->size());
     handle->generation = folderIndex.generation();

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "filesystems/listing/dir_handle.h"
+#include "filesystems/ntfs/folders/ntfs_folder_index.h"
 #include "filesystems/store/scan_entry.h"
 
 namespace orvicel {
@@ -34,6 +35,8 @@ struct NtfsDirHandle {
   // Filter flags, mask, no-filter flag and the result lists; the list
   // folders walk their list with it.
   DirHandle list;
+  // The exploration's parent index over those lists.
+  NtfsFolderIndex* folders = nullptr;
   NtfsFolderKind kind = NtfsFolderKind::root;
   std::uint64_t recordNumber = 0;
   // Next child (root, ordinary folders) or pseudo record (Rebuild), and
@@ -51,12 +54,12 @@ struct NtfsDirHandle {
   std::u16string_view currentName;
 };
 
-// Opens a folder. out := the ".." record of an ordinary folder, the "."
+// Opens a folder of the exploration whose index `folders` is. out := the ".." record of an ordinary folder, the "."
 // record of a special folder, or the root's first child that passes the
 // filter (none: null). index := 0 (the root: the children passed over);
 // count := the records an array of the listing needs: children + 1 (the
 // root: children), the list's records + 1 for the special folders.
-std::unique_ptr<NtfsDirHandle> ntfsFindFirst(const ScanEntry& folder, ScanEntry& out, std::uint32_t& index,
+std::unique_ptr<NtfsDirHandle> ntfsFindFirst(NtfsFolderIndex& folders, const ScanEntry& folder, ScanEntry& out, std::uint32_t& index,
                                              std::uint32_t& count, std::int32_t filterFlags, std::u16string_view mask,
                                              bool countChildren);
 

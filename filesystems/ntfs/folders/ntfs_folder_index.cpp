@@ -8,19 +8,11 @@
 #include "filesystems/store/scan_entry_list.h"
 
 namespace orvicel {
-namespace {
-
-struct IndexOfLists {
-  const ResultLists* owner = nullptr;
-  NtfsFolderIndex index;
-};
-
-IndexOfLists& processIndex() {
-  static IndexOfLists index;
-  return index;
+NtfsFolderIndex& NtfsFolderIndex::caughtUp() {
+  lists_.entryListLock.requireHeld();
+  catchUp(lists_.entryList);
+  return *this;
 }
-
-}  // namespace
 
 void NtfsFolderIndex::catchUp(const DynList& entryList) {
   const ActivityScope activity{ActivityId::indexNtfsFolders};
@@ -65,23 +57,6 @@ const std::vector<std::uint32_t>* NtfsFolderIndex::children(std::uint64_t parent
 
 std::optional<std::uint32_t> NtfsFolderIndex::firstWithRecord(std::uint64_t record) const {
   return firstByRecord_.find(record);
-}
-
-NtfsFolderIndex& currentNtfsFolderIndex(ResultLists& lists) {
-  lists.entryListLock.requireHeld();
-  IndexOfLists& current = processIndex();
-  if (current.owner != &lists) {
-    current.index.reset();
-    current.owner = &lists;
-  }
-  current.index.catchUp(lists.entryList);
-  return current.index;
-}
-
-void resetNtfsFolderIndex() {
-  IndexOfLists& current = processIndex();
-  current.index.reset();
-  current.owner = nullptr;
 }
 
 }  // namespace orvicel

@@ -3,9 +3,9 @@
 // up to date with every later append, so that a folder is listed by its
 // children alone instead of a pass over the whole list.
 //
-// The index of the current result lists mirrors their EntryList and is
-// guarded by the same lock: every call below is made with entryListLock
-// held. Appends are picked up by catchUp (the listings call it), and a list
+// The index belongs to the exploration whose result lists it mirrors, and
+// is guarded by their lock: every call below is made with entryListLock
+// held. Appends are picked up by caughtUp (the listings call it), and a list
 // that was emptied or re-created since is indexed afresh.
 #pragma once
 
@@ -22,10 +22,16 @@ namespace orvicel {
 
 class NtfsFolderIndex {
  public:
-  // Indexes the records appended since the last call (all of them after a
-  // reset, or when the list was emptied or re-created since).
-  void catchUp(const DynList& entryList);
-  void reset();
+  // An index of `lists`' EntryList, empty until the first caughtUp.
+  explicit NtfsFolderIndex(ResultLists& lists) : lists_(lists) {}
+  NtfsFolderIndex(const NtfsFolderIndex&) = delete;
+  NtfsFolderIndex& operator=(const NtfsFolderIndex&) = delete;
+
+  // The result lists indexed.
+  ResultLists& lists() const { return lists_; }
+  // The index with every record of the EntryList in it; the caller holds
+  // the lists' entryListLock.
+  NtfsFolderIndex& caughtUp();
 
   // EntryList indexes of the records whose parent is `parent`, in list
   // order. Valid while the index is not reset (generation unchanged); it
@@ -39,19 +45,17 @@ class NtfsFolderIndex {
   std::uint64_t generation() const { return generation_; }
 
  private:
+  // Indexes the records appended since the last call (all of them after a
+  // reset, or when the list was emptied or re-created since).
+  void catchUp(const DynList& entryList);
+  void reset();
+
+  ResultLists& lists_;
   std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> children_;
   FirstRecordPositions firstByRecord_;
   std::uint64_t indexed_ = 0;
   std::uint64_t listGeneration_ = 0;
   std::uint64_t generation_ = 0;
 };
-
-// The index of `lists`' EntryList, caught up; the caller holds their
-// entryListLock. A different ResultLists than last time starts it afresh.
-NtfsFolderIndex& currentNtfsFolderIndex(ResultLists& lists);
-
-// Forgets the index; the next listing rebuilds it. Call with the lists'
-// entryListLock held (or before any listing exists).
-void resetNtfsFolderIndex();
 
 }  // namespace orvicel

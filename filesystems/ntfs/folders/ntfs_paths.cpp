@@ -6,7 +6,6 @@
 
 #include "core/activity_table.h"
 #include "core/case_tables.h"
-#include "filesystems/listing/listing_context.h"
 #include "filesystems/ntfs/folders/ntfs_find.h"
 #include "filesystems/ntfs/folders/ntfs_folder_index.h"
 #include "filesystems/store/scan_entry_codes.h"
@@ -25,18 +24,18 @@ struct NamedParent {
 };
 
 // The EntryList record of a parent number, with its name.
-std::optional<NamedParent> parentRecord(ResultLists& lists, std::uint64_t record) {
+std::optional<NamedParent> parentRecord(NtfsFolderIndex& folders, std::uint64_t record) {
+  ResultLists& lists = folders.lists();
   const std::lock_guard guard(lists.entryListLock);
-  const auto at = currentNtfsFolderIndex(lists).firstWithRecord(record);
+  const auto at = folders.caughtUp().firstWithRecord(record);
   if (!at) return std::nullopt;
   const ScanEntry found = readScanEntry(lists.entryList, *at);
   const auto name = lists.lostNames.find(found.name.get()).value_or(std::u16string_view{});
   return NamedParent{std::u16string(name), ntfsListOffset(*at), ntfsParentPair(found)};
 }
 
-std::u16string entryName(ResultLists* lists, const ScanEntry& entry) {
-  if (lists == nullptr) return {};
-  return std::u16string(lists->lostNames.find(entry.name.get()).value_or(std::u16string_view{}));
+std::u16string entryName(const ResultLists& lists, const ScanEntry& entry) {
+  return std::u16string(lists.lostNames.find(entry.name.get()).value_or(std::u16string_view{}));
 }
 
 // The first component of a typed path ("C:" becomes "C:\").
@@ -47,11 +46,11 @@ std::u16string_view firstComponent(std::u16string_view path, std::size_t& rest) 
 }
 
 // The folder named `component` in `folder`: its reference.
-std::optional<NtfsFolderRef> findSubfolder(const ScanEntry& folder, std::u16string_view component, bool& opened) {
+std::optional<NtfsFolderRef> findSubfolder(NtfsFolderIndex& folders, const ScanEntry& folder, std::u16string_view component, bool& opened) {
   ScanEntry record;
   std::uint32_t index = 0;
   std::uint32_t count = 0;
-  auto handle = ntfsFindFirst(folder, record, index, count, noDisplayFilter, {}, false);
+  auto handle = ntfsFindFirst(folders, folder, record, index, count, noDisplayFilter, {}, false);
   opened = handle != nullptr;
   if (!handle) return std::nullopt;
   handle->list.noFilter = 1;
@@ -69,7 +68,7 @@ std::optional<NtfsFolderRef> findSubfolder(const ScanEntry& folder, std::u16stri
 
 }  // namespace
 
-std::optional<ScanEntry> ntfsFolderRecord(NtfsFolderRef ref) {
+std::optional<ScanEntry> ntfsFolderRecord(NtfsFolderIndex& folders, NtfsFolderRef ref) {
   ScanEntry record;
   record.attribute = attributeFolder;
   setNtfsAttributes(record, ntfsAttributeFolder);
@@ -82,25 +81,24 @@ std::optional<ScanEntry> ntfsFolderRecord(NtfsFolderRef ref) {
     record.mftRecord.set(ntfsLostFilesRecord);
     return record;
   }
-  ResultLists* lists = currentResultLists();
-  if (lists == nullptr || !isNtfsListOffset(ref)) return std::nullopt;
-  const std::lock_guard guard(lists->entryListLock);
+  if (!isNtfsListOffset(ref)) return std::nullopt;
+  ResultLists& lists = folders.lists();
+  const std::lock_guard guard(lists.entryListLock);
   const std::uint64_t index = ref / scanEntrySize;
-  if (index >= scanEntryCount(lists->entryList)) return std::nullopt;
-  return readScanEntry(lists->entryList, index);
+  if (index >= scanEntryCount(lists.entryList)) return std::nullopt;
+  return readScanEntry(lists.entryList, index);
 }
 
-NtfsFolderPath ntfsBuildEntryPath(const ScanEntry& folder, std::u16string_view rootText) {
+NtfsFolderPath ntfsBuildEntryPath(NtfsFolderIndex& folders, const ScanEntry& folder, std::u16string_view rootText) {
   const ActivityScope activity{ActivityId::ntfsBuildEntryPath};
-  ResultLists* lists = currentResultLists();
-  const std::u16string ownName = entryName(lists, folder);
+  const std::u16string ownName = entryName(folders.lists(), folder);
   const NtfsFolderRef ownRef = ntfsSourceOffset(folder);
   std::u16string below = ownName + u'\\';
   std::vector<NtfsFolderRef> chain{ownRef};
   std::set<std::uint64_t> visited{folder.mftRecord.get()};
   std::uint64_t parent = ntfsParentPair(folder);
   while (parent != ntfsRootRecord) {
-    const auto up = lists == nullptr ? std::nullopt : parentRecord(*lists, parent);
+    const auto up = parentRecord(folders, parent);
     if (!up || chain.size() >= ntfsMaxFolderChain || !visited.insert(parent).second) {
       return {std::u16string(rootText) + std::u16string(lostFilesText) + below, {ntfsLostFilesFolderRef, ownRef}};
     }
@@ -113,7 +111,7 @@ NtfsFolderPath ntfsBuildEntryPath(const ScanEntry& folder, std::u16string_view r
   return {std::u16string(rootText) + below, std::move(chain)};
 }
 
-std::optional<NtfsResolvedPath> ntfsResolvePath(std::u16string_view rootText, std::u16string_view path,
+std::optional<NtfsResolvedPath> ntfsResolvePath(NtfsFolderIndex& folders, std::u16string_view rootText, std::u16string_view path,
                                                 NtfsFolderRef start) {
   const ActivityScope activity{ActivityId::ntfsResolvePath};
   std::size_t rest = 0;
@@ -131,10 +129,10 @@ std::optional<NtfsResolvedPath> ntfsResolvePath(std::u16string_view rootText, st
     const std::u16string_view component = firstComponent(path.substr(rest), next);
     rest += next;
     if (component.empty()) continue;
-    const auto folder = ntfsFolderRecord(resolved.folder);
+    const auto folder = ntfsFolderRecord(folders, resolved.folder);
     if (!folder) return std::nullopt;
     bool opened = false;
-    const auto found = findSubfolder(*folder, component, opened);
+    const auto found = findSubfolder(folders, *folder, component, opened);
     if (!opened) return std::nullopt;
     if (!found || resolved.chain.size() >= ntfsMaxFolderChain) break;
     resolved.folder = *found;

@@ -1,4 +1,5 @@
-// Folder paths on an NTFS volume listed from the EntryList: the path and
+// Folder paths on an NTFS volume listed from the EntryList of the
+// exploration whose parent index `folders` is: the path and
 // the chain of folder references from the root to a folder opened from a
 // listing, and the folder a typed path leads to.
 #pragma once
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "filesystems/ntfs/folders/ntfs_folder_ids.h"
+#include "filesystems/ntfs/folders/ntfs_folder_index.h"
 #include "filesystems/store/scan_entry.h"
 
 namespace orvicel {
@@ -28,7 +30,7 @@ struct NtfsFolderPath {
 // ntfsMaxFolderChain, "Lost files\" takes the place of the missing part
 // of the path and the chain is Lost files, then the folder itself.
 // `rootText` ends with '\'.
-NtfsFolderPath ntfsBuildEntryPath(const ScanEntry& folder, std::u16string_view rootText);
+NtfsFolderPath ntfsBuildEntryPath(NtfsFolderIndex& folders, const ScanEntry& folder, std::u16string_view rootText);
 
 struct NtfsResolvedPath {
   NtfsFolderRef folder = ntfsRootFolderRef;  // the deepest folder reached
@@ -40,12 +42,12 @@ struct NtfsResolvedPath {
 // root), comparing names ignoring case. Empty when the first component is
 // not the volume's root text or a folder on the way cannot be opened; a
 // component that is not found cuts the path there.
-std::optional<NtfsResolvedPath> ntfsResolvePath(std::u16string_view rootText, std::u16string_view path,
+std::optional<NtfsResolvedPath> ntfsResolvePath(NtfsFolderIndex& folders, std::u16string_view rootText, std::u16string_view path,
                                                 NtfsFolderRef start = ntfsRootFolderRef);
 
 // The folder record a reference names: the EntryList record at that
 // offset, or the record of a special folder (root, Lost files). Empty for
 // an offset beyond the list.
-std::optional<ScanEntry> ntfsFolderRecord(NtfsFolderRef ref);
+std::optional<ScanEntry> ntfsFolderRecord(NtfsFolderIndex& folders, NtfsFolderRef ref);
 
 }  // namespace orvicel

@@ -72,7 +72,7 @@ class ExfatFileDataTest : public ::testing::TestWithParam<ExfatSaveCase> {
   TestVolume volume;
   RecordingSavingEvents events;
   Installed<SavingEvents> installedEvents{setSavingEvents, events};
-  CleanRecoveryRun cleanRun;
+  RecoveryRun recovery;  // a fresh run for every test
   ChunkSize chunk{4 * c};
   ChainAccess* previous = nullptr;
 };

@@ -39,13 +39,14 @@ struct Listing {
   std::uint32_t index = 0;
 };
 
+// The list folders list `lists`, the result lists of an exploration.
 Listing listFolder(const ExfatFolderRef& folder, ExfatListMode mode = exfatModeFullChecks,
-                   std::int32_t flags = noDisplayFilter, std::u16string_view mask = {}) {
+                   std::int32_t flags = noDisplayFilter, std::u16string_view mask = {}, ResultLists* lists = nullptr) {
   Listing listing;
   ScanEntry record;
   std::uint32_t size = 0;
   std::int32_t arrayBytes = 0;
-  auto handle = exfatFindFirst(testDisk().volume, folder, record, mode, listing.index, size, arrayBytes, flags, mask);
+  auto handle = exfatFindFirst(testDisk().volume, lists, folder, record, mode, listing.index, size, arrayBytes, flags, mask);
   listing.opened = handle != nullptr;
   if (!handle) return listing;
   do {
@@ -170,11 +171,11 @@ TEST_F(ExfatFindTest, AFolderFromARecordIsOnDiskWhateverItsClusterNumber) {
   std::uint32_t index = 0;
   std::uint32_t size = 0;
   std::int32_t arrayBytes = 0;
-  const auto byId = exfatFindFirst(testDisk().volume, exfatFolderById(cluster), out, exfatModeFullChecks, index, size, arrayBytes, noDisplayFilter, {});
+  const auto byId = exfatFindFirst(testDisk().volume, nullptr, exfatFolderById(cluster), out, exfatModeFullChecks, index, size, arrayBytes, noDisplayFilter, {});
   ASSERT_NE(byId, nullptr);
   EXPECT_EQ(out.kind, entryKindDotRecord) << "an id alone names the Rebuild folder";
   out = ScanEntry{};
-  const auto onDisk = exfatFindFirst(testDisk().volume, exfatFolderOf(record), out, exfatModeFullChecks, index, size, arrayBytes, noDisplayFilter, {});
+  const auto onDisk = exfatFindFirst(testDisk().volume, nullptr, exfatFolderOf(record), out, exfatModeFullChecks, index, size, arrayBytes, noDisplayFilter, {});
   EXPECT_EQ(onDisk, nullptr) << "its clusters lie beyond the test disk: nothing to read";
   EXPECT_NE(out.kind, entryKindDotRecord);
 }
@@ -207,8 +208,8 @@ TEST_F(ExfatFindTest, TwoHandlesKeepTheirOwnMasks) {
   std::uint32_t index = 0;
   std::uint32_t size = 0;
   std::int32_t arrayBytes = 0;
-  auto text = exfatFindFirst(testDisk().volume, rootFolder(), a, exfatModeFullChecks, index, size, arrayBytes, flags, u"*.txt");
-  auto binary = exfatFindFirst(testDisk().volume, rootFolder(), b, exfatModeFullChecks, index, size, arrayBytes, flags, u"*.BIN");
+  auto text = exfatFindFirst(testDisk().volume, nullptr, rootFolder(), a, exfatModeFullChecks, index, size, arrayBytes, flags, u"*.txt");
+  auto binary = exfatFindFirst(testDisk().volume, nullptr, rootFolder(), b, exfatModeFullChecks, index, size, arrayBytes, flags, u"*.BIN");
   ASSERT_NE(text, nullptr);
   ASSERT_NE(binary, nullptr);
   EXPECT_EQ(text->currentLongName(), u"Sub");  // folders are not narrowed by masks
@@ -286,7 +287,6 @@ class ExfatListFolderTest : public ExfatFindTest {
       const std::lock_guard walk(lists.resultsWalkLock);
       ASSERT_EQ(createResultLists(lists), 1);
     }
-    previous = setCurrentResultLists(&lists);
     for (const std::u16string_view name : {u"lost one.txt", u"lost two.txt"}) {
       ScanEntry entry;
       entry.name.set(lists.lostNames.add(name));
@@ -299,17 +299,20 @@ class ExfatListFolderTest : public ExfatFindTest {
     }
   }
   void TearDown() override {
-    setCurrentResultLists(previous);
     const std::lock_guard walk(lists.resultsWalkLock);
     freeResultLists(lists);
   }
 
+  Listing listed(const ExfatFolderRef& folder, ExfatListMode mode = exfatModeFullChecks,
+                 std::int32_t flags = noDisplayFilter, std::u16string_view mask = {}) {
+    return listFolder(folder, mode, flags, mask, &lists);
+  }
+
   ResultLists lists;
-  ResultLists* previous = nullptr;
 };
 
 TEST_F(ExfatListFolderTest, LostFilesListsItsDotRecordThenCopiesOfItsRecords) {
-  const Listing lost = listFolder(exfatFolderById(static_cast<std::uint32_t>(VirtualFolderId::lostFiles)));
+  const Listing lost = listed(exfatFolderById(static_cast<std::uint32_t>(VirtualFolderId::lostFiles)));
   ASSERT_EQ(lost.records.size(), 3u);
   EXPECT_EQ(lost.records[0].record.kind, entryKindDotRecord);
   for (const Listed& listed : lost.records) EXPECT_EQ(listed.record.borrowedName, 1);
@@ -319,7 +322,7 @@ TEST_F(ExfatListFolderTest, LostFilesListsItsDotRecordThenCopiesOfItsRecords) {
 TEST_F(ExfatListFolderTest, RebuildAndTheFoldersBelowItListOnlyTheirDotRecord) {
   const std::lock_guard walk(lists.resultsWalkLock);
   for (const std::uint32_t id : {0x11000000u, 0x11000000u + subCluster}) {
-    const Listing rebuild = listFolder(exfatFolderById(id));
+    const Listing rebuild = listed(exfatFolderById(id));
     ASSERT_EQ(rebuild.records.size(), 1u) << std::hex << id;
     EXPECT_EQ(rebuild.records[0].record.kind, entryKindDotRecord);
     EXPECT_EQ(rebuild.records[0].record.folderId.get(), id);

@@ -47,7 +47,7 @@ void walk(const ExfatFolderRef& folder, const std::string& path, int depth, std:
   std::uint32_t index = 0;
   std::uint32_t size = 0;
   std::int32_t arrayBytes = 0;
-  auto handle = exfatFindFirst(testDisk().volume, folder, record, exfatModeFullChecks, index, size, arrayBytes, noDisplayFilter, {});
+  auto handle = exfatFindFirst(testDisk().volume, nullptr, folder, record, exfatModeFullChecks, index, size, arrayBytes, noDisplayFilter, {});
   ASSERT_NE(handle, nullptr) << path;
   if (!path.empty()) {
     ASSERT_EQ(record.kind, entryKindDotRecord) << path;
@@ -85,7 +85,7 @@ class ExfatListingFixture : public ::testing::TestWithParam<std::string> {
 
   RecordingEvents diskEvents;
   ScopedEvents scopedDiskEvents{diskEvents};
-  CleanRecoveryRun cleanRun;
+  RecoveryRun recovery;  // a fresh run for every test
   ChainAccess* previousAccess = nullptr;
   std::map<std::string, Found> found;
 };
@@ -132,7 +132,7 @@ TEST_P(ExfatListingFixture, EveryKnownFileIsRecoveredByteExact) {
     contiguous += exfatNoFatChain(entry) && entry.size.get() > testDisk().volume.bytesPerCluster ? 1 : 0;
 
     const auto output = scratch / (std::to_string(++number) + ".bin");
-    EXPECT_EQ(saveFatChainFile(testDisk().volume, toUtf16(output), entry, nullptr, false).end, SaveEnd::complete);
+    EXPECT_EQ(saveFatChainFile(testDisk().volume, RecoveryOutput{recovery, toUtf16(output)}, entry, nullptr, false).end, SaveEnd::complete);
     EXPECT_EQ(sha256Hex(fileBytes(output)), row.sha256);
     EXPECT_EQ(entry.endVerified, 0) << "no chain is broken on the fixture";
 

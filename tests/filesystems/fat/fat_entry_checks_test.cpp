@@ -94,7 +94,7 @@ ScanEntry deletedRootFileListedIn(FatListMode mode) {
   std::uint32_t index = 0;
   std::uint32_t size = 0;
   std::int32_t arrayBytes = 0;
-  auto handle = fatFindFirst(testDisk().volume, testDisk().volume.rootCluster, record, mode, index, size, arrayBytes, noDisplayFilter, {});
+  auto handle = fatFindFirst(testDisk().volume, nullptr, testDisk().volume.rootCluster, record, mode, index, size, arrayBytes, noDisplayFilter, {});
   EXPECT_NE(handle, nullptr);
   if (!handle) return {};
   ScanEntry found;

@@ -37,10 +37,12 @@ struct Listing {
   std::vector<Listed> records;
 };
 
-Listing listFolder(std::uint32_t folderId, std::int32_t flags = noDisplayFilter, std::u16string_view mask = {}) {
+// The list folders list `lists`, the result lists of an exploration.
+Listing listFolder(std::uint32_t folderId, std::int32_t flags = noDisplayFilter, std::u16string_view mask = {},
+                   ResultLists* lists = nullptr) {
   Listing listing;
   ScanEntry record;
-  auto handle = fatFindFirst(testDisk().volume, folderId, record, fatModeFullChecks, listing.index, listing.size, listing.arrayBytes, flags, mask);
+  auto handle = fatFindFirst(testDisk().volume, lists, folderId, record, fatModeFullChecks, listing.index, listing.size, listing.arrayBytes, flags, mask);
   if (!handle) return listing;
   listing.opened = true;
   do {
@@ -263,10 +265,8 @@ class ListFolderTest : public FatFindTest {
       const std::lock_guard walk(lists.resultsWalkLock);
       ASSERT_EQ(createResultLists(lists), 1);
     }
-    previous = setCurrentResultLists(&lists);
   }
   void TearDown() override {
-    setCurrentResultLists(previous);
     {
       const std::lock_guard walk(lists.resultsWalkLock);
       freeResultLists(lists);
@@ -285,12 +285,15 @@ class ListFolderTest : public FatFindTest {
     dynListAppendBytes(lists.entryList, &entry, scanEntrySize);
   }
 
+  Listing listed(std::uint32_t folderId, std::int32_t flags = noDisplayFilter, std::u16string_view mask = {}) {
+    return listFolder(folderId, flags, mask, &lists);
+  }
+
   ResultLists lists;
-  ResultLists* previous = nullptr;
 };
 
 TEST_F(ListFolderTest, LostFilesOnAnEmptyListGivesOnlyItsDotRecord) {
-  const Listing listing = listFolder(static_cast<std::uint32_t>(VirtualFolderId::lostFiles));
+  const Listing listing = listed(static_cast<std::uint32_t>(VirtualFolderId::lostFiles));
   ASSERT_TRUE(listing.opened);
   ASSERT_EQ(listing.records.size(), 1u);
   EXPECT_EQ(listing.records[0].record.kind, entryKindDotRecord);
@@ -303,7 +306,7 @@ TEST_F(ListFolderTest, LostFilesListsCopiesWithBorrowedNamesThroughTheMask) {
   addLost(u"kept.txt", 10);
   addLost(u"other.jpg", 11);
   constexpr std::int32_t flags = displayFilter::nameMask | displayFilter::deleted | displayFilter::files;
-  const Listing listing = listFolder(static_cast<std::uint32_t>(VirtualFolderId::lostFiles), flags, u"*.txt");
+  const Listing listing = listed(static_cast<std::uint32_t>(VirtualFolderId::lostFiles), flags, u"*.txt");
   ASSERT_EQ(listing.records.size(), 2u);
   EXPECT_EQ(listing.records[1].record.firstCluster.get(), 10u);
   EXPECT_EQ(listing.records[1].record.borrowedName, 1);
@@ -322,7 +325,7 @@ TEST_F(ListFolderTest, ListGrowingDuringTheListingIsReadWhereItNowLies) {
   std::uint32_t index = 0;
   std::uint32_t size = 0;
   std::int32_t arrayBytes = 0;
-  auto handle = fatFindFirst(testDisk().volume, static_cast<std::uint32_t>(VirtualFolderId::lostFiles), record, fatModeFullChecks, index, size, arrayBytes,
+  auto handle = fatFindFirst(testDisk().volume, &lists, static_cast<std::uint32_t>(VirtualFolderId::lostFiles), record, fatModeFullChecks, index, size, arrayBytes,
                              noDisplayFilter, {});
   ASSERT_NE(handle, nullptr);
   const std::uint8_t* before = lists.entryList.data;
@@ -344,7 +347,7 @@ TEST_F(ListFolderTest, AFilterPassingFewRecordsStillSeesEveryRecordOfALongList) 
     if (keep) kept.push_back(100 + i);
   }
   constexpr std::int32_t flags = displayFilter::nameMask | displayFilter::deleted | displayFilter::files;
-  const Listing listing = listFolder(static_cast<std::uint32_t>(VirtualFolderId::lostFiles), flags, u"*.txt");
+  const Listing listing = listed(static_cast<std::uint32_t>(VirtualFolderId::lostFiles), flags, u"*.txt");
   std::vector<std::uint32_t> clusters;
   for (std::size_t i = 1; i < listing.records.size(); ++i) clusters.push_back(listing.records[i].record.firstCluster.get());
   EXPECT_EQ(clusters, kept);
@@ -378,7 +381,7 @@ TEST_F(ListFolderTest, RawFilesListEveryCarvedRecordAndOneExtensionOnlyItsOwn) {
   };
   for (const RawCase& c : cases) {
     SCOPED_TRACE(static_cast<std::uint32_t>(c.folder));
-    const Listing listing = listFolder(static_cast<std::uint32_t>(c.folder), c.flags, u"*.jpg");
+    const Listing listing = listed(static_cast<std::uint32_t>(c.folder), c.flags, u"*.jpg");
     ASSERT_TRUE(listing.opened);
     EXPECT_EQ(listing.records[0].record.kind, entryKindDotRecord);
     std::vector<std::uint32_t> clusters;
@@ -394,7 +397,7 @@ TEST_F(ListFolderTest, RawFilesListEveryCarvedRecordAndOneExtensionOnlyItsOwn) {
 TEST_F(ListFolderTest, RebuildListsTheRecordsWhoseFolderIsLost) {
   addLost(u"orphan.txt", 12);
   const std::lock_guard walk(lists.resultsWalkLock);
-  const Listing listing = listFolder(static_cast<std::uint32_t>(VirtualFolderId::rebuild));
+  const Listing listing = listed(static_cast<std::uint32_t>(VirtualFolderId::rebuild));
   ASSERT_EQ(listing.records.size(), 2u);
   EXPECT_EQ(listing.records[1].record.firstCluster.get(), 12u);
 }

@@ -22,7 +22,7 @@ void walk(std::uint32_t folderId, int depth, std::set<std::uint32_t>& seen) {
   std::int32_t arrayBytes = 0;
   MountedVolume& volume = testDisk().volume;
   const FatListMode mode = depth % 2 != 0 ? fatModePathWalk : fatModeFullChecks;
-  auto handle = fatFindFirst(volume, folderId, record, mode, index, size, arrayBytes, -1, {});
+  auto handle = fatFindFirst(volume, nullptr, folderId, record, mode, index, size, arrayBytes, -1, {});
   if (!handle) return;
   std::vector<ScanEntry> folders;
   int steps = 0;

@@ -34,7 +34,7 @@ void walkFolder(std::uint32_t folderId, const std::string& path, int depth, std:
   std::uint32_t index = 0;
   std::uint32_t size = 0;
   std::int32_t arrayBytes = 0;
-  auto handle = fatFindFirst(testDisk().volume, folderId, record, fatModeFullChecks, index, size, arrayBytes, -1, u"");
+  auto handle = fatFindFirst(testDisk().volume, nullptr, folderId, record, fatModeFullChecks, index, size, arrayBytes, -1, u"");
   if (!handle) return;
   std::vector<std::pair<std::uint32_t, std::string>> folders;
   do {

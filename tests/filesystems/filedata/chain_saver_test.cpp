@@ -35,7 +35,7 @@ class ChainSaverTest : public ::testing::Test {
  protected:
   std::optional<std::vector<std::byte>> saveToFile(ScanEntry& entry, const char* name = "out.bin") {
     const auto path = scratch / name;
-    last = saveFatChainFile(testDisk().volume, toUtf16(path), entry, nullptr, false);
+    last = saveFatChainFile(testDisk().volume, RecoveryOutput{recovery, toUtf16(path)}, entry, nullptr, false);
     if (!std::filesystem::exists(path)) return std::nullopt;
     return fileBytes(path);
   }
@@ -50,7 +50,7 @@ class ChainSaverTest : public ::testing::Test {
   ScopedEvents scopedDiskEvents{diskEvents};
   RecordingSavingEvents events;
   Installed<SavingEvents> installedEvents{setSavingEvents, events};
-  CleanRecoveryRun cleanRun;
+  RecoveryRun recovery;  // a fresh run for every test
   FakeFatVolume volume;
   ScratchFolder scratch{"filedata-save"};
   SaveOutcome last;
@@ -138,7 +138,7 @@ TEST(MemoryCursor, NeverWritesPastItsBuffer) {
 }
 
 TEST_F(ChainSaverTest, ABrokenChainInJoinModeKeepsTheFilesJoinedBeforeIt) {
-  recoveryRun().options.joinMode = true;
+  recovery.options.joinMode = true;
   volume.chain({10, 11});
   volume.setFat(20, 21);
   volume.setFat(21, brokenMark);
@@ -147,7 +147,7 @@ TEST_F(ChainSaverTest, ABrokenChainInJoinModeKeepsTheFilesJoinedBeforeIt) {
   (void)saveToFile(first, "joined.bin");
   (void)saveToFile(second, "second.bin");
   EXPECT_TRUE(last.chainBroken);
-  (void)recoveryRun().joinFile.close();
+  (void)recovery.joinFile.close();
 
   std::vector<std::byte> expected = volume.clusterBytes({10, 11}, 2 * c);
   const auto secondBytes = volume.clusterBytes({20, 21, 22}, 3 * c);
@@ -182,7 +182,7 @@ TEST_F(ChainSaverTest, ARestartedOutputIsCutBackSoNoBytesOfTheFirstPassRemain) {
   ScanEntry entry = fatFile(10, 3 * c);
   EXPECT_EQ(saveToFile(entry), volume.clusterBytes({10}, c));
   EXPECT_EQ(last.end, SaveEnd::writerEnded);
-  EXPECT_DOUBLE_EQ(recoveryRun().bytesWritten, static_cast<double>(c));
+  EXPECT_DOUBLE_EQ(recovery.bytesWritten, static_cast<double>(c));
 }
 
 TEST_F(ChainSaverTest, UnreadableSectorsBecomeCountedZeros) {
@@ -248,7 +248,7 @@ TEST(VolumeDataBytes, AreTheDataClustersAndSaturateWithoutAnEnd) {
 }
 
 TEST_F(ChainSaverTest, AbortEndsTheFileBeforeItsNextRead) {
-  recoveryRun().abortSaving = true;
+  recovery.abortSaving = true;
   const int readsBefore = volume.disk->reads.load();
   ScanEntry entry = fatFile(10, 2 * c, true);
   EXPECT_EQ(saveToFile(entry), std::vector<std::byte>{});
@@ -257,28 +257,28 @@ TEST_F(ChainSaverTest, AbortEndsTheFileBeforeItsNextRead) {
 }
 
 TEST_F(ChainSaverTest, ASkippedFileStillCountsWholeForTheOverallProgress) {
-  recoveryRun().skipCurrentFile = true;
+  recovery.skipCurrentFile = true;
   ScanEntry entry = fatFile(10, 3 * c, true);
   (void)saveToFile(entry);
   EXPECT_EQ(last.end, SaveEnd::writerEnded);
-  EXPECT_DOUBLE_EQ(recoveryRun().bytesWritten, static_cast<double>(3 * c));
-  EXPECT_FALSE(recoveryRun().skipCurrentFile.load());
+  EXPECT_DOUBLE_EQ(recovery.bytesWritten, static_cast<double>(3 * c));
+  EXPECT_FALSE(recovery.skipCurrentFile.load());
 }
 
 TEST_F(ChainSaverTest, AFileThatCannotBeCreatedIsSkippedButCounted) {
-  recoveryRun().options.blockDuplicates = true;
+  recovery.options.blockDuplicates = true;
   std::ofstream(scratch / "out.bin") << "old";
   ScanEntry entry = fatFile(10, 3 * c, true);
   (void)saveToFile(entry);
   EXPECT_EQ(last.end, SaveEnd::notCreated);
-  EXPECT_DOUBLE_EQ(recoveryRun().bytesWritten, static_cast<double>(3 * c));
+  EXPECT_DOUBLE_EQ(recovery.bytesWritten, static_cast<double>(3 * c));
 }
 
 TEST_F(ChainSaverTest, TheSavingDialogShowsTheNameMade) {
   std::ofstream(scratch / "out.bin") << "old";
   ScanEntry entry = fatFile(10, c, true);
   (void)saveToFile(entry);
-  const std::u16string& made = recoveryRun().madeName;
+  const std::u16string& made = recovery.madeName;
   EXPECT_TRUE(made.ends_with(u"out[001].bin"));
   ASSERT_EQ(events.shown.size(), 1u);
   EXPECT_LE(events.shown[0].size(), 80u);

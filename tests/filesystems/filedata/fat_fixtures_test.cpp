@@ -40,7 +40,7 @@ class FatFixtures : public ::testing::TestWithParam<const char*> {
 
   RecordingEvents diskEvents;
   ScopedEvents scopedDiskEvents{diskEvents};
-  CleanRecoveryRun cleanRun;
+  RecoveryRun recovery;  // a fresh run for every test
 };
 
 TEST_P(FatFixtures, EveryFileTheTruthKnowsIsRecoveredByteExact) {
@@ -63,7 +63,7 @@ TEST_P(FatFixtures, EveryFileTheTruthKnowsIsRecoveredByteExact) {
     EXPECT_EQ(entry.deleted == 1, truth.deleted);
 
     const auto output = scratch / (std::to_string(++number) + ".bin");
-    EXPECT_EQ(saveFatChainFile(testDisk().volume, toUtf16(output), entry, nullptr, false).end, SaveEnd::complete);
+    EXPECT_EQ(saveFatChainFile(testDisk().volume, RecoveryOutput{recovery, toUtf16(output)}, entry, nullptr, false).end, SaveEnd::complete);
     EXPECT_EQ(sha256Hex(fileBytes(output)), truth.sha256);
     auto recovered = platform::File::open(toUtf16(output), platform::FileOpenMode::readExisting);
     ASSERT_TRUE(recovered.ok());

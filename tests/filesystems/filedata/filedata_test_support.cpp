@@ -5,18 +5,6 @@
 
 namespace orvicel::test {
 
-void CleanRecoveryRun::reset() {
-  RecoveryRun& run = recoveryRun();
-  run.options = {};
-  (void)run.joinFile.close();
-  run.madeName.clear();
-  run.bytesWritten = 0;
-  run.currentFileDone = 0;
-  run.currentFilePercent = 0;
-  run.abortSaving = false;
-  run.skipCurrentFile = false;
-}
-
 std::vector<std::byte> fileBytes(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   const std::vector<char> chars((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -1,5 +1,5 @@
 // What the file-data tests share: recorders for the seams, scoped
-// installers, a clean recovery state and a set chunk size.
+// installers and a set chunk size.
 #pragma once
 
 #include <cstddef>
@@ -46,18 +46,6 @@ class Installed {
  private:
   Seam* (*setter_)(Seam*);
   Seam* previous_;
-};
-
-// The recovery state as a fresh recovery finds it, before and after.
-class CleanRecoveryRun {
- public:
-  CleanRecoveryRun() { reset(); }
-  ~CleanRecoveryRun() { reset(); }
-  CleanRecoveryRun(const CleanRecoveryRun&) = delete;
-  CleanRecoveryRun& operator=(const CleanRecoveryRun&) = delete;
-
- private:
-  static void reset();
 };
 
 // Recovery reads this many bytes at once for the life of the object.

@@ -97,8 +97,14 @@ TEST_F(RangeReaderTest, ReadFileRangeTellsHowManyBytesAreValid) {
   EXPECT_EQ(slice(destination, 0, size - 100), slice(content, 100, size));
   EXPECT_EQ(destination[size - 100], std::byte{0xEE});
 
-  testDisk().volume.fsKind = FsKind::ntfs;  // no NTFS data reader installed
-  EXPECT_EQ(readFileRange(testDisk().volume, entry, 0, destination), 0u);
+  // No NTFS data reader is wired here: reading NTFS data then is a wiring
+  // fault the program stops at, not a file that reads as empty. (On
+  // Windows the C runtime's abort opens an error box that no one closes
+  // under test, so only the native builds watch the stop.)
+#if !defined(_WIN32)
+  testDisk().volume.fsKind = FsKind::ntfs;
+  EXPECT_DEATH((void)readFileRange(testDisk().volume, entry, 0, destination), "no NTFS file data wired");
+#endif
 }
 
 TEST_F(RangeReaderTest, CarvedEntriesAreReadFromTheirSectors) {

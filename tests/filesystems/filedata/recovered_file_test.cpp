@@ -29,17 +29,17 @@ class RecoveredFileTest : public ::testing::Test {
  protected:
   // The name is appended as text: as a path, "a:b" would name drive A.
   OutputFile create(const std::string& name, const ScanEntry& entry = fatFile(10, 1, true)) {
-    return createRecoveredFile(testDisk().volume, toUtf16(scratch.path()) + u"/" + platform::utf8ToUtf16(name), madeName, entry);
+    return createRecoveredFile(testDisk().volume, RecoveryOutput{recovery, toUtf16(scratch.path()) + u"/" + platform::utf8ToUtf16(name)},
+                               entry);
   }
 
   std::size_t filesInScratch() const {
     return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(scratch.path()), {}));
   }
 
-  CleanRecoveryRun cleanRun;
+  RecoveryRun recovery;  // a fresh run for every test
   FakeFatVolume volume;
   ScratchFolder scratch{"filedata-output"};
-  std::u16string madeName;
 };
 
 TEST_F(RecoveredFileTest, ATakenNameGetsTheFirstFreeNumber) {
@@ -48,7 +48,7 @@ TEST_F(RecoveredFileTest, ATakenNameGetsTheFirstFreeNumber) {
   OutputFile output = create("photo.jpg");
   ASSERT_TRUE(output.isOpen());
   EXPECT_TRUE(output.finish());
-  EXPECT_EQ(madeName, toUtf16(scratch.path()) + u"/photo[002].jpg");
+  EXPECT_EQ(recovery.madeName, toUtf16(scratch.path()) + u"/photo[002].jpg");
   EXPECT_EQ(readFileContents(scratch / "photo.jpg"), "old");
   EXPECT_TRUE(std::filesystem::exists(scratch / "photo[002].jpg"));
 }
@@ -63,11 +63,11 @@ TEST_F(RecoveredFileTest, WhenEveryNumberedNameIsTakenTheFileIsSkipped) {
   const std::size_t before = filesInScratch();
   EXPECT_FALSE(create("photo.jpg").isOpen());
   EXPECT_EQ(filesInScratch(), before);
-  EXPECT_TRUE(madeName.empty());
+  EXPECT_TRUE(recovery.madeName.empty());
 }
 
 TEST_F(RecoveredFileTest, BlockedDuplicatesAreSkippedWithoutNumbering) {
-  recoveryRun().options.blockDuplicates = true;
+  recovery.options.blockDuplicates = true;
   writeFileContents(scratch / "photo.jpg", "old");
   EXPECT_FALSE(create("photo.jpg").isOpen());
   EXPECT_FALSE(std::filesystem::exists(scratch / "photo[001].jpg"));
@@ -145,7 +145,7 @@ TEST_F(RecoveredFileTest, AFatDateIsSetAsLocalMidnightInUtc) {
 #endif
   ScanEntry entry = fatFile(10, 700, true);
   entry.accessDate.set((39 << 9) | (7 << 5) | 14);  // 2019-07-14
-  ASSERT_EQ(saveFatChainFile(testDisk().volume, toUtf16(scratch / "dated.bin"), entry, nullptr, false).end, SaveEnd::complete);
+  ASSERT_EQ(saveFatChainFile(testDisk().volume, RecoveryOutput{recovery, toUtf16(scratch / "dated.bin")}, entry, nullptr, false).end, SaveEnd::complete);
   EXPECT_EQ(lastWriteTicks(scratch / "dated.bin"), expected);
 }
 
@@ -153,7 +153,7 @@ TEST_F(RecoveredFileTest, AnImpossibleDateLeavesTheTimesAlone) {
   const std::uint64_t before = platform::utcNowTicks();
   ScanEntry entry = fatFile(10, 700, true);
   entry.accessDate.set((39 << 9) | (2 << 5) | 30);  // 30 February
-  ASSERT_EQ(saveFatChainFile(testDisk().volume, toUtf16(scratch / "undated.bin"), entry, nullptr, false).end, SaveEnd::complete);
+  ASSERT_EQ(saveFatChainFile(testDisk().volume, RecoveryOutput{recovery, toUtf16(scratch / "undated.bin")}, entry, nullptr, false).end, SaveEnd::complete);
   EXPECT_GE(lastWriteTicks(scratch / "undated.bin") + 10 * platform::ticksPerSecond, before);
 }
 
@@ -165,7 +165,7 @@ TEST(EntryTimes, DosDatesAndExfatStampsUnpackTheirFields) {
 }
 
 TEST_F(RecoveredFileTest, JoinModeAppendsEveryFileToTheFirst) {
-  recoveryRun().options.joinMode = true;
+  recovery.options.joinMode = true;
   OutputFile first = create("first.bin");
   ASSERT_TRUE(first.write(asBytes("one")));
   EXPECT_TRUE(first.finish());
@@ -175,7 +175,7 @@ TEST_F(RecoveredFileTest, JoinModeAppendsEveryFileToTheFirst) {
   EXPECT_TRUE(second.rewind());
   ASSERT_TRUE(second.write(asBytes("2")));
   EXPECT_TRUE(second.finish());
-  (void)recoveryRun().joinFile.close();
+  (void)recovery.joinFile.close();
   EXPECT_EQ(readFileContents(scratch / "first.bin"), "one2");
   EXPECT_FALSE(std::filesystem::exists(scratch / "second.bin"));
 }

@@ -206,7 +206,7 @@ class ProcessingMftDialogTest : public ::testing::Test {
   test::gui::UniqueWindow owner = test::gui::createHostWindow(L"Start", SIZE{400, 200});
   ReadGate gate;
   test::NtfsTestLists lists;
-  ScanControl control;
+  ScanControl& control = lists.exploration.control;
   Seen seen;
 
  private:
@@ -235,7 +235,7 @@ class ProcessingMftDialogTest : public ::testing::Test {
 };
 
 TEST_F(ProcessingMftDialogTest, ReadsTheWholeMftAndClosesWithOk) {
-  MftPassJob job{test::testDisk().volume, lists.lists, control};
+  MftPassJob job{test::testDisk().volume, lists.exploration};
   EXPECT_EQ(run(job), IDOK);
   EXPECT_EQ(job.end, MftPassEnd::completed);
   EXPECT_EQ(seen.progress, 1000);
@@ -262,7 +262,7 @@ TEST_F(ProcessingMftDialogTest, SkipAndAbortStopThePassAndCloseWithOk) {
     control.abortAll = false;
     // A chunk of four clusters passes; the second waits for the button.
     gate.arm(1);
-    MftPassJob job{test::testDisk().volume, lists.lists, control};
+    MftPassJob job{test::testDisk().volume, lists.exploration};
     job.options.chunkBytes = 4 * test::testDisk().volume.bytesPerCluster;
     EXPECT_EQ(run(job,
                   [&](HWND dialog) {
@@ -288,7 +288,7 @@ TEST_F(ProcessingMftDialogTest, SkipAndAbortStopThePassAndCloseWithOk) {
 // wait and the pass with what it read.
 TEST_F(ProcessingMftDialogTest, AbortDuringADeviceWaitAsksTheDeviceWaitWindow) {
   gate.arm(1);
-  MftPassJob job{test::testDisk().volume, lists.lists, control};
+  MftPassJob job{test::testDisk().volume, lists.exploration};
   job.options.chunkBytes = 4 * test::testDisk().volume.bytesPerCluster;
   bool stillWaiting = false;
   bool buttonsLive = false;

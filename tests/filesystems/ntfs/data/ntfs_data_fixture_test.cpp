@@ -135,7 +135,7 @@ class NtfsDataFixtures : public ::testing::TestWithParam<FixtureVolume> {
 
   RecordingEvents diskEvents;
   ScopedEvents scopedDiskEvents{diskEvents};
-  CleanRecoveryRun cleanRun;
+  RecoveryRun recovery;  // a fresh run for every test
 
 };
 
@@ -157,7 +157,7 @@ TEST_P(NtfsDataFixtures, EveryFileTheTruthKnowsIsRecoveredByteExact) {
     ASSERT_EQ(entry.size.get(), truth.size);
 
     const auto output = scratch / (std::to_string(++checked) + ".bin");
-    const SaveOutcome saved = files.saveNtfsFile(testDisk().volume, toUtf16(output), entry, nullptr, false);
+    const SaveOutcome saved = files.saveNtfsFile(testDisk().volume, RecoveryOutput{recovery, toUtf16(output)}, entry, nullptr, false);
     EXPECT_EQ(saved.end, SaveEnd::complete);
     EXPECT_EQ(saved.unreadableBytes, 0u);
     EXPECT_EQ(sha256OfFile(output.string()), truth.sha256);

@@ -96,7 +96,7 @@ class NtfsFileDataTest : public ::testing::Test {
 
   std::optional<Data> saveToFile(ScanEntry& entry) {
     const auto path = scratch / ("out" + std::to_string(++saved) + ".bin");
-    last = files.saveNtfsFile(testDisk().volume, toUtf16(path), entry, nullptr, false);
+    last = files.saveNtfsFile(testDisk().volume, RecoveryOutput{recovery, toUtf16(path)}, entry, nullptr, false);
     if (!std::filesystem::exists(path)) return std::nullopt;
     return fileBytes(path);
   }
@@ -120,7 +120,7 @@ class NtfsFileDataTest : public ::testing::Test {
   ScopedEvents scopedDiskEvents{diskEvents};
   RecordingSavingEvents events;
   Installed<SavingEvents> installedEvents{setSavingEvents, events};
-  CleanRecoveryRun cleanRun;
+  RecoveryRun recovery;  // a fresh run for every test
   FakeNtfsVolume volume;
   NtfsDataFiles files;
   Installed<NtfsFileData> installedFiles{setNtfsFileData, files};
@@ -437,7 +437,7 @@ TEST_F(NtfsFileDataTest, ARecordSectorWithoutAFileRecordSavesNothing) {
 }
 
 TEST_F(NtfsFileDataTest, AbortEndsTheFileBeforeItsNextRead) {
-  recoveryRun().abortSaving = true;
+  recovery.abortSaving = true;
   ScanEntry entry = putRuns(std::vector<RunSpec>{{2, 100}}, 2 * c);
   const int readsBefore = volume.disk->reads.load();
   EXPECT_EQ(saveToFile(entry), Data{});

@@ -68,7 +68,7 @@ TEST(FolderTreeFill, TheTopFolderGetsTheFoldersItLacksAndMarksFollowSubfolders) 
   MemoryTree tree;
   tree.add(1, 0xFFFFFFFEu, u"Lost files", true);
   const FolderTreeItem shownItem = tree.add(1, ntfsListOffset(shown), u"Shown");
-  fillFolderTree(tree, tree.firstChild(1));
+  fillFolderTree(lists.folders, tree, tree.firstChild(1));
   EXPECT_TRUE(tree.item(shownItem).marked) << "Shown holds Inner";
   ASSERT_EQ(tree.size(), 6u) << "Recycler and Gone were added, nothing else";
   EXPECT_EQ(tree.item(4).name, u"Recycler");

@@ -18,7 +18,7 @@ class MergeRecorder final : public MergeEvents {
 
 TEST(FreeSpaceMerge, DuplicatesAndRecordsAlreadyListedAreDropped) {
   NtfsTestLists lists;
-  ScanControl control;
+  ScanControl& control = lists.exploration.control;
   lists.add({.record = 70, .name = u"kept.txt", .size = 10});
   control.mftEntryCount = 1;
   lists.addFreeSpaceFind({.record = 80, .name = u"twice.txt", .size = 5});
@@ -28,7 +28,7 @@ TEST(FreeSpaceMerge, DuplicatesAndRecordsAlreadyListedAreDropped) {
   lists.addFreeSpaceFind({.record = 90, .name = u"dir", .folder = true});
   lists.addFreeSpaceFind({.record = 90, .name = u"DIR", .folder = true, .changeTime = 9});  // folders: times do not count
   MergeRecorder events;
-  EXPECT_EQ(mergeFreeSpaceMftEntries(lists.lists, control, &events), 3u);
+  EXPECT_EQ(mergeFreeSpaceMftEntries(lists.exploration, &events), 3u);
   EXPECT_EQ(scanEntryCount(lists.lists.entryList), 4u);
   EXPECT_EQ(scanEntryCount(lists.lists.mftFreeSpaceList), 0u);
   EXPECT_EQ(control.mftEntryCount.load(), 4u);
@@ -36,7 +36,7 @@ TEST(FreeSpaceMerge, DuplicatesAndRecordsAlreadyListedAreDropped) {
   EXPECT_EQ(events.merges, 1);
   EXPECT_EQ(lists.entry(1).mftRecord.get(), 80u) << "sorted by record number";
 
-  EXPECT_EQ(mergeFreeSpaceMftEntries(lists.lists, control, &events), 0u);
+  EXPECT_EQ(mergeFreeSpaceMftEntries(lists.exploration, &events), 0u);
   EXPECT_EQ(events.merges, 1) << "nothing appended, nothing to refresh";
 }
 

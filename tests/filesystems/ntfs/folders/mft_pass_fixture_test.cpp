@@ -48,12 +48,12 @@ std::string slashes(std::u16string text) {
   return platform::utf16ToUtf8(text);
 }
 
-void listTree(const ScanEntry& folder, const std::string& path, int depth, std::map<std::string, Listed>& found) {
+void listTree(NtfsFolderIndex& folders, const ScanEntry& folder, const std::string& path, int depth, std::map<std::string, Listed>& found) {
   ASSERT_LT(depth, 32) << path;
   ScanEntry record;
   std::uint32_t index = 0;
   std::uint32_t count = 0;
-  auto handle = ntfsFindFirst(folder, record, index, count, noDisplayFilter, {}, false);
+  auto handle = ntfsFindFirst(folders, folder, record, index, count, noDisplayFilter, {}, false);
   if (!handle) return;
   std::vector<std::pair<ScanEntry, std::string>> subfolders;
   do {
@@ -68,10 +68,10 @@ void listTree(const ScanEntry& folder, const std::string& path, int depth, std::
   } while (ntfsFindNext(*handle, record, index) == 1);
   ntfsCloseDir(std::move(handle));
   for (const auto& [sub, subPath] : subfolders) {
-    const NtfsFolderPath built = ntfsBuildEntryPath(sub, rootText);
+    const NtfsFolderPath built = ntfsBuildEntryPath(folders, sub, rootText);
     EXPECT_EQ(slashes(built.path), "X:" + subPath + "/");
     EXPECT_EQ(built.chain.front(), ntfsRootFolderRef);
-    listTree(sub, subPath, depth + 1, found);
+    listTree(folders, sub, subPath, depth + 1, found);
   }
 }
 
@@ -105,10 +105,10 @@ TEST_P(MftPassFixtureTest, EveryFolderListsWhatTheTruthHolds) {
   const Volume v = GetParam();
   ASSERT_TRUE(mountVolumeOf(v));
   NtfsTestLists lists;
-  ScanControl control;
+  ScanControl& control = lists.exploration.control;
   resetForMftPass(control);
   EndRecorder events;
-  EXPECT_EQ(readMftPass(testDisk().volume, lists.lists, control, events), MftPassEnd::completed);
+  EXPECT_EQ(readMftPass(testDisk().volume, lists.exploration, events), MftPassEnd::completed);
   EXPECT_EQ(events.ended, MftPassEnd::completed);
   EXPECT_EQ(events.lastProgress, 1000u);
   EXPECT_GT(control.mftEntryCount.load(), 10u);
@@ -116,7 +116,7 @@ TEST_P(MftPassFixtureTest, EveryFolderListsWhatTheTruthHolds) {
   ScanEntry root;
   root.mftRecord.set(ntfsRootRecord);
   std::map<std::string, Listed> found;
-  listTree(root, "", 0, found);
+  listTree(lists.folders, root, "", 0, found);
 
   const std::string prefix = *v.part == '\0' ? std::string() : std::string(v.part) + ":";
   std::map<std::string, bool> inTruth;
@@ -134,11 +134,11 @@ TEST_P(MftPassFixtureTest, EveryFolderListsWhatTheTruthHolds) {
   for (const auto& [path, entry] : found) EXPECT_TRUE(inTruth.count(path)) << path << " is not in the truth";
 
   // A typed path leads back to the folder; a missing part cuts it.
-  const auto resolved = ntfsResolvePath(rootText, u"x:\\Documents\\Reports\\NoSuchFolder");
+  const auto resolved = ntfsResolvePath(lists.folders, rootText, u"x:\\Documents\\Reports\\NoSuchFolder");
   ASSERT_TRUE(resolved);
   EXPECT_EQ(slashes(resolved->path), "X:/Documents/Reports/");
   EXPECT_EQ(resolved->chain.size(), 2u);
-  EXPECT_FALSE(ntfsResolvePath(u"Y:\\", u"X:\\Documents"));
+  EXPECT_FALSE(ntfsResolvePath(lists.folders, u"Y:\\", u"X:\\Documents"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Images, MftPassFixtureTest,

@@ -109,7 +109,7 @@ class MftPassTest : public ::testing::Test {
   }
 
   NtfsTestLists lists;
-  ScanControl control;
+  ScanControl& control = lists.exploration.control;
 };
 
 TEST_F(MftPassTest, EveryRecordOfAFragmentedMftIsReadWithItsSector) {
@@ -119,7 +119,7 @@ TEST_F(MftPassTest, EveryRecordOfAFragmentedMftIsReadWithItsSector) {
   }
   openDisk();
   StopAtPiece events(control, 0, false);
-  EXPECT_EQ(readMftPass(mft.volume, lists.lists, control, events, {.chunkBytes = 8192}), MftPassEnd::completed);
+  EXPECT_EQ(readMftPass(mft.volume, lists.exploration, events, {.chunkBytes = 8192}), MftPassEnd::completed);
   const auto numbers = numbersListed();
   ASSERT_EQ(numbers.size(), 19u) << "record 7 is empty";
   EXPECT_EQ(numbers[7], 8u);
@@ -141,7 +141,7 @@ TEST_F(MftPassTest, ARecordTornByACrashIsListedWithItsNameAsDamaged) {
   mft.putBytes(1, torn);
   openDisk();
   StopAtPiece events(control, 0, false);
-  ASSERT_EQ(readMftPass(mft.volume, lists.lists, control, events, {}), MftPassEnd::completed);
+  ASSERT_EQ(readMftPass(mft.volume, lists.exploration, events, {}), MftPassEnd::completed);
   ASSERT_EQ(numbersListed(), (std::vector<std::uint64_t>{0, 1}));
   const ScanEntry entry = lists.entry(1);
   EXPECT_EQ(lists.lists.lostNames.find(entry.name.get()), std::u16string_view(u"half-written.doc"));
@@ -159,12 +159,12 @@ TEST_F(MftPassTest, SkipKeepsWhatWasReadAndAbortKeepsNothingOfTheChunk) {
   for (const Case c : {Case{1, false, MftPassEnd::skipped, 0}, Case{2, false, MftPassEnd::skipped, 8},
                        Case{2, true, MftPassEnd::aborted, 8}, Case{0, false, MftPassEnd::completed, 20}}) {
     NtfsTestLists fresh;
-    ScanControl flags;
+    ScanControl& flags = fresh.exploration.control;
     HandMadeMft mft(1024, 4096, {{5, 100}});
     for (std::uint32_t n = 0; n < 20; ++n) mft.putFile(n);
     openDisk();
     StopAtPiece events(flags, c.piece, c.abort);
-    EXPECT_EQ(readMftPass(mft.volume, fresh.lists, flags, events, {.chunkBytes = 8192}), c.end) << c.piece;
+    EXPECT_EQ(readMftPass(mft.volume, fresh.exploration, events, {.chunkBytes = 8192}), c.end) << c.piece;
     EXPECT_EQ(scanEntryCount(fresh.lists.entryList), c.entries) << c.piece << " " << c.abort;
     testDisk().source.closeSource();
   }
@@ -178,7 +178,7 @@ TEST_F(MftPassTest, AnAbortOfAnEarlierExplorationDoesNotEndTheNextPass) {
   control.mftExploreNow = true;
   resetForMftPass(control);
   StopAtPiece events(control, 0, false);
-  EXPECT_EQ(readMftPass(mft.volume, lists.lists, control, events, {.chunkBytes = 8192}), MftPassEnd::completed);
+  EXPECT_EQ(readMftPass(mft.volume, lists.exploration, events, {.chunkBytes = 8192}), MftPassEnd::completed);
   EXPECT_EQ(numbersListed().size(), 20u);
 }
 
@@ -187,7 +187,7 @@ TEST_F(MftPassTest, ARunAtLcnZeroEndsTheRunsThatAreRead) {
   for (std::uint32_t n = 0; n < 8; ++n) mft.putFile(n);
   openDisk();
   StopAtPiece events(control, 0, false);
-  EXPECT_EQ(readMftPass(mft.volume, lists.lists, control, events), MftPassEnd::completed);
+  EXPECT_EQ(readMftPass(mft.volume, lists.exploration, events), MftPassEnd::completed);
   EXPECT_EQ(numbersListed().size(), 8u);
   EXPECT_EQ(events.progress_.back(), 1000u);
 }
@@ -197,13 +197,13 @@ TEST_F(MftPassTest, RecordsBiggerThanAClusterFillAChunkOfHalfAsManyRecords) {
   for (std::uint32_t n = 0; n < 9; ++n) mft.putFile(n);
   openDisk();
   StopAtPiece skip(control, 2, false);
-  EXPECT_EQ(readMftPass(mft.volume, lists.lists, control, skip, {.chunkBytes = 8 * 2048}), MftPassEnd::skipped);
+  EXPECT_EQ(readMftPass(mft.volume, lists.exploration, skip, {.chunkBytes = 8 * 2048}), MftPassEnd::skipped);
   EXPECT_EQ(numbersListed().size(), 4u) << "8 clusters of 2,048 bytes hold 4 records";
 
   NtfsTestLists whole;
-  ScanControl flags;
+  ScanControl& flags = whole.exploration.control;
   StopAtPiece none(flags, 0, false);
-  EXPECT_EQ(readMftPass(mft.volume, whole.lists, flags, none, {.chunkBytes = 8 * 2048}), MftPassEnd::completed);
+  EXPECT_EQ(readMftPass(mft.volume, whole.exploration, none, {.chunkBytes = 8 * 2048}), MftPassEnd::completed);
   EXPECT_EQ(scanEntryCount(whole.lists.entryList), 9u);
 }
 
@@ -212,7 +212,7 @@ TEST_F(MftPassTest, WithoutMftRunsNothingIsRead) {
   mft.volume.mftRunList.clear();
   openDisk();
   StopAtPiece events(control, 0, false);
-  EXPECT_EQ(readMftPass(mft.volume, lists.lists, control, events), MftPassEnd::noMft);
+  EXPECT_EQ(readMftPass(mft.volume, lists.exploration, events), MftPassEnd::noMft);
 }
 
 TEST_F(MftPassTest, TheStatusLineGroupsTheSectorInThrees) {

@@ -32,11 +32,11 @@ struct Listing {
   bool opened = false;
 };
 
-Listing list(const ScanEntry& folder, std::int32_t flags = noDisplayFilter, std::u16string_view mask = {},
-             bool countChildren = false) {
+Listing listWith(NtfsFolderIndex& folders, const ScanEntry& folder, std::int32_t flags, std::u16string_view mask,
+                 bool countChildren) {
   Listing result;
   std::uint32_t index = 0;
-  auto handle = ntfsFindFirst(folder, result.first, index, result.count, flags, mask, countChildren);
+  auto handle = ntfsFindFirst(folders, folder, result.first, index, result.count, flags, mask, countChildren);
   result.opened = handle != nullptr;
   if (!handle) return result;
   result.childCount = handle->childCount;
@@ -63,6 +63,12 @@ class NtfsFindTest : public ::testing::Test {
     lists.add({.record = 43, .parent = 40, .name = u"Reports", .folder = true});
     lists.add({.record = 44, .parent = 43, .name = u"q3.csv", .status = 50});
     lists.add({.record = 45, .parent = 40, .name = u"b.jpg"});
+  }
+
+  // Lists a folder of the test's exploration.
+  Listing list(const ScanEntry& folder, std::int32_t flags = noDisplayFilter, std::u16string_view mask = {},
+               bool countChildren = false) {
+    return listWith(lists.folders, folder, flags, mask, countChildren);
   }
 
   NtfsTestLists lists;

@@ -23,16 +23,16 @@ TEST(NtfsPaths, APathLeadsUpToTheRootOrIntoLostFiles) {
   const auto loopA = lists.add({.record = 60, .parent = 61, .name = u"L1", .folder = true});
   lists.add({.record = 61, .parent = 60, .name = u"L2", .folder = true});
 
-  const NtfsFolderPath path = ntfsBuildEntryPath(listed(lists, b), u"C:\\");
+  const NtfsFolderPath path = ntfsBuildEntryPath(lists.folders, listed(lists, b), u"C:\\");
   EXPECT_EQ(path.path, u"C:\\A\\B\\");
   EXPECT_EQ(path.chain, (std::vector<NtfsFolderRef>{ntfsRootFolderRef, ntfsListOffset(a), ntfsListOffset(b)}));
 
-  const NtfsFolderPath lost = ntfsBuildEntryPath(listed(lists, below), u"C:\\");
+  const NtfsFolderPath lost = ntfsBuildEntryPath(lists.folders, listed(lists, below), u"C:\\");
   EXPECT_EQ(lost.path, u"C:\\Lost files\\Orphan\\Below\\");
   EXPECT_EQ(lost.chain, (std::vector<NtfsFolderRef>{ntfsLostFilesFolderRef, ntfsListOffset(below)}));
   (void)orphan;
 
-  EXPECT_EQ(ntfsBuildEntryPath(listed(lists, loopA), u"C:\\").chain.front(), ntfsLostFilesFolderRef)
+  EXPECT_EQ(ntfsBuildEntryPath(lists.folders, listed(lists, loopA), u"C:\\").chain.front(), ntfsLostFilesFolderRef)
       << "a loop of parents ends in Lost files";
 }
 
@@ -41,13 +41,13 @@ TEST(NtfsPaths, ATypedPathIsFollowedAsFarAsItsFoldersExist) {
   const auto a = lists.add({.record = 40, .name = u"Alpha", .folder = true});
   lists.add({.record = 42, .parent = 40, .name = u"file.txt"});
   const auto b = lists.add({.record = 41, .parent = 40, .name = u"Beta", .folder = true});
-  const auto found = ntfsResolvePath(u"C:\\", u"c:\\ALPHA\\beta\\gamma");
+  const auto found = ntfsResolvePath(lists.folders, u"C:\\", u"c:\\ALPHA\\beta\\gamma");
   ASSERT_TRUE(found);
   EXPECT_EQ(found->folder, ntfsListOffset(b));
   EXPECT_EQ(found->path, u"C:\\ALPHA\\beta\\");
   EXPECT_EQ(found->chain, (std::vector<NtfsFolderRef>{ntfsListOffset(a), ntfsListOffset(b)}));
-  EXPECT_EQ(ntfsResolvePath(u"C:\\", u"C:\\Alpha\\file.txt")->folder, ntfsListOffset(a)) << "files are no folders";
-  EXPECT_FALSE(ntfsResolvePath(u"C:\\", u"D:\\Alpha"));
+  EXPECT_EQ(ntfsResolvePath(lists.folders, u"C:\\", u"C:\\Alpha\\file.txt")->folder, ntfsListOffset(a)) << "files are no folders";
+  EXPECT_FALSE(ntfsResolvePath(lists.folders, u"C:\\", u"D:\\Alpha"));
 }
 
 }  // namespace

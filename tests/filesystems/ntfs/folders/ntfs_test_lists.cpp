@@ -21,20 +21,6 @@ ScanEntry ntfsEntry(const NtfsEntrySpec& spec, NameStore& names) {
   return e;
 }
 
-NtfsTestLists::NtfsTestLists() {
-  const std::lock_guard walk(lists.resultsWalkLock);
-  createResultLists(lists);
-  resetNtfsFolderIndex();
-  previous_ = setCurrentResultLists(&lists);
-}
-
-NtfsTestLists::~NtfsTestLists() {
-  setCurrentResultLists(previous_);
-  resetNtfsFolderIndex();
-  const std::lock_guard walk(lists.resultsWalkLock);
-  freeResultLists(lists);
-}
-
 std::uint32_t NtfsTestLists::add(const NtfsEntrySpec& spec) {
   const ScanEntry e = ntfsEntry(spec, lists.lostNames);
   const std::lock_guard guard(lists.entryListLock);

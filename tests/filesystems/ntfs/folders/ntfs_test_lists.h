@@ -1,16 +1,15 @@
-// Result lists holding hand-made NTFS entries, installed as the current
-// lists for the life of the object: the input of the folder listing, path,
-// merge and benchmark code.
+// An exploration whose result lists hold hand-made NTFS entries: the input
+// of the folder listing, path, merge and benchmark code.
 #pragma once
 
 #include <cstdint>
 #include <string_view>
 
-#include "filesystems/listing/listing_context.h"
 #include "filesystems/ntfs/folders/ntfs_folder_index.h"
 #include "filesystems/store/result_lists.h"
 #include "filesystems/store/scan_entry.h"
 #include "filesystems/store/scan_entry_codes.h"
+#include "scan/exploration.h"
 
 namespace orvicel::test {
 
@@ -30,10 +29,6 @@ ScanEntry ntfsEntry(const NtfsEntrySpec& spec, NameStore& names);
 
 class NtfsTestLists {
  public:
-  NtfsTestLists();
-  ~NtfsTestLists();
-  NtfsTestLists(const NtfsTestLists&) = delete;
-  NtfsTestLists& operator=(const NtfsTestLists&) = delete;
 
   // Appends to the EntryList; returns the entry's index.
   std::uint32_t add(const NtfsEntrySpec& spec);
@@ -44,10 +39,9 @@ class NtfsTestLists {
   // The EntryList record at an index.
   ScanEntry entry(std::uint32_t index);
 
-  ResultLists lists;
-
- private:
-  ResultLists* previous_ = nullptr;
+  Exploration exploration;
+  ResultLists& lists = exploration.lists;
+  NtfsFolderIndex& folders = exploration.ntfsFolders;
 };
 
 }  // namespace orvicel::test
