@@ -4,12 +4,16 @@
 // asked, recovers all of them into a folder. Results are JSON lines on
 // standard output, one per entry, after one line about the volume:
 //
-//   orvicel-driver list <image> [--start <sector>] [--sectors <count>]
-//   orvicel-driver recover <image> <folder> [--start <sector>] [--sectors <count>]
-//   orvicel-driver measure <image> [--start <sector>] [--sectors <count>]
+//   orvicel-driver list <image> [<where>]
+//   orvicel-driver recover <image> <folder> [<where>]
+//   orvicel-driver measure <image> [<where>]
+//   orvicel-driver partitions <image> [--sector-bytes <bytes>] [--search]
 //
+// <where>: [--start <sector>] [--sectors <count>], or --partition <n> (the
+// n-th volume `partitions` lists) [--sector-bytes <bytes>].
 // measure reads every file as recover does and reports its bytes, but
-// writes nothing.
+// writes nothing. partitions lists the volumes the disk's tables give, one
+// JSON line each; --search lists those the lost-partition search finds.
 // Not part of the product: the end-to-end tests and the benchmarks use it.
 #include <cstdio>
 #include <cstdlib>
@@ -32,6 +36,7 @@
 #include "filesystems/store/result_lists.h"
 #include "scan/exploration.h"
 #include "platform/utf.h"
+#include "tests/driver/disk_partitions.h"
 #include "tests/driver/entry_report.h"
 #include "tests/driver/exfat_folder_reader.h"
 #include "tests/driver/fat_folder_reader.h"
@@ -43,12 +48,18 @@
 namespace orvicel::test {
 namespace {
 
+enum class Command : std::uint8_t { list, recover, partitions };
+
 struct Arguments {
+  Command command = Command::list;
   bool recover = false;
   std::string image;
   std::string outputFolder;
   std::uint64_t startSector = 0;
   std::uint64_t sectorCount = noSector;
+  std::optional<std::uint64_t> partition;  // 1 for the first volume the tables give
+  std::uint32_t sectorBytes = 512;         // of the disk image, for its tables
+  bool search = false;                     // partitions: the lost-partition search
 };
 
 std::optional<std::uint64_t> parseNumber(std::string_view text) {
@@ -75,21 +86,37 @@ std::optional<Arguments> parseArguments(int argc, char** argv) {
     arguments.recover = words[0] == "measure";
     arguments.image = words[1];
     at = 2;
+  } else if (words[0] == "partitions") {
+    arguments.command = Command::partitions;
+    arguments.image = words[1];
+    at = 2;
   } else {
     return std::nullopt;
   }
-  for (; at + 1 < words.size(); at += 2) {
+  if (arguments.recover) arguments.command = Command::recover;
+  while (at < words.size()) {
+    if (words[at] == "--search" && arguments.command == Command::partitions) {
+      arguments.search = true;
+      ++at;
+      continue;
+    }
+    if (at + 1 >= words.size()) return std::nullopt;
     const auto value = parseNumber(words[at + 1]);
     if (!value) return std::nullopt;
-    if (words[at] == "--start") {
+    const bool volumeCommand = arguments.command != Command::partitions;
+    if (words[at] == "--start" && volumeCommand) {
       arguments.startSector = *value;
-    } else if (words[at] == "--sectors") {
+    } else if (words[at] == "--sectors" && volumeCommand) {
       arguments.sectorCount = *value;
+    } else if (words[at] == "--partition" && volumeCommand && *value >= 1) {
+      arguments.partition = *value;
+    } else if (words[at] == "--sector-bytes" && (*value == 512 || *value == 4096)) {
+      arguments.sectorBytes = static_cast<std::uint32_t>(*value);
     } else {
       return std::nullopt;
     }
+    at += 2;
   }
-  if (at != words.size()) return std::nullopt;
   return arguments;
 }
 
@@ -114,14 +141,48 @@ void walkAndReport(MountedVolume& volume, FolderReader& reader, ResultLists& lis
   });
 }
 
-int run(const Arguments& arguments) {
+DiskPartitionsRequest partitionsRequest(const Arguments& arguments) {
+  return {.image = arguments.image, .sectorBytes = arguments.sectorBytes, .search = arguments.search};
+}
+
+int listPartitions(const Arguments& arguments) {
+  const auto volumes = diskPartitions(partitionsRequest(arguments));
+  if (!volumes) {
+    std::fputs("orvicel-driver: cannot open the image\n", stderr);
+    return 1;
+  }
+  for (std::size_t i = 0; i < volumes->size(); ++i) std::fputs(partitionLine(i + 1, (*volumes)[i]).c_str(), stdout);
+  return 0;
+}
+
+// --partition N: where the N-th volume of the disk's tables lies, in the
+// image's own sectors (the mount counts in 512-byte sectors).
+std::optional<Arguments> placePartition(Arguments arguments) {
+  if (!arguments.partition) return arguments;
+  const auto volumes = diskPartitions(partitionsRequest(arguments));
+  if (!volumes || *arguments.partition > volumes->size()) {
+    std::fputs("orvicel-driver: the disk's tables give no such partition\n", stderr);
+    return std::nullopt;
+  }
+  const VolumeRecord& volume = (*volumes)[*arguments.partition - 1];
+  const std::uint64_t scale = arguments.sectorBytes / 512;
+  arguments.startSector = volume.startSector.get() * scale;
+  arguments.sectorCount = volume.sectorCount.get() * scale;
+  return arguments;
+}
+
+int run(const Arguments& requested) {
+  const ProgramWiring wiring;
+  if (requested.command == Command::partitions) return listPartitions(requested);
+  const std::optional<Arguments> placed = placePartition(requested);
+  if (!placed) return 1;
+  const Arguments& arguments = *placed;
   SourceWithVolume disk;
   MountedVolume& volume = disk.volume;
   if (disk.source.allocSectorBuffers() != 1) {
     std::fputs("orvicel-driver: no memory for the sector buffers\n", stderr);
     return 2;
   }
-  const ProgramWiring wiring;
   StderrMountMessages messages;
   disk.source.setDiskEvents(&messages);
   // A source nothing was recognised on is mounted as a plain cluster space
@@ -158,7 +219,9 @@ int main(int argc, char** argv) {
     std::fputs(
         "usage: orvicel-driver list <image> [--start <sector>] [--sectors <count>]\n"
         "       orvicel-driver recover <image> <folder> [--start <sector>] [--sectors <count>]\n"
-        "       orvicel-driver measure <image> [--start <sector>] [--sectors <count>]\n",
+        "       orvicel-driver measure <image> [--start <sector>] [--sectors <count>]\n"
+        "       orvicel-driver list|recover|measure ... --partition <n> [--sector-bytes <bytes>]\n"
+        "       orvicel-driver partitions <image> [--sector-bytes <bytes>] [--search]\n",
         stderr);
     return 2;
   }

@@ -1,0 +1,42 @@
+#include "tests/driver/disk_partitions.h"
+
+#include "disk/disk_source.h"
+#include "disk/partitions/source_sectors.h"
+#include "filesystems/recognition/lost_partitions.h"
+#include "filesystems/recognition/volume_enumeration.h"
+#include "platform/utf.h"
+#include "tests/driver/json_line.h"
+
+namespace orvicel::test {
+namespace {
+
+// As many volumes as the program's drive list takes from one disk.
+constexpr std::size_t volumeRoom = 128;
+
+}  // namespace
+
+std::optional<std::vector<VolumeRecord>> diskPartitions(const DiskPartitionsRequest& request) {
+  DiskSource source;
+  const std::u16string path = platform::utf8ToUtf16(request.image);
+  if (source.openDeviceSource(path, platform::DeviceAccess::readOnly) != 1) return std::nullopt;
+  source.setSourceBytesPerSector(request.sectorBytes);
+  SourceSectors sectors(source);
+  VolumeProbe probe(sectors);
+  probe.image = true;
+  std::vector<VolumeRecord> volumes = request.search ? searchLostPartitions(probe, {}, path, volumeRoom).volumes
+                                                     : enumeratePartitions(probe, {}, path, volumeRoom).volumes;
+  source.closeSource();
+  return volumes;
+}
+
+std::string partitionLine(std::size_t number, const VolumeRecord& volume) {
+  JsonLine line;
+  line.number("partition", number)
+      .number("start", volume.startSector.get())
+      .number("sectors", volume.sectorCount.get())
+      .text("fs", volume.fileSystemName.get())
+      .text("label", volume.foundLabel.get());
+  return line.finish();
+}
+
+}  // namespace orvicel::test
