@@ -4,11 +4,16 @@
 #include <limits>
 #include <new>
 
+#include "disk/boot_sector.h"
+
 namespace orvicel {
 
 namespace {
 
+// A source whose unit is no sector size gives an empty volume, so no
+// division or window below meets a unit of 0.
 std::uint64_t volumeBytesOf(const CarveSource& source) {
+  if (!isValidSectorSize(source.unitBytes())) return 0;
   const std::uint64_t most = std::numeric_limits<std::uint64_t>::max() / source.unitBytes();
   return std::min(source.unitCount(), most) * source.unitBytes();
 }
@@ -16,7 +21,9 @@ std::uint64_t volumeBytesOf(const CarveSource& source) {
 }  // namespace
 
 CarveReader::CarveReader(CarveSource& source)
-    : source_(source), unitBytes_(source.unitBytes()), volumeBytes_(volumeBytesOf(source)) {}
+    : source_(source),
+      unitBytes_(isValidSectorSize(source.unitBytes()) ? source.unitBytes() : 512),
+      volumeBytes_(volumeBytesOf(source)) {}
 
 void CarveReader::setScanBuffer(std::span<const std::uint8_t> bytes, std::uint64_t firstUnit) {
   scanBuffer_ = {};

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/activity_table.h"
+#include "core/ceil_div.h"
 #include "core/little_endian.h"
 #include "disk/cluster_chain.h"
 #include "disk/disk_source.h"
@@ -50,9 +51,11 @@ OpenOutcome loadExfatTables(MountedVolume& volume, const ExfatBootGeometry& g, b
     if (const OpenOutcome fat = loadFat(volume, g.fatStart, g.fatSectors, false); fat != OpenOutcome::opened) {
       return fat;
     }
-    const std::uint64_t bitmapBytes = (std::uint64_t{g.clusterCount} + 7) / 8;
+    // Sized from the clusters the FAT can hold, not from the boot sector's
+    // count alone: a damaged count must not make it allocate and read more.
+    const std::uint64_t bitmapBytes = ceilDiv(g.lastCluster - 1, std::uint64_t{8});
     const std::uint32_t sectorBytes = volume.source->sourceBytesPerSector();
-    const std::uint64_t bitmapSectors = (bitmapBytes + sectorBytes - 1) / sectorBytes;
+    const std::uint64_t bitmapSectors = ceilDiv(bitmapBytes, std::uint64_t{sectorBytes});
     const auto first = clusterToSector(volume, exfatBitmapCluster(volume, bitmapBytes));
     // The buffer holds every sector read into it.
     if (!first || !allocateOrReport(volume, volume.allocationBitmap, bitmapSectors * sectorBytes)) {

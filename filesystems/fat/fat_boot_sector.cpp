@@ -62,7 +62,7 @@ std::optional<FatBootGeometry> parseFatBootSector(std::span<const std::uint8_t> 
       break;
     default:
       g.fatEntries = static_cast<std::uint32_t>(fatBytes / 4);
-      maxCluster = 0x0FFFFFF6;
+      maxCluster = fat32LastDataCluster;
       break;
   }
   if (g.fatEntries < 3) return std::nullopt;

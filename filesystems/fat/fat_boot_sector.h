@@ -10,6 +10,10 @@
 
 namespace orvicel {
 
+// The highest cluster number FAT32 gives data; the values above it mark bad
+// clusters and chain ends.
+inline constexpr std::uint64_t fat32LastDataCluster = 0x0FFFFFF6;
+
 struct FatBootGeometry {
   std::uint32_t bytesPerSector = 0;
   std::uint32_t sectorsPerCluster = 0;

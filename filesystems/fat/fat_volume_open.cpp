@@ -97,8 +97,8 @@ void checkFat32DataStart(MountedVolume& volume) {
       // The clusters are counted from the older data start.
       volume.firstDataSector = candidate;
       volume.clusterBase = candidate - 2 * std::uint64_t{volume.sectorsPerCluster};
-      volume.lastCluster = std::min<std::uint64_t>((total - candidate) / volume.sectorsPerCluster + 1,
-                                                    volume.fatEntries - std::uint64_t{1});
+      volume.lastCluster = std::min<std::uint64_t>({(total - candidate) / volume.sectorsPerCluster + 1,
+                                                    volume.fatEntries - std::uint64_t{1}, fat32LastDataCluster});
       return;
     }
   }

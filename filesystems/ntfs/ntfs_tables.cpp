@@ -30,16 +30,29 @@ bool findSystemRecord(const MountedVolume& volume, std::u16string_view name, std
   return findMftNameAtMft(volume, name, record) || findMftNameAtMirror(volume, name, record);
 }
 
+// Whether every run with clusters on disk lies inside the volume: a run
+// past its end would have the MFT pass read (and retry) clusters without end.
+bool runsInsideVolume(const MountedVolume& volume, std::span<const std::uint8_t> runList) {
+  std::size_t cursor = 0;
+  DataRun run;
+  bool any = false;
+  while (decodeDataRun(runList, cursor, run) == RunDecode::run) {
+    if (run.sparse) continue;
+    if (run.lcn == 0 || run.lcn > volume.lastCluster || run.length > volume.lastCluster - run.lcn + 1) return false;
+    any = true;
+  }
+  return any;
+}
+
 // The run list of a record's unnamed non-resident $DATA, up to its 0
-// header; empty when there is none the volume could hold (no run, or a
-// first run outside the volume).
+// header; empty when there is none the volume could hold (no run, or a run
+// outside the volume).
 std::vector<std::uint8_t> dataRunList(const MountedVolume& volume, std::span<const std::uint8_t> record) {
   const auto data = findAttribute(record, attributeData);
   if (!data || data->resident) return {};
   const RunListMeasure measure = measureDataRuns(data->runList);
   if (measure.bytes == 0) return {};
-  const std::uint64_t first = firstRunLcn(data->runList);
-  if (first == 0 || first > volume.lastCluster) return {};
+  if (!runsInsideVolume(volume, data->runList.first(measure.bytes))) return {};
   std::vector<std::uint8_t> runs(data->runList.begin(), data->runList.begin() + static_cast<std::ptrdiff_t>(measure.bytes));
   runs.push_back(0);
   return runs;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <string_view>
 #include <vector>
 
@@ -31,10 +32,14 @@ std::u16string bootLabel(std::span<const std::uint8_t> boot, std::size_t offset,
   return text.empty() ? std::u16string(fallback) : text;
 }
 
-// Volume sectors of `fsBytes` bytes in the disk's sectors.
+// Volume sectors of `fsBytes` bytes in the disk's sectors; a count from
+// disk too large to convert saturates, and the probe cuts it to the disk.
 std::uint64_t inDiskSectors(std::uint64_t sectors, std::uint32_t fsBytes, const VolumeBytes& volume) {
   const std::uint32_t diskBytes = volume.disk().sectorBytes();
-  return fsBytes >= diskBytes ? sectors * (fsBytes / diskBytes) : sectors / (diskBytes / fsBytes);
+  if (fsBytes < diskBytes) return sectors / (diskBytes / fsBytes);
+  const std::uint64_t factor = fsBytes / diskBytes;
+  return sectors > std::numeric_limits<std::uint64_t>::max() / factor ? std::numeric_limits<std::uint64_t>::max()
+                                                                     : sectors * factor;
 }
 
 // The sector at `fatOffset` (bytes) of a volume that starts `distance` of

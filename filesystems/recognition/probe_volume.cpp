@@ -200,6 +200,10 @@ class Prober {
   }
 
   void takeSize(std::uint64_t sectors, std::optional<std::uint64_t> entryTolerance) {
+    // A size from a boot sector or superblock never reaches past the disk:
+    // the search steps over it and a rebuilt table may write it.
+    const std::uint64_t diskSectors = probe_.disk.sectorCount();
+    if (diskSectors != 0) sectors = std::min(sectors, diskSectors > start() ? diskSectors - start() : 0);
     if (sectors == 0) return;
     const std::uint64_t entry = count();
     const std::uint64_t difference = entry > sectors ? entry - sectors : sectors - entry;

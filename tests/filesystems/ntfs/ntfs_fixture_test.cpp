@@ -188,6 +188,12 @@ TEST_F(NtfsFixtureTest, AnUnusableMftRecordZeroIsTakenFromTheMirror) {
          std::fill_n(runs + 2, 4, 0x7F);
        },
        false, MftRecordSource::mirror},
+      {"a run that starts inside the volume and reaches past its end",
+       [](std::uint8_t* runs, std::uint8_t*) {
+         const std::uint8_t run[] = {0x12, 0xFF, 0xFF, 0x04, 0x00};  // 65,535 clusters from cluster 4
+         std::copy(std::begin(run), std::end(run), runs);
+       },
+       false, MftRecordSource::mirror},
       {"the record gone", [](std::uint8_t*, std::uint8_t* record) { std::fill_n(record, 1024, 0); }, false, MftRecordSource::mirror},
       {"the mirror's record gone as well", [](std::uint8_t*, std::uint8_t* record) { std::fill_n(record, 1024, 0); }, true, MftRecordSource::none},
   };
