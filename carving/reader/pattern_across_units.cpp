@@ -18,9 +18,16 @@ PatternSearchResult findPatternAcrossUnits(CarveReader& reader, std::span<const 
     if (position >= reader.volumeBytes() || reader.volumeBytes() - position < patternLength) {
       return {PatternSearchEnd::volumeEnd};
     }
-    const CarveView view = reader.next(position, patternLength, patternSearchReadAhead);
+    // Search no further than a match within the limit could lie.
+    const std::uint64_t room = limit - (position - start);
+    const std::uint32_t reach = room >= patternSearchReadAhead
+                                    ? patternSearchReadAhead
+                                    : static_cast<std::uint32_t>(std::min<std::uint64_t>(
+                                          patternSearchReadAhead, room + patternLength));
+    const CarveView view = reader.next(position, patternLength, reach);
     if (view.empty()) return {PatternSearchEnd::readFailed};
-    const std::span<const std::uint8_t> ahead = view.from(position);
+    std::span<const std::uint8_t> ahead = view.from(position);
+    if (ahead.size() > reach) ahead = ahead.first(reach);
     const auto match = std::search(ahead.begin(), ahead.end(), searcher);
     if (match != ahead.end()) {
       const std::uint64_t distance = position - start + static_cast<std::uint64_t>(match - ahead.begin());
@@ -29,7 +36,7 @@ PatternSearchResult findPatternAcrossUnits(CarveReader& reader, std::span<const 
     }
     // The next round starts where a match would still fit across the end
     // of what was searched.
-    position = view.end() - (patternLength - 1);
+    position += ahead.size() - (patternLength - 1);
     if (position - start > limit) return {PatternSearchEnd::limitReached};
   }
 }

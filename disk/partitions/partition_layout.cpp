@@ -88,7 +88,9 @@ class LayoutBuilder {
       std::uint64_t next = 0;
       for (int i = 0; i < 2; ++i) {
         const MbrEntry entry = mbrEntry(ebr, i);
-        if (entry.start() == 0) break;
+        // An emptied first entry (its logical volume deleted) still
+        // leaves the link to the rest of the chain.
+        if (entry.start() == 0) continue;
         if (i == 1 || isExtendedType(entry.type())) {
           linked = true;
           next = extendedStart + entry.start();

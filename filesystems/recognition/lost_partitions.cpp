@@ -84,7 +84,8 @@ class LostPartitionSearcher {
         position = past;
       } else {
         addToTable(volume);
-        position = nextSearchPosition(probe_, past - 1, lastSize);
+        // A volume of no known size still moves the search on.
+        position = nextSearchPosition(probe_, std::max(position, past > 0 ? past - 1 : 0), lastSize);
       }
     }
   }

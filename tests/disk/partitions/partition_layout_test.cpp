@@ -83,6 +83,14 @@ TEST(PartitionLayout, EbrChainThatLoopsIsWalkedOnce) {
   EXPECT_EQ(extents(disk), (std::vector<Extent>{{logical, 10063, 1000}, {logical, 15063, 1000}}));
 }
 
+TEST(PartitionLayout, EbrWhoseVolumeWasDeletedStillLinksToTheRest) {
+  MemoryDisk disk(50000);
+  disk.writeMbrEntry(0, 0, 0x05, 10000, 30000);
+  disk.writeMbrEntry(10000, 1, 0x05, 5000, 2000);  // first entry emptied
+  disk.writeMbrEntry(15000, 0, 0x07, 63, 1000);
+  EXPECT_EQ(extents(disk), (std::vector<Extent>{{logical, 15063, 1000}}));
+}
+
 TEST(PartitionLayout, EbrChainEndsAtItsStepBudget) {
   MemoryDisk disk(4000);
   disk.writeMbrEntry(0, 0, 0x05, 100, 3800);
