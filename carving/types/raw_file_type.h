@@ -63,6 +63,9 @@ struct RawFileType {
   constexpr RawFileType asTextFormat() const { return with(&RawFileType::textFormat, true); }
   constexpr RawFileType withLowerCaseExtensionA() const { return with(&RawFileType::extensionA, extension.lowered()); }
   constexpr RawFileType madeBy(std::string_view maker) const { return with(&RawFileType::application, maker); }
+  constexpr RawFileType analysedBy(RawSizeAnalyser sizeAnalyser) const { return with(&RawFileType::analyser, sizeAnalyser); }
+  constexpr RawFileType preCheckedBy(RawPreCheck check) const { return with(&RawFileType::preCheck, check); }
+  constexpr RawFileType finishedBy(RawFinisher entryFinisher) const { return with(&RawFileType::finisher, entryFinisher); }
 };
 
 constexpr RawFileType makeRawType(RawTypeIndex index, RawTypeText extension, RawTypeText label, RawSizing sizing,
