@@ -34,6 +34,7 @@ class AllocationMap {
   // The raw bytes, for the session block and for filling from a bitmap.
   // Only while no other thread uses the map.
   std::span<std::uint8_t> bytes() { return {data_, static_cast<std::size_t>(byteSize_)}; }
+  std::span<const std::uint8_t> bytes() const { return {data_, static_cast<std::size_t>(byteSize_)}; }
 
  private:
   friend std::uint8_t allocMapGet(const AllocationMap& map, std::uint64_t cluster);
