@@ -2,13 +2,17 @@
 
 #include <algorithm>
 #include <array>
+#include <string_view>
 
 #include "core/path_names.h"
 
 namespace orvicel {
 namespace {
 
-bool isBlank(char16_t c) { return c <= u' '; }
+// Characters a file name cannot hold read as blanks here, so that a title
+// such as "Sales: North / South" loses its edges' blanks before the name is
+// made safe.
+bool isBlank(char16_t c) { return c <= u' ' || std::u16string_view(u"<>:\"/\\|?*").find(c) != std::u16string_view::npos; }
 
 bool isHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 

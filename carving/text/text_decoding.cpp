@@ -34,9 +34,23 @@ std::string_view charsetNameAt(TextBytes bytes, std::size_t at, std::array<char,
 
 std::optional<TextEncoding> knownCharset(std::string_view name) {
   if (contains(name, {"utf-8", "utf8"})) return TextEncoding::utf8;
-  if (contains(name, {"1250", "iso-8859-2", "latin2"})) return TextEncoding::windows1250;
+  if (contains(name, {"1250"})) return TextEncoding::windows1250;
+  if (contains(name, {"iso-8859-2", "latin2"})) return TextEncoding::iso88592;
   if (contains(name, {"iso-8859-1", "latin1", "windows-1252", "cp1252"})) return TextEncoding::latin1;
   return std::nullopt;
+}
+
+// ISO-8859-2 is windows-1250 from 0xC0 up; below, it keeps the C1 controls
+// and places 15 of its letters differently (0xB9 is "s" with caron, not
+// "a" with ogonek), which Central European mail relies on.
+char16_t widenIso88592(std::uint8_t byte) {
+  static constexpr std::array<char16_t, 32> fromA0 = {
+      0x00A0, 0x0104, 0x02D8, 0x0141, 0x00A4, 0x013D, 0x015A, 0x00A7, 0x00A8, 0x0160, 0x015E,
+      0x0164, 0x0179, 0x00AD, 0x017D, 0x017B, 0x00B0, 0x0105, 0x02DB, 0x0142, 0x00B4, 0x013E,
+      0x015B, 0x02C7, 0x00B8, 0x0161, 0x015F, 0x0165, 0x017A, 0x02DD, 0x017E, 0x017C};
+  if (byte < 0xA0) return byte;
+  if (byte < 0xC0) return fromA0[byte - 0xA0u];
+  return widenWindows1250(byte);
 }
 
 char16_t nextUtf8Unit(TextBytes bytes, std::size_t& at) {
@@ -94,6 +108,7 @@ char16_t nextCodeUnit(TextEncoding encoding, TextBytes bytes, std::size_t& at) {
   switch (encoding) {
     case TextEncoding::utf8: return nextUtf8Unit(bytes, at);
     case TextEncoding::windows1250: return widenWindows1250(bytes[at++]);
+    case TextEncoding::iso88592: return widenIso88592(bytes[at++]);
     case TextEncoding::latin1: break;
   }
   return bytes[at++];

@@ -11,7 +11,7 @@
 
 namespace orvicel {
 
-enum class TextEncoding { utf8, windows1250, latin1 };
+enum class TextEncoding { utf8, windows1250, iso88592, latin1 };
 
 // The encoding a "charset=" declaration in the first 4 KiB names, when it
 // names one of the three.
