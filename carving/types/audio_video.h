@@ -4,6 +4,9 @@
 
 #include <array>
 
+#include "carving/formats/audio_video/iso_media.h"
+#include "carving/formats/audio_video/mp3.h"
+#include "carving/formats/audio_video/riff.h"
 #include "carving/types/raw_file_type.h"
 
 namespace orvicel::raw_types {
@@ -18,21 +21,21 @@ inline constexpr std::array audioVideoTypes{
     analysedType(42, ".mpg", "MPG", "MPEG Video"),
     analysedType(45, ".swf", "SWF", "Compressed Flash Movie").sharingCounterOf(46),
     analysedType(46, ".swf", "SWF", "Flash Movie"),
-    analysedType(47, ".dat", "DAT", "Video CD Data"),
-    analysedType(48, ".avi", "AVI", "Audio Video Interleave"),
-    analysedType(49, ".wav", "WAV", "Waveform Audio"),
-    analysedType(60, ".mp3", "MP3", "MPEG Audio Layer III").sharingCounterOf(62),
-    analysedType(61, ".mp3", "MP3", "MPEG Audio Layer III").sharingCounterOf(62),
-    analysedType(62, ".mp3", "MP3", "MPEG Audio Layer III"),
-    analysedType(80, ".3gp", "3GP", "3GPP Multimedia"),
-    analysedType(81, ".mov", "MOV", "QuickTime Movie").madeBy("QuickTime"),
-    analysedType(82, ".mp4", "MP4", "MPEG-4 Video"),
+    analysedType(47, ".dat", "DAT", "Video CD Data").analysedBy(&analyseCdxa),
+    analysedType(48, ".avi", "AVI", "Audio Video Interleave").analysedBy(&analyseAvi),
+    analysedType(49, ".wav", "WAV", "Waveform Audio").analysedBy(&analyseWav),
+    analysedType(60, ".mp3", "MP3", "MPEG Audio Layer III").sharingCounterOf(62).preCheckedBy(&isMp3Start).analysedBy(&analyseMp3),
+    analysedType(61, ".mp3", "MP3", "MPEG Audio Layer III").sharingCounterOf(62).preCheckedBy(&isMp3Start).analysedBy(&analyseMp3),
+    analysedType(62, ".mp3", "MP3", "MPEG Audio Layer III").preCheckedBy(&isMp3Start).analysedBy(&analyseMp3),
+    analysedType(80, ".3gp", "3GP", "3GPP Multimedia").analysedBy(&analyseIsoMedia),
+    analysedType(81, ".mov", "MOV", "QuickTime Movie").madeBy("QuickTime").analysedBy(&analyseIsoMedia),
+    analysedType(82, ".mp4", "MP4", "MPEG-4 Video").analysedBy(&analyseIsoMedia),
     outcomeType(87, ".fla", "FLA", "Flash Authoring File").madeBy("Animate"),
     analysedType(154, ".ts", "TS", "MPEG Transport Stream"),
     analysedType(155, ".mxf", "MXF", "Material Exchange Format"),
     pendingType(156, ".mpg", "MPG", 134'217'728, "MPEG Video").sharingCounterOf(42),
     pendingType(175, ".m2ts", "M2TS", 524'288'000, "Blu-ray Transport Stream"),
-    analysedType(189, ".crm", "CRM", "Canon RAW Movie"),
+    analysedType(189, ".crm", "CRM", "Canon RAW Movie").analysedBy(&analyseIsoMedia),
     analysedType(196, ".aiff", "AIFF", "Audio Interchange File"),
     analysedType(197, ".au", "AU", "Sun Audio"),
     pendingType(198, ".aup3", "AUP3", 5'242'880, "Audacity Project").madeBy("Audacity"),
@@ -41,15 +44,15 @@ inline constexpr std::array audioVideoTypes{
     outcomeType(220, ".insv", "INSV", "Insta360 Video"),
     outcomeType(221, ".360", "360", "GoPro 360 Video"),
     outcomeType(222, ".3G2", "3G2", "3GPP2 Multimedia"),
-    analysedType(231, ".f4v", "F4V", "Flash MP4 Video"),
+    analysedType(231, ".f4v", "F4V", "Flash MP4 Video").analysedBy(&analyseIsoMedia),
     analysedType(232, ".flv", "FLV", "Flash Video"),
-    analysedType(241, ".m4a", "M4A", "MPEG-4 Audio"),
+    analysedType(241, ".m4a", "M4A", "MPEG-4 Audio").analysedBy(&analyseIsoMedia),
     analysedType(242, ".aac", "AAC", "Advanced Audio Coding Stream"),
     analysedType(244, ".ogg", "OGG", "Ogg Media"),
     analysedType(250, ".asf", "ASF", "Advanced Systems Format"),
     outcomeType(251, ".wmv", "WMV", "Windows Media Video"),
     outcomeType(252, ".wma", "WMA", "Windows Media Audio"),
-    analysedType(276, ".nev", "NEV", "Nikon RAW Video"),
+    analysedType(276, ".nev", "NEV", "Nikon RAW Video").analysedBy(&analyseIsoMedia),
     analysedType(285, ".r3d", "R3D", "RED RAW Video"),
     analysedType(287, ".braw", "BRAW", "Blackmagic RAW Video"),
 };

@@ -1,4 +1,4 @@
-#include "carving/formats/adts_header.h"
+#include "carving/formats/audio_video/adts_header.h"
 
 namespace orvicel {
 

@@ -1,0 +1,108 @@
+#include "carving/formats/audio_video/mp3.h"
+
+#include <algorithm>
+
+#include "carving/formats/audio_video/media_fields.h"
+#include "carving/formats/audio_video/media_reads.h"
+#include "carving/formats/audio_video/mpeg_audio_frame.h"
+#include "core/ceil_div.h"
+
+namespace orvicel {
+
+namespace {
+
+using media::hasTextAt;
+
+constexpr std::uint32_t id3HeaderBytes = 10;
+constexpr std::uint32_t id3FooterFlag = 0x10;
+// How far behind the tag the first frame may start (padding, or a tag whose
+// size was written short).
+constexpr std::uint32_t syncSearchBytes = 0x3000;
+constexpr std::uint32_t frameReadAhead = 512 * 1024;
+// About 58 hours of the shortest frames.
+constexpr std::uint32_t frameLimit = 8'000'000;
+constexpr std::uint32_t minimumFrames = 3;
+constexpr std::uint32_t id3v1Bytes = 128;
+constexpr std::uint32_t id3v1ExtendedBytes = 227;
+
+// A 28-bit number stored seven bits to a byte.
+std::uint32_t syncSafe(std::span<const std::uint8_t> bytes, std::size_t offset) {
+  std::uint32_t value = 0;
+  for (std::size_t i = 0; i < 4; ++i) value = value << 7 | (bytes[offset + i] & 0x7Fu);
+  return value;
+}
+
+// Where the ID3v2 tag at the hit ends (header, body and a footer when the
+// tag has one); 0 when the hit holds no tag of a version we know.
+std::uint64_t id3v2TagEnd(std::span<const std::uint8_t> head) {
+  if (head.size() < id3HeaderBytes || !hasTextAt(head, 0, "ID3") || head[3] < 2 || head[3] > 4) return 0;
+  const bool footer = head[3] == 4 && (head[5] & id3FooterFlag) != 0;
+  return std::uint64_t{id3HeaderBytes} + syncSafe(head, 6) + (footer ? id3HeaderBytes : 0);
+}
+
+// The first frame within syncSearchBytes of `from`; `found` false when none.
+std::uint64_t firstFrameFrom(RawAnalysis& analysis, std::uint64_t from, bool& found) {
+  const auto bytes = media::readForward(analysis, from, 4, syncSearchBytes + 4);
+  const std::size_t searched = bytes.size() < 4 ? 0 : std::min<std::size_t>(bytes.size() - 3, syncSearchBytes);
+  for (std::size_t at = 0; at < searched; ++at) {
+    if (bytes[at] == 0xFF && parseMpegAudioFrame(bytes.subspan(at)).valid()) {
+      found = true;
+      return from + at;
+    }
+  }
+  found = false;
+  return from;
+}
+
+// The bytes of the ID3v1 tag (plain, or extended with its plain tag) at
+// `position`, or 0 when none lies there whole.
+std::uint32_t id3v1TagBytes(RawAnalysis& analysis, std::uint64_t position) {
+  const auto bytes = media::readForward(analysis, position, 3, id3v1ExtendedBytes + id3v1Bytes);
+  if (hasTextAt(bytes, 0, "TAG+") && bytes.size() >= id3v1ExtendedBytes) {
+    return hasTextAt(bytes, id3v1ExtendedBytes, "TAG") && bytes.size() >= id3v1ExtendedBytes + id3v1Bytes
+               ? id3v1ExtendedBytes + id3v1Bytes
+               : id3v1ExtendedBytes;
+  }
+  return hasTextAt(bytes, 0, "TAG") && bytes.size() >= id3v1Bytes ? id3v1Bytes : 0;
+}
+
+}  // namespace
+
+bool isMp3Start(std::span<const std::uint8_t> unit) { return unit.size() >= 2 && !(unit[0] == 0xFF && unit[1] == 0xFF); }
+
+RawSize analyseMp3(RawAnalysis& analysis) {
+  std::uint64_t position = 0;
+  if (analysis.unit.empty()) return rawSizeRejected;
+  if (analysis.unit[0] != 0xFF) {
+    const std::uint64_t tagEnd = id3v2TagEnd(analysis.unit);
+    if (tagEnd == 0) return rawSizeRejected;
+    bool found = false;
+    position = firstFrameFrom(analysis, tagEnd, found);
+    if (!found) {
+      // A tag whose audio cannot be found: keep the tag, to whole units.
+      analysis.outcome.status = RawHitStatus::estimated;
+      const std::uint64_t unit = analysis.reader.unitBytes();
+      return media::sizeWithinVolume(analysis, ceilDiv(tagEnd, unit) * unit);
+    }
+  }
+
+  const MpegAudioFrame first = parseMpegAudioFrame(media::readForward(analysis, position, 4, frameReadAhead));
+  if (!first.valid()) return rawSizeRejected;
+  double milliseconds = 0;
+  std::uint32_t frames = 0;
+  for (MpegAudioFrame frame = first; frame.valid() && frame.sameStreamAs(first);
+       frame = parseMpegAudioFrame(media::readForward(analysis, position, 4, frameReadAhead))) {
+    if (!media::takeStep(analysis, frameLimit)) break;
+    position += frame.length;
+    milliseconds += frame.milliseconds();
+    ++frames;
+  }
+  if (frames < minimumFrames) return rawSizeRejected;
+  analysis.outcome.durationMilliseconds = milliseconds;
+  analysis.outcome.status = RawHitStatus::verified;
+  // A last frame cut by the volume's end leaves no room for a tail tag.
+  if (position < media::bytesToVolumeEnd(analysis)) position += id3v1TagBytes(analysis, position);
+  return media::sizeWithinVolume(analysis, position);
+}
+
+}  // namespace orvicel
