@@ -26,6 +26,7 @@ struct Box {
   std::uint64_t size = 0;  // header included; 0: no box
   bool isFileType = false;
   bool isMovie = false;
+  bool isMediaData = false;
 };
 
 // The box whose header starts `bytes`: a type of box-name characters and a
@@ -40,7 +41,7 @@ Box boxAt(std::span<const std::uint8_t> bytes) {
     header = 16;
   }
   if (size < header) return {};
-  return {size, hasTextAt(bytes, 4, "ftyp"), hasTextAt(bytes, 4, "moov")};
+  return {size, hasTextAt(bytes, 4, "ftyp"), hasTextAt(bytes, 4, "moov"), hasTextAt(bytes, 4, "mdat")};
 }
 
 RawTypeIndex typeByBrand(std::span<const std::uint8_t> head) {
@@ -85,7 +86,9 @@ RawSize analyseIsoMedia(RawAnalysis& analysis) {
     if (box.size == 0 || box.isFileType || (box.isMovie && sawMovie)) break;
     sawMovie = sawMovie || box.isMovie;
     if (box.size > room - position) {
-      position = room;  // cut by the volume's end
+      // The media data is what a volume's end cuts; another box that passes
+      // it is more likely noise than the file's.
+      if (box.isMediaData) position = room;
       break;
     }
     position += box.size;

@@ -34,6 +34,8 @@ class MediaVolume {
 
   std::uint32_t unitBytes() const { return unitBytes_; }
   std::span<const std::uint8_t> bytes() const { return bytes_; }
+  // What the carve source sees: a trailing part unit is no part of it.
+  std::uint64_t wholeUnitBytes() const { return bytes_.size() / unitBytes_ * unitBytes_; }
 
  private:
   void fillToUnit();
@@ -41,6 +43,40 @@ class MediaVolume {
   std::uint32_t unitBytes_;
   std::mt19937 noise_;
   std::vector<std::uint8_t> bytes_;
+};
+
+// Bytes for hand-made headers: text, and numbers in either byte order.
+class ByteBuilder {
+ public:
+  ByteBuilder& text(std::string_view run) {
+    bytes.insert(bytes.end(), run.begin(), run.end());
+    return *this;
+  }
+  ByteBuilder& bigEndian(std::uint64_t value, unsigned width) {
+    for (unsigned i = width; i-- > 0;) bytes.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+    return *this;
+  }
+  ByteBuilder& littleEndian(std::uint64_t value, unsigned width) {
+    for (unsigned i = 0; i < width; ++i) bytes.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+    return *this;
+  }
+  ByteBuilder& filler(std::size_t count, std::uint8_t byte = 0) {
+    bytes.insert(bytes.end(), count, byte);
+    return *this;
+  }
+  ByteBuilder& append(std::span<const std::uint8_t> more) {
+    bytes.insert(bytes.end(), more.begin(), more.end());
+    return *this;
+  }
+
+  std::vector<std::uint8_t> bytes;
+};
+
+// A hand-made file and the size its analyser must answer.
+struct SizeCase {
+  const char* what;
+  std::vector<std::uint8_t> file;
+  RawSize size;
 };
 
 struct AnalysedHit {
