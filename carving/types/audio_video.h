@@ -4,9 +4,12 @@
 
 #include <array>
 
+#include "carving/formats/audio_video/aac.h"
 #include "carving/formats/audio_video/iso_media.h"
 #include "carving/formats/audio_video/mp3.h"
+#include "carving/formats/audio_video/ogg.h"
 #include "carving/formats/audio_video/riff.h"
+#include "carving/formats/audio_video/sized_sound.h"
 #include "carving/types/raw_file_type.h"
 
 namespace orvicel::raw_types {
@@ -36,8 +39,8 @@ inline constexpr std::array audioVideoTypes{
     pendingType(156, ".mpg", "MPG", 134'217'728, "MPEG Video").sharingCounterOf(42),
     pendingType(175, ".m2ts", "M2TS", 524'288'000, "Blu-ray Transport Stream"),
     analysedType(189, ".crm", "CRM", "Canon RAW Movie").analysedBy(&analyseIsoMedia),
-    analysedType(196, ".aiff", "AIFF", "Audio Interchange File"),
-    analysedType(197, ".au", "AU", "Sun Audio"),
+    analysedType(196, ".aiff", "AIFF", "Audio Interchange File").analysedBy(&analyseAiff),
+    analysedType(197, ".au", "AU", "Sun Audio").analysedBy(&analyseAu),
     pendingType(198, ".aup3", "AUP3", 5'242'880, "Audacity Project").madeBy("Audacity"),
     analysedType(207, ".webm", "WEBM", "WebM Video"),
     outcomeType(219, ".insv.mp4", "INSV.MP4", "Insta360 Video"),
@@ -47,8 +50,8 @@ inline constexpr std::array audioVideoTypes{
     analysedType(231, ".f4v", "F4V", "Flash MP4 Video").analysedBy(&analyseIsoMedia),
     analysedType(232, ".flv", "FLV", "Flash Video"),
     analysedType(241, ".m4a", "M4A", "MPEG-4 Audio").analysedBy(&analyseIsoMedia),
-    analysedType(242, ".aac", "AAC", "Advanced Audio Coding Stream"),
-    analysedType(244, ".ogg", "OGG", "Ogg Media"),
+    analysedType(242, ".aac", "AAC", "Advanced Audio Coding Stream").analysedBy(&analyseAac),
+    analysedType(244, ".ogg", "OGG", "Ogg Media").analysedBy(&analyseOgg),
     analysedType(250, ".asf", "ASF", "Advanced Systems Format"),
     outcomeType(251, ".wmv", "WMV", "Windows Media Video"),
     outcomeType(252, ".wma", "WMA", "Windows Media Audio"),

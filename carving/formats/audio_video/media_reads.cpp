@@ -1,5 +1,6 @@
 #include "carving/formats/audio_video/media_reads.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace orvicel::media {
@@ -19,6 +20,13 @@ std::span<const std::uint8_t> readForward(RawAnalysis& analysis, std::uint64_t p
   std::uint64_t offset = 0;
   if (!volumeOffset(analysis, position, offset)) return {};
   return analysis.reader.next(offset, need, want).from(offset);
+}
+
+std::span<const std::uint8_t> readForwardUpTo(RawAnalysis& analysis, std::uint64_t position, std::uint32_t most,
+                                              std::uint32_t want) {
+  const std::uint64_t room = bytesToVolumeEnd(analysis);
+  if (position >= room) return {};
+  return readForward(analysis, position, static_cast<std::uint32_t>(std::min<std::uint64_t>(most, room - position)), want);
 }
 
 std::span<const std::uint8_t> readAt(RawAnalysis& analysis, std::uint64_t position, std::uint32_t need) {

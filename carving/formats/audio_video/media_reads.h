@@ -16,6 +16,9 @@ namespace orvicel::media {
 // A loading at least `want` bytes ahead; jumps go through window B.
 std::span<const std::uint8_t> readForward(RawAnalysis& analysis, std::uint64_t position, std::uint32_t need,
                                           std::uint32_t want);
+// As readForward, content with fewer than `most` bytes near the volume's end.
+std::span<const std::uint8_t> readForwardUpTo(RawAnalysis& analysis, std::uint64_t position, std::uint32_t most,
+                                              std::uint32_t want);
 std::span<const std::uint8_t> readAt(RawAnalysis& analysis, std::uint64_t position, std::uint32_t need);
 
 // Bytes from the hit's start to the volume's end.

@@ -7,9 +7,12 @@
 #include <cstdlib>
 #include <span>
 
+#include "carving/formats/audio_video/aac.h"
 #include "carving/formats/audio_video/iso_media.h"
 #include "carving/formats/audio_video/mp3.h"
+#include "carving/formats/audio_video/ogg.h"
 #include "carving/formats/audio_video/riff.h"
+#include "carving/formats/audio_video/sized_sound.h"
 #include "carving/reader/carve_reader.h"
 
 namespace {
@@ -17,7 +20,8 @@ namespace {
 using namespace orvicel;
 
 constexpr RawSizeAnalyser analysers[] = {
-    &analyseWav, &analyseAvi, &analyseCdxa, &analyseMp3, &analyseIsoMedia,
+    &analyseWav, &analyseAvi, &analyseCdxa, &analyseMp3, &analyseIsoMedia, &analyseAiff, &analyseAu,
+    &analyseOgg, &analyseAac,
 };
 
 }  // namespace

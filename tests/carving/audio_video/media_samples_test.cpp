@@ -6,9 +6,12 @@
 
 #include <string_view>
 
+#include "carving/formats/audio_video/aac.h"
 #include "carving/formats/audio_video/iso_media.h"
 #include "carving/formats/audio_video/mp3.h"
+#include "carving/formats/audio_video/ogg.h"
 #include "carving/formats/audio_video/riff.h"
+#include "carving/formats/audio_video/sized_sound.h"
 #include "carving/types/type_indexes.h"
 #include "tests/carving/audio_video/media_volume.h"
 
@@ -34,6 +37,10 @@ constexpr SampleCase sampleCases[] = {
     {"tiny.3g2", &analyseIsoMedia, RawHitStatus::estimated, raw_type::threeG2, "tiny.3gp"},
     {"tagged.m4a", &analyseIsoMedia, RawHitStatus::estimated, raw_type::m4a, "tiny.mov"},
     {"tiny.f4v", &analyseIsoMedia, RawHitStatus::estimated, noRawType, "tagged.m4a"},
+    {"tone.aiff", &analyseAiff, RawHitStatus::unverified, noRawType, "tone.au"},
+    {"tone.au", &analyseAu, RawHitStatus::unverified, noRawType, "tone.aiff"},
+    {"tone.ogg", &analyseOgg, RawHitStatus::verified, noRawType, "tone.ogg"},
+    {"tone.aac", &analyseAac, RawHitStatus::unverified, noRawType, "tone.aac"},
 };
 
 class MediaSample : public ::testing::TestWithParam<std::tuple<SampleCase, std::uint32_t>> {};

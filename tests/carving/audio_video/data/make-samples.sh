@@ -9,6 +9,8 @@ ff() { ffmpeg -hide_banner -loglevel error -y -bitexact "$@"; }
 tone="-f lavfi -i sine=frequency=440:sample_rate=8000:duration=0.5"
 toneCd="-f lavfi -i sine=frequency=440:sample_rate=44100:duration=0.5"
 picture="-f lavfi -i testsrc=size=32x32:rate=10:duration=0.5"
+# MPEG video knows only the broadcast frame rates.
+picture25="-f lavfi -i testsrc=size=64x64:rate=25:duration=1"
 
 # RIFF
 ff $tone -c:a pcm_u8 tone.wav
@@ -26,3 +28,20 @@ ff $picture $tone -c:v h263 -s 128x96 -c:a aac -b:a 8k -ar 8000 -shortest tiny.3
 ff $picture $tone -c:v h263 -s 128x96 -c:a aac -b:a 8k -ar 8000 -shortest -f 3g2 tiny.3g2
 ff $tone -c:a aac -b:a 8k -metadata title='Largo' -metadata artist='Dvorak' -f ipod tagged.m4a
 ff $picture -c:v libx264 -preset ultrafast -f f4v tiny.f4v
+
+# Sound with sizes in their headers, and frame or page streams
+ff $tone -c:a pcm_s16be tone.aiff
+ff $tone -c:a pcm_mulaw tone.au
+ff $tone -c:a libvorbis -q:a 0 -metadata ARTIST=Dvorak -metadata TITLE=Largo tone.ogg
+ff $tone -c:a aac -b:a 16k tone.aac
+ff $tone -c:a flac -metadata ARTIST=Dvorak -metadata TITLE=Largo tone.flac
+
+# Video containers with their own structures
+ff $picture -c:v mpeg4 -q:v 10 tiny.mkv
+ff $picture -c:v libvpx -b:v 20k -f webm tiny.webm
+ff $picture $tone -c:v wmv2 -c:a wmav2 -b:a 32k -shortest tiny.wmv
+ff $tone -c:a wmav2 -b:a 32k tone.wma
+ff $picture -c:v flv1 -q:v 10 tiny.flv
+ff $picture25 -c:v mpeg2video -q:v 10 -f mpegts tiny.ts
+ff -f lavfi -i testsrc=size=64x64:rate=25:duration=3 -c:v mpeg2video -q:v 2 -f vob tiny.vob
+ff $picture25 -c:v mpeg2video -q:v 10 -f mxf tiny.mxf
