@@ -8,7 +8,17 @@
 #include <span>
 
 #include "carving/formats/audio_video/aac.h"
+#include "carving/formats/audio_video/asf.h"
+#include "carving/formats/audio_video/flv.h"
 #include "carving/formats/audio_video/iso_media.h"
+#include "carving/formats/audio_video/matroska.h"
+#include "carving/formats/audio_video/mp3.h"
+#include "carving/formats/audio_video/mpeg_ps.h"
+#include "carving/formats/audio_video/mpeg_ts.h"
+#include "carving/formats/audio_video/mxf.h"
+#include "carving/formats/audio_video/ogg.h"
+#include "carving/formats/audio_video/riff.h"
+#include "carving/formats/audio_video/sized_sound.h"
 #include "carving/formats/audio_video/mp3.h"
 #include "carving/formats/audio_video/ogg.h"
 #include "carving/formats/audio_video/riff.h"
@@ -21,7 +31,8 @@ using namespace orvicel;
 
 constexpr RawSizeAnalyser analysers[] = {
     &analyseWav, &analyseAvi, &analyseCdxa, &analyseMp3, &analyseIsoMedia, &analyseAiff, &analyseAu,
-    &analyseOgg, &analyseAac,
+    &analyseOgg, &analyseAac, &analyseMatroska, &analyseFlv, &analyseAsf, &analyseMpegTs, &analyseMpegPs,
+    &analyseMxf,
 };
 
 }  // namespace

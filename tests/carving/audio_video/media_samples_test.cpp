@@ -7,7 +7,16 @@
 #include <string_view>
 
 #include "carving/formats/audio_video/aac.h"
+#include "carving/formats/audio_video/asf.h"
+#include "carving/formats/audio_video/flv.h"
 #include "carving/formats/audio_video/iso_media.h"
+#include "carving/formats/audio_video/matroska.h"
+#include "carving/formats/audio_video/mp3.h"
+#include "carving/formats/audio_video/mpeg_ps.h"
+#include "carving/formats/audio_video/mxf.h"
+#include "carving/formats/audio_video/ogg.h"
+#include "carving/formats/audio_video/riff.h"
+#include "carving/formats/audio_video/sized_sound.h"
 #include "carving/formats/audio_video/mp3.h"
 #include "carving/formats/audio_video/ogg.h"
 #include "carving/formats/audio_video/riff.h"
@@ -41,6 +50,14 @@ constexpr SampleCase sampleCases[] = {
     {"tone.au", &analyseAu, RawHitStatus::unverified, noRawType, "tone.aiff"},
     {"tone.ogg", &analyseOgg, RawHitStatus::verified, noRawType, "tone.ogg"},
     {"tone.aac", &analyseAac, RawHitStatus::unverified, noRawType, "tone.aac"},
+    {"tiny.mkv", &analyseMatroska, RawHitStatus::unverified, noRawType, "tiny.webm"},
+    {"tiny.webm", &analyseMatroska, RawHitStatus::unverified, noRawType, "tiny.mkv"},
+    {"tiny.wmv", &analyseAsf, RawHitStatus::unverified, raw_type::wmv, "tone.wma"},
+    {"tone.wma", &analyseAsf, RawHitStatus::unverified, raw_type::wma, "tiny.wmv"},
+    {"tiny.flv", &analyseFlv, RawHitStatus::verified, noRawType, "tiny.flv"},
+    {"tiny.vob", &analyseMpegPs, RawHitStatus::unverified, noRawType, "tiny.mpg"},
+    {"tiny.mpg", &analyseMpegPs, RawHitStatus::unverified, noRawType, "tiny.vob"},
+    {"tiny.mxf", &analyseMxf, RawHitStatus::verified, noRawType, "tiny.mxf"},
 };
 
 class MediaSample : public ::testing::TestWithParam<std::tuple<SampleCase, std::uint32_t>> {};

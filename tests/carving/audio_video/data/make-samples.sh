@@ -41,7 +41,8 @@ ff $picture -c:v mpeg4 -q:v 10 tiny.mkv
 ff $picture -c:v libvpx -b:v 20k -f webm tiny.webm
 ff $picture $tone -c:v wmv2 -c:a wmav2 -b:a 32k -shortest tiny.wmv
 ff $tone -c:a wmav2 -b:a 32k tone.wma
-ff $picture -c:v flv1 -q:v 10 tiny.flv
+ff $picture25 -c:v flv1 -q:v 10 tiny.flv
 ff $picture25 -c:v mpeg2video -q:v 10 -f mpegts tiny.ts
 ff -f lavfi -i testsrc=size=64x64:rate=25:duration=3 -c:v mpeg2video -q:v 2 -f vob tiny.vob
+ff -f lavfi -i testsrc=size=64x64:rate=25:duration=3 -c:v mpeg1video -q:v 2 -f mpeg tiny.mpg
 ff $picture25 -c:v mpeg2video -q:v 10 -f mxf tiny.mxf
