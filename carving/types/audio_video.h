@@ -6,6 +6,7 @@
 
 #include "carving/formats/audio_video/aac.h"
 #include "carving/formats/audio_video/asf.h"
+#include "carving/formats/audio_video/camera_video.h"
 #include "carving/formats/audio_video/flv.h"
 #include "carving/formats/audio_video/iso_media.h"
 #include "carving/formats/audio_video/matroska.h"
@@ -62,8 +63,8 @@ inline constexpr std::array audioVideoTypes{
     outcomeType(251, ".wmv", "WMV", "Windows Media Video"),
     outcomeType(252, ".wma", "WMA", "Windows Media Audio"),
     analysedType(276, ".nev", "NEV", "Nikon RAW Video").analysedBy(&analyseIsoMedia),
-    analysedType(285, ".r3d", "R3D", "RED RAW Video"),
-    analysedType(287, ".braw", "BRAW", "Blackmagic RAW Video"),
+    analysedType(285, ".r3d", "R3D", "RED RAW Video").analysedBy(&analyseR3d),
+    analysedType(287, ".braw", "BRAW", "Blackmagic RAW Video").analysedBy(&analyseBraw),
 };
 
 }  // namespace orvicel::raw_types

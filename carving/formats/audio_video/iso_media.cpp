@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "carving/formats/audio_video/iso_boxes.h"
 #include "carving/formats/audio_video/media_fields.h"
 #include "carving/formats/audio_video/media_reads.h"
 #include "carving/reader/pattern_across_units.h"
@@ -11,38 +12,14 @@ namespace orvicel {
 
 namespace {
 
-using media::bigEndianAt;
 using media::hasTextAt;
 
-constexpr std::uint32_t boxLimit = 1'000'000;
 constexpr std::uint32_t largestFileTypeBox = 65'535;
 constexpr std::uint64_t smallestFile = 1'024;
 // An Insta360 camera writes its own trailer behind the movie's boxes, ending
 // in this text.
 constexpr std::string_view insta360TrailerEnd = "8db42d694ccc418790edff439fe026bf";
 constexpr std::uint64_t insta360TrailerSearch = 32ull << 20;
-
-struct Box {
-  std::uint64_t size = 0;  // header included; 0: no box
-  bool isFileType = false;
-  bool isMovie = false;
-  bool isMediaData = false;
-};
-
-// The box whose header starts `bytes`: a type of box-name characters and a
-// size that covers at least its header (a 32-bit size of 1 is followed by
-// the 64-bit size).
-Box boxAt(std::span<const std::uint8_t> bytes) {
-  if (!media::isBoxTypeName(bytes, 4)) return {};
-  std::uint64_t size = bigEndianAt<std::uint32_t>(bytes, 0);
-  std::uint64_t header = 8;
-  if (size == 1) {
-    size = bigEndianAt<std::uint64_t>(bytes, 8);
-    header = 16;
-  }
-  if (size < header) return {};
-  return {size, hasTextAt(bytes, 4, "ftyp"), hasTextAt(bytes, 4, "moov"), hasTextAt(bytes, 4, "mdat")};
-}
 
 RawTypeIndex typeByBrand(std::span<const std::uint8_t> head) {
   if (!hasTextAt(head, 4, "ftyp")) return noRawType;
@@ -58,9 +35,8 @@ void takeInsta360Trailer(RawAnalysis& analysis, std::uint64_t& end) {
   const std::string_view text = insta360TrailerEnd;
   const std::span<const std::uint8_t> pattern(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
   if (end >= media::bytesToVolumeEnd(analysis)) return;
-  std::uint32_t steps = 0;
-  const PatternSearchResult found =
-      findPatternAcrossUnits(analysis.reader, pattern, analysis.hitOffset + end, insta360TrailerSearch, steps, {});
+  const PatternSearchResult found = findPatternAcrossUnits(analysis.reader, pattern, analysis.hitOffset + end,
+                                                           insta360TrailerSearch, analysis.steps, {});
   if (!found.found()) return;
   analysis.outcome.refinedType = raw_type::insv;
   end += found.distance + pattern.size();
@@ -70,29 +46,14 @@ void takeInsta360Trailer(RawAnalysis& analysis, std::uint64_t& end) {
 
 RawSize analyseIsoMedia(RawAnalysis& analysis) {
   const auto head = analysis.unit;
-  const Box first = boxAt(head);
+  const iso::Box first = iso::boxAt(head);
   if (first.size == 0) return rawSizeRejected;
   // Text in place of the size: a document that mentions a movie box.
   if (first.isMovie && media::isPlausibleTag4(head, 0)) return rawSizeRejected;
   if (first.isFileType && first.size > largestFileTypeBox) return rawSizeRejected;
   analysis.outcome.refinedType = typeByBrand(head);
 
-  const std::uint64_t room = media::bytesToVolumeEnd(analysis);
-  std::uint64_t position = first.size;
-  bool sawMovie = first.isMovie;
-  while (position < room && media::takeStep(analysis, boxLimit)) {
-    const Box box = boxAt(media::readAt(analysis, position, 8));
-    // A second file-type or movie box is the next file's.
-    if (box.size == 0 || box.isFileType || (box.isMovie && sawMovie)) break;
-    sawMovie = sawMovie || box.isMovie;
-    if (box.size > room - position) {
-      // The media data is what a volume's end cuts; another box that passes
-      // it is more likely noise than the file's.
-      if (box.isMediaData) position = room;
-      break;
-    }
-    position += box.size;
-  }
+  std::uint64_t position = iso::walkTopLevelBoxes(analysis).end;
   if (analysis.outcome.refinedType == raw_type::insvMp4) takeInsta360Trailer(analysis, position);
 
   analysis.outcome.status = RawHitStatus::estimated;

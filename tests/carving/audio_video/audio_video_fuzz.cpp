@@ -9,6 +9,7 @@
 
 #include "carving/formats/audio_video/aac.h"
 #include "carving/formats/audio_video/asf.h"
+#include "carving/formats/audio_video/camera_video.h"
 #include "carving/formats/audio_video/flv.h"
 #include "carving/formats/audio_video/iso_media.h"
 #include "carving/formats/audio_video/matroska.h"
@@ -32,7 +33,7 @@ using namespace orvicel;
 constexpr RawSizeAnalyser analysers[] = {
     &analyseWav, &analyseAvi, &analyseCdxa, &analyseMp3, &analyseIsoMedia, &analyseAiff, &analyseAu,
     &analyseOgg, &analyseAac, &analyseMatroska, &analyseFlv, &analyseAsf, &analyseMpegTs, &analyseMpegPs,
-    &analyseMxf,
+    &analyseMxf, &analyseBraw, &analyseR3d,
 };
 
 }  // namespace
