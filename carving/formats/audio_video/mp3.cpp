@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "carving/formats/audio_video/id3_tags.h"
 #include "carving/formats/audio_video/media_fields.h"
 #include "carving/formats/audio_video/media_reads.h"
 #include "carving/formats/audio_video/mpeg_audio_frame.h"
@@ -55,15 +56,19 @@ std::uint64_t firstFrameFrom(RawAnalysis& analysis, std::uint64_t from, bool& fo
 }
 
 // The bytes of the ID3v1 tag (plain, or extended with its plain tag) at
-// `position`, or 0 when none lies there whole.
-std::uint32_t id3v1TagBytes(RawAnalysis& analysis, std::uint64_t position) {
+// `position`, or 0 when none lies there whole; what it names fills `names`.
+std::uint32_t takeId3v1Tag(RawAnalysis& analysis, std::uint64_t position, SongNames& names) {
   const auto bytes = media::readForward(analysis, position, 3, id3v1ExtendedBytes + id3v1Bytes);
+  std::uint32_t length = 0;
   if (hasTextAt(bytes, 0, "TAG+") && bytes.size() >= id3v1ExtendedBytes) {
-    return hasTextAt(bytes, id3v1ExtendedBytes, "TAG") && bytes.size() >= id3v1ExtendedBytes + id3v1Bytes
-               ? id3v1ExtendedBytes + id3v1Bytes
-               : id3v1ExtendedBytes;
+    length = hasTextAt(bytes, id3v1ExtendedBytes, "TAG") && bytes.size() >= id3v1ExtendedBytes + id3v1Bytes
+                 ? id3v1ExtendedBytes + id3v1Bytes
+                 : id3v1ExtendedBytes;
+  } else if (hasTextAt(bytes, 0, "TAG") && bytes.size() >= id3v1Bytes) {
+    length = id3v1Bytes;
   }
-  return hasTextAt(bytes, 0, "TAG") && bytes.size() >= id3v1Bytes ? id3v1Bytes : 0;
+  if (length != 0) readId3v1Names(bytes.first(length), names);
+  return length;
 }
 
 }  // namespace
@@ -72,14 +77,17 @@ bool isMp3Start(std::span<const std::uint8_t> unit) { return unit.size() >= 2 &&
 
 RawSize analyseMp3(RawAnalysis& analysis) {
   std::uint64_t position = 0;
+  SongNames names;
   if (analysis.unit.empty()) return rawSizeRejected;
   if (analysis.unit[0] != 0xFF) {
     const std::uint64_t tagEnd = id3v2TagEnd(analysis.unit);
     if (tagEnd == 0) return rawSizeRejected;
+    readId3v2Names(analysis, tagEnd, names);
     bool found = false;
     position = firstFrameFrom(analysis, tagEnd, found);
     if (!found) {
       // A tag whose audio cannot be found: keep the tag, to whole units.
+      analysis.outcome.foundName.assign(songFileName(names.artist, names.title, u".mp3"));
       analysis.outcome.status = RawHitStatus::estimated;
       const std::uint64_t unit = analysis.reader.unitBytes();
       return media::sizeWithinVolume(analysis, ceilDiv(tagEnd, unit) * unit);
@@ -101,7 +109,8 @@ RawSize analyseMp3(RawAnalysis& analysis) {
   analysis.outcome.durationMilliseconds = milliseconds;
   analysis.outcome.status = RawHitStatus::verified;
   // A last frame cut by the volume's end leaves no room for a tail tag.
-  if (position < media::bytesToVolumeEnd(analysis)) position += id3v1TagBytes(analysis, position);
+  if (position < media::bytesToVolumeEnd(analysis)) position += takeId3v1Tag(analysis, position, names);
+  analysis.outcome.foundName.assign(songFileName(names.artist, names.title, u".mp3"));
   return media::sizeWithinVolume(analysis, position);
 }
 
