@@ -9,9 +9,6 @@ namespace orvicel {
 
 namespace {
 
-using media::hasTextAt;
-using media::littleEndianAt;
-
 constexpr std::uint64_t riffHeaderBytes = 8;
 constexpr std::uint32_t extensionChunkLimit = 100'000;
 
@@ -20,9 +17,9 @@ constexpr std::uint32_t extensionChunkLimit = 100'000;
 // form type is no file.
 std::uint64_t riffChunkBytes(const RawAnalysis& analysis, std::string_view form, std::string_view firstChunk) {
   const auto head = analysis.unit;
-  if (!hasTextAt(head, 0, "RIFF") || !hasTextAt(head, 8, form)) return 0;
-  if (!firstChunk.empty() && !hasTextAt(head, 12, firstChunk)) return 0;
-  const std::uint32_t declared = littleEndianAt<std::uint32_t>(head, 4);
+  if (!media::hasTextAt(head, 0, "RIFF") || !media::hasTextAt(head, 8, form)) return 0;
+  if (!firstChunk.empty() && !media::hasTextAt(head, 12, firstChunk)) return 0;
+  const std::uint32_t declared = media::littleEndianAt<std::uint32_t>(head, 4);
   return declared < form.size() ? 0 : riffHeaderBytes + declared;
 }
 
@@ -41,8 +38,8 @@ RawSize analyseAvi(RawAnalysis& analysis) {
   if (size == 0) return rawSizeRejected;
   while (size < media::bytesToVolumeEnd(analysis) && media::takeStep(analysis, extensionChunkLimit)) {
     const auto next = media::readAt(analysis, size, 12);
-    if (next.empty() || !hasTextAt(next, 0, "RIFF") || !hasTextAt(next, 8, "AVIX")) break;
-    size += riffHeaderBytes + littleEndianAt<std::uint32_t>(next, 4);
+    if (next.empty() || !media::hasTextAt(next, 0, "RIFF") || !media::hasTextAt(next, 8, "AVIX")) break;
+    size += riffHeaderBytes + media::littleEndianAt<std::uint32_t>(next, 4);
   }
   return media::sizeWithinVolume(analysis, size);
 }
