@@ -5,7 +5,9 @@
 #include "carving/formats/audio_video/iso_boxes.h"
 #include "carving/formats/audio_video/media_fields.h"
 #include "carving/formats/audio_video/media_reads.h"
+#include "carving/formats/audio_video/mp4_tags.h"
 #include "carving/reader/pattern_across_units.h"
+#include "carving/types/catalogue.h"
 #include "carving/types/type_indexes.h"
 
 namespace orvicel {
@@ -16,6 +18,8 @@ using media::hasTextAt;
 
 constexpr std::uint32_t largestFileTypeBox = 65'535;
 constexpr std::uint64_t smallestFile = 1'024;
+// Movie boxes up to this size are read for their tags.
+constexpr std::uint64_t largestNamedMovie = 0xFF000;
 // An Insta360 camera writes its own trailer behind the movie's boxes, ending
 // in this text.
 constexpr std::string_view insta360TrailerEnd = "8db42d694ccc418790edff439fe026bf";
@@ -42,6 +46,18 @@ void takeInsta360Trailer(RawAnalysis& analysis, std::uint64_t& end) {
   end += found.distance + pattern.size();
 }
 
+// "title - artist" and the refined type's extension, from the movie box when
+// it is small enough to read whole. A file of the plain type keeps no name.
+void nameFromMovieTags(RawAnalysis& analysis, const iso::BoxWalk& walk) {
+  if (analysis.outcome.refinedType == noRawType) return;
+  const RawFileType* type = findRawType(analysis.outcome.refinedType);
+  if (type == nullptr || walk.movieBytes == 0 || walk.movieBytes >= largestNamedMovie) return;
+  const auto movie = media::readAt(analysis, walk.movieOffset, static_cast<std::uint32_t>(walk.movieBytes));
+  if (movie.size() < walk.movieBytes) return;
+  const SongNames names = mp4TagNames(movie.first(static_cast<std::size_t>(walk.movieBytes)));
+  analysis.outcome.foundName.assign(songFileName(names.title, names.artist, type->extension.wide()));
+}
+
 }  // namespace
 
 RawSize analyseIsoMedia(RawAnalysis& analysis) {
@@ -53,7 +69,9 @@ RawSize analyseIsoMedia(RawAnalysis& analysis) {
   if (first.isFileType && first.size > largestFileTypeBox) return rawSizeRejected;
   analysis.outcome.refinedType = typeByBrand(head);
 
-  std::uint64_t position = iso::walkTopLevelBoxes(analysis).end;
+  const iso::BoxWalk walk = iso::walkTopLevelBoxes(analysis);
+  std::uint64_t position = walk.end;
+  nameFromMovieTags(analysis, walk);
   if (analysis.outcome.refinedType == raw_type::insvMp4) takeInsta360Trailer(analysis, position);
 
   analysis.outcome.status = RawHitStatus::estimated;

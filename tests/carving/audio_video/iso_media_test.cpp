@@ -122,3 +122,57 @@ TEST(IsoMedia, AnInsta360MovieTakesItsTrailer) {
 
 }  // namespace
 }  // namespace orvicel::test
+
+namespace orvicel::test {
+namespace {
+
+AnalysedHit analyseAloneInVolume(std::span<const std::uint8_t> file) {
+  MediaVolume volume;
+  const std::uint64_t at = volume.addFile(file);
+  volume.addNoise(2);
+  return analyseHit(&analyseIsoMedia, volume, at);
+}
+
+TEST(Mp4Names, TitleAndArtistFromTheMovieTags) {
+  EXPECT_EQ(analyseAloneInVolume(mediaSample("tagged.m4a")).outcome.foundName.text(), u"Largo - Dvorak.m4a");
+  // The plain type keeps no name.
+  EXPECT_TRUE(analyseAloneInVolume(mediaSample("tiny.mp4")).outcome.foundName.empty());
+}
+
+// An item box of `itemBytes` bytes holding a data box with `text`.
+ByteBuilder& item(ByteBuilder& list, std::string_view type, std::string_view text, std::uint32_t itemBytes) {
+  list.bigEndian(itemBytes, 4).text(type).bigEndian(16 + text.size(), 4).text("data").bigEndian(1, 4).filler(4);
+  return list.text(text);
+}
+
+TEST(Mp4Names, ItemsThatCannotBeTrue) {
+  struct Case {
+    const char* what;
+    std::uint32_t titleItemBytes;
+    std::u16string name;
+  };
+  const Case cases[] = {
+      {"a whole item", 24 + 5, u"S\u00E1l - Band.m4a"},
+      {"an item shorter than its text's offset", 20, u"Band.m4a"},
+      {"an item that passes the movie box", 5000, u"S\u00E1l - Band.m4a"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ByteBuilder list;
+    item(list, "\xA9" "ART", "Band", 24 + 4);
+    item(list, "\xA9nam", "S\xC3\xA1l", c.titleItemBytes);
+    ByteBuilder movie;
+    const auto listBytes = static_cast<std::uint32_t>(list.bytes.size());
+    movie.bigEndian(8 + 8 + 12 + 8 + listBytes, 4).text("moov");
+    movie.bigEndian(8 + 12 + 8 + listBytes, 4).text("udta");
+    movie.bigEndian(12 + 8 + listBytes, 4).text("meta").filler(4);
+    movie.bigEndian(8 + listBytes, 4).text("ilst").append(list.bytes);
+    ByteBuilder file;
+    file.bigEndian(24, 4).text("ftypM4A ").bigEndian(0, 4).text("M4A isom");
+    file.append(movie.bytes).bigEndian(8 + 2000, 4).text("mdat").filler(2000, 0x7E);
+    EXPECT_EQ(analyseAloneInVolume(file.bytes).outcome.foundName.text(), c.name);
+  }
+}
+
+}  // namespace
+}  // namespace orvicel::test
