@@ -7,6 +7,7 @@
 #include "carving/formats/audio_video/aac.h"
 #include "carving/formats/audio_video/asf.h"
 #include "carving/formats/audio_video/camera_video.h"
+#include "carving/formats/audio_video/flac_tags.h"
 #include "carving/formats/audio_video/flv.h"
 #include "carving/formats/audio_video/iso_media.h"
 #include "carving/formats/audio_video/matroska.h"
@@ -24,7 +25,7 @@ namespace orvicel::raw_types {
 inline constexpr std::array audioVideoTypes{
     pendingType(1, ".amr", "AMR", 52'428'800, "Adaptive Multi-Rate Audio"),
     pendingType(13, ".ape", "APE", 104'857'600, "Monkey's Audio"),
-    pendingType(14, ".flac", "FLAC", 104'857'600, "Free Lossless Audio Codec"),
+    pendingType(14, ".flac", "FLAC", 104'857'600, "Free Lossless Audio Codec").finishedBy(&finishFlac),
     analysedType(38, ".mkv", "MKV", "Matroska Video").analysedBy(&analyseMatroska),
     analysedType(40, ".mts", "MTS", "AVCHD Video").analysedBy(&analyseMpegTs),
     analysedType(41, ".mpg", "MPG", "MPEG Video").sharingCounterOf(42),

@@ -1,7 +1,8 @@
 // Every audio and video analyser on any bytes: the first byte chooses the
 // unit size and where the scan buffer ends, the rest is the volume with the
 // hit at its start. No analyser may crash, read outside what the reader hands
-// out (the sanitizers watch), or answer a size past the volume's end.
+// out (the sanitizers watch), or answer a size past the volume's end. The
+// name readers take the same bytes as a file's start.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -10,10 +11,12 @@
 #include "carving/formats/audio_video/aac.h"
 #include "carving/formats/audio_video/asf.h"
 #include "carving/formats/audio_video/camera_video.h"
+#include "carving/formats/audio_video/flac_tags.h"
 #include "carving/formats/audio_video/flv.h"
 #include "carving/formats/audio_video/iso_media.h"
 #include "carving/formats/audio_video/matroska.h"
 #include "carving/formats/audio_video/mp3.h"
+#include "carving/formats/audio_video/mp4_tags.h"
 #include "carving/formats/audio_video/mpeg_ps.h"
 #include "carving/formats/audio_video/mpeg_ts.h"
 #include "carving/formats/audio_video/mxf.h"
@@ -21,6 +24,7 @@
 #include "carving/formats/audio_video/riff.h"
 #include "carving/formats/audio_video/sized_sound.h"
 #include "carving/formats/audio_video/mp3.h"
+#include "carving/formats/audio_video/mp4_tags.h"
 #include "carving/formats/audio_video/ogg.h"
 #include "carving/formats/audio_video/riff.h"
 #include "carving/formats/audio_video/sized_sound.h"
@@ -54,5 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     RawAnalysis analysis{buffer, 0, reader, 0, {}};
     if (analyser(analysis) > volumeBytes) std::abort();
   }
+  if (flacVorbisNames(volume).artist.size() > SongNames::longest) std::abort();
+  if (mp4TagNames(volume).title.size() > SongNames::longest) std::abort();
   return 0;
 }
