@@ -46,6 +46,8 @@ constexpr SampleCase sampleCases[] = {
     {"tiny.3g2", &analyseIsoMedia, RawHitStatus::estimated, raw_type::threeG2, "tiny.3gp"},
     {"tagged.m4a", &analyseIsoMedia, RawHitStatus::estimated, raw_type::m4a, "tiny.mov"},
     {"tiny.f4v", &analyseIsoMedia, RawHitStatus::estimated, noRawType, "tagged.m4a"},
+    {"tiny.heic", &analyseIsoMedia, RawHitStatus::estimated, noRawType, "tiny.avif"},
+    {"tiny.avif", &analyseIsoMedia, RawHitStatus::estimated, noRawType, "tiny.heic"},
     {"tone.aiff", &analyseAiff, RawHitStatus::unverified, noRawType, "tone.au"},
     {"tone.au", &analyseAu, RawHitStatus::unverified, noRawType, "tone.aiff"},
     {"tone.ogg", &analyseOgg, RawHitStatus::verified, noRawType, "tone.ogg"},

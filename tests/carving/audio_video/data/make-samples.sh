@@ -1,5 +1,6 @@
 #!/bin/sh
-# Makes the audio and video samples that the analyser tests carve. Each is
+# Makes the audio and video samples that the analyser tests carve (needs
+# ffmpeg and heif-enc, Debian package libheif-examples). Each is
 # short and tiny (a few KiB) so the folder stays small; run it again only to
 # change a sample, and commit what it writes.
 set -eu
@@ -46,3 +47,9 @@ ff $picture25 -c:v mpeg2video -q:v 10 -f mpegts tiny.ts
 ff -f lavfi -i testsrc=size=64x64:rate=25:duration=3 -c:v mpeg2video -q:v 2 -f vob tiny.vob
 ff -f lavfi -i testsrc=size=64x64:rate=25:duration=3 -c:v mpeg1video -q:v 2 -f mpeg tiny.mpg
 ff $picture25 -c:v mpeg2video -q:v 10 -f mxf tiny.mxf
+
+# Pictures in ISO base media boxes (libheif's encoder)
+ffmpeg -hide_banner -loglevel error -y -f lavfi -i testsrc=size=160x120 -frames:v 1 picture.png
+heif-enc -q 60 -o tiny.heic picture.png > /dev/null
+heif-enc -A -q 60 -o tiny.avif picture.png > /dev/null
+rm picture.png
