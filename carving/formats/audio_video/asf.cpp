@@ -39,10 +39,27 @@ constexpr std::array<std::string_view, 3> videoStreamTypes{
 constexpr std::uint64_t objectHeadBytes = 24;  // GUID and size
 constexpr std::uint32_t headerChildrenOffset = 30;
 constexpr std::uint32_t objectLimit = 100'000;
+constexpr std::uint64_t headerTailBytes = 512;
 
 template <std::size_t N>
 bool isOneOf(std::span<const std::uint8_t> bytes, std::size_t offset, const std::array<std::string_view, N>& guids) {
   return std::any_of(guids.begin(), guids.end(), [&](std::string_view guid) { return hasTextAt(bytes, offset, guid); });
+}
+
+// A header whose streams are of no type we know may still name its codec:
+// "WMV" in its last bytes, or "Windows Media Audio" in UTF-16.
+RawTypeIndex typeByHeaderText(RawAnalysis& analysis, std::uint64_t headerBytes) {
+  const std::uint64_t tail = std::min(headerBytes, headerTailBytes);
+  const auto bytes = media::readAt(analysis, headerBytes - tail, static_cast<std::uint32_t>(tail));
+  if (bytes.size() < tail) return noRawType;
+  const auto searched = bytes.first(static_cast<std::size_t>(tail));
+  const auto holds = [&searched](std::string_view text) {
+    return std::search(searched.begin(), searched.end(), text.begin(), text.end(), [](std::uint8_t byte, char c) {
+             return byte == static_cast<std::uint8_t>(c);
+           }) != searched.end();
+  };
+  if (holds("WMV")) return raw_type::wmv;
+  return holds("W\0i\0n\0d\0o\0w\0s\0 \0M\0e\0d\0i\0a\0 \0A\0u\0d\0i\0o\0"sv) ? raw_type::wma : noRawType;
 }
 
 // WMV when the header declares a video stream, WMA when it declares only
@@ -63,7 +80,7 @@ RawTypeIndex typeByStreams(RawAnalysis& analysis, std::uint64_t headerBytes) {
     position += childBytes;
   }
   if (video) return raw_type::wmv;
-  return audio ? raw_type::wma : noRawType;
+  return audio ? raw_type::wma : typeByHeaderText(analysis, headerBytes);
 }
 
 }  // namespace

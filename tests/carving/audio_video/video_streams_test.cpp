@@ -9,6 +9,7 @@
 #include "carving/formats/audio_video/matroska.h"
 #include "carving/formats/audio_video/mpeg_ts.h"
 #include "carving/formats/audio_video/mxf.h"
+#include "carving/types/type_indexes.h"
 #include "tests/carving/audio_video/media_volume.h"
 
 using namespace std::string_view_literals;
@@ -83,6 +84,32 @@ TEST(Asf, AnObjectOfSizeZeroEndsTheWalk) {
   volume.addFileDirectlyBehind(stuck.bytes);
   volume.addNoise(2);
   EXPECT_EQ(analyseHit(&analyseAsf, volume, at).size, file.size());
+}
+
+TEST(Asf, AHeaderThatNamesItsCodecOnly) {
+  struct Case {
+    std::u16string_view text;
+    RawTypeIndex type;
+  };
+  const Case cases[] = {{u"Windows Media Audio 9", raw_type::wma}, {u"WMV", noRawType}, {u"Other", noRawType}};
+  for (const Case& c : cases) {
+    ByteBuilder child;
+    child.text("\x86\xD1\x52\x40\x1D\x9F\xC2\x11\x82\x9E\x00\xC0\x4F\xB9\x23\x45"sv);  // codec list
+    child.littleEndian(24 + 2 * c.text.size() + 20, 8);
+    for (const char16_t unit : c.text) child.littleEndian(unit, 2);
+    child.filler(20);
+    ByteBuilder file;
+    file.text("\x30\x26\xB2\x75\x8E\x66\xCF\x11\xA6\xD9\x00\xAA\x00\x62\xCE\x6C"sv);
+    file.littleEndian(30 + child.bytes.size(), 8).littleEndian(1, 4).filler(2).append(child.bytes);
+    file.text("\x36\x26\xB2\x75\x8E\x66\xCF\x11\xA6\xD9\x00\xAA\x00\x62\xCE\x6C"sv).littleEndian(24 + 3000, 8);
+    file.filler(3000, 0x82);
+    MediaVolume volume;
+    const std::uint64_t at = volume.addFile(file.bytes);
+    volume.addNoise(2);
+    const AnalysedHit hit = analyseHit(&analyseAsf, volume, at);
+    EXPECT_EQ(hit.size, file.bytes.size());
+    EXPECT_EQ(hit.outcome.refinedType, c.type);
+  }
 }
 
 // An MXF item: a universal label and its length in the BER form asked for
