@@ -24,6 +24,7 @@ constexpr std::uint64_t largestFrame = 1 << 20;
 // Enough of a text frame for the longest name we keep, in any encoding.
 constexpr std::uint32_t textBytesRead = 4 * SongNames::longest + 4;
 constexpr std::uint8_t extendedHeaderFlag = 0x40;
+constexpr std::uint8_t footerFlag = 0x10;
 
 struct FrameLayout {
   std::uint32_t idBytes;
@@ -102,6 +103,12 @@ std::uint64_t firstFrameOffset(std::span<const std::uint8_t> head) {
 }
 
 }  // namespace
+
+std::uint64_t id3v2TagEnd(std::span<const std::uint8_t> head) {
+  if (head.size() < tagHeaderBytes || !hasTextAt(head, 0, "ID3") || head[3] < 2 || head[3] > 4) return 0;
+  const bool footer = head[3] == 4 && (head[5] & footerFlag) != 0;
+  return std::uint64_t{tagHeaderBytes} + syncSafe(head, 6) + (footer ? tagHeaderBytes : 0);
+}
 
 void readId3v2Names(RawAnalysis& analysis, std::uint64_t tagEnd, SongNames& names) {
   const auto head = analysis.unit;

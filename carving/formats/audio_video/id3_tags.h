@@ -10,6 +10,11 @@
 
 namespace orvicel {
 
+// Where the ID3v2 tag at the start of `head` ends (its header, body and, in
+// version 2.4, a footer when the tag has one); 0 when `head` holds no tag of
+// version 2.2 to 2.4.
+std::uint64_t id3v2TagEnd(std::span<const std::uint8_t> head);
+
 // Reads the artist and title frames of the ID3v2 tag at the hit's start,
 // which ends at `tagEnd`; frames that are compressed or encrypted are
 // passed over.

@@ -1,6 +1,7 @@
 #include "carving/formats/audio_video/mp3.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "carving/formats/audio_video/id3_tags.h"
 #include "carving/formats/audio_video/media_fields.h"
@@ -14,8 +15,6 @@ namespace {
 
 using media::hasTextAt;
 
-constexpr std::uint32_t id3HeaderBytes = 10;
-constexpr std::uint32_t id3FooterFlag = 0x10;
 // How far behind the tag the first frame may start (padding, or a tag whose
 // size was written short).
 constexpr std::uint32_t syncSearchBytes = 0x3000;
@@ -26,33 +25,14 @@ constexpr std::uint32_t minimumFrames = 3;
 constexpr std::uint32_t id3v1Bytes = 128;
 constexpr std::uint32_t id3v1ExtendedBytes = 227;
 
-// A 28-bit number stored seven bits to a byte.
-std::uint32_t syncSafe(std::span<const std::uint8_t> bytes, std::size_t offset) {
-  std::uint32_t value = 0;
-  for (std::size_t i = 0; i < 4; ++i) value = value << 7 | (bytes[offset + i] & 0x7Fu);
-  return value;
-}
-
-// Where the ID3v2 tag at the hit ends (header, body and a footer when the
-// tag has one); 0 when the hit holds no tag of a version we know.
-std::uint64_t id3v2TagEnd(std::span<const std::uint8_t> head) {
-  if (head.size() < id3HeaderBytes || !hasTextAt(head, 0, "ID3") || head[3] < 2 || head[3] > 4) return 0;
-  const bool footer = head[3] == 4 && (head[5] & id3FooterFlag) != 0;
-  return std::uint64_t{id3HeaderBytes} + syncSafe(head, 6) + (footer ? id3HeaderBytes : 0);
-}
-
-// The first frame within syncSearchBytes of `from`; `found` false when none.
-std::uint64_t firstFrameFrom(RawAnalysis& analysis, std::uint64_t from, bool& found) {
+// Where the first frame within syncSearchBytes of `from` starts, if any.
+std::optional<std::uint64_t> firstFrameFrom(RawAnalysis& analysis, std::uint64_t from) {
   const auto bytes = media::readForward(analysis, from, 4, syncSearchBytes + 4);
   const std::size_t searched = bytes.size() < 4 ? 0 : std::min<std::size_t>(bytes.size() - 3, syncSearchBytes);
   for (std::size_t at = 0; at < searched; ++at) {
-    if (bytes[at] == 0xFF && parseMpegAudioFrame(bytes.subspan(at)).valid()) {
-      found = true;
-      return from + at;
-    }
+    if (bytes[at] == 0xFF && parseMpegAudioFrame(bytes.subspan(at)).valid()) return from + at;
   }
-  found = false;
-  return from;
+  return std::nullopt;
 }
 
 // The bytes of the ID3v1 tag (plain, or extended with its plain tag) at
@@ -83,15 +63,15 @@ RawSize analyseMp3(RawAnalysis& analysis) {
     const std::uint64_t tagEnd = id3v2TagEnd(analysis.unit);
     if (tagEnd == 0) return rawSizeRejected;
     readId3v2Names(analysis, tagEnd, names);
-    bool found = false;
-    position = firstFrameFrom(analysis, tagEnd, found);
-    if (!found) {
+    const std::optional<std::uint64_t> firstFrame = firstFrameFrom(analysis, tagEnd);
+    if (!firstFrame) {
       // A tag whose audio cannot be found: keep the tag, to whole units.
       analysis.outcome.foundName.assign(songFileName(names.artist, names.title, u".mp3"));
       analysis.outcome.status = RawHitStatus::estimated;
       const std::uint64_t unit = analysis.reader.unitBytes();
       return media::sizeWithinVolume(analysis, ceilDiv(tagEnd, unit) * unit);
     }
+    position = *firstFrame;
   }
 
   const MpegAudioFrame first = parseMpegAudioFrame(media::readForward(analysis, position, 4, frameReadAhead));
