@@ -25,7 +25,19 @@ constexpr std::array<std::uint32_t, 10> segmentChildren{
     0xEC,        // Void
     0xBF,        // CRC-32
 };
-constexpr std::uint32_t elementLimit = 1'000'000;
+constexpr std::uint32_t clusterId = 0x1F43B675;
+// What a cluster holds: a live writer leaves a cluster's size unknown too, and
+// the walk then goes through its children.
+constexpr std::array<std::uint32_t, 7> clusterChildren{
+    0xE7,    // Timestamp
+    0xA3,    // SimpleBlock
+    0xA0,    // BlockGroup
+    0xAB,    // PrevSize
+    0xA7,    // Position
+    0x58D7,  // SilentTracks
+    0xAF,    // EncryptedBlock
+};
+constexpr std::uint32_t elementLimit = 50'000'000;
 constexpr std::uint32_t elementHeadBytes = 12;  // the longest identifier (4) and size (8)
 
 // An element's identifier or size: a variable-length number whose leading
@@ -65,16 +77,24 @@ Element elementAt(std::span<const std::uint8_t> bytes) {
   return {static_cast<std::uint32_t>(id.value), std::uint64_t{id.width} + size.width, size.value, size.unknown};
 }
 
-bool isSegmentChild(std::uint32_t id) {
-  return std::find(segmentChildren.begin(), segmentChildren.end(), id) != segmentChildren.end();
+template <std::size_t N>
+bool isOneOf(std::uint32_t id, const std::array<std::uint32_t, N>& ids) {
+  return std::find(ids.begin(), ids.end(), id) != ids.end();
 }
 
-// The end of a segment of unknown size: behind its last top-level element.
+// The end of a segment of unknown size: behind its last top-level element,
+// or behind the last child of its last cluster when that cluster's size is
+// unknown too.
 std::uint64_t endOfUnknownSegment(RawAnalysis& analysis, std::uint64_t position) {
   const std::uint64_t room = media::bytesToVolumeEnd(analysis);
   while (position < room && media::takeStep(analysis, elementLimit)) {
-    const Element child = elementAt(media::readForwardUpTo(analysis, position, elementHeadBytes, 64 * 1024));
-    if (child.headBytes == 0 || !isSegmentChild(child.id) || child.unknownSize) break;
+    const Element child = elementAt(media::readForwardUpTo(analysis, position, elementHeadBytes, 256 * 1024));
+    if (child.headBytes == 0 || !(isOneOf(child.id, segmentChildren) || isOneOf(child.id, clusterChildren))) break;
+    if (child.unknownSize) {
+      if (child.id != clusterId) break;
+      position += child.headBytes;
+      continue;
+    }
     const std::uint64_t length = child.headBytes + child.dataBytes;
     if (length > room - position) return room;  // cut by the volume's end
     position += length;
@@ -93,7 +113,6 @@ RawSize analyseMatroska(RawAnalysis& analysis) {
   if (segment.id != segmentId) return rawSizeRejected;
   const std::uint64_t dataStart = segmentStart + segment.headBytes;
   if (segment.unknownSize) return media::sizeWithinVolume(analysis, endOfUnknownSegment(analysis, dataStart));
-  if (segment.dataBytes > media::bytesToVolumeEnd(analysis)) return media::sizeWithinVolume(analysis, ~std::uint64_t{0});
   return media::sizeWithinVolume(analysis, dataStart + segment.dataBytes);
 }
 

@@ -62,6 +62,11 @@ TEST(Matroska, SegmentSizes) {
   unknownSize.bigEndian(0x1549A966, 4).bigEndian(0x80 | 20, 1).filler(20, 0x01);
   unknownSize.bigEndian(0x1F43B675, 4).bigEndian(0x4000 | 300, 2).filler(300, 0x02);
   unknownSize.bigEndian(0xEC, 1).bigEndian(0x80 | 5, 1).filler(5);
+  // A cluster of unknown size with its timestamp and two blocks.
+  unknownSize.bigEndian(0x1F43B675, 4).bigEndian(0xFF, 1);
+  unknownSize.bigEndian(0xE7, 1).bigEndian(0x81, 1).bigEndian(0, 1);
+  unknownSize.bigEndian(0xA3, 1).bigEndian(0x4000 | 700, 2).filler(700, 0x03);
+  unknownSize.bigEndian(0xA3, 1).bigEndian(0x80 | 90, 1).filler(90, 0x04);
 
   MediaVolume volume;
   const std::uint64_t known = volume.addFile(eightByteSize.bytes);
