@@ -12,30 +12,16 @@ namespace {
 
 constexpr std::uint32_t ebmlHeaderId = 0x1A45DFA3;
 constexpr std::uint32_t segmentId = 0x18538067;
-// What a segment holds at its top level.
-constexpr std::array<std::uint32_t, 10> segmentChildren{
-    0x114D9B74,  // SeekHead
-    0x1549A966,  // Info
-    0x1654AE6B,  // Tracks
-    0x1F43B675,  // Cluster
-    0x1C53BB6B,  // Cues
-    0x1043A770,  // Chapters
-    0x1254C367,  // Tags
-    0x1941A469,  // Attachments
-    0xEC,        // Void
-    0xBF,        // CRC-32
-};
 constexpr std::uint32_t clusterId = 0x1F43B675;
-// What a cluster holds: a live writer leaves a cluster's size unknown too, and
-// the walk then goes through its children.
-constexpr std::array<std::uint32_t, 7> clusterChildren{
-    0xE7,    // Timestamp
-    0xA3,    // SimpleBlock
-    0xA0,    // BlockGroup
-    0xAB,    // PrevSize
-    0xA7,    // Position
-    0x58D7,  // SilentTracks
-    0xAF,    // EncryptedBlock
+// What the walk of a segment of unknown size passes: the segment's top-level
+// elements, and the children of a cluster whose size a live writer left
+// unknown too.
+constexpr std::array<std::uint32_t, 17> walkedElements{
+    0x114D9B74, 0x1549A966, 0x1654AE6B, clusterId,  // SeekHead, Info, Tracks, Cluster
+    0x1C53BB6B, 0x1043A770, 0x1254C367, 0x1941A469,  // Cues, Chapters, Tags, Attachments
+    0xEC,       0xBF,                                // Void, CRC-32
+    0xE7,       0xA3,       0xA0,       0xAB,        // Timestamp, SimpleBlock, BlockGroup, PrevSize
+    0xA7,       0x58D7,     0xAF,                    // Position, SilentTracks, EncryptedBlock
 };
 constexpr std::uint32_t elementLimit = 50'000'000;
 constexpr std::uint32_t elementHeadBytes = 12;  // the longest identifier (4) and size (8)
@@ -77,10 +63,7 @@ Element elementAt(std::span<const std::uint8_t> bytes) {
   return {static_cast<std::uint32_t>(id.value), std::uint64_t{id.width} + size.width, size.value, size.unknown};
 }
 
-template <std::size_t N>
-bool isOneOf(std::uint32_t id, const std::array<std::uint32_t, N>& ids) {
-  return std::find(ids.begin(), ids.end(), id) != ids.end();
-}
+bool isWalked(std::uint32_t id) { return std::find(walkedElements.begin(), walkedElements.end(), id) != walkedElements.end(); }
 
 // The end of a segment of unknown size: behind its last top-level element,
 // or behind the last child of its last cluster when that cluster's size is
@@ -89,7 +72,7 @@ std::uint64_t endOfUnknownSegment(RawAnalysis& analysis, std::uint64_t position)
   const std::uint64_t room = media::bytesToVolumeEnd(analysis);
   while (position < room && media::takeStep(analysis, elementLimit)) {
     const Element child = elementAt(media::readForwardUpTo(analysis, position, elementHeadBytes, 256 * 1024));
-    if (child.headBytes == 0 || !(isOneOf(child.id, segmentChildren) || isOneOf(child.id, clusterChildren))) break;
+    if (child.headBytes == 0 || !isWalked(child.id)) break;
     if (child.unknownSize) {
       if (child.id != clusterId) break;
       position += child.headBytes;
