@@ -79,7 +79,7 @@ void finishFlac(RawFinishing& finishing) {
   const std::uint64_t readable = std::min(size, reader.volumeBytes() - start);
   const auto head = reader.next(start, static_cast<std::uint32_t>(readable), headBytesRead).from(start);
   const SongNames names = flacVorbisNames(head.first(std::min<std::size_t>(head.size(), readable)));
-  finishing.foundName.assign(songFileName(names.artist, names.title, u".flac"));
+  setSongName(finishing.foundName, names.artist, names.title, u".flac");
 }
 
 }  // namespace orvicel

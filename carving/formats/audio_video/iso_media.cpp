@@ -55,7 +55,7 @@ void nameFromMovieTags(RawAnalysis& analysis, const iso::BoxWalk& walk) {
   const auto movie = media::readAt(analysis, walk.movieOffset, static_cast<std::uint32_t>(walk.movieBytes));
   if (movie.size() < walk.movieBytes) return;
   const SongNames names = mp4TagNames(movie.first(static_cast<std::size_t>(walk.movieBytes)));
-  analysis.outcome.foundName.assign(songFileName(names.title, names.artist, type->extension.wide()));
+  setSongName(analysis.outcome.foundName, names.title, names.artist, type->extension.wide());
 }
 
 }  // namespace

@@ -66,7 +66,7 @@ RawSize analyseMp3(RawAnalysis& analysis) {
     const std::optional<std::uint64_t> firstFrame = firstFrameFrom(analysis, tagEnd);
     if (!firstFrame) {
       // A tag whose audio cannot be found: keep the tag, to whole units.
-      analysis.outcome.foundName.assign(songFileName(names.artist, names.title, u".mp3"));
+      setSongName(analysis.outcome.foundName, names.artist, names.title, u".mp3");
       analysis.outcome.status = RawHitStatus::estimated;
       const std::uint64_t unit = analysis.reader.unitBytes();
       return media::sizeWithinVolume(analysis, ceilDiv(tagEnd, unit) * unit);
@@ -90,7 +90,7 @@ RawSize analyseMp3(RawAnalysis& analysis) {
   analysis.outcome.status = RawHitStatus::verified;
   // A last frame cut by the volume's end leaves no room for a tail tag.
   if (position < media::bytesToVolumeEnd(analysis)) position += takeId3v1Tag(analysis, position, names);
-  analysis.outcome.foundName.assign(songFileName(names.artist, names.title, u".mp3"));
+  setSongName(analysis.outcome.foundName, names.artist, names.title, u".mp3");
   return media::sizeWithinVolume(analysis, position);
 }
 

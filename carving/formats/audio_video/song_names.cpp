@@ -1,14 +1,15 @@
 #include "carving/formats/audio_video/song_names.h"
 
+#include "carving/text/found_name.h"
+
 namespace orvicel {
 
-std::u16string songFileName(std::u16string_view first, std::u16string_view second, std::u16string_view extension) {
-  if (first.empty() && second.empty()) return {};
-  std::u16string name(first);
-  if (!first.empty() && !second.empty()) name += u" - ";
-  name += second;
-  name += extension;
-  return name;
+void setSongName(RawFoundName& out, std::u16string_view first, std::u16string_view second,
+                 std::u16string_view extension) {
+  std::u16string stem(first);
+  if (!first.empty() && !second.empty()) stem += u" - ";
+  stem += second;
+  setFoundName(out, stem, extension);
 }
 
 }  // namespace orvicel

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "carving/analysis/analyser_contract.h"
+
 namespace orvicel {
 
 struct SongNames {
@@ -26,8 +28,10 @@ struct SongNames {
   }
 };
 
-// "first - second" and the extension when both are known, the one known and
-// the extension otherwise, and empty when neither is.
-std::u16string songFileName(std::u16string_view first, std::u16string_view second, std::u16string_view extension);
+// Names a file "first - second" and the extension when both are known, by
+// the one known otherwise, and not at all when neither is; the name is made
+// one that a file can have (tags hold slashes, colons and question marks).
+void setSongName(RawFoundName& out, std::u16string_view first, std::u16string_view second,
+                 std::u16string_view extension);
 
 }  // namespace orvicel

@@ -84,6 +84,8 @@ TEST(Id3Names, ByEncodingAndVersion) {
        mp3With(id3v2Tag(3, {{"TIT2", "\x00Secret"sv, 0x40}, {"TPE1", "\x00" "Band"sv}}), tail), u"Band - Title One.mp3"},
       {"only the ID3v1 tag", mp3With({}, tail), u"Artist One - Title One.mp3"},
       {"no tags", mp3With({}), u""},
+      {"characters no file name holds", mp3With(id3v2Tag(3, {{"TPE1", "\x00" "AC/DC"sv}, {"TIT2", "\x00Why?"sv}})),
+       u"AC DC - Why.mp3"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -96,7 +98,7 @@ TEST(Id3Names, TheRealEncodersTag) { EXPECT_EQ(foundName(mediaSample("tagged.mp3
 TEST(Id3Names, ALongTitleIsClipped) {
   const std::string title = std::string(1, '\0') + std::string(400, 'w');
   const std::u16string name = foundName(mp3With(id3v2Tag(3, {{"TIT2", title}})));
-  EXPECT_EQ(name, std::u16string(255, u'w') + u".mp3");
+  EXPECT_EQ(name, std::u16string(251, u'w') + u".mp3");
 }
 
 }  // namespace
