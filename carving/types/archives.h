@@ -5,6 +5,8 @@
 
 #include <array>
 
+#include "carving/formats/archives/zip.h"
+#include "carving/formats/archives/zip_finisher.h"
 #include "carving/types/raw_file_type.h"
 
 namespace orvicel::raw_types {
@@ -19,7 +21,7 @@ inline constexpr std::array archiveTypes{
     analysedType(51, ".cfb", "CFB", "Compound File Binary"),
     analysedType(55, ".cab", "CAB", "Cabinet Archive"),
     analysedType(56, ".rar", "RAR", "RAR Archive").madeBy("WinRAR"),
-    analysedType(57, ".zip", "ZIP", "ZIP Archive"),
+    analysedType(57, ".zip", "ZIP", "ZIP Archive").analysedBy(&analyseZip).finishedBy(&finishZip),
     analysedType(78, ".ace", "ACE", "ACE Archive").madeBy("WinAce"),
     outcomeType(85, ".odt", "ODT", "OpenDocument Text").madeBy("LibreOffice Writer"),
     outcomeType(86, ".ods", "ODS", "OpenDocument Spreadsheet").madeBy("LibreOffice Calc"),

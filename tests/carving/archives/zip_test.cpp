@@ -1,0 +1,238 @@
+// The ZIP analyser and finisher over packages written by zip and by Python's
+// zipfile, placed between noise with another package right behind them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "carving/exploration/raw_exploration_state.h"
+#include "carving/formats/archives/archive_type_indexes.h"
+#include "carving/formats/archives/zip.h"
+#include "carving/formats/archives/zip_finisher.h"
+#include "carving/reader/carve_source.h"
+#include "filesystems/store/scan_entry.h"
+#include "filesystems/store/scan_entry_fields.h"
+#include "tests/carving/archives/carve_volume.h"
+#include "tests/support/param_names.h"
+
+namespace orvicel {
+namespace {
+
+using test::analyseHit;
+using test::archiveSample;
+using test::CarveVolume;
+
+struct PackageCase {
+  const char* file;
+  RawTypeIndex refinedType;
+  RawHitStatus status;
+  std::u16string_view name;
+};
+
+const PackageCase packageCases[] = {
+    {"stored.zip", noRawType, RawHitStatus::verified, u""},
+    {"deflated.zip", noRawType, RawHitStatus::verified, u""},
+    {"commented.zip", noRawType, RawHitStatus::verified, u""},
+    {"streamed.zip", noRawType, RawHitStatus::verified, u""},
+    {"large.zip", noRawType, RawHitStatus::verified, u""},
+    {"report.docx", raw_type::docx, RawHitStatus::verified, u""},
+    {"figures.xlsx", raw_type::xlsx, RawHitStatus::verified, u""},
+    {"slides.pptx", raw_type::pptx, RawHitStatus::verified, u""},
+    {"template.ott", raw_type::ott, RawHitStatus::verified, u""},
+    {"sheet.ods", raw_type::ods, RawHitStatus::verified, u""},
+    {"book.epub", raw_type::epub, RawHitStatus::verified, u""},
+    {"library.jar", raw_type::jar, RawHitStatus::verified, u""},
+    {"places.kmz", raw_type::kmz, RawHitStatus::verified, u"Lake Shore.kmz"},
+    {"extension.xpi", noRawType, RawHitStatus::verified, u""},
+    {"bounce.lottie", noRawType, RawHitStatus::verified, u""},
+};
+
+class ZipPackage : public testing::TestWithParam<std::tuple<PackageCase, std::uint32_t>> {};
+
+// Each package is sized to its last byte, typed and named, whatever follows
+// it: here another ZIP starting at the next unit.
+TEST_P(ZipPackage, IsSizedToItsEndAndTyped) {
+  const auto& [sample, unitBytes] = GetParam();
+  const std::vector<std::uint8_t> file = archiveSample(sample.file);
+  ASSERT_FALSE(file.empty());
+  CarveVolume volume(unitBytes, 0x5eed);
+  volume.addNoise(3 * unitBytes + 17);
+  const std::uint64_t offset = volume.addFile(file);
+  volume.addFile(archiveSample("deflated.zip"));
+  volume.addNoise(4 * unitBytes);
+  volume.endWithNoise();
+
+  const test::AnalysedHit hit = analyseHit(volume.bytes(), unitBytes, offset, &analyseZip);
+  EXPECT_EQ(hit.size, file.size());
+  EXPECT_EQ(hit.outcome.status, sample.status);
+  EXPECT_EQ(hit.outcome.refinedType, sample.refinedType);
+  EXPECT_EQ(hit.outcome.foundName.text(), sample.name);
+}
+
+INSTANTIATE_TEST_SUITE_P(Samples, ZipPackage,
+                         testing::Combine(testing::ValuesIn(packageCases), testing::Values(512u, 4096u)),
+                         [](const auto& suiteCase) {
+                           return test::caseName(std::get<0>(suiteCase.param).file) + "Unit" +
+                                  std::to_string(std::get<1>(suiteCase.param));
+                         });
+
+// Offsets of the local file headers of a sample, in file order.
+std::vector<std::size_t> localHeaders(const std::vector<std::uint8_t>& file) {
+  static constexpr std::uint8_t signature[] = {'P', 'K', 3, 4};
+  std::vector<std::size_t> offsets;
+  for (auto at = file.begin(); (at = std::search(at, file.end(), std::begin(signature), std::end(signature))) != file.end(); ++at) {
+    offsets.push_back(static_cast<std::size_t>(at - file.begin()));
+  }
+  return offsets;
+}
+
+std::size_t centralDirectory(const std::vector<std::uint8_t>& file) {
+  static constexpr std::uint8_t signature[] = {'P', 'K', 1, 2};
+  return static_cast<std::size_t>(std::search(file.begin(), file.end(), std::begin(signature), std::end(signature)) -
+                                  file.begin());
+}
+
+// A copy of the sample in a volume whose bytes from `cut` on (within the
+// sample) are noise, as when another file overwrote the package's tail.
+struct OverwrittenPackage {
+  CarveVolume volume{512, 0xbad};
+  std::uint64_t offset = 0;
+};
+
+OverwrittenPackage overwritten(const std::vector<std::uint8_t>& file, std::size_t cut) {
+  OverwrittenPackage package;
+  package.volume.addNoise(1024);
+  package.offset = package.volume.addFile(std::span(file).first(cut));
+  package.volume.addNoise(file.size() - cut + 4096);
+  package.volume.endWithNoise();
+  return package;
+}
+
+TEST(ZipCutShort, KeepsTheMembersWalkedAndResumesAtTheRecordBeforeTheLast) {
+  const std::vector<std::uint8_t> file = archiveSample("deflated.zip");
+  const std::vector<std::size_t> members = localHeaders(file);
+  ASSERT_EQ(members.size(), 4u);  // docs/, docs/notes.txt, docs/sub/, docs/sub/table.csv
+  OverwrittenPackage package = overwritten(file, centralDirectory(file));
+
+  const test::AnalysedHit hit = analyseHit(package.volume.bytes(), 512, package.offset, &analyseZip);
+  EXPECT_EQ(hit.size, centralDirectory(file));
+  EXPECT_EQ(hit.outcome.status, RawHitStatus::cutShort);
+  EXPECT_EQ(hit.outcome.resumeOffset, (members[2] + 511) / 512 * 512);
+}
+
+TEST(ZipCutShort, TwoMembersWalkedAreEstimatedWithoutResuming) {
+  const std::vector<std::uint8_t> file = archiveSample("large.zip");
+  const std::vector<std::size_t> members = localHeaders(file);
+  ASSERT_EQ(members.size(), 3u);
+  OverwrittenPackage package = overwritten(file, members[2]);
+
+  const test::AnalysedHit hit = analyseHit(package.volume.bytes(), 512, package.offset, &analyseZip);
+  EXPECT_EQ(hit.size, members[2]);
+  EXPECT_EQ(hit.outcome.status, RawHitStatus::estimated);
+}
+
+TEST(ZipCutShort, ALoneShortRecordIsNoPackage) {
+  const std::vector<std::uint8_t> file = archiveSample("deflated.zip");
+  OverwrittenPackage package = overwritten(file, localHeaders(file)[1]);  // just the 35-byte "docs/" record
+  EXPECT_EQ(analyseHit(package.volume.bytes(), 512, package.offset, &analyseZip).size, rawSizeRejected);
+}
+
+// Packages whose members carry their sizes in data descriptors can be sized
+// only by their end record; without one they are never a 22-byte item.
+TEST(ZipCutShort, AStreamedPackageWithoutEndRecordIsNotAnEndRecordLong) {
+  for (const char* name : {"streamed.zip", "template.ott"}) {
+    const std::vector<std::uint8_t> file = archiveSample(name);
+    OverwrittenPackage package = overwritten(file, centralDirectory(file));
+    const test::AnalysedHit hit = analyseHit(package.volume.bytes(), 512, package.offset, &analyseZip);
+    EXPECT_TRUE(hit.size == rawSizeRejected || hit.size >= localHeaders(file)[1]) << name << ": " << hit.size;
+    EXPECT_NE(hit.outcome.status, RawHitStatus::verified) << name;
+  }
+}
+
+// The volume ends inside the package: the size stops at the volume's end.
+TEST(ZipCutShort, APackageCutByTheVolumeEndStopsThere) {
+  const std::vector<std::uint8_t> file = archiveSample("large.zip");
+  for (std::size_t kept : {std::size_t{4096}, file.size() - 100, file.size() - 10}) {
+    CarveVolume volume(512);
+    volume.addNoise(512);
+    const std::uint64_t offset = volume.addFile(std::span(file).first(kept));
+    volume.bytes().resize(volume.bytes().size() / 512 * 512);
+    const test::AnalysedHit hit = analyseHit(volume.bytes(), 512, offset, &analyseZip);
+    EXPECT_LE(offset + hit.size, volume.bytes().size()) << kept;
+    EXPECT_NE(hit.outcome.status, RawHitStatus::verified) << kept;
+  }
+}
+
+// A damaged member size cannot carry the package past its walk's limits.
+TEST(ZipDamaged, AHugeMemberSizeEndsTheWalkAtThatMember) {
+  std::vector<std::uint8_t> file = archiveSample("deflated.zip");
+  const std::size_t second = localHeaders(file)[1];
+  file[second + 21] = 0x7F;  // compressed size near 2 GiB
+  CarveVolume volume(512);
+  const std::uint64_t offset = volume.addFile(file);
+  volume.addNoise(8192);
+  volume.endWithNoise();
+  const test::AnalysedHit hit = analyseHit(volume.bytes(), 512, offset, &analyseZip);
+  EXPECT_EQ(hit.size, second);
+  EXPECT_EQ(hit.outcome.status, RawHitStatus::estimated);
+}
+
+// The finisher types a plain ZIP by the names in its directory's tail.
+struct FinisherCase {
+  const char* file;
+  RawTypeIndex type;
+};
+
+class ZipFinisher : public testing::TestWithParam<FinisherCase> {};
+
+TEST_P(ZipFinisher, TypesThePackageByItsDirectoryTail) {
+  const std::vector<std::uint8_t> file = archiveSample(GetParam().file);
+  CarveVolume volume(512);
+  volume.addNoise(2048);
+  const std::uint64_t offset = volume.addFile(file);
+  volume.addNoise(2048);
+  volume.endWithNoise();
+  MemoryCarveSource source(volume.bytes(), 512);
+  CarveReader reader(source);
+  RawExplorationState exploration;
+  exploration.countItem(GetParam().type);  // the new number follows the type's own count
+
+  ScanEntry entry;
+  entry.size.set(file.size());
+  entry.sector.set(offset / 512);
+  entry.typeIndex.set(raw_type::zip);
+  setCarvedFileNumber(entry, 7);
+  RawFinishing finishing{.entry = entry, .reader = reader, .exploration = exploration};
+  finishZip(finishing);
+
+  EXPECT_EQ(entry.typeIndex.get(), GetParam().type);
+  EXPECT_EQ(finishing.refinedType, GetParam().type == raw_type::zip ? noRawType : GetParam().type);
+  EXPECT_EQ(carvedFileNumber(entry), GetParam().type == raw_type::zip ? 7u : 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Samples, ZipFinisher,
+                         testing::Values(FinisherCase{"extension.xpi", raw_type::xpi},
+                                         FinisherCase{"bounce.lottie", raw_type::lottie},
+                                         FinisherCase{"large.zip", raw_type::zip}),
+                         [](const auto& suiteCase) { return test::caseName(suiteCase.param.file); });
+
+TEST(ZipFinisher, LeavesAnEntryTheAnalyserTyped) {
+  const std::vector<std::uint8_t> file = archiveSample("extension.xpi");
+  CarveVolume volume(512);
+  volume.addFile(file);
+  volume.endWithNoise();
+  MemoryCarveSource source(volume.bytes(), 512);
+  CarveReader reader(source);
+  RawExplorationState exploration;
+  ScanEntry entry;
+  entry.size.set(file.size());
+  entry.typeIndex.set(raw_type::jar);
+  RawFinishing finishing{.entry = entry, .reader = reader, .exploration = exploration};
+  finishZip(finishing);
+  EXPECT_EQ(entry.typeIndex.get(), raw_type::jar);
+  EXPECT_EQ(exploration.itemsCounted(raw_type::xpi), 0u);
+}
+
+}  // namespace
+}  // namespace orvicel
