@@ -30,6 +30,17 @@ std::uint64_t CarveVolume::addFile(std::span<const std::uint8_t> file) {
   return offset;
 }
 
+PlacedFile placeBetweenNoise(std::span<const std::uint8_t> file, std::span<const std::uint8_t> follower,
+                             std::uint32_t unitBytes, std::uint32_t seed) {
+  PlacedFile placed{CarveVolume(unitBytes, seed)};
+  placed.volume.addNoise(3 * unitBytes + 17);
+  placed.offset = placed.volume.addFile(file);
+  placed.volume.addFile(follower);
+  placed.volume.addNoise(4 * unitBytes);
+  placed.volume.endWithNoise();
+  return placed;
+}
+
 AnalysedHit analyseHit(std::span<const std::uint8_t> volume, std::uint32_t unitBytes, std::uint64_t offset,
                        RawSizeAnalyser analyser, std::size_t bufferUnits) {
   MemoryCarveSource source(volume, unitBytes);

@@ -33,6 +33,15 @@ class CarveVolume {
   std::vector<std::uint8_t> bytes_;
 };
 
+// A volume of noise holding `file` at a unit boundary a few units in, and
+// `follower` from the next unit boundary behind it, as files lie on a disk.
+struct PlacedFile {
+  CarveVolume volume;
+  std::uint64_t offset = 0;
+};
+PlacedFile placeBetweenNoise(std::span<const std::uint8_t> file, std::span<const std::uint8_t> follower,
+                             std::uint32_t unitBytes, std::uint32_t seed);
+
 struct AnalysedHit {
   RawSize size = rawSizeRejected;
   RawHitOutcome outcome;

@@ -56,14 +56,9 @@ TEST_P(ZipPackage, IsSizedToItsEndAndTyped) {
   const auto& [sample, unitBytes] = GetParam();
   const std::vector<std::uint8_t> file = archiveSample(sample.file);
   ASSERT_FALSE(file.empty());
-  CarveVolume volume(unitBytes, 0x5eed);
-  volume.addNoise(3 * unitBytes + 17);
-  const std::uint64_t offset = volume.addFile(file);
-  volume.addFile(archiveSample("deflated.zip"));
-  volume.addNoise(4 * unitBytes);
-  volume.endWithNoise();
+  const test::PlacedFile placed = test::placeBetweenNoise(file, archiveSample("deflated.zip"), unitBytes, 0x5eed);
 
-  const test::AnalysedHit hit = analyseHit(volume.bytes(), unitBytes, offset, &analyseZip);
+  const test::AnalysedHit hit = analyseHit(placed.volume.bytes(), unitBytes, placed.offset, &analyseZip);
   EXPECT_EQ(hit.size, file.size());
   EXPECT_EQ(hit.outcome.status, sample.status);
   EXPECT_EQ(hit.outcome.refinedType, sample.refinedType);

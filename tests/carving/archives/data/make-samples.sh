@@ -33,3 +33,25 @@ zip -q -X -9 -r - docs | cat > "$here/streamed.zip"
 zip -q -X -9 "$here/large.zip" docs/notes.txt noise.bin docs/sub/table.csv
 
 python3 "$here/make-packages.py" "$here"
+
+# PDFs: plain, linearised (a first-page section with its own %%EOF before
+# the rest), with an incremental update appended, and one of many pages.
+cat > page.ps <<'PS'
+/Helvetica findfont 14 scalefont setfont
+72 720 moveto (A page written by ghostscript for the carving tests.) show
+72 700 moveto (Second line of text.) show
+showpage
+72 720 moveto (Page two.) show
+showpage
+PS
+python3 -c '
+for page in range(60):
+    print("/Helvetica findfont 10 scalefont setfont")
+    for line in range(60):
+        print("40 %d moveto (Page %d, line %d: uncompressed text fills the file.) show" % (760 - 12 * line, page, line))
+    print("showpage")' > long.ps
+pdf() { gs -q -dNOPAUSE -dBATCH -sDEVICE=pdfwrite "$@"; }
+pdf -dCompatibilityLevel=1.4 -sOutputFile="$here/plain.pdf" page.ps
+pdf -dFastWebView=true -sOutputFile="$here/linearised.pdf" page.ps >/dev/null
+python3 "$here/append-pdf-update.py" "$here/plain.pdf" "$here/updated.pdf"
+pdf -dCompressPages=false -sOutputFile="$here/long.pdf" long.ps

@@ -1,0 +1,126 @@
+// The PDF analyser over files written by ghostscript: plain, linearised,
+// with an incremental update, and long enough to be searched past the scan
+// buffer.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "carving/formats/documents/pdf.h"
+#include "tests/carving/archives/carve_volume.h"
+#include "tests/support/param_names.h"
+
+namespace orvicel {
+namespace {
+
+using test::analyseHit;
+using test::archiveSample;
+using test::CarveVolume;
+
+struct PdfCase {
+  const char* file;
+};
+
+class PdfFile : public testing::TestWithParam<std::tuple<PdfCase, std::uint32_t>> {};
+
+// Each file ends after its last "%%EOF" line, whatever follows it: here
+// another PDF at the next unit.
+TEST_P(PdfFile, EndsAfterItsLastEndOfFileLine) {
+  const auto& [sample, unitBytes] = GetParam();
+  const std::vector<std::uint8_t> file = archiveSample(sample.file);
+  ASSERT_FALSE(file.empty());
+  const test::PlacedFile placed = test::placeBetweenNoise(file, archiveSample("plain.pdf"), unitBytes, 0x9df);
+
+  const test::AnalysedHit hit = analyseHit(placed.volume.bytes(), unitBytes, placed.offset, &analysePdf);
+  EXPECT_EQ(hit.size, file.size());
+  EXPECT_EQ(hit.outcome.status, RawHitStatus::verified);
+}
+
+INSTANTIATE_TEST_SUITE_P(Samples, PdfFile,
+                         testing::Combine(testing::Values(PdfCase{"plain.pdf"}, PdfCase{"linearised.pdf"},
+                                                          PdfCase{"updated.pdf"}, PdfCase{"long.pdf"}),
+                                          testing::Values(512u, 4096u)),
+                         [](const auto& suiteCase) {
+                           return test::caseName(std::get<0>(suiteCase.param).file) + "Unit" +
+                                  std::to_string(std::get<1>(suiteCase.param));
+                         });
+
+std::vector<std::uint8_t> withText(std::string_view text) { return {text.begin(), text.end()}; }
+
+// The linearisation dictionary's length decides, unless an update follows
+// where it ends.
+TEST(PdfLinearised, TakesTheLengthOfItsDictionary) {
+  std::vector<std::uint8_t> file = archiveSample("linearised.pdf");
+  CarveVolume volume(512);
+  const std::uint64_t offset = volume.addFile(file);
+  volume.addNoise(4096);
+  volume.endWithNoise();
+  const test::AnalysedHit hit = analyseHit(volume.bytes(), 512, offset, &analysePdf);
+  EXPECT_EQ(hit.size, file.size());
+
+  // A length past the volume's end is cut there.
+  const std::string tooLong = "%PDF-1.7\n8 0 obj\n<</Linearized 1/L 99999999999999999/H[ 1 2]>>\nendobj\n";
+  CarveVolume shortVolume(512);
+  const std::uint64_t at = shortVolume.addFile(withText(tooLong));
+  shortVolume.addNoise(8192);
+  shortVolume.endWithNoise();
+  const test::AnalysedHit cut = analyseHit(shortVolume.bytes(), 512, at, &analysePdf);
+  EXPECT_EQ(cut.size, shortVolume.bytes().size() - at);
+  EXPECT_EQ(cut.outcome.status, RawHitStatus::estimated);
+}
+
+TEST(PdfLinearised, ALengthTooLargeForSixtyFourBitsIsNoLength) {
+  const std::string overflowing =
+      "%PDF-1.7\n<</Linearized 1/L 184467440737095516160>>\nendobj\n%%EOF\n";
+  CarveVolume volume(512);
+  const std::uint64_t offset = volume.addFile(withText(overflowing));
+  volume.addNoise(4096);
+  volume.endWithNoise();
+  EXPECT_EQ(analyseHit(volume.bytes(), 512, offset, &analysePdf).size, overflowing.size());
+}
+
+// Without its end mark, the file ends where free space (zeros) begins, or
+// at the volume's end; never past it.
+TEST(PdfTruncated, EndsAtTheZerosBehindIt) {
+  const std::vector<std::uint8_t> file = archiveSample("long.pdf");
+  CarveVolume volume(512);
+  volume.addNoise(512);
+  const std::uint64_t offset = volume.addFile(std::span(file).first(100'000));
+  volume.bytes().resize(volume.bytes().size() + 64 * 1024, 0);
+  const test::AnalysedHit hit = analyseHit(volume.bytes(), 512, offset, &analysePdf);
+  EXPECT_EQ(hit.size, 100'000u);
+  EXPECT_EQ(hit.outcome.status, RawHitStatus::estimated);
+}
+
+TEST(PdfTruncated, StopsAtTheVolumeEnd) {
+  const std::vector<std::uint8_t> file = archiveSample("long.pdf");
+  for (std::size_t kept : {std::size_t{1536}, std::size_t{150'016}, file.size() - 3}) {
+    CarveVolume volume(512);
+    volume.addNoise(1024);
+    const std::uint64_t offset = volume.addFile(std::span(file).first(kept));
+    volume.bytes().resize(volume.bytes().size() / 512 * 512);
+    const test::AnalysedHit hit = analyseHit(volume.bytes(), 512, offset, &analysePdf);
+    EXPECT_EQ(offset + hit.size, volume.bytes().size()) << kept;
+    EXPECT_EQ(hit.outcome.status, RawHitStatus::estimated) << kept;
+  }
+}
+
+// An end mark after the update's start belongs to the file; one followed by
+// noise ends it.
+TEST(PdfUpdates, OnlyAnUpdateCarriesTheFileOnPastAnEndMark) {
+  const std::vector<std::uint8_t> plain = archiveSample("plain.pdf");
+  std::vector<std::uint8_t> followed = plain;
+  const std::string object = "15 0 obj\n<<>>\nendobj\n";
+  followed.insert(followed.end(), object.begin(), object.end());
+  CarveVolume volume(512, 3);
+  const std::uint64_t offset = volume.addFile(followed);
+  volume.addNoise(2048);
+  volume.endWithNoise();
+  // The object after the end mark promises an update, but no end mark of
+  // its own follows within the volume: the file is the part that ended.
+  const test::AnalysedHit hit = analyseHit(volume.bytes(), 512, offset, &analysePdf);
+  EXPECT_EQ(hit.size, plain.size());
+}
+
+}  // namespace
+}  // namespace orvicel
