@@ -2,12 +2,17 @@
 // seeded noise, and the engine's call of an analyser on a hit in them.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
+#include <string>
+#include <tuple>
 #include <span>
 #include <string_view>
 #include <vector>
 
 #include "carving/analysis/analyser_contract.h"
+#include "tests/support/param_names.h"
 
 namespace orvicel::test {
 
@@ -52,6 +57,13 @@ struct AnalysedHit {
 // volume's end) and everything else is read through the carve reader.
 AnalysedHit analyseHit(std::span<const std::uint8_t> volume, std::uint32_t unitBytes, std::uint64_t offset,
                        RawSizeAnalyser analyser, std::size_t bufferUnits = 8);
+
+// The name of a case of a sample table run at several unit sizes: the
+// sample's file name and the unit size.
+template <typename SampleCase>
+std::string sampleCaseName(const testing::TestParamInfo<std::tuple<SampleCase, std::uint32_t>>& suiteCase) {
+  return caseName(std::get<0>(suiteCase.param).file) + "Unit" + std::to_string(std::get<1>(suiteCase.param));
+}
 
 // A sample file of the archive tests' data folder.
 std::vector<std::uint8_t> archiveSample(std::string_view name);

@@ -40,10 +40,7 @@ INSTANTIATE_TEST_SUITE_P(Samples, PdfFile,
                          testing::Combine(testing::Values(PdfCase{"plain.pdf"}, PdfCase{"linearised.pdf"},
                                                           PdfCase{"updated.pdf"}, PdfCase{"long.pdf"}),
                                           testing::Values(512u, 4096u)),
-                         [](const auto& suiteCase) {
-                           return test::caseName(std::get<0>(suiteCase.param).file) + "Unit" +
-                                  std::to_string(std::get<1>(suiteCase.param));
-                         });
+                         test::sampleCaseName<PdfCase>);
 
 std::vector<std::uint8_t> withText(std::string_view text) { return {text.begin(), text.end()}; }
 

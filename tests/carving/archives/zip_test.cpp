@@ -1,5 +1,5 @@
-// The ZIP analyser and finisher over packages written by zip and by Python's
-// zipfile, placed between noise with another package right behind them.
+// The ZIP analyser on packages cut short or damaged, and the ZIP finisher,
+// over packages written by zip and by Python's zipfile.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,55 +22,6 @@ namespace {
 using test::analyseHit;
 using test::archiveSample;
 using test::CarveVolume;
-
-struct PackageCase {
-  const char* file;
-  RawTypeIndex refinedType;
-  RawHitStatus status;
-  std::u16string_view name;
-};
-
-const PackageCase packageCases[] = {
-    {"stored.zip", noRawType, RawHitStatus::verified, u""},
-    {"deflated.zip", noRawType, RawHitStatus::verified, u""},
-    {"commented.zip", noRawType, RawHitStatus::verified, u""},
-    {"streamed.zip", noRawType, RawHitStatus::verified, u""},
-    {"large.zip", noRawType, RawHitStatus::verified, u""},
-    {"report.docx", raw_type::docx, RawHitStatus::verified, u""},
-    {"figures.xlsx", raw_type::xlsx, RawHitStatus::verified, u""},
-    {"slides.pptx", raw_type::pptx, RawHitStatus::verified, u""},
-    {"template.ott", raw_type::ott, RawHitStatus::verified, u""},
-    {"sheet.ods", raw_type::ods, RawHitStatus::verified, u""},
-    {"book.epub", raw_type::epub, RawHitStatus::verified, u""},
-    {"library.jar", raw_type::jar, RawHitStatus::verified, u""},
-    {"places.kmz", raw_type::kmz, RawHitStatus::verified, u"Lake Shore.kmz"},
-    {"extension.xpi", noRawType, RawHitStatus::verified, u""},
-    {"bounce.lottie", noRawType, RawHitStatus::verified, u""},
-};
-
-class ZipPackage : public testing::TestWithParam<std::tuple<PackageCase, std::uint32_t>> {};
-
-// Each package is sized to its last byte, typed and named, whatever follows
-// it: here another ZIP starting at the next unit.
-TEST_P(ZipPackage, IsSizedToItsEndAndTyped) {
-  const auto& [sample, unitBytes] = GetParam();
-  const std::vector<std::uint8_t> file = archiveSample(sample.file);
-  ASSERT_FALSE(file.empty());
-  const test::PlacedFile placed = test::placeBetweenNoise(file, archiveSample("deflated.zip"), unitBytes, 0x5eed);
-
-  const test::AnalysedHit hit = analyseHit(placed.volume.bytes(), unitBytes, placed.offset, &analyseZip);
-  EXPECT_EQ(hit.size, file.size());
-  EXPECT_EQ(hit.outcome.status, sample.status);
-  EXPECT_EQ(hit.outcome.refinedType, sample.refinedType);
-  EXPECT_EQ(hit.outcome.foundName.text(), sample.name);
-}
-
-INSTANTIATE_TEST_SUITE_P(Samples, ZipPackage,
-                         testing::Combine(testing::ValuesIn(packageCases), testing::Values(512u, 4096u)),
-                         [](const auto& suiteCase) {
-                           return test::caseName(std::get<0>(suiteCase.param).file) + "Unit" +
-                                  std::to_string(std::get<1>(suiteCase.param));
-                         });
 
 // Offsets of the local file headers of a sample, in file order.
 std::vector<std::size_t> localHeaders(const std::vector<std::uint8_t>& file) {

@@ -52,6 +52,39 @@ for page in range(60):
     print("showpage")' > long.ps
 pdf() { gs -q -dNOPAUSE -dBATCH -sDEVICE=pdfwrite "$@"; }
 pdf -dCompatibilityLevel=1.4 -sOutputFile="$here/plain.pdf" page.ps
-pdf -dFastWebView=true -sOutputFile="$here/linearised.pdf" page.ps >/dev/null
+pdf -dFastWebView=true -sOutputFile="$here/linearised.pdf" page.ps >/dev/null 2>&1
 python3 "$here/append-pdf-update.py" "$here/plain.pdf" "$here/updated.pdf"
 pdf -dCompressPages=false -sOutputFile="$here/long.pdf" long.ps
+
+# Archives: GNU tar (whole 10 KiB records, a folder and an empty member in
+# the middle), 7z, a cabinet, and an ISO 9660 image, of which only the
+# primary volume descriptor (the sector the carve hits) and the image's
+# length are kept, since the rest is zeros and file data the analyser never
+# reads.
+touch_all docs
+tar --format=gnu --owner=0 --group=0 --numeric-owner --mtime=@1700000000 -cf "$here/docs.tar" docs
+: > docs/empty
+touch_all docs
+tar --format=gnu --owner=0 --group=0 --numeric-owner --mtime=@1700000000 -cf "$here/with-empty.tar" docs
+rm -f "$here/docs.7z"
+7z a -bd -bso0 -mtm=off -mtc=off -mta=off "$here/docs.7z" docs
+gcab -c "$here/docs.cab" docs/notes.txt docs/sub/table.csv
+genisoimage -quiet -V "BACKUP_2023" -o disc.iso docs
+dd if=disc.iso of="$here/disc.iso.pvd" bs=2048 skip=16 count=1 status=none
+stat -c %s disc.iso > "$here/disc.iso.length"
+
+# Compound files: streams written by gsf (their names are what the
+# analyser reads), and an installer database written by msibuild.
+mkdir ole && cd ole
+python3 -c "
+open('Workbook', 'wb').write(bytes([0x09, 0x08, 0x10, 0x00]) * 10 + b'sheet data ' * 600)
+open('WordDocument', 'wb').write(bytes([0xEC, 0xA5, 0xC1, 0x00]) + b'word text ' * 800)
+open('VisioDocument', 'wb').write(b'Visio (TM) Drawing\r\n' + b'shape data ' * 300)
+open('Contents', 'wb').write(b'plain storage ' * 400)"
+gsf createole "$here/book.xls" Workbook >/dev/null 2>&1
+gsf createole "$here/word.doc" WordDocument >/dev/null 2>&1
+gsf createole "$here/drawing.vsd" VisioDocument >/dev/null 2>&1
+gsf createole "$here/storage.cfb" Contents >/dev/null 2>&1
+cd ..
+rm -f "$here/setup.msi"
+msibuild "$here/setup.msi" -s "Sample installer" "Orvicel tests" ";1033" "{12345678-1234-1234-1234-123456789012}"
