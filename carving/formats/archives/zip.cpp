@@ -7,6 +7,7 @@
 
 #include "carving/formats/archives/archive_bytes.h"
 #include "carving/formats/archives/archive_type_indexes.h"
+#include "carving/formats/archives/ooxml_core_name.h"
 #include "carving/formats/archives/volume_clamp.h"
 #include "carving/formats/archives/zip_end_record.h"
 #include "carving/formats/archives/zip_kinds.h"
@@ -120,6 +121,7 @@ class ZipWalk {
       case centralHeader:
         if (record.size() < 46) return std::nullopt;
         rememberCentralName(record);
+        rememberCoreProperties(record);
         return 46ull + le<std::uint16_t>(record, 28) + le<std::uint16_t>(record, 30) + le<std::uint16_t>(record, 32);
       case digitalSignature:
         if (record.size() < 6) return std::nullopt;
@@ -163,6 +165,7 @@ class ZipWalk {
 
   RawSize endRecordSize(Bytes record) {
     if (kmlLength_ > 0 && analysis_.outcome.refinedType == noRawType) nameAsKmz();
+    if (contentTypesSeen_ && coreProperties_) nameAfterCoreProperties();
     if (records_ > 2) analysis_.outcome.status = RawHitStatus::verified;
     return clampToVolume(analysis_, position_ + zipEndRecordBytes + le<std::uint16_t>(record, 20));
   }
@@ -188,6 +191,32 @@ class ZipWalk {
     if (length < 3) return;
     wide[length - 1] = u'z';
     analysis_.outcome.foundName.assign({wide.data(), length});
+  }
+
+  void rememberCoreProperties(Bytes record) {
+    if (archive_bytes::text(record, 46, le<std::uint16_t>(record, 28)) != "docProps/core.xml") return;
+    coreProperties_ = ZipMemberLocation{.localHeader = le<std::uint32_t>(record, 42),
+                                        .method = le<std::uint16_t>(record, 10),
+                                        .packedBytes = le<std::uint32_t>(record, 20),
+                                        .unpackedBytes = le<std::uint32_t>(record, 24)};
+  }
+
+  // An Office document is named after the title in its core properties,
+  // with the extension of the kind its members showed.
+  void nameAfterCoreProperties() {
+    std::optional<std::u16string> title = ooxmlCoreTitle(analysis_, *coreProperties_);
+    if (!title || title->empty()) return;
+    switch (analysis_.outcome.refinedType) {
+      case raw_type::pptx:
+        *title += u".pptx";
+        break;
+      case raw_type::xlsx:
+        *title += u".xlsx";
+        break;
+      default:
+        *title += u".docx";
+    }
+    analysis_.outcome.foundName.assign(*title);
   }
 
   // The package kind that a member's name near the start reveals; an OOXML
@@ -249,6 +278,7 @@ class ZipWalk {
   RawSize finishedSize_ = rawSizeRejected;
   std::array<char, RawFoundName::capacity> kmlName_{};
   std::size_t kmlLength_ = 0;
+  std::optional<ZipMemberLocation> coreProperties_;
 };
 
 }  // namespace
