@@ -2,6 +2,7 @@
 
 #include "carving/formats/archives/archive_analysers.h"
 #include "carving/formats/archives/archive_bytes.h"
+#include "carving/formats/archives/hit_reads.h"
 #include "carving/formats/archives/volume_clamp.h"
 
 namespace orvicel {
@@ -13,7 +14,7 @@ using archive_bytes::le;
 
 constexpr std::uint32_t stepLimit = 1'000'000;
 constexpr std::uint32_t headLook = 4'096;
-constexpr std::uint32_t readAhead = 16u << 10;
+constexpr std::uint32_t walkReadAhead = 16u << 10;
 
 enum AceHeader : std::uint8_t { fileHeader = 1, recoveryRecord = 2, recoveryRecordV2 = 5 };
 
@@ -33,13 +34,8 @@ RawSize analyseAce(RawAnalysis& analysis) {
   std::uint64_t size = 4ull + le<std::uint16_t>(analysis.unit, 2);
   while (true) {
     if (++analysis.steps > stepLimit) break;
-    const std::uint64_t volume = analysis.reader.volumeBytes();
-    if (size >= volume || analysis.hitOffset >= volume - size) break;
-    const std::uint64_t at = analysis.hitOffset + size;
-    const auto need = static_cast<std::uint32_t>(std::min<std::uint64_t>(headLook, volume - at));
-    const CarveView view = analysis.reader.next(at, need, readAhead);
-    if (view.empty()) break;
-    const Bytes header = view.from(at).first(need);
+    const Bytes header = readAhead(analysis, size, headLook, walkReadAhead);
+    if (header.empty()) break;
     const std::uint64_t headerSpan = 4ull + le<std::uint16_t>(header, 2);
     switch (header.size() >= 5 ? header[4] : 0) {
       case fileHeader:

@@ -9,6 +9,7 @@
 #include "carving/formats/archives/archive_type_indexes.h"
 #include "carving/formats/archives/compound_file_names.h"
 #include "carving/formats/archives/compound_file_size.h"
+#include "carving/formats/archives/hit_reads.h"
 #include "carving/formats/archives/volume_clamp.h"
 
 namespace orvicel {
@@ -65,15 +66,6 @@ constexpr std::array streamKinds{
     StreamKind{u"*FileInfoStream", NameTest::whole, raw_type::exb},
 };
 
-Bytes bytesAt(RawAnalysis& analysis, std::uint64_t offset, std::uint32_t most) {
-  const std::uint64_t volume = analysis.reader.volumeBytes();
-  if (offset >= volume || analysis.hitOffset >= volume - offset) return {};
-  const std::uint64_t at = analysis.hitOffset + offset;
-  const auto need = static_cast<std::uint32_t>(std::min<std::uint64_t>(most, volume - at));
-  const CarveView view = analysis.reader.fetch(at, need);
-  return view.empty() ? Bytes{} : view.from(at).first(need);
-}
-
 // The entry's name: UTF-16 units up to its stored length (which counts the
 // terminator), at most 32.
 bool nameMatches(Bytes entry, const StreamKind& kind) {
@@ -87,7 +79,7 @@ bool nameMatches(Bytes entry, const StreamKind& kind) {
 }
 
 std::optional<RawTypeIndex> kindFromFirstSector(RawAnalysis& analysis, std::uint32_t sectorBytes) {
-  const Bytes first = bytesAt(analysis, sectorBytes, 4);
+  const Bytes first = readAt(analysis, sectorBytes, 4);
   if (first.size() < 4) return std::nullopt;
   const std::uint32_t word = le<std::uint32_t>(first, 0);
   for (const FirstSectorKind& kind : firstSectorKinds) {
@@ -98,7 +90,7 @@ std::optional<RawTypeIndex> kindFromFirstSector(RawAnalysis& analysis, std::uint
 
 void refineByDirectory(RawAnalysis& analysis, std::uint32_t sectorBytes) {
   const std::uint64_t directory = (std::uint64_t{le<std::uint32_t>(analysis.unit, 48)} + 1) * sectorBytes;
-  const Bytes entries = bytesAt(analysis, directory, directoryLook);
+  const Bytes entries = readAt(analysis, directory, directoryLook);
   for (std::size_t i = 0; i < directoryEntriesTested; ++i) {
     if (!archive_bytes::holds(entries, i * directoryEntryBytes, directoryEntryBytes)) return;
     const Bytes entry = entries.subspan(i * directoryEntryBytes, directoryEntryBytes);

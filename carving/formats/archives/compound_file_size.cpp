@@ -1,6 +1,7 @@
 #include "carving/formats/archives/compound_file_size.h"
 
 #include "carving/formats/archives/archive_bytes.h"
+#include "carving/formats/archives/hit_reads.h"
 
 namespace orvicel {
 
@@ -23,11 +24,8 @@ class SectorReader {
   // The sector's bytes (sector n lies behind the header, at (n + 1) sectors).
   std::span<const std::uint8_t> sector(std::uint32_t number) {
     if (number >= endOfChain - 2) return {};
-    const std::uint64_t offset = (std::uint64_t{number} + 1) * sectorBytes_;
-    const std::uint64_t volume = analysis_.reader.volumeBytes();
-    if (offset >= volume || analysis_.hitOffset >= volume - offset) return {};
-    const CarveView view = analysis_.reader.fetch(analysis_.hitOffset + offset, sectorBytes_);
-    return view.empty() ? std::span<const std::uint8_t>{} : view.from(analysis_.hitOffset + offset).first(sectorBytes_);
+    const auto bytes = readAt(analysis_, (std::uint64_t{number} + 1) * sectorBytes_, sectorBytes_);
+    return bytes.size() == sectorBytes_ ? bytes : std::span<const std::uint8_t>{};
   }
 
  private:

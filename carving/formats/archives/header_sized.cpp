@@ -5,6 +5,7 @@
 
 #include "carving/formats/archives/archive_analysers.h"
 #include "carving/formats/archives/archive_bytes.h"
+#include "carving/formats/archives/hit_reads.h"
 #include "carving/formats/archives/volume_clamp.h"
 #include "core/crc32.h"
 
@@ -31,10 +32,8 @@ constexpr std::uint32_t chmHeaderSectionMarker = 0x01FE;
 // Whether the archive's next header, the last thing in it, reads and checks.
 bool sevenZipNextHeaderChecks(RawAnalysis& analysis, std::uint64_t at, std::uint64_t size, std::uint32_t crc) {
   if (size == 0 || size > checkedNextHeaderLimit) return false;
-  const auto length = static_cast<std::uint32_t>(size);
-  const CarveView view = analysis.reader.fetch(analysis.hitOffset + at, length);
-  if (view.empty()) return false;
-  return crc32(view.from(analysis.hitOffset + at).first(length)) == crc;
+  const auto header = readAt(analysis, at, static_cast<std::uint32_t>(size));
+  return header.size() == size && crc32(header) == crc;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "carving/formats/archives/archive_bytes.h"
+#include "carving/formats/archives/hit_reads.h"
 
 namespace orvicel {
 
@@ -57,12 +58,10 @@ std::string_view between(std::string_view text, std::string_view open, std::stri
   return end == std::string_view::npos ? std::string_view{} : text.substr(from, end - from);
 }
 
-Bytes bytesAt(RawAnalysis& analysis, std::uint64_t offset, std::uint32_t length) {
-  const std::uint64_t volume = analysis.reader.volumeBytes();
-  if (offset >= volume || analysis.hitOffset >= volume - offset) return {};
-  const std::uint64_t at = analysis.hitOffset + offset;
-  const CarveView view = analysis.reader.fetch(at, length);
-  return view.empty() ? Bytes{} : view.from(at).first(length);
+// Exactly `length` bytes at `position`, or none.
+Bytes wholeAt(RawAnalysis& analysis, std::uint64_t position, std::uint32_t length) {
+  const Bytes bytes = readAt(analysis, position, length);
+  return bytes.size() == length ? bytes : Bytes{};
 }
 
 std::optional<std::vector<std::uint8_t>> inflateRaw(Bytes packed, std::uint32_t unpackedBytes) {
@@ -108,11 +107,11 @@ std::optional<std::u16string> ooxmlCoreTitle(RawAnalysis& analysis, const ZipMem
       member.packedBytes > memberLimit || member.unpackedBytes > memberLimit) {
     return std::nullopt;
   }
-  const Bytes header = bytesAt(analysis, member.localHeader, localHeaderBytes);
+  const Bytes header = wholeAt(analysis, member.localHeader, localHeaderBytes);
   if (!archive_bytes::startsWith(header, 0, std::string_view("PK\x03\x04", 4))) return std::nullopt;
   const std::uint64_t data = member.localHeader + localHeaderBytes + archive_bytes::le<std::uint16_t>(header, 26) +
                              archive_bytes::le<std::uint16_t>(header, 28);
-  const Bytes packed = bytesAt(analysis, data, member.packedBytes);
+  const Bytes packed = wholeAt(analysis, data, member.packedBytes);
   if (packed.empty()) return std::nullopt;
   const std::optional<std::vector<std::uint8_t>> xml = inflateRaw(packed, member.unpackedBytes);
   if (!xml) return std::nullopt;

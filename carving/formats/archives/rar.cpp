@@ -5,6 +5,7 @@
 
 #include "carving/formats/archives/archive_analysers.h"
 #include "carving/formats/archives/archive_bytes.h"
+#include "carving/formats/archives/hit_reads.h"
 #include "carving/formats/archives/volume_clamp.h"
 
 namespace orvicel {
@@ -16,22 +17,15 @@ using archive_bytes::le;
 
 constexpr std::uint32_t stepLimit = 1'000'000;
 constexpr std::uint64_t blockLimit = 1ull << 30;
-constexpr std::uint32_t readAhead = 32u << 10;
+constexpr std::uint32_t walkReadAhead = 32u << 10;
 constexpr std::uint32_t headLook = 256;
 // A chain this short is no archive.
 constexpr std::uint64_t shortestArchive = 32;
 
 constexpr std::uint64_t rar5SignatureBytes = 8;
 
-// The bytes at `position` (from the hit's start), at most headLook; fewer at
-// the volume's end.
 Bytes headAt(RawAnalysis& analysis, std::uint64_t position) {
-  const std::uint64_t volume = analysis.reader.volumeBytes();
-  if (position >= volume || analysis.hitOffset >= volume - position) return {};
-  const std::uint64_t at = analysis.hitOffset + position;
-  const auto need = static_cast<std::uint32_t>(std::min<std::uint64_t>(headLook, volume - at));
-  const CarveView view = analysis.reader.next(at, need, readAhead);
-  return view.empty() ? Bytes{} : view.from(at).first(need);
+  return readAhead(analysis, position, headLook, walkReadAhead);
 }
 
 // A RAR 4 block: CRC (2), type (1), flags (2), header size (2), and with

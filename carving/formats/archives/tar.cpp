@@ -5,6 +5,7 @@
 
 #include "carving/formats/archives/archive_analysers.h"
 #include "carving/formats/archives/archive_bytes.h"
+#include "carving/formats/archives/hit_reads.h"
 #include "carving/formats/archives/volume_clamp.h"
 #include "core/text_copy.h"
 
@@ -18,7 +19,7 @@ constexpr std::uint64_t blockBytes = 512;
 // tar writes whole records of 20 blocks, zero-filled behind the archive's end.
 constexpr std::uint64_t recordBytes = 20 * blockBytes;
 constexpr std::uint32_t stepLimit = 1'000'000;
-constexpr std::uint32_t readAhead = 64u << 10;
+constexpr std::uint32_t walkReadAhead = 64u << 10;
 
 bool isUstarHeader(Bytes block) { return archive_bytes::startsWith(block, 257, "ustar"); }
 
@@ -66,11 +67,10 @@ class TarWalk {
   }
 
  private:
+  // The whole block at `position`, or none.
   Bytes blockAt(std::uint64_t position) {
-    if (position >= analysis_.reader.volumeBytes()) return {};
-    const std::uint64_t at = analysis_.hitOffset + position;
-    const CarveView view = analysis_.reader.next(at, blockBytes, readAhead);
-    return view.empty() ? Bytes{} : view.from(at).first(blockBytes);
+    const Bytes block = readAhead(analysis_, position, blockBytes, walkReadAhead);
+    return block.size() == blockBytes ? block : Bytes{};
   }
 
   // The walk met a block that is no header at position_. Two zero blocks

@@ -7,6 +7,7 @@
 
 #include "carving/formats/archives/archive_bytes.h"
 #include "carving/formats/archives/archive_type_indexes.h"
+#include "carving/formats/archives/hit_reads.h"
 #include "carving/formats/archives/ooxml_core_name.h"
 #include "carving/formats/archives/volume_clamp.h"
 #include "carving/formats/archives/zip_end_record.h"
@@ -28,7 +29,7 @@ constexpr std::uint64_t classifyReach = 1ull << 20;
 // The bytes of a record that its tests look at: "Metadata/thumbnail" within
 // 1,024 bytes from the record's offset 32.
 constexpr std::uint32_t recordLook = 1'056;
-constexpr std::uint32_t readAhead = 256u << 10;
+constexpr std::uint32_t walkReadAhead = 256u << 10;
 // A member larger than this is taken for a damaged header.
 constexpr std::uint64_t memberLimit = 100ull << 20;
 // A lone record this short is no package.
@@ -87,16 +88,7 @@ class ZipWalk {
     }
   }
 
-  // The record's bytes, at most recordLook of them; fewer near the volume's
-  // end, none when the position lies past it or cannot be read.
-  Bytes recordAt(std::uint64_t position) {
-    const std::uint64_t volume = analysis_.reader.volumeBytes();
-    const std::uint64_t at = analysis_.hitOffset + position;
-    if (position > volume || at >= volume) return {};
-    const auto need = static_cast<std::uint32_t>(std::min<std::uint64_t>(recordLook, volume - at));
-    const CarveView view = analysis_.reader.next(at, need, readAhead);
-    return view.from(at).first(std::min<std::size_t>(view.from(at).size(), recordLook));
-  }
+  Bytes recordAt(std::uint64_t position) { return readAhead(analysis_, position, recordLook, walkReadAhead); }
 
   // Raw Deflate blocks stored between records by some writers: a block
   // header (0 or 1), its length and the length's complement.

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "carving/formats/archives/archive_bytes.h"
+#include "carving/formats/archives/hit_reads.h"
 #include "carving/formats/archives/volume_clamp.h"
 #include "carving/reader/pattern_across_units.h"
 
@@ -25,9 +26,8 @@ struct EndRecord {
 };
 
 std::optional<EndRecord> readEndRecord(RawAnalysis& analysis, std::uint64_t at) {
-  const CarveView view = analysis.reader.next(analysis.hitOffset + at, zipEndRecordBytes, 0);
-  if (view.empty()) return std::nullopt;
-  const auto record = view.from(analysis.hitOffset + at);
+  const auto record = readAhead(analysis, at, zipEndRecordBytes, 0);
+  if (record.size() < zipEndRecordBytes) return std::nullopt;
   const std::uint32_t directorySize = archive_bytes::le<std::uint32_t>(record, 12);
   const std::uint32_t directoryOffset = archive_bytes::le<std::uint32_t>(record, 16);
   const std::uint16_t commentBytes = archive_bytes::le<std::uint16_t>(record, 20);

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "carving/formats/archives/archive_bytes.h"
+#include "carving/formats/archives/hit_reads.h"
 #include "carving/formats/archives/volume_clamp.h"
 #include "filesystems/search/marker_finders.h"
 
@@ -32,17 +33,6 @@ bool isPdfSpace(std::uint8_t byte) {
 
 bool isDigit(std::uint8_t byte) { return byte >= '0' && byte <= '9'; }
 
-// The bytes readable at `position` (from the hit's start), at most `most`.
-Bytes bytesAt(RawAnalysis& analysis, std::uint64_t position, std::uint32_t most, std::uint32_t want) {
-  const std::uint64_t volume = analysis.reader.volumeBytes();
-  const std::uint64_t at = analysis.hitOffset + position;
-  if (at >= volume) return {};
-  const auto need = static_cast<std::uint32_t>(std::min<std::uint64_t>(most, volume - at));
-  const CarveView view = analysis.reader.next(at, need, want);
-  const Bytes bytes = view.from(at);
-  return bytes.first(std::min<std::size_t>(bytes.size(), most));
-}
-
 // The "/L n" of a linearisation dictionary near the start, if any.
 std::optional<std::uint64_t> linearisedLength(Bytes unit) {
   const std::string_view head = archive_bytes::text(unit, 0, linearisationReach + 3);
@@ -63,7 +53,7 @@ std::optional<std::uint64_t> linearisedLength(Bytes unit) {
 
 // The end of the line that "%%EOF" ends at `end`: one CR, LF or CR LF.
 std::uint64_t afterEndOfLine(RawAnalysis& analysis, std::uint64_t end) {
-  const Bytes next = bytesAt(analysis, end, 2, 0);
+  const Bytes next = readAhead(analysis, end, 2, 0);
   if (archive_bytes::startsWith(next, 0, "\r\n")) return end + 2;
   if (!next.empty() && (next[0] == '\r' || next[0] == '\n')) return end + 1;
   return end;
@@ -72,7 +62,7 @@ std::uint64_t afterEndOfLine(RawAnalysis& analysis, std::uint64_t end) {
 // Whether an incremental update follows at `end`: after white space, an
 // object ("12 0 obj") or a cross-reference section ("xref").
 bool updateFollows(RawAnalysis& analysis, std::uint64_t end) {
-  const Bytes next = bytesAt(analysis, end, 64, 0);
+  const Bytes next = readAhead(analysis, end, 64, 0);
   std::size_t at = 0;
   while (at < next.size() && isPdfSpace(next[at])) ++at;
   if (archive_bytes::startsWith(next, at, "xref")) return true;
@@ -96,7 +86,7 @@ SearchEnd searchEnd(RawAnalysis& analysis, std::uint64_t start, std::uint64_t& s
   std::uint64_t position = start;
   while (true) {
     if (searched > searchLimit || ++analysis.steps > stepLimit) return {SearchEnd::limit, position};
-    const Bytes pass = bytesAt(analysis, position, searchReadAhead, searchReadAhead);
+    const Bytes pass = readAhead(analysis, position, searchReadAhead, searchReadAhead);
     if (pass.empty()) return {SearchEnd::readFailed, position};
     const auto length = static_cast<std::uint32_t>(pass.size());
     const std::int64_t found = findPdfEof(pass.data(), length);
@@ -126,7 +116,7 @@ RawSize analysePdf(RawAnalysis& analysis) {
   if (const std::optional<std::uint64_t> length = linearisedLength(analysis.unit)) {
     // An update appended to a linearised file is not in its length.
     if (!updateFollows(analysis, *length)) {
-      const Bytes tail = bytesAt(analysis, *length >= 32 ? *length - 32 : 0, 32, 0);
+      const Bytes tail = readAhead(analysis, *length >= 32 ? *length - 32 : 0, 32, 0);
       if (archive_bytes::containsWithin(tail, 0, tail.size(), "%EOF")) analysis.outcome.status = RawHitStatus::verified;
       return clampToVolume(analysis, *length);
     }
