@@ -32,6 +32,9 @@ constexpr std::uint32_t recordLook = 1'056;
 constexpr std::uint32_t walkReadAhead = 256u << 10;
 // A member larger than this is taken for a damaged header.
 constexpr std::uint64_t memberLimit = 100ull << 20;
+// A size field holding this stands for a size kept in the ZIP64 extra field.
+constexpr std::uint32_t zip64Marker = 0xFFFFFFFF;
+constexpr std::uint16_t zip64ExtraId = 0x0001;
 // A lone record this short is no package.
 constexpr std::uint64_t shortestLoneRecord = 256;
 
@@ -79,7 +82,12 @@ class ZipWalk {
       const std::optional<std::uint64_t> span = recordSpan(record);
       if (!span) return endWithout(End::readFailed);
       if (finished_) return finishedSize_;
-      if (*span > memberLimit) return clampToVolume(analysis_, position_);
+      // A member beyond the limit is taken for a damaged header unless a
+      // record follows it.
+      if (*span > memberLimit &&
+          (*span > analysis_.reader.volumeBytes() || !recordStartsAt(position_ + *span))) {
+        return clampToVolume(analysis_, position_);
+      }
       position_ += *span;
       if (position_ <= highest_) return endWithout(End::noRecord);
       highest_ = position_;
@@ -139,10 +147,12 @@ class ZipWalk {
   std::optional<std::uint64_t> localHeaderSpan(Bytes record) {
     if (record.size() < 30) return std::nullopt;
     const std::uint16_t flags = le<std::uint16_t>(record, 6);
-    const std::uint32_t packed = le<std::uint32_t>(record, 18);
+    const std::uint32_t packed32 = le<std::uint32_t>(record, 18);
     const std::uint32_t unpacked = le<std::uint32_t>(record, 22);
-    const bool sizesInDescriptor = (flags & 0x0008) != 0 && packed == 0;
-    if (sizesInDescriptor || (packed == 0 && unpacked != 0)) {
+    const std::optional<std::uint64_t> packed = packed32 == zip64Marker ? zip64PackedSize(record) : packed32;
+    if (!packed) return memberLimit + 1;  // a size that cannot be read is damage
+    const bool sizesInDescriptor = (flags & 0x0008) != 0 && *packed == 0;
+    if (sizesInDescriptor || (*packed == 0 && unpacked != 0)) {
       // The member's length is known only from the central directory.
       const RawSize size = zipSizeFromEndRecord(analysis_, position_);
       if (size == rawSizeRejected) {
@@ -152,7 +162,41 @@ class ZipWalk {
       finish(size);
       return 0;
     }
-    return 30ull + le<std::uint16_t>(record, 26) + le<std::uint16_t>(record, 28) + packed;
+    return 30ull + le<std::uint16_t>(record, 26) + le<std::uint16_t>(record, 28) + *packed;
+  }
+
+  // A member of 4 GiB or more keeps its sizes in the ZIP64 extra field: the
+  // original size first when the header's is the marker too, then the
+  // packed size.
+  static std::optional<std::uint64_t> zip64PackedSize(Bytes record) {
+    const std::size_t extraStart = 30u + le<std::uint16_t>(record, 26);
+    const std::uint16_t extraBytes = le<std::uint16_t>(record, 28);
+    if (!archive_bytes::holds(record, extraStart, extraBytes)) return std::nullopt;
+    const Bytes extra = record.subspan(extraStart, extraBytes);
+    for (std::size_t at = 0; archive_bytes::holds(extra, at, 4); at += 4u + le<std::uint16_t>(extra, at + 2)) {
+      if (le<std::uint16_t>(extra, at) != zip64ExtraId) continue;
+      const std::size_t packedAt = at + 4 + (le<std::uint32_t>(record, 22) == zip64Marker ? 8 : 0);
+      if (!archive_bytes::holds(extra, packedAt, 8) || packedAt + 8 > at + 4u + le<std::uint16_t>(extra, at + 2)) {
+        return std::nullopt;
+      }
+      return le<std::uint64_t>(extra, packedAt);
+    }
+    return std::nullopt;
+  }
+
+  bool recordStartsAt(std::uint64_t position) {
+    const Bytes head = readAhead(analysis_, position, 4, 0);
+    if (!startsWith(head, 0, "PK")) return false;
+    switch (le<std::uint16_t>(head, 2)) {
+      case localHeader:
+      case centralHeader:
+      case dataDescriptor:
+      case endRecord:
+      case zip64EndRecord:
+        return true;
+      default:
+        return false;
+    }
   }
 
   RawSize endRecordSize(Bytes record) {

@@ -39,6 +39,7 @@ const ArchiveCase archiveCases[] = {
     {"deflated.zip", &analyseZip, noRawType, RawHitStatus::verified, u"", "deflated.zip"},
     {"commented.zip", &analyseZip, noRawType, RawHitStatus::verified, u"", "deflated.zip"},
     {"streamed.zip", &analyseZip, noRawType, RawHitStatus::verified, u"", "deflated.zip"},
+    {"zip64.zip", &analyseZip, noRawType, RawHitStatus::verified, u"", "deflated.zip"},
     {"large.zip", &analyseZip, noRawType, RawHitStatus::verified, u"", "deflated.zip"},
     {"report.docx", &analyseZip, raw_type::docx, RawHitStatus::verified, u"Quarterly Report.docx", "deflated.zip"},
     {"figures.xlsx", &analyseZip, raw_type::xlsx, RawHitStatus::verified, u"Quarterly Report.xlsx", "deflated.zip"},

@@ -11,6 +11,7 @@
 #include "carving/formats/archives/zip.h"
 #include "carving/formats/archives/zip_finisher.h"
 #include "carving/reader/carve_source.h"
+#include "core/little_endian.h"
 #include "filesystems/store/scan_entry.h"
 #include "filesystems/store/scan_entry_fields.h"
 #include "tests/carving/archives/carve_volume.h"
@@ -122,6 +123,48 @@ TEST(ZipDamaged, AHugeMemberSizeEndsTheWalkAtThatMember) {
   const test::AnalysedHit hit = analyseHit(volume.bytes(), 512, offset, &analyseZip);
   EXPECT_EQ(hit.size, second);
   EXPECT_EQ(hit.outcome.status, RawHitStatus::estimated);
+}
+
+// A stored member just past the walk's member limit, then `follower` where
+// the next record belongs: a central directory entry and the end record, or
+// noise.
+std::vector<std::uint8_t> packageWithHugeMember(bool directoryFollows) {
+  constexpr std::uint32_t memberBytes = (100u << 20) + 1024;
+  const std::string_view name = "big.bin";
+  std::vector<std::uint8_t> file(30 + name.size() + memberBytes + 46 + name.size() + 22, 0);
+  const auto put16 = [&file](std::size_t at, std::uint16_t value) { storeLittleEndian(file.data() + at, value); };
+  const auto put32 = [&file](std::size_t at, std::uint32_t value) { storeLittleEndian(file.data() + at, value); };
+  put32(0, 0x04034B50);
+  put32(18, memberBytes);
+  put32(22, memberBytes);
+  put16(26, static_cast<std::uint16_t>(name.size()));
+  std::copy(name.begin(), name.end(), file.begin() + 30);
+  const std::size_t directory = 30 + name.size() + memberBytes;
+  put32(directory, directoryFollows ? 0x02014B50 : 0x12345678);
+  put32(directory + 20, memberBytes);
+  put32(directory + 24, memberBytes);
+  put16(directory + 28, static_cast<std::uint16_t>(name.size()));
+  std::copy(name.begin(), name.end(), file.begin() + static_cast<std::ptrdiff_t>(directory + 46));
+  const std::size_t end = directory + 46 + name.size();
+  put32(end, 0x06054B50);
+  put16(end + 8, 1);
+  put16(end + 10, 1);
+  put32(end + 12, static_cast<std::uint32_t>(end - directory));
+  put32(end + 16, static_cast<std::uint32_t>(directory));
+  return file;
+}
+
+TEST(ZipDamaged, AMemberPastTheLimitCountsOnlyWhenARecordFollowsIt) {
+  for (const bool directoryFollows : {true, false}) {
+    const std::vector<std::uint8_t> file = packageWithHugeMember(directoryFollows);
+    CarveVolume volume(512);
+    volume.addNoise(512);
+    const std::uint64_t offset = volume.addFile(file);
+    volume.addNoise(1024);
+    volume.endWithNoise();
+    const test::AnalysedHit hit = analyseHit(volume.bytes(), 512, offset, &analyseZip);
+    EXPECT_EQ(hit.size, directoryFollows ? file.size() : rawSizeRejected) << directoryFollows;
+  }
 }
 
 // The finisher types a plain ZIP by the names in its directory's tail.

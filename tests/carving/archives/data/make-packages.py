@@ -117,3 +117,12 @@ write("bounce.lottie", [
     ("manifest.json", "{\"version\": \"1.0\", \"animations\": [{\"id\": \"bounce\"}]}\n" + TEXT),
     ("animations/bounce.json", "{\"v\": \"5.7.4\", \"layers\": []}\n" * 30),
 ])
+# A member whose sizes live in the ZIP64 extra field, as writers put them
+# for members of 4 GiB or more (forced here for a small one).
+buffer = io.BytesIO()
+with zipfile.ZipFile(buffer, "w") as archive:
+    with archive.open(zipfile.ZipInfo("big/member.txt", STAMP), "w", force_zip64=True) as f:
+        f.write(TEXT.encode() * 4)
+    member(archive, "small.txt", "after the ZIP64 member\n")
+with open("%s/zip64.zip" % out, "wb") as f:
+    f.write(buffer.getvalue())
