@@ -10,6 +10,7 @@
 #include "carving/formats/archives/hit_reads.h"
 #include "carving/formats/archives/ooxml_core_name.h"
 #include "carving/formats/archives/volume_clamp.h"
+#include "carving/formats/archives/zip_data_descriptor.h"
 #include "carving/formats/archives/zip_end_record.h"
 #include "carving/formats/archives/zip_kinds.h"
 #include "core/text_copy.h"
@@ -59,6 +60,7 @@ class ZipWalk {
       decide(kind);
       if (zipKindSizedByEndRecord(kind)) {
         if (const RawSize size = zipSizeFromEndRecord(analysis_, 0); size != rawSizeRejected) return size;
+        endRecordMissing_ = true;
         analysis_.outcome.status = RawHitStatus::estimated;
       }
     }
@@ -152,17 +154,25 @@ class ZipWalk {
     const std::optional<std::uint64_t> packed = packed32 == zip64Marker ? zip64PackedSize(record) : packed32;
     if (!packed) return memberLimit + 1;  // a size that cannot be read is damage
     const bool sizesInDescriptor = (flags & 0x0008) != 0 && *packed == 0;
-    if (sizesInDescriptor || (*packed == 0 && unpacked != 0)) {
-      // The member's length is known only from the central directory.
-      const RawSize size = zipSizeFromEndRecord(analysis_, position_);
-      if (size == rawSizeRejected) {
-        analysis_.outcome.status = RawHitStatus::estimated;
+    const std::uint64_t header = 30ull + le<std::uint16_t>(record, 26) + le<std::uint16_t>(record, 28);
+    if (sizesInDescriptor || (*packed == 0 && unpacked != 0)) return streamedMemberSpan(header);
+    return header + *packed;
+  }
+
+  // The member's length is known from the central directory, which the end
+  // record finds; failing an end record, from the member's data descriptor,
+  // behind which the walk goes on.
+  std::optional<std::uint64_t> streamedMemberSpan(std::uint64_t header) {
+    if (!endRecordMissing_) {
+      if (const RawSize size = zipSizeFromEndRecord(analysis_, position_); size != rawSizeRejected) {
+        finish(size);
         return 0;
       }
-      finish(size);
-      return 0;
+      endRecordMissing_ = true;
+      analysis_.outcome.status = RawHitStatus::estimated;
     }
-    return 30ull + le<std::uint16_t>(record, 26) + le<std::uint16_t>(record, 28) + *packed;
+    const std::optional<std::uint64_t> descriptor = zipDataDescriptorAfter(analysis_, position_ + header);
+    return descriptor ? *descriptor - position_ : 0;
   }
 
   // A member of 4 GiB or more keeps its sizes in the ZIP64 extra field: the
@@ -311,6 +321,7 @@ class ZipWalk {
   bool decided_ = false;
   bool contentTypesSeen_ = false;
   bool finished_ = false;
+  bool endRecordMissing_ = false;
   RawSize finishedSize_ = rawSizeRejected;
   std::array<char, RawFoundName::capacity> kmlName_{};
   std::size_t kmlLength_ = 0;

@@ -85,15 +85,16 @@ TEST(ZipCutShort, ALoneShortRecordIsNoPackage) {
   EXPECT_EQ(analyseHit(package.volume.bytes(), 512, package.offset, &analyseZip).size, rawSizeRejected);
 }
 
-// Packages whose members carry their sizes in data descriptors can be sized
-// only by their end record; without one they are never a 22-byte item.
-TEST(ZipCutShort, AStreamedPackageWithoutEndRecordIsNotAnEndRecordLong) {
+// Packages whose members carry their sizes in data descriptors are sized
+// by their end record; without one, each member ends at the descriptor that
+// repeats its packed size, and the walk keeps the members it passed.
+TEST(ZipCutShort, AStreamedPackageWithoutEndRecordIsWalkedByItsDescriptors) {
   for (const char* name : {"streamed.zip", "template.ott"}) {
     const std::vector<std::uint8_t> file = archiveSample(name);
     OverwrittenPackage package = overwritten(file, centralDirectory(file));
     const test::AnalysedHit hit = analyseHit(package.volume.bytes(), 512, package.offset, &analyseZip);
-    EXPECT_TRUE(hit.size == rawSizeRejected || hit.size >= localHeaders(file)[1]) << name << ": " << hit.size;
-    EXPECT_NE(hit.outcome.status, RawHitStatus::verified) << name;
+    EXPECT_EQ(hit.size, centralDirectory(file)) << name;
+    EXPECT_EQ(hit.outcome.status, RawHitStatus::cutShort) << name;
   }
 }
 
