@@ -46,6 +46,9 @@ const ArchiveCase archiveCases[] = {
     {"slides.pptx", &analyseZip, raw_type::pptx, RawHitStatus::verified, u"Quarterly Report.pptx", "deflated.zip"},
     {"template.ott", &analyseZip, raw_type::ott, RawHitStatus::verified, u"", "deflated.zip"},
     {"sheet.ods", &analyseZip, raw_type::ods, RawHitStatus::verified, u"", "deflated.zip"},
+    {"model.3mf", &analyseZip, raw_type::threeMf, RawHitStatus::verified, u"", "deflated.zip"},
+    {"paper.xps", &analyseZip, raw_type::xps, RawHitStatus::verified, u"", "deflated.zip"},
+    {"app.apk", &analyseZip, raw_type::apk, RawHitStatus::verified, u"", "deflated.zip"},
     {"book.epub", &analyseZip, raw_type::epub, RawHitStatus::verified, u"", "deflated.zip"},
     {"library.jar", &analyseZip, raw_type::jar, RawHitStatus::verified, u"", "deflated.zip"},
     {"places.kmz", &analyseZip, raw_type::kmz, RawHitStatus::verified, u"Lake Shore.kmz", "deflated.zip"},
@@ -217,28 +220,32 @@ TEST(CompoundFile, ThePreCheckTestsTheClassIdsEnds) {
   EXPECT_FALSE(isCompoundFileHeader(std::span(file).first(20)));
 }
 
-// A directory entry named "Header2" and a UTF-16 path after it: the path's
-// last component names a SolidWorks part; another extension stays unnamed.
-TEST(CompoundFile, SolidWorksDocumentsAreTypedAndNamedByTheirPath) {
+// A directory entry named "Header2" (SolidWorks) or "HSF" (IronCAD) and a
+// UTF-16 path after the directory: a SolidWorks part or assembly is named by
+// the path's last component, another SolidWorks document stays unnamed; an
+// IronCAD scene is named by the whole string holding its path.
+TEST(CompoundFile, CadDocumentsAreTypedAndNamedByTheirPath) {
   struct Case {
+    std::u16string_view stream;
     std::u16string_view path;
     RawTypeIndex type;
     std::u16string_view name;
   };
   const Case cases[] = {
-      {u"C:\\work\\parts\\bracket.SLDPRT", raw_type::sldprt, u"bracket.SLDPRT"},
-      {u"D:\\asm\\frame.sldasm", raw_type::sldasm, u"frame.sldasm"},
-      {u"C:\\drawings\\plan.SLDDRW", raw_type::sldxxx, u""},
+      {u"Header2", u"C:\\work\\parts\\bracket.SLDPRT", raw_type::sldprt, u"bracket.SLDPRT"},
+      {u"Header2", u"D:\\asm\\frame.sldasm", raw_type::sldasm, u"frame.sldasm"},
+      {u"Header2", u"C:\\drawings\\plan.SLDDRW", raw_type::sldxxx, u""},
+      {u"HSF", u"C:\\models\\pump.ics", raw_type::ics, u"C:\\models\\pump.ics"},
   };
   for (const Case& c : cases) {
     std::vector<std::uint8_t> file = archiveSample("storage.cfb");
     const std::size_t directory = (std::size_t{loadLittleEndian<std::uint32_t>(file.data() + 48)} + 1) * 512;
     const std::size_t entry = directory + 128;
-    const std::u16string_view name = u"Header2";
-    for (std::size_t i = 0; i < 32; ++i) putU16(file, entry + 2 * i, i < name.size() ? name[i] : 0);
-    putU16(file, entry + 64, static_cast<std::uint16_t>(2 * (name.size() + 1)));
+    for (std::size_t i = 0; i < 32; ++i) putU16(file, entry + 2 * i, i < c.stream.size() ? c.stream[i] : 0);
+    putU16(file, entry + 64, static_cast<std::uint16_t>(2 * (c.stream.size() + 1)));
     const std::size_t path = directory + 512 + 1;  // odd: the text need not be aligned
     file.resize(std::max(file.size(), path + 2 * c.path.size() + 2));
+    std::fill(file.begin() + static_cast<std::ptrdiff_t>(path - 8), file.begin() + static_cast<std::ptrdiff_t>(path), 0);
     for (std::size_t i = 0; i < c.path.size(); ++i) putU16(file, path + 2 * i, c.path[i]);
     const test::AnalysedHit hit = analyseAlone(file, &analyseCompoundFile);
     EXPECT_EQ(hit.outcome.refinedType, c.type) << std::string(c.path.begin(), c.path.end());

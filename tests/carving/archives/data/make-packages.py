@@ -117,6 +117,21 @@ write("bounce.lottie", [
     ("manifest.json", "{\"version\": \"1.0\", \"animations\": [{\"id\": \"bounce\"}]}\n" + TEXT),
     ("animations/bounce.json", "{\"v\": \"5.7.4\", \"layers\": []}\n" * 30),
 ])
+write("model.3mf", [
+    ("[Content_Types].xml", content_types("3D/3dmodel.model", "3dmanufacturing.3dmodel+xml")),
+    ("Metadata/thumbnail.png", bytes(range(256)) * 2),
+    ("3D/3dmodel.model", "<model unit=\"millimeter\"><resources/><build/></model>" + TEXT),
+], streamed=True)
+write("paper.xps", [
+    ("[Content_Types].xml", content_types("FixedDocSeq.fdseq", "xps-fixeddocumentsequence+xml")),
+    ("FixedDocSeq.fdseq", "<FixedDocumentSequence><DocumentReference Source=\"Documents/1/FixedDoc.fdoc\"/></FixedDocumentSequence>"),
+    ("Documents/1/FixedDoc.fdoc", "<FixedDocument>%s</FixedDocument>" % TEXT),
+])
+write("app.apk", [
+    ("AndroidManifest.xml", bytes(range(64)) * 8),
+    ("classes.dex", b"dex\n035\0" + bytes(range(200))),
+    ("META-INF/CERT.RSA", bytes(range(90))),
+])
 # A member whose sizes live in the ZIP64 extra field, as writers put them
 # for members of 4 GiB or more (forced here for a small one).
 buffer = io.BytesIO()
