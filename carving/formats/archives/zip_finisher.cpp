@@ -1,10 +1,14 @@
 #include "carving/formats/archives/zip_finisher.h"
 
 #include <algorithm>
+#include <array>
+#include <string>
+#include <string_view>
 
 #include "carving/exploration/raw_exploration_state.h"
 #include "carving/formats/archives/archive_bytes.h"
 #include "carving/formats/archives/archive_type_indexes.h"
+#include "core/text_copy.h"
 #include "filesystems/store/scan_entry.h"
 #include "filesystems/store/scan_entry_fields.h"
 
@@ -27,6 +31,24 @@ void retype(RawFinishing& finishing, RawTypeIndex type) {
   finishing.entry.typeIndex.set(type);
 }
 
+constexpr std::string_view animationsFolder = "animations/";
+
+// A Lottie package is named after its first animation: the member name
+// after "animations/" up to its extension. A name that does not end in the
+// tail, or holds a folder or control bytes, gives no name.
+void nameAfterAnimation(RawFinishing& finishing, std::string_view rest) {
+  const std::size_t dot = rest.find('.');
+  if (dot == std::string_view::npos || dot == 0) return;
+  const std::string_view name = rest.substr(0, std::min<std::size_t>(dot, RawFoundName::capacity - 8));
+  const bool plain = std::none_of(name.begin(), name.end(), [](char c) {
+    return static_cast<unsigned char>(c) < 0x20 || c == '/' || c == '\\';
+  });
+  if (!plain) return;
+  std::array<char16_t, RawFoundName::capacity> wide{};
+  const std::size_t length = narrowToWide(name, wide);
+  finishing.foundName.assign(std::u16string(wide.data(), length) + u".lottie");
+}
+
 }  // namespace
 
 void finishZip(RawFinishing& finishing) {
@@ -42,8 +64,9 @@ void finishZip(RawFinishing& finishing) {
   const archive_bytes::Bytes bytes = view.from(end - tail).first(view.empty() ? 0 : static_cast<std::size_t>(tail));
   if (archive_bytes::containsWithin(bytes, 0, bytes.size(), "mozilla.rsa")) {
     retype(finishing, raw_type::xpi);
-  } else if (archive_bytes::containsWithin(bytes, 0, bytes.size(), "animations/")) {
+  } else if (const auto folder = archive_bytes::findWithin(bytes, 0, bytes.size(), animationsFolder)) {
     retype(finishing, raw_type::lottie);
+    nameAfterAnimation(finishing, archive_bytes::text(bytes, *folder + animationsFolder.size(), bytes.size()));
   }
 }
 

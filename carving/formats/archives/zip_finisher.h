@@ -8,7 +8,7 @@ namespace orvicel {
 
 // Re-types a committed ZIP the analyser left unrefined: a browser extension
 // (its signature "mozilla.rsa" in the directory) becomes XPI, a package with
-// an "animations/" folder LOTTIE.
+// an "animations/" folder LOTTIE, named after its first animation.
 void finishZip(RawFinishing& finishing);
 
 }  // namespace orvicel

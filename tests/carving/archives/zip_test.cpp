@@ -172,6 +172,7 @@ TEST(ZipDamaged, AMemberPastTheLimitCountsOnlyWhenARecordFollowsIt) {
 struct FinisherCase {
   const char* file;
   RawTypeIndex type;
+  std::u16string_view name;
 };
 
 class ZipFinisher : public testing::TestWithParam<FinisherCase> {};
@@ -199,12 +200,13 @@ TEST_P(ZipFinisher, TypesThePackageByItsDirectoryTail) {
   EXPECT_EQ(entry.typeIndex.get(), GetParam().type);
   EXPECT_EQ(finishing.refinedType, GetParam().type == raw_type::zip ? noRawType : GetParam().type);
   EXPECT_EQ(carvedFileNumber(entry), GetParam().type == raw_type::zip ? 7u : 2u);
+  EXPECT_EQ(finishing.foundName.text(), GetParam().name);
 }
 
 INSTANTIATE_TEST_SUITE_P(Samples, ZipFinisher,
-                         testing::Values(FinisherCase{"extension.xpi", raw_type::xpi},
-                                         FinisherCase{"bounce.lottie", raw_type::lottie},
-                                         FinisherCase{"large.zip", raw_type::zip}),
+                         testing::Values(FinisherCase{"extension.xpi", raw_type::xpi, u""},
+                                         FinisherCase{"bounce.lottie", raw_type::lottie, u"bounce.lottie"},
+                                         FinisherCase{"large.zip", raw_type::zip, u""}),
                          [](const auto& suiteCase) { return test::caseName(suiteCase.param.file); });
 
 TEST(ZipFinisher, LeavesAnEntryTheAnalyserTyped) {
