@@ -7,6 +7,8 @@
 #include "carving/formats/archives/archive_bytes.h"
 #include "carving/formats/archives/hit_reads.h"
 #include "carving/formats/archives/volume_clamp.h"
+#include "carving/formats/documents/pdf_syntax.h"
+#include "carving/formats/documents/pdf_title.h"
 #include "filesystems/search/marker_finders.h"
 
 namespace orvicel {
@@ -24,12 +26,10 @@ constexpr std::uint32_t passOverlap = 2'048;
 // The linearisation dictionary lies within the first bytes of the file.
 constexpr std::size_t linearisationReach = 384;
 constexpr std::size_t longestLength = 100;
+// The document title is looked for in the file's first bytes only.
+constexpr std::uint32_t titleReach = 16u << 10;
 // A search that fails to read before passing this many bytes finds no file.
 constexpr std::uint64_t shortestFile = 32;
-
-bool isPdfSpace(std::uint8_t byte) {
-  return byte == ' ' || byte == '\r' || byte == '\n' || byte == '\t' || byte == '\f';
-}
 
 bool isDigit(std::uint8_t byte) { return byte >= '0' && byte <= '9'; }
 
@@ -111,6 +111,9 @@ SearchEnd searchEnd(RawAnalysis& analysis, std::uint64_t start, std::uint64_t& s
 
 RawSize analysePdf(RawAnalysis& analysis) {
   analysis.outcome.status = RawHitStatus::estimated;
+  if (const auto name = nameFromPdfTitle(readAhead(analysis, 0, titleReach, searchReadAhead))) {
+    analysis.outcome.foundName.assign(*name);
+  }
   std::uint64_t start = 0;
   std::optional<std::uint64_t> lastEnd;
   if (const std::optional<std::uint64_t> length = linearisedLength(analysis.unit)) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "carving/formats/documents/pdf.h"
+#include "carving/formats/documents/pdf_title.h"
 #include "tests/carving/archives/carve_volume.h"
 #include "tests/support/param_names.h"
 
@@ -19,6 +20,7 @@ using test::CarveVolume;
 
 struct PdfCase {
   const char* file;
+  std::u16string_view name;
 };
 
 class PdfFile : public testing::TestWithParam<std::tuple<PdfCase, std::uint32_t>> {};
@@ -34,11 +36,14 @@ TEST_P(PdfFile, EndsAfterItsLastEndOfFileLine) {
   const test::AnalysedHit hit = analyseHit(placed.volume.bytes(), unitBytes, placed.offset, &analysePdf);
   EXPECT_EQ(hit.size, file.size());
   EXPECT_EQ(hit.outcome.status, RawHitStatus::verified);
+  EXPECT_EQ(hit.outcome.foundName.text(), sample.name);
 }
 
 INSTANTIATE_TEST_SUITE_P(Samples, PdfFile,
-                         testing::Combine(testing::Values(PdfCase{"plain.pdf"}, PdfCase{"linearised.pdf"},
-                                                          PdfCase{"updated.pdf"}, PdfCase{"long.pdf"}),
+                         testing::Combine(testing::Values(PdfCase{"plain.pdf", u""}, PdfCase{"linearised.pdf", u""},
+                                                          PdfCase{"updated.pdf", u"Updated title.pdf"},
+                                                          PdfCase{"titled.pdf", u"Annual report (draft).pdf"},
+                                                          PdfCase{"long.pdf", u""}),
                                           testing::Values(512u, 4096u)),
                          test::sampleCaseName<PdfCase>);
 
@@ -117,6 +122,51 @@ TEST(PdfUpdates, OnlyAnUpdateCarriesTheFileOnPastAnEndMark) {
   // its own follows within the volume: the file is the part that ended.
   const test::AnalysedHit hit = analyseHit(volume.bytes(), 512, offset, &analysePdf);
   EXPECT_EQ(hit.size, plain.size());
+}
+
+std::optional<std::u16string> titleName(std::string_view text) {
+  return nameFromPdfTitle({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+}
+
+TEST(PdfTitle, ReadsLiteralAndHexadecimalStringsInTheirEncodings) {
+  const struct {
+    std::string_view bytes;
+    std::optional<std::u16string> name;
+  } cases[] = {
+      {"<</Title (Annual report)>>", u"Annual report.pdf"},
+      {"/Title\r\n  (a (nested) pair)", u"a (nested) pair.pdf"},
+      {"/Title (Line\\nbreak \\(esc\\) back\\\\slash \\q)", u"Line\nbreak (esc) back\\slash q.pdf"},
+      {"/Title (Caf\\351 \\101\\102)", u"Caf\u00E9 AB.pdf"},
+      {"/Title <FEFF0041>", u"A.pdf"},
+      {"/Title <feff 00 41 00 42 04 14>", u"AB\u0414.pdf"},
+      {"/Title <4 1 42 4>", u"AB@.pdf"},
+      {"/Title (\x8A\x9A)", u"\u0160\u0161.pdf"},  // C1 bytes: the program's code page
+      {"/Title (\xE9t\xE9)", u"\u00E9t\u00E9.pdf"},  // otherwise Latin-1
+      {"/Title (2021.04)", u"2021.04.pdf"},           // digits count as letters
+      {"/Title (!!! ...)", std::nullopt},              // no letter
+      {"/Title (\x01name)", std::nullopt},             // a control character
+      {"/Title ()", std::nullopt},
+      {"/Title /Name", std::nullopt},
+      {"/Title (unclosed at the end", u"unclosed at the end.pdf"},
+      {"/Author (x)", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(titleName(c.bytes), c.name) << c.bytes;
+}
+
+TEST(PdfTitle, PlausibleNamesAreMostlyPrintable) {
+  EXPECT_TRUE(isPlausibleName(u"Report\tfinal"));
+  EXPECT_TRUE(isPlausibleName(u"\u0414"));
+  EXPECT_FALSE(isPlausibleName(u""));
+  EXPECT_FALSE(isPlausibleName(u"a\t\t\t"));  // 25 % printable
+  EXPECT_TRUE(isPlausibleName(u"abcdefg\t\t\t"));  // 70 %
+  EXPECT_FALSE(isPlausibleName(u"a\x7F\x7F"));
+}
+
+TEST(PdfTitle, ALongTitleIsCutToFitAName) {
+  const std::string title = "/Title (" + std::string(400, 'x') + ")";
+  const std::optional<std::u16string> name = titleName(title);
+  ASSERT_TRUE(name.has_value());
+  EXPECT_EQ(name->size(), 255u);
 }
 
 }  // namespace

@@ -55,6 +55,8 @@ pdf -dCompatibilityLevel=1.4 -sOutputFile="$here/plain.pdf" page.ps
 pdf -dFastWebView=true -sOutputFile="$here/linearised.pdf" page.ps >/dev/null 2>&1
 python3 "$here/append-pdf-update.py" "$here/plain.pdf" "$here/updated.pdf"
 pdf -dCompressPages=false -sOutputFile="$here/long.pdf" long.ps
+printf '[ /Title (Annual report \\(draft\\)) /DOCINFO pdfmark\n' > title.ps
+pdf -sOutputFile="$here/titled.pdf" title.ps page.ps
 
 # Archives: GNU tar (whole 10 KiB records, a folder and an empty member in
 # the middle), 7z, a cabinet, and an ISO 9660 image, of which only the
