@@ -46,7 +46,8 @@ std::optional<std::uint64_t> linearisedLength(Bytes unit) {
       if (length > (UINT64_MAX - digit) / 10) return std::nullopt;
       length = length * 10 + digit;
     }
-    return length;
+    // A length shorter than the dictionary that states it is damage.
+    return length > at ? std::optional<std::uint64_t>(length) : std::nullopt;
   }
   return std::nullopt;
 }

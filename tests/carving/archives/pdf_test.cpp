@@ -71,6 +71,15 @@ TEST(PdfLinearised, TakesTheLengthOfItsDictionary) {
   EXPECT_EQ(cut.outcome.status, RawHitStatus::estimated);
 }
 
+TEST(PdfLinearised, ALengthShorterThanItsDictionaryIsNoLength) {
+  const std::string tooShort = "%PDF-1.7\n<</Linearized 1/L 12>>\nendobj\n%%EOF\n";
+  CarveVolume volume(512);
+  const std::uint64_t offset = volume.addFile(withText(tooShort));
+  volume.addNoise(4096);
+  volume.endWithNoise();
+  EXPECT_EQ(analyseHit(volume.bytes(), 512, offset, &analysePdf).size, tooShort.size());
+}
+
 TEST(PdfLinearised, ALengthTooLargeForSixtyFourBitsIsNoLength) {
   const std::string overflowing =
       "%PDF-1.7\n<</Linearized 1/L 184467440737095516160>>\nendobj\n%%EOF\n";
