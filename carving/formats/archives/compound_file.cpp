@@ -126,7 +126,8 @@ RawSize analyseCompoundFile(RawAnalysis& analysis) {
   }
   // The most the allocation table can address.
   analysis.outcome.status = RawHitStatus::estimated;
-  const std::uint64_t addressable = std::uint64_t{geometry->sectorBytes / 4} * geometry->fatSectors * geometry->sectorBytes;
+  const std::uint64_t addressable =
+      std::uint64_t{geometry->sectorBytes / 4} * geometry->fatSectors * geometry->sectorBytes;
   return clampToVolume(analysis, addressable);
 }
 

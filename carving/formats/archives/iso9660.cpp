@@ -10,8 +10,8 @@ namespace orvicel {
 RawSize analyseIso(RawAnalysis& analysis) {
   const auto unit = analysis.unit;
   // The volume's size in 64 bits: a DVD image passes 4 GiB.
-  const std::uint64_t size = std::uint64_t{archive_bytes::le<std::uint16_t>(unit, 128)} *
-                             archive_bytes::le<std::uint32_t>(unit, 80);
+  const std::uint64_t size =
+      std::uint64_t{archive_bytes::le<std::uint16_t>(unit, 128)} * archive_bytes::le<std::uint32_t>(unit, 80);
   if (size < 512) return rawSizeRejected;
 
   const std::string_view identifier = archive_bytes::text(unit, 40, 32);

@@ -2,6 +2,7 @@
 // bytes; the seventh tells version 5 (1) from version 4 (0), whose blocks
 // are laid out differently.
 #include <optional>
+#include <string_view>
 
 #include "carving/formats/archives/archive_analysers.h"
 #include "carving/formats/archives/archive_bytes.h"
@@ -22,7 +23,8 @@ constexpr std::uint32_t headLook = 256;
 // A chain this short is no archive.
 constexpr std::uint64_t shortestArchive = 32;
 
-constexpr std::uint64_t rar5SignatureBytes = 8;
+constexpr std::string_view rar5Signature("Rar!\x1A\x07\x01\x00", 8);
+constexpr std::string_view rar4Signature("Rar!\x1A\x07\x00", 7);
 
 Bytes headAt(RawAnalysis& analysis, std::uint64_t position) {
   return readAhead(analysis, position, headLook, walkReadAhead);
@@ -74,7 +76,7 @@ std::optional<std::uint64_t> readVint(Bytes bytes, std::size_t& at) {
 RawSize analyseRar5(RawAnalysis& analysis) {
   constexpr std::uint64_t endOfArchive = 5;
   constexpr std::uint64_t highestType = 5;
-  std::uint64_t position = rar5SignatureBytes;
+  std::uint64_t position = rar5Signature.size();
   std::uint32_t blocks = 0;
   while (true) {
     const Bytes block = headAt(analysis, position);
@@ -106,8 +108,8 @@ RawSize analyseRar5(RawAnalysis& analysis) {
 
 RawSize analyseRar(RawAnalysis& analysis) {
   analysis.outcome.status = RawHitStatus::estimated;
-  if (archive_bytes::startsWith(analysis.unit, 0, std::string_view("Rar!\x1A\x07\x01\x00", 8))) return analyseRar5(analysis);
-  if (archive_bytes::startsWith(analysis.unit, 0, std::string_view("Rar!\x1A\x07\x00", 7))) return analyseRar4(analysis);
+  if (archive_bytes::startsWith(analysis.unit, 0, rar5Signature)) return analyseRar5(analysis);
+  if (archive_bytes::startsWith(analysis.unit, 0, rar4Signature)) return analyseRar4(analysis);
   return rawSizeRejected;
 }
 

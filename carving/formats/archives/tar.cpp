@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <array>
-#include <string>
 #include <optional>
+#include <string>
 
 #include "carving/formats/archives/archive_analysers.h"
 #include "carving/formats/archives/archive_bytes.h"
@@ -24,7 +24,8 @@ constexpr std::uint32_t walkReadAhead = 64u << 10;
 bool isUstarHeader(Bytes block) { return archive_bytes::startsWith(block, 257, "ustar"); }
 
 bool isZeroBlock(Bytes block) {
-  return block.size() >= blockBytes && std::all_of(block.begin(), block.begin() + blockBytes, [](std::uint8_t b) { return b == 0; });
+  return block.size() >= blockBytes &&
+         std::all_of(block.begin(), block.begin() + blockBytes, [](std::uint8_t b) { return b == 0; });
 }
 
 // A numeric field: octal digits after optional spaces, or (GNU, for values

@@ -86,8 +86,7 @@ class ZipWalk {
       if (finished_) return finishedSize_;
       // A member beyond the limit is taken for a damaged header unless a
       // record follows it.
-      if (*span > memberLimit &&
-          (*span > analysis_.reader.volumeBytes() || !recordStartsAt(position_ + *span))) {
+      if (*span > memberLimit && (*span > analysis_.reader.volumeBytes() || !recordStartsAt(position_ + *span))) {
         return clampToVolume(analysis_, position_);
       }
       position_ += *span;
@@ -222,9 +221,8 @@ class ZipWalk {
     const std::string_view name = archive_bytes::text(record, 46, le<std::uint16_t>(record, 28));
     kmlLength_ = 0;
     if (name.size() != le<std::uint16_t>(record, 28) || !name.ends_with(".kml")) return;
-    const std::string_view last = name.substr(name.find_last_of('/') == std::string_view::npos
-                                                  ? 0
-                                                  : name.find_last_of('/') + 1);
+    const std::string_view last =
+        name.substr(name.find_last_of('/') == std::string_view::npos ? 0 : name.find_last_of('/') + 1);
     const std::size_t kept = std::min(last.size(), kmlName_.size());
     std::copy_n(last.begin(), kept, kmlName_.begin());
     kmlLength_ = kept;

@@ -25,9 +25,8 @@ std::optional<std::uint64_t> zipDataDescriptorAfter(RawAnalysis& analysis, std::
   for (int candidate = 0; candidate < candidatesTried; ++candidate) {
     const std::uint64_t searched = from - dataStart;
     if (searched > searchLimit) return std::nullopt;
-    const PatternSearchResult found = findPatternAcrossUnits(analysis.reader, descriptorSignature,
-                                                             analysis.hitOffset + from, searchLimit - searched,
-                                                             analysis.steps, {});
+    const PatternSearchResult found = findPatternAcrossUnits(
+        analysis.reader, descriptorSignature, analysis.hitOffset + from, searchLimit - searched, analysis.steps, {});
     if (!found.found()) return std::nullopt;
     const std::uint64_t at = from + found.distance;
     const auto descriptor = readAhead(analysis, at, descriptorLook, 0);

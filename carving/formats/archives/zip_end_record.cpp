@@ -46,9 +46,8 @@ RawSize zipSizeFromEndRecord(RawAnalysis& analysis, std::uint64_t from) {
   for (int candidate = 0; candidate < candidatesTried; ++candidate) {
     const std::uint64_t searched = searchFrom - from;
     if (searched > searchLimit) break;
-    const PatternSearchResult found = findPatternAcrossUnits(analysis.reader, endSignature,
-                                                             analysis.hitOffset + searchFrom,
-                                                             searchLimit - searched, analysis.steps, {});
+    const PatternSearchResult found = findPatternAcrossUnits(
+        analysis.reader, endSignature, analysis.hitOffset + searchFrom, searchLimit - searched, analysis.steps, {});
     if (!found.found()) break;
     const std::optional<EndRecord> end = readEndRecord(analysis, searchFrom + found.distance);
     if (!end) break;

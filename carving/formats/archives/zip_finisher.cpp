@@ -40,9 +40,8 @@ void nameAfterAnimation(RawFinishing& finishing, std::string_view rest) {
   const std::size_t dot = rest.find('.');
   if (dot == std::string_view::npos || dot == 0) return;
   const std::string_view name = rest.substr(0, std::min<std::size_t>(dot, RawFoundName::capacity - 8));
-  const bool plain = std::none_of(name.begin(), name.end(), [](char c) {
-    return static_cast<unsigned char>(c) < 0x20 || c == '/' || c == '\\';
-  });
+  const bool plain = std::none_of(name.begin(), name.end(),
+                                  [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == '/' || c == '\\'; });
   if (!plain) return;
   std::array<char16_t, RawFoundName::capacity> wide{};
   const std::size_t length = narrowToWide(name, wide);

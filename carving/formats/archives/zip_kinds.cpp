@@ -22,14 +22,22 @@ struct NamedKind {
 
 // Longer names first where one begins another ("text-template" before "text").
 constexpr std::array openDocumentSubtypes{
-    NamedKind{"text-template", raw_type::ott},       NamedKind{"presentation-template", raw_type::otp},
-    NamedKind{"spreadsheet-template", raw_type::ots}, NamedKind{"image-template", raw_type::oti},
-    NamedKind{"graphics-template", raw_type::otg},   NamedKind{"formula-template", raw_type::otf},
-    NamedKind{"chart-template", raw_type::otc},      NamedKind{"text-master", raw_type::odm},
-    NamedKind{"text-web", raw_type::oth},            NamedKind{"text", raw_type::odt},
-    NamedKind{"spreadsheet", raw_type::ods},         NamedKind{"presentation", raw_type::odp},
-    NamedKind{"chart", raw_type::odc},               NamedKind{"database", raw_type::odb},
-    NamedKind{"image", raw_type::odi},               NamedKind{"graphics", raw_type::odg},
+    NamedKind{"text-template", raw_type::ott},
+    NamedKind{"presentation-template", raw_type::otp},
+    NamedKind{"spreadsheet-template", raw_type::ots},
+    NamedKind{"image-template", raw_type::oti},
+    NamedKind{"graphics-template", raw_type::otg},
+    NamedKind{"formula-template", raw_type::otf},
+    NamedKind{"chart-template", raw_type::otc},
+    NamedKind{"text-master", raw_type::odm},
+    NamedKind{"text-web", raw_type::oth},
+    NamedKind{"text", raw_type::odt},
+    NamedKind{"spreadsheet", raw_type::ods},
+    NamedKind{"presentation", raw_type::odp},
+    NamedKind{"chart", raw_type::odc},
+    NamedKind{"database", raw_type::odb},
+    NamedKind{"image", raw_type::odi},
+    NamedKind{"graphics", raw_type::odg},
 };
 
 // A marker text searched within `window` bytes from `from`.

@@ -24,6 +24,25 @@ int hexValue(std::uint8_t byte) {
   return -1;
 }
 
+// The byte that a backslash and `escaped` stand for: a control character
+// for n, r, t, b and f; the byte itself for \( \) \\ and anything else.
+std::uint8_t unescaped(std::uint8_t escaped) {
+  switch (escaped) {
+    case 'n':
+      return '\n';
+    case 'r':
+      return '\r';
+    case 't':
+      return '\t';
+    case 'b':
+      return '\b';
+    case 'f':
+      return '\f';
+    default:
+      return escaped;
+  }
+}
+
 // A literal string from after its '(': balanced parentheses kept, escapes
 // resolved; it ends at its closing parenthesis or the data's end.
 std::vector<std::uint8_t> literalString(Bytes data) {
@@ -48,14 +67,7 @@ std::vector<std::uint8_t> literalString(Bytes data) {
       out.push_back(static_cast<std::uint8_t>(value));
       continue;
     }
-    switch (escaped) {
-      case 'n': out.push_back('\n'); break;
-      case 'r': out.push_back('\r'); break;
-      case 't': out.push_back('\t'); break;
-      case 'b': out.push_back('\b'); break;
-      case 'f': out.push_back('\f'); break;
-      default: out.push_back(escaped);  // \( \) \\ and a backslash before anything else
-    }
+    out.push_back(unescaped(escaped));
   }
   return out;
 }

@@ -71,7 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     RawAnalysis analysis{.unit = buffer, .hitOffset = hitOffset, .reader = reader, .steps = 0, .outcome = {}};
     const RawSize found = analyser(analysis);
     // An ISO image starts 32 KiB before its hit, so its size may reach back.
-    const std::uint64_t start = analyser == &analyseIso ? hitOffset - std::min(hitOffset, isoDescriptorOffset) : hitOffset;
+    const std::uint64_t start =
+        analyser == &analyseIso ? hitOffset - std::min(hitOffset, isoDescriptorOffset) : hitOffset;
     check(found <= volumeBytes - start);
     if (analysis.outcome.status == RawHitStatus::cutShort) {
       check(analysis.outcome.resumeOffset % unitBytes == 0);

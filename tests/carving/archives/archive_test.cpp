@@ -245,7 +245,8 @@ TEST(CompoundFile, CadDocumentsAreTypedAndNamedByTheirPath) {
     putU16(file, entry + 64, static_cast<std::uint16_t>(2 * (c.stream.size() + 1)));
     const std::size_t path = directory + 512 + 1;  // odd: the text need not be aligned
     file.resize(std::max(file.size(), path + 2 * c.path.size() + 2));
-    std::fill(file.begin() + static_cast<std::ptrdiff_t>(path - 8), file.begin() + static_cast<std::ptrdiff_t>(path), 0);
+    std::fill(file.begin() + static_cast<std::ptrdiff_t>(path - 8), file.begin() + static_cast<std::ptrdiff_t>(path),
+              0);
     for (std::size_t i = 0; i < c.path.size(); ++i) putU16(file, path + 2 * i, c.path[i]);
     const test::AnalysedHit hit = analyseAlone(file, &analyseCompoundFile);
     EXPECT_EQ(hit.outcome.refinedType, c.type) << std::string(c.path.begin(), c.path.end());

@@ -85,7 +85,9 @@ Layout& rar5Signature(Layout& rar) { return rar.bytes(std::string_view("Rar!\x1A
 Layout& rar5Main(Layout& rar) { return rar.u32(0xAABBCCDD).u8(3).u8(1).u8(0).u8(0); }
 // CRC, header size 24: type 2 (file), flags 2 (data area), data size 1,000
 // as a two-byte number, then 20 bytes of the file's fields.
-Layout& rar5File(Layout& rar) { return rar.u32(0x11223344).u8(24).u8(2).u8(2).u8(0xE8).u8(0x07).fill(20).fill(1000, 0x77); }
+Layout& rar5File(Layout& rar) {
+  return rar.u32(0x11223344).u8(24).u8(2).u8(2).u8(0xE8).u8(0x07).fill(20).fill(1000, 0x77);
+}
 Layout& rar5End(Layout& rar) { return rar.u32(0x55667788).u8(3).u8(5).u8(0).u8(0); }
 
 // Both generations walk to their end block (counted) and verify; without

@@ -1,4 +1,6 @@
 // Names of Office documents from their core properties.
+#include "carving/formats/archives/ooxml_core_name.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -6,7 +8,6 @@
 #include <vector>
 
 #include "carving/formats/archives/archive_type_indexes.h"
-#include "carving/formats/archives/ooxml_core_name.h"
 #include "carving/formats/archives/zip.h"
 #include "tests/carving/archives/carve_volume.h"
 
@@ -24,7 +25,8 @@ TEST(OoxmlCoreTitle, IsTheTitleOrElseTheTimeOfTheLastChange) {
     std::optional<std::u16string> title;
   } cases[] = {
       {"<cp:coreProperties><dc:title>Annual report</dc:title></cp:coreProperties>", u"Annual report"},
-      {"<dc:title>Bericht f\xC3\xBCr M\xC3\xA4rz \xF0\x9F\x93\x88</dc:title>", u"Bericht f\u00FCr M\u00E4rz \U0001F4C8"},
+      {"<dc:title>Bericht f\xC3\xBCr M\xC3\xA4rz \xF0\x9F\x93\x88</dc:title>",
+       u"Bericht f\u00FCr M\u00E4rz \U0001F4C8"},
       {"<dc:title></dc:title><dcterms:modified xsi:type=\"dcterms:W3CDTF\">2021-03-04T05:06:07Z</dcterms:modified>",
        u"2021-03-04_05-06-07"},
       {"<dcterms:modified>2020-01-02T03:04:05Z</dcterms:modified>", u"2020-01-02_03-04-05"},

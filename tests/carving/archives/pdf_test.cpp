@@ -1,12 +1,13 @@
 // The PDF analyser over files written by ghostscript: plain, linearised,
 // with an incremental update, and long enough to be searched past the scan
 // buffer.
+#include "carving/formats/documents/pdf.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "carving/formats/documents/pdf.h"
 #include "carving/formats/documents/pdf_title.h"
 #include "tests/carving/archives/carve_volume.h"
 #include "tests/support/param_names.h"
@@ -81,8 +82,7 @@ TEST(PdfLinearised, ALengthShorterThanItsDictionaryIsNoLength) {
 }
 
 TEST(PdfLinearised, ALengthTooLargeForSixtyFourBitsIsNoLength) {
-  const std::string overflowing =
-      "%PDF-1.7\n<</Linearized 1/L 184467440737095516160>>\nendobj\n%%EOF\n";
+  const std::string overflowing = "%PDF-1.7\n<</Linearized 1/L 184467440737095516160>>\nendobj\n%%EOF\n";
   CarveVolume volume(512);
   const std::uint64_t offset = volume.addFile(withText(overflowing));
   volume.addNoise(4096);
@@ -149,11 +149,11 @@ TEST(PdfTitle, ReadsLiteralAndHexadecimalStringsInTheirEncodings) {
       {"/Title <FEFF0041>", u"A.pdf"},
       {"/Title <feff 00 41 00 42 04 14>", u"AB\u0414.pdf"},
       {"/Title <4 1 42 4>", u"AB@.pdf"},
-      {"/Title (\x8A\x9A)", u"\u0160\u0161.pdf"},  // C1 bytes: the program's code page
+      {"/Title (\x8A\x9A)", u"\u0160\u0161.pdf"},    // C1 bytes: the program's code page
       {"/Title (\xE9t\xE9)", u"\u00E9t\u00E9.pdf"},  // otherwise Latin-1
-      {"/Title (2021.04)", u"2021.04.pdf"},           // digits count as letters
-      {"/Title (!!! ...)", std::nullopt},              // no letter
-      {"/Title (\x01name)", std::nullopt},             // a control character
+      {"/Title (2021.04)", u"2021.04.pdf"},          // digits count as letters
+      {"/Title (!!! ...)", std::nullopt},            // no letter
+      {"/Title (\x01name)", std::nullopt},           // a control character
       {"/Title ()", std::nullopt},
       {"/Title /Name", std::nullopt},
       {"/Title (unclosed at the end", u"unclosed at the end.pdf"},
@@ -166,7 +166,7 @@ TEST(PdfTitle, PlausibleNamesAreMostlyPrintable) {
   EXPECT_TRUE(isPlausibleName(u"Report\tfinal"));
   EXPECT_TRUE(isPlausibleName(u"\u0414"));
   EXPECT_FALSE(isPlausibleName(u""));
-  EXPECT_FALSE(isPlausibleName(u"a\t\t\t"));  // 25 % printable
+  EXPECT_FALSE(isPlausibleName(u"a\t\t\t"));       // 25 % printable
   EXPECT_TRUE(isPlausibleName(u"abcdefg\t\t\t"));  // 70 %
   EXPECT_FALSE(isPlausibleName(u"a\x7F\x7F"));
 }

@@ -1,5 +1,7 @@
 // The kinds of ZIP packages told by their first bytes, each marker at the
 // edge of its window and one byte past it.
+#include "carving/formats/archives/zip_kinds.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -7,7 +9,6 @@
 #include <string_view>
 
 #include "carving/formats/archives/archive_type_indexes.h"
-#include "carving/formats/archives/zip_kinds.h"
 #include "carving/types/catalogue.h"
 #include "tests/support/param_names.h"
 
@@ -65,8 +66,9 @@ TEST_P(ZipStartMarker, CountsUpToTheEndOfItsWindowOnly) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Markers, ZipStartMarker, testing::ValuesIn(markerCases),
-                         [](const auto& suiteCase) { return test::caseName(suiteCase.param.text) + std::to_string(suiteCase.index); });
+INSTANTIATE_TEST_SUITE_P(Markers, ZipStartMarker, testing::ValuesIn(markerCases), [](const auto& suiteCase) {
+  return test::caseName(suiteCase.param.text) + std::to_string(suiteCase.index);
+});
 
 TEST(ZipStartMarker, MarkersWithAStartDoNotCountBeforeIt) {
   EXPECT_EQ(zipKindFromStart(unitWith(15, "/epu")), noRawType);
@@ -85,21 +87,30 @@ struct OpenDocumentCase {
 };
 
 const OpenDocumentCase openDocumentCases[] = {
-    {"text-template", raw_type::ott},  {"presentation-template", raw_type::otp},
-    {"spreadsheet-template", raw_type::ots}, {"image-template", raw_type::oti},
-    {"graphics-template", raw_type::otg},    {"formula-template", raw_type::otf},
-    {"chart-template", raw_type::otc},       {"text-master", raw_type::odm},
-    {"text-web", raw_type::oth},             {"text", raw_type::odt},
-    {"spreadsheet", raw_type::ods},          {"presentation", raw_type::odp},
-    {"chart", raw_type::odc},                {"database", raw_type::odb},
-    {"image", raw_type::odi},                {"graphics", raw_type::odg},
+    {"text-template", raw_type::ott},
+    {"presentation-template", raw_type::otp},
+    {"spreadsheet-template", raw_type::ots},
+    {"image-template", raw_type::oti},
+    {"graphics-template", raw_type::otg},
+    {"formula-template", raw_type::otf},
+    {"chart-template", raw_type::otc},
+    {"text-master", raw_type::odm},
+    {"text-web", raw_type::oth},
+    {"text", raw_type::odt},
+    {"spreadsheet", raw_type::ods},
+    {"presentation", raw_type::odp},
+    {"chart", raw_type::odc},
+    {"database", raw_type::odb},
+    {"image", raw_type::odi},
+    {"graphics", raw_type::odg},
     {"formula", raw_type::odt},
 };
 
 class OpenDocumentKind : public testing::TestWithParam<OpenDocumentCase> {};
 
 TEST_P(OpenDocumentKind, FollowsTheMimetypeMember) {
-  const std::string member = std::string("mimetypeapplication/vnd.oasis.opendocument.") + std::string(GetParam().mimetype);
+  const std::string member =
+      std::string("mimetypeapplication/vnd.oasis.opendocument.") + std::string(GetParam().mimetype);
   EXPECT_EQ(openDocumentKind(unitWith(30, member)), GetParam().type);
   EXPECT_EQ(zipKindFromStart(unitWith(30, member)), GetParam().type);
   EXPECT_TRUE(zipKindSizedByEndRecord(GetParam().type));
@@ -124,25 +135,62 @@ TEST(ZipKinds, OnlyStreamedKindsAreSizedByTheirEndRecord) {
 // The refinement targets are the catalogue's records of those labels.
 TEST(ArchiveTypeIndexes, NameTheCatalogueRecordsOfTheirLabels) {
   const std::pair<RawTypeIndex, std::string_view> rows[] = {
-      {raw_type::odt, "ODT"},   {raw_type::fla, "FLA"},       {raw_type::uleadDat, "ULEAD-DAT"},
-      {raw_type::thumbsDb, "THUMBS.DB"}, {raw_type::max3ds, "MAX"}, {raw_type::docx, "DOCX"},
-      {raw_type::xps, "XPS"},   {raw_type::sldprt, "SLDPRT"}, {raw_type::kmz, "KMZ"},
-      {raw_type::adf, "ADF"},   {raw_type::guitarPro, "GP"},  {raw_type::usdz, "USDZ"},
-      {raw_type::apk, "APK"},   {raw_type::lottie, "LOTTIE"}, {raw_type::odp, "ODP"},
-      {raw_type::otc, "OTC"},   {raw_type::odg, "ODG"},       {raw_type::xpi, "XPI"},
-      {raw_type::ipa, "IPA"},   {raw_type::shapefileZip, "SHAPEFILE.ZIP"}, {raw_type::ics, "ICS"},
-      {raw_type::exb, "EXB"},   {raw_type::rvt, "RVT"},       {raw_type::emb, "EMB"},
-      {raw_type::threeMf, "3MF"}, {raw_type::sh3d, "SH3D"},   {raw_type::musx, "MUSX"},
-      {raw_type::epub, "EPUB"}, {raw_type::nupkg, "NUPKG"},   {raw_type::f3d, "F3D"},
-      {raw_type::idml, "IDML"}, {raw_type::artx, "ARTX"},     {raw_type::msi, "MSI"},
-      {raw_type::vsd, "VSD"},   {raw_type::mdb, "MDB"},       {raw_type::xls, "XLS"},
-      {raw_type::ppt, "PPT"},   {raw_type::doc, "DOC"},       {raw_type::ilg, "ILG"},
-      {raw_type::sldxxx, "SLDXXX"}, {raw_type::sldasm, "SLDASM"}, {raw_type::xlsx, "XLSX"},
-      {raw_type::pptx, "PPTX"}, {raw_type::jar, "JAR"},       {raw_type::ods, "ODS"},
-      {raw_type::ott, "OTT"},   {raw_type::ots, "OTS"},       {raw_type::otp, "OTP"},
-      {raw_type::oti, "OTI"},   {raw_type::oth, "OTH"},       {raw_type::otg, "OTG"},
-      {raw_type::otf, "OTF"},   {raw_type::odb, "ODB"},       {raw_type::odc, "ODC"},
-      {raw_type::odm, "ODM"},   {raw_type::odi, "ODI"},
+      {raw_type::odt, "ODT"},
+      {raw_type::fla, "FLA"},
+      {raw_type::uleadDat, "ULEAD-DAT"},
+      {raw_type::thumbsDb, "THUMBS.DB"},
+      {raw_type::max3ds, "MAX"},
+      {raw_type::docx, "DOCX"},
+      {raw_type::xps, "XPS"},
+      {raw_type::sldprt, "SLDPRT"},
+      {raw_type::kmz, "KMZ"},
+      {raw_type::adf, "ADF"},
+      {raw_type::guitarPro, "GP"},
+      {raw_type::usdz, "USDZ"},
+      {raw_type::apk, "APK"},
+      {raw_type::lottie, "LOTTIE"},
+      {raw_type::odp, "ODP"},
+      {raw_type::otc, "OTC"},
+      {raw_type::odg, "ODG"},
+      {raw_type::xpi, "XPI"},
+      {raw_type::ipa, "IPA"},
+      {raw_type::shapefileZip, "SHAPEFILE.ZIP"},
+      {raw_type::ics, "ICS"},
+      {raw_type::exb, "EXB"},
+      {raw_type::rvt, "RVT"},
+      {raw_type::emb, "EMB"},
+      {raw_type::threeMf, "3MF"},
+      {raw_type::sh3d, "SH3D"},
+      {raw_type::musx, "MUSX"},
+      {raw_type::epub, "EPUB"},
+      {raw_type::nupkg, "NUPKG"},
+      {raw_type::f3d, "F3D"},
+      {raw_type::idml, "IDML"},
+      {raw_type::artx, "ARTX"},
+      {raw_type::msi, "MSI"},
+      {raw_type::vsd, "VSD"},
+      {raw_type::mdb, "MDB"},
+      {raw_type::xls, "XLS"},
+      {raw_type::ppt, "PPT"},
+      {raw_type::doc, "DOC"},
+      {raw_type::ilg, "ILG"},
+      {raw_type::sldxxx, "SLDXXX"},
+      {raw_type::sldasm, "SLDASM"},
+      {raw_type::xlsx, "XLSX"},
+      {raw_type::pptx, "PPTX"},
+      {raw_type::jar, "JAR"},
+      {raw_type::ods, "ODS"},
+      {raw_type::ott, "OTT"},
+      {raw_type::ots, "OTS"},
+      {raw_type::otp, "OTP"},
+      {raw_type::oti, "OTI"},
+      {raw_type::oth, "OTH"},
+      {raw_type::otg, "OTG"},
+      {raw_type::otf, "OTF"},
+      {raw_type::odb, "ODB"},
+      {raw_type::odc, "ODC"},
+      {raw_type::odm, "ODM"},
+      {raw_type::odi, "ODI"},
   };
   for (const auto& [index, label] : rows) {
     const RawFileType* type = findRawType(index);

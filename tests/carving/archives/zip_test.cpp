@@ -1,5 +1,7 @@
 // The ZIP analyser on packages cut short or damaged, and the ZIP finisher,
 // over packages written by zip and by Python's zipfile.
+#include "carving/formats/archives/zip.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,7 +10,6 @@
 
 #include "carving/exploration/raw_exploration_state.h"
 #include "carving/formats/archives/archive_type_indexes.h"
-#include "carving/formats/archives/zip.h"
 #include "carving/formats/archives/zip_finisher.h"
 #include "carving/reader/carve_source.h"
 #include "core/little_endian.h"
@@ -28,7 +29,8 @@ using test::CarveVolume;
 std::vector<std::size_t> localHeaders(const std::vector<std::uint8_t>& file) {
   static constexpr std::uint8_t signature[] = {'P', 'K', 3, 4};
   std::vector<std::size_t> offsets;
-  for (auto at = file.begin(); (at = std::search(at, file.end(), std::begin(signature), std::end(signature))) != file.end(); ++at) {
+  for (auto at = file.begin();
+       (at = std::search(at, file.end(), std::begin(signature), std::end(signature))) != file.end(); ++at) {
     offsets.push_back(static_cast<std::size_t>(at - file.begin()));
   }
   return offsets;
