@@ -87,6 +87,35 @@ INSTANTIATE_TEST_SUITE_P(Samples, ArchiveFile,
                          testing::Combine(testing::ValuesIn(archiveCases), testing::Values(512u, 4096u)),
                          test::sampleCaseName<ArchiveCase>);
 
+// Every sample in one volume, in a shuffled order, some back to back and
+// some after a gap of noise of a random number of units: each is sized to
+// its last byte where it lies, whatever lies before and after it.
+TEST(ArchiveVolume, EverySampleIsSizedWhereverItLies) {
+  std::vector<const ArchiveCase*> order;
+  for (const ArchiveCase& sample : archiveCases) order.push_back(&sample);
+  std::uint32_t random = 0x2545F491;
+  const auto next = [&random] {
+    random = random * 1'103'515'245u + 12'345u;
+    return random >> 16;
+  };
+  for (std::size_t i = order.size(); i > 1; --i) std::swap(order[i - 1], order[next() % i]);
+
+  CarveVolume volume(512, 0xfeed);
+  std::vector<std::pair<const ArchiveCase*, std::uint64_t>> placed;
+  for (const ArchiveCase* sample : order) {
+    if (next() % 3 != 0) volume.addNoise(512 * (1 + next() % 40) + next() % 512);
+    placed.emplace_back(sample, volume.addFile(archiveSample(sample->file)));
+  }
+  volume.addNoise(4096);
+  volume.endWithNoise();
+
+  for (const auto& [sample, offset] : placed) {
+    const test::AnalysedHit hit = analyseHit(volume.bytes(), 512, offset, sample->analyser);
+    EXPECT_EQ(hit.size, archiveSample(sample->file).size()) << sample->file << " at " << offset;
+    EXPECT_EQ(hit.outcome.refinedType, sample->refinedType) << sample->file;
+  }
+}
+
 // A volume holding `file` from its second unit on, then `tail` noise bytes.
 struct Placed {
   CarveVolume volume{512, 0x77};
