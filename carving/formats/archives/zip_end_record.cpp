@@ -15,14 +15,17 @@ namespace {
 
 constexpr std::array<std::uint8_t, 4> endSignature{'P', 'K', 5, 6};
 constexpr std::uint64_t searchLimit = 64ull << 20;
-// End-record signatures inside member data are rare; a few that do not fit
-// are passed over before the first one found is taken.
+// End-record signatures inside member data, or of another package behind
+// this one, do not fit; a few are passed over.
 constexpr int candidatesTried = 16;
+// A directory offset or size holding this lives in the ZIP64 end record.
+constexpr std::uint32_t zip64Marker = 0xFFFFFFFF;
 
 struct EndRecord {
   std::uint64_t at = 0;  // from the hit's start
   std::uint64_t size = 0;
-  bool fitsDirectory = false;
+  bool fitsDirectory = false;   // the directory it points at ends where it begins
+  bool directoryInZip64 = false;  // it cannot tell: the ZIP64 end record holds the directory's place
 };
 
 std::optional<EndRecord> readEndRecord(RawAnalysis& analysis, std::uint64_t at) {
@@ -35,6 +38,7 @@ std::optional<EndRecord> readEndRecord(RawAnalysis& analysis, std::uint64_t at) 
   end.at = at;
   end.size = at + zipEndRecordBytes + commentBytes;
   end.fitsDirectory = std::uint64_t{directoryOffset} + directorySize == at;
+  end.directoryInZip64 = directoryOffset == zip64Marker || directorySize == zip64Marker;
   return end;
 }
 
@@ -55,7 +59,7 @@ RawSize zipSizeFromEndRecord(RawAnalysis& analysis, std::uint64_t from) {
       analysis.outcome.status = RawHitStatus::verified;
       return clampToVolume(analysis, end->size);
     }
-    if (!first) first = end;
+    if (!first && end->directoryInZip64) first = end;
     searchFrom = end->at + 1;
   }
   analysis.outcome.status = RawHitStatus::estimated;

@@ -100,6 +100,22 @@ TEST(ZipCutShort, AStreamedPackageWithoutEndRecordIsWalkedByItsDescriptors) {
   }
 }
 
+// The end record found after a package cut short belongs to the package
+// that follows it, whose directory does not fit this one: the cut package is
+// walked by its descriptors instead of reaching into the next file.
+TEST(ZipCutShort, AnotherPackagesEndRecordIsNotTaken) {
+  const std::vector<std::uint8_t> file = archiveSample("template.ott");
+  CarveVolume volume(512, 0x0dd);
+  volume.addNoise(1024);
+  const std::uint64_t offset = volume.addFile(std::span(file).first(centralDirectory(file)));
+  volume.addFile(archiveSample("deflated.zip"));
+  volume.addNoise(2048);
+  volume.endWithNoise();
+  const test::AnalysedHit hit = analyseHit(volume.bytes(), 512, offset, &analyseZip);
+  EXPECT_EQ(hit.size, centralDirectory(file));
+  EXPECT_NE(hit.outcome.status, RawHitStatus::verified);
+}
+
 // The volume ends inside the package: the size stops at the volume's end.
 TEST(ZipCutShort, APackageCutByTheVolumeEndStopsThere) {
   const std::vector<std::uint8_t> file = archiveSample("large.zip");
