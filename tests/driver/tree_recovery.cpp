@@ -52,8 +52,8 @@ void TreeRecovery::recover(const WalkedEntry& walked, JsonLine& line) {
   }
   ScanEntry record = walked.record;
   run_.madeName.clear();
-  const SaveOutcome outcome = volume_.fsKind == FsKind::ntfs ? ntfsFileData().saveNtfsFile(volume_, to, record, nullptr, false)
-                                                             : saveFatChainFile(volume_, to, record, nullptr, false);
+  const SaveOutcome outcome = volume_.fsKind == FsKind::ntfs ? ntfsFileData().saveNtfsFile(volume_, saving_, to, record, nullptr)
+                                                             : saveFatChainFile(volume_, saving_, to, record, nullptr);
   const std::u16string& made = run_.madeName;
   // A file whose every byte was unreadable is zeros, not a recovery; one
   // whose data ended before its size is reported as cut short.

@@ -11,6 +11,7 @@
 
 #include "disk/mounted_volume.h"
 #include "filesystems/filedata/recovery_hooks.h"
+#include "filesystems/filedata/saving_context.h"
 #include "tests/driver/json_line.h"
 #include "tests/driver/volume_walk.h"
 
@@ -18,8 +19,8 @@ namespace orvicel::test {
 
 class TreeRecovery {
  public:
-  TreeRecovery(MountedVolume& volume, std::u16string outputFolder)
-      : volume_(volume), outputFolder_(std::move(outputFolder)) {}
+  TreeRecovery(MountedVolume& volume, const SavingContext& saving, std::u16string outputFolder)
+      : volume_(volume), saving_(saving), outputFolder_(std::move(outputFolder)) {}
 
   // Saves a file (folders: makes the folder) and adds "recovered",
   // "cutShort", "output" (with an output folder), "bytes" and "unreadable"
@@ -27,11 +28,22 @@ class TreeRecovery {
   void recover(const WalkedEntry& walked, JsonLine& line);
 
  private:
+  // The driver's lines say how each file ended; the dialog's events go nowhere.
+  class Unshown final : public SavingEvents {
+    void showCurrentFile(std::u16string_view) override {}
+    void setFileProgress(std::uint32_t) override {}
+    void unreadableData(const ScanEntry&, std::uint64_t, std::uint64_t) override {}
+    void notSaved(const ScanEntry&) override {}
+    WriteFailureAnswer outputWriteFailed(bool) override { return WriteFailureAnswer::skipFile; }
+  };
+
   MountedVolume& volume_;
+  SavingContext saving_;
   std::u16string outputPathOf(std::u16string_view volumePath) const;
 
   std::u16string outputFolder_;
-  RecoveryRun run_;
+  Unshown events_;
+  RecoveryRun run_{events_};
 };
 
 }  // namespace orvicel::test

@@ -48,7 +48,7 @@ NtfsDataReader::NtfsDataReader(const MountedVolume& volume, NtfsDataLocation loc
 DataPiece NtfsDataReader::zeros(std::uint64_t maxBytes, bool unreadable) {
   const auto bytes = static_cast<std::size_t>(std::min<std::uint64_t>(maxBytes, buffer_.size()));
   std::memset(buffer_.data(), 0, bytes);
-  return {.bytes = buffer_.first(bytes), .unreadableBytes = unreadable ? bytes : 0};
+  return {.bytes = buffer_.first(bytes), .unreadableBytes = unreadable ? bytes : 0, .zeros = true};
 }
 
 DataPiece NtfsDataReader::read(std::uint64_t offset, std::uint64_t maxBytes) {
