@@ -24,9 +24,12 @@ void showCurrentFile(SavingEvents& events, std::u16string_view path) {
 // The end of a file saved into an output file of `run`, told apart by what
 // the writer and the user did, and what is left of its output.
 SaveOutcome settleOutputFile(RecoveryRun& run, OutputFile& file, SaveOutcome outcome) {
+  const bool endedEarly = outcome.end == SaveEnd::writerEnded || outcome.end == SaveEnd::stopped;
   if (run.currentFileWriteFailed) {
     outcome.end = SaveEnd::writeFailed;
-  } else if (outcome.end == SaveEnd::writerEnded && run.skipCurrentFile.load()) {
+  } else if (endedEarly && run.abortSaving.load()) {
+    outcome.end = SaveEnd::stopped;  // an abort also skips the file, but leaves nothing of it
+  } else if (endedEarly && run.skipCurrentFile.load()) {
     outcome.end = SaveEnd::skipped;
   }
   // A join file keeps only whole files: a skipped one is cut back out of it.

@@ -23,6 +23,7 @@ class ContentMatcher;
 struct RecoveryOptions {
   bool joinMode = false;         // every file is appended to one join file
   bool blockDuplicates = false;  // a taken output name skips the file instead of numbering it
+  bool keepFolderStructure = true;  // the folders of the walk are made under the output folder, else every file goes into it
 };
 
 // What the user answers when the output cannot be written.

@@ -18,8 +18,10 @@
 namespace orvicel::test {
 
 // Records what a recovery's saving dialog is told; a failed write is
-// answered with `writeFailureAnswer`.
-class RecordingSavingEvents : public SavingEvents {
+// answered with `writeFailureAnswer`. `Events` is SavingEvents or an
+// interface that extends it.
+template <typename Events>
+class SavingEventsRecorder : public Events {
  public:
   struct Unreadable {
     std::uint64_t offset;
@@ -45,6 +47,8 @@ class RecordingSavingEvents : public SavingEvents {
   std::vector<bool> writeFailures;  // diskFull of each
   WriteFailureAnswer writeFailureAnswer = WriteFailureAnswer::skipFile;
 };
+
+using RecordingSavingEvents = SavingEventsRecorder<SavingEvents>;
 
 // Carved entries as a build without the carving saver sees them: their
 // data starts at the sector the entry records, and saving them is not done.
