@@ -134,12 +134,11 @@ void walkAndReport(MountedVolume& volume, const SavingContext& saving, FolderRea
   // walk lock as the explorer's does.
   const std::lock_guard walking(lists.resultsWalkLock);
   setExplorerListing(true);
-  TreeRecovery recovery(volume, saving, platform::utf8ToUtf16(arguments.outputFolder));
-  walkVolume(reader, [&](const WalkedEntry& walked) {
-    JsonLine line = entryLine(volume, walked);
-    if (arguments.recover) recovery.recover(walked, line);
-    std::fputs(line.finish().c_str(), stdout);
-  });
+  if (arguments.recover) {
+    recoverVolume(volume, saving, reader, platform::utf8ToUtf16(arguments.outputFolder), stdout);
+    return;
+  }
+  walkVolume(reader, [&](const WalkedEntry& walked) { std::fputs(entryLine(volume, walked).finish().c_str(), stdout); });
 }
 
 DiskPartitionsRequest partitionsRequest(const Arguments& arguments) {
