@@ -10,8 +10,8 @@
 #include "filesystems/filedata/entry_save.h"
 #include "filesystems/filedata/other_file_data.h"
 #include "filesystems/filedata/recovery_hooks.h"
+#include "filesystems/filedata/thread_work_buffer.h"
 #include "filesystems/store/scan_entry_codes.h"
-#include "platform/page_memory.h"
 
 namespace orvicel {
 namespace {
@@ -49,7 +49,7 @@ class ChainSaver {
   bool allocateBuffer() {
     if (clusterBytes_ == 0) return false;
     const std::uint64_t clusters = std::min<std::uint64_t>(chunkClusters(volume_, clusterBytes_), ceilDiv(size_, clusterBytes_));
-    buffer_ = platform::PageMemory::allocate(static_cast<std::size_t>(clusters * clusterBytes_));
+    buffer_ = threadWorkBuffer(static_cast<std::size_t>(clusters * clusterBytes_));
     maxClusters_ = static_cast<std::uint32_t>(clusters);
     return !buffer_.empty();
   }
@@ -93,7 +93,7 @@ class ChainSaver {
     }
     const std::uint64_t bytes = std::min<std::uint64_t>(std::uint64_t{count} * clusterBytes_, bytesLeft());
     const ClusterRead read =
-        readClustersZeroFilled(volume_, access_, entry_, cluster, count, bytesLeft(), buffer_.bytes(), bytes);
+        readClustersZeroFilled(volume_, access_, entry_, cluster, count, bytesLeft(), buffer_, bytes);
     if (read.unreadableBytes != 0) {
       outcome_.unreadableBytes += read.unreadableBytes;
       reportUnreadable(to_, entry_, outcome_.bytesPassed, read.unreadableBytes);
@@ -102,7 +102,7 @@ class ChainSaver {
       outcome_.end = SaveEnd::deviceLost;
       return false;
     }
-    if (!writer_.writeRecoveredChunk(to_, buffer_.bytes().first(static_cast<std::size_t>(bytes)), size_)) {
+    if (!writer_.writeRecoveredChunk(to_, buffer_.first(static_cast<std::size_t>(bytes)), size_)) {
       outcome_.end = SaveEnd::writerEnded;
       return false;
     }
@@ -125,7 +125,7 @@ class ChainSaver {
   const std::uint64_t size_;
   const ChunkDestination to_;
   const std::uint32_t clusterBytes_;
-  platform::PageMemory buffer_;
+  std::span<std::byte> buffer_;
   std::uint32_t maxClusters_ = 0;
   SaveOutcome outcome_;
 };

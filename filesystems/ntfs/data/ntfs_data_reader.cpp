@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "filesystems/filedata/cluster_reads.h"
+#include "filesystems/filedata/thread_work_buffer.h"
 
 namespace orvicel {
 namespace {
@@ -33,9 +34,7 @@ NtfsDataReader::NtfsDataReader(const MountedVolume& volume, NtfsDataLocation loc
     const std::uint64_t clusters =
         std::clamp<std::uint64_t>(ceilDiv(std::min(wantedBytes, dataEnd_), clusterBytes), 1, chunkClusters(volume, clusterBytes));
     const auto bytes = static_cast<std::size_t>(clusters * clusterBytes);
-    own_ = platform::PageMemory::allocate(bytes);
-    // Whole pages come back: the reads still follow the chunk.
-    if (!own_.empty()) buffer_ = own_.bytes().first(bytes);
+    buffer_ = threadWorkBuffer(bytes);
   }
   if (location_.resident || buffer_.empty()) return;
   if (location_.compressionUnitShift != 0) {

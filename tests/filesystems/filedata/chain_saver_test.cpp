@@ -199,6 +199,19 @@ TEST_F(ChainSaverTest, UnreadableSectorsBecomeCountedZeros) {
   EXPECT_EQ(events.unreadable, (std::vector<RecordingSavingEvents::Unreadable>{{2 * c, c}}));
 }
 
+// The thread's buffer is reused from file to file: what one file left in it
+// never stands in for bytes of the next that the device failed.
+TEST_F(ChainSaverTest, AReusedBufferNeverLendsItsLastFileToTheNext) {
+  const ChunkSize chunk(4 * c);
+  ScanEntry first = fatFile(40, 4 * c, true);
+  EXPECT_EQ(saveToMemory(first), volume.clusterBytes({40, 41, 42, 43}, 4 * c));
+  volume.makeUnreadable(12);
+  ScanEntry second = fatFile(10, 4 * c, true);
+  std::vector<std::byte> expected = volume.clusterBytes({10, 11, 12, 13}, 4 * c);
+  std::fill(expected.begin() + 2 * c, expected.begin() + 3 * c, std::byte{0});
+  EXPECT_EQ(saveToFile(second, "second.bin"), expected);
+}
+
 // A size field can claim more than the volume holds (damaged, or a
 // deleted file's tail past the end): the output ends where the volume's data
 // clusters end, and says that it was cut short.
