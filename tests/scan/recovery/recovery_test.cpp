@@ -4,8 +4,11 @@
 #include "scan/recovery/recovery.h"
 
 #include <gtest/gtest.h>
+
+#ifndef _WIN32
 #include <signal.h>
 #include <sys/resource.h>
+#endif
 
 #include <filesystem>
 #include <functional>
