@@ -89,7 +89,11 @@ class SavingPass {
                                     ? ntfsFileData().saveNtfsFile(volume, order_.saving, output, record, nullptr)
                                     : saveFatChainFile(volume, order_.saving, output, record, nullptr);
     if (!writing_) run_.bytesWritten += static_cast<double>(outcome.bytesPassed);
-    const std::u16string_view made = run_.madeName.empty() ? std::u16string_view(path) : run_.madeName;
+    // The join file keeps the name its first file made (numbered when the
+    // join name was taken); the files after it are appended under it.
+    if (!run_.madeName.empty()) madeName_ = run_.madeName;
+    const bool numbered = !run_.madeName.empty() || (run_.options.joinMode && !madeName_.empty());
+    const std::u16string_view made = numbered ? std::u16string_view(madeName_) : std::u16string_view(path);
     events_.entryDone({.step = step, .output = made, .folderMade = false, .outcome = outcome});
     reportOverallProgress();
     return count(outcome);
@@ -136,6 +140,7 @@ class SavingPass {
   RecoveryRun& run_;
   RecoveryEvents& events_;
   const double totalBytes_;
+  std::u16string madeName_;  // the last numbered name made
   const bool writing_;
   std::uint32_t overallPercent_ = 0;
   RecoveryTotals totals_;

@@ -11,6 +11,7 @@
 #endif
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -143,13 +144,16 @@ TEST_F(RecoveryTest, JoinModeAppendsEveryFileAndLeavesOutASkippedOne) {
   events.onProgress = [&] {
     if (events.shown.size() == 2) recovery->skipCurrentFile();
   };
+  std::filesystem::create_directories(output);
+  std::ofstream(output / "one x - three y") << "taken";
   const RecoveryTotals totals = recover(items, {.joinMode = true}, u"one/x - three:y");
   EXPECT_EQ(totals, (RecoveryTotals{.saved = 2, .skipped = 1}));
-  EXPECT_EQ(outputNames(), std::vector<std::string>{"one x - three y"});
+  EXPECT_EQ(outputNames(), (std::vector<std::string>{"one x - three y", "one x - three y[001]"}));
+  for (const std::u16string& made : events.outputs) EXPECT_TRUE(made.ends_with(u"one x - three y[001]")) << "every file names the join file";
   std::vector<std::byte> expected = bytesOf(10, 2 * c + 5);
   const std::vector<std::byte> third = bytesOf(40, 7);
   expected.insert(expected.end(), third.begin(), third.end());
-  EXPECT_EQ(fileBytes(output / "one x - three y"), expected);
+  EXPECT_EQ(fileBytes(output / "one x - three y[001]"), expected);
   EXPECT_FALSE(items[0].checked);
   EXPECT_TRUE(items[1].checked) << "not saved, so still checked";
   EXPECT_FALSE(items[2].checked);
