@@ -155,14 +155,17 @@ RecoveryTotals Recovery::runRecoveryThread(const RecoveryOrder& order) {
   run_.bytesWritten = 0;
   run_.skipCurrentFile = false;
   RecoveryStatistics statistics;
+  // The whole recovery's bar follows every file saved, filtered or not.
+  double bytesToSave = 0;
   const FsKind kind = order.volume.fsKind;
   walkCheckedEntries(order.items, order.folders, [&](const WalkStep& step) {
-    countRecoveryEntry(statistics, kind, step.record, step.folder);
+    if (!step.folder) bytesToSave += static_cast<double>(step.record.size.get());
+    if (countedByDisplayFilter(kind, step.record, step.names.back())) countRecoveryEntry(statistics, kind, step.record, step.folder);
     return !run_.abortSaving.load();
   });
   events_.statisticsCounted(statistics);
   if (run_.abortSaving.load()) return {};
-  SavingPass pass(order, run_, events_, statistics.fileBytes);
+  SavingPass pass(order, run_, events_, bytesToSave);
   pass.run();
   return pass.totals();
 }

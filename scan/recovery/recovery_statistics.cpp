@@ -1,5 +1,8 @@
 #include "scan/recovery/recovery_statistics.h"
 
+#include "filesystems/exfat/exfat_filter.h"
+#include "filesystems/listing/display_filter.h"
+#include "filesystems/ntfs/folders/ntfs_display_filter.h"
 #include "filesystems/store/scan_entry_codes.h"
 
 namespace orvicel {
@@ -21,6 +24,12 @@ void countRecoveryEntry(RecoveryStatistics& statistics, FsKind kind, const ScanE
     ++counts.deleted;
     ++counts.detected;
   }
+}
+
+bool countedByDisplayFilter(FsKind kind, const ScanEntry& entry, std::u16string_view name) {
+  if (kind == FsKind::ntfs) return ntfsEntryPassesFilter(entry, name);
+  if (kind == FsKind::exfat) return exfatEntryPassesFilter(entry, name);
+  return fatEntryPassesFilter(entry, name);
 }
 
 }  // namespace orvicel

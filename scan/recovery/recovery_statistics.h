@@ -1,9 +1,11 @@
 // What a recovery is about to save, counted before it starts (the
-// preparing dialog's rows): folders and files, each split into deleted,
-// detected and overwritten, and the bytes of the files.
+// preparing dialog's rows): folders and files that pass the display
+// filter, each split into deleted, detected and overwritten, and the bytes
+// of those files.
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "disk/fs_kind.h"
 #include "filesystems/store/scan_entry.h"
@@ -29,5 +31,10 @@ struct RecoveryStatistics {
 // that is not deleted and whose first cluster is in use exists, and any
 // other is deleted and detected.
 void countRecoveryEntry(RecoveryStatistics& statistics, FsKind kind, const ScanEntry& entry, bool folder);
+
+// Whether the statistics count an entry named `name`: it passes the display
+// filter the user set for the listings of its file system (no filter:
+// every entry).
+bool countedByDisplayFilter(FsKind kind, const ScanEntry& entry, std::u16string_view name);
 
 }  // namespace orvicel

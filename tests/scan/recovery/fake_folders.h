@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "filesystems/store/scan_entry_codes.h"
 #include "scan/recovery/recovery_walk.h"
 
 namespace orvicel::test {
@@ -36,6 +37,7 @@ inline ScanEntry folderRecord(std::uint32_t key) {
   ScanEntry record;
   record.firstCluster.set(key);
   record.allocated = 1;
+  record.attribute = attributeFolder;
   return record;
 }
 

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "filesystems/listing/display_filter.h"
+#include "filesystems/listing/display_filter_flags.h"
 #include "platform/utf.h"
 #include "tests/filesystems/filedata/fake_fat_volume.h"
 #include "tests/filesystems/filedata/filedata_test_support.h"
@@ -118,6 +120,22 @@ TEST_F(RecoveryTest, TheCheckedTreeIsRecreatedUnderTheOutputFolder) {
   EXPECT_FALSE(items[0].checked);
   EXPECT_FALSE(items[1].checked);
   EXPECT_FALSE(items[2].checked) << "never checked";
+}
+
+// The statistics count what the display filter shows; every checked file is
+// saved all the same, and the whole recovery's bar still reaches its end.
+TEST_F(RecoveryTest, TheStatisticsCountWhatTheDisplayFilterShows) {
+  namespace bit = displayFilter;
+  setProcessDisplayFilter(bit::nameMask | bit::deleted | bit::existing | bit::files | bit::folders, u"*.txt");
+  folders.folders[500] = {fileEntry(u"a.txt", 20, 100), fileEntry(u"b.bin", 30, 3 * c)};
+  std::vector<RecoveryItem> items{fileRow(u"top.bin", 10, 2 * c), {folderRecord(500), u"Docs", true, true}};
+  const RecoveryTotals totals = recover(items);
+  setProcessDisplayFilter(noDisplayFilter, u"");
+  EXPECT_EQ(totals, (RecoveryTotals{.saved = 3}));
+  EXPECT_EQ(events.statistics.files.total, 1u);
+  EXPECT_EQ(events.statistics.folders.total, 1u);
+  EXPECT_DOUBLE_EQ(events.statistics.fileBytes, 100);
+  EXPECT_EQ(events.overall.back(), 100u);
 }
 
 TEST_F(RecoveryTest, NamesFromTheDiskAreMadeSafeAndTakenNamesNumbered) {
