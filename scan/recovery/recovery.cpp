@@ -43,7 +43,10 @@ class SavingPass {
     walkCheckedEntries(order_.items, order_.folders, [&](const WalkStep& step) { return visit(step); });
     if (run_.joinFile.isOpen()) (void)run_.joinFile.close();
     for (RecoveryItem* row : rows_) {
-      if (!failedRows_.contains(row)) row->checked = false;
+      // An abort may have come before a folder's contents were reached
+      // (they follow every row of the list).
+      const bool unfinished = row->folder && run_.abortSaving.load();
+      if (!unfinished && !failedRows_.contains(row)) row->checked = false;
     }
   }
 

@@ -198,6 +198,18 @@ TEST_F(RecoveryTest, AbortStopsWithinOneChunkAndLeavesNoHalfFile) {
   EXPECT_TRUE(items[2].checked);
 }
 
+// A folder's contents follow every row of the list: a folder made before
+// an abort has not had them saved, so it stays checked.
+TEST_F(RecoveryTest, AFolderWhoseContentsAnAbortPreventedStaysChecked) {
+  folders.folders[500] = {fileEntry(u"inside", 20, c)};
+  std::vector<RecoveryItem> items{{folderRecord(500), u"Docs", true, true}, fileRow(u"big", 30, 8 * c)};
+  events.onProgress = [&] { recovery->abort(); };
+  EXPECT_EQ(recover(items), (RecoveryTotals{.unreached = 1}));
+  EXPECT_EQ(outputNames(), std::vector<std::string>{"Docs/"});
+  EXPECT_TRUE(items[0].checked);
+  EXPECT_TRUE(items[1].checked);
+}
+
 TEST_F(RecoveryTest, AnAbortWhileCountingSavesNothing) {
   std::vector<RecoveryItem> items{fileRow(u"first", 10, c)};
   recovery.emplace(events, RecoveryOptions{});
