@@ -107,7 +107,7 @@ ExfatFolderRef exfatFolderOf(const ScanEntry& record) {
   return folder;
 }
 
-std::unique_ptr<ExfatDirHandle> exfatFindFirst(MountedVolume& volume, ResultLists* lists, const ExfatFolderRef& folder, ScanEntry& out, ExfatListMode mode,
+std::unique_ptr<ExfatDirHandle> exfatFindFirst(MountedVolume& volume, EntryChecks& checks, ResultLists* lists, const ExfatFolderRef& folder, ScanEntry& out, ExfatListMode mode,
                                                std::uint32_t& index, std::uint32_t& size, std::int32_t& arrayBytes,
                                                std::int32_t filterFlags, std::u16string_view mask) {
   const ActivityScope activity{ActivityId::exfatFindFirst};
@@ -118,6 +118,8 @@ std::unique_ptr<ExfatDirHandle> exfatFindFirst(MountedVolume& volume, ResultList
   auto handle = std::make_unique<ExfatDirHandle>();
   handle->common.volume = &volume;
   handle->parser.volume = &volume;
+  handle->parser.checks = &checks;
+  handle->common.checks = &checks;
   if (virtualFolder && isListFolder(folder.id)) {
     handle->source = ExfatDirHandle::Source::resultList;
     handle->common = std::move(*openListFolder(volume, lists, folder.id, out, size, arrayBytes, filterFlags, mask));

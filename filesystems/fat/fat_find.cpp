@@ -88,7 +88,7 @@ int nextDiskRecord(DirHandle& handle, ScanEntry& out, FatListMode mode, std::uin
 
 }  // namespace
 
-std::unique_ptr<DirHandle> fatFindFirst(MountedVolume& volume, ResultLists* lists, std::uint32_t folderId, ScanEntry& out, FatListMode mode, std::uint32_t& index,
+std::unique_ptr<DirHandle> fatFindFirst(MountedVolume& volume, EntryChecks& checks, ResultLists* lists, std::uint32_t folderId, ScanEntry& out, FatListMode mode, std::uint32_t& index,
                                         std::uint32_t& size, std::int32_t& arrayBytes, std::int32_t filterFlags,
                                         std::u16string_view mask) {
   const ActivityScope activity{ActivityId::fatFindFirst};
@@ -99,6 +99,7 @@ std::unique_ptr<DirHandle> fatFindFirst(MountedVolume& volume, ResultLists* list
 
   auto handle = std::make_unique<DirHandle>();
   handle->volume = &volume;
+  handle->checks = &checks;
   handle->folderId = folderId;
   handle->filterFlags = filterFlags;
   handle->mask.assign(mask);

@@ -12,6 +12,7 @@
 #include "filesystems/store/scan_entry_codes.h"
 #include "filesystems/store/scan_entry_fields.h"
 #include "tests/filesystems/exfat/exfat_test_volume.h"
+#include "tests/support/no_content_checks.h"
 
 namespace orvicel::test {
 namespace {
@@ -20,6 +21,7 @@ class ExfatEntrySetTest : public ::testing::Test {
  protected:
   ExfatSetResult parse(std::uint32_t slot = 0, ExfatListMode mode = exfatModeFullChecks) {
     context.volume = &volume.volume();
+    context.checks = checks;
     context.folder = folder.bytes();
     context.workBuffer = platform::PageMemory::allocate(exfatWorkBufferBytes(volume.volume()));
     return exfatParseEntrySet(slot, entry, mode, context);
@@ -28,6 +30,7 @@ class ExfatEntrySetTest : public ::testing::Test {
   TestVolume volume;
   FolderBytes folder;
   ExfatEntrySetContext context;
+  EntryChecks* checks = &noContentChecks();
   ScanEntry entry;
 };
 
@@ -245,26 +248,29 @@ TEST_F(ExfatEntrySetTest, ADeletedFolderWhoseClusterIsReusedIsOverwritten) {
   EXPECT_EQ(entry.status, 0);
 }
 
-// Content checkers: one that accepts everything, installed for the test.
-int acceptAll(std::uint32_t, ScanEntry&, std::span<std::byte> buffer) {
-  return static_cast<std::uint8_t>(buffer[0]) == 0xFF ? 1 : 0;
-}
-
+// Content checks under test control: ".jpg" names have a checker, which
+// accepts a cluster that begins with FF.
 class JpegChecks final : public EntryChecks {
  public:
-  TypeChecker selectTypeChecker(const ScanEntry&, std::u16string_view name) override {
-    return name.ends_with(u".jpg") ? acceptAll : nullptr;
+  TypeChecker selectTypeChecker(std::u16string_view name) const override {
+    return name.ends_with(u".jpg") ? reinterpret_cast<TypeChecker>(&jpegTag_) : nullptr;
   }
+  bool runTypeChecker(MountedVolume&, std::uint32_t, ScanEntry&, std::span<std::byte> buffer, TypeChecker) override {
+    return static_cast<std::uint8_t>(buffer[0]) == 0xFF;
+  }
+  void reconstructFat32FileStart(MountedVolume&, ScanEntry&, std::span<std::byte>, std::u16string_view) override {}
+  void reconstructFat32DirStart(MountedVolume&, ScanEntry&, std::span<std::byte>) override {}
+
+ private:
+  static constexpr char jpegTag_ = 0;
 };
 
 class CheckerTest : public ExfatEntrySetTest {
  protected:
-  void SetUp() override { previous_ = setEntryChecks(&checks_); }
-  void TearDown() override { setEntryChecks(previous_); }
+  void SetUp() override { checks = &checks_; }
 
  private:
   JpegChecks checks_;
-  EntryChecks* previous_ = nullptr;
 };
 
 TEST_F(CheckerTest, ADeletedSingleClusterJpegThatPassesItsCheckerIsFullyRecoverable) {
