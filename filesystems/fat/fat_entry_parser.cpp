@@ -133,6 +133,9 @@ std::uint32_t fatParseEntry(DirHandle& handle, std::uint32_t offset, ScanEntry& 
   MountedVolume& volume = *handle.volume;
   const ActivityScope activity{ActivityId::fatParseEntry};
   resetRecord(out);
+  // The record's place keys the start-cluster validation of a deleted entry.
+  out.folderId.set(handle.folderId);
+  out.slotOffset.set(offset);
   handle.clearLongName();
   if (!fitsSlot(handle, offset)) return 0;
   const FatSlot first = slotAt(handle, offset);

@@ -74,9 +74,7 @@ int nextDiskRecord(DirHandle& handle, ScanEntry& out, FatListMode mode, std::uin
     const std::uint32_t taken = fatParseEntry(handle, offset, out, mode);
     if (taken == 0) return 0;
     applyDeletedFolderRule(handle, out);
-    out.folderId.set(handle.folderId);
     out.parent.set(handle.folderId);
-    out.slotOffset.set(offset);
     handle.position = offset;
     handle.step = taken;
     index += taken;
@@ -109,9 +107,7 @@ std::unique_ptr<DirHandle> fatFindFirst(MountedVolume& volume, EntryChecks& chec
 
   const std::uint32_t taken = fatParseEntry(*handle, 0, out, mode);
   if (taken == 0) return nullptr;
-  out.folderId.set(folderId);
   out.parent.set(folderId);
-  out.slotOffset.set(0);
   index += taken;
   handle->position = 0;
   handle->step = taken;
