@@ -1,6 +1,7 @@
 #include "carving/start_cluster/start_cluster_validation.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "carving/checkers/checker_run.h"
 #include "carving/checkers/content_checker.h"
@@ -54,6 +55,21 @@ bool nextClusterEndsFile(const MountedVolume& volume, std::uint32_t first, std::
   const std::uint8_t* sector = bytesOf(buffer);
   if (sector[0] == 1 && sector[11] == 0x0F) return true;
   return startsKnownFile(RawUnitHead(sector, rawUnitHeadBytes));
+}
+
+// Tries the first cluster with its high word as found, then each next high
+// word (wrapping round), until `accepts` takes a free candidate, the volume
+// ends or every high word was tried.
+template <typename Accepts>
+std::optional<std::uint32_t> searchHighWords(const MountedVolume& volume, std::uint32_t found, Accepts accepts) {
+  std::uint32_t candidate = found;
+  for (std::uint32_t step = 0; step < highWords && candidate <= volume.lastCluster; ++step) {
+    if (isFreeCandidate(volume, candidate) && accepts(candidate)) return candidate;
+    const std::uint32_t high = (highWord(candidate) + 1) & 0xFFFF;
+    if (high == highWord(found)) break;
+    candidate = withHighWord(candidate, high);
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -130,25 +146,20 @@ void StartClusterValidation::reconstructFat32FileStart(MountedVolume& volume, Sc
     return;
   }
   const std::uint32_t found = entry.firstCluster.get();
-  std::uint32_t candidate = found;
-  for (std::uint32_t step = 0; step < highWords && candidate <= volume.lastCluster; ++step) {
-    if (isFreeCandidate(volume, candidate) && readClusters(volume, candidate, workBuffer, 1) == readOk) {
-      entry.firstCluster.set(candidate);
-      entry.endVerified = 0;
-      if (runContentChecker(volume, candidate, entry, workBuffer, *checker)) {
-        const std::uint32_t start = verifyContiguousEnd(volume, entry, checker, workBuffer);
-        if (allocMapGet(volume.allocationMap, start) == 0) allocMapMark(volume.allocationMap, start, clusterUsed);
-        cache_.append(entry);
-        return;
-      }
-    }
-    const std::uint32_t high = (highWord(candidate) + 1) & 0xFFFF;
-    candidate = withHighWord(candidate, high);
-    if (high == highWord(found)) break;
+  const auto start = searchHighWords(volume, found, [&](std::uint32_t candidate) {
+    if (readClusters(volume, candidate, workBuffer, 1) != readOk) return false;
+    entry.firstCluster.set(candidate);
+    entry.endVerified = 0;
+    return runContentChecker(volume, candidate, entry, workBuffer, *checker);
+  });
+  if (start) {
+    const std::uint32_t kept = verifyContiguousEnd(volume, entry, checker, workBuffer);
+    if (allocMapGet(volume.allocationMap, kept) == 0) allocMapMark(volume.allocationMap, kept, clusterUsed);
+  } else {
+    entry.firstCluster.set(found);
+    entry.endVerified = 0;
+    entry.kind = entryKindOverwritten;
   }
-  entry.firstCluster.set(found);
-  entry.endVerified = 0;
-  entry.kind = entryKindOverwritten;
   cache_.append(entry);
 }
 
@@ -156,28 +167,21 @@ void StartClusterValidation::reconstructFat32DirStart(MountedVolume& volume, Sca
                                                       std::span<std::byte> sectorBuffer) {
   if (takeCached(entry)) return;
   const std::uint32_t found = entry.firstCluster.get();
-  std::uint32_t candidate = found;
-  const bool bufferHoldsDotEntries = sectorBuffer.size() >= 2 * fatDotEntryBytes;
-  for (std::uint32_t step = 0; step < highWords && candidate <= volume.lastCluster; ++step) {
-    if (bufferHoldsDotEntries && isFreeCandidate(volume, candidate) &&
-        readClusterSector(volume, candidate, sectorBuffer) == 1) {
-      const std::uint8_t* sector = bytesOf(sectorBuffer);
-      // The folder's own "." entry names its first cluster's low word.
-      if (sector[0] == '.' && sector[32] == '.' && sector[33] == '.' &&
-          loadLittleEndian<std::uint16_t>(sector + 26) == lowWord(found)) {
-        entry.firstCluster.set(candidate);
-        if (entry.kind == entryKindNormal) entry.kind = entryKindRebuiltFolder;
-        allocMapMark(volume.allocationMap, candidate, clusterFileStart);
-        cache_.append(entry);
-        return;
-      }
-    }
-    const std::uint32_t high = (highWord(candidate) + 1) & 0xFFFF;
-    candidate = withHighWord(candidate, high);
-    if (high == highWord(found)) break;
+  if (sectorBuffer.size() < 2 * fatDotEntryBytes) return;
+  const auto start = searchHighWords(volume, found, [&](std::uint32_t candidate) {
+    if (readClusterSector(volume, candidate, sectorBuffer) != 1) return false;
+    // The folder's own "." entry names its first cluster's low word.
+    const std::uint8_t* sector = bytesOf(sectorBuffer);
+    return sector[0] == '.' && sector[32] == '.' && sector[33] == '.' &&
+           loadLittleEndian<std::uint16_t>(sector + 26) == lowWord(found);
+  });
+  if (start) {
+    entry.firstCluster.set(*start);
+    if (entry.kind == entryKindNormal) entry.kind = entryKindRebuiltFolder;
+    allocMapMark(volume.allocationMap, *start, clusterFileStart);
+  } else {
+    entry.kind = entryKindOverwritten;
   }
-  entry.firstCluster.set(found);
-  entry.kind = entryKindOverwritten;
   cache_.append(entry);
 }
 
