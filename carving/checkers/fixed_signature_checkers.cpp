@@ -117,8 +117,12 @@ constexpr CheckerRow rows[] = {
     {{"DDS"}, {[](In in) { return has(in, 0, "DDS "); }}},
     {{"DWG"}, {[](In in) { return has(in, 0, "AC10"); }}},
     {{"EMF"}, {[](In in) { return u32At(in, 0) == 1; }}},
+    // A DOS EPS binary header, or PostScript that names itself EPS: by the
+    // "EPSF" version on its first line (as Ghostscript writes it) or by a
+    // ".eps" title in its comments.
     {{"EPS"}, {[](In in) {
-       return has(in, 2, "\xD3\xC6\x20\x00\x00\x00"sv) || (has(in, 2, "PS-Adobe-") && containsNoCase(in, 16, 256, ".eps"));
+       return has(in, 2, "\xD3\xC6\x20\x00\x00\x00"sv) ||
+              (has(in, 2, "PS-Adobe-") && (containsIn(in, 11, 16, "EPSF") || containsNoCase(in, 16, 256, ".eps")));
      }}},
     {{"ESS"}, {[](In in) { return has(in, 2, "S4SAVEGAME"); }}},
     {{"SCR", "EXE", "DLL", "AX"}, {isPortableExecutable}},

@@ -31,6 +31,12 @@ bool isFreeCandidate(const MountedVolume& volume, std::uint32_t cluster) {
   return cluster <= volume.lastCluster && isFatClusterFree(volume, cluster) == 1;
 }
 
+// Whether a cluster's first sector holds anything but zeros.
+bool holdsData(const MountedVolume& volume, std::span<std::byte> buffer) {
+  const std::size_t unit = std::min<std::size_t>(volume.source->sourceBytesPerSector(), buffer.size());
+  return std::any_of(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(unit), [](std::byte b) { return b != std::byte{0}; });
+}
+
 // The sector holding the byte after the file's end, when the size is not a
 // whole number of sectors: only zeros may follow the file there.
 bool zerosFollowEnd(const MountedVolume& volume, std::uint32_t first, std::uint64_t size, std::span<std::byte> buffer) {
@@ -104,10 +110,13 @@ std::uint32_t StartClusterValidation::verifyContiguousEnd(MountedVolume& volume,
     bool startHolds = candidate == remembered;
     if (!startHolds && isFreeCandidate(volume, candidate)) {
       // A moved start is a new claim: its cluster must be free and begin
-      // like the type again, and only its own end may be verified.
+      // like the type again (without a checker: begin with data, as free
+      // space of zeros would pass any end test), and only its own end may
+      // be verified.
       entry.endVerified = 0;
-      startHolds = checker == nullptr || (readClusters(volume, candidate, workBuffer, 1) == readOk &&
-                                          runContentChecker(volume, candidate, entry, workBuffer, *checker));
+      startHolds = readClusters(volume, candidate, workBuffer, 1) == readOk &&
+                   (checker == nullptr ? holdsData(volume, workBuffer)
+                                       : runContentChecker(volume, candidate, entry, workBuffer, *checker));
     }
     if (startHolds) {
       if (size % unit != 0 && zerosFollowEnd(volume, candidate, size, workBuffer)) {
