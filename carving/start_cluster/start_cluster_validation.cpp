@@ -107,12 +107,12 @@ std::uint32_t StartClusterValidation::verifyContiguousEnd(MountedVolume& volume,
   bool confirmed = false;
   std::uint32_t candidate = remembered;
   for (std::uint32_t step = 0; unit != 0 && step < highWords && candidate <= volume.lastCluster; ++step) {
-    bool startHolds = candidate == remembered;
+    // The start a checker accepted holds; any other is a claim of its own:
+    // its cluster must be free and begin like the type again (without a
+    // checker: begin with data, as free space of zeros would pass any end
+    // test), and only its own end may be verified.
+    bool startHolds = candidate == remembered && checker != nullptr;
     if (!startHolds && isFreeCandidate(volume, candidate)) {
-      // A moved start is a new claim: its cluster must be free and begin
-      // like the type again (without a checker: begin with data, as free
-      // space of zeros would pass any end test), and only its own end may
-      // be verified.
       entry.endVerified = 0;
       startHolds = readClusters(volume, candidate, workBuffer, 1) == readOk &&
                    (checker == nullptr ? holdsData(volume, workBuffer)
