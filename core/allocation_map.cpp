@@ -48,7 +48,10 @@ void allocMapMark(AllocationMap& map, std::uint64_t cluster, std::uint8_t state)
   if (index >= map.byteSize_) return;
   std::atomic_ref<std::uint8_t> byte(map.data_[index]);
   const auto marked = static_cast<std::uint8_t>((state & 0x0F) << nibbleShift(cluster));
-  byte.store(byte.load(std::memory_order_relaxed) | marked, std::memory_order_relaxed);
+  // One read-modify-write: the neighbouring cluster's nibble shares the
+  // byte, and a mark from another thread must not be lost between a load
+  // and a store.
+  byte.fetch_or(marked, std::memory_order_relaxed);
 }
 
 }  // namespace orvicel
