@@ -166,6 +166,12 @@ ExfatSetResult exfatParseEntrySet(std::uint32_t slot, ScanEntry& out, ExfatListM
   } else if (exfatIsClusterFree(volume, firstCluster)) {
     out.allocated = 0;
     allocMapMark(volume.allocationMap, firstCluster, clusterFileStart);
+    // A deleted file's FAT chain is followed only while it is wholly
+    // consistent; otherwise its data is read as one piece, and its status
+    // is then judged along that piece.
+    if (deleted && !folderSet && !exfatNoFatChain(out) && !exfatStaleChainHolds(volume, firstCluster, out.size.get())) {
+      setExfatNoFatChain(out, true);
+    }
     if (deleted && !folderSet && checkDeletedFileStart(out, context, volume)) return parsed;
   } else {
     out.allocated = 1;

@@ -219,8 +219,9 @@ def check_target(driver, source_dir, image_dir, target):
             if kind == "file" and entry["size"] != int(row["size"]):
                 problems.append("size %d, truth %s: %s" % (entry["size"], row["size"], path))
             # A file written over after its delete must not pass for whole:
-            # its first cluster is overwritten (2), or nothing vouches for it (3).
-            if row["state"] == "deleted-overwritten" and entry.get("entry_kind") not in (2, 3):
+            # its start is overwritten (2) or unvouched for (3), or not all
+            # of its clusters are free (a status below 100).
+            if row["state"] == "deleted-overwritten" and entry.get("entry_kind") == 0 and entry.get("status") == 100:
                 problems.append("listed as intact, written over in truth: %s" % path)
             if kind == "file" and row["sha256"] != "-" and row["state"] in ("existing", "deleted"):
                 if not any(e.get("recovered") and sha256_of(e["output"]) == row["sha256"] for e in candidates):

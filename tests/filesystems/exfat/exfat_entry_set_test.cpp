@@ -230,14 +230,41 @@ TEST_F(ExfatEntrySetTest, ADeletedFilePartlyReusedHasTheShareStillFree) {
   EXPECT_EQ(entry.status, 50);
 }
 
-TEST_F(ExfatEntrySetTest, AChainThatLoopsCountsEachOfItsClustersOnce) {
-  // Two free clusters linked in a loop cannot hold a file of four.
-  volume.setFat(30, 31);
-  volume.setFat(31, 30);
-  folder.set({.name = u"loop.bin", .deleted = true, .firstCluster = 30, .size = 4 * 1024});
+struct StaleChainCase {
+  const char* label;
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> links;  // FAT entries left by the delete
+  std::vector<std::uint32_t> used;                            // clusters in use since
+  bool followed;
+  std::uint8_t status;
+};
+
+class StaleChain : public ExfatEntrySetTest, public ::testing::WithParamInterface<StaleChainCase> {};
+
+// A deleted file of three clusters from cluster 30: its FAT chain is
+// followed only when it is wholly consistent, otherwise it is read as one
+// piece from cluster 30 and its status judged along that piece.
+TEST_P(StaleChain, IsFollowedOnlyWhenWhollyConsistent) {
+  const StaleChainCase& c = GetParam();
+  for (const auto& [from, to] : c.links) volume.setFat(from, to);
+  for (const std::uint32_t cluster : c.used) volume.markUsed(cluster);
+  folder.set({.name = u"gone.bin", .deleted = true, .firstCluster = 30, .size = 3 * 1024 - 100});
   ASSERT_EQ(parse().outcome, ExfatSetOutcome::parsed);
-  EXPECT_EQ(entry.status, 50);
+  EXPECT_EQ(exfatNoFatChain(entry), !c.followed);
+  EXPECT_EQ(entry.status, c.status);
 }
+
+constexpr std::uint32_t endOfChain = 0xFFFFFFFF;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StaleChain,
+    ::testing::Values(
+        StaleChainCase{"whole_chain", {{30, 40}, {40, 50}, {50, endOfChain}}, {31, 32}, true, 100},
+        StaleChainCase{"through_a_used_cluster", {{30, 40}, {40, 50}, {50, endOfChain}}, {40}, false, 100},
+        StaleChainCase{"loop", {{30, 31}, {31, 30}}, {}, false, 100},
+        StaleChainCase{"too_short", {{30, 40}, {40, endOfChain}}, {}, false, 100},
+        StaleChainCase{"too_long", {{30, 40}, {40, 50}, {50, 60}, {60, endOfChain}}, {}, false, 100},
+        StaleChainCase{"cleared_entries", {}, {31}, false, 66}),
+    [](const auto& p) { return std::string(p.param.label); });
 
 TEST_F(ExfatEntrySetTest, ADeletedFolderWhoseClusterIsReusedIsOverwritten) {
   volume.markUsed(40);
