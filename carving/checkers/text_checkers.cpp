@@ -1,13 +1,14 @@
 // Checkers for text files: the plain-text test and keywords of the
 // language, looked for (ignoring case) in the text window, the part of the
 // first sector the file fills; XML by its declaration, CSV by its
-// separators.
+// separators; the languages the text detection knows by its word tests.
 #include <algorithm>
 #include <initializer_list>
 #include <string_view>
 
 #include "carving/checkers/checker_bytes.h"
 #include "carving/checkers/content_checker.h"
+#include "carving/text/text_kind_tests.h"
 #include "filesystems/search/text_tests.h"
 
 namespace orvicel {
@@ -45,6 +46,17 @@ bool hasCKeyword(In in) {
 bool startsXml(In in) {
   return has(in, 0, "\xFF\xFE<\0?\0x\0m\0l"sv) || has(in, 0, "<\0?\0x\0m\0l"sv) || has(in, 0, "<?xml");
 }
+
+// The first `length` bytes of the head, for the text tests that look at no
+// more than a sector, a cluster or a declaration's reach.
+TextBytes firstBytes(In in, std::uint64_t length) {
+  return in.head.first(static_cast<std::size_t>(std::min<std::uint64_t>(length, in.head.size())));
+}
+
+TextBytes sector(In in) { return firstBytes(in, in.bytesPerSector); }
+
+// How far past the declaration the markup tests look for the root element.
+constexpr std::uint64_t markupReach = 128;
 
 // A table of values: the first 512 bytes taken as 16 rows of 32, of each
 // row bytes 3 to 23 examined; between 16 and 127 separators in all.
@@ -90,6 +102,16 @@ constexpr CheckerRow rows[] = {
               (startsWithCommentOpen(in) || windowHasAny(in, {"unit ", "\ninterface", "\ntype ", "\nuses "}));
      }}},
     {{"XML", "XSD"}, {startsXml}},
+    {{"GML"}, {[](In in) { return startsXml(in) && isGmlText(firstBytes(in, markupReach)); }}},
+    {{"GPX"}, {[](In in) { return startsXml(in) && isGpxText(firstBytes(in, markupReach)); }}},
+    {{"COB"}, {[](In in) { return isCobolText(sector(in)); }}},
+    {{"CS"}, {[](In in) { return isCSharpText(sector(in)); }}},
+    {{"PHP"}, {[](In in) { return isPhpText(sector(in)); }}},
+    {{"PL"}, {[](In in) { return isPerlText(sector(in)); }}},
+    {{"PY"}, {[](In in) { return isPythonText(sector(in)); }}},
+    {{"SVG"}, {[](In in) { return isSvgText(sector(in)); }}},
+    {{"VCPROJ"}, {[](In in) { return isVcprojText(sector(in)); }}},
+    {{"SQL"}, {[](In in) { return isSqlText(firstBytes(in, in.bytesPerCluster)); }}},
     {{"CSV"}, {looksLikeCsv}},
 };
 
