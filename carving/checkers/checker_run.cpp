@@ -64,8 +64,12 @@ bool endVerified(const MountedVolume& volume, std::uint32_t cluster, std::uint64
 bool runContentChecker(MountedVolume& volume, std::uint32_t cluster, ScanEntry& entry, std::span<std::byte> buffer,
                        const ContentChecker& checker) {
   if (volume.source == nullptr) return false;
-  const std::span<const std::uint8_t> head =
-      checker.place == HeadPlace::isoDescriptor ? isoDescriptorSector(volume, cluster, buffer) : bytesOf(buffer);
+  // The caller read one cluster: what the buffer holds past it is left from
+  // earlier reads and no part of this file.
+  const std::size_t clusterBytes = std::min<std::size_t>(buffer.size(), volume.bytesPerCluster);
+  const std::span<const std::uint8_t> head = checker.place == HeadPlace::isoDescriptor
+                                                 ? isoDescriptorSector(volume, cluster, buffer)
+                                                 : bytesOf(buffer.first(clusterBytes));
   const CheckerInput input{.head = head,
                            .size = entry.size.get(),
                            .bytesPerSector = volume.source->sourceBytesPerSector(),

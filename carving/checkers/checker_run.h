@@ -15,8 +15,9 @@
 
 namespace orvicel {
 
-// `buffer` holds the cluster's first bytes: at least one cluster, two
-// sectors and 1,056 bytes. The checker may read over it. True when the
+// `buffer` holds the cluster (it is at least one cluster, two sectors and
+// 1,056 bytes long); the start test sees the cluster's bytes alone. The
+// checker may read over the buffer. True when the
 // start test holds; the end test only decides the end-verified byte and the
 // marks. A read that fails is no proof: the start of a CD image then is not
 // accepted, and an end is not verified.

@@ -104,6 +104,22 @@ TEST_F(JpegEnd, AnUnreadableEndIsNotVerifiedFromWhatTheBufferHeld) {
   EXPECT_EQ(entry_.endVerified, 0);
 }
 
+// On 512-byte clusters a 3MF package's thumbnail member lies past the
+// cluster read: bytes a former read left in the buffer must not stand in
+// for it.
+TEST_F(JpegEnd, TheStartTestSeesOnlyTheClusterRead) {
+  std::vector<std::byte> cluster(512, std::byte{0});
+  std::memcpy(cluster.data(), "PK\x03\x04", 4);
+  std::memcpy(cluster.data() + 40, "[Content_Types].xml", 19);
+  volume_.writeCluster(start, cluster);
+  std::vector<std::byte> buffer(2048, std::byte{0});
+  std::memcpy(buffer.data(), cluster.data(), cluster.size());
+  std::memcpy(buffer.data() + 600, "Metadata/thumbnail.png", 22);  // stale
+  entry_.size.set(5000);
+  EXPECT_FALSE(runContentChecker(volume_.volume(), start, entry_, buffer, *checkerForExtension(u"3mf")));
+  EXPECT_TRUE(runContentChecker(volume_.volume(), start, entry_, buffer, *checkerForExtension(u"docx")));
+}
+
 TEST(IsoChecker, LooksAtTheDescriptor32KiBIntoTheFileWhateverTheClusterSize) {
   for (const std::uint32_t sectorsPerCluster : {1u, 128u}) {  // 512 B and 64 KiB clusters
     TestVolume volume(sectorsPerCluster, 200);
