@@ -303,6 +303,14 @@ TEST_F(ListFolderTest, LostFilesOnAnEmptyListGivesOnlyItsDotRecord) {
   EXPECT_EQ(listing.arrayBytes, 68);
 }
 
+TEST_F(ListFolderTest, TheDotRecordBorrowsTheVolumeTextOfTheListsItLists) {
+  lists.volumeTextHandle = 77;
+  const Listing listing = listed(static_cast<std::uint32_t>(VirtualFolderId::lostFiles));
+  ASSERT_FALSE(listing.records.empty());
+  EXPECT_EQ(listing.records[0].record.name.get(), 77u);
+  EXPECT_EQ(listing.records[0].record.borrowedName, 1);
+}
+
 TEST_F(ListFolderTest, LostFilesListsCopiesWithBorrowedNamesThroughTheMask) {
   addLost(u"kept.txt", 10);
   addLost(u"other.jpg", 11);
