@@ -44,7 +44,7 @@ void StartClusterCache::indexNewRecords() {
   if (records_.data == nullptr) return;
   while (indexedBytes_ + startClusterRecordBytes <= records_.length) {
     const StartClusterRecord record = decode(records_.data + indexedBytes_);
-    index_.try_emplace(placeKey(record.folderId, record.slotOffset), indexedBytes_);
+    index_.try_emplace(placeKey(record.folderId, record.slotOffset), Indexed{indexedBytes_, false});
     indexedBytes_ += startClusterRecordBytes;
   }
 }
@@ -54,7 +54,9 @@ std::optional<StartClusterRecord> StartClusterCache::find(const ScanEntry& entry
   indexNewRecords();
   const auto found = index_.find(placeKey(entry.folderId.get(), entry.slotOffset.get()));
   if (found == index_.end()) return std::nullopt;
-  return decode(records_.data + found->second);
+  StartClusterRecord record = decode(records_.data + found->second.offset);
+  record.endVerified = found->second.endVerified;
+  return record;
 }
 
 bool StartClusterCache::append(const ScanEntry& entry) {
@@ -63,6 +65,7 @@ bool StartClusterCache::append(const ScanEntry& entry) {
   const auto bytes = encode(entry);
   if (dynListAppendBytes(records_, bytes.data(), bytes.size()) == nullptr) return false;
   indexNewRecords();
+  if (entry.endVerified != 0) index_[placeKey(entry.folderId.get(), entry.slotOffset.get())].endVerified = true;
   return true;
 }
 

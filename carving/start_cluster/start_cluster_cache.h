@@ -24,6 +24,9 @@ struct StartClusterRecord {
   std::uint32_t folderId = 0;
   std::uint32_t slotOffset = 0;
   std::uint8_t kind = 0;
+  // A checker confirmed the file's end when it was validated. Not stored in
+  // the record: known for validations of this session only.
+  bool endVerified = false;
 };
 
 class StartClusterCache {
@@ -43,8 +46,12 @@ class StartClusterCache {
 
   DynList& records_;
   std::mutex lock_;
-  // Place (folder id, slot offset) to the byte offset of its first record.
-  std::unordered_map<std::uint64_t, std::uint64_t> index_;
+  struct Indexed {
+    std::uint64_t offset = 0;  // of the place's first record in the list
+    bool endVerified = false;
+  };
+  // Place (folder id, slot offset) to its first record.
+  std::unordered_map<std::uint64_t, Indexed> index_;
   std::uint64_t indexedBytes_ = 0;
   std::uint64_t indexedGeneration_ = 0;
 };

@@ -95,6 +95,7 @@ bool StartClusterValidation::takeCached(ScanEntry& entry) {
   if (!cached) return false;
   entry.firstCluster.set(cached->firstCluster);
   entry.kind = cached->kind;
+  entry.endVerified = cached->endVerified ? 1 : 0;
   return true;
 }
 

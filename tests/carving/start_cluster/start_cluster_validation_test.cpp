@@ -125,6 +125,8 @@ TEST_F(StartClusterValidationTest, ASecondListingTakesTheCachedResultWithoutRead
   EXPECT_EQ(volume_.disk().reads.load(), readsBefore);
   EXPECT_EQ(again.firstCluster.get(), atHigh1);
   EXPECT_EQ(again.kind, entryKindNormal);
+  // The end its checker confirmed still counts: the status stays whole.
+  EXPECT_EQ(again.endVerified, 1);
   EXPECT_EQ(lists_.startClusterCache.length, startClusterRecordBytes);
 
   // Another place in the folder is validated on its own.
