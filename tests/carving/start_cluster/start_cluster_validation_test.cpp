@@ -6,6 +6,7 @@
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "carving/start_cluster/start_cluster_validation.h"
@@ -111,6 +112,33 @@ INSTANTIATE_TEST_SUITE_P(
                      atHigh2, entryKindNormal, true},
         HighWordCase{"no_start_anywhere", Candidate{}, Candidate{.cleanEnd = true}, atHigh0, entryKindOverwritten, false}),
     [](const auto& p) { return std::string(p.param.label); });
+
+// A file of whole sectors has no slack to test: its end stands where the
+// next cluster is in use or begins something known, or, for the page-layout
+// documents, as it is.
+TEST_F(StartClusterValidationTest, AWholeSectorFileEndsWhereTheNextClusterIsTakenOrAsItIsForInDesign) {
+  constexpr std::uint32_t size = 1024;  // two clusters
+  struct Case {
+    const char16_t* name;
+    std::string_view start;
+    std::uint32_t expected;
+  };
+  for (const Case& c : {Case{u"photo.jpg", "\xFF\xD8\xFF\xE0", atHigh2},
+                        Case{u"layout.indd", "\x06\x06\xED\xF5\xD8\x1D\x46\xE5\xBD\x31\xEF\xE7\xFE\x74\xB7\x1D", atHigh1}}) {
+    for (const std::uint32_t at : {atHigh1, atHigh2}) {
+      std::vector<std::byte> first(512, std::byte{0x41});
+      std::memcpy(first.data(), c.start.data(), c.start.size());
+      volume_.writeCluster(at, first);
+      volume_.writeCluster(at + 1, std::vector<std::byte>(512, std::byte{0x42}));
+      volume_.writeCluster(at + 2, std::vector<std::byte>(512, std::byte{0x43}));  // free, nothing known
+    }
+    volume_.markUsed(atHigh2 + 2);
+    ScanEntry entry = deletedEntry(atHigh0, size, c.expected == atHigh1 ? 128 : 160);
+    validation_.reconstructFat32FileStart(volume_.volume(), entry, work_, c.name);
+    EXPECT_EQ(entry.firstCluster.get(), c.expected);
+    EXPECT_EQ(entry.kind, entryKindNormal);
+  }
+}
 
 TEST_F(StartClusterValidationTest, ASecondListingTakesTheCachedResultWithoutReading) {
   place(atHigh1, jpegGoodEnd);
