@@ -48,7 +48,10 @@ void allocMapMark(AllocationMap& map, std::uint64_t cluster, std::uint8_t state)
   if (index >= map.byteSize_) return;
   std::atomic_ref<std::uint8_t> byte(map.data_[index]);
   const auto marked = static_cast<std::uint8_t>((state & 0x0F) << nibbleShift(cluster));
-  byte.store(byte.load(std::memory_order_relaxed) | marked, std::memory_order_relaxed);
+  // One read-modify-write: the neighbouring cluster's nibble shares the
+  // byte, and a mark from another thread must not be lost between a load
+  // and a store.
+  byte.fetch_or(marked, std::memory_order_relaxed);
 }
 
 void allocMapMarkRange(AllocationMap& map, std::uint64_t firstCluster, std::uint64_t count, std::uint8_t state) {
@@ -59,7 +62,7 @@ void allocMapMarkRange(AllocationMap& map, std::uint64_t firstCluster, std::uint
   const auto both = static_cast<std::uint8_t>((state & 0x0F) | (state & 0x0F) << 4);
   for (; end - cluster >= 2 && cluster / 2 < map.byteSize_; cluster += 2) {
     std::atomic_ref<std::uint8_t> byte(map.data_[cluster / 2]);
-    byte.store(byte.load(std::memory_order_relaxed) | both, std::memory_order_relaxed);
+    byte.fetch_or(both, std::memory_order_relaxed);
   }
   if (cluster < end) allocMapMark(map, cluster, state);
 }

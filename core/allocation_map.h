@@ -2,9 +2,9 @@
 // Cluster n lives in byte n / 2: the low nibble for even n, the high nibble
 // for odd n. States are OR-ed together; 0 means free and not claimed.
 //
-// One thread writes the map (the scan, or the thread that parses folders);
-// others may read it meanwhile. Nibbles are read and written with relaxed
-// atomic byte accesses, which cost what plain ones do but leave no data race.
+// Threads may mark and read the map at once (the scan, the threads that
+// parse folders and validate deleted entries): a mark is one atomic OR on
+// its byte, so marks of the two clusters that share a byte are never lost.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,6 @@
 #include "app/startup/program_wiring.h"
 
+#include "carving/start_cluster/start_cluster_validation.h"
 #include "filesystems/exfat/exfat_file_data.h"
 #include "filesystems/filedata/chain_access.h"
 #include "filesystems/filedata/other_file_data.h"
@@ -27,6 +28,10 @@ ProgramWiring::ProgramWiring()
     : previousOpeners_(setFileSystemOpeners(fileSystemReaders())), carved_(std::make_unique<CarvedEntriesNotSaved>()) {
   installExfatFileData();
   installNtfsFileData();
+}
+
+std::unique_ptr<EntryChecks> ProgramWiring::entryChecksFor(ResultLists& lists) const {
+  return std::make_unique<StartClusterValidation>(lists);
 }
 
 ProgramWiring::~ProgramWiring() {

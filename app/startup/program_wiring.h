@@ -12,6 +12,8 @@
 #include "disk/file_system_opener.h"
 #include "filesystems/filedata/saving_context.h"
 #include "filesystems/filedata/sink_chunk_writer.h"
+#include "filesystems/listing/entry_checks.h"
+#include "filesystems/store/result_lists.h"
 
 namespace orvicel {
 
@@ -28,6 +30,12 @@ class ProgramWiring {
 
   // What the savers of entry data work with (no content search running).
   SavingContext saving() const { return {.writer = writer_, .carved = *carved_}; }
+
+  // The checks an exploration's FAT and exFAT listings judge deleted
+  // entries by: the content checkers and the start-cluster validation,
+  // which caches its results in the exploration's lists. They live as long
+  // as the lists.
+  std::unique_ptr<EntryChecks> entryChecksFor(ResultLists& lists) const;
 
  private:
   std::span<FileSystemOpener* const> previousOpeners_;

@@ -21,6 +21,7 @@
 #include "tests/support/test_disk.h"
 #include "filesystems/exfat/exfat_entry_set.h"
 #include "filesystems/exfat/exfat_folder_read.h"
+#include "tests/support/no_content_checks.h"
 
 namespace orvicel {
 namespace {
@@ -104,6 +105,7 @@ void listFolderOf10000Entries(benchmark::State& state) {
   const double limit = bench::plainReadBytesPerSecond(image, 1 << 20);
   ExfatEntrySetContext context;
   context.volume = &test::testDisk().volume;
+  context.checks = &test::noContentChecks();
   context.workBuffer = platform::PageMemory::allocate(exfatWorkBufferBytes(test::testDisk().volume));
   std::int64_t parsed = 0;
   bench::runAgainstPlainRead(state, folderBytes, limit, [&] {
@@ -126,6 +128,7 @@ void parseFolderOf10000Entries(benchmark::State& state) {
   std::filesystem::path image;
   ExfatEntrySetContext context;
   context.volume = &test::testDisk().volume;
+  context.checks = &test::noContentChecks();
   ExfatFolderData data;
   if (!mountFolderImage(image) ||
       (context.workBuffer = platform::PageMemory::allocate(exfatWorkBufferBytes(test::testDisk().volume)),

@@ -17,6 +17,7 @@
 #include "filesystems/listing/listing_context.h"
 #include "filesystems/store/scan_entry_codes.h"
 #include "tests/support/test_paths.h"
+#include "tests/support/no_content_checks.h"
 
 namespace orvicel {
 namespace {
@@ -32,7 +33,7 @@ Listed listOnce(const ExfatFolderRef& folder) {
   Listed listed;
   std::int32_t arrayBytes = 0;
   auto handle =
-      exfatFindFirst(test::testDisk().volume, nullptr, folder, record, exfatModeFullChecks, index, listed.folderBytes, arrayBytes, noDisplayFilter, {});
+      exfatFindFirst(test::testDisk().volume, test::noContentChecks(), nullptr, folder, record, exfatModeFullChecks, index, listed.folderBytes, arrayBytes, noDisplayFilter, {});
   if (!handle) return listed;
   listed.records = 1;
   while (exfatFindNext(*handle, record, exfatModeFullChecks, index) == 1) ++listed.records;
@@ -46,7 +47,7 @@ std::unique_ptr<ExfatFolderRef> firstFolderOfRoot() {
   std::uint32_t index = 0;
   std::uint32_t size = 0;
   std::int32_t arrayBytes = 0;
-  auto handle = exfatFindFirst(test::testDisk().volume, nullptr, exfatFolderById(test::testDisk().volume.rootCluster), record, exfatModeFullChecks, index, size,
+  auto handle = exfatFindFirst(test::testDisk().volume, test::noContentChecks(), nullptr, exfatFolderById(test::testDisk().volume.rootCluster), record, exfatModeFullChecks, index, size,
                                arrayBytes, noDisplayFilter, {});
   std::unique_ptr<ExfatFolderRef> folder;
   while (handle && !folder) {

@@ -16,6 +16,7 @@
 #include "filesystems/listing/listing_context.h"
 #include "tests/filesystems/fat/fat_test_slots.h"
 #include "tests/support/test_paths.h"
+#include "tests/support/no_content_checks.h"
 
 namespace orvicel {
 namespace {
@@ -44,7 +45,7 @@ std::int64_t listFolderOnce(std::uint32_t folder) {
   std::uint32_t index = 0;
   std::uint32_t size = 0;
   std::int32_t arrayBytes = 0;
-  auto handle = fatFindFirst(test::testDisk().volume, nullptr, folder, record, fatModeFullChecks, index, size, arrayBytes, -1, {});
+  auto handle = fatFindFirst(test::testDisk().volume, test::noContentChecks(), nullptr, folder, record, fatModeFullChecks, index, size, arrayBytes, -1, {});
   if (!handle) return 0;
   std::int64_t listed = 1;
   while (fatFindNext(*handle, record, fatModeFullChecks, index) == 1) ++listed;
@@ -89,7 +90,7 @@ std::uint32_t firstSubfolderOfRoot() {
   std::uint32_t index = 0;
   std::uint32_t size = 0;
   std::int32_t arrayBytes = 0;
-  auto handle = fatFindFirst(test::testDisk().volume, nullptr, test::testDisk().volume.rootCluster, record, fatModeFullChecks, index, size, arrayBytes, -1, {});
+  auto handle = fatFindFirst(test::testDisk().volume, test::noContentChecks(), nullptr, test::testDisk().volume.rootCluster, record, fatModeFullChecks, index, size, arrayBytes, -1, {});
   std::uint32_t cluster = 0;
   while (handle && cluster == 0) {
     if ((record.attribute & 0x10) != 0 && record.deleted == 0) cluster = record.firstCluster.get();

@@ -1,8 +1,11 @@
 #include "filesystems/exfat/exfat_chain.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "core/activity_table.h"
+#include "core/allocation_map.h"
+#include "core/ceil_div.h"
 #include "core/chain_walk.h"
 #include "core/little_endian.h"
 
@@ -95,6 +98,25 @@ bool exfatIsClusterFree(const MountedVolume& volume, std::uint64_t cluster) {
   if (bit / 8 >= bitmapBytes) return true;
   const auto* bitmap = reinterpret_cast<const std::uint8_t*>(volume.allocationBitmap.data());
   return (bitmap[static_cast<std::size_t>(bit / 8)] >> (bit % 8) & 1) == 0;
+}
+
+bool exfatStaleChainHolds(const MountedVolume& volume, std::uint32_t first, std::uint64_t size) {
+  if (volume.bytesPerCluster == 0 || volume.fatBytes == 0 || !isVolumeCluster(volume, first)) return false;
+  const std::uint64_t needed = ceilDiv(size, volume.bytesPerCluster);
+  // A chain longer than the volume must visit a cluster twice.
+  if (needed == 0 || needed > volume.lastCluster - 1) return false;
+  std::unordered_set<std::uint32_t> visited;
+  std::uint32_t cluster = first;
+  for (std::uint64_t i = 0; i < needed; ++i) {
+    if (!isVolumeCluster(volume, cluster) || !exfatIsClusterFree(volume, cluster) || !visited.insert(cluster).second) {
+      return false;
+    }
+    if (i > 0 && allocMapGet(volume.allocationMap, cluster) != 0) return false;
+    const std::uint32_t next = exfatFatEntry(volume, cluster);
+    if (i + 1 == needed) return isExfatEndMark(next);
+    cluster = next;
+  }
+  return false;
 }
 
 }  // namespace orvicel

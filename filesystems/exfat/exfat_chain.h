@@ -50,6 +50,15 @@ std::uint64_t exfatChainLength(const MountedVolume& volume, std::uint32_t cluste
 std::uint64_t exfatWalkClusters(const MountedVolume& volume, std::uint32_t start, ExfatAllocation allocation,
                                 std::uint64_t limit);
 
+// Whether the FAT chain a deleted file left behind can still be followed.
+// exFAT drivers (Windows among them) clear the bitmap bits and the entry set
+// of a deleted file but leave its FAT chain; the chain is taken only when it
+// is wholly consistent: exactly as many clusters as `size` needs, the last
+// one ending the chain, each within the volume, free in the bitmap and,
+// after the first (the entry's own), claimed by nothing in the allocation
+// map, and none visited twice.
+bool exfatStaleChainHolds(const MountedVolume& volume, std::uint32_t first, std::uint64_t size);
+
 // How many clusters from `cluster` on follow each other in the FAT (each
 // entry naming its cluster + 1) without their bytes exceeding `byteLimit`.
 std::uint32_t exfatContiguousRun(const MountedVolume& volume, std::uint32_t cluster, std::uint64_t byteLimit);

@@ -80,12 +80,13 @@ bool isFolder(const ScanEntry& entry) { return isFolderAttribute(entry.attribute
 // True when the checker accepted a file of at most one cluster, whose
 // status is then settled (100).
 bool checkDeletedFileStart(ScanEntry& out, ExfatEntrySetContext& context, const MountedVolume& volume) {
-  const TypeChecker checker = entryChecks().selectTypeChecker(out, context.name());
+  EntryChecks& checks = *context.checks;
+  const TypeChecker checker = checks.selectTypeChecker(context.name());
   if (checker == nullptr) return false;
   const std::uint32_t cluster = out.firstCluster.get();
   const std::span<std::byte> buffer = context.workBuffer.bytes();
   if (buffer.size() < volume.bytesPerCluster || readClusters(volume, cluster, buffer, 1) != readOk) return false;
-  if (runTypeChecker(cluster, out, buffer, checker) == 0) {
+  if (!checks.runTypeChecker(*context.volume, cluster, out, buffer, checker)) {
     out.kind = entryKindOverwritten;
     return false;
   }
@@ -165,6 +166,12 @@ ExfatSetResult exfatParseEntrySet(std::uint32_t slot, ScanEntry& out, ExfatListM
   } else if (exfatIsClusterFree(volume, firstCluster)) {
     out.allocated = 0;
     allocMapMark(volume.allocationMap, firstCluster, clusterFileStart);
+    // A deleted file's FAT chain is followed only while it is wholly
+    // consistent; otherwise its data is read as one piece, and its status
+    // is then judged along that piece.
+    if (deleted && !folderSet && !exfatNoFatChain(out) && !exfatStaleChainHolds(volume, firstCluster, out.size.get())) {
+      setExfatNoFatChain(out, true);
+    }
     if (deleted && !folderSet && checkDeletedFileStart(out, context, volume)) return parsed;
   } else {
     out.allocated = 1;

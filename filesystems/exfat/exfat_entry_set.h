@@ -15,6 +15,8 @@
 
 namespace orvicel {
 
+class EntryChecks;
+
 inline constexpr std::size_t exfatLongNameUnits = 528;
 
 // Listing modes: full checks (listing, search, scans); path walking and
@@ -31,6 +33,7 @@ inline constexpr ExfatListMode exfatModeScan = ExfatListMode::scan;
 // cluster, and the long name of the set parsed last.
 struct ExfatEntrySetContext {
   MountedVolume* volume = nullptr;    // the volume the folder lies on
+  EntryChecks* checks = nullptr;      // what judges the deleted entries
   std::span<const std::byte> folder;  // the folder's data; its size is the folder size
   platform::PageMemory workBuffer;    // exfatWorkBufferBytes(volume) bytes
   std::array<char16_t, exfatLongNameUnits> longName{};  // zero-terminated

@@ -8,7 +8,6 @@
 #include "filesystems/exfat/exfat_filter.h"
 #include "filesystems/listing/display_filter.h"
 #include "filesystems/listing/list_folder_listing.h"
-#include "filesystems/listing/listing_context.h"
 #include "filesystems/store/scan_entry_codes.h"
 #include "filesystems/store/scan_entry_fields.h"
 #include "filesystems/store/virtual_folder.h"
@@ -24,8 +23,8 @@ bool isRebuildFolder(std::uint32_t folderId) {
 
 // Rebuild regroups what is left of FAT folders; on exFAT its folder, and
 // each folder below it, shows only the "." record that leads back.
-std::unique_ptr<ExfatDirHandle> openRebuildFolder(MountedVolume& volume, std::uint32_t folderId, ScanEntry& out, std::uint32_t& size,
-                                                  std::int32_t& arrayBytes) {
+std::unique_ptr<ExfatDirHandle> openRebuildFolder(MountedVolume& volume, const ResultLists* lists, std::uint32_t folderId,
+                                                  ScanEntry& out, std::uint32_t& size, std::int32_t& arrayBytes) {
   auto handle = std::make_unique<ExfatDirHandle>();
   handle->common.volume = &volume;
   handle->source = ExfatDirHandle::Source::rebuildDot;
@@ -33,7 +32,7 @@ std::unique_ptr<ExfatDirHandle> openRebuildFolder(MountedVolume& volume, std::ui
   handle->common.recordFromList = 1;
   handle->common.size = 1;
   handle->common.step = 1;
-  out = listFolderDotRecord(VirtualFolderId::rebuild, volume.rootCluster, volumeTextHandle());
+  out = listFolderDotRecord(VirtualFolderId::rebuild, volume.rootCluster, lists != nullptr ? lists->volumeTextHandle : 0);
   out.folderId.set(folderId);
   size = 1;
   arrayBytes = scanEntryArrayBytes(1);
@@ -107,17 +106,19 @@ ExfatFolderRef exfatFolderOf(const ScanEntry& record) {
   return folder;
 }
 
-std::unique_ptr<ExfatDirHandle> exfatFindFirst(MountedVolume& volume, ResultLists* lists, const ExfatFolderRef& folder, ScanEntry& out, ExfatListMode mode,
+std::unique_ptr<ExfatDirHandle> exfatFindFirst(MountedVolume& volume, EntryChecks& checks, ResultLists* lists, const ExfatFolderRef& folder, ScanEntry& out, ExfatListMode mode,
                                                std::uint32_t& index, std::uint32_t& size, std::int32_t& arrayBytes,
                                                std::int32_t filterFlags, std::u16string_view mask) {
   const ActivityScope activity{ActivityId::exfatFindFirst};
   out.status = entryStatusUnparsed;
   index = 0;
   const bool virtualFolder = !folder.onDisk;
-  if (virtualFolder && isRebuildFolder(folder.id)) return openRebuildFolder(volume, folder.id, out, size, arrayBytes);
+  if (virtualFolder && isRebuildFolder(folder.id)) return openRebuildFolder(volume, lists, folder.id, out, size, arrayBytes);
   auto handle = std::make_unique<ExfatDirHandle>();
   handle->common.volume = &volume;
   handle->parser.volume = &volume;
+  handle->parser.checks = &checks;
+  handle->common.checks = &checks;
   if (virtualFolder && isListFolder(folder.id)) {
     handle->source = ExfatDirHandle::Source::resultList;
     handle->common = std::move(*openListFolder(volume, lists, folder.id, out, size, arrayBytes, filterFlags, mask));

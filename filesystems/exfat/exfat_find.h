@@ -68,7 +68,7 @@ struct ExfatDirHandle {
   std::u16string_view currentLongName() const { return common.currentLongName(); }
 };
 
-// Opens a folder; the list folders list `lists`, the result lists of the
+// Opens a folder; `checks` judge its deleted entries; the list folders list `lists`, the result lists of the
 // exploration (null: none, they are empty). out := its first record: the ".." record of a folder
 // other than the root whose parent is known (unfiltered; in exfatModeScan
 // the first entry set instead), a list folder's "." record (unfiltered), or
@@ -77,7 +77,7 @@ struct ExfatDirHandle {
 // plus one; arrayBytes := the room an array of every record needs. Null
 // when the folder cannot be read or has no record to return (nothing to
 // close then).
-std::unique_ptr<ExfatDirHandle> exfatFindFirst(MountedVolume& volume, ResultLists* lists, const ExfatFolderRef& folder, ScanEntry& out, ExfatListMode mode,
+std::unique_ptr<ExfatDirHandle> exfatFindFirst(MountedVolume& volume, EntryChecks& checks, ResultLists* lists, const ExfatFolderRef& folder, ScanEntry& out, ExfatListMode mode,
                                                std::uint32_t& index, std::uint32_t& size, std::int32_t& arrayBytes,
                                                std::int32_t filterFlags, std::u16string_view mask);
 

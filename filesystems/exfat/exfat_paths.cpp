@@ -22,7 +22,7 @@ struct FolderLink {
 // level by level, until the folder asked about has been met.
 class ExfatFolderLinks final : public FolderLinks {
  public:
-  explicit ExfatFolderLinks(MountedVolume& volume) : volume_(volume) {
+  ExfatFolderLinks(MountedVolume& volume, EntryChecks& checks) : volume_(volume), checks_(checks) {
     pending_.push_back({exfatFolderById(volume.rootCluster), 0});
   }
 
@@ -42,6 +42,7 @@ class ExfatFolderLinks final : public FolderLinks {
 
  private:
   MountedVolume& volume_;
+  EntryChecks& checks_;
 
   struct Pending {
     ExfatFolderRef folder;
@@ -65,7 +66,7 @@ class ExfatFolderLinks final : public FolderLinks {
     std::uint32_t index = 0;
     std::uint32_t size = 0;
     std::int32_t arrayBytes = 0;
-    auto handle = exfatFindFirst(volume_, nullptr, at.folder, record, exfatModeFoldersOnly, index, size, arrayBytes, noDisplayFilter, {});
+    auto handle = exfatFindFirst(volume_, checks_, nullptr, at.folder, record, exfatModeFoldersOnly, index, size, arrayBytes, noDisplayFilter, {});
     if (!handle) return;
     handle->common.noFilter = 1;
     do {
@@ -85,9 +86,9 @@ class ExfatFolderLinks final : public FolderLinks {
 
 }  // namespace
 
-FolderPath exfatBuildFolderPath(MountedVolume& volume, const ScanEntry& folder, std::u16string_view name, std::u16string_view rootText) {
+FolderPath exfatBuildFolderPath(MountedVolume& volume, EntryChecks& checks, const ScanEntry& folder, std::u16string_view name, std::u16string_view rootText) {
   const ActivityScope activity{ActivityId::exfatBuildFolderPath};
-  ExfatFolderLinks links(volume);
+  ExfatFolderLinks links(volume, checks);
   return buildFolderPath(links, folder.firstCluster.get(), name, rootText);
 }
 

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "disk/mounted_volume.h"
+#include "filesystems/listing/entry_checks.h"
 #include "filesystems/listing/folder_path.h"
 #include "filesystems/store/scan_entry.h"
 
@@ -16,8 +17,8 @@ namespace orvicel {
 // overwritten ones passed over), which ends once the folder is met. A
 // folder the search does not reach, within maxFolderChain levels and
 // exfatMaxPathSearchFolders folders, gets the "Lost files" path of
-// buildFolderPath. `rootText` ends with '\'.
-FolderPath exfatBuildFolderPath(MountedVolume& volume, const ScanEntry& folder, std::u16string_view name, std::u16string_view rootText);
+// buildFolderPath. `checks` judge the deleted entries listed. `rootText` ends with '\'.
+FolderPath exfatBuildFolderPath(MountedVolume& volume, EntryChecks& checks, const ScanEntry& folder, std::u16string_view name, std::u16string_view rootText);
 
 // The most folders one path search opens.
 inline constexpr std::size_t exfatMaxPathSearchFolders = 65536;

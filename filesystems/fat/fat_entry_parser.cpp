@@ -114,15 +114,15 @@ void judgeDeletedStart(DirHandle& handle, ScanEntry& out) {
     if (isDirectoryCluster(volume, low, handle.workBuffer()) == 0) out.kind = entryKindOverwritten;
     return;
   }
-  EntryChecks& checks = entryChecks();
-  const TypeChecker checker = checks.selectTypeChecker(out, handle.currentLongName());
+  EntryChecks& checks = *handle.checks;
+  const TypeChecker checker = checks.selectTypeChecker(handle.currentLongName());
   if (checker == nullptr) {
     out.kind = entryKindLikelyOverwritten;
     return;
   }
   const std::uint32_t cluster = out.firstCluster.get();
   if (readClusters(volume, cluster, handle.workBuffer(), 1) != readOk ||
-      runTypeChecker(cluster, out, handle.workBuffer(), checker) == 0) {
+      !checks.runTypeChecker(volume, cluster, out, handle.workBuffer(), checker)) {
     out.kind = entryKindOverwritten;
   }
 }
@@ -133,6 +133,9 @@ std::uint32_t fatParseEntry(DirHandle& handle, std::uint32_t offset, ScanEntry& 
   MountedVolume& volume = *handle.volume;
   const ActivityScope activity{ActivityId::fatParseEntry};
   resetRecord(out);
+  // The record's place keys the start-cluster validation of a deleted entry.
+  out.folderId.set(handle.folderId);
+  out.slotOffset.set(offset);
   handle.clearLongName();
   if (!fitsSlot(handle, offset)) return 0;
   const FatSlot first = slotAt(handle, offset);
@@ -194,12 +197,12 @@ std::uint32_t fatParseDeletedEntry(DirHandle& handle, std::uint32_t offset, Scan
   const bool folderRecord = isFolderSlot(slot);
   if (volume.fsKind == FsKind::fat32) {
     if (folderRecord) {
-      entryChecks().reconstructFat32DirStart(out, handle.workBuffer());
+      handle.checks->reconstructFat32DirStart(volume, out, handle.workBuffer());
     } else if (mode == fatModePathWalk) {
       out.status = entryStatusNotComputable;
       return taken;
     } else {
-      entryChecks().reconstructFat32FileStart(out, handle.workBuffer(), handle.currentLongName());
+      handle.checks->reconstructFat32FileStart(volume, out, handle.workBuffer(), handle.currentLongName());
     }
   } else {
     judgeDeletedStart(handle, out);

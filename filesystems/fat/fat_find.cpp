@@ -74,9 +74,7 @@ int nextDiskRecord(DirHandle& handle, ScanEntry& out, FatListMode mode, std::uin
     const std::uint32_t taken = fatParseEntry(handle, offset, out, mode);
     if (taken == 0) return 0;
     applyDeletedFolderRule(handle, out);
-    out.folderId.set(handle.folderId);
     out.parent.set(handle.folderId);
-    out.slotOffset.set(offset);
     handle.position = offset;
     handle.step = taken;
     index += taken;
@@ -88,7 +86,7 @@ int nextDiskRecord(DirHandle& handle, ScanEntry& out, FatListMode mode, std::uin
 
 }  // namespace
 
-std::unique_ptr<DirHandle> fatFindFirst(MountedVolume& volume, ResultLists* lists, std::uint32_t folderId, ScanEntry& out, FatListMode mode, std::uint32_t& index,
+std::unique_ptr<DirHandle> fatFindFirst(MountedVolume& volume, EntryChecks& checks, ResultLists* lists, std::uint32_t folderId, ScanEntry& out, FatListMode mode, std::uint32_t& index,
                                         std::uint32_t& size, std::int32_t& arrayBytes, std::int32_t filterFlags,
                                         std::u16string_view mask) {
   const ActivityScope activity{ActivityId::fatFindFirst};
@@ -99,6 +97,7 @@ std::unique_ptr<DirHandle> fatFindFirst(MountedVolume& volume, ResultLists* list
 
   auto handle = std::make_unique<DirHandle>();
   handle->volume = &volume;
+  handle->checks = &checks;
   handle->folderId = folderId;
   handle->filterFlags = filterFlags;
   handle->mask.assign(mask);
@@ -108,9 +107,7 @@ std::unique_ptr<DirHandle> fatFindFirst(MountedVolume& volume, ResultLists* list
 
   const std::uint32_t taken = fatParseEntry(*handle, 0, out, mode);
   if (taken == 0) return nullptr;
-  out.folderId.set(folderId);
   out.parent.set(folderId);
-  out.slotOffset.set(0);
   index += taken;
   handle->position = 0;
   handle->step = taken;

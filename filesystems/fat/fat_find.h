@@ -22,14 +22,14 @@
 
 namespace orvicel {
 
-// Opens a folder; the list folders list `lists`, the result lists of the
+// Opens a folder; `checks` judge its deleted entries; the list folders list `lists`, the result lists of the
 // exploration (null: none, they are empty). out := its first record that passes the filter (a list
 // folder's "." record, unfiltered); index := the bytes (on-disk) or records
 // consumed; size := bytes of folder data, or the list's records plus one;
 // arrayBytes := the room an array of every record needs. Null when the
 // folder cannot be read, does not look like a folder, or has no record that
 // passes (nothing to close then).
-std::unique_ptr<DirHandle> fatFindFirst(MountedVolume& volume, ResultLists* lists, std::uint32_t folderId, ScanEntry& out, FatListMode mode, std::uint32_t& index,
+std::unique_ptr<DirHandle> fatFindFirst(MountedVolume& volume, EntryChecks& checks, ResultLists* lists, std::uint32_t folderId, ScanEntry& out, FatListMode mode, std::uint32_t& index,
                                         std::uint32_t& size, std::int32_t& arrayBytes, std::int32_t filterFlags,
                                         std::u16string_view mask);
 

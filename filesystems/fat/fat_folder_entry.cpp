@@ -14,7 +14,7 @@
 
 namespace orvicel {
 
-std::optional<NamedRecord> fatFindFolderEntry(MountedVolume& volume, std::uint32_t cluster, std::optional<std::u16string_view> name) {
+std::optional<NamedRecord> fatFindFolderEntry(MountedVolume& volume, EntryChecks& checks, std::uint32_t cluster, std::optional<std::u16string_view> name) {
   const ActivityScope activity{ActivityId::fatFindFolderEntry};
   std::vector<std::byte> sector(std::max<std::size_t>(volume.source->sourceBytesPerSector(), 2 * fatSlotBytes));
   if (readClusterSector(volume, cluster, sector) != 1) return std::nullopt;
@@ -25,7 +25,7 @@ std::optional<NamedRecord> fatFindFolderEntry(MountedVolume& volume, std::uint32
   const std::uint32_t parent = parentCluster == 0 ? root : parentCluster;
 
   std::optional<NamedRecord> found;
-  findFolderRecord(volume, parent, fatModeFullChecks, [&](const ScanEntry& record, std::u16string_view recordName) {
+  findFolderRecord(volume, checks, parent, fatModeFullChecks, [&](const ScanEntry& record, std::u16string_view recordName) {
     if (recordName == u".") return false;
     ScanEntry candidate = record;
     if (recordName == u"..") {

@@ -16,6 +16,6 @@ namespace orvicel {
 // given, whose name equals it ignoring case; the parent's own ".." takes
 // part as a kind-6 record of its cluster (the root's for 0), "." does not.
 // The name is returned with the record. Empty when nothing fits.
-std::optional<NamedRecord> fatFindFolderEntry(MountedVolume& volume, std::uint32_t cluster, std::optional<std::u16string_view> name = {});
+std::optional<NamedRecord> fatFindFolderEntry(MountedVolume& volume, EntryChecks& checks, std::uint32_t cluster, std::optional<std::u16string_view> name = {});
 
 }  // namespace orvicel

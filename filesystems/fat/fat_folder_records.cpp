@@ -7,14 +7,14 @@
 
 namespace orvicel {
 
-std::optional<NamedRecord> findFolderRecord(MountedVolume& volume, std::uint32_t folderId, FatListMode mode,
+std::optional<NamedRecord> findFolderRecord(MountedVolume& volume, EntryChecks& checks, std::uint32_t folderId, FatListMode mode,
                                             const std::function<bool(const ScanEntry&, std::u16string_view)>& wanted,
                                             bool* opened) {
   ScanEntry record;
   std::uint32_t index = 0;
   std::uint32_t size = 0;
   std::int32_t arrayBytes = 0;
-  auto handle = fatFindFirst(volume, nullptr, folderId, record, mode, index, size, arrayBytes, -1, {});
+  auto handle = fatFindFirst(volume, checks, nullptr, folderId, record, mode, index, size, arrayBytes, -1, {});
   if (opened != nullptr) *opened = handle != nullptr;
   if (!handle) return std::nullopt;
   handle->noFilter = 1;

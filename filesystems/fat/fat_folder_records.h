@@ -10,6 +10,7 @@
 
 #include "disk/mounted_volume.h"
 #include "filesystems/fat/fat_entry_parser.h"
+#include "filesystems/listing/entry_checks.h"
 #include "filesystems/store/scan_entry.h"
 
 namespace orvicel {
@@ -20,9 +21,9 @@ struct NamedRecord {
 };
 
 // The first record of the folder for which `wanted(record, name)` holds;
-// empty when the folder cannot be opened or none does. `opened` (when
+// `checks` judge its deleted entries; empty when the folder cannot be opened or none does. `opened` (when
 // given) tells which.
-std::optional<NamedRecord> findFolderRecord(MountedVolume& volume, std::uint32_t folderId, FatListMode mode,
+std::optional<NamedRecord> findFolderRecord(MountedVolume& volume, EntryChecks& checks, std::uint32_t folderId, FatListMode mode,
                                             const std::function<bool(const ScanEntry&, std::u16string_view)>& wanted,
                                             bool* opened = nullptr);
 

@@ -19,12 +19,12 @@ bool isFolderRecord(const ScanEntry& record) { return (record.attribute & attrib
 // parent lists the folder by its first cluster.
 class FatFolderLinks final : public FolderLinks {
  public:
-  explicit FatFolderLinks(MountedVolume& volume) : volume_(volume) {}
+  FatFolderLinks(MountedVolume& volume, EntryChecks& checks) : volume_(volume), checks_(checks) {}
 
   std::uint32_t root() override { return fatRootFolderId(volume_); }
 
   std::optional<std::uint32_t> parentOf(std::uint32_t folder) override {
-    const auto dotDot = findFolderRecord(volume_, folder, fatModePathWalk, [](const ScanEntry& record, std::u16string_view name) {
+    const auto dotDot = findFolderRecord(volume_, checks_, folder, fatModePathWalk, [](const ScanEntry& record, std::u16string_view name) {
       return isFolderRecord(record) && name == u"..";
     });
     if (!dotDot) return std::nullopt;
@@ -33,7 +33,7 @@ class FatFolderLinks final : public FolderLinks {
   }
 
   std::optional<std::u16string> nameIn(std::uint32_t parent, std::uint32_t folder) override {
-    const auto record = findFolderRecord(volume_, parent, fatModePathWalk, [&](const ScanEntry& r, std::u16string_view n) {
+    const auto record = findFolderRecord(volume_, checks_, parent, fatModePathWalk, [&](const ScanEntry& r, std::u16string_view n) {
       return isFolderRecord(r) && r.firstCluster.get() == folder && n != u"." && n != u"..";
     });
     if (!record) return std::nullopt;
@@ -42,19 +42,20 @@ class FatFolderLinks final : public FolderLinks {
 
  private:
   MountedVolume& volume_;
+  EntryChecks& checks_;
 };
 
 std::u16string_view firstComponent(std::u16string_view path) { return path.substr(0, path.find(u'\\')); }
 
 }  // namespace
 
-FatFolderPath fatBuildFolderPath(MountedVolume& volume, const ScanEntry& folder, std::u16string_view name, std::u16string_view rootText) {
+FatFolderPath fatBuildFolderPath(MountedVolume& volume, EntryChecks& checks, const ScanEntry& folder, std::u16string_view name, std::u16string_view rootText) {
   const ActivityScope activity{ActivityId::fatBuildFolderPath};
-  FatFolderLinks links(volume);
+  FatFolderLinks links(volume, checks);
   return buildFolderPath(links, folder.firstCluster.get(), name, rootText);
 }
 
-FatResolvedPath fatResolvePath(MountedVolume& volume, std::u16string_view rootText, std::u16string_view path) {
+FatResolvedPath fatResolvePath(MountedVolume& volume, EntryChecks& checks, std::u16string_view rootText, std::u16string_view path) {
   const ActivityScope activity{ActivityId::fatResolvePath};
   FatResolvedPath resolved;
   const std::u16string_view head = firstComponent(path);
@@ -75,8 +76,8 @@ FatResolvedPath fatResolvePath(MountedVolume& volume, std::u16string_view rootTe
     rest = rest.substr(std::min(rest.size(), component.size() + 1));
     if (component.empty()) continue;
     bool opened = false;
-    const auto record = findFolderRecord(volume, 
-        folder, fatModeFullChecks,
+    const auto record = findFolderRecord(
+        volume, checks, folder, fatModeFullChecks,
         [&](const ScanEntry& r, std::u16string_view n) {
           return isFolderRecord(r) && sameNameIgnoringCase(n, component);
         },

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "disk/mounted_volume.h"
+#include "filesystems/listing/entry_checks.h"
 #include "filesystems/listing/folder_path.h"
 #include "filesystems/store/scan_entry.h"
 
@@ -20,8 +21,8 @@ using FatFolderPath = FolderPath;
 // The path of a folder record named `name` (its first cluster is the
 // folder): up its ".." records to the root, naming each folder by its
 // record in its parent (buildFolderPath, with its "Lost files" fallback).
-// `rootText` ends with '\'.
-FatFolderPath fatBuildFolderPath(MountedVolume& volume, const ScanEntry& folder, std::u16string_view name, std::u16string_view rootText);
+// `checks` judge the deleted entries met on the way. `rootText` ends with '\'.
+FatFolderPath fatBuildFolderPath(MountedVolume& volume, EntryChecks& checks, const ScanEntry& folder, std::u16string_view name, std::u16string_view rootText);
 
 inline constexpr std::int64_t fatPathRootMismatch = -1;  // another volume, more path follows
 inline constexpr std::int64_t fatPathUnusable = -10;     // not this volume, or a folder on the way unreadable
@@ -36,6 +37,6 @@ struct FatResolvedPath {
 // volume whose root text is `rootText`, comparing names ignoring case. A
 // component that is not found, or is an overwritten folder, cuts the path
 // there: the folder reached so far is returned.
-FatResolvedPath fatResolvePath(MountedVolume& volume, std::u16string_view rootText, std::u16string_view path);
+FatResolvedPath fatResolvePath(MountedVolume& volume, EntryChecks& checks, std::u16string_view rootText, std::u16string_view path);
 
 }  // namespace orvicel

@@ -22,6 +22,7 @@
 
 namespace orvicel {
 
+class EntryChecks;
 struct MountedVolume;
 
 // Units of the long-name buffer: 255 units of name, room for a terminator
@@ -31,6 +32,8 @@ inline constexpr std::size_t dirHandleLongNameUnits = 528;
 struct DirHandle {
   // The volume the folder lies on (lists: the volume explored).
   MountedVolume* volume = nullptr;
+  // What judges the deleted entries of on-disk folders.
+  EntryChecks* checks = nullptr;
   // A cluster, 1 for the fixed FAT12/16 root, or a VirtualFolderId.
   std::uint32_t folderId = 0;
   // On-disk folders: byte offset of the current entry's first slot; lists:

@@ -5,7 +5,6 @@
 #include <mutex>
 
 #include "disk/mounted_volume.h"
-#include "filesystems/listing/listing_context.h"
 #include "filesystems/store/rebuild_list.h"
 #include "filesystems/store/scan_entry_codes.h"
 #include "filesystems/store/scan_entry_list.h"
@@ -38,7 +37,7 @@ std::unique_lock<ListLock> lockStep(ResultLists& lists, std::uint32_t folderId) 
 
 std::uint32_t recordCount(ResultLists* lists, std::uint32_t folderId) {
   if (lists == nullptr) return 0;
-  if (folderId == static_cast<std::uint32_t>(VirtualFolderId::rebuild)) buildRebuildList(*lists, rebuildProgress());
+  if (folderId == static_cast<std::uint32_t>(VirtualFolderId::rebuild)) buildRebuildList(*lists, lists->rebuildProgress);
   const auto guard = lockStep(*lists, folderId);
   constexpr std::uint64_t most = std::numeric_limits<std::uint32_t>::max() - 1;
   return static_cast<std::uint32_t>(std::min(scanEntryCount(listOf(*lists, folderId)), most));
@@ -59,7 +58,8 @@ std::unique_ptr<DirHandle> openListFolder(MountedVolume& volume, ResultLists* li
   handle->size = recordCount(handle->lists, folderId) + 1;
   handle->position = 0;
   handle->step = 1;
-  out = listFolderDotRecord(static_cast<VirtualFolderId>(folderId), volume.rootCluster, volumeTextHandle());
+  out = listFolderDotRecord(static_cast<VirtualFolderId>(folderId), volume.rootCluster,
+                            lists != nullptr ? lists->volumeTextHandle : 0);
   out.folderId.set(folderId);
   out.slotOffset.set(0);
   out.borrowedName = 1;

@@ -25,6 +25,8 @@ inline constexpr std::uint64_t rebuildListStep = 256 * kibibytes;
 inline constexpr std::uint64_t rawListStep = 16 * mebibytes;
 inline constexpr std::uint64_t mftExtensionRecordListStep = 2 * mebibytes;
 
+class RebuildProgress;
+
 struct ResultLists {
   ListLock resultsWalkLock{LockRank::resultsWalk};
   ListLock rawListLock{LockRank::rawList};
@@ -42,6 +44,14 @@ struct ResultLists {
 
   // EntryList records when the RebuildList was last built; 0: never built.
   std::uint64_t rebuiltFromCount = 0;
+
+  // Handle of the volume's display text in these names, borrowed by the
+  // "." record of the list folders; 0: none. Set by the explorer while no
+  // listing runs.
+  std::uint32_t volumeTextHandle = 0;
+  // Where opening Rebuild reports the build of the RebuildList; null:
+  // nowhere. Set by the explorer while no listing runs.
+  RebuildProgress* rebuildProgress = nullptr;
 };
 
 // These three replace or free whole lists: the caller holds resultsWalkLock

@@ -1,3 +1,4 @@
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -31,6 +32,25 @@ TEST(AllocationMap, StatesAccumulateWithoutTouchingTheNeighbour) {
   allocMapMark(map, 2, 0xF4);  // only four bits belong to the cluster
   EXPECT_EQ(allocMapGet(map, 2), clusterUsed | clusterEndConfirmed | clusterCarvedText);
   EXPECT_EQ(allocMapGet(map, 3), 0);
+}
+
+// Two threads mark the two clusters of each byte, many times over: a mark
+// made as a separate load and store would now and then lose the other's.
+TEST(AllocationMap, MarksOfClustersSharingAByteFromTwoThreadsAreAllKept) {
+  constexpr std::uint64_t bytes = 4096;
+  for (int round = 0; round < 20; ++round) {
+    AllocationMap map;
+    ASSERT_EQ(map.allocate(bytes), 1);
+    std::thread even([&] {
+      for (std::uint64_t c = 0; c < 2 * bytes; c += 2) allocMapMark(map, c, clusterUsed);
+    });
+    std::thread odd([&] {
+      for (std::uint64_t c = 1; c < 2 * bytes; c += 2) allocMapMark(map, c, clusterEndConfirmed);
+    });
+    even.join();
+    odd.join();
+    for (std::uint64_t i = 0; i < bytes; ++i) ASSERT_EQ(map.bytes()[i], 0x21) << "round " << round << " byte " << i;
+  }
 }
 
 TEST(AllocationMap, ARangeMarksExactlyItsClustersAndKeepsOtherStates) {

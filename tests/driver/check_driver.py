@@ -9,8 +9,9 @@ what The Sleuth Kit (fls) and mtools (mdir) list on the same bytes:
 - every existing file and folder of the truth is listed with its size, and
   every existing file is recovered byte-exact (SHA-256);
 - every deleted entry of the truth is listed as deleted, and a deleted file
-  whose data is intact is recovered byte-exact; a deleted name that lost
-  its first letter (8.3 names only keep the rest) may show '_' there;
+  whose data is intact is recovered byte-exact; one whose data was written
+  over is listed as overwritten; a deleted name that lost its first letter
+  (8.3 names only keep the rest) may show '_' there;
 - nothing is listed that the truth does not know;
 - what the virtual folders (Lost files, Rebuild) hold was also reached from
   the root: an intact volume has no orphans;
@@ -217,6 +218,11 @@ def check_target(driver, source_dir, image_dir, target):
             entry = candidates[0]
             if kind == "file" and entry["size"] != int(row["size"]):
                 problems.append("size %d, truth %s: %s" % (entry["size"], row["size"], path))
+            # A file written over after its delete must not pass for whole:
+            # its start is overwritten (2) or unvouched for (3), or not all
+            # of its clusters are free (a status below 100).
+            if row["state"] == "deleted-overwritten" and entry.get("entry_kind") == 0 and entry.get("status") == 100:
+                problems.append("listed as intact, written over in truth: %s" % path)
             if kind == "file" and row["sha256"] != "-" and row["state"] in ("existing", "deleted"):
                 if not any(e.get("recovered") and sha256_of(e["output"]) == row["sha256"] for e in candidates):
                     problems.append("not recovered byte-exact: %s" % path)

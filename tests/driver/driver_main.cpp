@@ -120,10 +120,10 @@ std::optional<Arguments> parseArguments(int argc, char** argv) {
   return arguments;
 }
 
-std::unique_ptr<FolderReader> readerForMountedVolume(MountedVolume& volume, Exploration& exploration) {
+std::unique_ptr<FolderReader> readerForMountedVolume(MountedVolume& volume, Exploration& exploration, EntryChecks& checks) {
   const FsKind kind = volume.fsKind;
-  if (isFatChainKind(kind)) return std::make_unique<FatFolderReader>(volume, exploration.lists);
-  if (kind == FsKind::exfat) return std::make_unique<ExfatFolderReader>(volume, exploration.lists);
+  if (isFatChainKind(kind)) return std::make_unique<FatFolderReader>(volume, exploration.lists, checks);
+  if (kind == FsKind::exfat) return std::make_unique<ExfatFolderReader>(volume, exploration.lists, checks);
   if (kind == FsKind::ntfs) return std::make_unique<NtfsFolderReader>(exploration.ntfsFolders);
   return nullptr;
 }
@@ -194,7 +194,8 @@ int run(const Arguments& requested) {
   int result = 1;
   {
     Exploration exploration;
-    std::unique_ptr<FolderReader> reader = mounted ? readerForMountedVolume(volume, exploration) : nullptr;
+    const std::unique_ptr<EntryChecks> checks = wiring.entryChecksFor(exploration.lists);
+    std::unique_ptr<FolderReader> reader = mounted ? readerForMountedVolume(volume, exploration, *checks) : nullptr;
     // NTFS folders are listed from what the MFT pass read, as the explorer's are.
     if (reader && volume.fsKind == FsKind::ntfs && !NtfsFolderReader::readMft(volume, exploration)) {
       reader = nullptr;

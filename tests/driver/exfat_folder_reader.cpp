@@ -20,7 +20,7 @@ void ExfatFolderReader::listFolderRef(const ExfatFolderRef& ref, const Found& fo
   std::uint32_t size = 0;
   std::int32_t arrayBytes = 0;
   std::unique_ptr<ExfatDirHandle> handle =
-      exfatFindFirst(volume_, &lists_, ref, record, exfatModeFullChecks, index, size, arrayBytes, noDisplayFilter, {});
+      exfatFindFirst(volume_, checks_, &lists_, ref, record, exfatModeFullChecks, index, size, arrayBytes, noDisplayFilter, {});
   if (!handle) return;
   do {
     if (record.kind != entryKindDotRecord) {

@@ -4,6 +4,7 @@
 
 #include "disk/mounted_volume.h"
 #include "filesystems/exfat/exfat_find.h"
+#include "filesystems/listing/entry_checks.h"
 #include "filesystems/store/result_lists.h"
 #include "tests/driver/volume_walk.h"
 
@@ -11,8 +12,10 @@ namespace orvicel::test {
 
 class ExfatFolderReader final : public FolderReader {
  public:
-  // The list folders list `lists`, the exploration's result lists.
-  ExfatFolderReader(MountedVolume& volume, ResultLists& lists) : volume_(volume), lists_(lists) {}
+  // The list folders list `lists`, the exploration's result lists;
+  // `checks` judge the deleted entries.
+  ExfatFolderReader(MountedVolume& volume, ResultLists& lists, EntryChecks& checks)
+      : volume_(volume), lists_(lists), checks_(checks) {}
   void listFolder(const ScanEntry* folder, const Found& found) override;
   void listVirtualFolder(VirtualFolderId folder, const Found& found) override;
   std::uint64_t folderKey(const ScanEntry& folder) const override { return folder.firstCluster.get(); }
@@ -22,6 +25,7 @@ class ExfatFolderReader final : public FolderReader {
 
   MountedVolume& volume_;
   ResultLists& lists_;
+  EntryChecks& checks_;
 };
 
 }  // namespace orvicel::test

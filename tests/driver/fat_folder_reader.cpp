@@ -32,7 +32,7 @@ void FatFolderReader::listFolderId(std::uint32_t folderId, const Found& found) {
   std::uint32_t size = 0;
   std::int32_t arrayBytes = 0;
   std::unique_ptr<DirHandle> handle =
-      fatFindFirst(volume_, &lists_, folderId, record, fatModeFullChecks, index, size, arrayBytes, noDisplayFilter, {});
+      fatFindFirst(volume_, checks_, &lists_, folderId, record, fatModeFullChecks, index, size, arrayBytes, noDisplayFilter, {});
   if (!handle) return;
   do {
     const std::u16string_view name = handle->currentLongName();

@@ -46,7 +46,8 @@ struct Recovered {
 };
 
 struct OpenedImage {
-  explicit OpenedImage(const std::string& fixture) : name(fixture) {
+  OpenedImage(const std::string& fixture, const ProgramWiring& wiring)
+      : name(fixture), checks(wiring.entryChecksFor(exploration.lists)) {
     mounted = disk.source.allocSectorBuffers() == 1 &&
               mountVolume(disk.volume, -1, 0, MountLoad::tables, toUtf16(fixtureImage(fixture)), 0, noSector, false,
                           nullptr, FsKind::detect) == 1;
@@ -56,8 +57,8 @@ struct OpenedImage {
 
   std::unique_ptr<FolderReader> reader() {
     if (disk.volume.fsKind == FsKind::ntfs) return std::make_unique<NtfsFolderReader>(exploration.ntfsFolders);
-    if (disk.volume.fsKind == FsKind::exfat) return std::make_unique<ExfatFolderReader>(disk.volume, exploration.lists);
-    return std::make_unique<FatFolderReader>(disk.volume, exploration.lists);
+    if (disk.volume.fsKind == FsKind::exfat) return std::make_unique<ExfatFolderReader>(disk.volume, exploration.lists, *checks);
+    return std::make_unique<FatFolderReader>(disk.volume, exploration.lists, *checks);
   }
 
   // Into memory with no output, else into a file of the run's.
@@ -98,6 +99,7 @@ struct OpenedImage {
   std::string name;
   SourceWithVolume disk;
   Exploration exploration;
+  std::unique_ptr<EntryChecks> checks;
   bool mounted = false;
 };
 
@@ -126,7 +128,7 @@ void expectEveryLiveFile(const OpenedImage& image, const std::map<std::string, s
 
 TEST_F(TwoVolumesTest, ThreeImagesAreListedAndRecoveredSideBySideFromThreeThreads) {
   std::vector<std::unique_ptr<OpenedImage>> images;
-  for (const char* fixture : {"fat32", "exfat", "ntfs"}) images.push_back(std::make_unique<OpenedImage>(fixture));
+  for (const char* fixture : {"fat32", "exfat", "ntfs"}) images.push_back(std::make_unique<OpenedImage>(fixture, wiring));
   const std::vector<FsKind> kinds{FsKind::fat32, FsKind::exfat, FsKind::ntfs};
   for (std::size_t i = 0; i < images.size(); ++i) {
     ASSERT_TRUE(images[i]->mounted) << images[i]->name;

@@ -6,7 +6,6 @@
 
 #include "core/activity_table.h"
 #include "filesystems/listing/list_folder_listing.h"
-#include "filesystems/listing/listing_context.h"
 #include "filesystems/ntfs/folders/ntfs_display_filter.h"
 #include "filesystems/ntfs/folders/ntfs_folder_ids.h"
 #include "filesystems/store/scan_entry_codes.h"
@@ -58,7 +57,7 @@ VirtualFolderId virtualFolderOf(NtfsFolderKind kind) {
 void openSpecialFolder(NtfsDirHandle& handle, ScanEntry& out, std::uint32_t& count) {
   out = folderRecordOf(ntfsRootRecord);
   out.parentIsRoot = 1;
-  out.name.set(volumeTextHandle());
+  out.name.set(handle.list.lists->volumeTextHandle);
   setNtfsSourceOffset(out, ntfsRootFolderRef);
   std::uint64_t records = 0;
   {

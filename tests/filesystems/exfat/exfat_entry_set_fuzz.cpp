@@ -10,6 +10,7 @@
 #include "tests/support/test_disk.h"
 #include "filesystems/exfat/exfat_entry_set.h"
 #include "filesystems/store/scan_entry.h"
+#include "tests/support/no_content_checks.h"
 
 namespace {
 
@@ -42,6 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const ExfatListMode mode = size > 0 && (data[0] & 1) != 0 ? exfatModeFoldersOnly : exfatModeFullChecks;
   ExfatEntrySetContext context;
   context.volume = &orvicel::test::testDisk().volume;
+  context.checks = &orvicel::test::noContentChecks();
   context.folder = std::span<const std::byte>(reinterpret_cast<const std::byte*>(data), size);
   context.workBuffer = platform::PageMemory::allocate(exfatWorkBufferBytes(orvicel::test::testDisk().volume));
   std::uint32_t slot = 0;

@@ -12,6 +12,7 @@
 #include "filesystems/store/scan_entry_codes.h"
 #include "filesystems/store/scan_entry_fields.h"
 #include "tests/filesystems/exfat/exfat_test_volume.h"
+#include "tests/support/no_content_checks.h"
 
 namespace orvicel::test {
 namespace {
@@ -20,6 +21,7 @@ class ExfatEntrySetTest : public ::testing::Test {
  protected:
   ExfatSetResult parse(std::uint32_t slot = 0, ExfatListMode mode = exfatModeFullChecks) {
     context.volume = &volume.volume();
+    context.checks = checks;
     context.folder = folder.bytes();
     context.workBuffer = platform::PageMemory::allocate(exfatWorkBufferBytes(volume.volume()));
     return exfatParseEntrySet(slot, entry, mode, context);
@@ -28,6 +30,7 @@ class ExfatEntrySetTest : public ::testing::Test {
   TestVolume volume;
   FolderBytes folder;
   ExfatEntrySetContext context;
+  EntryChecks* checks = &noContentChecks();
   ScanEntry entry;
 };
 
@@ -227,14 +230,41 @@ TEST_F(ExfatEntrySetTest, ADeletedFilePartlyReusedHasTheShareStillFree) {
   EXPECT_EQ(entry.status, 50);
 }
 
-TEST_F(ExfatEntrySetTest, AChainThatLoopsCountsEachOfItsClustersOnce) {
-  // Two free clusters linked in a loop cannot hold a file of four.
-  volume.setFat(30, 31);
-  volume.setFat(31, 30);
-  folder.set({.name = u"loop.bin", .deleted = true, .firstCluster = 30, .size = 4 * 1024});
+struct StaleChainCase {
+  const char* label;
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> links;  // FAT entries left by the delete
+  std::vector<std::uint32_t> used;                            // clusters in use since
+  bool followed;
+  std::uint8_t status;
+};
+
+class StaleChain : public ExfatEntrySetTest, public ::testing::WithParamInterface<StaleChainCase> {};
+
+// A deleted file of three clusters from cluster 30: its FAT chain is
+// followed only when it is wholly consistent, otherwise it is read as one
+// piece from cluster 30 and its status judged along that piece.
+TEST_P(StaleChain, IsFollowedOnlyWhenWhollyConsistent) {
+  const StaleChainCase& c = GetParam();
+  for (const auto& [from, to] : c.links) volume.setFat(from, to);
+  for (const std::uint32_t cluster : c.used) volume.markUsed(cluster);
+  folder.set({.name = u"gone.bin", .deleted = true, .firstCluster = 30, .size = 3 * 1024 - 100});
   ASSERT_EQ(parse().outcome, ExfatSetOutcome::parsed);
-  EXPECT_EQ(entry.status, 50);
+  EXPECT_EQ(exfatNoFatChain(entry), !c.followed);
+  EXPECT_EQ(entry.status, c.status);
 }
+
+constexpr std::uint32_t endOfChain = 0xFFFFFFFF;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StaleChain,
+    ::testing::Values(
+        StaleChainCase{"whole_chain", {{30, 40}, {40, 50}, {50, endOfChain}}, {31, 32}, true, 100},
+        StaleChainCase{"through_a_used_cluster", {{30, 40}, {40, 50}, {50, endOfChain}}, {40}, false, 100},
+        StaleChainCase{"loop", {{30, 31}, {31, 30}}, {}, false, 100},
+        StaleChainCase{"too_short", {{30, 40}, {40, endOfChain}}, {}, false, 100},
+        StaleChainCase{"too_long", {{30, 40}, {40, 50}, {50, 60}, {60, endOfChain}}, {}, false, 100},
+        StaleChainCase{"cleared_entries", {}, {31}, false, 66}),
+    [](const auto& p) { return std::string(p.param.label); });
 
 TEST_F(ExfatEntrySetTest, ADeletedFolderWhoseClusterIsReusedIsOverwritten) {
   volume.markUsed(40);
@@ -245,26 +275,29 @@ TEST_F(ExfatEntrySetTest, ADeletedFolderWhoseClusterIsReusedIsOverwritten) {
   EXPECT_EQ(entry.status, 0);
 }
 
-// Content checkers: one that accepts everything, installed for the test.
-int acceptAll(std::uint32_t, ScanEntry&, std::span<std::byte> buffer) {
-  return static_cast<std::uint8_t>(buffer[0]) == 0xFF ? 1 : 0;
-}
-
+// Content checks under test control: ".jpg" names have a checker, which
+// accepts a cluster that begins with FF.
 class JpegChecks final : public EntryChecks {
  public:
-  TypeChecker selectTypeChecker(const ScanEntry&, std::u16string_view name) override {
-    return name.ends_with(u".jpg") ? acceptAll : nullptr;
+  TypeChecker selectTypeChecker(std::u16string_view name) const override {
+    return name.ends_with(u".jpg") ? reinterpret_cast<TypeChecker>(&jpegTag_) : nullptr;
   }
+  bool runTypeChecker(MountedVolume&, std::uint32_t, ScanEntry&, std::span<std::byte> buffer, TypeChecker) override {
+    return static_cast<std::uint8_t>(buffer[0]) == 0xFF;
+  }
+  void reconstructFat32FileStart(MountedVolume&, ScanEntry&, std::span<std::byte>, std::u16string_view) override {}
+  void reconstructFat32DirStart(MountedVolume&, ScanEntry&, std::span<std::byte>) override {}
+
+ private:
+  static constexpr char jpegTag_ = 0;
 };
 
 class CheckerTest : public ExfatEntrySetTest {
  protected:
-  void SetUp() override { previous_ = setEntryChecks(&checks_); }
-  void TearDown() override { setEntryChecks(previous_); }
+  void SetUp() override { checks = &checks_; }
 
  private:
   JpegChecks checks_;
-  EntryChecks* previous_ = nullptr;
 };
 
 TEST_F(CheckerTest, ADeletedSingleClusterJpegThatPassesItsCheckerIsFullyRecoverable) {

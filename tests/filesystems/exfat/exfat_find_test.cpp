@@ -19,6 +19,7 @@
 #include "filesystems/store/scan_entry_codes.h"
 #include "filesystems/store/virtual_folder.h"
 #include "tests/filesystems/exfat/exfat_test_volume.h"
+#include "tests/support/no_content_checks.h"
 
 namespace orvicel::test {
 namespace {
@@ -46,7 +47,7 @@ Listing listFolder(const ExfatFolderRef& folder, ExfatListMode mode = exfatModeF
   ScanEntry record;
   std::uint32_t size = 0;
   std::int32_t arrayBytes = 0;
-  auto handle = exfatFindFirst(testDisk().volume, lists, folder, record, mode, listing.index, size, arrayBytes, flags, mask);
+  auto handle = exfatFindFirst(testDisk().volume, noContentChecks(), lists, folder, record, mode, listing.index, size, arrayBytes, flags, mask);
   listing.opened = handle != nullptr;
   if (!handle) return listing;
   do {
@@ -171,11 +172,11 @@ TEST_F(ExfatFindTest, AFolderFromARecordIsOnDiskWhateverItsClusterNumber) {
   std::uint32_t index = 0;
   std::uint32_t size = 0;
   std::int32_t arrayBytes = 0;
-  const auto byId = exfatFindFirst(testDisk().volume, nullptr, exfatFolderById(cluster), out, exfatModeFullChecks, index, size, arrayBytes, noDisplayFilter, {});
+  const auto byId = exfatFindFirst(testDisk().volume, noContentChecks(), nullptr, exfatFolderById(cluster), out, exfatModeFullChecks, index, size, arrayBytes, noDisplayFilter, {});
   ASSERT_NE(byId, nullptr);
   EXPECT_EQ(out.kind, entryKindDotRecord) << "an id alone names the Rebuild folder";
   out = ScanEntry{};
-  const auto onDisk = exfatFindFirst(testDisk().volume, nullptr, exfatFolderOf(record), out, exfatModeFullChecks, index, size, arrayBytes, noDisplayFilter, {});
+  const auto onDisk = exfatFindFirst(testDisk().volume, noContentChecks(), nullptr, exfatFolderOf(record), out, exfatModeFullChecks, index, size, arrayBytes, noDisplayFilter, {});
   EXPECT_EQ(onDisk, nullptr) << "its clusters lie beyond the test disk: nothing to read";
   EXPECT_NE(out.kind, entryKindDotRecord);
 }
@@ -208,8 +209,8 @@ TEST_F(ExfatFindTest, TwoHandlesKeepTheirOwnMasks) {
   std::uint32_t index = 0;
   std::uint32_t size = 0;
   std::int32_t arrayBytes = 0;
-  auto text = exfatFindFirst(testDisk().volume, nullptr, rootFolder(), a, exfatModeFullChecks, index, size, arrayBytes, flags, u"*.txt");
-  auto binary = exfatFindFirst(testDisk().volume, nullptr, rootFolder(), b, exfatModeFullChecks, index, size, arrayBytes, flags, u"*.BIN");
+  auto text = exfatFindFirst(testDisk().volume, noContentChecks(), nullptr, rootFolder(), a, exfatModeFullChecks, index, size, arrayBytes, flags, u"*.txt");
+  auto binary = exfatFindFirst(testDisk().volume, noContentChecks(), nullptr, rootFolder(), b, exfatModeFullChecks, index, size, arrayBytes, flags, u"*.BIN");
   ASSERT_NE(text, nullptr);
   ASSERT_NE(binary, nullptr);
   EXPECT_EQ(text->currentLongName(), u"Sub");  // folders are not narrowed by masks
@@ -252,7 +253,7 @@ TEST_F(ExfatFindTest, AContiguousFolderIsReadWholeEitherWay) {
 TEST_F(ExfatFindTest, AFolderPathRunsFromTheRootThroughItsParents) {
   const ScanEntry sub = named(listFolder(rootFolder()), u"Sub").record;
   const ScanEntry deep = named(listFolder(exfatFolderOf(sub)), u"Deep").record;
-  const FolderPath path = exfatBuildFolderPath(testDisk().volume, deep, u"Deep", u"X:\\");
+  const FolderPath path = exfatBuildFolderPath(testDisk().volume, noContentChecks(), deep, u"Deep", u"X:\\");
   EXPECT_EQ(path.path, u"X:\\Sub\\Deep\\");
   EXPECT_EQ(path.chain, (std::vector<std::uint32_t>{rootCluster, subCluster, deepCluster}));
 }
@@ -261,7 +262,7 @@ TEST_F(ExfatFindTest, TheRootsPathIsTheRootText) {
   ScanEntry root;
   root.firstCluster.set(rootCluster);
   root.attribute = attributeFolder;
-  const FolderPath path = exfatBuildFolderPath(testDisk().volume, root, u"", u"X:\\");
+  const FolderPath path = exfatBuildFolderPath(testDisk().volume, noContentChecks(), root, u"", u"X:\\");
   EXPECT_EQ(path.path, u"X:\\");
   EXPECT_EQ(path.chain, std::vector<std::uint32_t>{rootCluster});
 }
@@ -274,7 +275,7 @@ TEST_F(ExfatFindTest, AFolderTheTreeDoesNotReachIsALostFolder) {
   ScanEntry record;
   record.firstCluster.set(stray);
   record.attribute = attributeFolder;
-  const FolderPath path = exfatBuildFolderPath(testDisk().volume, record, u"Stray", u"X:\\");
+  const FolderPath path = exfatBuildFolderPath(testDisk().volume, noContentChecks(), record, u"Stray", u"X:\\");
   EXPECT_EQ(path.path, u"X:\\Lost files\\Stray\\");
   EXPECT_EQ(path.chain, (std::vector<std::uint32_t>{static_cast<std::uint32_t>(VirtualFolderId::lostFiles), stray}));
 }

@@ -23,6 +23,7 @@
 #include "tests/support/sha256.h"
 #include "tests/support/test_paths.h"
 #include "tests/support/truth_rows.h"
+#include "tests/support/no_content_checks.h"
 
 namespace orvicel::test {
 namespace {
@@ -40,6 +41,7 @@ void walk(const ExfatFolderLocation& location, const std::string& path, int dept
   ASSERT_LT(depth, maxDepth) << path;
   ExfatEntrySetContext context;
   context.volume = &testDisk().volume;
+  context.checks = &noContentChecks();
   context.workBuffer = platform::PageMemory::allocate(exfatWorkBufferBytes(testDisk().volume));
   ExfatFolderData data;
   ASSERT_EQ(exfatLoadDirectory(testDisk().volume, location, context.workBuffer.bytes(), data), readOk) << path;

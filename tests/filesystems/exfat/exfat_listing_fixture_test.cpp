@@ -27,6 +27,7 @@
 #include "tests/filesystems/filedata/filedata_test_support.h"
 #include "tests/support/sha256.h"
 #include "tests/support/test_paths.h"
+#include "tests/support/no_content_checks.h"
 
 namespace orvicel::test {
 namespace {
@@ -47,7 +48,7 @@ void walk(const ExfatFolderRef& folder, const std::string& path, int depth, std:
   std::uint32_t index = 0;
   std::uint32_t size = 0;
   std::int32_t arrayBytes = 0;
-  auto handle = exfatFindFirst(testDisk().volume, nullptr, folder, record, exfatModeFullChecks, index, size, arrayBytes, noDisplayFilter, {});
+  auto handle = exfatFindFirst(testDisk().volume, noContentChecks(), nullptr, folder, record, exfatModeFullChecks, index, size, arrayBytes, noDisplayFilter, {});
   ASSERT_NE(handle, nullptr) << path;
   if (!path.empty()) {
     ASSERT_EQ(record.kind, entryKindDotRecord) << path;
@@ -114,7 +115,7 @@ TEST_P(ExfatListingFixture, EveryFolderPathIsBuiltBackFromItsRecord) {
     if (!item.folder) continue;
     std::u16string expected = u"X:" + platform::utf8ToUtf16(path) + u"/";
     std::replace(expected.begin(), expected.end(), u'/', u'\\');
-    const FolderPath built = exfatBuildFolderPath(testDisk().volume, item.record, item.name, u"X:\\");
+    const FolderPath built = exfatBuildFolderPath(testDisk().volume, noContentChecks(), item.record, item.name, u"X:\\");
     EXPECT_EQ(built.path, expected) << path;
     ASSERT_FALSE(built.chain.empty());
     EXPECT_EQ(built.chain.front(), testDisk().volume.rootCluster) << path;

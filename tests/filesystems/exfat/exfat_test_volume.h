@@ -56,6 +56,7 @@ class TestVolume {
   void setFat(std::uint32_t cluster, std::uint32_t value);
   void markUsed(std::uint32_t cluster);  // in the bitmap and the map, as the mount would
   void writeCluster(std::uint32_t cluster, std::span<const std::byte> data);
+  FakeDisk& disk() { return *disk_; }
 
  private:
   std::shared_ptr<FakeDisk> disk_;

@@ -1,5 +1,5 @@
-// The content checkers' seam as the FAT reader uses it for deleted files:
-// without checkers a deleted file is "likely overwritten"; a checker that
+// The content checks as the FAT reader uses them for deleted files: a file
+// whose extension has no checker is "likely overwritten"; a checker that
 // accepts its first cluster leaves it whole with a computed status, one
 // that rejects it marks it overwritten. Path walks leave deleted FAT32
 // files unjudged.
@@ -20,22 +20,31 @@
 namespace orvicel::test {
 namespace {
 
-int accept(std::uint32_t, ScanEntry&, std::span<std::byte>) { return 1; }
-int reject(std::uint32_t, ScanEntry&, std::span<std::byte>) { return 0; }
+enum class Verdict : std::uint8_t { noChecker, accept, reject };
 
+// Gives every name a checker that answers `verdict` (or none).
 class FixedChecker final : public EntryChecks {
  public:
-  explicit FixedChecker(TypeChecker checker) : checker_(checker) {}
-  TypeChecker selectTypeChecker(const ScanEntry&, std::u16string_view) override { return checker_; }
+  explicit FixedChecker(Verdict verdict) : verdict_(verdict) {}
+  TypeChecker selectTypeChecker(std::u16string_view) const override {
+    return verdict_ == Verdict::noChecker ? nullptr : reinterpret_cast<TypeChecker>(&verdict_);
+  }
+  bool runTypeChecker(MountedVolume&, std::uint32_t, ScanEntry&, std::span<std::byte>, TypeChecker) override {
+    return verdict_ == Verdict::accept;
+  }
+  void reconstructFat32FileStart(MountedVolume&, ScanEntry& entry, std::span<std::byte>, std::u16string_view) override {
+    entry.kind = entryKindLikelyOverwritten;
+  }
+  void reconstructFat32DirStart(MountedVolume&, ScanEntry&, std::span<std::byte>) override {}
 
  private:
-  TypeChecker checker_;
+  Verdict verdict_;
 };
 
 struct CheckCase {
   const char* label;
   const char* fixture;
-  TypeChecker checker;  // null: no checks installed
+  Verdict verdict;
   std::uint8_t kind;
   std::uint8_t status;
 };
@@ -47,7 +56,6 @@ class FatEntryChecksTest : public ::testing::TestWithParam<CheckCase> {
     setExplorerListing(true);
   }
   void TearDown() override {
-    setEntryChecks(nullptr);
     setExplorerListing(false);
     resetDiskState();
   }
@@ -55,10 +63,9 @@ class FatEntryChecksTest : public ::testing::TestWithParam<CheckCase> {
 
 TEST_P(FatEntryChecksTest, DeletedFileIsJudgedByItsChecker) {
   const CheckCase c = GetParam();
-  FixedChecker checks(c.checker);
-  if (c.checker != nullptr) setEntryChecks(&checks);
+  FixedChecker checks(c.verdict);
   ASSERT_EQ(mountFixture(c.fixture), 1);
-  const auto listed = walkMountedVolume();
+  const auto listed = walkMountedVolume(checks);
   const auto file = std::find_if(listed.begin(), listed.end(),
                                  [](const WalkedEntry& e) { return e.path == "/deleted in root.bin"; });
   ASSERT_NE(file, listed.end());
@@ -69,19 +76,21 @@ TEST_P(FatEntryChecksTest, DeletedFileIsJudgedByItsChecker) {
 
 INSTANTIATE_TEST_SUITE_P(
     Checkers, FatEntryChecksTest,
-    ::testing::Values(CheckCase{"fat16_without_checkers", "fat16", nullptr, entryKindLikelyOverwritten, 110},
-                      CheckCase{"fat16_accepted", "fat16", accept, entryKindNormal, 100},
-                      CheckCase{"fat16_rejected", "fat16", reject, entryKindOverwritten, 110},
-                      CheckCase{"fat12_accepted", "fat12", accept, entryKindNormal, 100},
-                      // FAT32 start clusters go to the start-cluster rebuild,
-                      // which without checkers keeps the cluster found.
-                      CheckCase{"fat32_without_checkers", "fat32", nullptr, entryKindLikelyOverwritten, 110}),
+    ::testing::Values(CheckCase{"fat16_without_checker", "fat16", Verdict::noChecker, entryKindLikelyOverwritten, 110},
+                      CheckCase{"fat16_accepted", "fat16", Verdict::accept, entryKindNormal, 100},
+                      CheckCase{"fat16_rejected", "fat16", Verdict::reject, entryKindOverwritten, 110},
+                      CheckCase{"fat12_accepted", "fat12", Verdict::accept, entryKindNormal, 100},
+                      // FAT32 start clusters go to the start-cluster rebuild.
+                      CheckCase{"fat32_rebuild_unconfirmed", "fat32", Verdict::noChecker, entryKindLikelyOverwritten, 110}),
     [](const auto& p) { return std::string(p.param.label); });
 
 // Counts the start-cluster rebuilds and takes every start it is asked about.
 class CountingRebuild final : public EntryChecks {
  public:
-  void reconstructFat32FileStart(ScanEntry& entry, std::span<std::byte>, std::u16string_view) override {
+  TypeChecker selectTypeChecker(std::u16string_view) const override { return nullptr; }
+  bool runTypeChecker(MountedVolume&, std::uint32_t, ScanEntry&, std::span<std::byte>, TypeChecker) override { return false; }
+  void reconstructFat32DirStart(MountedVolume&, ScanEntry&, std::span<std::byte>) override {}
+  void reconstructFat32FileStart(MountedVolume&, ScanEntry& entry, std::span<std::byte>, std::u16string_view) override {
     ++fileRebuilds;
     entry.kind = entryKindNormal;
   }
@@ -89,12 +98,12 @@ class CountingRebuild final : public EntryChecks {
 };
 
 // The record of "deleted in root.bin" in the FAT32 fixture's root, listed in `mode`.
-ScanEntry deletedRootFileListedIn(FatListMode mode) {
+ScanEntry deletedRootFileListedIn(EntryChecks& checks, FatListMode mode) {
   ScanEntry record;
   std::uint32_t index = 0;
   std::uint32_t size = 0;
   std::int32_t arrayBytes = 0;
-  auto handle = fatFindFirst(testDisk().volume, nullptr, testDisk().volume.rootCluster, record, mode, index, size, arrayBytes, noDisplayFilter, {});
+  auto handle = fatFindFirst(testDisk().volume, checks, nullptr, testDisk().volume.rootCluster, record, mode, index, size, arrayBytes, noDisplayFilter, {});
   EXPECT_NE(handle, nullptr);
   if (!handle) return {};
   ScanEntry found;
@@ -109,15 +118,14 @@ class FatPathWalkTest : public FatEntryChecksTest {};
 
 TEST_F(FatPathWalkTest, LeavesDeletedFat32FilesUnjudged) {
   CountingRebuild checks;
-  setEntryChecks(&checks);
   ASSERT_EQ(mountFixture("fat32"), 1);
 
-  const ScanEntry walked = deletedRootFileListedIn(fatModePathWalk);
+  const ScanEntry walked = deletedRootFileListedIn(checks, fatModePathWalk);
   EXPECT_EQ(checks.fileRebuilds, 0);
   EXPECT_EQ(walked.deleted, 1);
   EXPECT_EQ(walked.status, entryStatusNotComputable);
 
-  const ScanEntry listed = deletedRootFileListedIn(fatModeFullChecks);
+  const ScanEntry listed = deletedRootFileListedIn(checks, fatModeFullChecks);
   EXPECT_GT(checks.fileRebuilds, 0);
   EXPECT_EQ(listed.deleted, 1);
   EXPECT_NE(listed.status, entryStatusNotComputable);

@@ -11,6 +11,7 @@
 #include "tests/disk/fake_device.h"
 #include "tests/filesystems/fat/fat_test_slots.h"
 #include "tests/support/param_names.h"
+#include "tests/support/no_content_checks.h"
 
 namespace orvicel::test {
 namespace {
@@ -26,6 +27,7 @@ class FatEntryParserTest : public ::testing::Test {
     handle.size = static_cast<std::uint32_t>(folder.bytes().size());
     handle.allocateWork(512, 512, 4);
     handle.volume = &testDisk().volume;
+    handle.checks = &noContentChecks();
     return fatParseEntry(handle, offset, record, fatModeFullChecks);
   }
   std::u16string name() const { return std::u16string(handle.currentLongName()); }

@@ -20,6 +20,7 @@
 #include "filesystems/store/virtual_folder.h"
 #include "tests/disk/fake_device.h"
 #include "tests/filesystems/fat/fat_test_slots.h"
+#include "tests/support/no_content_checks.h"
 
 namespace orvicel::test {
 namespace {
@@ -42,7 +43,7 @@ Listing listFolder(std::uint32_t folderId, std::int32_t flags = noDisplayFilter,
                    ResultLists* lists = nullptr) {
   Listing listing;
   ScanEntry record;
-  auto handle = fatFindFirst(testDisk().volume, lists, folderId, record, fatModeFullChecks, listing.index, listing.size, listing.arrayBytes, flags, mask);
+  auto handle = fatFindFirst(testDisk().volume, noContentChecks(), lists, folderId, record, fatModeFullChecks, listing.index, listing.size, listing.arrayBytes, flags, mask);
   if (!handle) return listing;
   listing.opened = true;
   do {
@@ -302,6 +303,14 @@ TEST_F(ListFolderTest, LostFilesOnAnEmptyListGivesOnlyItsDotRecord) {
   EXPECT_EQ(listing.arrayBytes, 68);
 }
 
+TEST_F(ListFolderTest, TheDotRecordBorrowsTheVolumeTextOfTheListsItLists) {
+  lists.volumeTextHandle = 77;
+  const Listing listing = listed(static_cast<std::uint32_t>(VirtualFolderId::lostFiles));
+  ASSERT_FALSE(listing.records.empty());
+  EXPECT_EQ(listing.records[0].record.name.get(), 77u);
+  EXPECT_EQ(listing.records[0].record.borrowedName, 1);
+}
+
 TEST_F(ListFolderTest, LostFilesListsCopiesWithBorrowedNamesThroughTheMask) {
   addLost(u"kept.txt", 10);
   addLost(u"other.jpg", 11);
@@ -325,7 +334,7 @@ TEST_F(ListFolderTest, ListGrowingDuringTheListingIsReadWhereItNowLies) {
   std::uint32_t index = 0;
   std::uint32_t size = 0;
   std::int32_t arrayBytes = 0;
-  auto handle = fatFindFirst(testDisk().volume, &lists, static_cast<std::uint32_t>(VirtualFolderId::lostFiles), record, fatModeFullChecks, index, size, arrayBytes,
+  auto handle = fatFindFirst(testDisk().volume, noContentChecks(), &lists, static_cast<std::uint32_t>(VirtualFolderId::lostFiles), record, fatModeFullChecks, index, size, arrayBytes,
                              noDisplayFilter, {});
   ASSERT_NE(handle, nullptr);
   const std::uint8_t* before = lists.entryList.data;

@@ -7,6 +7,7 @@
 #include "filesystems/fat/fat_paths.h"
 #include "filesystems/store/scan_entry_codes.h"
 #include "tests/disk/fake_device.h"
+#include "tests/support/no_content_checks.h"
 
 namespace orvicel::test {
 namespace {
@@ -22,7 +23,7 @@ void walk(std::uint32_t folderId, int depth, std::set<std::uint32_t>& seen) {
   std::int32_t arrayBytes = 0;
   MountedVolume& volume = testDisk().volume;
   const FatListMode mode = depth % 2 != 0 ? fatModePathWalk : fatModeFullChecks;
-  auto handle = fatFindFirst(volume, nullptr, folderId, record, mode, index, size, arrayBytes, -1, {});
+  auto handle = fatFindFirst(volume, noContentChecks(), nullptr, folderId, record, mode, index, size, arrayBytes, -1, {});
   if (!handle) return;
   std::vector<ScanEntry> folders;
   int steps = 0;
@@ -32,7 +33,7 @@ void walk(std::uint32_t folderId, int depth, std::set<std::uint32_t>& seen) {
   } while (fatFindNext(*handle, record, fatModeFullChecks, index) == 1);
   fatCloseDir(std::move(handle));
   for (const ScanEntry& folder : folders) {
-    fatBuildFolderPath(volume, folder, u"F", u"F:\\");
+    fatBuildFolderPath(volume, noContentChecks(), folder, u"F", u"F:\\");
     walk(folder.firstCluster.get(), depth + 1, seen);
   }
 }

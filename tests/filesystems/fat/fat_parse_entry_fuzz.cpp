@@ -12,6 +12,7 @@
 #include "filesystems/fat/fat_plausible_entry.h"
 #include "filesystems/fat/fat_volume_label.h"
 #include "filesystems/listing/dir_handle.h"
+#include "tests/support/no_content_checks.h"
 
 namespace {
 
@@ -29,6 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static orvicel::SourceWithVolume unopened;
   orvicel::DirHandle handle;
   handle.volume = &unopened.volume;
+  handle.checks = &orvicel::test::noContentChecks();
   handle.folder.assign(bytes.begin(), bytes.end());
   handle.size = static_cast<std::uint32_t>(bytes.size());
   handle.allocateWork(512, 512, 4);

@@ -15,6 +15,7 @@
 #include "tests/disk/fake_device.h"
 #include "tests/filesystems/fat/fat_test_slots.h"
 #include "tests/filesystems/fat/fat_volume_walk.h"
+#include "tests/support/no_content_checks.h"
 
 namespace orvicel::test {
 namespace {
@@ -24,7 +25,7 @@ class FatPathsTest : public ::testing::Test {
   void SetUp() override {
     resetDiskState();
     ASSERT_EQ(mountFixture("fat16"), 1);
-    listed = walkMountedVolume();
+    listed = walkMountedVolume(noContentChecks());
   }
   void TearDown() override { resetDiskState(); }
 
@@ -44,39 +45,39 @@ class FatPathsTest : public ::testing::Test {
 TEST_F(FatPathsTest, BuildsThePathAndChainOfAListedFolder) {
   const std::string quarter = "/Documents/Reports/2019/Quarter 3 \xE2\x80\x94 final";
   const FatFolderPath built =
-      fatBuildFolderPath(testDisk().volume, recordOf(quarter), platform::utf8ToUtf16("Quarter 3 \xE2\x80\x94 final"), u"F:\\");
+      fatBuildFolderPath(testDisk().volume, noContentChecks(), recordOf(quarter), platform::utf8ToUtf16("Quarter 3 \xE2\x80\x94 final"), u"F:\\");
   EXPECT_EQ(platform::utf16ToUtf8(built.path), "F:\\Documents\\Reports\\2019\\Quarter 3 \xE2\x80\x94 final\\");
   EXPECT_EQ(built.chain, (std::vector<std::uint32_t>{1, clusterOf("/Documents"), clusterOf("/Documents/Reports"),
                                                      clusterOf("/Documents/Reports/2019"), clusterOf(quarter)}));
 }
 
 TEST_F(FatPathsTest, ResolvesATypedPathIgnoringCase) {
-  const FatResolvedPath resolved = fatResolvePath(testDisk().volume, u"F:\\", u"f:\\DOCUMENTS\\reports\\2019");
+  const FatResolvedPath resolved = fatResolvePath(testDisk().volume, noContentChecks(), u"F:\\", u"f:\\DOCUMENTS\\reports\\2019");
   EXPECT_EQ(resolved.folder, clusterOf("/Documents/Reports/2019"));
   EXPECT_EQ(resolved.path, u"F:\\Documents\\Reports\\2019\\");
   EXPECT_EQ(resolved.chain.size(), 4u);
 }
 
 TEST_F(FatPathsTest, CutsThePathAtTheFirstMissingFolder) {
-  const FatResolvedPath resolved = fatResolvePath(testDisk().volume, u"F:\\", u"F:\\Documents\\Nowhere\\Reports");
+  const FatResolvedPath resolved = fatResolvePath(testDisk().volume, noContentChecks(), u"F:\\", u"F:\\Documents\\Nowhere\\Reports");
   EXPECT_EQ(resolved.folder, clusterOf("/Documents"));
   EXPECT_EQ(resolved.path, u"F:\\Documents\\");
 }
 
 TEST_F(FatPathsTest, OtherVolumesAreRefused) {
-  EXPECT_EQ(fatResolvePath(testDisk().volume, u"F:\\", u"G:\\Documents").folder, fatPathRootMismatch);
-  EXPECT_EQ(fatResolvePath(testDisk().volume, u"F:\\", u"G:").folder, fatPathUnusable);
-  EXPECT_EQ(fatResolvePath(testDisk().volume, u"F:\\", u"F:").folder, 1);
+  EXPECT_EQ(fatResolvePath(testDisk().volume, noContentChecks(), u"F:\\", u"G:\\Documents").folder, fatPathRootMismatch);
+  EXPECT_EQ(fatResolvePath(testDisk().volume, noContentChecks(), u"F:\\", u"G:").folder, fatPathUnusable);
+  EXPECT_EQ(fatResolvePath(testDisk().volume, noContentChecks(), u"F:\\", u"F:").folder, 1);
 }
 
 TEST_F(FatPathsTest, FindsAFoldersRecordInItsParent) {
   const std::uint32_t reports = clusterOf("/Documents/Reports");
-  const auto found = fatFindFolderEntry(testDisk().volume, reports);
+  const auto found = fatFindFolderEntry(testDisk().volume, noContentChecks(), reports);
   ASSERT_TRUE(found.has_value());
   EXPECT_EQ(found->name, u"Reports");
   EXPECT_EQ(found->record.firstCluster.get(), reports);
-  EXPECT_TRUE(fatFindFolderEntry(testDisk().volume, reports, u"REPORTS").has_value());
-  EXPECT_FALSE(fatFindFolderEntry(testDisk().volume, reports, u"Other").has_value());
+  EXPECT_TRUE(fatFindFolderEntry(testDisk().volume, noContentChecks(), reports, u"REPORTS").has_value());
+  EXPECT_FALSE(fatFindFolderEntry(testDisk().volume, noContentChecks(), reports, u"Other").has_value());
 }
 
 TEST(FatPathLoopTest, DotDotRecordsThatLoopGiveALostFilesPath) {
@@ -98,7 +99,7 @@ TEST(FatPathLoopTest, DotDotRecordsThatLoopGiveALostFilesPath) {
   ScanEntry folder;
   folder.firstCluster.set(100);
   folder.attribute = 0x10;
-  const FatFolderPath built = fatBuildFolderPath(testDisk().volume, folder, u"A", u"F:\\");
+  const FatFolderPath built = fatBuildFolderPath(testDisk().volume, noContentChecks(), folder, u"A", u"F:\\");
   EXPECT_EQ(built.path, u"F:\\Lost files\\A\\");
   EXPECT_EQ(built.chain, (std::vector<std::uint32_t>{static_cast<std::uint32_t>(VirtualFolderId::lostFiles), 100}));
   resetDiskState();

@@ -23,6 +23,7 @@
 #include "tests/filesystems/fat/fat_volume_walk.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/test_paths.h"
+#include "tests/support/no_content_checks.h"
 
 namespace orvicel::test {
 namespace {
@@ -93,7 +94,7 @@ TEST_F(FatStructureSearchTest, Fat32WithoutBootSectorFindsItsFatsAndRoot) {
 
 TEST_F(FatStructureSearchTest, RootCandidateIsFolderDataNotTextNorASubfolder) {
   ASSERT_EQ(mountFixture("fat32"), 1);
-  const auto listed = walkMountedVolume();
+  const auto listed = walkMountedVolume(noContentChecks());
   auto clusterOf = [&](std::string_view path) {
     const auto found = std::find_if(listed.begin(), listed.end(), [&](const WalkedEntry& e) { return e.path == path; });
     return found == listed.end() ? 0u : found->record.firstCluster.get();

@@ -14,6 +14,7 @@
 #include "filesystems/store/scan_entry_codes.h"
 #include "platform/utf.h"
 #include "tests/support/test_paths.h"
+#include "tests/support/no_content_checks.h"
 
 namespace orvicel::test {
 namespace {
@@ -27,14 +28,14 @@ std::uint32_t rootFolderId() {
 
 bool isDotName(std::u16string_view name) { return name == u"." || name == u".."; }
 
-void walkFolder(std::uint32_t folderId, const std::string& path, int depth, std::set<std::uint32_t>& entered,
+void walkFolder(EntryChecks& checks, std::uint32_t folderId, const std::string& path, int depth, std::set<std::uint32_t>& entered,
                 std::vector<WalkedEntry>& out) {
   if (depth > maxDepth || !entered.insert(folderId).second) return;
   ScanEntry record;
   std::uint32_t index = 0;
   std::uint32_t size = 0;
   std::int32_t arrayBytes = 0;
-  auto handle = fatFindFirst(testDisk().volume, nullptr, folderId, record, fatModeFullChecks, index, size, arrayBytes, -1, u"");
+  auto handle = fatFindFirst(testDisk().volume, checks, nullptr, folderId, record, fatModeFullChecks, index, size, arrayBytes, -1, u"");
   if (!handle) return;
   std::vector<std::pair<std::uint32_t, std::string>> folders;
   do {
@@ -50,7 +51,7 @@ void walkFolder(std::uint32_t folderId, const std::string& path, int depth, std:
     }
   } while (fatFindNext(*handle, record, fatModeFullChecks, index) == 1);
   fatCloseDir(std::move(handle));
-  for (const auto& [cluster, childPath] : folders) walkFolder(cluster, childPath, depth + 1, entered, out);
+  for (const auto& [cluster, childPath] : folders) walkFolder(checks, cluster, childPath, depth + 1, entered, out);
 }
 
 std::vector<std::string> components(std::string_view path) {
@@ -74,7 +75,7 @@ const WalkedEntry* findListed(const std::vector<WalkedEntry>& listed, const Trut
 }  // namespace
 
 void expectListingMatchesTruth(std::string_view fixture, std::string_view part) {
-  const std::vector<WalkedEntry> listed = walkMountedVolume();
+  const std::vector<WalkedEntry> listed = walkMountedVolume(noContentChecks());
   const std::vector<TruthRow> truth = truthRows(fixture, part);
   ASSERT_FALSE(truth.empty());
   for (const TruthRow& row : truth) {
@@ -98,10 +99,10 @@ int mountFixture(std::string_view fixture, std::uint64_t startSector, std::uint6
                      sectorCount == 0 ? noSector : sectorCount, false, nullptr, FsKind::detect);
 }
 
-std::vector<WalkedEntry> walkMountedVolume() {
+std::vector<WalkedEntry> walkMountedVolume(EntryChecks& checks) {
   std::vector<WalkedEntry> entries;
   std::set<std::uint32_t> entered;
-  walkFolder(rootFolderId(), "", 0, entered, entries);
+  walkFolder(checks, rootFolderId(), "", 0, entered, entries);
   return entries;
 }
 

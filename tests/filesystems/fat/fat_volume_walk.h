@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "filesystems/listing/entry_checks.h"
 #include "filesystems/store/scan_entry.h"
 
 namespace orvicel::test {
@@ -23,8 +24,9 @@ int mountFixture(std::string_view fixture, std::uint64_t startSector = 0, std::u
 
 // Every record of every folder below the root of the mounted volume, with
 // mode 0 and no filter; folders (deleted ones too) are entered once each.
-// ".", "..", labels and records callers skip are left out.
-std::vector<WalkedEntry> walkMountedVolume();
+// ".", "..", labels and records callers skip are left out. `checks` judge
+// the deleted entries.
+std::vector<WalkedEntry> walkMountedVolume(EntryChecks& checks);
 
 struct TruthRow {
   std::string path;  // without a "pN:" prefix
