@@ -3,6 +3,10 @@
 
 #include <array>
 
+#include "carving/formats/pictures/bmp.h"
+#include "carving/formats/pictures/gif.h"
+#include "carving/formats/pictures/jpeg.h"
+#include "carving/formats/pictures/png.h"
 #include "carving/types/raw_file_type.h"
 
 namespace orvicel::raw_types {
@@ -18,14 +22,14 @@ inline constexpr std::array pictureTypes{
     pendingType(44, ".psd", "PSD", 52'428'800, "Photoshop Image").madeBy("Photoshop"),
     analysedType(50, ".jp2", "JP2", "JPEG 2000 Image"),
     analysedType(59, ".pcx", "PCX", "PC Paintbrush Image"),
-    analysedType(63, ".png", "PNG", "Portable Network Graphics Image"),
-    analysedType(64, ".gif", "GIF", "Graphics Interchange Format Image"),
+    analysedType(63, ".png", "PNG", "Portable Network Graphics Image").preCheckedBy(&isPngHeader).analysedBy(&analysePng),
+    analysedType(64, ".gif", "GIF", "Graphics Interchange Format Image").preCheckedBy(&isGifHeader).analysedBy(&analyseGif),
     analysedType(65, ".tga", "TGA", "Truevision Targa Image").sharingCounterOf(68),
     analysedType(66, ".tga", "TGA", "Truevision Targa Image").sharingCounterOf(68),
     analysedType(67, ".tga", "TGA", "Truevision Targa Image").sharingCounterOf(68),
     analysedType(68, ".tga", "TGA", "Truevision Targa Image"),
-    analysedType(69, ".jpg", "JPG", "JPEG Image"),
-    analysedType(70, ".bmp", "BMP", "Windows Bitmap Image"),
+    analysedType(69, ".jpg", "JPG", "JPEG Image").analysedBy(&analyseJpeg),
+    analysedType(70, ".bmp", "BMP", "Windows Bitmap Image").preCheckedBy(&isBmpHeader).analysedBy(&analyseBmp),
     analysedType(76, ".pspimage", "PSPIMAGE", "Paint Shop Pro Image").madeBy("Paint Shop Pro"),
     outcomeType(90, ".UL.dat", "ULEAD-DAT", "Ulead Image Data"),
     analysedType(130, ".raf", "RAF", "Fujifilm Camera RAW Photo"),

@@ -1,0 +1,33 @@
+#!/bin/sh
+# Makes the picture samples the analyser tests carve. Needs ImageMagick and
+# exiftool (Debian: imagemagick, libimage-exiftool-perl). The outputs are
+# committed; run again only to change them, then update the sizes the
+# tests expect (they are the files' sizes).
+set -eu
+cd "$(dirname "$0")"
+export MAGICK_TIME=1700000000  # fixed timestamps in the outputs
+
+# JPEG: baseline with an EXIF block that names the camera and holds a
+# thumbnail (whose own end marker lies inside the block), and a
+# progressive one with no EXIF at all.
+convert -size 96x64 plasma:fractal -seed 7 -quality 80 -strip camera.jpg
+convert -size 24x16 gradient:navy-orange -strip thumb.jpg
+exiftool -q -overwrite_original -Make=Canon "-Model=Canon EOS 5D" \
+  "-IFD0:ModifyDate=2020:01:02 10:11:12" "-ThumbnailImage<=thumb.jpg" camera.jpg
+rm thumb.jpg
+convert -size 80x60 gradient:green-white -interlace Plane -quality 70 -strip progressive.jpg
+
+# PNG: a palette picture with text chunks, and a true-colour one with alpha.
+convert -size 40x30 gradient:red-blue -colors 16 -set comment "carved" -define png:include-chunk=tEXt palette.png
+convert -size 48x48 radial-gradient:white-none -strip alpha.png
+
+# GIF: one frame of GIF87a, and an animated GIF89a (application, control
+# and comment extensions, a local colour table on the second frame).
+convert -size 32x24 gradient:yellow-purple -colors 64 +set comment gif87:still.gif
+convert -size 32x24 xc:red -comment "two frames" \( -size 32x24 gradient:blue-cyan -colors 8 \) \
+  -delay 20 -loop 0 animated.gif
+
+# BMP: the Windows 3 header with a palette, and a version 5 header with
+# 32-bit pixels.
+convert -size 30x20 gradient:black-white -type Palette -colors 16 bmp3:indexed.bmp
+convert -size 17x9 gradient:lime-maroon -alpha on bmp:v5.bmp

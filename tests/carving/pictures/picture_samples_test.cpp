@@ -1,0 +1,73 @@
+// Pictures made by real tools, carved from noise with another picture right
+// behind them: each must end at its last byte, whatever the unit size.
+#include <gtest/gtest.h>
+
+#include "carving/types/type_indexes.h"
+#include "tests/carving/pictures/analyser_bench.h"
+#include "tests/support/param_names.h"
+
+namespace orvicel {
+namespace {
+
+using test::analyseHit;
+using test::NoiseVolume;
+using test::pictureSample;
+
+struct SampleCase {
+  std::string_view file;
+  RawTypeIndex type;
+  RawHitStatus status;
+  std::string_view name;  // the name found in the file, if any
+};
+
+// Sizes that come from a header are not checked against an end marker.
+constexpr SampleCase sampleCases[] = {
+    {"camera.jpg", raw_type::jpg, RawHitStatus::unverified, "CANON EOS 5D 20200102_101112.jpg"},
+    {"progressive.jpg", raw_type::jpg, RawHitStatus::unverified, ""},
+    {"palette.png", raw_type::png, RawHitStatus::verified, ""},
+    {"alpha.png", raw_type::png, RawHitStatus::verified, ""},
+    {"still.gif", raw_type::gif, RawHitStatus::verified, ""},
+    {"animated.gif", raw_type::gif, RawHitStatus::verified, ""},
+    {"indexed.bmp", raw_type::bmp, RawHitStatus::unverified, ""},
+    {"v5.bmp", raw_type::bmp, RawHitStatus::unverified, ""},
+};
+
+class PictureSample : public ::testing::TestWithParam<SampleCase> {};
+
+TEST_P(PictureSample, EndsAtItsLastByteWithAnotherFileBehindIt) {
+  const SampleCase& sample = GetParam();
+  const auto file = pictureSample(sample.file);
+  ASSERT_FALSE(file.empty()) << sample.file;
+  const auto neighbour = pictureSample(sample.file == "still.gif" ? "camera.jpg" : "still.gif");
+  for (const std::uint32_t unitBytes : {512u, 4096u}) {
+    NoiseVolume volume(24, unitBytes, static_cast<std::uint32_t>(file.size()));
+    volume.place(volume.place(3, file), neighbour);
+    const auto run = analyseHit(sample.type, volume.bytes(), unitBytes, 3, 1);
+    ASSERT_TRUE(run.preChecked) << unitBytes;
+    EXPECT_EQ(run.size, file.size()) << unitBytes;
+    EXPECT_EQ(run.outcome.status, sample.status) << unitBytes;
+    EXPECT_EQ(run.name(), test::utf16(sample.name)) << unitBytes;
+    EXPECT_EQ(run.outcome.refinedType, noRawType);
+  }
+}
+
+TEST_P(PictureSample, CutByTheVolumesEndIsAnEstimateInsideTheVolumeOrNoFile) {
+  const SampleCase& sample = GetParam();
+  const auto file = pictureSample(sample.file);
+  constexpr std::uint32_t unitBytes = 512;
+  // The volume ends at every unit boundary inside the file in turn.
+  for (std::size_t kept = 1; kept * unitBytes < file.size(); ++kept) {
+    NoiseVolume volume(2 + kept, unitBytes, 9);
+    volume.place(2, file);
+    const auto run = analyseHit(sample.type, volume.bytes(), unitBytes, 2, 1);
+    if (!run.preChecked || run.size == rawSizeRejected) continue;
+    EXPECT_LE(run.size, run.bytesToVolumeEnd) << kept;
+    EXPECT_EQ(run.outcome.status, RawHitStatus::estimated) << kept;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, PictureSample, ::testing::ValuesIn(sampleCases),
+                         [](const auto& suiteCase) { return test::caseName(suiteCase.param.file); });
+
+}  // namespace
+}  // namespace orvicel
