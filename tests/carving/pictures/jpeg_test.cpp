@@ -7,6 +7,7 @@
 #include "carving/formats/pictures/exif_name.h"
 #include "carving/types/type_indexes.h"
 #include "tests/carving/pictures/analyser_bench.h"
+#include "tests/carving/pictures/tiff_builder.h"
 #include "tests/support/param_names.h"
 
 namespace orvicel {
@@ -100,22 +101,11 @@ TEST(AnalyseJpeg, AnEndMarkerInTheVolumesLastBytesCounts) {
   EXPECT_EQ(run.outcome.status, RawHitStatus::unverified);
 }
 
-// A little- or big-endian TIFF header with one IFD0 whose text values follow
-// the directory.
+// A TIFF header whose IFD0 holds the texts.
 std::string tiffWith(bool bigEndian, const std::vector<std::pair<std::uint16_t, std::string>>& texts) {
-  auto u16 = [&](std::uint32_t v) {
-    return bigEndian ? std::string{char(v >> 8), char(v)} : std::string{char(v), char(v >> 8)};
-  };
-  auto u32 = [&](std::uint32_t v) { return bigEndian ? u16(v >> 16) + u16(v & 0xFFFF) : u16(v & 0xFFFF) + u16(v >> 16); };
-  std::string header = (bigEndian ? "MM\x00\x2A"s : "II\x2A\x00"s) + u32(8) + u16(static_cast<std::uint32_t>(texts.size()));
-  std::string values;
-  const std::uint32_t valuesAt = 8 + 2 + 12 * static_cast<std::uint32_t>(texts.size()) + 4;
-  for (const auto& [tag, text] : texts) {
-    header += u16(tag) + u16(2) + u32(static_cast<std::uint32_t>(text.size())) +
-              u32(valuesAt + static_cast<std::uint32_t>(values.size()));
-    values += text;
-  }
-  return header + u32(0) + values;
+  test::TiffDirectorySpec first;
+  for (const auto& [tag, text] : texts) first.fields.push_back({tag, text});
+  return test::tiffWith(bigEndian, {first});
 }
 
 struct ExifCase {
