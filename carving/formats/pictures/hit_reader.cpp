@@ -37,6 +37,13 @@ std::span<const std::uint8_t> HitReader::fetch(std::uint64_t position, std::uint
   return analysis_.reader.fetch(at, need).from(at);
 }
 
+PatternSearchResult HitReader::search(std::span<const std::uint8_t> pattern, std::uint64_t position,
+                                     std::uint64_t limit) {
+  if (position >= bytesToVolumeEnd()) return {PatternSearchEnd::volumeEnd, 0};
+  return findPatternAcrossUnits(analysis_.reader, pattern, analysis_.hitOffset + position, limit, analysis_.steps,
+                                [] { return false; });
+}
+
 bool HitReader::step() { return ++analysis_.steps <= pictureStepLimit; }
 
 RawSize HitReader::withinVolume(RawSize size) {

@@ -7,6 +7,7 @@
 #include <span>
 
 #include "carving/analysis/analyser_contract.h"
+#include "carving/reader/pattern_across_units.h"
 
 namespace orvicel {
 
@@ -26,6 +27,10 @@ class HitReader {
   std::span<const std::uint8_t> next(std::uint64_t position, std::uint32_t need, std::uint32_t readAhead = 0);
   // The same through window B, for a jump to a place the structure names.
   std::span<const std::uint8_t> fetch(std::uint64_t position, std::uint32_t need);
+
+  // Searches `pattern` forward from `position` over at most `limit` bytes,
+  // counting the analysis's steps; the distance is from `position`.
+  PatternSearchResult search(std::span<const std::uint8_t> pattern, std::uint64_t position, std::uint64_t limit);
 
   // Counts one loop step; false once the analysis has taken more than
   // pictureStepLimit.

@@ -5,7 +5,6 @@
 #include "carving/formats/pictures/byte_order.h"
 #include "carving/formats/pictures/exif_name.h"
 #include "carving/formats/pictures/hit_reader.h"
-#include "carving/reader/pattern_across_units.h"
 
 namespace orvicel {
 
@@ -37,11 +36,9 @@ void nameFromExif(HitReader& hit, std::uint64_t segment, std::uint16_t length) {
   buildExifName(TiffHeader(tiff.first(length - (exifTiffStart - 2))), hit.outcome().foundName);
 }
 
-RawSize findEndMarker(RawAnalysis& analysis, HitReader& hit, std::uint64_t scanData) {
+RawSize findEndMarker(HitReader& hit, std::uint64_t scanData) {
   static constexpr std::array<std::uint8_t, 2> endOfImage{0xFF, 0xD9};
-  const auto search =
-      findPatternAcrossUnits(analysis.reader, endOfImage, analysis.hitOffset + scanData, longestScanData,
-                             analysis.steps, [] { return false; });
+  const auto search = hit.search(endOfImage, scanData, longestScanData);
   switch (search.end) {
     case PatternSearchEnd::found:
       return hit.withinVolume(scanData + search.distance + endOfImage.size());
@@ -81,7 +78,7 @@ RawSize analyseJpeg(RawAnalysis& analysis) {
     const auto following = hit.next(position, 2, markerReadAhead);
     if (following.empty()) return endWithoutMarker(hit, position);
     if (following[1] == quantisationTables) analysis.outcome.skipBytes = position;
-    if (following[1] == startOfScan) return findEndMarker(analysis, hit, position + 2);
+    if (following[1] == startOfScan) return findEndMarker(hit, position + 2);
   }
 }
 

@@ -34,7 +34,10 @@ std::uint64_t pngChunkSpan(std::span<const std::uint8_t> chunk) {
 
 RawSize analysePng(RawAnalysis& analysis) {
   HitReader hit(analysis);
-  std::uint64_t position = firstChunkAfterHeader;
+  return walkPngChunks(hit, firstChunkAfterHeader);
+}
+
+RawSize walkPngChunks(HitReader& hit, std::uint64_t position) {
   while (hit.step()) {
     const auto chunk = hit.next(position, 8, chunkReadAhead);
     if (chunk.empty()) return hit.estimated(position);

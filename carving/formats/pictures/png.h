@@ -18,4 +18,11 @@ std::uint64_t pngChunkSpan(std::span<const std::uint8_t> chunk);
 // Walks the chunks from IHDR to IEND: the size is IEND's end.
 RawSize analysePng(RawAnalysis& analysis);
 
+class HitReader;
+
+// The chunk walk of a PNG stream whose first chunk behind IHDR lies at
+// `position` of the hit: the end of IEND, or an estimate where the chunks
+// stop making sense.
+RawSize walkPngChunks(HitReader& hit, std::uint64_t position);
+
 }  // namespace orvicel

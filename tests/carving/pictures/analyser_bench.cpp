@@ -46,6 +46,14 @@ AnalyserRun analyseHit(RawTypeIndex type, std::span<const std::uint8_t> volume, 
   return run;
 }
 
+AnalyserRun analyseAlone(RawTypeIndex type, std::span<const std::uint8_t> file, std::size_t volumeUnits) {
+  NoiseVolume volume(volumeUnits, 512, 3);
+  volume.place(1, file);
+  return analyseHit(type, volume.bytes(), 512, 1);
+}
+
 std::u16string utf16(std::string_view ascii) { return {ascii.begin(), ascii.end()}; }
+
+std::vector<std::uint8_t> bytesOf(std::string_view text) { return {text.begin(), text.end()}; }
 
 }  // namespace orvicel::test

@@ -49,6 +49,10 @@ struct AnalyserRun {
 AnalyserRun analyseHit(RawTypeIndex type, std::span<const std::uint8_t> volume, std::uint32_t unitBytes,
                        std::size_t unit, std::size_t bufferUnits = 2);
 
+// `file` alone at unit 1 of a noise volume of `volumeUnits` 512-byte units.
+AnalyserRun analyseAlone(RawTypeIndex type, std::span<const std::uint8_t> file, std::size_t volumeUnits = 16);
+
 std::u16string utf16(std::string_view ascii);
+std::vector<std::uint8_t> bytesOf(std::string_view text);
 
 }  // namespace orvicel::test

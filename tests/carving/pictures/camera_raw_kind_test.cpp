@@ -5,6 +5,7 @@
 
 #include "carving/formats/pictures/camera_raw_kind.h"
 #include "carving/types/catalogue.h"
+#include "tests/carving/pictures/analyser_bench.h"
 #include "tests/carving/pictures/tiff_builder.h"
 #include "tests/support/param_names.h"
 
@@ -14,7 +15,7 @@ namespace {
 using namespace std::string_literals;
 using test::TiffField;
 
-std::vector<std::uint8_t> bytesOf(const std::string& text) { return {text.begin(), text.end()}; }
+using test::bytesOf;
 
 struct KindCase {
   std::string_view what;

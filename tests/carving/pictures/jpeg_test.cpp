@@ -15,9 +15,8 @@ namespace {
 
 using namespace std::string_literals;
 using test::analyseHit;
+using test::bytesOf;
 using test::NoiseVolume;
-
-std::vector<std::uint8_t> bytesOf(const std::string& text) { return {text.begin(), text.end()}; }
 
 // A marker segment: FF, the marker, the big-endian length and the payload.
 std::string segment(char marker, const std::string& payload) {
@@ -32,10 +31,8 @@ std::string jpegWith(const std::string& head, std::size_t scanBytes) {
          std::string(scanBytes, '\x55') + "\xFF\xD9";
 }
 
-test::AnalyserRun analyseAlone(const std::string& picture, std::size_t volumeUnits = 16) {
-  NoiseVolume volume(volumeUnits, 512, 3);
-  volume.place(1, bytesOf(picture));
-  return analyseHit(raw_type::jpg, volume.bytes(), 512, 1);
+test::AnalyserRun analyseAlone(const std::string& picture) {
+  return test::analyseAlone(raw_type::jpg, test::bytesOf(picture));
 }
 
 TEST(AnalyseJpeg, EndsAfterTheEndMarkerBehindTheFirstScan) {

@@ -2,6 +2,11 @@
 // behind them: each must end at its last byte, whatever the unit size.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+
+#include "carving/dispatch/recognition.h"
+#include "carving/dispatch/signature_table.h"
 #include "carving/types/type_indexes.h"
 #include "tests/carving/pictures/analyser_bench.h"
 #include "tests/support/param_names.h"
@@ -30,9 +35,27 @@ constexpr SampleCase sampleCases[] = {
     {"animated.gif", raw_type::gif, RawHitStatus::verified, ""},
     {"indexed.bmp", raw_type::bmp, RawHitStatus::unverified, ""},
     {"v5.bmp", raw_type::bmp, RawHitStatus::unverified, ""},
+    {"plain.tga", raw_type::tga, RawHitStatus::unverified, ""},
+    {"runs.tga", raw_type::tga, RawHitStatus::unverified, ""},
+    {"planes.pcx", raw_type::pcx, RawHitStatus::unverified, ""},
+    {"palette.pcx", raw_type::pcx, RawHitStatus::verified, ""},
+    {"boxes.jp2", raw_type::jp2, RawHitStatus::verified, ""},
+    {"bare.j2k", raw_type::jp2, RawHitStatus::unverified, ""},
+    {"plain.dds", raw_type::dds, RawHitStatus::unverified, ""},
+    {"levels.dds", raw_type::dds, RawHitStatus::unverified, ""},
+    {"lossy.webp", raw_type::webp, RawHitStatus::unverified, ""},
+    {"lossless.webp", raw_type::webp, RawHitStatus::unverified, ""},
+    {"icon.icns", raw_type::icns, RawHitStatus::unverified, ""},
 };
 
 class PictureSample : public ::testing::TestWithParam<SampleCase> {};
+
+TEST_P(PictureSample, IsDispatchedToItsType) {
+  const auto file = pictureSample(GetParam().file);
+  std::array<std::uint8_t, rawUnitHeadBytes> head{};
+  std::copy_n(file.begin(), std::min(file.size(), head.size()), head.begin());
+  EXPECT_EQ(recogniseUnit(RawSignatureTable(true), head).type, GetParam().type);
+}
 
 TEST_P(PictureSample, EndsAtItsLastByteWithAnotherFileBehindIt) {
   const SampleCase& sample = GetParam();

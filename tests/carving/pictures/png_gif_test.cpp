@@ -13,16 +13,10 @@ namespace {
 
 using namespace std::string_literals;
 using test::analyseHit;
-using test::NoiseVolume;
+using test::analyseAlone;
+using test::bytesOf;
 using test::pictureSample;
 
-std::vector<std::uint8_t> bytesOf(const std::string& text) { return {text.begin(), text.end()}; }
-
-test::AnalyserRun analyseAlone(RawTypeIndex type, const std::vector<std::uint8_t>& file, std::size_t units = 16) {
-  NoiseVolume volume(units, 512, 11);
-  volume.place(1, file);
-  return analyseHit(type, volume.bytes(), 512, 1);
-}
 
 struct ChunkCase {
   std::string_view what;

@@ -31,3 +31,28 @@ convert -size 32x24 xc:red -comment "two frames" \( -size 32x24 gradient:blue-cy
 # 32-bit pixels.
 convert -size 30x20 gradient:black-white -type Palette -colors 16 bmp3:indexed.bmp
 convert -size 17x9 gradient:lime-maroon -alpha on bmp:v5.bmp
+
+# Targa: plain and run-length true colour.
+convert -size 20x10 gradient:red-blue plain.tga
+convert -size 20x10 gradient:red-blue -compress RLE runs.tga
+
+# PCX: three planes of 8 bits, and one with the 256-colour palette at the end.
+convert -size 21x10 gradient:red-blue planes.pcx
+convert -size 21x10 gradient:red-blue -colors 16 palette.pcx
+
+# JPEG 2000: a JP2 file (boxes) and a bare codestream.
+convert -size 24x16 gradient:red-blue boxes.jp2
+convert -size 24x16 gradient:red-blue -quality 50 bare.j2k
+
+# DDS: uncompressed 24-bit rows of an odd width, and DXT1 with its mip levels.
+convert -size 17x9 gradient:red-blue -define dds:compression=none -define dds:mipmaps=0 plain.dds
+convert -size 64x32 gradient:red-blue -define dds:compression=dxt1 levels.dds
+
+# WebP: lossy and lossless.
+convert -size 30x20 gradient:red-blue -quality 60 lossy.webp
+convert -size 30x20 gradient:red-blue -define webp:lossless=true lossless.webp
+
+# Apple icon: a 16 × 16 picture with its mask (an "is32" element first).
+convert -size 16x16 gradient:red-blue -alpha on -strip PNG32:icon16.png
+png2icns icon.icns icon16.png >/dev/null
+rm icon16.png
