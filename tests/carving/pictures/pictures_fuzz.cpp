@@ -2,7 +2,8 @@
 // picks the unit size and the second the type (its catalogue index's low
 // byte, so that seeds keep their type as analysers are added); the hit is the volume's
 // first unit and the scan buffer ends after it, so that everything beyond is
-// read through the carve reader. Besides running clean under the
+// read through the carve reader. The two TIFF types' bytes run the TIFF hit
+// (its camera typing and IIQ size) instead. Besides running clean under the
 // sanitizers, a size never passes the volume's end.
 #include <cstddef>
 #include <cstdint>
@@ -10,8 +11,10 @@
 #include <span>
 #include <vector>
 
+#include "carving/formats/pictures/tiff.h"
 #include "carving/reader/carve_reader.h"
 #include "carving/types/pictures.h"
+#include "carving/types/type_indexes.h"
 
 namespace {
 
@@ -49,6 +52,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CarveReader reader(source);
   const auto unit = volume.first(unitBytes);
   reader.setScanBuffer(unit, 0);
+  if (data[1] == (raw_type::tiffMotorola & 0xFF) || data[1] == (raw_type::tiffIntel & 0xFF)) {
+    RawAnalysis analysis{unit, 0, reader, 0, {}};
+    check(analyseTiffHit(analysis).iiqSize <= reader.volumeBytes());
+    return 0;
+  }
   if (type.preCheck != nullptr && !type.preCheck(unit)) return 0;
   RawAnalysis analysis{unit, 0, reader, 0, {}};
   const RawSize found = type.analyser(analysis);

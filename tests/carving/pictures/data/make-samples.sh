@@ -56,3 +56,12 @@ convert -size 30x20 gradient:red-blue -define webp:lossless=true lossless.webp
 convert -size 16x16 gradient:red-blue -alpha on -strip PNG32:icon16.png
 png2icns icon.icns icon16.png >/dev/null
 rm icon16.png
+
+# TIFF containers with camera tags, as camera RAW photos carry them: a
+# Nikon (big-endian), a Leica DNG (DNGVersion) and a Panasonic LX5.
+convert -size 16x12 gradient:red-blue -define tiff:endian=msb -compress none nikon.tif
+exiftool -q -overwrite_original "-Make=NIKON CORPORATION" "-Model=NIKON D70" nikon.tif
+convert -size 16x12 gradient:red-blue -compress none leica.tif
+exiftool -q -overwrite_original "-Make=Leica Camera AG" "-Model=M9" -DNGVersion=1.4.0.0 leica.tif
+convert -size 16x12 gradient:red-blue -compress none panasonic.tif
+exiftool -q -overwrite_original -Make=Panasonic -Model=DMC-LX5 panasonic.tif

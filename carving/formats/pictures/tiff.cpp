@@ -1,0 +1,36 @@
+#include "carving/formats/pictures/tiff.h"
+
+#include <algorithm>
+
+#include "carving/formats/pictures/byte_order.h"
+#include "carving/formats/pictures/hit_reader.h"
+
+namespace orvicel {
+
+namespace {
+
+constexpr RawTypeIndex iiq = 278;
+// Phase One's size field counts from behind a 4 KiB header block.
+constexpr RawSize iiqHeaderBytes = 4'096;
+// IFD0 and the values the camera tags point at lie within this much.
+constexpr std::uint32_t tagBytes = 131'072;
+
+}  // namespace
+
+TiffHit analyseTiffHit(RawAnalysis& analysis) {
+  HitReader hit(analysis);
+  TiffHit result;
+  const auto head = hit.next(0, 16);
+  if (bytesAt(head, 8, "IIII") && bytesAt(head, 12, "CwaR")) {
+    analysis.outcome.refinedType = iiq;
+    result.iiqSize = hit.withinVolume(littleEndianAt<std::uint32_t>(head, 4) + iiqHeaderBytes);
+    return result;
+  }
+  const auto readable = static_cast<std::uint32_t>(std::min<std::uint64_t>(tagBytes, hit.bytesToVolumeEnd()));
+  const auto bytes = hit.fetch(0, readable);
+  if (bytes.empty()) return result;
+  result.camera = cameraRawKind(TiffHeader(bytes.first(readable)));
+  return result;
+}
+
+}  // namespace orvicel
