@@ -9,6 +9,7 @@
 #include "carving/formats/pictures/gif.h"
 #include "carving/formats/pictures/jpeg.h"
 #include "carving/formats/pictures/jpeg2000.h"
+#include "carving/formats/pictures/openexr.h"
 #include "carving/formats/pictures/paint_shop_pro.h"
 #include "carving/formats/pictures/pcx.h"
 #include "carving/formats/pictures/png.h"
@@ -68,7 +69,7 @@ inline constexpr std::array pictureTypes{
     analysedType(193, ".webp", "WEBP", "WebP Image").analysedBy(&analyseWebp),
     analysedType(205, ".avif", "AVIF", "AV1 Image"),
     analysedType(206, ".heic", "HEIC", "High Efficiency Image"),
-    analysedType(218, ".exr", "EXR", "OpenEXR Image"),
+    analysedType(218, ".exr", "EXR", "OpenEXR Image").analysedBy(&analyseExr),
     analysedType(226, ".cr3", "CR3", "Canon Camera RAW Photo"),
     analysedType(249, ".icns", "ICNS", "Apple Icon Image").analysedBy(&analyseIcns),
     outcomeType(278, ".iiq", "IIQ", "Phase One Camera RAW Photo"),

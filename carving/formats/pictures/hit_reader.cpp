@@ -37,6 +37,12 @@ std::span<const std::uint8_t> HitReader::fetch(std::uint64_t position, std::uint
   return analysis_.reader.fetch(at, need).from(at);
 }
 
+std::span<const std::uint8_t> HitReader::fetchStart(std::uint32_t most) {
+  const auto length = static_cast<std::uint32_t>(std::min<std::uint64_t>(most, bytesToVolumeEnd()));
+  const auto bytes = fetch(0, length);
+  return bytes.empty() ? bytes : bytes.first(length);
+}
+
 PatternSearchResult HitReader::search(std::span<const std::uint8_t> pattern, std::uint64_t position,
                                      std::uint64_t limit) {
   if (position >= bytesToVolumeEnd()) return {PatternSearchEnd::volumeEnd, 0};

@@ -28,6 +28,10 @@ class HitReader {
   // The same through window B, for a jump to a place the structure names.
   std::span<const std::uint8_t> fetch(std::uint64_t position, std::uint32_t need);
 
+  // The hit's first `most` bytes through window B, or as many of them as
+  // the volume holds; exactly that many, or empty when they cannot be read.
+  std::span<const std::uint8_t> fetchStart(std::uint32_t most);
+
   // Searches `pattern` forward from `position` over at most `limit` bytes,
   // counting the analysis's steps; the distance is from `position`.
   PatternSearchResult search(std::span<const std::uint8_t> pattern, std::uint64_t position, std::uint64_t limit);

@@ -1,7 +1,5 @@
 #include "carving/formats/pictures/tiff.h"
 
-#include <algorithm>
-
 #include "carving/formats/pictures/byte_order.h"
 #include "carving/formats/pictures/hit_reader.h"
 
@@ -26,10 +24,9 @@ TiffHit analyseTiffHit(RawAnalysis& analysis) {
     result.iiqSize = hit.withinVolume(littleEndianAt<std::uint32_t>(head, 4) + iiqHeaderBytes);
     return result;
   }
-  const auto readable = static_cast<std::uint32_t>(std::min<std::uint64_t>(tagBytes, hit.bytesToVolumeEnd()));
-  const auto bytes = hit.fetch(0, readable);
+  const auto bytes = hit.fetchStart(tagBytes);
   if (bytes.empty()) return result;
-  result.camera = cameraRawKind(TiffHeader(bytes.first(readable)));
+  result.camera = cameraRawKind(TiffHeader(bytes));
   return result;
 }
 

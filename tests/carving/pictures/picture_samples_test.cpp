@@ -46,6 +46,10 @@ constexpr SampleCase sampleCases[] = {
     {"lossy.webp", raw_type::webp, RawHitStatus::unverified, ""},
     {"lossless.webp", raw_type::webp, RawHitStatus::unverified, ""},
     {"icon.icns", raw_type::icns, RawHitStatus::unverified, ""},
+    {"lines.exr", raw_type::exr, RawHitStatus::unverified, ""},
+    {"blocks.exr", raw_type::exr, RawHitStatus::unverified, ""},
+    {"tiles.exr", raw_type::exr, RawHitStatus::unverified, ""},
+    {"levels.exr", raw_type::exr, RawHitStatus::unverified, ""},
 };
 
 class PictureSample : public ::testing::TestWithParam<SampleCase> {};

@@ -1,6 +1,7 @@
 #!/bin/sh
-# Makes the picture samples the analyser tests carve. Needs ImageMagick and
-# exiftool (Debian: imagemagick, libimage-exiftool-perl). The outputs are
+# Makes the picture samples the analyser tests carve. Needs ImageMagick,
+# exiftool, png2icns and oiiotool (Debian: imagemagick,
+# libimage-exiftool-perl, icnsutils, openimageio-tools). The outputs are
 # committed; run again only to change them, then update the sizes the
 # tests expect (they are the files' sizes).
 set -eu
@@ -65,3 +66,10 @@ convert -size 16x12 gradient:red-blue -compress none leica.tif
 exiftool -q -overwrite_original "-Make=Leica Camera AG" "-Model=M9" -DNGVersion=1.4.0.0 leica.tif
 convert -size 16x12 gradient:red-blue -compress none panasonic.tif
 exiftool -q -overwrite_original -Make=Panasonic -Model=DMC-LX5 panasonic.tif
+
+# OpenEXR (oiiotool, Debian: openimageio-tools): scan lines one per chunk,
+# sixteen per chunk, and mip-mapped tiles.
+oiiotool --pattern checker 32x16 3 -d half --compression none -o lines.exr
+oiiotool --pattern checker 32x40 3 -d half --compression zip -o blocks.exr
+oiiotool --pattern checker 40x24 3 -d half --tile 16 16 --compression zip -o tiles.exr
+oiiotool --pattern checker 40x24 3 -d half --tile 16 16 -otex:compression=zip levels.exr
