@@ -5,6 +5,7 @@
 
 #include "carving/formats/pictures/affinity.h"
 #include "carving/formats/pictures/bmp.h"
+#include "carving/formats/pictures/bpg.h"
 #include "carving/formats/pictures/dds.h"
 #include "carving/formats/pictures/gif.h"
 #include "carving/formats/pictures/jpeg.h"
@@ -79,7 +80,7 @@ inline constexpr std::array pictureTypes{
     pendingType(283, ".hdr", "HDR", 33'554'432, "Radiance HDR Image"),
     analysedType(284, ".astc", "ASTC", "ASTC Compressed Texture").analysedBy(&analyseAstc),
     analysedType(286, ".af", "AF", "Affinity Document").analysedBy(&analyseAffinity).madeBy("Affinity"),
-    analysedType(288, ".BPG", "BPG", "Better Portable Graphics Image"),
+    analysedType(288, ".BPG", "BPG", "Better Portable Graphics Image").analysedBy(&analyseBpg),
 };
 
 }  // namespace orvicel::raw_types
