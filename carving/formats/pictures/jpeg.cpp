@@ -67,18 +67,19 @@ RawSize analyseJpeg(RawAnalysis& analysis) {
     if (segment.size() < 4) return endWithoutMarker(hit, position);
     if (segment[0] != markerPrefix || !hit.step()) return rawSizeRejected;
     const std::uint8_t marker = segment[1];
-    const auto length = bigEndianAt<std::uint16_t>(segment, 2);
+    if (marker == markerPrefix) {  // a fill byte before the marker
+      ++position;
+      continue;
+    }
+    if (marker == startOfScan) return findEndMarker(hit, position + 2);
+    if (marker == quantisationTables) analysis.outcome.skipBytes = position;
     if (marker == app0 && bytesAt(segment, 4, "AVI")) return rawSizeRejected;  // a Motion-JPEG frame
+    const auto length = bigEndianAt<std::uint16_t>(segment, 2);
     if (marker == app1 && bytesAt(segment, 4, "Exif") && (bytesAt(segment, 10, "MM") || bytesAt(segment, 10, "II"))) {
       nameFromExif(hit, position, length);
     }
     if (length == 0) return endWithoutMarker(hit, position);
-
     position += std::uint64_t{length} + 2;
-    const auto following = hit.next(position, 2, markerReadAhead);
-    if (following.empty()) return endWithoutMarker(hit, position);
-    if (following[1] == quantisationTables) analysis.outcome.skipBytes = position;
-    if (following[1] == startOfScan) return findEndMarker(hit, position + 2);
   }
 }
 

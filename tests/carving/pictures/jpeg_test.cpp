@@ -45,6 +45,13 @@ TEST(AnalyseJpeg, EndsAfterTheEndMarkerBehindTheFirstScan) {
   EXPECT_EQ(run.outcome.skipBytes, 2 + 9 + 2);
 }
 
+TEST(AnalyseJpeg, FillBytesBeforeAMarkerAreSkipped) {
+  const std::string picture = jpegWith(segment('\xE0', "JFIF\0\x01\x02"s) + "\xFF\xFF", 2000);
+  const auto run = analyseAlone(picture);
+  EXPECT_EQ(run.size, picture.size());
+  EXPECT_EQ(run.outcome.skipBytes, 2 + 9 + 2 + 2);
+}
+
 TEST(AnalyseJpeg, RejectsMotionJpegFramesAndLoneTableHeaders) {
   EXPECT_EQ(analyseAlone(jpegWith(segment('\xE0', "AVI1\0\0"s), 100)).size, rawSizeRejected);
   EXPECT_EQ(analyseAlone("\xFF\xD8\xFF\xC4" + jpegWith("", 100).substr(2)).size, rawSizeRejected);
