@@ -16,16 +16,14 @@ constexpr std::uint64_t globalTablePackedField = 10;
 // The image separator, the descriptor's nine bytes and the LZW code size.
 constexpr std::uint64_t imageDescriptorBytes = 11;
 constexpr std::uint64_t localTablePackedField = 9;
-// Sub-blocks walked over the whole file before the walk gives up: a long
-// run of non-zero lengths in noise would otherwise take a step per byte.
-constexpr std::uint32_t subBlockBudget = 16'384;
 constexpr std::uint32_t blockReadAhead = 16'384;
 
 // The colour table that a packed field announces: 3 × 2^(n+1) bytes.
 std::uint64_t colourTableBytes(std::uint8_t packed) { return (packed & 0x80) != 0 ? 3u << ((packed & 0x07) + 1) : 0; }
 
 // The walk over a GIF's blocks; each method answers false when the bytes
-// ran out (unreadable, or the sub-block budget spent).
+// ran out (unreadable, or the analysis's steps spent). Every sub-block
+// costs a step: an animation of many megabytes takes tens of thousands.
 class GifWalk {
  public:
   explicit GifWalk(RawAnalysis& analysis) : hit_(analysis) {}
@@ -45,7 +43,7 @@ class GifWalk {
   bool skipSubBlocks() {
     std::uint8_t length = 0;
     do {
-      if (++subBlocks_ > subBlockBudget || !hit_.step() || !byteAt(0, length)) return false;
+      if (!hit_.step() || !byteAt(0, length)) return false;
       position_ += 1u + length;
     } while (length != 0);
     return true;
@@ -65,7 +63,6 @@ class GifWalk {
  private:
   HitReader hit_;
   std::uint64_t position_ = 0;
-  std::uint32_t subBlocks_ = 0;
 };
 
 }  // namespace

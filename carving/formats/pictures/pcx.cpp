@@ -57,13 +57,23 @@ RawSize analysePcx(RawAnalysis& analysis) {
   if (decodedLeft == 0) return rawSizeRejected;
   const bool palette = header[1] == 5 && header[3] == 8 && planesOf(header) == 1;
 
+  // The runs are decoded a readable stretch at a time, one step each: a
+  // step per byte would end large pictures long before their last line.
   std::uint64_t position = headerBytes;
   while (decodedLeft > 0) {
-    const auto run = hit.next(position, 1, runReadAhead);
-    if (run.empty() || !hit.step()) return hit.estimated(position);
-    const bool repeated = run[0] >= 0xC0;
-    decodedLeft -= std::min<std::uint64_t>(decodedLeft, repeated ? run[0] & 0x3F : 1);
-    position += repeated ? 2 : 1;
+    auto stretch = hit.next(position, 2, runReadAhead);
+    if (stretch.empty()) stretch = hit.next(position, 1, runReadAhead);  // the volume's last byte
+    if (stretch.empty() || !hit.step()) return hit.estimated(position);
+    std::size_t used = 0;
+    while (used < stretch.size() && decodedLeft > 0) {
+      const std::uint8_t code = stretch[used];
+      const bool repeated = code >= 0xC0;
+      if (repeated && used + 1 == stretch.size()) break;  // its value byte lies in the next stretch
+      decodedLeft -= std::min<std::uint64_t>(decodedLeft, repeated ? code & 0x3F : 1);
+      used += repeated ? 2 : 1;
+    }
+    if (used == 0) return hit.estimated(position);
+    position += used;
   }
   if (palette) {
     const auto marker = hit.next(position, 1);

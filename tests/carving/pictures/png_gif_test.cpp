@@ -123,14 +123,27 @@ TEST(AnalyseGif, AnythingButAnImageOrTheTrailerEndsAnEstimate) {
   EXPECT_EQ(run.outcome.status, RawHitStatus::estimated);
 }
 
-TEST(AnalyseGif, SubBlocksPastTheBudgetEndAnEstimate) {
-  // 20,000 data sub-blocks of one byte each.
+// Image data of `subBlocks` sub-blocks of one byte each, then the trailer.
+std::string gifOfSubBlocks(std::size_t subBlocks) {
   std::string file = gifHead(0) + oneImage.substr(0, 11);
-  for (int i = 0; i < 20'000; ++i) file += "\x01\x07"s;
-  file += "\x00;"s;
+  file.reserve(file.size() + 2 * subBlocks + 2);
+  for (std::size_t i = 0; i < subBlocks; ++i) file += "\x01\x07"s;
+  return file + "\x00;"s;
+}
+
+TEST(AnalyseGif, LongImageDataIsWalkedToTheTrailer) {
+  const std::string file = gifOfSubBlocks(20'000);
   const auto run = analyseAlone(raw_type::gif, bytesOf(file), 128);
+  EXPECT_EQ(run.size, file.size());
+  EXPECT_EQ(run.outcome.status, RawHitStatus::verified);
+}
+
+TEST(AnalyseGif, SubBlocksPastTheStepLimitEndAnEstimate) {
+  const std::string file = gifOfSubBlocks(1'000'001);
+  const auto run = analyseAlone(raw_type::gif, bytesOf(file), file.size() / 512 + 8);
   EXPECT_EQ(run.outcome.status, RawHitStatus::estimated);
-  EXPECT_LT(run.size, file.size());
+  // Rounded up to the unit where the steps ran out, short of the trailer.
+  EXPECT_LE(run.size, (file.size() - 2) / 512 * 512 + 512);
   EXPECT_EQ(run.size % 512, 0u);
 }
 

@@ -118,6 +118,15 @@ TEST(AnalysePcx, ThePaletteCountsOnlyBehindItsMarker) {
   EXPECT_EQ(run.size, image.size());
 }
 
+TEST(AnalysePcx, APictureOfMillionsOfCodesIsWalkedToItsEnd) {
+  // 2,000 × 1,000 pixels of one plane, every byte coded alone.
+  const std::string image = pcxHeader(8, 0, 0, 1'999, 999, 1, 2'000) + std::string(2'000'000, '\x21');
+  const std::string file = image + "\x0C" + std::string(768, 'c');
+  const auto run = analyseAlone(raw_type::pcx, bytesOf(file), file.size() / 512 + 8);
+  EXPECT_EQ(run.size, file.size());
+  EXPECT_EQ(run.outcome.status, RawHitStatus::verified);
+}
+
 TEST(PcxHeader, RejectsAReservedByteAnInvertedWindowAndShortLines) {
   const auto unitOf = [](std::string header) { return bytesOf(header + std::string(384, '\0')); };
   EXPECT_TRUE(isPcxHeader(unitOf(pcxHeader(8, 0, 0, 20, 9, 3, 22))));
