@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <array>
+#include <random>
+#include <utility>
+#include <vector>
 
 #include "carving/dispatch/recognition.h"
 #include "carving/dispatch/signature_table.h"
@@ -90,6 +93,28 @@ TEST_P(PictureSample, CutByTheVolumesEndIsAnEstimateInsideTheVolumeOrNoFile) {
     if (!run.preChecked || run.size == rawSizeRejected) continue;
     EXPECT_LE(run.size, run.bytesToVolumeEnd) << kept;
     EXPECT_EQ(run.outcome.status, RawHitStatus::estimated) << kept;
+  }
+}
+
+// Every sample in one volume: back to back, or with a few units of noise
+// between them, each carved from its own unit with a 4 KiB scan buffer.
+TEST(PictureSamples, BackToBackAndApartInOneVolumeEachEndAtTheirLastByte) {
+  std::mt19937 gaps(17);
+  for (const bool apart : {false, true}) {
+    NoiseVolume volume(1024, 512, apart ? 5 : 6);
+    std::vector<std::pair<std::size_t, std::size_t>> placed;  // unit, size
+    std::size_t unit = 1;
+    for (const SampleCase& sample : sampleCases) {
+      const auto file = pictureSample(sample.file);
+      placed.emplace_back(unit, file.size());
+      unit = volume.place(unit, file) + (apart ? gaps() % 4 : 0);
+    }
+    ASSERT_LT(unit, 1024u);
+    for (std::size_t i = 0; i < placed.size(); ++i) {
+      const auto run = analyseHit(sampleCases[i].type, volume.bytes(), 512, placed[i].first, 8);
+      EXPECT_EQ(run.size, placed[i].second) << sampleCases[i].file << (apart ? " apart" : " back to back");
+      EXPECT_EQ(run.outcome.status, sampleCases[i].status) << sampleCases[i].file;
+    }
   }
 }
 
