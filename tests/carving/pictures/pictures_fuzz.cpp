@@ -1,6 +1,7 @@
 // Any bytes as a volume holding a hit of a picture type. The first byte
-// picks the unit size and the second the type (its catalogue index's low
-// byte, so that seeds keep their type as analysers are added); the hit is the volume's
+// picks the unit size (bit 0) and, with the second, the type (bit 1 and the
+// second byte are its catalogue index, so that seeds keep their type as
+// analysers are added); the hit is the volume's
 // first unit and the scan buffer ends after it, so that everything beyond is
 // read through the carve reader. The two TIFF types' bytes run the TIFF hit
 // (its camera typing and IIQ size) instead. Besides running clean under the
@@ -13,6 +14,7 @@
 
 #include "carving/formats/pictures/tiff.h"
 #include "carving/reader/carve_reader.h"
+#include "carving/types/catalogue.h"
 #include "carving/types/pictures.h"
 #include "carving/types/type_indexes.h"
 
@@ -30,6 +32,9 @@ const std::vector<const RawFileType*>& analysedPictureTypes() {
     for (const RawFileType& type : raw_types::pictureTypes) {
       if (type.analyser != nullptr) found.push_back(&type);
     }
+    // Two picture formats whose rows stand with the documents.
+    found.push_back(findRawType(raw_type::cdr));
+    found.push_back(findRawType(raw_type::ntc));
     return found;
   }();
   return types;
@@ -40,10 +45,11 @@ const std::vector<const RawFileType*>& analysedPictureTypes() {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 2) return 0;
   const auto& types = analysedPictureTypes();
+  const unsigned index = ((data[0] & 2u) << 7) | data[1];
   const std::uint32_t unitBytes = (data[0] & 1) != 0 ? 4096 : 512;
-  const RawFileType* chosen = types[data[1] % types.size()];
+  const RawFileType* chosen = types[index % types.size()];
   for (const RawFileType* type : types) {
-    if ((type->index & 0xFF) == data[1]) chosen = type;
+    if (type->index == index) chosen = type;
   }
   const RawFileType& type = *chosen;
   const std::span<const std::uint8_t> volume(data + 2, size - 2);
@@ -52,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CarveReader reader(source);
   const auto unit = volume.first(unitBytes);
   reader.setScanBuffer(unit, 0);
-  if (data[1] == (raw_type::tiffMotorola & 0xFF) || data[1] == (raw_type::tiffIntel & 0xFF)) {
+  if (index == raw_type::tiffMotorola || index == raw_type::tiffIntel) {
     RawAnalysis analysis{unit, 0, reader, 0, {}};
     check(analyseTiffHit(analysis).iiqSize <= reader.volumeBytes());
     return 0;
