@@ -45,15 +45,21 @@ struct PacketsEnd {
 };
 
 // Where run-length packets covering `pixels` pixels end, or how far they
-// reach before the readable bytes or the steps run out.
+// reach before the readable bytes or the steps run out. The packets whose
+// headers lie in one readable stretch cost one step.
 PacketsEnd endOfPackets(HitReader& hit, std::uint64_t position, std::uint64_t pixels, std::uint64_t bytesPerPixel) {
   while (pixels > 0) {
-    const auto packet = hit.next(position, 1, packetReadAhead);
-    if (packet.empty() || !hit.step()) return {position, false};
-    const std::uint64_t count = (packet[0] & 0x7F) + 1u;
-    const bool run = (packet[0] & 0x80) != 0;
-    position += 1 + (run ? 1 : count) * bytesPerPixel;
-    pixels -= std::min(pixels, count);
+    const auto stretch = hit.next(position, 1, packetReadAhead);
+    if (stretch.empty() || !hit.step()) return {position, false};
+    std::uint64_t used = 0;
+    while (used < stretch.size() && pixels > 0) {
+      const std::uint8_t header = stretch[static_cast<std::size_t>(used)];
+      const std::uint64_t count = (header & 0x7F) + 1u;
+      const bool run = (header & 0x80) != 0;
+      used += 1 + (run ? 1 : count) * bytesPerPixel;
+      pixels -= std::min(pixels, count);
+    }
+    position += used;
   }
   return {position, true};
 }

@@ -83,6 +83,17 @@ TEST(AnalyseTga, RunLengthPacketsAreWalkedToTheLastPixel) {
   EXPECT_LE(run.size, 512u);
 }
 
+TEST(AnalyseTga, MillionsOfPacketsAreWalkedToTheLastPixel) {
+  // 2,000 × 1,000 pixels of 8 bits, one raw packet per pixel.
+  std::string packets;
+  packets.reserve(4'000'000);
+  for (int i = 0; i < 2'000'000; ++i) packets += "\x00\x11"s;
+  const std::string file = tgaHeader(0, 11, 0, 0, 2'000, 1'000, 8) + packets;
+  const auto run = analyseAlone(raw_type::tga, bytesOf(file), file.size() / 512 + 8);
+  EXPECT_EQ(run.size, file.size());
+  EXPECT_EQ(run.outcome.status, RawHitStatus::unverified);
+}
+
 TEST(AnalyseTga, PicturesAbove20MiBAreNoTarga) {
   EXPECT_EQ(analyseAlone(raw_type::tga, bytesOf(tgaHeader(0, 2, 0, 0, 2'600, 2'600, 32))).size, rawSizeRejected);
   EXPECT_NE(analyseAlone(raw_type::tga, bytesOf(tgaHeader(0, 2, 0, 0, 2'000, 2'000, 32))).size, rawSizeRejected);
