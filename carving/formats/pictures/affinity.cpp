@@ -1,6 +1,6 @@
 #include "carving/formats/pictures/affinity.h"
 
-#include "carving/formats/pictures/byte_order.h"
+#include "carving/formats/byte_fields.h"
 #include "carving/formats/pictures/hit_reader.h"
 #include "carving/formats/pictures/png.h"
 #include "carving/formats/pictures/saturating.h"
@@ -22,7 +22,7 @@ RawSize analyseAffinity(RawAnalysis& analysis) {
   if (header.empty()) return rawSizeRejected;
   const std::uint64_t preview = saturatingSum(littleEndianAt<std::uint64_t>(header, 24), dataStart);
   if (preview >= hit.bytesToVolumeEnd()) return hit.estimated(hit.bytesToVolumeEnd());
-  if (!bytesAt(hit.fetch(preview, 4), 0, "\x89PNG")) return hit.withinVolume(preview);
+  if (!hasTextAt(hit.fetch(preview, 4), 0, "\x89PNG")) return hit.withinVolume(preview);
   return walkPngChunks(hit, preview + pngHeaderBytes);
 }
 

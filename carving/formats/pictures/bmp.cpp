@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "carving/formats/pictures/byte_order.h"
+#include "carving/formats/byte_fields.h"
 #include "carving/formats/pictures/hit_reader.h"
 
 namespace orvicel {

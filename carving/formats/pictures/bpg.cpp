@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "carving/dispatch/recognition.h"
-#include "carving/formats/pictures/byte_order.h"
+#include "carving/formats/byte_fields.h"
 #include "carving/formats/pictures/hit_reader.h"
 #include "carving/formats/pictures/saturating.h"
 
@@ -71,7 +71,7 @@ RawSize unstatedPictureEnd(HitReader& hit) {
 RawSize analyseBpg(RawAnalysis& analysis) {
   HitReader hit(analysis);
   const auto header = hit.next(0, 32);
-  if (!bytesAt(header, 0, "BPG\xFB")) return rawSizeRejected;
+  if (!hasTextAt(header, 0, "BPG\xFB")) return rawSizeRejected;
   VariableNumbers numbers(header, fixedHeaderBytes);
   const auto width = numbers.next();
   const auto height = numbers.next();

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "carving/dispatch/unit_head.h"
-#include "carving/formats/pictures/byte_order.h"
+#include "carving/formats/byte_fields.h"
 
 namespace orvicel {
 
@@ -106,7 +106,7 @@ void takePreviewTag(const TiffEntry& entry, JpegPreview& preview) {
 
 std::optional<CameraRawKind> cameraRawKind(const TiffHeader& tiff) {
   CameraRawKind kind{camera::tiff, {}};
-  if (bytesAt(tiff.bytes(), 6, "HEAPCCDR")) return CameraRawKind{camera::crw, {}};
+  if (hasTextAt(tiff.bytes(), 6, "HEAPCCDR")) return CameraRawKind{camera::crw, {}};
   const auto directory = tiff.directory(tiff.firstDirectory());
   if (!directory) return std::nullopt;
   bool makerDecided = false;

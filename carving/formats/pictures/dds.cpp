@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "carving/formats/pictures/byte_order.h"
+#include "carving/formats/byte_fields.h"
 #include "carving/formats/pictures/hit_reader.h"
 #include "carving/formats/pictures/saturating.h"
 #include "core/ceil_div.h"
@@ -36,10 +36,10 @@ struct DdsLayout {
 
 std::uint32_t blockBytesOfFourCc(std::span<const std::uint8_t> header) {
   for (const std::string_view eight : {"DXT1", "BC4U", "ATI1"}) {
-    if (bytesAt(header, 84, eight)) return 8;
+    if (hasTextAt(header, 84, eight)) return 8;
   }
   for (const std::string_view sixteen : {"DXT3", "DXT5", "BC5U", "ATI2"}) {
-    if (bytesAt(header, 84, sixteen)) return 16;
+    if (hasTextAt(header, 84, sixteen)) return 16;
   }
   return 0;
 }
@@ -56,7 +56,7 @@ std::optional<DdsLayout> layoutOf(std::span<const std::uint8_t> header) {
   DdsLayout layout;
   const auto headerFlags = littleEndianAt<std::uint32_t>(header, 8);
   const auto formatFlags = littleEndianAt<std::uint32_t>(header, 80);
-  const bool extended = (formatFlags & fourCcFlag) != 0 && bytesAt(header, 84, "DX10");
+  const bool extended = (formatFlags & fourCcFlag) != 0 && hasTextAt(header, 84, "DX10");
   if ((formatFlags & fourCcFlag) != 0) {
     layout.blockBytes = extended ? blockBytesOfDxgi(littleEndianAt<std::uint32_t>(header, 128)) : blockBytesOfFourCc(header);
     if (layout.blockBytes == 0) return std::nullopt;
@@ -93,7 +93,7 @@ std::uint64_t levelBytes(const DdsLayout& layout, std::uint64_t width, std::uint
 RawSize analyseDds(RawAnalysis& analysis) {
   HitReader hit(analysis);
   const auto header = hit.next(0, extendedHeaderBytes);
-  if (!bytesAt(header, 0, "DDS ") || littleEndianAt<std::uint32_t>(header, 4) != 124) return rawSizeRejected;
+  if (!hasTextAt(header, 0, "DDS ") || littleEndianAt<std::uint32_t>(header, 4) != 124) return rawSizeRejected;
   const auto layout = layoutOf(header);
   if (!layout) return rawSizeRejected;
 

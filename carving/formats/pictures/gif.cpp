@@ -1,6 +1,6 @@
 #include "carving/formats/pictures/gif.h"
 
-#include "carving/formats/pictures/byte_order.h"
+#include "carving/formats/byte_fields.h"
 #include "carving/formats/pictures/hit_reader.h"
 
 namespace orvicel {

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "carving/formats/pictures/byte_order.h"
+#include "carving/formats/byte_fields.h"
 #include "carving/formats/pictures/exif_name.h"
 #include "carving/formats/pictures/hit_reader.h"
 
@@ -73,9 +73,9 @@ RawSize analyseJpeg(RawAnalysis& analysis) {
     }
     if (marker == startOfScan) return findEndMarker(hit, position + 2);
     if (marker == quantisationTables) analysis.outcome.skipBytes = position;
-    if (marker == app0 && bytesAt(segment, 4, "AVI")) return rawSizeRejected;  // a Motion-JPEG frame
+    if (marker == app0 && hasTextAt(segment, 4, "AVI")) return rawSizeRejected;  // a Motion-JPEG frame
     const auto length = bigEndianAt<std::uint16_t>(segment, 2);
-    if (marker == app1 && bytesAt(segment, 4, "Exif") && (bytesAt(segment, 10, "MM") || bytesAt(segment, 10, "II"))) {
+    if (marker == app1 && hasTextAt(segment, 4, "Exif") && (hasTextAt(segment, 10, "MM") || hasTextAt(segment, 10, "II"))) {
       nameFromExif(hit, position, length);
     }
     if (length == 0) return endWithoutMarker(hit, position);

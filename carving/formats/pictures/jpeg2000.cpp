@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "carving/formats/pictures/byte_order.h"
+#include "carving/formats/byte_fields.h"
 #include "carving/formats/pictures/hit_reader.h"
 
 namespace orvicel {
@@ -53,7 +53,7 @@ RawSize walkCodestream(HitReader& hit, std::uint64_t codestream) {
 // the codestream's end marker when the length is right.
 RawSize sizedCodestreamBox(HitReader& hit, std::uint64_t end) {
   const auto last = hit.next(end - 2, 2);
-  if (bytesAt(last, 0, "\xFF\xD9")) return hit.verified(end);
+  if (hasTextAt(last, 0, "\xFF\xD9")) return hit.verified(end);
   return hit.withinVolume(end);
 }
 
@@ -63,7 +63,7 @@ RawSize walkBoxes(HitReader& hit) {
     const auto box = hit.next(position, 8, markerReadAhead);
     if (box.empty()) return hit.estimated(position);
     if (!isBoxType(box.subspan(4, 4))) return rawSizeRejected;  // no codestream box
-    const bool codestream = bytesAt(box, 4, "jp2c");
+    const bool codestream = hasTextAt(box, 4, "jp2c");
     std::uint64_t length = bigEndianAt<std::uint32_t>(box, 0);
     std::uint64_t headerBytes = 8;
     if (length == 1) {  // a 64-bit length follows the type
@@ -89,7 +89,7 @@ RawSize analyseJp2(RawAnalysis& analysis) {
   HitReader hit(analysis);
   const auto head = hit.next(0, 8);
   if (head.empty()) return rawSizeRejected;
-  if (bytesAt(head, 4, "jP")) return walkBoxes(hit);
+  if (hasTextAt(head, 4, "jP")) return walkBoxes(hit);
   return walkCodestream(hit, 0);
 }
 

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string_view>
 
-#include "carving/formats/pictures/byte_order.h"
+#include "carving/formats/byte_fields.h"
 #include "carving/formats/pictures/hit_reader.h"
 #include "carving/formats/pictures/saturating.h"
 #include "core/ceil_div.h"

@@ -1,6 +1,6 @@
 #include "carving/formats/pictures/paint_shop_pro.h"
 
-#include "carving/formats/pictures/byte_order.h"
+#include "carving/formats/byte_fields.h"
 #include "carving/formats/pictures/hit_reader.h"
 
 namespace orvicel {
@@ -18,7 +18,7 @@ RawSize analysePsp(RawAnalysis& analysis) {
   std::uint64_t position = firstBlock;
   while (hit.step()) {
     const auto block = hit.next(position, blockHeaderBytes);
-    if (!bytesAt(block, 0, blockMarker)) break;
+    if (!hasTextAt(block, 0, blockMarker)) break;
     const std::uint64_t length = blockHeaderBytes + littleEndianAt<std::uint32_t>(block, 6);
     if (length > hit.bytesToVolumeEnd() - position) return hit.estimated(hit.bytesToVolumeEnd());
     position += length;

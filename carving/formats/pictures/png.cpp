@@ -1,6 +1,6 @@
 #include "carving/formats/pictures/png.h"
 
-#include "carving/formats/pictures/byte_order.h"
+#include "carving/formats/byte_fields.h"
 #include "carving/formats/pictures/hit_reader.h"
 
 namespace orvicel {
@@ -20,7 +20,7 @@ bool isChunkTypeByte(std::uint8_t byte, std::uint8_t highest) { return byte >= 0
 }  // namespace
 
 bool isPngHeader(std::span<const std::uint8_t> unit) {
-  return bytesAt(unit, 4, "\r\n\x1A\n") && bytesAt(unit, 12, "IHDR");
+  return hasTextAt(unit, 4, "\r\n\x1A\n") && hasTextAt(unit, 12, "IHDR");
 }
 
 std::uint64_t pngChunkSpan(std::span<const std::uint8_t> chunk) {
@@ -41,7 +41,7 @@ RawSize walkPngChunks(HitReader& hit, std::uint64_t position) {
   while (hit.step()) {
     const auto chunk = hit.next(position, 8, chunkReadAhead);
     if (chunk.empty()) return hit.estimated(position);
-    if (bytesAt(chunk, 4, "IEND")) return hit.verified(position + chunkFieldBytes);
+    if (hasTextAt(chunk, 4, "IEND")) return hit.verified(position + chunkFieldBytes);
     const std::uint64_t span = pngChunkSpan(chunk);
     if (span == 0 || span > longestChunk) return hit.roundUpToUnit(position);
     position += span;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "carving/formats/pictures/byte_order.h"
+#include "carving/formats/byte_fields.h"
 #include "carving/formats/pictures/hit_reader.h"
 #include "carving/formats/pictures/saturating.h"
 #include "core/ceil_div.h"
@@ -25,7 +25,7 @@ std::uint64_t end(std::span<const std::uint8_t> header, std::size_t offsetField)
 RawSize riffForm(RawAnalysis& analysis, std::string_view formType) {
   HitReader hit(analysis);
   const auto header = hit.next(0, 12);
-  if (!bytesAt(header, 8, formType)) return rawSizeRejected;
+  if (!hasTextAt(header, 8, formType)) return rawSizeRejected;
   return hit.withinVolume(riffHeaderBytes + littleEndianAt<std::uint32_t>(header, 4));
 }
 
@@ -40,7 +40,7 @@ RawSize analyseRaf(RawAnalysis& analysis) {
   const auto header = hit.next(0, 108);
   if (header.empty()) return rawSizeRejected;
   std::uint64_t cfaEnd = end(header, 100);
-  if (bytesAt(header, 60, "0112")) cfaEnd += bigEndianAt<std::uint32_t>(header, 104);
+  if (hasTextAt(header, 60, "0112")) cfaEnd += bigEndianAt<std::uint32_t>(header, 104);
   const std::uint64_t size = std::max({end(header, 84), end(header, 92), cfaEnd});
   return size > 108 ? hit.withinVolume(size) : rawSizeRejected;
 }
@@ -69,7 +69,7 @@ RawSize analyseNtc(RawAnalysis& analysis) {
 RawSize analyseAstc(RawAnalysis& analysis) {
   HitReader hit(analysis);
   const auto header = hit.next(0, 16);
-  if (!bytesAt(header, 0, "\x13\xAB\xA1\x5C")) return rawSizeRejected;
+  if (!hasTextAt(header, 0, "\x13\xAB\xA1\x5C")) return rawSizeRejected;
   const std::uint64_t blockX = header[4], blockY = header[5], blockZ = header[6];
   const std::uint64_t x = u24At(header, 7), y = u24At(header, 10), z = u24At(header, 13);
   if (blockX == 0 || blockY == 0 || blockZ == 0 || x == 0 || y == 0 || z == 0) return rawSizeRejected;

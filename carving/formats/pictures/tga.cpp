@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "carving/formats/pictures/byte_order.h"
+#include "carving/formats/byte_fields.h"
 #include "carving/formats/pictures/hit_reader.h"
 #include "core/ceil_div.h"
 
@@ -67,14 +67,14 @@ PacketsEnd endOfPackets(HitReader& hit, std::uint64_t position, std::uint64_t pi
 // A footer right behind the pixels, or behind an extension area the footer
 // points at, belongs to the picture and confirms its end.
 std::uint64_t withFooter(HitReader& hit, std::uint64_t end) {
-  if (const auto footer = hit.next(end, footerBytes); bytesAt(footer, 8, footerSignature)) {
+  if (const auto footer = hit.next(end, footerBytes); hasTextAt(footer, 8, footerSignature)) {
     return hit.verified(end + footerBytes);
   }
   const auto extension = hit.next(end, 2);
   const auto extensionBytes = littleEndianAt<std::uint16_t>(extension, 0);
   if (extensionBytes != 495) return end;
   const auto footer = hit.next(end + extensionBytes, footerBytes);
-  if (!bytesAt(footer, 8, footerSignature) || littleEndianAt<std::uint32_t>(footer, 0) != end) return end;
+  if (!hasTextAt(footer, 8, footerSignature) || littleEndianAt<std::uint32_t>(footer, 0) != end) return end;
   return hit.verified(end + extensionBytes + footerBytes);
 }
 

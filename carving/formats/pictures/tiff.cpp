@@ -1,6 +1,6 @@
 #include "carving/formats/pictures/tiff.h"
 
-#include "carving/formats/pictures/byte_order.h"
+#include "carving/formats/byte_fields.h"
 #include "carving/formats/pictures/hit_reader.h"
 
 namespace orvicel {
@@ -19,7 +19,7 @@ TiffHit analyseTiffHit(RawAnalysis& analysis) {
   HitReader hit(analysis);
   TiffHit result;
   const auto head = hit.next(0, 16);
-  if (bytesAt(head, 8, "IIII") && bytesAt(head, 12, "CwaR")) {
+  if (hasTextAt(head, 8, "IIII") && hasTextAt(head, 12, "CwaR")) {
     analysis.outcome.refinedType = iiq;
     result.iiqSize = hit.withinVolume(littleEndianAt<std::uint32_t>(head, 4) + iiqHeaderBytes);
     return result;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "carving/formats/pictures/byte_order.h"
+#include "carving/formats/byte_fields.h"
 
 namespace orvicel {
 
@@ -12,7 +12,7 @@ constexpr std::uint32_t entryBytes = 12;
 
 }  // namespace
 
-TiffHeader::TiffHeader(std::span<const std::uint8_t> bytes) : bytes_(bytes), bigEndian_(bytesAt(bytes, 0, "MM")) {}
+TiffHeader::TiffHeader(std::span<const std::uint8_t> bytes) : bytes_(bytes), bigEndian_(hasTextAt(bytes, 0, "MM")) {}
 
 std::uint32_t TiffHeader::firstDirectory() const {
   const auto offset = orderedAt<std::uint32_t>(bytes_, 4, bigEndian_);
