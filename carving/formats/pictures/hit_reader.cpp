@@ -2,19 +2,39 @@
 
 #include <algorithm>
 
-#include "carving/formats/hit_reads.h"
 #include "core/ceil_div.h"
 
 namespace orvicel {
 
-std::uint64_t HitReader::bytesToVolumeEnd() const { return orvicel::bytesToVolumeEnd(analysis_); }
+std::uint64_t HitReader::bytesToVolumeEnd() const {
+  const std::uint64_t volume = analysis_.reader.volumeBytes();
+  return analysis_.hitOffset < volume ? volume - analysis_.hitOffset : 0;
+}
+
+bool HitReader::inVolume(std::uint64_t position, std::uint32_t need) const {
+  const std::uint64_t left = bytesToVolumeEnd();
+  return position < left && need <= left - position;
+}
+
+std::span<const std::uint8_t> HitReader::inScanBuffer(std::uint64_t position, std::uint32_t need) const {
+  const std::span<const std::uint8_t> unit = analysis_.unit;
+  if (position >= unit.size() || need > unit.size() - position) return {};
+  return unit.subspan(static_cast<std::size_t>(position));
+}
 
 std::span<const std::uint8_t> HitReader::next(std::uint64_t position, std::uint32_t need, std::uint32_t readAhead) {
-  return readForward(analysis_, position, need, std::max(need, readAhead));
+  if (!inVolume(position, need)) return {};
+  if (const auto direct = inScanBuffer(position, need); !direct.empty()) return direct;
+  const std::uint64_t at = analysis_.hitOffset + position;
+  const CarveView view = analysis_.reader.next(at, need, std::max(need, readAhead));
+  return view.from(at);
 }
 
 std::span<const std::uint8_t> HitReader::fetch(std::uint64_t position, std::uint32_t need) {
-  return readAt(analysis_, position, need);
+  if (!inVolume(position, need)) return {};
+  if (const auto direct = inScanBuffer(position, need); !direct.empty()) return direct;
+  const std::uint64_t at = analysis_.hitOffset + position;
+  return analysis_.reader.fetch(at, need).from(at);
 }
 
 std::span<const std::uint8_t> HitReader::fetchStart(std::uint32_t most) {
@@ -32,7 +52,12 @@ PatternSearchResult HitReader::search(std::span<const std::uint8_t> pattern, std
 
 bool HitReader::step() { return ++analysis_.steps <= pictureStepLimit; }
 
-RawSize HitReader::withinVolume(RawSize size) { return sizeWithinVolume(analysis_, size); }
+RawSize HitReader::withinVolume(RawSize size) {
+  const std::uint64_t left = bytesToVolumeEnd();
+  if (size <= left) return size;
+  analysis_.outcome.status = RawHitStatus::estimated;
+  return left;
+}
 
 RawSize HitReader::roundUpToUnit(RawSize size) {
   analysis_.outcome.status = RawHitStatus::estimated;

@@ -1,6 +1,6 @@
-// The bytes of a hit by their distance from the hit's start, with the size
-// and step rules the picture analysers share. Analysers work in these 64-bit
-// file offsets; only the carve reader turns them into spans.
+// The bytes of a hit by their distance from the hit's start. Analysers work
+// in these 64-bit file offsets; only this reader turns them into spans, and
+// only into spans that the carve reader (or the scan buffer) hands out.
 #pragma once
 
 #include <cstdint>
@@ -54,6 +54,9 @@ class HitReader {
   std::uint32_t unitBytes() const { return analysis_.reader.unitBytes(); }
 
  private:
+  std::span<const std::uint8_t> inScanBuffer(std::uint64_t position, std::uint32_t need) const;
+  bool inVolume(std::uint64_t position, std::uint32_t need) const;
+
   RawAnalysis& analysis_;
 };
 

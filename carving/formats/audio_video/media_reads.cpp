@@ -1,9 +1,9 @@
-#include "carving/formats/hit_reads.h"
+#include "carving/formats/audio_video/media_reads.h"
 
 #include <algorithm>
 #include <limits>
 
-namespace orvicel {
+namespace orvicel::media {
 
 namespace {
 
@@ -47,4 +47,4 @@ RawSize sizeWithinVolume(RawAnalysis& analysis, std::uint64_t size) {
   return room;
 }
 
-}  // namespace orvicel
+}  // namespace orvicel::media
