@@ -2,46 +2,39 @@
 
 #include <algorithm>
 
+#include "carving/formats/archives/hit_reads.h"
+#include "carving/formats/archives/volume_clamp.h"
 #include "core/ceil_div.h"
 
 namespace orvicel {
+
+namespace {
+
+// All of `need` bytes, or none.
+std::span<const std::uint8_t> whole(std::span<const std::uint8_t> bytes, std::uint32_t need) {
+  return bytes.size() == need ? bytes : std::span<const std::uint8_t>{};
+}
+
+}  // namespace
 
 std::uint64_t HitReader::bytesToVolumeEnd() const {
   const std::uint64_t volume = analysis_.reader.volumeBytes();
   return analysis_.hitOffset < volume ? volume - analysis_.hitOffset : 0;
 }
 
-bool HitReader::inVolume(std::uint64_t position, std::uint32_t need) const {
-  const std::uint64_t left = bytesToVolumeEnd();
-  return position < left && need <= left - position;
-}
-
-std::span<const std::uint8_t> HitReader::inScanBuffer(std::uint64_t position, std::uint32_t need) const {
-  const std::span<const std::uint8_t> unit = analysis_.unit;
-  if (position >= unit.size() || need > unit.size() - position) return {};
-  return unit.subspan(static_cast<std::size_t>(position));
-}
-
 std::span<const std::uint8_t> HitReader::next(std::uint64_t position, std::uint32_t need, std::uint32_t readAhead) {
-  if (!inVolume(position, need)) return {};
-  if (const auto direct = inScanBuffer(position, need); !direct.empty()) return direct;
-  const std::uint64_t at = analysis_.hitOffset + position;
-  const CarveView view = analysis_.reader.next(at, need, std::max(need, readAhead));
-  return view.from(at);
+  return whole(orvicel::readAhead(analysis_, position, need, std::max(need, readAhead)), need);
+}
+
+std::span<const std::uint8_t> HitReader::stretch(std::uint64_t position, std::uint32_t most, std::uint32_t readAhead) {
+  return orvicel::readAhead(analysis_, position, most, std::max(most, readAhead));
 }
 
 std::span<const std::uint8_t> HitReader::fetch(std::uint64_t position, std::uint32_t need) {
-  if (!inVolume(position, need)) return {};
-  if (const auto direct = inScanBuffer(position, need); !direct.empty()) return direct;
-  const std::uint64_t at = analysis_.hitOffset + position;
-  return analysis_.reader.fetch(at, need).from(at);
+  return whole(readAt(analysis_, position, need), need);
 }
 
-std::span<const std::uint8_t> HitReader::fetchStart(std::uint32_t most) {
-  const auto length = static_cast<std::uint32_t>(std::min<std::uint64_t>(most, bytesToVolumeEnd()));
-  const auto bytes = fetch(0, length);
-  return bytes.empty() ? bytes : bytes.first(length);
-}
+std::span<const std::uint8_t> HitReader::fetchStart(std::uint32_t most) { return readAt(analysis_, 0, most); }
 
 PatternSearchResult HitReader::search(std::span<const std::uint8_t> pattern, std::uint64_t position,
                                      std::uint64_t limit) {
@@ -52,12 +45,7 @@ PatternSearchResult HitReader::search(std::span<const std::uint8_t> pattern, std
 
 bool HitReader::step() { return ++analysis_.steps <= pictureStepLimit; }
 
-RawSize HitReader::withinVolume(RawSize size) {
-  const std::uint64_t left = bytesToVolumeEnd();
-  if (size <= left) return size;
-  analysis_.outcome.status = RawHitStatus::estimated;
-  return left;
-}
+RawSize HitReader::withinVolume(RawSize size) { return clampToVolume(analysis_, size); }
 
 RawSize HitReader::roundUpToUnit(RawSize size) {
   analysis_.outcome.status = RawHitStatus::estimated;

@@ -21,11 +21,15 @@ class HitReader {
   // Bytes from the hit's start to the volume's end.
   std::uint64_t bytesToVolumeEnd() const;
 
-  // At least `need` bytes from `position` on, read forward through window A
+  // The `need` bytes from `position` on, read forward through window A
   // (which loads at least `readAhead` bytes when it has to read). Empty when
-  // they do not lie inside the volume or cannot be read.
+  // they do not all lie inside the volume or cannot be read.
   std::span<const std::uint8_t> next(std::uint64_t position, std::uint32_t need, std::uint32_t readAhead = 0);
-  // The same through window B, for a jump to a place the structure names.
+  // Up to `most` bytes from `position` on through window A, fewer where the
+  // volume ends: a stretch that a walk goes through at one step.
+  std::span<const std::uint8_t> stretch(std::uint64_t position, std::uint32_t most, std::uint32_t readAhead);
+  // The `need` bytes at `position` through window B, for a jump to a place
+  // the structure names.
   std::span<const std::uint8_t> fetch(std::uint64_t position, std::uint32_t need);
 
   // The hit's first `most` bytes through window B, or as many of them as
@@ -54,9 +58,6 @@ class HitReader {
   std::uint32_t unitBytes() const { return analysis_.reader.unitBytes(); }
 
  private:
-  std::span<const std::uint8_t> inScanBuffer(std::uint64_t position, std::uint32_t need) const;
-  bool inVolume(std::uint64_t position, std::uint32_t need) const;
-
   RawAnalysis& analysis_;
 };
 

@@ -22,6 +22,9 @@ constexpr std::uint64_t shortestPicture = 32;
 constexpr std::uint64_t longestScanData = 0x2400000;
 // Bytes loaded at least when the next marker is not yet readable.
 constexpr std::uint32_t markerReadAhead = 4'096;
+// A segment's marker, length and the signature of its payload ("Exif\0\0"
+// and the TIFF byte order; "AVI1").
+constexpr std::uint32_t segmentHeadBytes = 12;
 // "Exif\0\0" and the segment's marker and length precede the TIFF header.
 constexpr std::uint32_t exifTiffStart = 10;
 
@@ -63,7 +66,7 @@ RawSize analyseJpeg(RawAnalysis& analysis) {
 
   std::uint64_t position = 2;
   while (true) {
-    const auto segment = hit.next(position, 4, markerReadAhead);
+    const auto segment = hit.stretch(position, segmentHeadBytes, markerReadAhead);
     if (segment.size() < 4) return endWithoutMarker(hit, position);
     if (segment[0] != markerPrefix || !hit.step()) return rawSizeRejected;
     const std::uint8_t marker = segment[1];

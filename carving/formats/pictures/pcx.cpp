@@ -14,6 +14,7 @@ namespace {
 constexpr std::uint64_t headerBytes = 128;
 constexpr std::uint32_t largestSide = 10'000;
 constexpr std::uint32_t runReadAhead = 16'384;
+constexpr std::uint32_t runStretch = 4'096;
 constexpr std::uint8_t paletteMarker = 0x0C;
 constexpr std::uint64_t paletteBytes = 1 + 768;
 
@@ -61,8 +62,7 @@ RawSize analysePcx(RawAnalysis& analysis) {
   // step per byte would end large pictures long before their last line.
   std::uint64_t position = headerBytes;
   while (decodedLeft > 0) {
-    auto stretch = hit.next(position, 2, runReadAhead);
-    if (stretch.empty()) stretch = hit.next(position, 1, runReadAhead);  // the volume's last byte
+    const auto stretch = hit.stretch(position, runStretch, runReadAhead);
     if (stretch.empty() || !hit.step()) return hit.estimated(position);
     std::size_t used = 0;
     while (used < stretch.size() && decodedLeft > 0) {

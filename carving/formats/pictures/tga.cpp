@@ -15,6 +15,7 @@ constexpr std::uint32_t largestSide = 10'000;
 constexpr std::uint32_t longestAspect = 100;
 constexpr RawSize largestPicture = 0x1400000;
 constexpr std::uint32_t packetReadAhead = 16'384;
+constexpr std::uint32_t packetStretch = 4'096;
 // The footer ends with this text; its first eight bytes are two offsets.
 constexpr std::string_view footerSignature{"TRUEVISION-XFILE.\0", 18};
 constexpr std::uint64_t footerBytes = 26;
@@ -49,7 +50,7 @@ struct PacketsEnd {
 // headers lie in one readable stretch cost one step.
 PacketsEnd endOfPackets(HitReader& hit, std::uint64_t position, std::uint64_t pixels, std::uint64_t bytesPerPixel) {
   while (pixels > 0) {
-    const auto stretch = hit.next(position, 1, packetReadAhead);
+    const auto stretch = hit.stretch(position, packetStretch, packetReadAhead);
     if (stretch.empty() || !hit.step()) return {position, false};
     std::uint64_t used = 0;
     while (used < stretch.size() && pixels > 0) {
