@@ -50,4 +50,7 @@ bool headHas(RawUnitHead head) {
 // bytes, ignoring ASCII case; `word` is lower case.
 bool headContainsNoCase(RawUnitHead head, std::size_t offset, std::size_t length, std::string_view word);
 
+// Whether `word` (lower case) occurs in `area`, ignoring ASCII case.
+bool containsNoCase(std::span<const std::uint8_t> area, std::string_view word);
+
 }  // namespace orvicel

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "carving/formats/documents/pdf.h"
+#include "carving/formats/pictures/stated_sizes.h"
 #include "carving/types/raw_file_type.h"
 
 namespace orvicel::raw_types {
@@ -31,7 +32,7 @@ inline constexpr std::array documentTypes{
     analysedType(28, ".dcu", "DCU", "Delphi Compiled Unit").sharingCounterOf(29),
     analysedType(29, ".dcu", "DCU", "Delphi Compiled Unit").madeBy("Delphi"),
     analysedType(31, ".indd", "INDD", "InDesign Document").madeBy("InDesign"),
-    analysedType(32, ".cdr", "CDR", "CorelDRAW Drawing").madeBy("CorelDRAW"),
+    analysedType(32, ".cdr", "CDR", "CorelDRAW Drawing").analysedBy(&analyseCdr).madeBy("CorelDRAW"),
     analysedType(52, ".dll", "DLL", "Dynamic Link Library"),
     analysedType(53, ".exe", "EXE", "Windows Executable"),
     analysedType(54, ".icl", "ICL", "Icon Library"),
@@ -89,7 +90,7 @@ inline constexpr std::array documentTypes{
     pendingType(236, ".prt", "PRT", 536'870'912, "Creo Part").madeBy("Creo"),
     analysedType(247, ".aep", "AEP", "After Effects Project").madeBy("After Effects"),
     outcomeType(248, ".lottie", "LOTTIE", "Lottie Animation"),
-    analysedType(282, ".ntc", "NTC", "NTC Texture"),
+    analysedType(282, ".ntc", "NTC", "NTC Texture").analysedBy(&analyseNtc),
 };
 
 }  // namespace orvicel::raw_types

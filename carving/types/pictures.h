@@ -4,6 +4,19 @@
 #include <array>
 
 #include "carving/formats/audio_video/iso_media.h"
+#include "carving/formats/pictures/affinity.h"
+#include "carving/formats/pictures/bmp.h"
+#include "carving/formats/pictures/bpg.h"
+#include "carving/formats/pictures/dds.h"
+#include "carving/formats/pictures/gif.h"
+#include "carving/formats/pictures/jpeg.h"
+#include "carving/formats/pictures/jpeg2000.h"
+#include "carving/formats/pictures/openexr.h"
+#include "carving/formats/pictures/paint_shop_pro.h"
+#include "carving/formats/pictures/pcx.h"
+#include "carving/formats/pictures/png.h"
+#include "carving/formats/pictures/stated_sizes.h"
+#include "carving/formats/pictures/tga.h"
 #include "carving/types/raw_file_type.h"
 
 namespace orvicel::raw_types {
@@ -14,22 +27,22 @@ inline constexpr std::array pictureTypes{
     pendingType(21, ".pfi", "PFI", 52'428'800, "PhotoFiltre Image").madeBy("PhotoFiltre"),
     pendingType(23, ".ai", "AI", 52'428'800, "Illustrator Artwork").madeBy("Illustrator"),
     pendingType(24, ".eps", "EPS", 26'214'400, "Encapsulated PostScript"),
-    analysedType(36, ".dds", "DDS", "DirectDraw Surface"),
+    analysedType(36, ".dds", "DDS", "DirectDraw Surface").analysedBy(&analyseDds),
     pendingType(43, ".svgz", "SVGZ", 5'242'880, "Compressed SVG Image"),
     pendingType(44, ".psd", "PSD", 52'428'800, "Photoshop Image").madeBy("Photoshop"),
-    analysedType(50, ".jp2", "JP2", "JPEG 2000 Image"),
-    analysedType(59, ".pcx", "PCX", "PC Paintbrush Image"),
-    analysedType(63, ".png", "PNG", "Portable Network Graphics Image"),
-    analysedType(64, ".gif", "GIF", "Graphics Interchange Format Image"),
-    analysedType(65, ".tga", "TGA", "Truevision Targa Image").sharingCounterOf(68),
-    analysedType(66, ".tga", "TGA", "Truevision Targa Image").sharingCounterOf(68),
-    analysedType(67, ".tga", "TGA", "Truevision Targa Image").sharingCounterOf(68),
-    analysedType(68, ".tga", "TGA", "Truevision Targa Image"),
-    analysedType(69, ".jpg", "JPG", "JPEG Image"),
-    analysedType(70, ".bmp", "BMP", "Windows Bitmap Image"),
-    analysedType(76, ".pspimage", "PSPIMAGE", "Paint Shop Pro Image").madeBy("Paint Shop Pro"),
+    analysedType(50, ".jp2", "JP2", "JPEG 2000 Image").analysedBy(&analyseJp2),
+    analysedType(59, ".pcx", "PCX", "PC Paintbrush Image").preCheckedBy(&isPcxHeader).analysedBy(&analysePcx),
+    analysedType(63, ".png", "PNG", "Portable Network Graphics Image").preCheckedBy(&isPngHeader).analysedBy(&analysePng),
+    analysedType(64, ".gif", "GIF", "Graphics Interchange Format Image").preCheckedBy(&isGifHeader).analysedBy(&analyseGif),
+    analysedType(65, ".tga", "TGA", "Truevision Targa Image").preCheckedBy(&isTgaHeader).analysedBy(&analyseTga).sharingCounterOf(68),
+    analysedType(66, ".tga", "TGA", "Truevision Targa Image").preCheckedBy(&isTgaHeader).analysedBy(&analyseTga).sharingCounterOf(68),
+    analysedType(67, ".tga", "TGA", "Truevision Targa Image").preCheckedBy(&isTgaHeader).analysedBy(&analyseTga).sharingCounterOf(68),
+    analysedType(68, ".tga", "TGA", "Truevision Targa Image").preCheckedBy(&isTgaHeader).analysedBy(&analyseTga),
+    analysedType(69, ".jpg", "JPG", "JPEG Image").analysedBy(&analyseJpeg),
+    analysedType(70, ".bmp", "BMP", "Windows Bitmap Image").preCheckedBy(&isBmpHeader).analysedBy(&analyseBmp),
+    analysedType(76, ".pspimage", "PSPIMAGE", "Paint Shop Pro Image").analysedBy(&analysePsp).madeBy("Paint Shop Pro"),
     outcomeType(90, ".UL.dat", "ULEAD-DAT", "Ulead Image Data"),
-    analysedType(130, ".raf", "RAF", "Fujifilm Camera RAW Photo"),
+    analysedType(130, ".raf", "RAF", "Fujifilm Camera RAW Photo").analysedBy(&analyseRaf),
     outcomeType(131, ".rw2", "RW2", "Panasonic Camera RAW Photo"),
     outcomeType(132, ".raw", "RAW", "Camera RAW Photo"),
     outcomeType(133, ".sr2", "SR2", "Sony Camera RAW Photo"),
@@ -55,20 +68,20 @@ inline constexpr std::array pictureTypes{
     analysedType(153, ".tif", "TIF", "TIFF Image").notCountedByExtension(),
     pendingType(186, ".xar", "XAR", 134'217'728, "Xara Drawing"),
     outcomeType(188, ".tif", "TIF", "TIFF Image"),
-    analysedType(193, ".webp", "WEBP", "WebP Image"),
+    analysedType(193, ".webp", "WEBP", "WebP Image").analysedBy(&analyseWebp),
     analysedType(205, ".avif", "AVIF", "AV1 Image").analysedBy(&analyseIsoMedia),
     analysedType(206, ".heic", "HEIC", "High Efficiency Image").analysedBy(&analyseIsoMedia),
-    analysedType(218, ".exr", "EXR", "OpenEXR Image"),
+    analysedType(218, ".exr", "EXR", "OpenEXR Image").analysedBy(&analyseExr),
     analysedType(226, ".cr3", "CR3", "Canon Camera RAW Photo").analysedBy(&analyseIsoMedia),
-    analysedType(249, ".icns", "ICNS", "Apple Icon Image"),
+    analysedType(249, ".icns", "ICNS", "Apple Icon Image").analysedBy(&analyseIcns),
     outcomeType(278, ".iiq", "IIQ", "Phase One Camera RAW Photo"),
     analysedType(279, ".jxl", "JXL", "JPEG XL Image").analysedBy(&analyseIsoMedia),
     pendingType(280, ".ktx2", "KTX2", 33'554'432, "Khronos Texture 2"),
     pendingType(281, ".ktx", "KTX", 33'554'432, "Khronos Texture"),
     pendingType(283, ".hdr", "HDR", 33'554'432, "Radiance HDR Image"),
-    analysedType(284, ".astc", "ASTC", "ASTC Compressed Texture"),
-    analysedType(286, ".af", "AF", "Affinity Document").madeBy("Affinity"),
-    analysedType(288, ".BPG", "BPG", "Better Portable Graphics Image"),
+    analysedType(284, ".astc", "ASTC", "ASTC Compressed Texture").analysedBy(&analyseAstc),
+    analysedType(286, ".af", "AF", "Affinity Document").analysedBy(&analyseAffinity).madeBy("Affinity"),
+    analysedType(288, ".BPG", "BPG", "Better Portable Graphics Image").analysedBy(&analyseBpg),
 };
 
 }  // namespace orvicel::raw_types

@@ -1,0 +1,33 @@
+#include "carving/formats/pictures/tiff.h"
+
+#include "carving/formats/byte_fields.h"
+#include "carving/formats/pictures/hit_reader.h"
+
+namespace orvicel {
+
+namespace {
+
+constexpr RawTypeIndex iiq = 278;
+// Phase One's size field counts from behind a 4 KiB header block.
+constexpr RawSize iiqHeaderBytes = 4'096;
+// IFD0 and the values the camera tags point at lie within this much.
+constexpr std::uint32_t tagBytes = 131'072;
+
+}  // namespace
+
+TiffHit analyseTiffHit(RawAnalysis& analysis) {
+  HitReader hit(analysis);
+  TiffHit result;
+  const auto head = hit.next(0, 16);
+  if (hasTextAt(head, 8, "IIII") && hasTextAt(head, 12, "CwaR")) {
+    analysis.outcome.refinedType = iiq;
+    result.iiqSize = hit.withinVolume(littleEndianAt<std::uint32_t>(head, 4) + iiqHeaderBytes);
+    return result;
+  }
+  const auto bytes = hit.fetchStart(tagBytes);
+  if (bytes.empty()) return result;
+  result.camera = cameraRawKind(TiffHeader(bytes));
+  return result;
+}
+
+}  // namespace orvicel

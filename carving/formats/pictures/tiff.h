@@ -1,0 +1,25 @@
+// A hit on a TIFF header. A Phase One IIQ states its size; any other TIFF
+// starts a camera photo (or a plain TIFF) whose end the carving engine
+// finds later, at the next file or where the data stops.
+#pragma once
+
+#include <optional>
+
+#include "carving/analysis/analyser_contract.h"
+#include "carving/formats/pictures/camera_raw_kind.h"
+
+namespace orvicel {
+
+struct TiffHit {
+  // A Phase One IIQ: its size, with the outcome's refined type set. 0 for
+  // any other TIFF, and for a hit that is no TIFF at all.
+  RawSize iiqSize = rawSizeRejected;
+  // The photo to open a camera item for: its RAW type and preview.
+  std::optional<CameraRawKind> camera;
+};
+
+// Reads the hit's first 128 KiB (what the volume holds of them) and tells
+// which of the two the TIFF is; neither when its first directory is damaged.
+TiffHit analyseTiffHit(RawAnalysis& analysis);
+
+}  // namespace orvicel
