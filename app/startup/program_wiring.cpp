@@ -1,5 +1,6 @@
 #include "app/startup/program_wiring.h"
 
+#include "disk/vixdisk_library.h"
 #include "filesystems/exfat/exfat_file_data.h"
 #include "filesystems/filedata/chain_access.h"
 #include "filesystems/filedata/other_file_data.h"
@@ -8,12 +9,17 @@
 
 namespace orvicel {
 
-ProgramWiring::ProgramWiring() : previousOpeners_(setFileSystemOpeners(fileSystemReaders())) {
+ProgramWiring::ProgramWiring()
+    : previousOpeners_(setFileSystemOpeners(fileSystemReaders())),
+      previousVmdkLibrary_(setVmdkLibrary(&vixDiskLibrary())) {
   installExfatFileData();
   installNtfsFileData();
+  vmdkInit();
 }
 
 ProgramWiring::~ProgramWiring() {
+  vmdkShutdown();
+  setVmdkLibrary(previousVmdkLibrary_);
   setNtfsFileData(nullptr);
   setExfatChainAccess(nullptr);
   setFileSystemOpeners(previousOpeners_);

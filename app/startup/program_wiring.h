@@ -10,21 +10,24 @@
 #include <span>
 
 #include "disk/file_system_opener.h"
+#include "disk/vmdk_source.h"
 
 namespace orvicel {
 
 class ProgramWiring {
  public:
   // Wires the table of file-system readers the mount opens volumes
-  // through, the exFAT chain access and the NTFS file data.
+  // through, the exFAT chain access, the NTFS file data and the VMDK
+  // library, which it starts.
   ProgramWiring();
-  // Puts back what was wired before.
+  // Shuts the VMDK library down and puts back what was wired before.
   ~ProgramWiring();
   ProgramWiring(const ProgramWiring&) = delete;
   ProgramWiring& operator=(const ProgramWiring&) = delete;
 
  private:
   std::span<FileSystemOpener* const> previousOpeners_;
+  VmdkLibrary* previousVmdkLibrary_ = nullptr;
 };
 
 }  // namespace orvicel
