@@ -81,7 +81,7 @@ class ConfigFoldersDialog : public ::testing::Test {
     test::gui::initCommonControls();
     languageFolder_.addEnglish();
     languageFolder_.addPseudoLanguage();
-    useLanguage(u"English");
+    test::useLanguage(u"English");
     folders_.registry = registry_.key();
     folders_.settings = settings_;
     folders_.temporary = temporary_;
@@ -93,13 +93,6 @@ class ConfigFoldersDialog : public ::testing::Test {
     applyLanguage(IniDocument{}, uiStrings);
     setCurrentLanguage({});
     deleteUiFonts();
-  }
-
-  static void useLanguage(std::u16string_view name) {
-    const std::span<char16_t> current = languageName();
-    std::fill(current.begin(), current.end(), u'\0');
-    std::copy(name.begin(), name.end(), current.begin());
-    loadLanguage(current, nullptr);
   }
 
   HWND open() {
@@ -272,7 +265,7 @@ TEST_F(ConfigFoldersDialog, HandsEveryMessageAndItsButtonIconsToTheButtonPainter
 }
 
 TEST_F(ConfigFoldersDialog, ShowsEveryTextOfThePseudoLanguage) {
-  useLanguage(u"Pseudo");
+  test::useLanguage(u"Pseudo");
   writeRegistryText(registry_.key(), settingsFolderValue, u"D:\\Orvicel\\Settings\\");
   open();
   EXPECT_EQ(windowText(dialog_), L"[!! Configuration folders !!]");

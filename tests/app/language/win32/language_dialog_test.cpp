@@ -27,12 +27,7 @@ using test::gui::listViewSelectedRows;
 using test::gui::UniqueWindow;
 using test::gui::windowText;
 
-void useLanguage(std::u16string_view name) {
-  const std::span<char16_t> current = languageName();
-  std::fill(current.begin(), current.end(), u'\0');
-  std::copy(name.begin(), name.end(), current.begin());
-  loadLanguage(current, nullptr);
-}
+using test::useLanguage;
 
 int itemImage(HWND list, int row) {
   LVITEMW item{};
