@@ -20,10 +20,12 @@
 #include "app/controls/win32/hover_tracking.h"
 #include "app/controls/win32/link_control.h"
 #include "app/controls/win32/theme_button.h"
+#include "app/icons/win32/named_icons.h"
 #include "app/icons/win32/qlx_library.h"
 #include "app/icons/win32/ui_resources.h"
 #include "app/language/language_texts.h"
 #include "app/language/win32/load_language.h"
+#include "app/layout/win32/dialog_buttons.h"
 #include "app/layout/win32/font_priming_dialog.h"
 #include "app/layout/win32/ui_fonts.h"
 #include "app/startup/program_wiring.h"
@@ -88,6 +90,14 @@ std::optional<IniDocument> readConfiguration(std::u16string_view settingsFolder)
   Folder path{};
   if (!configFilePath(settingsFolder, path)) return std::nullopt;
   return loadIniFile(path.data());
+}
+
+// The dialogs of the lower layers paint their buttons with ThemeBtn and
+// take these icons for them.
+void setDialogButtonIconOf(HWND button, ButtonIcon icon) {
+  constexpr int size = 16;
+  const LPCWSTR name = icon == ButtonIcon::ok ? L"OK" : icon == ButtonIcon::cancel ? L"CLOSE" : L"BROWSE";
+  themeButtonSetIcon(button, uiIcon(name, size), size, size);
 }
 
 class UxTheme {
@@ -162,6 +172,7 @@ int runProgram(HINSTANCE instance) {
   loadUiResources();
   registerThemeButtonClass(instance);
   loadThemeApi(uxTheme.module());
+  setDialogButtonPainter({drawThemeButton, setDialogButtonIconOf});
   primeUiFonts(instance, uxTheme.module() != nullptr, uxTheme.getThemeSysFont());
   registerLinkControlClass(instance);
 

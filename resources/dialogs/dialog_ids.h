@@ -4,11 +4,9 @@
 #ifndef ORVICEL_DIALOG_IDS_H
 #define ORVICEL_DIALOG_IDS_H
 
-/* The class of the dialogs' push buttons: the program's own ThemeBtn once
-   the start-up registers it before the first dialog opens. */
-#ifndef ORVICEL_PUSH_BUTTON_CLASS
-#define ORVICEL_PUSH_BUTTON_CLASS "Button"
-#endif
+/* The class of the dialogs' push buttons: the program's own ThemeBtn, which
+   start-up registers before the first dialog opens. */
+#define ORVICEL_PUSH_BUTTON_CLASS "ThemeBtn"
 
 /* SETTINGS: the configuration folders. */
 #define IDC_SETTINGS_BROWSE_SETTINGS 11

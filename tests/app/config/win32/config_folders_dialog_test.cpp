@@ -1,3 +1,4 @@
+#include "app/controls/win32/theme_button.h"
 #include "app/config/win32/config_folders_dialog.h"
 
 #include <windows.h>
@@ -79,6 +80,9 @@ class ConfigFoldersDialog : public ::testing::Test {
  protected:
   ConfigFoldersDialog() {
     test::gui::initCommonControls();
+    // The dialog's buttons are of the program's class (registered once per
+    // program; a second registration is refused and changes nothing).
+    registerThemeButtonClass(GetModuleHandleW(nullptr));
     languageFolder_.addEnglish();
     languageFolder_.addPseudoLanguage();
     test::useLanguage(u"English");

@@ -1,3 +1,4 @@
+#include "app/controls/win32/theme_button.h"
 #include "app/language/win32/language_dialog.h"
 
 #include <windows.h>
@@ -41,6 +42,9 @@ class LanguageDialog : public ::testing::Test {
  protected:
   LanguageDialog() {
     test::gui::initCommonControls();
+    // The dialog's buttons are of the program's class (registered once per
+    // program; a second registration is refused and changes nothing).
+    registerThemeButtonClass(GetModuleHandleW(nullptr));
     folder_.addEnglish();
     folder_.addPseudoLanguage();
     folder_.addLanguage(u"polski", IniDocument(u"[EXT_STRINGS]\r\nszUp=W g\u00f3r\u0119\r\n"));
