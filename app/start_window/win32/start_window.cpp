@@ -4,22 +4,27 @@
 #include <dbt.h>
 #include <shellapi.h>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <new>
 #include <string>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 #include "app/common/win32/shell.h"
 #include "app/common/win32/wide_chars.h"
 #include "app/controls/win32/theme_button.h"
 #include "app/icons/win32/ui_resources.h"
+#include "app/config/ini_values.h"
+#include "app/language/language_texts.h"
 #include "app/language/ui_string_table.h"
 #include "app/language/win32/localize_window.h"
 #include "app/layout/file_dialog_filter.h"
 #include "app/layout/anchor_layout.h"
 #include "app/layout/win32/anchors.h"
+#include "app/layout/win32/control_helpers.h"
 #include "app/layout/win32/file_dialogs.h"
 #include "app/layout/win32/ui_fonts.h"
 #include "app/layout/win32/window_placement.h"
@@ -46,6 +51,8 @@ constexpr int cmdLoadBackup = 212;
 constexpr int minimumWidth = 700;
 constexpr int minimumHeight = 400;
 constexpr std::size_t pathCapacity = 512;
+constexpr std::size_t captionsCapacity = 512;
+constexpr std::u16string_view startWindowSection = u"WINDOW_SELECT_DRIVE";
 constexpr int buttonsEnabledByReadiness[] = {IDOK, IDCANCEL, IDC_START_OPEN, IDC_START_TOOLS, IDC_START_REFRESH};
 
 HWND openWindow = nullptr;
@@ -338,17 +345,33 @@ void anchorControls(HWND window) {
   for (const auto& [id, flags] : anchors) anchorControl(id, GetDlgItem(window, id), window, flags);
 }
 
+// The warning's first line goes above, its next two below it with a blank
+// line between.
 void setTitleAndTexts(HWND window) {
   const std::u16string title = std::u16string(u"Orvicel - ") + uiStrings.szPleaseSelectDrive.data();
   SetWindowTextW(window, asWide(title.c_str()));
-  // The warning's first line is its title, the rest its text.
-  const std::u16string warning = uiStrings.startWindowWarning.data();
-  const std::size_t lineEnd = warning.find(u"\r\n");
-  const std::u16string first = warning.substr(0, lineEnd);
-  const std::u16string rest = lineEnd == std::u16string::npos ? u"" : warning.substr(lineEnd + 2);
-  SetDlgItemTextW(window, IDC_START_WARNING_TITLE, asWide(first.c_str()));
-  SetDlgItemTextW(window, IDC_START_WARNING_TEXT, asWide(rest.c_str()));
+  std::vector<std::u16string> lines;
+  std::u16string_view warning = uiStrings.startWindowWarning.data();
+  while (!warning.empty() && lines.size() < 3) {
+    const std::size_t end = std::min(warning.find(u"\r\n"), warning.size());
+    if (end != 0 || !lines.empty()) lines.emplace_back(warning.substr(0, end));
+    warning.remove_prefix(std::min(end + 2, warning.size()));
+  }
+  lines.resize(3);
+  const std::u16string below = lines[2].empty() ? lines[1] : lines[1] + u"\r\n\r\n" + lines[2];
+  SetDlgItemTextW(window, IDC_START_WARNING_TITLE, asWide(lines[0].c_str()));
+  SetDlgItemTextW(window, IDC_START_WARNING_TEXT, asWide(below.c_str()));
   SetDlgItemTextW(window, IDC_START_SEARCHING, asWide(uiStrings.szSearching.data()));
+  if (HFONT bold = uiFonts().bold) {
+    SendDlgItemMessageW(window, IDC_START_WARNING_TITLE, WM_SETFONT, reinterpret_cast<WPARAM>(bold), FALSE);
+  }
+}
+
+// The tab captions, ";"-separated, are a key of their own.
+void localizeTabs(HWND tabs) {
+  std::array<char16_t, captionsCapacity> captions{};
+  readIniText(currentLanguage().texts, startWindowSection, u"#1113", captions);
+  if (captions[0] != 0) setTabCaptions(tabs, captions.data());
 }
 
 void onInit(HWND window, StartWindowContext& context) {
@@ -363,9 +386,10 @@ void onInit(HWND window, StartWindowContext& context) {
   state->view.list = GetDlgItem(window, IDC_START_LIST);
   state->view.tabs = GetDlgItem(window, IDC_START_TABS);
   prepareDriveListView(state->view);
-  setTitleAndTexts(window);
-  localizeWindow(window, u"WINDOW_SELECT_DRIVE");
+  localizeWindow(window, startWindowSection);
+  localizeTabs(state->view.tabs);
   applyUiFontToChildren(window);
+  setTitleAndTexts(window);
   themeButtonSetFlag(GetDlgItem(window, IDC_START_OPEN), true);
   themeButtonSetFlag(GetDlgItem(window, IDC_START_TOOLS), true);
   anchorControls(window);
