@@ -29,6 +29,12 @@ bool imageLoadAllowed(const DriveTables& tables) {
          tables.imagePaths.size() + tables.volumes.size() < imageLoadRowLimit;
 }
 
+bool isNetworkPath(std::u16string_view path) {
+  if (path.starts_with(u"\\\\?\\UNC\\") || path.starts_with(u"\\\\?\\unc\\")) return true;
+  if (path.starts_with(u"\\\\?\\") || path.starts_with(u"\\\\.\\")) return false;
+  return path.starts_with(u"\\\\") || path.starts_with(u"//");
+}
+
 std::u16string_view imageFileName(std::u16string_view path) {
   const std::size_t separator = path.find_last_of(u"\\/");
   return separator == std::u16string_view::npos ? path : path.substr(separator + 1);

@@ -26,6 +26,10 @@ struct ImageLoad {
 // 112 rows with the images counted.
 bool imageLoadAllowed(const DriveTables& tables);
 
+// A path on another machine ("\\server\share\...", also in its long
+// form "\\?\UNC\..."): the user is asked before an image is read there.
+bool isNetworkPath(std::u16string_view path);
+
 // The file name part of a path (after the last "\" or "/").
 std::u16string_view imageFileName(std::u16string_view path);
 

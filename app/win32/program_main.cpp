@@ -7,6 +7,7 @@
 #include <array>
 
 #include "app/common/win32/folders.h"
+#include "app/common/win32/volume_info.h"
 #include "app/common/win32/wide_chars.h"
 #include "app/config/config_file.h"
 #include "app/config/ini_file.h"
@@ -32,6 +33,7 @@
 #include "app/win32/program_steps.h"
 #include "core/activity_table.h"
 #include "core/case_tables.h"
+#include "disk/mount.h"
 
 namespace orvicel::win32 {
 
@@ -190,12 +192,14 @@ int runProgram(HINSTANCE instance) {
     Folder override{};
     if (readRegistryText(programRegistryKey(), settingsFolderOverrideValue, override)) folders.settings = override;
     registerColorSquareClass(instance, MAKEINTRESOURCEW(swatchCursorResource));
+    const FileSystemSizeQuery previousSizeQuery = setFileSystemSizeQuery(fileSystemTotalBytes);
     const AwakeWhileRunning awake;
     startHoverTracking();
 
     runLoop(instance, folders);
 
     stopHoverTracking();
+    setFileSystemSizeQuery(previousSizeQuery);
   }
   closeThemeApi();
   saveConfiguration(folders.settings.data(), languageName().data(), displayColors());

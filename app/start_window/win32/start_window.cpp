@@ -170,6 +170,10 @@ void loadImageFile(HWND window, WindowState& state, const std::u16string& chosen
     inform(window, uiStrings.szMaxImagesLoaded.data());
     return;
   }
+  if (isNetworkPath(chosen) && MessageBoxW(window, asWide(uiStrings.szImageOnNetwork.data()), L"Orvicel",
+                                           MB_YESNO | MB_ICONQUESTION) != IDYES) {
+    return;
+  }
   WindowState* shared = &state;
   startWorker(window, state, [shared, chosen](HWND target) {
     const ImageLoad load = loadImageIntoTables(chosen, shared->context.tables);

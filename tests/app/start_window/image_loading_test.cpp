@@ -101,5 +101,18 @@ TEST(ImageFileName, IsThePartAfterTheLastSeparator) {
   EXPECT_EQ(imageFileName(u"disk.bin"), u"disk.bin");
 }
 
+TEST(ImagePath, NetworkPathsAreToldFromLocalAndDevicePaths) {
+  const std::pair<const char16_t*, bool> cases[] = {
+      {u"\\\\server\\share\\disk.img", true},  {u"\\\\?\\UNC\\server\\share\\disk.img", true},
+      {u"//server/share/disk.img", true},        {u"C:\\images\\disk.img", false},
+      {u"\\\\?\\C:\\images\\disk.img", false},  {u"\\\\.\\PhysicalDrive0", false},
+      {u"disk.img", false},
+  };
+  for (const auto& [path, network] : cases) {
+    const std::u16string_view text(path);
+    EXPECT_EQ(isNetworkPath(text), network) << std::string(text.begin(), text.end());
+  }
+}
+
 }  // namespace
 }  // namespace orvicel
