@@ -147,7 +147,7 @@ void runLoop(HINSTANCE instance, ProgramFolders& folders) {
   installWindowDiskEvents(&explored.opened.source);
   ConfigFolders configFolders{programRegistryKey(), folders.settings, folders.registryTemporary,
                               folders.systemTemporary.data(), std::nullopt};
-  ProgramSteps steps(instance, explored, {folders.settings, folders.temporary},
+  ProgramSteps steps(instance, explored, {folders.settings, folders.temporary, &configFolders.openedDrive},
                      [&configFolders](HWND owner) { showConfigFoldersDialog(owner, configFolders); });
   OuterLoopState state;
   runOuterLoop(steps.steps(), state);

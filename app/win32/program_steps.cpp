@@ -6,6 +6,7 @@
 #include "app/language/ui_string_table.h"
 #include "app/scan_windows/win32/processing_mft_dialog.h"
 #include "app/startup/overwrite_protection.h"
+#include "app/startup/source_mount.h"
 #include "disk/drive_settings.h"
 #include "disk/mount.h"
 
@@ -55,8 +56,9 @@ std::optional<FsKind> ProgramSteps::mount(OuterLoopState& state, const std::opti
     state.selected = &detectedRecord_;
   }
   if (state.selected == nullptr) return std::nullopt;
-  VolumeTarget target = targetOf(*state.selected);
-  if (mountPartition(explored_.opened.volume, target, FsKind::detect, MountLoad::tables) != 1) return std::nullopt;
+  const std::optional<FsKind> kind =
+      mountForExploring(explored_.opened.volume, targetOf(*state.selected), state.selected->wholeDisk.get() != 0);
+  if (!kind) return std::nullopt;
   explored_.exploration.reset(new (std::nothrow) Exploration);
   if (!explored_.exploration || !explored_.exploration->created()) {
     explored_.exploration.reset();
@@ -64,7 +66,11 @@ std::optional<FsKind> ProgramSteps::mount(OuterLoopState& state, const std::opti
     return std::nullopt;
   }
   guardFolders(*state.selected);
-  return explored_.opened.volume.fsKind;
+  if (folders_.exploredDrive != nullptr && state.selected->imagePath.get().empty() &&
+      state.selected->driveLetter != noDriveLetter) {
+    *folders_.exploredDrive = static_cast<char16_t>(state.selected->driveLetter);
+  }
+  return kind;
 }
 
 void ProgramSteps::guardFolders(const VolumeRecord& explored) {

@@ -9,6 +9,8 @@
 #include <windows.h>
 
 #include <array>
+#include <functional>
+#include <optional>
 #include <memory>
 #include <span>
 
@@ -20,10 +22,13 @@
 
 namespace orvicel::win32 {
 
-// The folders the explored drive must not hold (emptied when it does).
+// The folders the explored drive must not hold (emptied when it does), and
+// where the letter of the drive explored last is kept for the
+// configuration-folders dialog, which refuses folders on it.
 struct GuardedFolders {
   std::span<char16_t> settings;
   std::span<char16_t> temporary;
+  std::optional<char16_t>* exploredDrive = nullptr;
 };
 
 // The source being explored and what its exploration found.
