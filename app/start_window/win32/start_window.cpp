@@ -8,6 +8,7 @@
 #include <array>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -29,6 +30,7 @@
 #include "app/layout/win32/ui_fonts.h"
 #include "app/layout/win32/window_placement.h"
 #include "app/start_window/image_loading.h"
+#include "app/start_window/searching_text.h"
 #include "app/start_window/win32/drive_list_view.h"
 #include "app/start_window/win32/system_drive_answers.h"
 #include "core/case_tables.h"
@@ -48,6 +50,7 @@ constexpr int cmdCreateImage = 204;
 constexpr int cmdMountNtfs = 205;
 constexpr int cmdLoadBackup = 212;
 
+constexpr UINT_PTR searchingTimer = 2;
 constexpr int minimumWidth = 700;
 constexpr int minimumHeight = 400;
 constexpr std::size_t pathCapacity = 512;
@@ -68,6 +71,7 @@ struct WindowState {
   bool drivesReady = false;
   int selectedRow = -1;
   DriveEnumerationResult enumeration;
+  std::optional<SearchingText> searching;
 };
 
 WindowState* stateOf(HWND window) { return reinterpret_cast<WindowState*>(GetWindowLongPtrW(window, DWLP_USER)); }
@@ -81,8 +85,24 @@ void enableButtons(HWND window, bool enable) {
   if (enable) EnableWindow(GetDlgItem(window, IDOK), stateOf(window)->selectedRow >= 0);
 }
 
-void showSearching(HWND window, bool show) {
-  ShowWindow(GetDlgItem(window, IDC_START_SEARCHING), show ? SW_SHOW : SW_HIDE);
+void showSearching(HWND window, WindowState& state, bool show) {
+  HWND line = GetDlgItem(window, IDC_START_SEARCHING);
+  if (show) {
+    state.searching.emplace(uiStrings.szSearching.data());
+    SetWindowTextW(line, L"");
+    SetTimer(window, searchingTimer, static_cast<UINT>(searchingTypingTick.count()), nullptr);
+  } else {
+    KillTimer(window, searchingTimer);
+    state.searching.reset();
+  }
+  ShowWindow(line, show ? SW_SHOW : SW_HIDE);
+}
+
+void onSearchingTick(HWND window, WindowState& state) {
+  if (!state.searching) return;
+  const SearchingText::Frame frame = state.searching->tick();
+  SetDlgItemTextW(window, IDC_START_SEARCHING, asWide(frame.text.c_str()));
+  SetTimer(window, searchingTimer, static_cast<UINT>(frame.nextTick.count()), nullptr);
 }
 
 void joinWorker(WindowState& state) {
@@ -99,7 +119,7 @@ bool startWorker(HWND window, WindowState& state, Work work) {
   state.drivesReady = false;
   enableButtons(window, false);
   EnableWindow(GetDlgItem(window, IDCANCEL), TRUE);
-  showSearching(window, true);
+  showSearching(window, state, true);
   try {
     state.worker = std::thread([window, work] {
       DWORD previousMode = 0;
@@ -109,7 +129,7 @@ bool startWorker(HWND window, WindowState& state, Work work) {
     });
   } catch (const std::system_error&) {
     state.enumerating = false;
-    showSearching(window, false);
+    showSearching(window, state, false);
     enableButtons(window, true);
     return false;
   }
@@ -129,7 +149,7 @@ void startEnumeration(HWND window, WindowState& state) {
 void onDrivesReady(HWND window, WindowState& state) {
   joinWorker(state);
   state.enumerating = false;
-  showSearching(window, false);
+  showSearching(window, state, false);
   if (state.closeRequested) {
     EndDialog(window, 0);
     return;
@@ -151,7 +171,7 @@ void onDrivesReady(HWND window, WindowState& state) {
 void onImageLoaded(HWND window, WindowState& state, ImageLoadOutcome outcome) {
   joinWorker(state);
   state.enumerating = false;
-  showSearching(window, false);
+  showSearching(window, state, false);
   if (state.closeRequested) {
     EndDialog(window, 0);
     return;
@@ -365,7 +385,6 @@ void setTitleAndTexts(HWND window) {
   const std::u16string below = lines[2].empty() ? lines[1] : lines[1] + u"\r\n\r\n" + lines[2];
   SetDlgItemTextW(window, IDC_START_WARNING_TITLE, asWide(lines[0].c_str()));
   SetDlgItemTextW(window, IDC_START_WARNING_TEXT, asWide(below.c_str()));
-  SetDlgItemTextW(window, IDC_START_SEARCHING, asWide(uiStrings.szSearching.data()));
   if (HFONT bold = uiFonts().bold) {
     SendDlgItemMessageW(window, IDC_START_WARNING_TITLE, WM_SETFONT, reinterpret_cast<WPARAM>(bold), FALSE);
   }
@@ -412,6 +431,7 @@ void onInit(HWND window, StartWindowContext& context) {
 void onDestroy(HWND window) {
   WindowState* state = stateOf(window);
   if (state == nullptr) return;
+  KillTimer(window, searchingTimer);
   state->drives.requestClose();
   joinWorker(*state);
   SetWindowLongPtrW(window, DWLP_USER, 0);
@@ -450,6 +470,9 @@ INT_PTR CALLBACK startWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
       return TRUE;
     case WM_DROPFILES:
       if (state != nullptr) onDroppedFiles(window, *state, reinterpret_cast<HDROP>(wParam));
+      return TRUE;
+    case WM_TIMER:
+      if (state != nullptr && wParam == searchingTimer) onSearchingTick(window, *state);
       return TRUE;
     case WM_GETMINMAXINFO: {
       auto& limits = *reinterpret_cast<MINMAXINFO*>(lParam);
