@@ -20,6 +20,7 @@ namespace {
 constexpr const wchar_t* columnTitles[] = {L"Drive", L"File system", L"Capacity", L"Free"};
 constexpr int columnWidths[] = {90, 129, 95, 122};
 constexpr int columnCount = 4;
+constexpr int standardDpi = 96;
 constexpr const wchar_t* tabCaptions[driveTabCount] = {
     L"All", L"Drives", L"Physical Drives", L"SD Cards / Pendrive", L"USB", L"RAID", L"CD /DVD", L"Images"};
 
@@ -95,11 +96,15 @@ void prepareDriveListView(DriveListView& view) {
   }
   SendMessageW(view.list, LVM_SETBKCOLOR, 0, RGB(255, 255, 255));
   SendMessageW(view.list, LVM_SETTEXTBKCOLOR, 0, RGB(255, 255, 255));
+  // The widths are for 96 DPI; a larger screen font gets wider columns.
+  HDC screen = GetDC(view.list);
+  const int dpi = screen != nullptr ? GetDeviceCaps(screen, LOGPIXELSX) : standardDpi;
+  if (screen != nullptr) ReleaseDC(view.list, screen);
   for (int column = 0; column < columnCount; ++column) {
     LVCOLUMNW record{};
     record.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
     record.pszText = const_cast<wchar_t*>(columnTitles[column]);
-    record.cx = columnWidths[column];
+    record.cx = MulDiv(columnWidths[column], dpi, standardDpi);
     record.iSubItem = column;
     SendMessageW(view.list, LVM_INSERTCOLUMNW, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&record));
   }

@@ -15,6 +15,7 @@
 #include <atomic>
 #include <chrono>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "app/common/win32/wide_chars.h"
@@ -75,16 +76,33 @@ HDROP dropOf(const std::u16string& path) {
   return static_cast<HDROP>(memory);
 }
 
+// The screenshot is named after the test and the screen's resolution, so
+// that the runs at 96 and 144 DPI keep theirs side by side.
+void saveScreenshotAtThisResolution(HWND window, std::string_view name) {
+  HDC screen = GetDC(nullptr);
+  const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
+  ReleaseDC(nullptr, screen);
+  test::gui::saveScreenshot(window, std::string("StartWindowGui.") + std::string(name) + "." + std::to_string(dpi) + "dpi");
+}
+
 struct ExpectedRow {
   const wchar_t* name;
   const wchar_t* fileSystem;
   const wchar_t* capacity;
 };
 
+// What the program has in place before its windows open, once for every
+// suite of this program.
+class ReadingWindows : public testing::Environment {
+ public:
+  void SetUp() override { test::setUpReadingWindows(); }
+  void TearDown() override { test::tearDownReadingWindows(); }
+};
+
+[[maybe_unused]] testing::Environment* const readingWindows = testing::AddGlobalTestEnvironment(new ReadingWindows);
+
 class StartWindowGui : public testing::Test {
  protected:
-  static void SetUpTestSuite() { test::setUpReadingWindows(); }
-  static void TearDownTestSuite() { test::tearDownReadingWindows(); }
 
   StartWindowGui() {
     languageFolder_.addEnglish();
@@ -189,7 +207,6 @@ TEST_F(StartWindowGui, ListsDroppedImagesAndOpensAPartition) {
   drop(test::buildPath("fixtures/mbr-disk-monolithicSparse.vmdk"));
   EXPECT_EQ(test::gui::listViewRowCount(list()), 8) << describe(list());
   EXPECT_EQ(test::gui::listViewCellText(list(), 7, 0), L"mbr-disk-monolithicSparse.vmdk");
-  test::gui::saveTestScreenshot(window);
 
   // The second partition of the VMDK is chosen and opened.
   LVITEMW select{};
@@ -234,14 +251,33 @@ TEST_F(StartWindowGui, AFileThatIsNoImageAddsNoRow) {
   EXPECT_EQ(test::gui::listViewRowCount(list()), 0) << describe(list());
 }
 
-TEST_F(StartWindowGui, PseudoLanguageScreenshot) {
-  test::useLanguage(u"Pseudo");
+// Screenshots with two images loaded, in English and in the pseudo
+// language that marks every text it gave.
+struct ScreenshotCase {
+  const char16_t* language;
+  const char* name;
+  const wchar_t* titleMark;
+};
+
+class StartWindowScreenshot : public StartWindowGui, public testing::WithParamInterface<ScreenshotCase> {};
+
+TEST_P(StartWindowScreenshot, Screenshot) {
+  test::useLanguage(GetParam().language);
   HWND window = open();
   drop(test::fixtureImage("mbr-disk"));
-  const std::wstring title = test::gui::windowText(window);
-  EXPECT_NE(title.find(L"[!!"), std::wstring::npos) << "the title comes from the language";
-  test::gui::saveTestScreenshot(window);
+  drop(test::buildPath("fixtures/mbr-disk-monolithicSparse.vmdk"));
+  EXPECT_NE(test::gui::windowText(window).find(GetParam().titleMark), std::wstring::npos)
+      << "the title comes from the language";
+  saveScreenshotAtThisResolution(window, GetParam().name);
 }
+
+const ScreenshotCase screenshotCases[] = {
+    {u"English", "English", L"please select drive"},
+    {u"Pseudo", "Pseudo", L"[!! please select drive !!]"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Languages, StartWindowScreenshot, testing::ValuesIn(screenshotCases),
+                         [](const testing::TestParamInfo<ScreenshotCase>& row) { return std::string(row.param.name); });
 
 }  // namespace
 }  // namespace orvicel::win32
