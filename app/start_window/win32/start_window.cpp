@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <array>
-#include <memory>
 #include <new>
 #include <optional>
 #include <string>
@@ -16,14 +15,14 @@
 
 #include "app/common/win32/shell.h"
 #include "app/common/win32/wide_chars.h"
+#include "app/config/ini_values.h"
 #include "app/controls/win32/theme_button.h"
 #include "app/icons/win32/ui_resources.h"
-#include "app/config/ini_values.h"
 #include "app/language/language_texts.h"
 #include "app/language/ui_string_table.h"
 #include "app/language/win32/localize_window.h"
-#include "app/layout/file_dialog_filter.h"
 #include "app/layout/anchor_layout.h"
+#include "app/layout/file_dialog_filter.h"
 #include "app/layout/win32/anchors.h"
 #include "app/layout/win32/control_helpers.h"
 #include "app/layout/win32/file_dialogs.h"
@@ -113,7 +112,7 @@ void joinWorker(WindowState& state) {
 // after the message. Critical-error boxes are kept off on the worker so an
 // empty card reader does not stop it, and the thread's mode is put back.
 template <typename Work>
-bool startWorker(HWND window, WindowState& state, Work work) {
+void startWorker(HWND window, WindowState& state, Work work) {
   joinWorker(state);
   state.enumerating = true;
   state.drivesReady = false;
@@ -131,9 +130,7 @@ bool startWorker(HWND window, WindowState& state, Work work) {
     state.enumerating = false;
     showSearching(window, state, false);
     enableButtons(window, true);
-    return false;
   }
-  return true;
 }
 
 void startEnumeration(HWND window, WindowState& state) {
@@ -322,7 +319,7 @@ void onCommand(HWND window, WindowState& state, int command) {
   }
 }
 
-LRESULT onNotify(HWND window, WindowState& state, const NMHDR& header) {
+LRESULT onNotify(HWND window, WindowState& state, NMHDR& header) {
   if (header.idFrom == IDC_START_TABS && header.code == TCN_SELCHANGE) {
     state.view.tab = static_cast<DriveTab>(TabCtrl_GetCurSel(state.view.tabs));
     if (!state.enumerating) fillDriveListView(state.view, state.context.tables);
@@ -351,8 +348,7 @@ LRESULT onNotify(HWND window, WindowState& state, const NMHDR& header) {
       }
       return 0;
     case NM_CUSTOMDRAW:
-      return drawDriveListItem(state.view, state.context.tables, const_cast<NMLVCUSTOMDRAW&>(
-                                                                      reinterpret_cast<const NMLVCUSTOMDRAW&>(header)));
+      return drawDriveListItem(state.view, state.context.tables, reinterpret_cast<NMLVCUSTOMDRAW&>(header));
     default:
       return 0;
   }
@@ -460,7 +456,7 @@ INT_PTR CALLBACK startWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
       return TRUE;
     case WM_NOTIFY:
       if (state == nullptr) break;
-      SetWindowLongPtrW(window, DWLP_MSGRESULT, onNotify(window, *state, *reinterpret_cast<const NMHDR*>(lParam)));
+      SetWindowLongPtrW(window, DWLP_MSGRESULT, onNotify(window, *state, *reinterpret_cast<NMHDR*>(lParam)));
       return TRUE;
     case msgDrivesReady:
       if (state != nullptr) onDrivesReady(window, *state);
