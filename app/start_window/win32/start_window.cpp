@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/common/win32/shell.h"
+#include "app/common/win32/system_info.h"
 #include "app/common/win32/wide_chars.h"
 #include "app/config/ini_values.h"
 #include "app/controls/win32/theme_button.h"
@@ -58,6 +59,7 @@ constexpr std::u16string_view startWindowSection = u"WINDOW_SELECT_DRIVE";
 constexpr int buttonsEnabledByReadiness[] = {IDOK, IDCANCEL, IDC_START_OPEN, IDC_START_TOOLS, IDC_START_REFRESH};
 
 HWND openWindow = nullptr;
+bool adminWarningGiven = false;
 
 struct WindowState {
   explicit WindowState(StartWindowContext& windowContext) : context(windowContext) {}
@@ -161,6 +163,12 @@ void onDrivesReady(HWND window, WindowState& state) {
   if (state.enumeration.readErrorsSeen) {
     inform(window, uiStrings.szDamagedDiskDetectedInit.data(), uiStrings.szWarning.data());
     state.enumeration.readErrorsSeen = false;
+  }
+  // Without administrator rights no physical disk opens: said once a run,
+  // after the list shows what could be listed.
+  if (!adminWarningGiven && !isUserAdmin()) {
+    adminWarningGiven = true;
+    inform(window, uiStrings.szNeedAdministrative.data(), u"Orvicel", MB_ICONWARNING);
   }
   enableButtons(window, true);
 }
