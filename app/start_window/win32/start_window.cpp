@@ -21,6 +21,8 @@
 #include "app/icons/win32/ui_resources.h"
 #include "app/language/language_texts.h"
 #include "app/language/ui_string_table.h"
+#include "app/language/win32/language_dialog.h"
+#include "app/language/win32/load_language.h"
 #include "app/language/win32/localize_window.h"
 #include "app/layout/anchor_layout.h"
 #include "app/layout/file_dialog_filter.h"
@@ -60,6 +62,7 @@ constexpr int buttonsEnabledByReadiness[] = {IDOK, IDCANCEL, IDC_START_OPEN, IDC
 
 HWND openWindow = nullptr;
 bool adminWarningGiven = false;
+bool languageListenerAdded = false;
 
 struct WindowState {
   explicit WindowState(StartWindowContext& windowContext) : context(windowContext) {}
@@ -319,6 +322,9 @@ void onCommand(HWND window, WindowState& state, int command) {
     case cmdLoadImage:
       loadImage(window, state);
       break;
+    case IDC_START_LANGUAGE:
+      showLanguageDialog(window, window);
+      break;
     case cmdConfigFolders:
       if (state.context.configureFolders) state.context.configureFolders(window);
       break;
@@ -367,7 +373,8 @@ void anchorControls(HWND window) {
       {IDC_START_WARNING_TITLE, anchorStretchRight}, {IDC_START_WARNING_TEXT, anchorStretchRight},
       {IDC_START_TABS, anchorStretchRight},          {IDC_START_LIST, anchorStretch},
       {IDC_START_REFRESH, anchorMoveDown},           {IDC_START_OPEN, anchorMoveDown},
-      {IDC_START_TOOLS, anchorMoveDown},             {IDOK, anchorMoveRightDown},
+      {IDC_START_TOOLS, anchorMoveDown},             {IDC_START_LANGUAGE, anchorMoveDown},
+      {IDOK, anchorMoveRightDown},
       {IDCANCEL, anchorMoveRightDown},
   };
   for (const auto& [id, flags] : anchors) anchorControl(id, GetDlgItem(window, id), window, flags);
@@ -394,11 +401,37 @@ void setTitleAndTexts(HWND window) {
   }
 }
 
+// The link to the language dialog names the current language.
+void setLanguageLink(HWND window) {
+  const std::u16string text =
+      std::u16string(uiStrings.szLanguage.data()) + u" (" + std::u16string(languageName().data()) + u")";
+  SetDlgItemTextW(window, IDC_START_LANGUAGE, asWide(text.c_str()));
+  InvalidateRect(GetDlgItem(window, IDC_START_LANGUAGE), nullptr, TRUE);
+}
+
 // The tab captions, ";"-separated, are a key of their own.
 void localizeTabs(HWND tabs) {
   std::array<char16_t, captionsCapacity> captions{};
   readIniText(currentLanguage().texts, startWindowSection, u"#1113", captions);
   if (captions[0] != 0) setTabCaptions(tabs, captions.data());
+}
+
+// Every text of the window from the current language: at set-up, and again
+// when the user picks another language while the window is open.
+void localizeStartWindow(HWND window, WindowState& state) {
+  localizeWindow(window, startWindowSection);
+  localizeTabs(state.view.tabs);
+  applyUiFontToChildren(window);
+  setTitleAndTexts(window);
+  setLanguageLink(window);
+}
+
+void relocalizeOpenStartWindow(HWND window) {
+  if (window == nullptr || window != openWindow) return;
+  WindowState* state = stateOf(window);
+  if (state == nullptr) return;
+  localizeStartWindow(window, *state);
+  if (state->drivesReady) fillDriveListView(state->view, state->context.tables);
 }
 
 void onInit(HWND window, StartWindowContext& context) {
@@ -413,10 +446,11 @@ void onInit(HWND window, StartWindowContext& context) {
   state->view.list = GetDlgItem(window, IDC_START_LIST);
   state->view.tabs = GetDlgItem(window, IDC_START_TABS);
   prepareDriveListView(state->view);
-  localizeWindow(window, startWindowSection);
-  localizeTabs(state->view.tabs);
-  applyUiFontToChildren(window);
-  setTitleAndTexts(window);
+  localizeStartWindow(window, *state);
+  if (!languageListenerAdded) {
+    addLanguageListener(relocalizeOpenStartWindow);
+    languageListenerAdded = true;
+  }
   themeButtonSetFlag(GetDlgItem(window, IDC_START_OPEN), true);
   themeButtonSetFlag(GetDlgItem(window, IDC_START_TOOLS), true);
   anchorControls(window);

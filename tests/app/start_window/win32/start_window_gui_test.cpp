@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "app/common/win32/wide_chars.h"
+#include "app/controls/win32/link_control.h"
 #include "app/language/language_texts.h"
 #include "app/language/ui_string_table.h"
 #include "app/language/win32/load_language.h"
@@ -95,7 +96,10 @@ struct ExpectedRow {
 // suite of this program.
 class ReadingWindows : public testing::Environment {
  public:
-  void SetUp() override { test::setUpReadingWindows(); }
+  void SetUp() override {
+    test::setUpReadingWindows();
+    ASSERT_TRUE(registerLinkControlClass(GetModuleHandleW(nullptr)));
+  }
   void TearDown() override { test::tearDownReadingWindows(); }
 };
 
@@ -240,6 +244,36 @@ TEST_F(StartWindowGui, ImagesStayLoadedWhenTheWindowOpensAgain) {
   NMHDR change{GetDlgItem(startWindow(), IDC_START_TABS), IDC_START_TABS, static_cast<UINT>(TCN_SELCHANGE)};
   SendMessageW(startWindow(), WM_NOTIFY, IDC_START_TABS, reinterpret_cast<LPARAM>(&change));
   expectRows(mbrDiskRows);
+}
+
+TEST_F(StartWindowGui, ALanguageChosenFromTheWindowRelocalisesIt) {
+  test::useLanguage(u"English");
+  HWND window = open();
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(test::gui::windowText(GetDlgItem(window, IDC_START_LANGUAGE)), L"Language (English)");
+
+  PostMessageW(window, WM_COMMAND, IDC_START_LANGUAGE, 0);
+  HWND dialog = nullptr;
+  ASSERT_TRUE(waitFor([&dialog] {
+    dialog = FindWindowW(L"#32770", L"Language");
+    return dialog != nullptr && GetWindow(dialog, GW_OWNER) == startWindow();
+  }));
+  HWND languages = GetDlgItem(dialog, IDC_LANGUAGE_LIST);
+  int pseudo = -1;
+  for (int row = 0; row < test::gui::listViewRowCount(languages); ++row) {
+    if (test::gui::listViewCellText(languages, row, 0) == L"Pseudo") pseudo = row;
+  }
+  ASSERT_GE(pseudo, 0);
+  LVITEMW select{};
+  select.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+  select.state = LVIS_SELECTED | LVIS_FOCUSED;
+  SendMessageW(languages, LVM_SETITEMSTATE, static_cast<WPARAM>(pseudo), reinterpret_cast<LPARAM>(&select));
+  PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+
+  EXPECT_TRUE(waitFor([window] { return test::gui::windowText(window).find(L"[!!") != std::wstring::npos; }))
+      << "the open window took the new language";
+  EXPECT_EQ(test::gui::windowText(GetDlgItem(window, IDC_START_LANGUAGE)), L"[!! Language !!] (Pseudo)");
+  EXPECT_EQ(test::gui::windowText(GetDlgItem(window, IDCANCEL)), L"[!! E&xit !!]");
 }
 
 TEST_F(StartWindowGui, AFileThatIsNoImageAddsNoRow) {
