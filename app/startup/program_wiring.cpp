@@ -1,6 +1,7 @@
 #include "app/startup/program_wiring.h"
 
 #include "carving/start_cluster/start_cluster_validation.h"
+#include "disk/vixdisk_library.h"
 #include "filesystems/exfat/exfat_file_data.h"
 #include "filesystems/filedata/chain_access.h"
 #include "filesystems/filedata/other_file_data.h"
@@ -25,9 +26,12 @@ class CarvedEntriesNotSaved final : public CarvedFileData {
 }  // namespace
 
 ProgramWiring::ProgramWiring()
-    : previousOpeners_(setFileSystemOpeners(fileSystemReaders())), carved_(std::make_unique<CarvedEntriesNotSaved>()) {
+    : previousOpeners_(setFileSystemOpeners(fileSystemReaders())),
+      previousVmdkLibrary_(setVmdkLibrary(&vixDiskLibrary())),
+      carved_(std::make_unique<CarvedEntriesNotSaved>()) {
   installExfatFileData();
   installNtfsFileData();
+  vmdkInit();
 }
 
 std::unique_ptr<EntryChecks> ProgramWiring::entryChecksFor(ResultLists& lists) const {
@@ -35,6 +39,8 @@ std::unique_ptr<EntryChecks> ProgramWiring::entryChecksFor(ResultLists& lists) c
 }
 
 ProgramWiring::~ProgramWiring() {
+  vmdkShutdown();
+  setVmdkLibrary(previousVmdkLibrary_);
   setNtfsFileData(nullptr);
   setExfatChainAccess(nullptr);
   setFileSystemOpeners(previousOpeners_);

@@ -10,6 +10,7 @@
 #include <span>
 
 #include "disk/file_system_opener.h"
+#include "disk/vmdk_source.h"
 #include "filesystems/filedata/saving_context.h"
 #include "filesystems/filedata/sink_chunk_writer.h"
 #include "filesystems/listing/entry_checks.h"
@@ -20,10 +21,11 @@ namespace orvicel {
 class ProgramWiring {
  public:
   // Wires the table of file-system readers the mount opens volumes
-  // through, the exFAT chain access and the NTFS file data, and builds the
-  // savers' chunk writer and carved-file reader.
+  // through, the exFAT chain access, the NTFS file data and the VMDK
+  // library, which it starts, and builds the savers' chunk writer and
+  // carved-file reader.
   ProgramWiring();
-  // Puts back what was wired before.
+  // Shuts the VMDK library down and puts back what was wired before.
   ~ProgramWiring();
   ProgramWiring(const ProgramWiring&) = delete;
   ProgramWiring& operator=(const ProgramWiring&) = delete;
@@ -39,6 +41,7 @@ class ProgramWiring {
 
  private:
   std::span<FileSystemOpener* const> previousOpeners_;
+  VmdkLibrary* previousVmdkLibrary_ = nullptr;
   mutable SinkChunkWriter writer_;
   std::unique_ptr<CarvedFileData> carved_;
 };

@@ -4,11 +4,9 @@
 #ifndef ORVICEL_DIALOG_IDS_H
 #define ORVICEL_DIALOG_IDS_H
 
-/* The class of the dialogs' push buttons: the program's own ThemeBtn once
-   the start-up registers it before the first dialog opens. */
-#ifndef ORVICEL_PUSH_BUTTON_CLASS
-#define ORVICEL_PUSH_BUTTON_CLASS "Button"
-#endif
+/* The class of the dialogs' push buttons: the program's own ThemeBtn, which
+   start-up registers before the first dialog opens. */
+#define ORVICEL_PUSH_BUTTON_CLASS "ThemeBtn"
 
 /* SETTINGS: the configuration folders. */
 #define IDC_SETTINGS_BROWSE_SETTINGS 11
@@ -31,5 +29,17 @@
 #define IDC_PROCESSING_MFT_TEXT 11
 #define IDC_PROCESSING_MFT_ANIMATION 12
 #define IDC_PROCESSING_MFT_SECTOR 22
+
+/* 103: the start window. Continue is IDOK, Exit IDCANCEL. */
+#define IDD_START_WINDOW 103
+#define IDC_START_REFRESH 3
+#define IDC_START_OPEN 5
+#define IDC_START_TOOLS 6
+#define IDC_START_LIST 11
+#define IDC_START_WARNING_TITLE 22
+#define IDC_START_WARNING_TEXT 23
+#define IDC_START_LANGUAGE 33
+#define IDC_START_SEARCHING 112
+#define IDC_START_TABS 1113
 
 #endif

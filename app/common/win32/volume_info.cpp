@@ -56,4 +56,11 @@ bool volumeGeometry(char16_t driveLetter, VolumeGeometry& geometry) {
   return true;
 }
 
+std::uint64_t fileSystemTotalBytes(std::u16string_view root) {
+  const std::wstring path(root.begin(), root.end());
+  ULARGE_INTEGER total{};
+  if (!GetDiskFreeSpaceExW(path.c_str(), nullptr, &total, nullptr)) return 0;
+  return total.QuadPart;
+}
+
 }  // namespace orvicel::win32

@@ -23,4 +23,10 @@ struct VolumeGeometry {
 // volume is opened for reading only: this is asked of drives being recovered.
 bool volumeGeometry(char16_t driveLetter, VolumeGeometry& geometry);
 
+// The total size in bytes of the file system whose root is given ("X:\"),
+// as the free-space query reports it; 0 when the system does not say. The
+// mount sizes a drive letter's volume by the smaller of this and the
+// device's length.
+std::uint64_t fileSystemTotalBytes(std::u16string_view root);
+
 }  // namespace orvicel::win32

@@ -43,6 +43,11 @@ TEST(VolumeGeometry, MarksTheStartUnknownAndLeavesTheRestWhenTheVolumeCannotBeOp
   EXPECT_EQ(geometry.diskNumber, 7u);
 }
 
+TEST(FileSystemTotalBytes, SizesTheSystemDriveAndNothingForAMissingRoot) {
+  EXPECT_GT(fileSystemTotalBytes(u"C:\\"), 0U);
+  EXPECT_EQ(fileSystemTotalBytes(u"\\\\no-such-server\\share\\"), 0U);
+}
+
 TEST(SystemInfo, VersionQueriesAgree) {
   const std::int32_t packed = packedWindowsVersion();
   EXPECT_GE(packed, 0x51);

@@ -1,3 +1,4 @@
+#include "app/controls/win32/theme_button.h"
 #include "app/config/win32/config_folders_dialog.h"
 
 #include <windows.h>
@@ -79,9 +80,12 @@ class ConfigFoldersDialog : public ::testing::Test {
  protected:
   ConfigFoldersDialog() {
     test::gui::initCommonControls();
+    // The dialog's buttons are of the program's class (registered once per
+    // program; a second registration is refused and changes nothing).
+    registerThemeButtonClass(GetModuleHandleW(nullptr));
     languageFolder_.addEnglish();
     languageFolder_.addPseudoLanguage();
-    useLanguage(u"English");
+    test::useLanguage(u"English");
     folders_.registry = registry_.key();
     folders_.settings = settings_;
     folders_.temporary = temporary_;
@@ -93,13 +97,6 @@ class ConfigFoldersDialog : public ::testing::Test {
     applyLanguage(IniDocument{}, uiStrings);
     setCurrentLanguage({});
     deleteUiFonts();
-  }
-
-  static void useLanguage(std::u16string_view name) {
-    const std::span<char16_t> current = languageName();
-    std::fill(current.begin(), current.end(), u'\0');
-    std::copy(name.begin(), name.end(), current.begin());
-    loadLanguage(current, nullptr);
   }
 
   HWND open() {
@@ -272,7 +269,7 @@ TEST_F(ConfigFoldersDialog, HandsEveryMessageAndItsButtonIconsToTheButtonPainter
 }
 
 TEST_F(ConfigFoldersDialog, ShowsEveryTextOfThePseudoLanguage) {
-  useLanguage(u"Pseudo");
+  test::useLanguage(u"Pseudo");
   writeRegistryText(registry_.key(), settingsFolderValue, u"D:\\Orvicel\\Settings\\");
   open();
   EXPECT_EQ(windowText(dialog_), L"[!! Configuration folders !!]");

@@ -1,3 +1,4 @@
+#include "app/controls/win32/theme_button.h"
 #include "app/language/win32/language_dialog.h"
 
 #include <windows.h>
@@ -27,12 +28,7 @@ using test::gui::listViewSelectedRows;
 using test::gui::UniqueWindow;
 using test::gui::windowText;
 
-void useLanguage(std::u16string_view name) {
-  const std::span<char16_t> current = languageName();
-  std::fill(current.begin(), current.end(), u'\0');
-  std::copy(name.begin(), name.end(), current.begin());
-  loadLanguage(current, nullptr);
-}
+using test::useLanguage;
 
 int itemImage(HWND list, int row) {
   LVITEMW item{};
@@ -46,6 +42,9 @@ class LanguageDialog : public ::testing::Test {
  protected:
   LanguageDialog() {
     test::gui::initCommonControls();
+    // The dialog's buttons are of the program's class (registered once per
+    // program; a second registration is refused and changes nothing).
+    registerThemeButtonClass(GetModuleHandleW(nullptr));
     folder_.addEnglish();
     folder_.addPseudoLanguage();
     folder_.addLanguage(u"polski", IniDocument(u"[EXT_STRINGS]\r\nszUp=W g\u00f3r\u0119\r\n"));

@@ -1,5 +1,6 @@
 #include "tests/app/language/win32/test_language_folder.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <fstream>
@@ -7,6 +8,8 @@
 #include <vector>
 
 #include "app/config/ini_file.h"
+#include "app/language/language_texts.h"
+#include "app/language/win32/load_language.h"
 #include "tests/support/test_paths.h"
 
 namespace orvicel::test {
@@ -117,6 +120,13 @@ IniDocument pseudoLanguage() {
     }
   }
   return pseudo;
+}
+
+void useLanguage(std::u16string_view name) {
+  const std::span<char16_t> current = languageName();
+  std::fill(current.begin(), current.end(), u'\0');
+  std::copy(name.begin(), name.end(), current.begin());
+  win32::loadLanguage(current, nullptr);
 }
 
 }  // namespace orvicel::test

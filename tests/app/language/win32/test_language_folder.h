@@ -40,4 +40,8 @@ class TestLanguageFolder {
 // The English file with every text of these sections marked "[!! ... !!]".
 IniDocument pseudoLanguage();
 
+// Makes the named language of the folder the current one, as the
+// language dialog does (a missing one falls back to English).
+void useLanguage(std::u16string_view name);
+
 }  // namespace orvicel::test

@@ -1,0 +1,111 @@
+#include "app/start_window/disk_partition_listing.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "disk/partitions/mbr.h"
+#include "filesystems/recognition/lost_partitions.h"
+#include "filesystems/recognition/volume_enumeration.h"
+
+namespace orvicel {
+
+namespace {
+
+// A run of volumes lying one behind the other ends after this many, so a
+// disk of crafted boot sectors cannot keep the listing busy.
+constexpr int maxVolumesInARun = 64;
+
+// The probe's volumes lie at absolute sectors of the disk.
+bool probeAt(VolumeProbe& probe, std::uint64_t start, VolumeRecord& record) {
+  record = VolumeRecord{};
+  ProbeRequest request;
+  request.start = start;
+  return probeVolume(probe, request, record);
+}
+
+// An NTFS volume's last sector holds the copy of its boot sector and is
+// not counted in its size: the volume behind it starts one sector later.
+bool isNtfsBootCopy(DiskSectors& disk, std::uint64_t sector) {
+  static constexpr std::array<char, 8> ntfsName{'N', 'T', 'F', 'S', ' ', ' ', ' ', ' '};
+  const std::vector<std::uint8_t> bytes = readDiskSector(disk, sector);
+  return bytes.size() >= 11 && std::memcmp(bytes.data() + 3, ntfsName.data(), ntfsName.size()) == 0;
+}
+
+void listTrailingVolumes(VolumeProbe& probe, const VolumeRecord& last, DiskPartitionListing& listing) {
+  const std::uint64_t lastSectors = last.sectorCount.get();
+  if (lastSectors == 0) return;
+  std::uint64_t position = nextSearchPosition(probe, last.startSector.get() + lastSectors - 1, lastSectors);
+  VolumeRecord found;
+  for (int run = 0; run < maxVolumesInARun && probeAt(probe, position, found); ++run) {
+    found.behindLastPartition.set(1);
+    listing.trailingVolumes.push_back(found);
+    const std::uint64_t sectors = std::max<std::uint64_t>(found.sectorCount.get(), 1);
+    const std::uint64_t next = nextSearchPosition(probe, position + sectors - 1, sectors);
+    if (next <= position) break;
+    position = next;
+  }
+}
+
+// Rebuilt rows at the start of a primary entry only repeat the table.
+std::vector<RebuiltPartitionEntry> rowsBeyondTheMbr(DiskSectors& disk, std::span<const RebuiltPartitionEntry> rows) {
+  const std::vector<std::uint8_t> mbr = readDiskSector(disk, 0);
+  std::vector<std::uint32_t> primaryStarts;
+  if (mbr.size() >= 512) {
+    for (int index = 0; index < 4; ++index) primaryStarts.push_back(mbrEntry(mbr, index).start());
+  }
+  std::vector<RebuiltPartitionEntry> kept;
+  for (const RebuiltPartitionEntry& row : rows) {
+    if (std::find(primaryStarts.begin(), primaryStarts.end(), row.entry.start()) == primaryStarts.end()) {
+      kept.push_back(row);
+    }
+  }
+  return kept;
+}
+
+void probeUsualStarts(VolumeProbe& probe, const DriveClass& drive, std::u16string_view imagePath, DriveTables& tables,
+                      DiskPartitionListing& listing) {
+  for (const std::uint64_t usualStart : usualVolumeStarts) {
+    if (tables.volumeExists(probe.diskIndex, usualStart)) continue;
+    std::uint64_t position = usualStart;
+    int misses = 0;
+    int found = 0;
+    while (misses < 2 && found < maxVolumesInARun) {
+      VolumeRecord volume;
+      if (!probeAt(probe, position, volume) || volume.sectorCount.get() == 0) {
+        ++position;
+        ++misses;
+        continue;
+      }
+      ++found;
+      misses = 0;
+      position += volume.sectorCount.get();
+      if (isNtfsBootCopy(probe.disk, position)) ++position;
+      markVolumeOrigin(volume, drive, imagePath);
+      volume.backupUsed.set(1);
+      if (tables.appendVolumeIfNew(volume, true)) ++listing.rowsAdded;
+    }
+  }
+}
+
+}  // namespace
+
+DiskPartitionListing listDiskPartitions(VolumeProbe& probe, const DriveClass& drive, std::u16string_view imagePath,
+                                        DriveTables& tables) {
+  DiskPartitionListing listing;
+  // One more than fits, so that a disk with too many volumes is noticed.
+  const DiskVolumes listed = enumeratePartitions(probe, drive, imagePath, tables.volumeRoom() + 1);
+  for (const VolumeRecord& volume : listed.volumes) {
+    if (tables.appendVolume(volume)) ++listing.rowsAdded;
+  }
+
+  const LostPartitionSearch lost = searchLostPartitions(probe, drive, imagePath, RebuiltTable::capacity);
+  if (!listed.volumes.empty()) listTrailingVolumes(probe, listed.volumes.back(), listing);
+  listing.rebuiltRows = rowsBeyondTheMbr(probe.disk, lost.table.rows());
+  listing.damagedBootFound = probe.damagedBoots != nullptr && probe.damagedBoots->found();
+
+  probeUsualStarts(probe, drive, imagePath, tables, listing);
+  return listing;
+}
+
+}  // namespace orvicel

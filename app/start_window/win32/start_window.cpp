@@ -1,0 +1,538 @@
+#include "app/start_window/win32/start_window.h"
+
+#include <commctrl.h>
+#include <dbt.h>
+#include <shellapi.h>
+
+#include <algorithm>
+#include <array>
+#include <new>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "app/common/win32/shell.h"
+#include "app/common/win32/system_info.h"
+#include "app/common/win32/wide_chars.h"
+#include "app/config/ini_values.h"
+#include "app/controls/win32/theme_button.h"
+#include "app/icons/win32/ui_resources.h"
+#include "app/language/language_texts.h"
+#include "app/language/ui_string_table.h"
+#include "app/language/win32/language_dialog.h"
+#include "app/language/win32/load_language.h"
+#include "app/language/win32/localize_window.h"
+#include "app/layout/anchor_layout.h"
+#include "app/layout/file_dialog_filter.h"
+#include "app/layout/win32/anchors.h"
+#include "app/layout/win32/control_helpers.h"
+#include "app/layout/win32/file_dialogs.h"
+#include "app/layout/win32/ui_fonts.h"
+#include "app/layout/win32/window_placement.h"
+#include "app/start_window/image_loading.h"
+#include "app/start_window/searching_text.h"
+#include "app/start_window/win32/drive_list_view.h"
+#include "app/start_window/win32/system_drive_answers.h"
+#include "core/case_tables.h"
+#include "resources/dialogs/dialog_ids.h"
+
+namespace orvicel::win32 {
+
+namespace {
+
+// Menu commands.
+constexpr int cmdDriveSettings = 4;
+constexpr int cmdConfigFolders = 22;
+constexpr int cmdLoadImage = 201;
+constexpr int cmdLoadSession = 202;
+constexpr int cmdOpenSelected = 203;
+constexpr int cmdCreateImage = 204;
+constexpr int cmdMountNtfs = 205;
+constexpr int cmdLoadBackup = 212;
+
+constexpr UINT_PTR searchingTimer = 2;
+constexpr int minimumWidth = 700;
+constexpr int minimumHeight = 400;
+constexpr std::size_t pathCapacity = 512;
+constexpr std::size_t captionsCapacity = 512;
+constexpr std::u16string_view startWindowSection = u"WINDOW_SELECT_DRIVE";
+constexpr int buttonsEnabledByReadiness[] = {IDOK, IDCANCEL, IDC_START_OPEN, IDC_START_TOOLS, IDC_START_REFRESH};
+
+HWND openWindow = nullptr;
+bool adminWarningGiven = false;
+bool languageListenerAdded = false;
+
+struct WindowState {
+  explicit WindowState(StartWindowContext& windowContext) : context(windowContext) {}
+  StartWindowContext& context;
+  DriveListView view;
+  SystemDrives drives;
+  std::thread worker;  // the enumeration or the image load, one at a time
+  bool enumerating = false;
+  bool closeRequested = false;
+  bool drivesReady = false;
+  int selectedRow = -1;
+  DriveEnumerationResult enumeration;
+  std::optional<SearchingText> searching;
+};
+
+WindowState* stateOf(HWND window) { return reinterpret_cast<WindowState*>(GetWindowLongPtrW(window, DWLP_USER)); }
+
+void inform(HWND window, const char16_t* text, const char16_t* caption = u"Orvicel", UINT icon = MB_ICONINFORMATION) {
+  MessageBoxW(window, asWide(text), asWide(caption), MB_OK | icon);
+}
+
+void enableButtons(HWND window, bool enable) {
+  for (const int id : buttonsEnabledByReadiness) EnableWindow(GetDlgItem(window, id), enable);
+  if (enable) EnableWindow(GetDlgItem(window, IDOK), stateOf(window)->selectedRow >= 0);
+}
+
+void showSearching(HWND window, WindowState& state, bool show) {
+  HWND line = GetDlgItem(window, IDC_START_SEARCHING);
+  if (show) {
+    state.searching.emplace(uiStrings.szSearching.data());
+    SetWindowTextW(line, L"");
+    SetTimer(window, searchingTimer, static_cast<UINT>(searchingTypingTick.count()), nullptr);
+  } else {
+    KillTimer(window, searchingTimer);
+    state.searching.reset();
+  }
+  ShowWindow(line, show ? SW_SHOW : SW_HIDE);
+}
+
+void onSearchingTick(HWND window, WindowState& state) {
+  if (!state.searching) return;
+  const SearchingText::Frame frame = state.searching->tick();
+  SetDlgItemTextW(window, IDC_START_SEARCHING, asWide(frame.text.c_str()));
+  SetTimer(window, searchingTimer, static_cast<UINT>(frame.nextTick.count()), nullptr);
+}
+
+void joinWorker(WindowState& state) {
+  if (state.worker.joinable()) state.worker.join();
+}
+
+// The worker owns the tables until it posts; the window reads them only
+// after the message. Critical-error boxes are kept off on the worker so an
+// empty card reader does not stop it, and the thread's mode is put back.
+template <typename Work>
+void startWorker(HWND window, WindowState& state, Work work) {
+  joinWorker(state);
+  state.enumerating = true;
+  state.drivesReady = false;
+  enableButtons(window, false);
+  EnableWindow(GetDlgItem(window, IDCANCEL), TRUE);
+  showSearching(window, state, true);
+  try {
+    state.worker = std::thread([window, work] {
+      DWORD previousMode = 0;
+      const bool modeSet = SetThreadErrorMode(SEM_FAILCRITICALERRORS, &previousMode) != 0;
+      work(window);
+      if (modeSet) SetThreadErrorMode(previousMode, nullptr);
+    });
+  } catch (const std::system_error&) {
+    state.enumerating = false;
+    showSearching(window, state, false);
+    enableButtons(window, true);
+  }
+}
+
+void startEnumeration(HWND window, WindowState& state) {
+  if (state.enumerating) return;
+  state.selectedRow = -1;
+  WindowState* shared = &state;
+  startWorker(window, state, [shared](HWND target) {
+    shared->enumeration = enumerateDrives(shared->drives, shared->context.tables);
+    PostMessageW(target, msgDrivesReady, 0, 0);
+  });
+}
+
+void onDrivesReady(HWND window, WindowState& state) {
+  joinWorker(state);
+  state.enumerating = false;
+  showSearching(window, state, false);
+  if (state.closeRequested) {
+    EndDialog(window, 0);
+    return;
+  }
+  if (state.enumeration.partitionChosen) {
+    EndDialog(window, IDOK);
+    return;
+  }
+  state.drivesReady = true;
+  fillDriveListView(state.view, state.context.tables);
+  if (state.context.tables.volumesLeftOut != 0) inform(window, uiStrings.szTooManyVolumes.data());
+  if (state.enumeration.readErrorsSeen) {
+    inform(window, uiStrings.szDamagedDiskDetectedInit.data(), uiStrings.szWarning.data());
+    state.enumeration.readErrorsSeen = false;
+  }
+  // Without administrator rights no physical disk opens: said once a run,
+  // after the list shows what could be listed.
+  if (!adminWarningGiven && !isUserAdmin()) {
+    adminWarningGiven = true;
+    inform(window, uiStrings.szNeedAdministrative.data(), u"Orvicel", MB_ICONWARNING);
+  }
+  enableButtons(window, true);
+}
+
+void onImageLoaded(HWND window, WindowState& state, ImageLoadOutcome outcome) {
+  joinWorker(state);
+  state.enumerating = false;
+  showSearching(window, state, false);
+  if (state.closeRequested) {
+    EndDialog(window, 0);
+    return;
+  }
+  state.drivesReady = true;
+  state.view.tab = DriveTab::images;
+  TabCtrl_SetCurSel(state.view.tabs, static_cast<int>(DriveTab::images));
+  fillDriveListView(state.view, state.context.tables);
+  enableButtons(window, true);
+  if (outcome == ImageLoadOutcome::notOpened) inform(window, uiStrings.szCantOpenImageFile.data(), u"Orvicel", MB_ICONERROR);
+  if (outcome == ImageLoadOutcome::limitReached) inform(window, uiStrings.szMaxImagesLoaded.data());
+}
+
+void loadImageFile(HWND window, WindowState& state, const std::u16string& chosen) {
+  if (!imageLoadAllowed(state.context.tables)) {
+    inform(window, uiStrings.szMaxImagesLoaded.data());
+    return;
+  }
+  if (isNetworkPath(chosen) && MessageBoxW(window, asWide(uiStrings.szImageOnNetwork.data()), L"Orvicel",
+                                           MB_YESNO | MB_ICONQUESTION) != IDYES) {
+    return;
+  }
+  WindowState* shared = &state;
+  startWorker(window, state, [shared, chosen](HWND target) {
+    const ImageLoad load = loadImageIntoTables(chosen, shared->context.tables);
+    PostMessageW(target, msgImageLoaded, static_cast<WPARAM>(load.outcome), 0);
+  });
+}
+
+void loadImage(HWND window, WindowState& state) {
+  if (state.enumerating) return;
+  std::array<char16_t, pathCapacity> path{};
+  const std::u16string filter = fileDialogFilter(uiStrings.szIMG);
+  FileDialogRequest request;
+  request.owner = window;
+  request.file = path;
+  request.title = uiStrings.szLoadImageFile.data();
+  request.filter = filter;
+  OPENFILENAMEW record{};
+  if (showFileDialog(request, record, GetOpenFileNameW)) loadImageFile(window, state, path.data());
+}
+
+// A file dropped on the window is loaded as an image, as if chosen in the
+// Open menu; a shortcut stands for the file it points to.
+void onDroppedFiles(HWND window, WindowState& state, HDROP drop) {
+  std::array<wchar_t, pathCapacity> dropped{};
+  const UINT length = DragQueryFileW(drop, 0, dropped.data(), static_cast<UINT>(dropped.size()));
+  DragFinish(drop);
+  if (length == 0 || length >= dropped.size() || state.enumerating) return;
+  std::u16string path(asUtf16(dropped.data()));
+  if (path.size() > 4 && sameNameIgnoringCase(std::u16string_view(path).substr(path.size() - 4), u".lnk")) {
+    std::array<char16_t, pathCapacity> target{};
+    if (FAILED(resolveShortcut(window, path, target)) || target[0] == 0) return;
+    path = target.data();
+  }
+  loadImageFile(window, state, path);
+}
+
+void openSelected(HWND window, WindowState& state) {
+  OuterLoopState& loop = state.context.loop;
+  loop.sourceAlreadyMounted = false;
+  if (!state.drivesReady || state.selectedRow < 0) return;
+  const VolumeRecord& row = state.context.tables.volumes[static_cast<std::size_t>(state.selectedRow)];
+  if (row.sectorCount.get() == 0) {
+    inform(window, uiStrings.szDriveIsEmpty.data());
+    return;
+  }
+  if (sameNameIgnoringCase(row.displayLabel.get(), u"BitLocker Boot")) inform(window, uiStrings.szBitLockerInfo.data());
+  loop.selected = &row;
+  loop.searchMode = PartitionSearchMode::none;
+  loop.sessionLoadPending = false;
+  EndDialog(window, IDOK);
+}
+
+void exitProgram(HWND window, WindowState& state) {
+  if (state.enumerating) {
+    // The worker is asked to stop; the window ends when it has.
+    state.closeRequested = true;
+    state.drives.requestClose();
+    return;
+  }
+  EndDialog(window, 0);
+}
+
+// The Open and Tools menus drop from their button; an item whose part of
+// the program is not there yet is greyed rather than doing nothing.
+void showButtonMenu(HWND window, WindowState& state, int button) {
+  HMENU menu = CreatePopupMenu();
+  if (menu == nullptr) return;
+  const bool tools = button == IDC_START_TOOLS;
+  if (!tools) {
+    AppendMenuW(menu, MF_STRING, cmdLoadImage, asWide(uiStrings.szPopupImage.data()));
+    AppendMenuW(menu, MF_STRING | MF_GRAYED, cmdLoadSession, asWide(uiStrings.szPopupSession.data()));
+    AppendMenuW(menu, MF_STRING | MF_GRAYED, cmdLoadBackup, L"&Backup");
+  } else {
+    AppendMenuW(menu, MF_STRING | MF_GRAYED, cmdDriveSettings, asWide(uiStrings.szPopupToolDriveSettings.data()));
+    AppendMenuW(menu, MF_STRING | MF_GRAYED, cmdCreateImage, asWide(uiStrings.szCreateImage.data()));
+    AppendMenuW(menu, MF_STRING | MF_GRAYED, cmdMountNtfs, asWide(uiStrings.szPopupToolDriveMountNTFS.data()));
+    AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+    AppendMenuW(menu, MF_STRING | (state.context.configureFolders ? 0 : MF_GRAYED), cmdConfigFolders,
+                asWide(uiStrings.szPopupToolConfigFolders.data()));
+  }
+  RECT rect{};
+  GetWindowRect(GetDlgItem(window, button), &rect);
+  TPMPARAMS exclude{sizeof(TPMPARAMS), rect};
+  TrackPopupMenuEx(menu, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_VERTICAL, rect.left, rect.bottom, window, &exclude);
+  DestroyMenu(menu);
+}
+
+void showContextMenu(HWND window) {
+  HMENU menu = CreatePopupMenu();
+  if (menu == nullptr) return;
+  AppendMenuW(menu, MF_STRING, cmdOpenSelected, asWide(uiStrings.szOpenDisk.data()));
+  AppendMenuW(menu, MF_STRING | MF_GRAYED, cmdDriveSettings, asWide(uiStrings.szDiskAdvanced.data()));
+  AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+  AppendMenuW(menu, MF_STRING | MF_GRAYED, cmdCreateImage, asWide(uiStrings.szCreateImage.data()));
+  SetMenuDefaultItem(menu, cmdOpenSelected, FALSE);
+  POINT cursor{};
+  GetCursorPos(&cursor);
+  TrackPopupMenuEx(menu, TPM_LEFTALIGN | TPM_TOPALIGN, cursor.x, cursor.y, window, nullptr);
+  DestroyMenu(menu);
+}
+
+void onCommand(HWND window, WindowState& state, int command) {
+  switch (command) {
+    case IDOK:
+    case cmdOpenSelected:
+      openSelected(window, state);
+      break;
+    case IDCANCEL:
+      exitProgram(window, state);
+      break;
+    case IDC_START_REFRESH:
+      startEnumeration(window, state);
+      break;
+    case IDC_START_OPEN:
+    case IDC_START_TOOLS:
+      showButtonMenu(window, state, command);
+      break;
+    case cmdLoadImage:
+      loadImage(window, state);
+      break;
+    case IDC_START_LANGUAGE:
+      showLanguageDialog(window, window);
+      break;
+    case cmdConfigFolders:
+      if (state.context.configureFolders) state.context.configureFolders(window);
+      break;
+    default:
+      break;
+  }
+}
+
+LRESULT onNotify(HWND window, WindowState& state, NMHDR& header) {
+  if (header.idFrom == IDC_START_TABS && header.code == TCN_SELCHANGE) {
+    state.view.tab = static_cast<DriveTab>(TabCtrl_GetCurSel(state.view.tabs));
+    if (!state.enumerating) fillDriveListView(state.view, state.context.tables);
+    return 0;
+  }
+  if (header.idFrom != IDC_START_LIST) return 0;
+  switch (header.code) {
+    case LVN_ITEMCHANGED: {
+      const auto& change = reinterpret_cast<const NMLISTVIEW&>(header);
+      if ((change.uChanged & LVIF_STATE) == 0) return 0;
+      if ((change.uNewState & LVIS_SELECTED) != 0) state.selectedRow = static_cast<int>(change.lParam);
+      else if ((change.uOldState & LVIS_SELECTED) != 0) state.selectedRow = -1;
+      if (state.drivesReady) EnableWindow(GetDlgItem(window, IDOK), state.selectedRow >= 0);
+      return 0;
+    }
+    case NM_DBLCLK:
+      if (reinterpret_cast<const NMITEMACTIVATE&>(header).iItem >= 0) openSelected(window, state);
+      return 0;
+    case NM_RCLICK:
+      if (reinterpret_cast<const NMITEMACTIVATE&>(header).iItem >= 0) showContextMenu(window);
+      return 0;
+    case LVN_COLUMNCLICK:
+      if (!state.enumerating &&
+          sortDriveListView(state.view, state.context.tables, reinterpret_cast<const NMLISTVIEW&>(header).iSubItem)) {
+        startEnumeration(window, state);
+      }
+      return 0;
+    case NM_CUSTOMDRAW:
+      return drawDriveListItem(state.view, state.context.tables, reinterpret_cast<NMLVCUSTOMDRAW&>(header));
+    default:
+      return 0;
+  }
+}
+
+void anchorControls(HWND window) {
+  const std::pair<int, std::uint32_t> anchors[] = {
+      {IDC_START_WARNING_TITLE, anchorStretchRight}, {IDC_START_WARNING_TEXT, anchorStretchRight},
+      {IDC_START_TABS, anchorStretchRight},          {IDC_START_LIST, anchorStretch},
+      {IDC_START_REFRESH, anchorMoveDown},           {IDC_START_OPEN, anchorMoveDown},
+      {IDC_START_TOOLS, anchorMoveDown},             {IDC_START_LANGUAGE, anchorMoveDown},
+      {IDOK, anchorMoveRightDown},
+      {IDCANCEL, anchorMoveRightDown},
+  };
+  for (const auto& [id, flags] : anchors) anchorControl(id, GetDlgItem(window, id), window, flags);
+}
+
+// The warning's first line goes above, its next two below it with a blank
+// line between.
+void setTitleAndTexts(HWND window) {
+  const std::u16string title = std::u16string(u"Orvicel - ") + uiStrings.szPleaseSelectDrive.data();
+  SetWindowTextW(window, asWide(title.c_str()));
+  std::vector<std::u16string> lines;
+  std::u16string_view warning = uiStrings.startWindowWarning.data();
+  while (!warning.empty() && lines.size() < 3) {
+    const std::size_t end = std::min(warning.find(u"\r\n"), warning.size());
+    if (end != 0 || !lines.empty()) lines.emplace_back(warning.substr(0, end));
+    warning.remove_prefix(std::min(end + 2, warning.size()));
+  }
+  lines.resize(3);
+  const std::u16string below = lines[2].empty() ? lines[1] : lines[1] + u"\r\n\r\n" + lines[2];
+  SetDlgItemTextW(window, IDC_START_WARNING_TITLE, asWide(lines[0].c_str()));
+  SetDlgItemTextW(window, IDC_START_WARNING_TEXT, asWide(below.c_str()));
+  if (HFONT bold = uiFonts().bold) {
+    SendDlgItemMessageW(window, IDC_START_WARNING_TITLE, WM_SETFONT, reinterpret_cast<WPARAM>(bold), FALSE);
+  }
+}
+
+// The link to the language dialog names the current language.
+void setLanguageLink(HWND window) {
+  const std::u16string text =
+      std::u16string(uiStrings.szLanguage.data()) + u" (" + std::u16string(languageName().data()) + u")";
+  SetDlgItemTextW(window, IDC_START_LANGUAGE, asWide(text.c_str()));
+  InvalidateRect(GetDlgItem(window, IDC_START_LANGUAGE), nullptr, TRUE);
+}
+
+// The tab captions, ";"-separated, are a key of their own.
+void localizeTabs(HWND tabs) {
+  std::array<char16_t, captionsCapacity> captions{};
+  readIniText(currentLanguage().texts, startWindowSection, u"#1113", captions);
+  if (captions[0] != 0) setTabCaptions(tabs, captions.data());
+}
+
+// Every text of the window from the current language: at set-up, and again
+// when the user picks another language while the window is open.
+void localizeStartWindow(HWND window, WindowState& state) {
+  localizeWindow(window, startWindowSection);
+  localizeTabs(state.view.tabs);
+  applyUiFontToChildren(window);
+  setTitleAndTexts(window);
+  setLanguageLink(window);
+}
+
+void relocalizeOpenStartWindow(HWND window) {
+  if (window == nullptr || window != openWindow) return;
+  WindowState* state = stateOf(window);
+  if (state == nullptr) return;
+  localizeStartWindow(window, *state);
+  if (state->drivesReady) fillDriveListView(state->view, state->context.tables);
+}
+
+void onInit(HWND window, StartWindowContext& context) {
+  auto* state = new (std::nothrow) WindowState(context);
+  if (state == nullptr) {
+    EndDialog(window, 0);
+    return;
+  }
+  SetWindowLongPtrW(window, DWLP_USER, reinterpret_cast<LONG_PTR>(state));
+  openWindow = window;
+  if (HICON icon = uiResources().mainIcon) SendMessageW(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
+  state->view.list = GetDlgItem(window, IDC_START_LIST);
+  state->view.tabs = GetDlgItem(window, IDC_START_TABS);
+  prepareDriveListView(state->view);
+  localizeStartWindow(window, *state);
+  if (!languageListenerAdded) {
+    addLanguageListener(relocalizeOpenStartWindow);
+    languageListenerAdded = true;
+  }
+  themeButtonSetFlag(GetDlgItem(window, IDC_START_OPEN), true);
+  themeButtonSetFlag(GetDlgItem(window, IDC_START_TOOLS), true);
+  anchorControls(window);
+  centerWindow(window);
+
+  // Loaded images stay between openings; without any the drives are
+  // listed afresh.
+  if (context.tables.imagePaths.empty()) {
+    startEnumeration(window, *state);
+  } else {
+    PostMessageW(window, msgDrivesReady, 0, 0);
+    state->enumerating = true;
+  }
+}
+
+void onDestroy(HWND window) {
+  WindowState* state = stateOf(window);
+  if (state == nullptr) return;
+  KillTimer(window, searchingTimer);
+  state->drives.requestClose();
+  joinWorker(*state);
+  SetWindowLongPtrW(window, DWLP_USER, 0);
+  openWindow = nullptr;
+  delete state;
+}
+
+}  // namespace
+
+INT_PTR runStartWindow(HINSTANCE instance, StartWindowContext& context) {
+  return DialogBoxParamW(instance, MAKEINTRESOURCEW(IDD_START_WINDOW), nullptr, startWindowProc,
+                         reinterpret_cast<LPARAM>(&context));
+}
+
+HWND startWindow() { return openWindow; }
+
+INT_PTR CALLBACK startWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_INITDIALOG) {
+    onInit(window, *reinterpret_cast<StartWindowContext*>(lParam));
+    return TRUE;
+  }
+  WindowState* state = stateOf(window);
+  switch (message) {
+    case WM_COMMAND:
+      if (state != nullptr) onCommand(window, *state, LOWORD(wParam));
+      return TRUE;
+    case WM_NOTIFY:
+      if (state == nullptr) break;
+      SetWindowLongPtrW(window, DWLP_MSGRESULT, onNotify(window, *state, *reinterpret_cast<NMHDR*>(lParam)));
+      return TRUE;
+    case msgDrivesReady:
+      if (state != nullptr) onDrivesReady(window, *state);
+      return TRUE;
+    case msgImageLoaded:
+      if (state != nullptr) onImageLoaded(window, *state, static_cast<ImageLoadOutcome>(wParam));
+      return TRUE;
+    case WM_DROPFILES:
+      if (state != nullptr) onDroppedFiles(window, *state, reinterpret_cast<HDROP>(wParam));
+      return TRUE;
+    case WM_TIMER:
+      if (state != nullptr && wParam == searchingTimer) onSearchingTick(window, *state);
+      return TRUE;
+    case WM_GETMINMAXINFO: {
+      auto& limits = *reinterpret_cast<MINMAXINFO*>(lParam);
+      limits.ptMinTrackSize = {minimumWidth, minimumHeight};
+      return TRUE;
+    }
+    case WM_SIZE:
+      relayoutAnchoredControls(window);
+      break;
+    case WM_DEVICECHANGE:
+      if (state != nullptr && (wParam == DBT_DEVICEARRIVAL || wParam == DBT_DEVICEREMOVECOMPLETE) &&
+          state->context.tables.imagePaths.empty()) {
+        startEnumeration(window, *state);
+      }
+      break;
+    case WM_DESTROY:
+      onDestroy(window);
+      break;
+    default:
+      break;
+  }
+  return drawThemeButton(window, message, wParam, lParam);
+}
+
+}  // namespace orvicel::win32

@@ -1,0 +1,112 @@
+#include "app/start_window/win32/system_drive_answers.h"
+
+#include <windows.h>
+
+#include <array>
+
+#include "app/common/win32/shell.h"
+#include "app/common/win32/volume_info.h"
+#include "app/common/win32/wide_chars.h"
+#include "app/start_window/disk_partition_listing.h"
+#include "disk/drives/physical_drive.h"
+#include "disk/image_classify.h"
+#include "disk/mount.h"
+#include "disk/partitions/source_sectors.h"
+
+namespace orvicel::win32 {
+
+namespace {
+
+constexpr std::size_t rootStringsCapacity = 512;
+
+LogicalDriveAnswer describeLetter(const DiskSource& source, const wchar_t* root) {
+  LogicalDriveAnswer drive;
+  WindowsVolumeRow& volume = drive.volume;
+  volume.letter = static_cast<char>(root[0]);
+
+  std::array<wchar_t, 33> label{};
+  std::array<wchar_t, 33> fileSystem{};
+  DWORD serial = unknownSerial;
+  if (GetVolumeInformationW(root, label.data(), static_cast<DWORD>(label.size()), &serial, nullptr, nullptr,
+                            fileSystem.data(), static_cast<DWORD>(fileSystem.size()))) {
+    volume.label = asUtf16(label.data());
+    volume.fileSystemName = asUtf16(fileSystem.data());
+    volume.serial = serial;
+  }
+  VolumeGeometry geometry;
+  if (volumeGeometry(static_cast<char16_t>(root[0]), geometry)) {
+    volume.partitionStart = geometry.startSector;
+    volume.bytesPerSector = geometry.bytesPerSector;
+    volume.diskNumber = static_cast<std::int32_t>(geometry.diskNumber);
+  }
+  ULARGE_INTEGER total{};
+  ULARGE_INTEGER free{};
+  if (GetDiskFreeSpaceExW(root, nullptr, &total, &free)) {
+    volume.totalBytes = total.QuadPart;
+    volume.freeBytes = free.QuadPart;
+  }
+
+  drive.shellName = shellDisplayName(asUtf16(root));
+  std::int32_t bytesPerSector = 512;
+  drive.sectorCount = logicalDriveSectorCount(source, static_cast<char16_t>(root[0]), &bytesPerSector);
+  if (bytesPerSector > 0) volume.bytesPerSector = static_cast<std::uint32_t>(bytesPerSector);
+  drive.cdrom = GetDriveTypeW(root) == DRIVE_CDROM;
+  return drive;
+}
+
+}  // namespace
+
+std::vector<LogicalDriveAnswer> SystemDrives::logicalDrives() {
+  std::array<wchar_t, rootStringsCapacity> roots{};
+  const DWORD length = GetLogicalDriveStringsW(static_cast<DWORD>(roots.size() - 1), roots.data());
+  std::vector<LogicalDriveAnswer> drives;
+  if (length == 0 || length >= roots.size()) return drives;
+  for (const wchar_t* root = roots.data(); *root != 0; root += wcslen(root) + 1) {
+    const wchar_t letter = root[0];
+    if (letter == L'A' || letter == L'B') continue;
+    drives.push_back(describeLetter(opened_.source, root));
+  }
+  return drives;
+}
+
+std::optional<PhysicalDiskRecord> SystemDrives::openDisk(int driveNumber) {
+  if (mountVolume(opened_.volume, driveNumber, 0, MountLoad::kindOnly, u"", 0, 0, false, nullptr, FsKind::detect) !=
+      1) {
+    return std::nullopt;
+  }
+  std::optional<PhysicalDiskRecord> disk = describePhysicalDrive(driveNumber, false);
+  if (!disk) opened_.source.closeSource();
+  return disk;
+}
+
+DiskListingEnd SystemDrives::listDisk(int driveNumber, const PhysicalDiskRecord& disk, DriveTables& tables) {
+  if (opened_.source.readErrorState().stopAll()) return DiskListingEnd::listed;
+  std::vector<WindowsVolume> mounted;
+  for (const WindowsVolumeRow& row : tables.windowsVolumes) {
+    if (row.diskNumber != driveNumber || row.partitionStart == unknownPartitionStart) continue;
+    WindowsVolume volume;
+    volume.diskIndex = static_cast<std::uint32_t>(driveNumber);
+    volume.startSector = row.partitionStart;
+    volume.serial = row.serial;
+    volume.letter = row.letter;
+    volume.freeBytes = static_cast<double>(row.freeBytes);
+    mounted.push_back(volume);
+  }
+  SourceSectors sectors(opened_.source);
+  VolumeProbe probe(sectors);
+  probe.diskIndex = static_cast<std::uint32_t>(driveNumber);
+  probe.windowsVolumes = mounted;
+  // The partition repair that would offer what the listing gathered is not
+  // part of the program yet; the disk's rows are listed either way.
+  listDiskPartitions(probe, driveClassOf(disk), u"", tables);
+  return DiskListingEnd::listed;
+}
+
+bool SystemDrives::closeDisk() {
+  const bool readErrors = opened_.source.readErrorState().errorCount() != 0;
+  opened_.source.closeSource();
+  opened_.source.readErrorState().setStopAll(false);
+  return readErrors;
+}
+
+}  // namespace orvicel::win32

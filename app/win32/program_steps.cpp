@@ -1,0 +1,106 @@
+#include "app/win32/program_steps.h"
+
+#include <new>
+
+#include "app/common/win32/wide_chars.h"
+#include "app/language/ui_string_table.h"
+#include "app/scan_windows/win32/processing_mft_dialog.h"
+#include "app/startup/overwrite_protection.h"
+#include "app/startup/source_mount.h"
+#include "disk/drive_settings.h"
+#include "disk/mount.h"
+
+namespace orvicel::win32 {
+
+namespace {
+
+VolumeTarget targetOf(const VolumeRecord& record) {
+  VolumeTarget target;
+  const bool image = !record.imagePath.get().empty();
+  target.diskIndex = image || record.diskIndex.get() == letterDiskIndex ? -1 : static_cast<std::int32_t>(record.diskIndex.get());
+  target.driveLetter = record.driveLetter == noDriveLetter ? 0 : static_cast<char16_t>(record.driveLetter);
+  target.startSector = record.startSector.get();
+  target.sectorCount = record.sectorCount.get();
+  target.imagePath = record.imagePath.get();
+  return target;
+}
+
+}  // namespace
+
+ProgramSteps::ProgramSteps(HINSTANCE instance, ExploredSource& explored, GuardedFolders folders,
+                           std::function<void(HWND owner)> configureFolders)
+    : instance_(instance), explored_(explored), folders_(folders), configureFolders_(std::move(configureFolders)) {}
+
+void ProgramSteps::beginPass(OuterLoopState&) { explored_.opened.source.readErrorState().setSkipReadErrors(false); }
+
+StartWindowResult ProgramSteps::run(OuterLoopState& state) {
+  StartWindowContext context{tables_, state, configureFolders_};
+  return runStartWindow(instance_, context) == IDOK ? StartWindowResult::sourceChosen
+                                                    : StartWindowResult::exitProgram;
+}
+
+// The start window never asks for a partition search yet (it offers no
+// scan mode), so these are not reached; should they be, nothing is found.
+bool ProgramSteps::search(OuterLoopState&) { return false; }
+PartitionResultsChoice ProgramSteps::showResults(OuterLoopState&) { return PartitionResultsChoice::backToStart; }
+void ProgramSteps::forgetFoundPartitions() {}
+
+std::optional<FsKind> ProgramSteps::mount(OuterLoopState& state, const std::optional<VolumeRecord>& detected) {
+  if (detected) {
+    // A partition found inside the explored disk: the same disk, its start.
+    detectedRecord_ = *detected;
+    if (state.selected != nullptr) {
+      detectedRecord_.diskIndex = state.selected->diskIndex;
+      detectedRecord_.imagePath = state.selected->imagePath;
+    }
+    state.selected = &detectedRecord_;
+  }
+  if (state.selected == nullptr) return std::nullopt;
+  const std::optional<FsKind> kind =
+      mountForExploring(explored_.opened.volume, targetOf(*state.selected), state.selected->wholeDisk.get() != 0);
+  if (!kind) return std::nullopt;
+  explored_.exploration.reset(new (std::nothrow) Exploration);
+  if (!explored_.exploration || !explored_.exploration->created()) {
+    explored_.exploration.reset();
+    explored_.opened.source.closeSource();
+    return std::nullopt;
+  }
+  guardFolders(*state.selected);
+  if (folders_.exploredDrive != nullptr && state.selected->imagePath.get().empty() &&
+      state.selected->driveLetter != noDriveLetter) {
+    *folders_.exploredDrive = static_cast<char16_t>(state.selected->driveLetter);
+  }
+  return kind;
+}
+
+void ProgramSteps::guardFolders(const VolumeRecord& explored) {
+  const FoldersOnExploredDrive found = foldersOnExploredDrive(&explored, folders_.settings.data(), folders_.temporary.data());
+  const auto block = [](std::span<char16_t> folder, const char16_t* text) {
+    folder[0] = 0;
+    MessageBoxW(nullptr, asWide(text), asWide(uiStrings.szOverwriteProtection.data()), MB_OK | MB_ICONWARNING);
+  };
+  if (found.temporary) block(folders_.temporary, uiStrings.szBlockingTemporary.data());
+  if (found.settings) block(folders_.settings, uiStrings.szBlockingSettings.data());
+}
+
+FsKind ProgramSteps::mountedKind() const { return explored_.opened.volume.fsKind; }
+
+bool ProgramSteps::structuresIgnored() const { return currentDriveSettings(explored_.opened.volume).damaged != 0; }
+
+MftPassResult ProgramSteps::run() {
+  if (!explored_.exploration) return MftPassResult::abortAll;
+  MftPassJob job{explored_.opened.volume, *explored_.exploration};
+  showProcessingMftDialog(instance_, nullptr, job);
+  return explored_.exploration->control.abortAll.load() ? MftPassResult::abortAll : MftPassResult::explore;
+}
+
+// The explorer window is not part of the program yet: a mounted source,
+// its MFT read, goes back to the start window.
+void ProgramSteps::explore(OuterLoopState&) {}
+
+void ProgramSteps::release() {
+  explored_.exploration.reset();
+  explored_.opened.source.closeSource();
+}
+
+}  // namespace orvicel::win32

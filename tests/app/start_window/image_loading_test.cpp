@@ -1,0 +1,118 @@
+// Images loaded into the drive tables through the real mount and partition
+// listing: the MBR fixture disk as a raw image and as a VMDK.
+
+#include "app/start_window/image_loading.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/startup/program_wiring.h"
+#include "tests/support/test_paths.h"
+
+namespace orvicel {
+namespace {
+
+using test::buildPath;
+using test::fixtureImage;
+using test::toUtf16;
+
+struct ExpectedRow {
+  std::uint64_t start;
+  std::uint64_t sectors;
+  std::u16string fileSystem;
+  std::u16string label;
+};
+
+// The volumes make-mbr-disk.sh made: the extended container lists no volume.
+const ExpectedRow mbrDiskVolumes[] = {
+    {2048, 8192, u"FAT16", u"MBR-P1"},
+    {12288, 4096, u"FAT12", u"MBR-P5"},
+    {18432, 6144, u"FAT16", u"MBR-P6"},
+};
+
+void expectMbrDiskRows(const DriveTables& tables, std::uint32_t slot, const std::u16string& path) {
+  std::vector<const VolumeRecord*> rows;
+  for (const VolumeRecord& row : tables.volumes) {
+    if (row.diskIndex.get() == slot && row.imagePath.get() == path) rows.push_back(&row);
+  }
+  ASSERT_EQ(rows.size(), std::size(mbrDiskVolumes) + 1);
+  for (std::size_t i = 0; i < std::size(mbrDiskVolumes); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(rows[i]->startSector.get(), mbrDiskVolumes[i].start);
+    EXPECT_EQ(rows[i]->sectorCount.get(), mbrDiskVolumes[i].sectors);
+    EXPECT_EQ(rows[i]->fileSystemName.get(), mbrDiskVolumes[i].fileSystem);
+    EXPECT_EQ(rows[i]->foundLabel.get(), mbrDiskVolumes[i].label);
+    EXPECT_EQ(rows[i]->wholeDisk.get(), 0U);
+  }
+  const VolumeRecord& whole = *rows.back();
+  EXPECT_EQ(whole.wholeDisk.get(), 1U);
+  EXPECT_EQ(whole.sectorCount.get(), 24576U);
+  EXPECT_EQ(whole.startSector.get(), 0U);
+  EXPECT_EQ(whole.displayLabel.get(), std::u16string(imageFileName(path)));
+  EXPECT_EQ(whole.driveLetter, noDriveLetter);
+}
+
+// Images are opened as the program opens them: through its readers and
+// its VMDK library.
+class ImageLoading : public testing::Test {
+  ProgramWiring wiring_;
+};
+
+TEST_F(ImageLoading, RawAndVmdkImagesListTheirVolumesUnderTheirOwnSlots) {
+  const std::u16string raw = toUtf16(fixtureImage("mbr-disk"));
+  const std::u16string vmdk = toUtf16(buildPath("fixtures/mbr-disk-monolithicSparse.vmdk"));
+  DriveTables tables;
+
+  ASSERT_EQ(loadImageIntoTables(raw, tables).outcome, ImageLoadOutcome::loaded);
+  ASSERT_EQ(loadImageIntoTables(vmdk, tables).outcome, ImageLoadOutcome::loaded);
+
+  expectMbrDiskRows(tables, 0, raw);
+  expectMbrDiskRows(tables, 1, vmdk);
+  EXPECT_EQ(tables.imagePaths, (std::vector<std::u16string>{raw, vmdk}));
+}
+
+TEST_F(ImageLoading, AFileThatDoesNotOpenLeavesNoRow) {
+  DriveTables tables;
+  const ImageLoad load = loadImageIntoTables(toUtf16(buildPath("fixtures/no-such-image.img")), tables);
+
+  EXPECT_EQ(load.outcome, ImageLoadOutcome::notOpened);
+  EXPECT_TRUE(tables.volumes.empty());
+  EXPECT_TRUE(tables.imagePaths.empty());
+}
+
+TEST_F(ImageLoading, LimitsAreCheckedBeforeTheImageIsOpened) {
+  DriveTables tables;
+  tables.volumes.resize(imageLoadRowLimit - 1);
+  EXPECT_TRUE(imageLoadAllowed(tables));
+  tables.imagePaths.push_back(u"Z:\\one.img");
+  EXPECT_FALSE(imageLoadAllowed(tables)) << "images and rows together reach the limit";
+
+  DriveTables full;
+  full.imagePaths.resize(imageSlotCapacity);
+  EXPECT_FALSE(imageLoadAllowed(full));
+  EXPECT_EQ(loadImageIntoTables(toUtf16(fixtureImage("mbr-disk")), full).outcome, ImageLoadOutcome::limitReached);
+  EXPECT_TRUE(full.volumes.empty());
+}
+
+TEST(ImageFileName, IsThePartAfterTheLastSeparator) {
+  EXPECT_EQ(imageFileName(u"C:\\images\\disk.img"), u"disk.img");
+  EXPECT_EQ(imageFileName(u"/tmp/disk.vmdk"), u"disk.vmdk");
+  EXPECT_EQ(imageFileName(u"disk.bin"), u"disk.bin");
+}
+
+TEST(ImagePath, NetworkPathsAreToldFromLocalAndDevicePaths) {
+  const std::pair<const char16_t*, bool> cases[] = {
+      {u"\\\\server\\share\\disk.img", true},  {u"\\\\?\\UNC\\server\\share\\disk.img", true},
+      {u"//server/share/disk.img", true},        {u"C:\\images\\disk.img", false},
+      {u"\\\\?\\C:\\images\\disk.img", false},  {u"\\\\.\\PhysicalDrive0", false},
+      {u"disk.img", false},
+  };
+  for (const auto& [path, network] : cases) {
+    const std::u16string_view text(path);
+    EXPECT_EQ(isNetworkPath(text), network) << std::string(text.begin(), text.end());
+  }
+}
+
+}  // namespace
+}  // namespace orvicel
