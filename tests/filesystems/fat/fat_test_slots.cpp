@@ -66,6 +66,12 @@ FolderBytes& FolderBytes::addNamed(std::u16string_view longName, const Slot& sho
   return add(last);
 }
 
+FolderBytes folderStart(std::uint32_t self, std::uint32_t parent) {
+  FolderBytes folder;
+  folder.add(shortSlot(".          ", 0x10, self, 0)).add(shortSlot("..         ", 0x10, parent, 0));
+  return folder;
+}
+
 SyntheticFat16::SyntheticFat16(std::uint32_t totalSectors, std::uint16_t rootEntries)
     : disk_(std::make_shared<FakeDisk>(totalSectors)), opener_(disk_) {
   std::fill(disk_->bytes.begin(), disk_->bytes.end(), std::byte{0});

@@ -1,0 +1,41 @@
+// The deep scan's view of an exFAT volume: its free clusters by the
+// allocation bitmap, and in each run of them the entry sets left in free
+// space and the folder data whose folder was lost.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "disk/mounted_volume.h"
+#include "filesystems/exfat/exfat_entry_set.h"
+#include "scan/deep/free_space_inspector.h"
+#include "scan/deep/lost_entry_appender.h"
+#include "scan/exploration.h"
+
+namespace orvicel {
+
+// Whether the allocation bitmap leaves a cluster free: clusters 0 and 1
+// never are; every cluster is on a volume without a bitmap or marked
+// damaged, and so is one past the last cluster.
+bool exfatClusterIsFree(const MountedVolume& volume, std::uint64_t cluster);
+
+class ExfatFreeSpaceInspector final : public FreeSpaceInspector {
+ public:
+  ExfatFreeSpaceInspector(MountedVolume& volume, Exploration& exploration);
+
+  std::uint64_t prepare() override;
+  bool isFree(std::uint64_t cluster) const override { return exfatClusterIsFree(volume_, cluster); }
+  std::uint64_t largestRun() const override;
+  void inspectRun(const FreeRun& run) override;
+
+ private:
+  void searchEntrySets(std::span<const std::byte> bytes);
+  void takeFolderData(std::uint32_t cluster);
+
+  MountedVolume& volume_;
+  Exploration& exploration_;
+  LostEntryAppender appender_;
+  ExfatEntrySetContext parser_;
+};
+
+}  // namespace orvicel
