@@ -16,6 +16,18 @@ constexpr std::size_t minBytesFromSlot = 96;
 constexpr std::size_t longestEntryBytes = 21 * fatSlotBytes;
 constexpr std::uint32_t parserWorkClusters = 2;
 
+// A cheap first look before the full test, which most slots of file data
+// and of zeros fail at once: the first slot of a long name, or an 8.3 slot
+// of a folder, a label or a plain entry with a name.
+bool mayStartEntry(const std::uint8_t* slot) {
+  const std::uint8_t first = slot[0];
+  const std::uint8_t attribute = slot[11];
+  if (attribute == fatAttributeLongName) {
+    return (first >= 0x41 && first <= 0x4F) || first == fatDeletedMark || first == fatEscapedE5;
+  }
+  return first != 0 && first != ' ' && (attribute == 0 || attribute == 0x10 || attribute == 0x18);
+}
+
 }  // namespace
 
 FatRemnantSearch::FatRemnantSearch(MountedVolume& volume, ScanControl& control, LostEntryAppender& appender)
@@ -25,29 +37,27 @@ FatRemnantSearch::FatRemnantSearch(MountedVolume& volume, ScanControl& control, 
   parser_.allocateWork(volume.bytesPerCluster, volume.source->sourceBytesPerSector(), parserWorkClusters);
 }
 
-// The plausibility test gives up at the first slot that rules folder data
-// out (an empty slot, say), so it is asked cluster by cluster: folder data
-// begins on a cluster, and one cluster of zeros must not hide the next.
+// Each slot is judged on its own rather than searched from the start of
+// the run: the search gives up at the first slot that rules folder data
+// out (an empty one, or a file's 8.3 slot after a long name cut off by the
+// cluster before), and entries after it must not be hidden by it.
 void FatRemnantSearch::search(std::span<const std::uint8_t> bytes, std::size_t searchedBytes, std::uint64_t firstCluster,
                               const ClusterClaims& folders) {
   const std::size_t end = std::min(searchedBytes, bytes.size());
   const std::size_t clusterBytes = std::max<std::size_t>(volume_.bytesPerCluster, fatSlotBytes);
-  std::size_t position = 0;
-  while (position < end && end - position >= minBytesFromSlot && !control_.abortAll) {
-    const std::size_t clusterIndex = position / clusterBytes;
-    const std::size_t clusterEnd = (clusterIndex + 1) * clusterBytes;
-    if (folders.claimed(firstCluster + clusterIndex)) {
-      position = clusterEnd;
-      continue;
+  std::size_t slot = 0;
+  while (end >= minBytesFromSlot && slot <= end - minBytesFromSlot) {
+    if (slot % clusterBytes == 0) {
+      if (control_.abortAll) return;
+      if (folders.claimed(firstCluster + slot / clusterBytes)) {
+        slot += clusterBytes;
+        continue;
+      }
     }
-    const std::size_t windowEnd = std::min(end, clusterEnd + minBytesFromSlot - fatSlotBytes);
-    const auto found = fatFindPlausibleEntry(bytes.subspan(position, windowEnd - position));
-    if (!found || position + *found >= clusterEnd) {
-      position = clusterEnd;
-      continue;
+    if (mayStartEntry(bytes.data() + slot) && fatFindPlausibleEntry(bytes.subspan(slot, minBytesFromSlot)) == 0) {
+      takeEntryAt(bytes, slot);
     }
-    takeEntryAt(bytes, position + *found);
-    position += *found + fatSlotBytes;
+    slot += fatSlotBytes;
   }
 }
 
@@ -61,7 +71,10 @@ void FatRemnantSearch::takeEntryAt(std::span<const std::uint8_t> bytes, std::siz
   parser_.clearLongName();
   ScanEntry record;
   if (fatParseEntry(parser_, 0, record, fatModeFullChecks) == 0) return;
-  if (record.firstCluster.get() == unusableShortNameCluster) return;
+  // A long name cut off by the end of its cluster may have been completed
+  // by whatever follows: what claims more than the volume holds is not an entry.
+  const std::uint64_t dataBytes = volume_.lastCluster * std::uint64_t{volume_.bytesPerCluster};
+  if (record.firstCluster.get() > volume_.lastCluster || record.size.get() > dataBytes) return;
   const std::u16string_view name = parser_.currentLongName();
   if (name.empty() || name == u"." || name == u"..") return;
   record.parent.set(noKnownParentFolder);

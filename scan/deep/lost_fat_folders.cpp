@@ -40,14 +40,20 @@ bool isDotEntryName(FatSlot slot) {
   return slot[0] == '.' && (slot[1] == ' ' || (slot[1] == '.' && slot[2] == ' '));
 }
 
-bool acceptableFolderSlot(FatSlot slot, std::uint64_t lastCluster) {
+// Which long-name slots may stand first: where folder data starts, only
+// the first slot of a name (in disk order); in a later cluster of the same
+// folder, any slot of a name that began in the cluster before.
+enum class NameSlotsAllowed : bool { firstOfName, anyOfName };
+
+bool acceptableFolderSlot(FatSlot slot, std::uint64_t lastCluster, NameSlotsAllowed names) {
   if (!isValidFatDirEntry(slot)) return false;
   const std::uint8_t attribute = slot[11];
   if (attribute > 0x3F) return false;
   if (attribute == fatAttributeLongName) {
     const bool noCluster = slot[26] == 0 && slot[27] == 0;
     const bool lastOfName = slot[0] >= 0x41 && slot[0] <= 0x54;
-    return noCluster && (lastOfName || slot[0] == fatDeletedMark);
+    const bool laterOfName = names == NameSlotsAllowed::anyOfName && slot[0] >= 0x01 && slot[0] <= 0x14;
+    return noCluster && (lastOfName || laterOfName || slot[0] == fatDeletedMark);
   }
   if (isDotEntryName(slot) || (attribute & attributeVolumeLabel) != 0) return true;
   const bool printableName = std::all_of(slot.begin() + 1, slot.begin() + 11, [](std::uint8_t b) { return b >= 0x20 && b <= 0x7F; });
@@ -58,6 +64,15 @@ bool acceptableFolderSlot(FatSlot slot, std::uint64_t lastCluster) {
 // placeholder of a deleted entry whose name is gone, "." and "..".
 bool isPlaceholder(const ScanEntry& record, std::u16string_view name) {
   return name.empty() || (name == u"?" && record.size.get() == 0) || name == u"." || name == u"..";
+}
+
+// Whether a cluster that a folder's listing reached still holds that
+// folder's entries: without a chain the listing reads on into whatever
+// follows, often the data of the folder's own files.
+bool continuesFolder(std::span<const std::uint8_t> cluster, std::uint64_t lastCluster) {
+  if (cluster.size() < fatSlotBytes) return false;
+  const FatSlot first = slotAt(cluster, 0);
+  return first[0] != 0 && acceptableFolderSlot(first, lastCluster, NameSlotsAllowed::anyOfName);
 }
 
 bool isFolder(const ScanEntry& record) { return (record.attribute & attributeFolder) != 0; }
@@ -76,7 +91,7 @@ std::size_t countLeadingFolderSlots(std::span<const std::uint8_t> bytes, std::ui
   std::size_t accepted = 0;
   while (accepted < slots) {
     const FatSlot slot = slotAt(bytes, accepted);
-    if (slot[0] == 0 || !acceptableFolderSlot(slot, lastCluster)) break;
+    if (slot[0] == 0 || !acceptableFolderSlot(slot, lastCluster, NameSlotsAllowed::firstOfName)) break;
     ++accepted;
   }
   return accepted;
@@ -126,7 +141,22 @@ std::uint32_t LostFatFolderFinder::listFolder(std::uint32_t folderId, Visit visi
                              noDisplayFilter, {});
   if (!handle) return 0;
   handle->noFilter = 1;
+  const std::span<const std::uint8_t> data = handle->folderData();
+  const std::size_t clusterBytes = volume_.bytesPerCluster;
+  std::size_t checkedClusters = 1;
   do {
+    // The cluster of the entry's last slot: an entry may begin in one
+    // cluster and end in the next.
+    const std::size_t entryEnd = std::size_t{record.slotOffset.get()} + std::max<std::uint32_t>(handle->step, 1) - 1;
+    const std::size_t slotCluster = entryEnd / clusterBytes;
+    for (; checkedClusters <= slotCluster; ++checkedClusters) {
+      const std::size_t start = checkedClusters * clusterBytes;
+      if (start >= data.size() || !continuesFolder(data.subspan(start, std::min(clusterBytes, data.size() - start)),
+                                                   volume_.lastCluster)) {
+        fatCloseDir(std::move(handle));
+        return lastSlot;
+      }
+    }
     lastSlot = std::max(lastSlot, record.slotOffset.get());
     if (record.firstCluster.get() == unusableShortNameCluster) continue;
     if (!visit(record, handle->currentLongName())) break;

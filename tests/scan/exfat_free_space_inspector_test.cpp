@@ -7,15 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 #include <vector>
 
-#include "disk/cluster_chain.h"
 #include "filesystems/store/scan_entry_codes.h"
 #include "filesystems/store/scan_entry_list.h"
 #include "scan/deep/fat_remnant_entries.h"
 #include "tests/filesystems/exfat/exfat_test_volume.h"
+#include "tests/scan/free_run_reading.h"
 
 namespace orvicel::test {
 namespace {
@@ -34,15 +33,7 @@ std::vector<std::u16string> namesOf(Exploration& exploration) {
 class ExfatInspectorTest : public ::testing::Test {
  protected:
   void inspect(ExfatFreeSpaceInspector& inspector, std::uint32_t first, std::uint32_t count) {
-    std::vector<std::byte> bytes(std::size_t{count} * TestVolume::clusterBytes);
-    ASSERT_EQ(readClusters(disk.volume(), first, bytes, count), 1);
-    std::vector<std::uint8_t> plain(bytes.size());
-    std::memcpy(plain.data(), bytes.data(), bytes.size());
-    FreeRun run;
-    run.firstCluster = first;
-    run.clusterCount = count;
-    run.bytes = plain;
-    inspector.inspectRun(run);
+    inspectClusters(inspector, disk.volume(), first, count);
   }
 
   TestVolume disk;

@@ -7,18 +7,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "core/little_endian.h"
-#include "disk/cluster_chain.h"
 #include "filesystems/store/scan_entry_codes.h"
 #include "filesystems/store/scan_entry_list.h"
 #include "scan/deep/lost_fat_folders.h"
 #include "tests/disk/fake_device.h"
 #include "tests/filesystems/fat/fat_test_slots.h"
+#include "tests/scan/free_run_reading.h"
 #include "tests/support/test_disk.h"
 
 namespace orvicel::test {
@@ -59,24 +58,8 @@ class FatInspectorTest : public ::testing::Test {
 
   MountedVolume& volume() { return testDisk().volume; }
 
-  // Clusters [first, first + count) as the scan reads them, with the one
-  // sector the inspector asks for behind them.
-  std::vector<std::uint8_t> runBytes(std::uint32_t first, std::uint32_t count) {
-    std::vector<std::byte> bytes(std::size_t{count + 1} * SyntheticFat16::sectorBytes);
-    EXPECT_EQ(readClusters(volume(), first, bytes, count + 1), 1);
-    std::vector<std::uint8_t> plain(bytes.size());
-    std::memcpy(plain.data(), bytes.data(), bytes.size());
-    return plain;
-  }
-
   void inspect(FatFreeSpaceInspector& inspector, std::uint32_t first, std::uint32_t count) {
-    const std::vector<std::uint8_t> bytes = runBytes(first, count);
-    FreeRun run;
-    run.firstCluster = first;
-    run.clusterCount = count;
-    run.firstSector = fat.dataStartSector() + first - 2;
-    run.bytes = bytes;
-    inspector.inspectRun(run);
+    inspectClusters(inspector, volume(), first, count);
   }
 
   SyntheticFat16 fat{20000, 512};
