@@ -51,9 +51,10 @@ std::uint64_t ExfatFreeSpaceInspector::largestRun() const {
   return std::max<std::uint64_t>(1, std::max<std::uint64_t>(clusterBytes, generalIoBufferBytes) / clusterBytes);
 }
 
+// Folder data first, so that entries found there keep the folder they were
+// listed in; the search for entry sets then adds only what no listing had.
 void ExfatFreeSpaceInspector::inspectRun(const FreeRun& run) {
   const std::span<const std::byte> bytes = std::as_bytes(run.bytes);
-  searchEntrySets(bytes);
   const std::size_t clusterBytes = volume_.bytesPerCluster;
   if (clusterBytes == 0) return;
   const std::uint64_t whole = std::min<std::uint64_t>(run.clusterCount, bytes.size() / clusterBytes);
@@ -65,6 +66,7 @@ void ExfatFreeSpaceInspector::inspectRun(const FreeRun& run) {
       takeFolderData(static_cast<std::uint32_t>(cluster));
     }
   }
+  searchEntrySets(bytes);
 }
 
 void ExfatFreeSpaceInspector::searchEntrySets(std::span<const std::byte> bytes) {
@@ -98,8 +100,10 @@ void ExfatFreeSpaceInspector::takeFolderData(std::uint32_t cluster) {
   if (!handle) return;
   handle->common.noFilter = 1;
   do {
+    // An entry without clusters owns nothing still in use: it is as lost as its folder.
+    const std::uint32_t first = record.firstCluster.get();
     const bool existing = record.deleted == 0 && record.kind != entryKindOverwritten &&
-                          record.kind != entryKindLikelyOverwritten && !exfatClusterIsFree(volume_, record.firstCluster.get());
+                          record.kind != entryKindLikelyOverwritten && first != 0 && !exfatClusterIsFree(volume_, first);
     if (existing) continue;
     allocMapMark(volume_.allocationMap, cluster, clusterUsed);
     if (appender_.appendUnlessListed(record, handle->currentLongName()) == AppendOutcome::listFull) break;

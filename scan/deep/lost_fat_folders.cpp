@@ -217,8 +217,9 @@ void LostFatFolderFinder::takeFolderData(std::uint32_t number) {
     } else if (first == 0 && record.size.get() != 0) {
       return true;
     }
+    // An entry without clusters owns nothing still in use: it is as lost as its folder.
     const bool existing = record.deleted == 0 && record.kind != entryKindOverwritten &&
-                          record.kind != entryKindLikelyOverwritten && isFatClusterFree(volume_, first) == 0;
+                          record.kind != entryKindLikelyOverwritten && first != 0 && isFatClusterFree(volume_, first) == 0;
     if (existing) return true;
     tookAny = true;
     return appender_.appendUnlessListed(record, recordName) != AppendOutcome::listFull;
