@@ -171,20 +171,32 @@ void LostFatFolderFinder::claimFolderClusters(std::uint32_t first, std::uint32_t
   if (markUsed) allocMapMarkRange(volume_.allocationMap, first, clusters, clusterUsed);
 }
 
+const LostFatFolderFinder::NamedFolder* LostFatFolderFinder::subfolderOf(std::uint32_t parent, std::uint32_t cluster) {
+  if (listedParent_ != parent) {
+    listedParent_ = parent;
+    parentSubfolders_.clear();
+    if (parent <= volume_.lastCluster && isFolderCluster(parent)) {
+      listFolder(parent, [&](const ScanEntry& record, std::u16string_view recordName) {
+        if (!isPlaceholder(record, recordName) && !isLabel(record) && isFolder(record)) {
+          parentSubfolders_.try_emplace(record.firstCluster.get(), NamedFolder{record, std::u16string(recordName)});
+        }
+        return true;
+      });
+    }
+  }
+  const auto found = parentSubfolders_.find(cluster);
+  return found == parentSubfolders_.end() ? nullptr : &found->second;
+}
+
 void LostFatFolderFinder::takeLostFolder(std::span<const std::uint8_t> cluster, std::uint32_t number) {
   std::uint32_t parent = fatSlotFirstCluster(slotAt(cluster, 1));
   if (parent == 0) parent = volume_.rootCluster;
 
   ScanEntry folder;
   std::u16string name = lostFolderName(number);
-  if (parent <= volume_.lastCluster && isFolderCluster(parent)) {
-    listFolder(parent, [&](const ScanEntry& record, std::u16string_view recordName) {
-      if (isPlaceholder(record, recordName) || isLabel(record) || !isFolder(record)) return true;
-      if (record.firstCluster.get() != number) return true;
-      folder = record;
-      name = recordName;
-      return false;
-    });
+  if (const NamedFolder* listed = subfolderOf(parent, number)) {
+    folder = listed->record;
+    name = listed->name;
   }
   folder.parent.set(parent);
   folder.firstCluster.set(number);

@@ -8,9 +8,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "disk/mounted_volume.h"
@@ -56,11 +58,21 @@ class LostFatFolderFinder {
   // own; with markUsed, marks them used in the allocation map too.
   void claimFolderClusters(std::uint32_t first, std::uint32_t lastSlotOffset, bool markUsed);
 
+  // The folders a parent lists, by first cluster: siblings found one after
+  // the other share their parent, which is then listed once, not once each.
+  struct NamedFolder {
+    ScanEntry record;
+    std::u16string name;
+  };
+  const NamedFolder* subfolderOf(std::uint32_t parent, std::uint32_t cluster);
+
   MountedVolume& volume_;
   Exploration& exploration_;
   LostEntryAppender& appender_;
   std::vector<std::byte> work_;
   ClusterClaims claims_;
+  std::optional<std::uint32_t> listedParent_;
+  std::unordered_map<std::uint32_t, NamedFolder> parentSubfolders_;
 };
 
 }  // namespace orvicel

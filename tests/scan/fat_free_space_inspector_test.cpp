@@ -142,6 +142,15 @@ TEST_F(FatInspectorTest, TheSameOrphanMetAgainIsNotAddedAgain) {
   EXPECT_EQ(exploration.control.lostCount.load(), records);
 }
 
+TEST_F(FatInspectorTest, AnAbortedScanTakesNothingMore) {
+  writeQuickFormattedTree(fat);
+  ASSERT_EQ(fat.mount(), 1);
+  FatFreeSpaceInspector inspector(volume(), exploration);
+  exploration.control.abortEverything();
+  inspect(inspector, 2, 60);
+  EXPECT_EQ(scanEntryCount(exploration.lists.entryList), 0u);
+}
+
 TEST_F(FatInspectorTest, AFolderWhoseParentListsItTakesItsLongName) {
   FolderBytes root;
   root.addNamed(u"Kept Documents", shortSlot("KEPTDO~1   ", 0x10, 30, 0));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "core/little_endian.h"
 #include "disk/disk_source.h"
@@ -59,8 +60,9 @@ FolderBytes& FolderBytes::add(const std::vector<Slot>& slots) {
 }
 
 FolderBytes& FolderBytes::addNamed(std::u16string_view longName, const Slot& shortName, bool deleted) {
-  const std::vector<Slot> slots = longNameSlots(longName, shortName);
-  add(deleted ? deletedSlots(slots) : slots);
+  std::vector<Slot> slots = longNameSlots(longName, shortName);
+  if (deleted) slots = deletedSlots(std::move(slots));
+  add(slots);
   Slot last = shortName;
   if (deleted) last[0] = 0xE5;
   return add(last);
