@@ -10,6 +10,13 @@
 
 namespace orvicel::platform {
 
+// The separator this system's paths use between components.
+#ifdef _WIN32
+inline constexpr char16_t pathSeparator = u'\\';
+#else
+inline constexpr char16_t pathSeparator = u'/';
+#endif
+
 // Fails with alreadyExists when the name is taken, by a folder or a file.
 SystemStatus createFolder(std::u16string_view path);
 // Creates every missing folder on the way; an existing folder is success.

@@ -43,6 +43,7 @@ enum class SystemErrorKind {
   notFound,         // the file, folder or a folder on its path does not exist
   alreadyExists,    // the name is taken
   invalidArgument,  // the request itself is malformed
+  diskFull,         // the medium (or the user's quota on it) has no room left
   other,
 };
 

@@ -17,9 +17,12 @@
 #include "tests/support/test_disk.h"
 #include "disk/sector_buffers.h"
 #include "filesystems/filedata/chain_saver.h"
+#include "tests/filesystems/filedata/filedata_test_support.h"
 #include "platform/page_memory.h"
 
 namespace orvicel {
+using test::RecordingSavingEvents;
+using test::TestSaving;
 namespace {
 
 constexpr std::uint64_t fileBytes = std::uint64_t{256} << 20;
@@ -84,7 +87,9 @@ void recoverContiguousFile(benchmark::State& state) {
 
   Clock::duration copying{};
   Clock::duration recovering{};
-  RecoveryRun recovery;
+  RecordingSavingEvents events;
+  TestSaving saving;
+  RecoveryRun recovery{events};
   for (auto _ : state) {
     std::filesystem::remove(output);
     const auto copyStart = Clock::now();
@@ -92,7 +97,7 @@ void recoverContiguousFile(benchmark::State& state) {
     copying += Clock::now() - copyStart;
     std::filesystem::remove(output);
     const auto recoveryStart = Clock::now();
-    const bool recovered = saveFatChainFile(test::testDisk().volume, RecoveryOutput{recovery, output.u16string()}, entry, nullptr, false).end == SaveEnd::complete;
+    const bool recovered = saveFatChainFile(test::testDisk().volume, saving.context(), RecoveryOutput{recovery, output.u16string()}, entry, nullptr).end == SaveEnd::complete;
     recovering += Clock::now() - recoveryStart;
     if (!recovered) {
       state.SkipWithError("the recovery failed");

@@ -10,8 +10,8 @@
 #include "filesystems/filedata/entry_save.h"
 #include "filesystems/filedata/other_file_data.h"
 #include "filesystems/filedata/recovery_hooks.h"
+#include "filesystems/filedata/thread_work_buffer.h"
 #include "filesystems/store/scan_entry_codes.h"
-#include "platform/page_memory.h"
 
 namespace orvicel {
 namespace {
@@ -19,9 +19,10 @@ namespace {
 // Reads one file's clusters, chunk by chunk, into a buffer of its own.
 class ChainSaver {
  public:
-  ChainSaver(const MountedVolume& volume, ChainAccess& access, ScanEntry& entry, std::uint64_t size,
+  ChainSaver(const MountedVolume& volume, ChainAccess& access, ChunkWriter& writer, ScanEntry& entry, std::uint64_t size,
              const ChunkDestination& to)
-      : volume_(volume), access_(access), entry_(entry), size_(size), to_(to), clusterBytes_(volume.bytesPerCluster) {}
+      : volume_(volume), access_(access), writer_(writer), entry_(entry), size_(size), to_(to),
+        clusterBytes_(volume.bytesPerCluster) {}
 
   SaveOutcome run() {
     if (size_ == 0) return outcome_;
@@ -48,7 +49,7 @@ class ChainSaver {
   bool allocateBuffer() {
     if (clusterBytes_ == 0) return false;
     const std::uint64_t clusters = std::min<std::uint64_t>(chunkClusters(volume_, clusterBytes_), ceilDiv(size_, clusterBytes_));
-    buffer_ = platform::PageMemory::allocate(static_cast<std::size_t>(clusters * clusterBytes_));
+    buffer_ = threadWorkBuffer(static_cast<std::size_t>(clusters * clusterBytes_));
     maxClusters_ = static_cast<std::uint32_t>(clusters);
     return !buffer_.empty();
   }
@@ -92,16 +93,16 @@ class ChainSaver {
     }
     const std::uint64_t bytes = std::min<std::uint64_t>(std::uint64_t{count} * clusterBytes_, bytesLeft());
     const ClusterRead read =
-        readClustersZeroFilled(volume_, access_, entry_, cluster, count, bytesLeft(), buffer_.bytes(), bytes);
+        readClustersZeroFilled(volume_, access_, entry_, cluster, count, bytesLeft(), buffer_, bytes);
     if (read.unreadableBytes != 0) {
       outcome_.unreadableBytes += read.unreadableBytes;
-      savingEvents().unreadableData(entry_, outcome_.bytesPassed, read.unreadableBytes);
+      reportUnreadable(to_, entry_, outcome_.bytesPassed, read.unreadableBytes);
     }
     if (read.deviceLost) {
       outcome_.end = SaveEnd::deviceLost;
       return false;
     }
-    if (!chunkWriter().writeRecoveredChunk(to_, buffer_.bytes().first(static_cast<std::size_t>(bytes)), size_)) {
+    if (!writer_.writeRecoveredChunk(to_, buffer_.first(static_cast<std::size_t>(bytes)), size_)) {
       outcome_.end = SaveEnd::writerEnded;
       return false;
     }
@@ -112,18 +113,19 @@ class ChainSaver {
   bool restartOutput() {
     outcome_.bytesPassed = 0;
     outcome_.unreadableBytes = 0;
-    if (chunkWriter().restartFile(to_)) return true;
+    if (writer_.restartFile(to_)) return true;
     outcome_.end = SaveEnd::writerEnded;
     return false;
   }
 
   const MountedVolume& volume_;
   ChainAccess& access_;
+  ChunkWriter& writer_;
   ScanEntry& entry_;
   const std::uint64_t size_;
   const ChunkDestination to_;
   const std::uint32_t clusterBytes_;
-  platform::PageMemory buffer_;
+  std::span<std::byte> buffer_;
   std::uint32_t maxClusters_ = 0;
   SaveOutcome outcome_;
 };
@@ -138,29 +140,27 @@ std::uint64_t volumeDataBytes(const MountedVolume& volume) {
   return volume.bytesPerCluster != 0 && clusters > most / volume.bytesPerCluster ? most : clusters * volume.bytesPerCluster;
 }
 
-SaveOutcome saveFatChainFile(MountedVolume& volume, std::optional<RecoveryOutput> output, ScanEntry& entry,
-                             std::vector<std::byte>* memory, bool searchMode) {
+SaveOutcome saveFatChainFile(MountedVolume& volume, const SavingContext& saving, std::optional<RecoveryOutput> output,
+                             ScanEntry& entry, std::vector<std::byte>* memory) {
   const ActivityScope activity{ActivityId::saveFatChainFile};
   const FsKind kind = volume.fsKind;
   const bool carved = entry.kind == entryKindCarved;
   ChainAccess* const access = chainAccessFor(kind);
-  if (!carved && access == nullptr) {
-    savingEvents().notSaved(entry);
-    return {.end = SaveEnd::notSaved};
-  }
+  if (!carved && access == nullptr) return reportNotSaved(output, entry);
   // A damaged size field must not make the output outgrow the volume it
   // came from: no file holds more than its data clusters.
   const std::uint64_t size = entryDataSize(entry, kind);
   const std::uint64_t readable = std::min(size, volumeDataBytes(volume));
-  SaveOutcome outcome = saveEntryData(volume, output, entry, memory, searchMode, readable,
+  SaveOutcome outcome = saveEntryData(volume, saving, output, entry, memory, readable,
                                       [&](const ChunkDestination& to, std::uint64_t wanted) {
-                                        return ChainSaver(volume, *access, entry, wanted, to).run();
+                                        return ChainSaver(volume, *access, saving.writer, entry, wanted, to).run();
                                       });
   if (readable < size && outcome.end == SaveEnd::complete) outcome.end = SaveEnd::dataEnded;
   return outcome;
 }
 
-bool readFoundFileToMemory(MountedVolume& volume, const ScanEntry& entry, std::vector<std::byte>& memory, std::uint64_t maxBytes) {
+bool readFoundFileToMemory(MountedVolume& volume, const SavingContext& saving, const ScanEntry& entry, std::vector<std::byte>& memory,
+                           std::uint64_t maxBytes) {
   memory.clear();
   const FsKind kind = volume.fsKind;
   ScanEntry copy = entry;
@@ -168,9 +168,9 @@ bool readFoundFileToMemory(MountedVolume& volume, const ScanEntry& entry, std::v
   if (maxBytes != wholeFile && size > maxBytes) copy.size.set(maxBytes);
   if (std::min(size, maxBytes) > maxFoundFileBytes) return false;
   if (isFatChainKind(kind) || kind == FsKind::exfat) {
-    (void)saveFatChainFile(volume, std::nullopt, copy, &memory, false);
+    (void)saveFatChainFile(volume, saving, std::nullopt, copy, &memory);
   } else if (kind == FsKind::ntfs) {
-    (void)ntfsFileData().saveNtfsFile(volume, std::nullopt, copy, &memory, false);
+    (void)ntfsFileData().saveNtfsFile(volume, saving, std::nullopt, copy, &memory);
   }
   return true;
 }

@@ -11,15 +11,16 @@
 #include "disk/mounted_volume.h"
 #include "filesystems/filedata/recovery_hooks.h"
 #include "filesystems/filedata/save_outcome.h"
+#include "filesystems/filedata/saving_context.h"
 #include "filesystems/store/scan_entry.h"
 
 namespace orvicel {
 
-// Reads the entry's data and passes it on in chunks through the installed
+// Reads the entry's data and passes it on in chunks through the context's
 // ChunkWriter: with an output of a recovery run, into the file
-// createRecoveredFile makes at its path;
-// else, with `memory`, into a new buffer of the file's size placed there;
-// else, in search mode, to the content matcher. Existing files follow
+// createRecoveredFile makes at its path; else, with `memory`, into a new
+// buffer of the file's size placed there; else to the context's content
+// matcher, if any (saveEntryData). Existing files follow
 // their chain, deleted FAT files are read contiguously from their first
 // cluster; a chain that breaks off before the size is reached marks the
 // entry end-verified and not allocated and the file is read again,
@@ -28,12 +29,12 @@ namespace orvicel {
 // volume's data clusters hold: a contiguous read ends with the volume, and
 // a file whose data ends before its size ends as dataEnded (a memory
 // buffer then holds what was read). Bytes the device fails are passed on
-// as zeros and counted (SavingEvents::unreadableData). Carved
-// entries go to CarvedFileData::saveRawFile. Safe on several threads at
+// as zeros and counted (the run's SavingEvents::unreadableData). Carved
+// entries go to the context's CarvedFileData::saveRawFile. Safe on several threads at
 // once for memory and search outputs; file outputs belong to the recovery
 // worker.
-SaveOutcome saveFatChainFile(MountedVolume& volume, std::optional<RecoveryOutput> output, ScanEntry& entry,
-                             std::vector<std::byte>* memory, bool searchMode);
+SaveOutcome saveFatChainFile(MountedVolume& volume, const SavingContext& saving, std::optional<RecoveryOutput> output,
+                             ScanEntry& entry, std::vector<std::byte>* memory);
 
 // The bytes of all the volume's data clusters: the most one file can hold.
 std::uint64_t volumeDataBytes(const MountedVolume& volume);
@@ -46,6 +47,7 @@ inline constexpr std::uint64_t maxFoundFileBytes = 0x10000000;
 // failed). False, with nothing read, when that is more than
 // maxFoundFileBytes; true otherwise, also when nothing here reads the
 // entry's kind (the buffer is then empty).
-bool readFoundFileToMemory(MountedVolume& volume, const ScanEntry& entry, std::vector<std::byte>& memory, std::uint64_t maxBytes);
+bool readFoundFileToMemory(MountedVolume& volume, const SavingContext& saving, const ScanEntry& entry, std::vector<std::byte>& memory,
+                           std::uint64_t maxBytes);
 
 }  // namespace orvicel

@@ -15,21 +15,44 @@ namespace {
 
 constexpr std::size_t shownNameLength = 80;
 
-void showCurrentFile(std::u16string_view path) {
+void showCurrentFile(SavingEvents& events, std::u16string_view path) {
   std::array<char16_t, shownNameLength + 1> shown{};
   const std::size_t length = shortenPathForDisplay(path, shownNameLength, shown);
-  savingEvents().showCurrentFile({shown.data(), std::min(length, shownNameLength)});
+  events.showCurrentFile({shown.data(), std::min(length, shownNameLength)});
+}
+
+// The end of a file saved into an output file of `run`, told apart by what
+// the writer and the user did, and what is left of its output.
+SaveOutcome settleOutputFile(RecoveryRun& run, OutputFile& file, SaveOutcome outcome) {
+  const bool endedEarly = outcome.end == SaveEnd::writerEnded || outcome.end == SaveEnd::stopped;
+  if (run.currentFileWriteFailed) {
+    outcome.end = SaveEnd::writeFailed;
+  } else if (endedEarly && run.abortSaving.load()) {
+    outcome.end = SaveEnd::stopped;  // an abort also skips the file, but leaves nothing of it
+  } else if (endedEarly && run.skipCurrentFile.load()) {
+    outcome.end = SaveEnd::skipped;
+  }
+  // A join file keeps only whole files: a skipped one is cut back out of it.
+  const bool skippedFromJoin = outcome.end == SaveEnd::skipped && file.isJoinFile();
+  if (outcome.end == SaveEnd::writeFailed || outcome.end == SaveEnd::stopped || outcome.end == SaveEnd::notSaved ||
+      skippedFromJoin) {
+    if (!file.discard()) outcome.end = SaveEnd::writeFailed;
+    return outcome;
+  }
+  if (!file.finish() && outcome.end == SaveEnd::complete) outcome.end = SaveEnd::writeFailed;
+  return outcome;
 }
 
 }  // namespace
 
-SaveOutcome saveEntryData(const MountedVolume& volume, std::optional<RecoveryOutput> output, ScanEntry& entry,
-                          std::vector<std::byte>* memory, bool searchMode, std::uint64_t size, const DataPass& pass) {
-  const ContentMatcher& matcher = contentMatcher();
-  if (searchMode && matcher.active()) size = std::min(size, matcher.perFileByteLimit().value_or(size));
+SaveOutcome saveEntryData(const MountedVolume& volume, const SavingContext& saving, std::optional<RecoveryOutput> output,
+                          ScanEntry& entry, std::vector<std::byte>* memory, std::uint64_t size, const DataPass& pass) {
+  const bool searchMode = !output && memory == nullptr && saving.matcher != nullptr;
+  if (searchMode) size = std::min(size, saving.matcher->perFileByteLimit().value_or(size));
 
-  ChunkWriter& writer = chunkWriter();
-  ChunkDestination to{.searchMode = searchMode};
+  ChunkWriter& writer = saving.writer;
+  ChunkDestination to;
+  if (searchMode) to.matcher = saving.matcher;
   OutputFile file;
   if (output) {
     RecoveryRun& run = output->run;
@@ -38,31 +61,36 @@ SaveOutcome saveEntryData(const MountedVolume& volume, std::optional<RecoveryOut
       writer.fileNotCreated(run, size);
       return {.end = SaveEnd::notCreated};
     }
-    showCurrentFile(run.madeName.empty() ? output->path : std::u16string_view(run.madeName));
+    showCurrentFile(run.events, run.madeName.empty() ? output->path : std::u16string_view(run.madeName));
     to.file = &file;
     to.run = &run;
   }
-  if (entry.kind == entryKindCarved) {
-    return carvedFileData().saveRawFile(file, entry, output ? nullptr : memory, searchMode);
-  }
-
+  const bool carved = entry.kind == entryKindCarved;
   std::optional<MemoryCursor> cursor;
-  if (!output && memory != nullptr) {
+  if (!carved && !output && memory != nullptr) {
     if (!allocateExactly(*memory, size)) return {.end = SaveEnd::outOfMemory};
     cursor.emplace(*memory);
     to.memory = &*cursor;
   }
   writer.beginFile(to);
-  SaveOutcome outcome = pass(to, size);
+  SaveOutcome outcome = carved ? saving.carved.saveRawFile(saving, to, entry, output ? nullptr : memory) : pass(to, size);
+  if (output) outcome = settleOutputFile(output->run, file, outcome);
   writer.endFile(to, size);
-  if (!file.finish() && outcome.end == SaveEnd::complete) outcome.end = SaveEnd::writerEnded;
   if (outcome.end == SaveEnd::dataEnded && cursor) memory->resize(static_cast<std::size_t>(outcome.bytesPassed));
   return outcome;
 }
 
 bool savingStopRequested(const ChunkDestination& to) {
-  const ContentMatcher& matcher = contentMatcher();
-  return (to.run != nullptr && to.run->abortSaving.load()) || (matcher.active() && matcher.stopRequested());
+  return (to.run != nullptr && to.run->abortSaving.load()) || (to.matcher != nullptr && to.matcher->stopRequested());
+}
+
+SaveOutcome reportNotSaved(const std::optional<RecoveryOutput>& output, const ScanEntry& entry) {
+  if (output) output->run.events.notSaved(entry);
+  return {.end = SaveEnd::notSaved};
+}
+
+void reportUnreadable(const ChunkDestination& to, const ScanEntry& entry, std::uint64_t fileOffset, std::uint64_t bytes) {
+  if (to.run != nullptr) to.run->events.unreadableData(entry, fileOffset, bytes);
 }
 
 }  // namespace orvicel

@@ -4,29 +4,13 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "filesystems/filedata/recovery_hooks.h"
-#include "filesystems/filedata/seam_slot.h"
-
 namespace orvicel {
 namespace {
 
 std::atomic<NtfsFileData*> wiredNtfsFileData{nullptr};
 
-SaveOutcome reportNotSaved(const ScanEntry& entry) {
-  savingEvents().notSaved(entry);
-  return {.end = SaveEnd::notSaved};
-}
-
 }  // namespace
 
-SaveOutcome CarvedFileData::saveRawFile(OutputFile& output, ScanEntry& entry, std::vector<std::byte>*, bool) {
-  (void)output.finish();
-  return reportNotSaved(entry);
-}
-
-
-CarvedFileData* setCarvedFileData(CarvedFileData* data) { return seamSlot<CarvedFileData>().install(data); }
-CarvedFileData& carvedFileData() { return seamSlot<CarvedFileData>().get(); }
 NtfsFileData* setNtfsFileData(NtfsFileData* data) { return wiredNtfsFileData.exchange(data); }
 
 NtfsFileData& ntfsFileData() {

@@ -3,11 +3,14 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/folders.h"
+
 namespace orvicel {
 
-OutputFile OutputFile::own(platform::File file, std::optional<platform::FileTimes> times) {
+OutputFile OutputFile::own(platform::File file, std::u16string path, std::optional<platform::FileTimes> times) {
   OutputFile output;
   output.owned_ = std::move(file);
+  output.ownedPath_ = std::move(path);
   output.times_ = times;
   return output;
 }
@@ -28,12 +31,14 @@ platform::File* OutputFile::target() {
   return owned_.isOpen() ? &owned_ : nullptr;
 }
 
-bool OutputFile::write(std::span<const std::byte> data) {
+platform::SystemStatus OutputFile::write(std::span<const std::byte> data) {
   platform::File* file = target();
-  if (file == nullptr) return false;
+  if (file == nullptr) return {platform::invalidArgumentError()};
   const platform::IoStatus status = file->writeAt(position_, data);
   position_ += status.transferred;
-  return status.ok() && status.transferred == data.size();
+  if (!status.ok()) return {status.systemError};
+  // A short write without an error still leaves the file incomplete.
+  return status.transferred == data.size() ? platform::SystemStatus{} : platform::SystemStatus{platform::invalidArgumentError()};
 }
 
 bool OutputFile::rewind() {
@@ -48,6 +53,13 @@ bool OutputFile::finish() {
   const bool timesSet = !times_ || owned_.setTimes(*times_).ok();
   const bool closed = owned_.close().ok();
   return timesSet && closed;
+}
+
+bool OutputFile::discard() {
+  if (join_ != nullptr) return rewind();
+  if (!owned_.isOpen()) return true;
+  const bool closed = owned_.close().ok();
+  return platform::removeFile(ownedPath_).ok() && closed;
 }
 
 bool MemoryCursor::write(std::span<const std::byte> data) {

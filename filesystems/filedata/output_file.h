@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 
 #include "platform/file.h"
 
@@ -16,8 +17,8 @@ class OutputFile {
  public:
   OutputFile() = default;  // none
 
-  // A file of its own; `times` are set when it is finished.
-  static OutputFile own(platform::File file, std::optional<platform::FileTimes> times);
+  // A file of its own, made at `path`; `times` are set when it is finished.
+  static OutputFile own(platform::File file, std::u16string path, std::optional<platform::FileTimes> times);
   // The part of the join file from its present end on; none when the join
   // file is not open or its size cannot be known.
   static OutputFile partOf(platform::File& joinFile);
@@ -26,8 +27,8 @@ class OutputFile {
   bool isJoinFile() const { return join_ != nullptr; }
   std::uint64_t bytesWritten() const { return position_ - start_; }
 
-  // Appends; false when the system wrote less (a full disk).
-  bool write(std::span<const std::byte> data);
+  // Appends; the system's error when it wrote less (a full disk).
+  platform::SystemStatus write(std::span<const std::byte> data);
   // Drops what was written of this file and starts it again: an own file is
   // emptied, the join file is cut back to where this file began, so the
   // files joined before it stay.
@@ -35,11 +36,16 @@ class OutputFile {
   // An own file gets its times and is closed; the join file stays open for
   // the next file. False when setting the times or closing failed.
   bool finish();
+  // What was written of this file is not to be mistaken for it: an own
+  // file is closed and deleted, the join file cut back to where this file
+  // began. False when that failed.
+  bool discard();
 
  private:
   platform::File* target();
 
   platform::File owned_;
+  std::u16string ownedPath_;
   platform::File* join_ = nullptr;
   std::uint64_t start_ = 0;
   std::uint64_t position_ = 0;

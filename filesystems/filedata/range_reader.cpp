@@ -87,13 +87,14 @@ class RangeCopy {
 };
 
 // A carved entry's data lies contiguous from its start sector on.
-std::size_t readCarvedRange(MountedVolume& volume, const ScanEntry& entry, std::uint64_t offset, std::span<std::byte> destination) {
+std::size_t readCarvedRange(MountedVolume& volume, CarvedFileData& carved, const ScanEntry& entry, std::uint64_t offset,
+                            std::span<std::byte> destination) {
   const std::uint64_t size = entry.size.get();
   if (offset >= size) return 0;
   const std::uint64_t wanted = std::min<std::uint64_t>(destination.size(), size - offset);
   const std::uint32_t sectorBytes = volume.source->sourceBytesPerSector();
   if (sectorBytes == 0) return 0;
-  const std::uint64_t start = carvedFileData().rawEntryStartSector(entry);
+  const std::uint64_t start = carved.rawEntryStartSector(entry);
   const std::uint64_t lastSector = volume.lastSector;
   const platform::PageMemory local = platform::PageMemory::allocate(std::max<std::size_t>(carvedReadBytes, sectorBytes));
   if (local.empty()) return 0;
@@ -146,10 +147,10 @@ std::vector<std::byte> readFatFileRange(MountedVolume& volume, const ScanEntry& 
   return bytes;
 }
 
-std::size_t readFileRange(MountedVolume& volume, const ScanEntry& entry, std::uint64_t offset, std::span<std::byte> destination,
-                          std::span<std::byte> work) {
+std::size_t readFileRange(MountedVolume& volume, CarvedFileData& carved, const ScanEntry& entry, std::uint64_t offset,
+                          std::span<std::byte> destination, std::span<std::byte> work) {
   if (destination.empty()) return 0;
-  if (entry.kind == entryKindCarved) return readCarvedRange(volume, entry, offset, destination);
+  if (entry.kind == entryKindCarved) return readCarvedRange(volume, carved, entry, offset, destination);
   const FsKind kind = volume.fsKind;
   if (kind == FsKind::ntfs) {
     return copyOut(ntfsFileData().readNtfsFileToMemory(volume, entry, offset, destination.size(), work), destination);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "disk/mounted_volume.h"
+#include "filesystems/filedata/other_file_data.h"
 #include "filesystems/store/scan_entry.h"
 
 namespace orvicel {
@@ -27,8 +28,9 @@ std::vector<std::byte> readFatFileRange(MountedVolume& volume, const ScanEntry& 
 // returns how many of them are valid: fewer than asked at the end of the
 // data or before a read that fails (the rest of the destination is left
 // as it was). FAT and exFAT entries read through readFatFileRange, NTFS
-// entries through the NTFS data reader, carved entries from their sectors.
-std::size_t readFileRange(MountedVolume& volume, const ScanEntry& entry, std::uint64_t offset, std::span<std::byte> destination,
-                          std::span<std::byte> work = {});
+// entries through the NTFS data reader, carved entries from their sectors
+// on (where `carved` says they start).
+std::size_t readFileRange(MountedVolume& volume, CarvedFileData& carved, const ScanEntry& entry, std::uint64_t offset,
+                          std::span<std::byte> destination, std::span<std::byte> work = {});
 
 }  // namespace orvicel

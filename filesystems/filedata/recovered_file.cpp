@@ -72,8 +72,8 @@ OutputFile createRecoveredFile(const MountedVolume& volume, const RecoveryOutput
   const FsKind kind = volume.fsKind;
   if (run.options.joinMode && run.joinFile.isOpen()) return OutputFile::partOf(run.joinFile);
 
-  auto file = createUnderFreeName(withSafeFileName(output.path), attributesOf(entry, kind),
-                                  run.options.blockDuplicates, run.madeName);
+  std::u16string path = withSafeFileName(output.path);
+  auto file = createUnderFreeName(path, attributesOf(entry, kind), run.options.blockDuplicates, run.madeName);
   if (run.options.joinMode) {
     // The first file made becomes the join file; the files of the other
     // entries are appended to it.
@@ -83,7 +83,7 @@ OutputFile createRecoveredFile(const MountedVolume& volume, const RecoveryOutput
   if (!file) return {};
   std::optional<platform::FileTimes> times;
   if (const auto ticks = recoveredFileTime(entry, kind)) times = platform::FileTimes{*ticks, *ticks, *ticks};
-  return OutputFile::own(std::move(*file), times);
+  return OutputFile::own(std::move(*file), run.madeName.empty() ? std::move(path) : run.madeName, times);
 }
 
 }  // namespace orvicel

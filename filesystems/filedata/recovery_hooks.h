@@ -1,12 +1,9 @@
 // What the file savers share with the recovery that drives them: its
-// options, the join file, the progress counters and the stop requests
-// (RecoveryRun, one per recovery, owned by whoever runs it and handed to
-// the savers with each output file); the writer every chunk goes through
-// (ChunkWriter); and
-// what the saving dialog is told (SavingEvents). The recovery installs its
-// writer and events; until it does, the default writer puts chunks into
-// the output file, the memory buffer or the content matcher, and nothing
-// is shown.
+// options, the join file, the progress counters, the stop requests and the
+// events of its saving dialog (RecoveryRun, one per recovery, owned by
+// whoever runs it and handed to the savers with each output file); and the
+// writer every chunk goes through (ChunkWriter, handed to the savers in
+// their SavingContext).
 #pragma once
 
 #include <atomic>
@@ -21,15 +18,48 @@
 
 namespace orvicel {
 
+class ContentMatcher;
+
 struct RecoveryOptions {
   bool joinMode = false;         // every file is appended to one join file
   bool blockDuplicates = false;  // a taken output name skips the file instead of numbering it
+  bool keepFolderStructure = true;  // the folders of the walk are made under the output folder, else every file goes into it
+};
+
+// What the user answers when the output cannot be written.
+enum class WriteFailureAnswer : std::uint8_t {
+  skipFile,       // the current file is given up (its partial output removed); the recovery goes on
+  abortRecovery,  // no further file is saved
+};
+
+// What the recovery's saving dialog is told. Calls come from the recovery
+// worker; an implementation that shows them posts them to its window.
+class SavingEvents {
+ public:
+  virtual ~SavingEvents() = default;
+  // A new output file: the name to show (at most 80 characters); the file
+  // bar starts at 0.
+  virtual void showCurrentFile(std::u16string_view shownName) = 0;
+  virtual void setFileProgress(std::uint32_t percent) = 0;
+  // Bytes of the entry the device could not deliver; zeros stand in their place.
+  virtual void unreadableData(const ScanEntry& entry, std::uint64_t fileOffset, std::uint64_t bytes) = 0;
+  // An entry whose data nothing here reads (an encrypted NTFS file, a file
+  // system without a data reader, data that cannot be found again).
+  virtual void notSaved(const ScanEntry& entry) = 0;
+  // A write to the output failed; `diskFull` when the medium has no room
+  // left. The answer decides whether the recovery goes on.
+  virtual WriteFailureAnswer outputWriteFailed(bool diskFull) = 0;
 };
 
 // The state of one recovery run. Only the recovery worker touches the
 // options, the join file and the counters (savers touch them only when they
 // write to an output file of the run); the flags are set from the windows.
 struct RecoveryRun {
+  explicit RecoveryRun(SavingEvents& savingEvents) : events(savingEvents) {}
+  RecoveryRun(const RecoveryRun&) = delete;
+  RecoveryRun& operator=(const RecoveryRun&) = delete;
+
+  SavingEvents& events;
   RecoveryOptions options;
   // In join mode: the file every recovered file is appended to, open once
   // the first file was created.
@@ -39,12 +69,15 @@ struct RecoveryRun {
   double bytesWritten = 0;            // of the whole recovery, for the overall bar
   std::uint64_t currentFileDone = 0;  // bytes of the current file written
   std::uint32_t currentFilePercent = 0;
+  // The current file's output could not be written whole; set by the
+  // writer, cleared when the next file begins.
+  bool currentFileWriteFailed = false;
   std::atomic<bool> abortSaving{false};
   std::atomic<bool> skipCurrentFile{false};
 };
 
 // An output file of a recovery run: the path it is made at and the run
-// whose options, join file, counters and stop requests it follows.
+// whose options, join file, counters, stop requests and events it follows.
 struct RecoveryOutput {
   RecoveryRun& run;
   std::u16string_view path;
@@ -56,53 +89,32 @@ struct ChunkDestination {
   OutputFile* file = nullptr;
   RecoveryRun* run = nullptr;  // set with file
   MemoryCursor* memory = nullptr;
-  bool searchMode = false;
+  ContentMatcher* matcher = nullptr;
 };
 
-// Takes the chunks of each file. The default writes them to the output
-// file (counting them for the saving dialog), copies them to the memory
-// cursor, or feeds them to the content matcher.
+// Takes the chunks of each file, in the file's order.
 class ChunkWriter {
  public:
   virtual ~ChunkWriter() = default;
   // A file starts: its progress counters (file output) or the matcher's
   // count of bytes fed (search) start from 0.
-  virtual void beginFile(const ChunkDestination& to);
+  virtual void beginFile(const ChunkDestination& to) = 0;
   // Passes one chunk of a file of `fileSize` bytes on. False ends the file:
   // a failed write, a full buffer, a skip of the file, or a matcher that
   // has seen enough.
-  virtual bool writeRecoveredChunk(const ChunkDestination& to, std::span<const std::byte> chunk,
-                                   std::uint64_t fileSize);
+  virtual bool writeRecoveredChunk(const ChunkDestination& to, std::span<const std::byte> chunk, std::uint64_t fileSize) = 0;
+  // As writeRecoveredChunk for `bytes` zeros: a hole in the file's data.
+  virtual bool writeZeroChunk(const ChunkDestination& to, std::uint64_t bytes, std::uint64_t fileSize) = 0;
   // The file is read again from its first byte: what was passed on of it is
   // dropped (the output cut back, the cursor and the matcher restarted, the
   // progress taken back). False when the output cannot be cut back.
-  virtual bool restartFile(const ChunkDestination& to);
+  virtual bool restartFile(const ChunkDestination& to) = 0;
   // The file ends. A file the user skipped still counts whole for the
   // overall progress.
-  virtual void endFile(const ChunkDestination& to, std::uint64_t fileSize);
+  virtual void endFile(const ChunkDestination& to, std::uint64_t fileSize) = 0;
   // A file whose output could not be created counts as written in its run,
   // so that the overall progress still reaches its end.
-  virtual void fileNotCreated(RecoveryRun& run, std::uint64_t fileSize);
+  virtual void fileNotCreated(RecoveryRun& run, std::uint64_t fileSize) = 0;
 };
-
-class SavingEvents {
- public:
-  virtual ~SavingEvents() = default;
-  // A new output file: the name to show (at most 80 characters); the file
-  // bar starts at 0.
-  virtual void showCurrentFile(std::u16string_view /*shownName*/) {}
-  virtual void setFileProgress(std::uint32_t /*percent*/) {}
-  // Bytes of the entry the device could not deliver; zeros stand in their place.
-  virtual void unreadableData(const ScanEntry& /*entry*/, std::uint64_t /*fileOffset*/, std::uint64_t /*bytes*/) {}
-  // An entry whose data nothing here reads (a carved file without the
-  // carving saver, an NTFS or exFAT file without their readers).
-  virtual void notSaved(const ScanEntry& /*entry*/) {}
-};
-
-// Install (null: the default); each returns the one replaced.
-ChunkWriter* setChunkWriter(ChunkWriter* writer);
-ChunkWriter& chunkWriter();
-SavingEvents* setSavingEvents(SavingEvents* events);
-SavingEvents& savingEvents();
 
 }  // namespace orvicel

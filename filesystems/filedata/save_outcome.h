@@ -12,7 +12,9 @@ enum class SaveEnd : std::uint8_t {
   notSaved,     // nothing here reads this kind of entry
   outOfMemory,  // no room for the buffer of the file or of its reads
   stopped,      // the recovery was aborted or the search stopped
-  writerEnded,  // the writer took no more: a failed write, a full buffer, a skip, a matcher that has seen enough
+  writerEnded,  // the writer took no more: a full buffer, a matcher that has seen enough
+  writeFailed,  // the output could not be written (a full disk): what was written of it is removed
+  skipped,      // the user skipped the file: its output holds what was written before
   deviceLost,   // the wait for a disconnected device was ended
   dataEnded,    // the entry's data ends before its size: the output is shorter
 };

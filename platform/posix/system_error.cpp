@@ -16,6 +16,9 @@ SystemErrorKind kindOfSystemError(uint32_t systemError) {
       return SystemErrorKind::alreadyExists;
     case EINVAL:
       return SystemErrorKind::invalidArgument;
+    case ENOSPC:
+    case EDQUOT:
+      return SystemErrorKind::diskFull;
     default:
       return SystemErrorKind::other;
   }

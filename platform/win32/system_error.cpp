@@ -18,6 +18,9 @@ SystemErrorKind kindOfSystemError(uint32_t systemError) {
     case ERROR_INVALID_PARAMETER:
     case ERROR_INVALID_NAME:
       return SystemErrorKind::invalidArgument;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+      return SystemErrorKind::diskFull;
     default:
       return SystemErrorKind::other;
   }

@@ -128,17 +128,17 @@ std::unique_ptr<FolderReader> readerForMountedVolume(MountedVolume& volume, Expl
   return nullptr;
 }
 
-void walkAndReport(MountedVolume& volume, FolderReader& reader, ResultLists& lists, const Arguments& arguments) {
+void walkAndReport(MountedVolume& volume, const SavingContext& saving, FolderReader& reader, ResultLists& lists,
+                   const Arguments& arguments) {
   // Listings may open the result lists' folders, so a walk holds their
   // walk lock as the explorer's does.
   const std::lock_guard walking(lists.resultsWalkLock);
   setExplorerListing(true);
-  TreeRecovery recovery(volume, platform::utf8ToUtf16(arguments.outputFolder));
-  walkVolume(reader, [&](const WalkedEntry& walked) {
-    JsonLine line = entryLine(volume, walked);
-    if (arguments.recover) recovery.recover(walked, line);
-    std::fputs(line.finish().c_str(), stdout);
-  });
+  if (arguments.recover) {
+    recoverVolume(volume, saving, reader, platform::utf8ToUtf16(arguments.outputFolder), stdout);
+    return;
+  }
+  walkVolume(reader, [&](const WalkedEntry& walked) { std::fputs(entryLine(volume, walked).finish().c_str(), stdout); });
 }
 
 DiskPartitionsRequest partitionsRequest(const Arguments& arguments) {
@@ -201,7 +201,7 @@ int run(const Arguments& requested) {
     }
     std::fputs(volumeLine(volume, mounted, reader != nullptr).c_str(), stdout);
     if (reader) {
-      walkAndReport(volume, *reader, exploration.lists, arguments);
+      walkAndReport(volume, wiring.saving(), *reader, exploration.lists, arguments);
       result = 0;
     }
   }

@@ -1,68 +1,101 @@
 #include "tests/driver/tree_recovery.h"
 
-#include <optional>
 #include <vector>
 
-#include "core/path_names.h"
-#include "disk/fs_kind.h"
-#include "filesystems/filedata/chain_saver.h"
-#include "filesystems/filedata/other_file_data.h"
-#include "filesystems/filedata/recovery_hooks.h"
-#include "platform/folders.h"
+#include "filesystems/store/scan_entry_codes.h"
+#include "scan/recovery/recovery.h"
+#include "tests/driver/entry_report.h"
 
 namespace orvicel::test {
 namespace {
 
-std::u16string sanitizedComponent(std::u16string_view component) {
-  std::vector<char16_t> buffer(component.begin(), component.end());
-  buffer.push_back(u'\0');
-  const std::size_t length = sanitizeFileName(buffer);
-  return std::u16string(buffer.data(), length);
+// A virtual folder's row in the work list: a record of the explorer's
+// virtual-row kind naming the folder.
+ScanEntry virtualRow(VirtualFolderId id) {
+  ScanEntry row;
+  row.kind = entryKindVirtualRow;
+  row.firstCluster.set(static_cast<std::uint32_t>(id));
+  return row;
 }
+
+bool isVirtualRow(const ScanEntry& record) { return record.kind == entryKindVirtualRow; }
+
+class ReaderContents final : public FolderContents {
+ public:
+  explicit ReaderContents(FolderReader& reader) : reader_(reader) {}
+
+  void listFolder(const ScanEntry& folder, const Found& found) override {
+    if (isVirtualRow(folder)) {
+      reader_.listVirtualFolder(static_cast<VirtualFolderId>(folder.firstCluster.get()), found);
+    } else {
+      reader_.listFolder(&folder, found);
+    }
+  }
+  // Virtual folders get keys no folder of a volume has.
+  std::uint64_t folderKey(const ScanEntry& folder) const override {
+    return isVirtualRow(folder) ? ~std::uint64_t{0} - folder.firstCluster.get() : reader_.folderKey(folder);
+  }
+
+ private:
+  FolderReader& reader_;
+};
+
+class LinePrinter final : public RecoveryEvents {
+ public:
+  LinePrinter(const MountedVolume& volume, bool writing, std::FILE* out) : volume_(volume), writing_(writing), out_(out) {}
+
+  void entryDone(const RecoveredEntry& done) override {
+    const WalkStep& step = done.step;
+    if (isVirtualRow(step.record)) return;
+    std::u16string path;
+    for (const std::u16string& name : step.names) path += u"/" + name;
+    JsonLine line = entryLine(volume_, WalkedEntry{path, step.record, step.folder});
+    if (step.folder) {
+      line.flag("recovered", done.folderMade);
+    } else {
+      const SaveOutcome& outcome = done.outcome;
+      // A file whose every byte was unreadable is zeros, not a recovery;
+      // one whose data ended before its size is reported as cut short.
+      const bool whollyUnreadable = outcome.bytesPassed != 0 && outcome.unreadableBytes == outcome.bytesPassed;
+      line.flag("recovered", outcome.end == SaveEnd::complete && !whollyUnreadable)
+          .flag("cutShort", outcome.end == SaveEnd::dataEnded);
+      if (writing_) line.text("output", done.output);
+      line.number("bytes", outcome.bytesPassed).number("unreadable", outcome.unreadableBytes);
+    }
+    std::fputs(line.finish().c_str(), out_);
+  }
+
+  // The lines say how each file ended; the dialogs' other news goes nowhere.
+  void statisticsCounted(const RecoveryStatistics&) override {}
+  void setOverallProgress(std::uint32_t) override {}
+  void showCurrentFile(std::u16string_view) override {}
+  void setFileProgress(std::uint32_t) override {}
+  void unreadableData(const ScanEntry&, std::uint64_t, std::uint64_t) override {}
+  void notSaved(const ScanEntry&) override {}
+  WriteFailureAnswer outputWriteFailed(bool) override { return WriteFailureAnswer::skipFile; }
+
+ private:
+  const MountedVolume& volume_;
+  const bool writing_;
+  std::FILE* out_;
+};
 
 }  // namespace
 
-// Each component of the volume's path is made safe on its own, so no name
-// from the disk can climb out of the output folder.
-std::u16string TreeRecovery::outputPathOf(std::u16string_view volumePath) const {
-  std::u16string path = outputFolder_;
-  std::size_t at = 0;
-  while (at < volumePath.size()) {
-    const std::size_t slash = volumePath.find(u'/', at + 1);
-    const std::size_t end = slash == std::u16string_view::npos ? volumePath.size() : slash;
-    path += u'/';
-    path += sanitizedComponent(volumePath.substr(at + 1, end - at - 1));
-    at = end;
+void recoverVolume(MountedVolume& volume, const SavingContext& saving, FolderReader& reader,
+                   const std::u16string& outputFolder, std::FILE* out) {
+  std::vector<RecoveryItem> items;
+  reader.listFolder(nullptr, [&](const ScanEntry& record, std::u16string_view name, bool folder) {
+    items.push_back({record, std::u16string(name), folder, true});
+  });
+  for (const VirtualFolderName& folder : virtualFolderNames()) {
+    items.push_back({virtualRow(folder.id), std::u16string(folder.name), true, true});
   }
-  return path;
-}
-
-void TreeRecovery::recover(const WalkedEntry& walked, JsonLine& line) {
-  const bool writing = !outputFolder_.empty();
-  const std::u16string output = writing ? outputPathOf(walked.path) : std::u16string();
-  if (walked.folder) {
-    line.flag("recovered", !writing || platform::createFolderTree(output).ok());
-    return;
-  }
-  // Without an output folder the savers read and count, and write nothing.
-  std::optional<RecoveryOutput> to;
-  if (writing) {
-    (void)platform::createFolderTree(output.substr(0, output.rfind(u'/')));
-    to.emplace(RecoveryOutput{run_, output});
-  }
-  ScanEntry record = walked.record;
-  run_.madeName.clear();
-  const SaveOutcome outcome = volume_.fsKind == FsKind::ntfs ? ntfsFileData().saveNtfsFile(volume_, to, record, nullptr, false)
-                                                             : saveFatChainFile(volume_, to, record, nullptr, false);
-  const std::u16string& made = run_.madeName;
-  // A file whose every byte was unreadable is zeros, not a recovery; one
-  // whose data ended before its size is reported as cut short.
-  const bool whollyUnreadable = outcome.bytesPassed != 0 && outcome.unreadableBytes == outcome.bytesPassed;
-  line.flag("recovered", outcome.end == SaveEnd::complete && !whollyUnreadable)
-      .flag("cutShort", outcome.end == SaveEnd::dataEnded);
-  if (writing) line.text("output", made.empty() ? output : made);
-  line.number("bytes", outcome.bytesPassed)
-      .number("unreadable", outcome.unreadableBytes);
+  ReaderContents contents(reader);
+  LinePrinter printer(volume, !outputFolder.empty(), out);
+  Recovery recovery(printer, RecoveryOptions{});
+  (void)recovery.runRecoveryThread({.volume = volume, .saving = saving, .folders = contents, .items = items,
+                                    .outputFolder = outputFolder, .joinName = {}});
 }
 
 }  // namespace orvicel::test

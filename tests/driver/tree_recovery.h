@@ -1,37 +1,25 @@
-// Recovers walked entries into a folder that mirrors the volume's tree:
-// folders are made as they are met, files are saved by the program's own
-// savers (which number a name that is taken, so a deleted file beside a
-// live one of the same name keeps both). Without an output folder the
-// files are read through the savers all the same and their bytes counted,
-// but nothing is written (the damage check reads thousands of volumes).
-// The object is one recovery run.
+// Recovers a whole volume through the program's recovery: the work list is
+// the root's entries and the explorer's virtual folders beside it (Lost
+// files, Rebuild), all checked, so the recovery walks the volume as the
+// driver's listing does and makes a folder that mirrors its tree. Each
+// entry's line gets how it ended. Without an output folder the files are
+// read through the savers all the same and their bytes counted, but
+// nothing is written (the damage check reads thousands of volumes).
 #pragma once
 
+#include <cstdio>
 #include <string>
 
 #include "disk/mounted_volume.h"
-#include "filesystems/filedata/recovery_hooks.h"
-#include "tests/driver/json_line.h"
+#include "filesystems/filedata/saving_context.h"
 #include "tests/driver/volume_walk.h"
 
 namespace orvicel::test {
 
-class TreeRecovery {
- public:
-  TreeRecovery(MountedVolume& volume, std::u16string outputFolder)
-      : volume_(volume), outputFolder_(std::move(outputFolder)) {}
-
-  // Saves a file (folders: makes the folder) and adds "recovered",
-  // "cutShort", "output" (with an output folder), "bytes" and "unreadable"
-  // to its line.
-  void recover(const WalkedEntry& walked, JsonLine& line);
-
- private:
-  MountedVolume& volume_;
-  std::u16string outputPathOf(std::u16string_view volumePath) const;
-
-  std::u16string outputFolder_;
-  RecoveryRun run_;
-};
+// Prints every entry's line, the entry's own fields and, as the recovery
+// reports it, "recovered", "cutShort", "output" (with an output folder),
+// "bytes" and "unreadable" (files), to `out`.
+void recoverVolume(MountedVolume& volume, const SavingContext& saving, FolderReader& reader,
+                   const std::u16string& outputFolder, std::FILE* out);
 
 }  // namespace orvicel::test

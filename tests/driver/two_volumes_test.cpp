@@ -26,6 +26,7 @@
 #include "tests/driver/exfat_folder_reader.h"
 #include "tests/driver/fat_folder_reader.h"
 #include "tests/driver/ntfs_folder_reader.h"
+#include "tests/filesystems/filedata/filedata_test_support.h"
 #include "tests/support/sha256.h"
 #include "tests/support/test_paths.h"
 #include "tests/support/truth_rows.h"
@@ -60,16 +61,18 @@ struct OpenedImage {
   }
 
   // Into memory with no output, else into a file of the run's.
-  SaveOutcome save(ScanEntry& record, std::optional<RecoveryOutput> output, std::vector<std::byte>* memory) {
-    if (disk.volume.fsKind == FsKind::ntfs) return ntfsFileData().saveNtfsFile(disk.volume, output, record, memory, false);
-    return saveFatChainFile(disk.volume, output, record, memory, false);
+  SaveOutcome save(const SavingContext& saving, ScanEntry& record, std::optional<RecoveryOutput> output,
+                   std::vector<std::byte>* memory) {
+    if (disk.volume.fsKind == FsKind::ntfs) return ntfsFileData().saveNtfsFile(disk.volume, saving, output, record, memory);
+    return saveFatChainFile(disk.volume, saving, output, record, memory);
   }
 
   // Lists the whole volume and recovers each live file into memory and,
   // through a recovery run of this walk's own, into an output file.
-  Recovered walkAndRecover(int round) {
+  Recovered walkAndRecover(const SavingContext& saving, int round) {
     Recovered recovered;
-    RecoveryRun run;
+    RecordingSavingEvents events;
+    RecoveryRun run{events};
     const ScratchFolder output("two-volumes-" + name + "-" + std::to_string(round));
     std::size_t saved = 0;
     std::unique_ptr<FolderReader> folders = reader();
@@ -81,10 +84,10 @@ struct OpenedImage {
       const std::string path = platform::utf16ToUtf8(walked.path);
       ScanEntry record = walked.record;
       std::vector<std::byte> memory;
-      if (save(record, std::nullopt, &memory).end != SaveEnd::complete) return;
+      if (save(saving, record, std::nullopt, &memory).end != SaveEnd::complete) return;
       recovered.inMemory[path] = sha256Hex(memory);
       const std::filesystem::path file = output / (std::to_string(++saved) + ".bin");
-      if (save(record, RecoveryOutput{run, toUtf16(file)}, nullptr).end != SaveEnd::complete) return;
+      if (save(saving, record, RecoveryOutput{run, toUtf16(file)}, nullptr).end != SaveEnd::complete) return;
       recovered.inFiles[path] = sha256OfFile(file.string());
       recovered.bytesSaved += memory.size();
     });
@@ -100,8 +103,8 @@ struct OpenedImage {
 
 // The implementations wired as the program wires them.
 class TwoVolumesTest : public ::testing::Test {
- private:
-  ProgramWiring wiring_;
+ protected:
+  ProgramWiring wiring;
 };
 
 // The MFT pass keeps no record of an empty file on NTFS (its FILE record
@@ -138,7 +141,7 @@ TEST_F(TwoVolumesTest, ThreeImagesAreListedAndRecoveredSideBySideFromThreeThread
   auto run = [&](OpenedImage& image, std::vector<Recovered>& found) {
     ++ready;
     while (ready.load() < images.size()) std::this_thread::yield();
-    for (int round = 0; round < rounds; ++round) found.push_back(image.walkAndRecover(round));
+    for (int round = 0; round < rounds; ++round) found.push_back(image.walkAndRecover(wiring.saving(), round));
   };
   std::vector<std::thread> threads;
   for (std::size_t i = 0; i < images.size(); ++i) threads.emplace_back(run, std::ref(*images[i]), std::ref(results[i]));

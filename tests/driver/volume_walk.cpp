@@ -6,11 +6,6 @@
 namespace orvicel::test {
 namespace {
 
-struct VirtualFolderName {
-  VirtualFolderId id;
-  std::u16string_view name;
-};
-
 // As the explorer names them beside the root.
 constexpr VirtualFolderName virtualFolders[] = {{VirtualFolderId::lostFiles, u"Lost files"},
                                                 {VirtualFolderId::rebuild, u"Rebuild"}};
@@ -50,5 +45,7 @@ void walkVolume(FolderReader& reader, const std::function<void(const WalkedEntry
   walk.folder(u"", nullptr, 0);
   for (const VirtualFolderName& folder : virtualFolders) walk.virtualFolder(folder);
 }
+
+std::span<const VirtualFolderName> virtualFolderNames() { return virtualFolders; }
 
 }  // namespace orvicel::test

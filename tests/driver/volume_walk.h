@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -39,6 +40,14 @@ class FolderReader {
   // entered once.
   virtual std::uint64_t folderKey(const ScanEntry& folder) const = 0;
 };
+
+// The explorer's virtual folders beside the root, in the order it shows
+// them, with their names.
+struct VirtualFolderName {
+  VirtualFolderId id;
+  std::u16string_view name;
+};
+std::span<const VirtualFolderName> virtualFolderNames();
 
 // Deeper folders than this are not entered (a loop that the visited set
 // cannot see, such as a folder chain through ever new clusters).

@@ -12,6 +12,7 @@ struct DataPiece {
   // was lost.
   std::span<const std::byte> bytes;
   std::uint64_t unreadableBytes = 0;  // of them, zeros in place of bytes the device failed
+  bool zeros = false;                 // every byte is 0: a hole, not data read
   bool deviceLost = false;            // the wait for a disconnected device was ended
 };
 

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "filesystems/filedata/cluster_reads.h"
+#include "filesystems/filedata/thread_work_buffer.h"
 
 namespace orvicel {
 namespace {
@@ -33,9 +34,7 @@ NtfsDataReader::NtfsDataReader(const MountedVolume& volume, NtfsDataLocation loc
     const std::uint64_t clusters =
         std::clamp<std::uint64_t>(ceilDiv(std::min(wantedBytes, dataEnd_), clusterBytes), 1, chunkClusters(volume, clusterBytes));
     const auto bytes = static_cast<std::size_t>(clusters * clusterBytes);
-    own_ = platform::PageMemory::allocate(bytes);
-    // Whole pages come back: the reads still follow the chunk.
-    if (!own_.empty()) buffer_ = own_.bytes().first(bytes);
+    buffer_ = threadWorkBuffer(bytes);
   }
   if (location_.resident || buffer_.empty()) return;
   if (location_.compressionUnitShift != 0) {
@@ -48,7 +47,7 @@ NtfsDataReader::NtfsDataReader(const MountedVolume& volume, NtfsDataLocation loc
 DataPiece NtfsDataReader::zeros(std::uint64_t maxBytes, bool unreadable) {
   const auto bytes = static_cast<std::size_t>(std::min<std::uint64_t>(maxBytes, buffer_.size()));
   std::memset(buffer_.data(), 0, bytes);
-  return {.bytes = buffer_.first(bytes), .unreadableBytes = unreadable ? bytes : 0};
+  return {.bytes = buffer_.first(bytes), .unreadableBytes = unreadable ? bytes : 0, .zeros = true};
 }
 
 DataPiece NtfsDataReader::read(std::uint64_t offset, std::uint64_t maxBytes) {

@@ -15,7 +15,6 @@
 #include "filesystems/ntfs/data/data_piece.h"
 #include "filesystems/ntfs/data/ntfs_data_location.h"
 #include "filesystems/ntfs/data/run_data_reader.h"
-#include "platform/page_memory.h"
 
 namespace orvicel {
 
@@ -23,7 +22,8 @@ class NtfsDataReader {
  public:
   // A file of `size` bytes whose data lies at `location`, of which about
   // `wantedBytes` are to be read (this sizes the buffer, never above the
-  // recovery's chunk). `work` serves as the buffer when it holds a cluster.
+  // recovery's chunk). `work` serves as the buffer when it holds a cluster,
+  // else the thread's work buffer does (one reader at a time per thread).
   NtfsDataReader(const MountedVolume& volume, NtfsDataLocation location, std::uint64_t size,
                  std::uint64_t wantedBytes, std::span<std::byte> work = {});
   NtfsDataReader(const NtfsDataReader&) = delete;
@@ -42,7 +42,6 @@ class NtfsDataReader {
   NtfsDataLocation location_;
   std::uint64_t dataEnd_ = 0;    // the file's bytes that its data covers
   std::uint64_t validSize_ = 0;  // from here on zeros
-  platform::PageMemory own_;
   std::span<std::byte> buffer_;
   std::optional<RunDataReader> runs_;
   std::optional<CompressedUnitReader> compressed_;

@@ -24,7 +24,7 @@ std::optional<NtfsDataLocation> readableData(const MountedVolume& volume, const 
   return location;
 }
 
-SaveOutcome passData(const MountedVolume& volume, NtfsDataLocation location, const ScanEntry& entry,
+SaveOutcome passData(const MountedVolume& volume, ChunkWriter& writer, NtfsDataLocation location, const ScanEntry& entry,
                      std::uint64_t size, const ChunkDestination& to) {
   SaveOutcome outcome;
   if (size == 0) return outcome;
@@ -38,13 +38,15 @@ SaveOutcome passData(const MountedVolume& volume, NtfsDataLocation location, con
     const DataPiece piece = reader.read(outcome.bytesPassed, size - outcome.bytesPassed);
     if (piece.unreadableBytes != 0) {
       outcome.unreadableBytes += piece.unreadableBytes;
-      savingEvents().unreadableData(entry, outcome.bytesPassed, piece.unreadableBytes);
+      reportUnreadable(to, entry, outcome.bytesPassed, piece.unreadableBytes);
     }
     if (piece.deviceLost || piece.bytes.empty()) {
       outcome.end = piece.deviceLost ? SaveEnd::deviceLost : SaveEnd::dataEnded;
       break;
     }
-    if (!chunkWriter().writeRecoveredChunk(to, piece.bytes, size)) {
+    const bool taken = piece.zeros ? writer.writeZeroChunk(to, piece.bytes.size(), size)
+                                   : writer.writeRecoveredChunk(to, piece.bytes, size);
+    if (!taken) {
       outcome.end = SaveEnd::writerEnded;
       break;
     }
@@ -55,22 +57,19 @@ SaveOutcome passData(const MountedVolume& volume, NtfsDataLocation location, con
 
 }  // namespace
 
-SaveOutcome NtfsDataFiles::saveNtfsFile(MountedVolume& volume, std::optional<RecoveryOutput> output, ScanEntry& entry,
-                                        std::vector<std::byte>* memory, bool searchMode) {
+SaveOutcome NtfsDataFiles::saveNtfsFile(MountedVolume& volume, const SavingContext& saving, std::optional<RecoveryOutput> output,
+                                        ScanEntry& entry, std::vector<std::byte>* memory) {
   const ActivityScope activity{ActivityId::saveNtfsFile};
   std::optional<NtfsDataLocation> location;
   if (entry.kind != entryKindCarved) {
     // Found before the output file is made: a file that cannot be read
     // leaves no empty file behind.
     location = readableData(volume, entry);
-    if (!location) {
-      savingEvents().notSaved(entry);
-      return {.end = SaveEnd::notSaved};
-    }
+    if (!location) return reportNotSaved(output, entry);
   }
-  return saveEntryData(volume, output, entry, memory, searchMode, entry.size.get(),
+  return saveEntryData(volume, saving, output, entry, memory, entry.size.get(),
                        [&](const ChunkDestination& to, std::uint64_t size) {
-                         return passData(volume, std::move(*location), entry, size, to);
+                         return passData(volume, saving.writer, std::move(*location), entry, size, to);
                        });
 }
 

@@ -11,15 +11,16 @@ class NtfsDataFiles final : public NtfsFileData {
  public:
   // As saveFatChainFile: with a recovery run's output into a new file, else into a
   // new buffer of the file's size in *memory, else (search mode) to the
-  // content matcher; carved entries go to CarvedFileData::saveRawFile.
-  // Compressed data is decompressed, sparse runs and bytes past the valid
-  // data length are zeros, bytes the device fails are zeros and counted
-  // (SavingEvents::unreadableData). An entry whose $DATA cannot be found
+  // context's content matcher; carved entries go to the context's
+  // CarvedFileData::saveRawFile. Compressed data is decompressed, sparse
+  // runs are zeros, bytes past the valid data length go to the writer as
+  // holes (writeZeroChunk), bytes the device fails are zeros and counted
+  // (the run's SavingEvents::unreadableData). An entry whose $DATA cannot be found
   // again, and an encrypted one, is not saved (no output file; notSaved).
   // Data that ends before the size ends the output there (dataEnded; a
   // buffer is cut to what it holds).
-  SaveOutcome saveNtfsFile(MountedVolume& volume, std::optional<RecoveryOutput> output, ScanEntry& entry,
-                           std::vector<std::byte>* memory, bool searchMode) override;
+  SaveOutcome saveNtfsFile(MountedVolume& volume, const SavingContext& saving, std::optional<RecoveryOutput> output,
+                           ScanEntry& entry, std::vector<std::byte>* memory) override;
 
   // The bytes [offset, offset + length) cut at the size, read as
   // saveNtfsFile reads them; cut short before a read the device fails and

@@ -71,8 +71,8 @@ class ExfatFileDataTest : public ::testing::TestWithParam<ExfatSaveCase> {
 
   TestVolume volume;
   RecordingSavingEvents events;
-  Installed<SavingEvents> installedEvents{setSavingEvents, events};
-  RecoveryRun recovery;  // a fresh run for every test
+  TestSaving saving;
+  RecoveryRun recovery{events};  // a fresh run for every test
   ChunkSize chunk{4 * c};
   ChainAccess* previous = nullptr;
 };
@@ -81,7 +81,7 @@ TEST_P(ExfatFileDataTest, SavedBytesComeFromTheFilesClusters) {
   const ExfatSaveCase& file = GetParam();
   ScanEntry entry = fileEntry(file);
   std::vector<std::byte> memory;
-  const SaveOutcome outcome = saveFatChainFile(testDisk().volume, std::nullopt, entry, &memory, false);
+  const SaveOutcome outcome = saveFatChainFile(testDisk().volume, saving.context(), std::nullopt, entry, &memory);
   EXPECT_EQ(outcome.end, SaveEnd::complete);
   EXPECT_EQ(outcome.chainBroken, file.broken);
   EXPECT_EQ(entry.endVerified, 0) << "no end was verified";

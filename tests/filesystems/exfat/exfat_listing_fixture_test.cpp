@@ -85,7 +85,9 @@ class ExfatListingFixture : public ::testing::TestWithParam<std::string> {
 
   RecordingEvents diskEvents;
   ScopedEvents scopedDiskEvents{diskEvents};
-  RecoveryRun recovery;  // a fresh run for every test
+  RecordingSavingEvents events;
+  TestSaving saving;
+  RecoveryRun recovery{events};  // a fresh run for every test
   ChainAccess* previousAccess = nullptr;
   std::map<std::string, Found> found;
 };
@@ -132,16 +134,16 @@ TEST_P(ExfatListingFixture, EveryKnownFileIsRecoveredByteExact) {
     contiguous += exfatNoFatChain(entry) && entry.size.get() > testDisk().volume.bytesPerCluster ? 1 : 0;
 
     const auto output = scratch / (std::to_string(++number) + ".bin");
-    EXPECT_EQ(saveFatChainFile(testDisk().volume, RecoveryOutput{recovery, toUtf16(output)}, entry, nullptr, false).end, SaveEnd::complete);
+    EXPECT_EQ(saveFatChainFile(testDisk().volume, saving.context(), RecoveryOutput{recovery, toUtf16(output)}, entry, nullptr).end, SaveEnd::complete);
     EXPECT_EQ(sha256Hex(fileBytes(output)), row.sha256);
     EXPECT_EQ(entry.endVerified, 0) << "no chain is broken on the fixture";
 
     std::vector<std::byte> memory;
-    EXPECT_TRUE(readFoundFileToMemory(testDisk().volume, entry, memory, wholeFile));
+    EXPECT_TRUE(readFoundFileToMemory(testDisk().volume, saving.context(), entry, memory, wholeFile));
     EXPECT_EQ(sha256Hex(memory), row.sha256);
 
     std::vector<std::byte> range(static_cast<std::size_t>(row.size));
-    EXPECT_EQ(readFileRange(testDisk().volume, entry, 0, range), row.size);
+    EXPECT_EQ(readFileRange(testDisk().volume, saving.carved, entry, 0, range), row.size);
     EXPECT_EQ(sha256Hex(range), row.sha256);
   }
   EXPECT_GT(contiguous, 0) << "files kept in one piece were among them";

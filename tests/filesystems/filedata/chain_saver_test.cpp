@@ -35,22 +35,24 @@ class ChainSaverTest : public ::testing::Test {
  protected:
   std::optional<std::vector<std::byte>> saveToFile(ScanEntry& entry, const char* name = "out.bin") {
     const auto path = scratch / name;
-    last = saveFatChainFile(testDisk().volume, RecoveryOutput{recovery, toUtf16(path)}, entry, nullptr, false);
+    const SavingContext context{.writer = *writerInUse, .carved = saving.carved};
+    last = saveFatChainFile(testDisk().volume, context, RecoveryOutput{recovery, toUtf16(path)}, entry, nullptr);
     if (!std::filesystem::exists(path)) return std::nullopt;
     return fileBytes(path);
   }
 
   std::vector<std::byte> saveToMemory(ScanEntry& entry) {
     std::vector<std::byte> memory;
-    last = saveFatChainFile(testDisk().volume, std::nullopt, entry, &memory, false);
+    last = saveFatChainFile(testDisk().volume, saving.context(), std::nullopt, entry, &memory);
     return memory;
   }
 
   RecordingEvents diskEvents;
   ScopedEvents scopedDiskEvents{diskEvents};
   RecordingSavingEvents events;
-  Installed<SavingEvents> installedEvents{setSavingEvents, events};
-  RecoveryRun recovery;  // a fresh run for every test
+  TestSaving saving;
+  RecoveryRun recovery{events};  // a fresh run for every test
+  ChunkWriter* writerInUse = &saving.writer;
   FakeFatVolume volume;
   ScratchFolder scratch{"filedata-save"};
   SaveOutcome last;
@@ -157,15 +159,15 @@ TEST_F(ChainSaverTest, ABrokenChainInJoinModeKeepsTheFilesJoinedBeforeIt) {
 }
 
 // Takes one chunk after the file was restarted, then no more.
-class OneChunkAfterRestart : public ChunkWriter {
+class OneChunkAfterRestart : public SinkChunkWriter {
  public:
   bool restartFile(const ChunkDestination& to) override {
     restarted_ = true;
-    return ChunkWriter::restartFile(to);
+    return SinkChunkWriter::restartFile(to);
   }
   bool writeRecoveredChunk(const ChunkDestination& to, std::span<const std::byte> chunk, std::uint64_t size) override {
     if (restarted_ && writesAfterRestart_++ == 1) return false;
-    return ChunkWriter::writeRecoveredChunk(to, chunk, size);
+    return SinkChunkWriter::writeRecoveredChunk(to, chunk, size);
   }
 
  private:
@@ -176,7 +178,7 @@ class OneChunkAfterRestart : public ChunkWriter {
 TEST_F(ChainSaverTest, ARestartedOutputIsCutBackSoNoBytesOfTheFirstPassRemain) {
   const ChunkSize chunk(c);
   OneChunkAfterRestart writer;
-  const Installed<ChunkWriter> installed(setChunkWriter, writer);
+  writerInUse = &writer;
   volume.setFat(10, 11);
   volume.setFat(11, brokenMark);
   ScanEntry entry = fatFile(10, 3 * c);
@@ -195,6 +197,19 @@ TEST_F(ChainSaverTest, UnreadableSectorsBecomeCountedZeros) {
   EXPECT_EQ(written, expected);
   EXPECT_EQ(last.unreadableBytes, c);
   EXPECT_EQ(events.unreadable, (std::vector<RecordingSavingEvents::Unreadable>{{2 * c, c}}));
+}
+
+// The thread's buffer is reused from file to file: what one file left in it
+// never stands in for bytes of the next that the device failed.
+TEST_F(ChainSaverTest, AReusedBufferNeverLendsItsLastFileToTheNext) {
+  const ChunkSize chunk(4 * c);
+  ScanEntry first = fatFile(40, 4 * c, true);
+  EXPECT_EQ(saveToMemory(first), volume.clusterBytes({40, 41, 42, 43}, 4 * c));
+  volume.makeUnreadable(12);
+  ScanEntry second = fatFile(10, 4 * c, true);
+  std::vector<std::byte> expected = volume.clusterBytes({10, 11, 12, 13}, 4 * c);
+  std::fill(expected.begin() + 2 * c, expected.begin() + 3 * c, std::byte{0});
+  EXPECT_EQ(saveToFile(second, "second.bin"), expected);
 }
 
 // A size field can claim more than the volume holds (damaged, or a
@@ -247,11 +262,12 @@ TEST(VolumeDataBytes, AreTheDataClustersAndSaturateWithoutAnEnd) {
   EXPECT_EQ(volumeDataBytes(volume), ~std::uint64_t{0});
 }
 
+// An aborted file is no file: its output is removed.
 TEST_F(ChainSaverTest, AbortEndsTheFileBeforeItsNextRead) {
   recovery.abortSaving = true;
   const int readsBefore = volume.disk->reads.load();
   ScanEntry entry = fatFile(10, 2 * c, true);
-  EXPECT_EQ(saveToFile(entry), std::vector<std::byte>{});
+  EXPECT_EQ(saveToFile(entry), std::nullopt);
   EXPECT_EQ(last.end, SaveEnd::stopped);
   EXPECT_EQ(volume.disk->reads.load(), readsBefore);
 }
@@ -260,7 +276,7 @@ TEST_F(ChainSaverTest, ASkippedFileStillCountsWholeForTheOverallProgress) {
   recovery.skipCurrentFile = true;
   ScanEntry entry = fatFile(10, 3 * c, true);
   (void)saveToFile(entry);
-  EXPECT_EQ(last.end, SaveEnd::writerEnded);
+  EXPECT_EQ(last.end, SaveEnd::skipped);
   EXPECT_DOUBLE_EQ(recovery.bytesWritten, static_cast<double>(3 * c));
   EXPECT_FALSE(recovery.skipCurrentFile.load());
 }
@@ -288,7 +304,7 @@ TEST_F(ChainSaverTest, TheSavingDialogShowsTheNameMade) {
 TEST_F(ChainSaverTest, EntriesNothingHereReadsAreReportedNotSaved) {
   ScanEntry carved = fatFile(10, c);
   carved.kind = entryKindCarved;
-  EXPECT_EQ(saveToMemory(carved), std::vector<std::byte>{});
+  EXPECT_EQ(saveToFile(carved), std::nullopt) << "no empty file stands for it";
   EXPECT_EQ(last.end, SaveEnd::notSaved);
 
   testDisk().volume.fsKind = FsKind::exfat;  // no exFAT chain access installed
@@ -300,7 +316,6 @@ TEST_F(ChainSaverTest, EntriesNothingHereReadsAreReportedNotSaved) {
 
 class RecordingMatcher : public ContentMatcher {
  public:
-  bool active() const override { return true; }
   bool stopRequested() const override { return stop; }
   std::optional<std::uint64_t> perFileByteLimit() const override { return limit; }
   void restartFile() override {
@@ -321,15 +336,14 @@ class RecordingMatcher : public ContentMatcher {
 TEST_F(ChainSaverTest, TheSearchIsFedUpToItsPerFileLimit) {
   RecordingMatcher matcher;
   matcher.limit = 1500;
-  const Installed<ContentMatcher> installed(setContentMatcher, matcher);
   volume.chain({10, 30});
   ScanEntry entry = fatFile(10, 2 * c);
-  EXPECT_EQ(saveFatChainFile(testDisk().volume, std::nullopt, entry, nullptr, true).bytesPassed, 1500u);
+  EXPECT_EQ(saveFatChainFile(testDisk().volume, saving.context(&matcher), std::nullopt, entry, nullptr).bytesPassed, 1500u);
   EXPECT_EQ(matcher.fed, volume.clusterBytes({10, 30}, 1500));
   EXPECT_EQ(matcher.restarts, 1);
 
   matcher.stop = true;
-  EXPECT_EQ(saveFatChainFile(testDisk().volume, std::nullopt, entry, nullptr, true).end, SaveEnd::stopped);
+  EXPECT_EQ(saveFatChainFile(testDisk().volume, saving.context(&matcher), std::nullopt, entry, nullptr).end, SaveEnd::stopped);
 }
 
 // An exFAT access as the exFAT reader will give it: a file marked

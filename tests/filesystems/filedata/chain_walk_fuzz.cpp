@@ -11,6 +11,7 @@
 #include "filesystems/filedata/chain_saver.h"
 #include "filesystems/filedata/range_reader.h"
 #include "tests/filesystems/filedata/fake_fat_volume.h"
+#include "tests/filesystems/filedata/filedata_test_support.h"
 
 namespace {
 
@@ -29,6 +30,7 @@ std::uint32_t u32At(const std::uint8_t* data) { return orvicel::loadLittleEndian
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace orvicel;
   static test::FakeFatVolume volume(clusters);
+  static test::TestSaving saving;
   if (size < headerBytes) return 0;
   for (std::uint32_t c = 0; c < clusters; ++c) {
     const std::size_t at = headerBytes + std::size_t{c} * 4;
@@ -39,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::vector<std::byte> memory;
   ScanEntry saved = entry;
-  const SaveOutcome outcome = saveFatChainFile(orvicel::test::testDisk().volume, std::nullopt, saved, &memory, false);
+  const SaveOutcome outcome = saveFatChainFile(orvicel::test::testDisk().volume, saving.context(), std::nullopt, saved, &memory);
   // The whole file, or (its data ending with the volume) what there is of
   // it, and never more than the volume's data clusters hold.
   const bool whole = outcome.end == SaveEnd::complete;
@@ -57,6 +59,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(std::memcmp(range.data(), memory.data() + offset, range.size()) == 0);
   }
   std::vector<std::byte> destination(static_cast<std::size_t>(length));
-  require(readFileRange(orvicel::test::testDisk().volume, entry, offset, destination) <= destination.size());
+  require(readFileRange(orvicel::test::testDisk().volume, saving.carved, entry, offset, destination) <= destination.size());
   return 0;
 }

@@ -40,7 +40,9 @@ class FatFixtures : public ::testing::TestWithParam<const char*> {
 
   RecordingEvents diskEvents;
   ScopedEvents scopedDiskEvents{diskEvents};
-  RecoveryRun recovery;  // a fresh run for every test
+  RecordingSavingEvents events;
+  TestSaving saving;
+  RecoveryRun recovery{events};  // a fresh run for every test
 };
 
 TEST_P(FatFixtures, EveryFileTheTruthKnowsIsRecoveredByteExact) {
@@ -63,7 +65,7 @@ TEST_P(FatFixtures, EveryFileTheTruthKnowsIsRecoveredByteExact) {
     EXPECT_EQ(entry.deleted == 1, truth.deleted);
 
     const auto output = scratch / (std::to_string(++number) + ".bin");
-    EXPECT_EQ(saveFatChainFile(testDisk().volume, RecoveryOutput{recovery, toUtf16(output)}, entry, nullptr, false).end, SaveEnd::complete);
+    EXPECT_EQ(saveFatChainFile(testDisk().volume, saving.context(), RecoveryOutput{recovery, toUtf16(output)}, entry, nullptr).end, SaveEnd::complete);
     EXPECT_EQ(sha256Hex(fileBytes(output)), truth.sha256);
     auto recovered = platform::File::open(toUtf16(output), platform::FileOpenMode::readExisting);
     ASSERT_TRUE(recovered.ok());
@@ -72,11 +74,11 @@ TEST_P(FatFixtures, EveryFileTheTruthKnowsIsRecoveredByteExact) {
     EXPECT_EQ(recovered.value().times().value().lastWrite, expectedTime);
 
     std::vector<std::byte> memory;
-    EXPECT_TRUE(readFoundFileToMemory(testDisk().volume, entry, memory, wholeFile));
+    EXPECT_TRUE(readFoundFileToMemory(testDisk().volume, saving.context(), entry, memory, wholeFile));
     EXPECT_EQ(sha256Hex(memory), truth.sha256);
 
     std::vector<std::byte> range(static_cast<std::size_t>(truth.size));
-    EXPECT_EQ(readFileRange(testDisk().volume, entry, 0, range), truth.size);
+    EXPECT_EQ(readFileRange(testDisk().volume, saving.carved, entry, 0, range), truth.size);
     EXPECT_EQ(sha256Hex(range), truth.sha256);
   }
 }

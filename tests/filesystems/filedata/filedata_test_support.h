@@ -1,5 +1,5 @@
-// What the file-data tests share: recorders for the seams, scoped
-// installers and a set chunk size.
+// What the file-data tests share: a recorder of saving events, the savers'
+// context, scoped installers and a set chunk size.
 #pragma once
 
 #include <cstddef>
@@ -12,10 +12,16 @@
 #include "tests/support/test_disk.h"
 #include "disk/sector_buffers.h"
 #include "filesystems/filedata/recovery_hooks.h"
+#include "filesystems/filedata/saving_context.h"
+#include "filesystems/filedata/sink_chunk_writer.h"
 
 namespace orvicel::test {
 
-class RecordingSavingEvents : public SavingEvents {
+// Records what a recovery's saving dialog is told; a failed write is
+// answered with `writeFailureAnswer`. `Events` is SavingEvents or an
+// interface that extends it.
+template <typename Events>
+class SavingEventsRecorder : public Events {
  public:
   struct Unreadable {
     std::uint64_t offset;
@@ -24,14 +30,44 @@ class RecordingSavingEvents : public SavingEvents {
   };
 
   void showCurrentFile(std::u16string_view shownName) override { shown.emplace_back(shownName); }
+  void setFileProgress(std::uint32_t percent) override { percents.push_back(percent); }
   void unreadableData(const ScanEntry&, std::uint64_t fileOffset, std::uint64_t bytes) override {
     unreadable.push_back({fileOffset, bytes});
   }
   void notSaved(const ScanEntry&) override { ++notSavedCount; }
+  WriteFailureAnswer outputWriteFailed(bool diskFull) override {
+    writeFailures.push_back(diskFull);
+    return writeFailureAnswer;
+  }
 
   std::vector<std::u16string> shown;
+  std::vector<std::uint32_t> percents;
   std::vector<Unreadable> unreadable;
   int notSavedCount = 0;
+  std::vector<bool> writeFailures;  // diskFull of each
+  WriteFailureAnswer writeFailureAnswer = WriteFailureAnswer::skipFile;
+};
+
+using RecordingSavingEvents = SavingEventsRecorder<SavingEvents>;
+
+// Carved entries as a build without the carving saver sees them: their
+// data starts at the sector the entry records, and saving them is not done.
+class CarvedFromEntrySector final : public CarvedFileData {
+ public:
+  SaveOutcome saveRawFile(const SavingContext&, const ChunkDestination& to, ScanEntry& entry, std::vector<std::byte>*) override {
+    if (to.run != nullptr) to.run->events.notSaved(entry);
+    return {.end = SaveEnd::notSaved};
+  }
+  std::uint64_t rawEntryStartSector(const ScanEntry& entry) override { return entry.sector.get(); }
+};
+
+// The program's chunk writer with the carved-file reader above, for savers
+// under test.
+struct TestSaving {
+  SavingContext context(ContentMatcher* matcher = nullptr) { return {.writer = writer, .carved = carved, .matcher = matcher}; }
+
+  SinkChunkWriter writer;
+  CarvedFromEntrySector carved;
 };
 
 // Installs a seam for the life of the object through its setter.

@@ -39,6 +39,7 @@ class RangeReaderTest : public ::testing::Test {
   const std::uint64_t size = 4 * c + c / 2;
   const ScanEntry entry = fatFile(10, size);
   const std::vector<std::byte> content = volume.clusterBytes(clusters, size);
+  TestSaving saving;
 };
 
 TEST_F(RangeReaderTest, RangesFollowTheChainAndEndAtTheSize) {
@@ -71,7 +72,7 @@ TEST_F(RangeReaderTest, ThreadsReadingAtOnceEachGetTheirOwnBytes) {
         const std::uint64_t offset = (i * 397 + static_cast<std::uint64_t>(t) * 1009) % size;
         if (readFatFileRange(testDisk().volume, entry, offset, 1500) != slice(content, offset, 1500)) ++wrong;
         std::vector<std::byte> memory;
-        if (!readFoundFileToMemory(testDisk().volume, entry, memory, wholeFile) || memory != content) ++wrong;
+        if (!readFoundFileToMemory(testDisk().volume, saving.context(), entry, memory, wholeFile) || memory != content) ++wrong;
       }
     });
   }
@@ -93,7 +94,7 @@ TEST_F(RangeReaderTest, AFailedReadCutsTheRangeBeforeIt) {
 
 TEST_F(RangeReaderTest, ReadFileRangeTellsHowManyBytesAreValid) {
   std::vector<std::byte> destination(10'000, std::byte{0xEE});
-  EXPECT_EQ(readFileRange(testDisk().volume, entry, 100, destination), size - 100);
+  EXPECT_EQ(readFileRange(testDisk().volume, saving.carved, entry, 100, destination), size - 100);
   EXPECT_EQ(slice(destination, 0, size - 100), slice(content, 100, size));
   EXPECT_EQ(destination[size - 100], std::byte{0xEE});
 
@@ -103,7 +104,7 @@ TEST_F(RangeReaderTest, ReadFileRangeTellsHowManyBytesAreValid) {
   // under test, so only the native builds watch the stop.)
 #if !defined(_WIN32)
   testDisk().volume.fsKind = FsKind::ntfs;
-  EXPECT_DEATH((void)readFileRange(testDisk().volume, entry, 0, destination), "no NTFS file data wired");
+  EXPECT_DEATH((void)readFileRange(testDisk().volume, saving.carved, entry, 0, destination), "no NTFS file data wired");
 #endif
 }
 
@@ -115,17 +116,17 @@ TEST_F(RangeReaderTest, CarvedEntriesAreReadFromTheirSectors) {
   const auto& disk = volume.disk->bytes;
   const std::vector<std::byte> data(disk.begin() + 21 * 512, disk.begin() + 21 * 512 + 40'000);
   std::vector<std::byte> destination(36'000);
-  EXPECT_EQ(readFileRange(testDisk().volume, carved, 700, destination), 36'000u);
+  EXPECT_EQ(readFileRange(testDisk().volume, saving.carved, carved, 700, destination), 36'000u);
   EXPECT_EQ(destination, slice(data, 700, 36'000));
-  EXPECT_EQ(readFileRange(testDisk().volume, carved, 39'000, destination), 1'000u);
+  EXPECT_EQ(readFileRange(testDisk().volume, saving.carved, carved, 39'000, destination), 1'000u);
   EXPECT_EQ(slice(destination, 0, 1'000), slice(data, 39'000, 1'000));
 }
 
 TEST_F(RangeReaderTest, FoundFilesAreReadWholeOrUpToTheBytesAsked) {
   std::vector<std::byte> memory;
-  EXPECT_TRUE(readFoundFileToMemory(testDisk().volume, entry, memory, wholeFile));
+  EXPECT_TRUE(readFoundFileToMemory(testDisk().volume, saving.context(), entry, memory, wholeFile));
   EXPECT_EQ(memory, content);
-  EXPECT_TRUE(readFoundFileToMemory(testDisk().volume, entry, memory, 1500));
+  EXPECT_TRUE(readFoundFileToMemory(testDisk().volume, saving.context(), entry, memory, 1500));
   EXPECT_EQ(memory, slice(content, 0, 1500));
 }
 
@@ -133,10 +134,10 @@ TEST_F(RangeReaderTest, TooBigAFoundFileIsRefusedWithoutReading) {
   const int reads = volume.disk->reads.load();
   std::vector<std::byte> memory;
   ScanEntry huge = fatFile(10, 0xFFFFFFF0);
-  EXPECT_FALSE(readFoundFileToMemory(testDisk().volume, huge, memory, maxFoundFileBytes + 1));
+  EXPECT_FALSE(readFoundFileToMemory(testDisk().volume, saving.context(), huge, memory, maxFoundFileBytes + 1));
   // exFAT keeps 64-bit sizes: 4 GiB + 16 bytes is not 16 bytes.
   testDisk().volume.fsKind = FsKind::exfat;
-  EXPECT_FALSE(readFoundFileToMemory(testDisk().volume, fatFile(10, (std::uint64_t{1} << 32) + 16), memory, wholeFile));
+  EXPECT_FALSE(readFoundFileToMemory(testDisk().volume, saving.context(), fatFile(10, (std::uint64_t{1} << 32) + 16), memory, wholeFile));
   EXPECT_TRUE(memory.empty());
   EXPECT_EQ(volume.disk->reads.load(), reads);
 }

@@ -37,7 +37,9 @@ class RecoveredFileTest : public ::testing::Test {
     return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(scratch.path()), {}));
   }
 
-  RecoveryRun recovery;  // a fresh run for every test
+  RecordingSavingEvents events;
+  TestSaving saving;
+  RecoveryRun recovery{events};  // a fresh run for every test
   FakeFatVolume volume;
   ScratchFolder scratch{"filedata-output"};
 };
@@ -145,7 +147,7 @@ TEST_F(RecoveredFileTest, AFatDateIsSetAsLocalMidnightInUtc) {
 #endif
   ScanEntry entry = fatFile(10, 700, true);
   entry.accessDate.set((39 << 9) | (7 << 5) | 14);  // 2019-07-14
-  ASSERT_EQ(saveFatChainFile(testDisk().volume, RecoveryOutput{recovery, toUtf16(scratch / "dated.bin")}, entry, nullptr, false).end, SaveEnd::complete);
+  ASSERT_EQ(saveFatChainFile(testDisk().volume, saving.context(), RecoveryOutput{recovery, toUtf16(scratch / "dated.bin")}, entry, nullptr).end, SaveEnd::complete);
   EXPECT_EQ(lastWriteTicks(scratch / "dated.bin"), expected);
 }
 
@@ -153,7 +155,7 @@ TEST_F(RecoveredFileTest, AnImpossibleDateLeavesTheTimesAlone) {
   const std::uint64_t before = platform::utcNowTicks();
   ScanEntry entry = fatFile(10, 700, true);
   entry.accessDate.set((39 << 9) | (2 << 5) | 30);  // 30 February
-  ASSERT_EQ(saveFatChainFile(testDisk().volume, RecoveryOutput{recovery, toUtf16(scratch / "undated.bin")}, entry, nullptr, false).end, SaveEnd::complete);
+  ASSERT_EQ(saveFatChainFile(testDisk().volume, saving.context(), RecoveryOutput{recovery, toUtf16(scratch / "undated.bin")}, entry, nullptr).end, SaveEnd::complete);
   EXPECT_GE(lastWriteTicks(scratch / "undated.bin") + 10 * platform::ticksPerSecond, before);
 }
 
@@ -167,13 +169,13 @@ TEST(EntryTimes, DosDatesAndExfatStampsUnpackTheirFields) {
 TEST_F(RecoveredFileTest, JoinModeAppendsEveryFileToTheFirst) {
   recovery.options.joinMode = true;
   OutputFile first = create("first.bin");
-  ASSERT_TRUE(first.write(asBytes("one")));
+  ASSERT_TRUE(first.write(asBytes("one")).ok());
   EXPECT_TRUE(first.finish());
   OutputFile second = create("second.bin");
   EXPECT_TRUE(second.isJoinFile());
-  ASSERT_TRUE(second.write(asBytes("two")));
+  ASSERT_TRUE(second.write(asBytes("two")).ok());
   EXPECT_TRUE(second.rewind());
-  ASSERT_TRUE(second.write(asBytes("2")));
+  ASSERT_TRUE(second.write(asBytes("2")).ok());
   EXPECT_TRUE(second.finish());
   (void)recovery.joinFile.close();
   EXPECT_EQ(readFileContents(scratch / "first.bin"), "one2");

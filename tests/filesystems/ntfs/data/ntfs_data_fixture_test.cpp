@@ -135,7 +135,9 @@ class NtfsDataFixtures : public ::testing::TestWithParam<FixtureVolume> {
 
   RecordingEvents diskEvents;
   ScopedEvents scopedDiskEvents{diskEvents};
-  RecoveryRun recovery;  // a fresh run for every test
+  RecordingSavingEvents events;
+  TestSaving saving;
+  RecoveryRun recovery{events};  // a fresh run for every test
 
 };
 
@@ -157,7 +159,7 @@ TEST_P(NtfsDataFixtures, EveryFileTheTruthKnowsIsRecoveredByteExact) {
     ASSERT_EQ(entry.size.get(), truth.size);
 
     const auto output = scratch / (std::to_string(++checked) + ".bin");
-    const SaveOutcome saved = files.saveNtfsFile(testDisk().volume, RecoveryOutput{recovery, toUtf16(output)}, entry, nullptr, false);
+    const SaveOutcome saved = files.saveNtfsFile(testDisk().volume, saving.context(), RecoveryOutput{recovery, toUtf16(output)}, entry, nullptr);
     EXPECT_EQ(saved.end, SaveEnd::complete);
     EXPECT_EQ(saved.unreadableBytes, 0u);
     EXPECT_EQ(sha256OfFile(output.string()), truth.sha256);
@@ -166,14 +168,14 @@ TEST_P(NtfsDataFixtures, EveryFileTheTruthKnowsIsRecoveredByteExact) {
     EXPECT_EQ(recovered.value().times().value().lastWrite, recoveredFileTime(entry, FsKind::ntfs));
 
     std::vector<std::byte> memory;
-    EXPECT_TRUE(readFoundFileToMemory(testDisk().volume, entry, memory, wholeFile));
+    EXPECT_TRUE(readFoundFileToMemory(testDisk().volume, saving.context(), entry, memory, wholeFile));
     EXPECT_EQ(sha256Of(memory), truth.sha256);
 
     // Pieces of an odd length that start inside clusters and units.
     std::vector<std::byte> pieces;
     std::vector<std::byte> piece(7777);
     for (std::uint64_t offset = 0; offset < truth.size; offset += piece.size()) {
-      const std::size_t got = readFileRange(testDisk().volume, entry, offset, piece);
+      const std::size_t got = readFileRange(testDisk().volume, saving.carved, entry, offset, piece);
       ASSERT_EQ(got, std::min<std::uint64_t>(piece.size(), truth.size - offset)) << offset;
       pieces.insert(pieces.end(), piece.begin(), piece.begin() + static_cast<std::ptrdiff_t>(got));
     }

@@ -13,6 +13,7 @@
 #include "filesystems/ntfs/attributes.h"
 #include "filesystems/ntfs/data/ntfs_file_data.h"
 #include "filesystems/store/scan_entry_codes.h"
+#include "tests/filesystems/filedata/filedata_test_support.h"
 #include "tests/filesystems/ntfs/data/fake_ntfs_volume.h"
 #include "tests/filesystems/ntfs/record_builder.h"
 
@@ -86,8 +87,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             volume.disk->bytes.begin() + dataCluster * test::fakeNtfsClusterBytes + maxDataBytes, std::byte{0});
   std::memcpy(volume.disk->bytes.data() + dataCluster * test::fakeNtfsClusterBytes, clusters.data(), clusters.size());
 
+  static test::TestSaving saving;
   std::vector<std::byte> memory;
-  const SaveOutcome outcome = files.saveNtfsFile(orvicel::test::testDisk().volume, std::nullopt, entry, &memory, false);
+  const SaveOutcome outcome = files.saveNtfsFile(orvicel::test::testDisk().volume, saving.context(), std::nullopt, entry, &memory);
   require(memory.size() <= fileSize && outcome.bytesPassed <= fileSize);
   if (outcome.end == SaveEnd::complete || outcome.end == SaveEnd::dataEnded) require(memory.size() == outcome.bytesPassed);
   if (outcome.end == SaveEnd::complete) require(memory.size() == fileSize);

@@ -96,13 +96,13 @@ class NtfsFileDataTest : public ::testing::Test {
 
   std::optional<Data> saveToFile(ScanEntry& entry) {
     const auto path = scratch / ("out" + std::to_string(++saved) + ".bin");
-    last = files.saveNtfsFile(testDisk().volume, RecoveryOutput{recovery, toUtf16(path)}, entry, nullptr, false);
+    last = files.saveNtfsFile(testDisk().volume, saving.context(), RecoveryOutput{recovery, toUtf16(path)}, entry, nullptr);
     if (!std::filesystem::exists(path)) return std::nullopt;
     return fileBytes(path);
   }
   Data saveToMemory(ScanEntry& entry) {
     Data memory;
-    last = files.saveNtfsFile(testDisk().volume, std::nullopt, entry, &memory, false);
+    last = files.saveNtfsFile(testDisk().volume, saving.context(), std::nullopt, entry, &memory);
     return memory;
   }
   Data range(const ScanEntry& entry, std::uint64_t offset, std::uint64_t length, std::span<std::byte> work = {}) {
@@ -119,8 +119,8 @@ class NtfsFileDataTest : public ::testing::Test {
   RecordingEvents diskEvents;
   ScopedEvents scopedDiskEvents{diskEvents};
   RecordingSavingEvents events;
-  Installed<SavingEvents> installedEvents{setSavingEvents, events};
-  RecoveryRun recovery;  // a fresh run for every test
+  TestSaving saving;
+  RecoveryRun recovery{events};  // a fresh run for every test
   FakeNtfsVolume volume;
   NtfsDataFiles files;
   Installed<NtfsFileData> installedFiles{setNtfsFileData, files};
@@ -343,7 +343,7 @@ TEST_F(CompressedFileTest, TheBufferIsSizedFromTheDataSize) {
                                ntfsAttributeCompressed);
   EXPECT_EQ(saveToMemory(resident).size(), value.size());
   std::vector<std::byte> memory;
-  ASSERT_TRUE(readFoundFileToMemory(testDisk().volume, resident, memory, wholeFile));
+  ASSERT_TRUE(readFoundFileToMemory(testDisk().volume, saving.context(), resident, memory, wholeFile));
   EXPECT_EQ(memory.size(), value.size());
 }
 
@@ -362,17 +362,17 @@ TEST_F(CompressedFileTest, AUnitTheDeviceFailsIsCountedZeros) {
 // per-file limit.
 TEST_F(CompressedFileTest, TheContentSearchIsFedDecompressedBytesUpToItsLimit) {
   struct Matcher final : ContentMatcher {
-    bool active() const override { return true; }
+    bool stopRequested() const override { return false; }
     std::optional<std::uint64_t> perFileByteLimit() const override { return unitBytes + 100; }
+    void restartFile() override { fed.clear(); }
     bool feed(std::span<const std::byte> bytes) override {
       fed.insert(fed.end(), bytes.begin(), bytes.end());
       return true;
     }
     Data fed;
   } matcher;
-  const Installed<ContentMatcher> installed{setContentMatcher, matcher};
   ScanEntry entry = putCompressed(3 * unitBytes);
-  EXPECT_EQ(files.saveNtfsFile(testDisk().volume, std::nullopt, entry, nullptr, true).end, SaveEnd::complete);
+  EXPECT_EQ(files.saveNtfsFile(testDisk().volume, saving.context(&matcher), std::nullopt, entry, nullptr).end, SaveEnd::complete);
   EXPECT_EQ(matcher.fed, slice(expected, 0, unitBytes + 100));
 }
 
@@ -395,7 +395,7 @@ TEST_F(CompressedFileTest, ThreadsReadingAtOnceEachGetTheirOwnBytes) {
         const std::uint64_t length = std::min<std::uint64_t>(1500, content.size() - offset);
         if (files.readNtfsFileToMemory(testDisk().volume, entry, offset, 1500, {}) != slice(content, offset, length)) ++wrong;
         Data memory;
-        if (!readFoundFileToMemory(testDisk().volume, entry, memory, wholeFile) || memory != content) ++wrong;
+        if (!readFoundFileToMemory(testDisk().volume, saving.context(), entry, memory, wholeFile) || memory != content) ++wrong;
       }
     });
   }
@@ -440,7 +440,7 @@ TEST_F(NtfsFileDataTest, AbortEndsTheFileBeforeItsNextRead) {
   recovery.abortSaving = true;
   ScanEntry entry = putRuns(std::vector<RunSpec>{{2, 100}}, 2 * c);
   const int readsBefore = volume.disk->reads.load();
-  EXPECT_EQ(saveToFile(entry), Data{});
+  EXPECT_EQ(saveToFile(entry), std::nullopt) << "an aborted file's output is removed";
   EXPECT_EQ(last.end, SaveEnd::stopped);
   EXPECT_EQ(volume.disk->reads.load() - readsBefore, 1) << "only the record was read";
 }
@@ -448,10 +448,10 @@ TEST_F(NtfsFileDataTest, AbortEndsTheFileBeforeItsNextRead) {
 TEST_F(NtfsFileDataTest, PreviewsOfNtfsEntriesGoThroughTheInstalledReader) {
   ScanEntry entry = putRuns(std::vector<RunSpec>{{3, 100}}, 3 * c);
   Data memory;
-  ASSERT_TRUE(readFoundFileToMemory(testDisk().volume, entry, memory, 2 * c + 1));
+  ASSERT_TRUE(readFoundFileToMemory(testDisk().volume, saving.context(), entry, memory, 2 * c + 1));
   EXPECT_EQ(memory, slice(volume.clusterBytes(100, 3), 0, 2 * c + 1));
   Data destination(c);
-  EXPECT_EQ(readFileRange(testDisk().volume, entry, c, destination), c);
+  EXPECT_EQ(readFileRange(testDisk().volume, saving.carved, entry, c, destination), c);
   EXPECT_EQ(destination, volume.clusterBytes(101, 1));
 }
 
