@@ -11,6 +11,7 @@
 #include "filesystems/store/scan_entry_codes.h"
 #include "scan/deep/fat_free_space_inspector.h"
 #include "scan/deep/fat_remnant_entries.h"
+#include "scan/deep/free_space_map.h"
 
 namespace orvicel {
 namespace {
@@ -24,19 +25,6 @@ constexpr std::array<std::uint8_t, 5> folderStartTypes{0x05, 0x81, 0x82, 0x83, 0
 
 }  // namespace
 
-bool exfatClusterIsFree(const MountedVolume& volume, std::uint64_t cluster) {
-  if (volume.allocationBitmap.empty() || volume.allocationBitmapBytes == 0 || currentDriveSettings(volume).damaged != 0) {
-    return true;
-  }
-  if (cluster < 2) return false;
-  if (cluster > volume.lastCluster) return true;
-  const std::uint64_t bit = cluster - 2;
-  const std::uint64_t byte = bit / 8;
-  if (byte >= volume.allocationBitmapBytes || byte >= volume.allocationBitmap.size()) return true;
-  const auto value = static_cast<std::uint8_t>(volume.allocationBitmap.data()[byte]);
-  return ((value >> (bit % 8)) & 1) == 0;
-}
-
 ExfatFreeSpaceInspector::ExfatFreeSpaceInspector(MountedVolume& volume, Exploration& exploration)
     : volume_(volume), exploration_(exploration), appender_(exploration.lists, exploration.control, exfatLostEntryKey) {
   parser_.volume = &volume;
@@ -44,6 +32,8 @@ ExfatFreeSpaceInspector::ExfatFreeSpaceInspector(MountedVolume& volume, Explorat
 }
 
 std::uint64_t ExfatFreeSpaceInspector::prepare() { return freeClustersToScan(volume_); }
+
+bool ExfatFreeSpaceInspector::isFree(std::uint64_t cluster) const { return isClusterFree(volume_, cluster); }
 
 // As many clusters as the source's cluster work buffer holds.
 std::uint64_t ExfatFreeSpaceInspector::largestRun() const {
@@ -103,7 +93,7 @@ void ExfatFreeSpaceInspector::takeFolderData(std::uint32_t cluster) {
     // An entry without clusters owns nothing still in use: it is as lost as its folder.
     const std::uint32_t first = record.firstCluster.get();
     const bool existing = record.deleted == 0 && record.kind != entryKindOverwritten &&
-                          record.kind != entryKindLikelyOverwritten && first != 0 && !exfatClusterIsFree(volume_, first);
+                          record.kind != entryKindLikelyOverwritten && first != 0 && !isClusterFree(volume_, first);
     if (existing) continue;
     allocMapMark(volume_.allocationMap, cluster, clusterUsed);
     if (appender_.appendUnlessListed(record, handle->currentLongName()) == AppendOutcome::listFull) break;

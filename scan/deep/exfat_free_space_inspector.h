@@ -14,17 +14,12 @@
 
 namespace orvicel {
 
-// Whether the allocation bitmap leaves a cluster free: clusters 0 and 1
-// never are; every cluster is on a volume without a bitmap or marked
-// damaged, and so is one past the last cluster.
-bool exfatClusterIsFree(const MountedVolume& volume, std::uint64_t cluster);
-
 class ExfatFreeSpaceInspector final : public FreeSpaceInspector {
  public:
   ExfatFreeSpaceInspector(MountedVolume& volume, Exploration& exploration);
 
   std::uint64_t prepare() override;
-  bool isFree(std::uint64_t cluster) const override { return exfatClusterIsFree(volume_, cluster); }
+  bool isFree(std::uint64_t cluster) const override;
   std::uint64_t largestRun() const override;
   void inspectRun(const FreeRun& run) override;
 

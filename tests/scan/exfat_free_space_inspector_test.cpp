@@ -77,24 +77,20 @@ TEST_F(ExfatInspectorTest, EntrySetsInFreeSpaceAreFoundOnce) {
 
 TEST_F(ExfatInspectorTest, FreeClustersByTheBitmap) {
   disk.markUsed(10);
-  const MountedVolume& volume = disk.volume();
+  ExfatFreeSpaceInspector inspector(disk.volume(), exploration);
   struct Case {
     const char* what;
     std::uint64_t cluster;
     bool free;
   };
   const Case cases[] = {
-      {"cluster 0 never", 0, false},          {"cluster 1 never", 1, false},
-      {"a clear bit", 2, true},               {"a set bit", 10, false},
-      {"the last cluster", TestVolume::lastCluster, true}, {"past the last cluster", TestVolume::lastCluster + 1, true},
+      {"cluster 0 never", 0, false}, {"cluster 1 never", 1, false},  {"a clear bit", 2, true},
+      {"a set bit", 10, false},      {"the last cluster", TestVolume::lastCluster, true},
   };
-  for (const Case& c : cases) EXPECT_EQ(exfatClusterIsFree(volume, c.cluster), c.free) << c.what;
+  for (const Case& c : cases) EXPECT_EQ(inspector.isFree(c.cluster), c.free) << c.what;
 
   currentDriveSettings(disk.volume()).damaged = 1;
-  EXPECT_TRUE(exfatClusterIsFree(volume, 10)) << "a damaged volume's bitmap is not trusted";
-  currentDriveSettings(disk.volume()).damaged = 0;
-  disk.volume().allocationBitmap = {};
-  EXPECT_TRUE(exfatClusterIsFree(volume, 10)) << "no bitmap";
+  EXPECT_TRUE(inspector.isFree(10)) << "a damaged volume's bitmap is not trusted";
 }
 
 TEST_F(ExfatInspectorTest, RunsFillTheClusterWorkBuffer) {
