@@ -8,7 +8,7 @@
 #include "filesystems/store/scan_entry_codes.h"
 #include "filesystems/store/scan_entry_list.h"
 #include "platform/utf.h"
-#include "tests/scan/free_run_reading.h"
+#include "scan/deep/deep_scan.h"
 #include "tests/support/test_paths.h"
 
 namespace orvicel::test {
@@ -62,20 +62,29 @@ std::vector<PathAndSize> lostRows(std::string_view fixture) {
   return rows;
 }
 
-void inspectFreeClusters(FreeSpaceInspector& inspector, const MountedVolume& volume) {
-  std::uint64_t cluster = 2;
-  while (cluster <= volume.lastCluster) {
-    std::uint64_t count = 0;
-    while (cluster + count <= volume.lastCluster && count < inspector.largestRun() && inspector.isFree(cluster + count)) {
-      ++count;
-    }
-    if (count == 0) {
-      ++cluster;
-      continue;
-    }
-    inspectClusters(inspector, volume, cluster, count);
-    cluster += count;
-  }
+namespace {
+
+class NoCarving final : public RawBufferScanner {
+ public:
+  std::uint64_t scanBuffer(std::uint64_t, std::span<const std::uint8_t>) override { return 0; }
+  void finishScan() override {}
+};
+
+class NoWindow final : public DeepScanEvents {
+ public:
+  void progress(const DeepScanProgress&) override {}
+  void positionReached(const DeepScanPosition&) override {}
+  void paused() override {}
+  void resumed() override {}
+};
+
+}  // namespace
+
+bool deepScanWithoutCarving(FreeSpaceInspector& inspector, MountedVolume& volume, ScanControl& control) {
+  NoCarving carver;
+  NoWindow window;
+  DeepScanJob job{volume, control, inspector, carver, window, {}};
+  return runDeepScan(job) == DeepScanEnd::finished;
 }
 
 }  // namespace orvicel::test

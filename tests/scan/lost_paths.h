@@ -33,8 +33,8 @@ std::vector<PathAndSize> foundPaths(const Exploration& exploration, std::uint32_
 // The rows of <fixture>.lost.tsv, in their order.
 std::vector<PathAndSize> lostRows(std::string_view fixture);
 
-// Walks every free cluster of the volume in runs of at most the
-// inspector's largest, as the deep scan does.
-void inspectFreeClusters(FreeSpaceInspector& inspector, const MountedVolume& volume);
+// Runs the deep scan over the volume with the inspector, carving nothing;
+// true when it walked every free cluster.
+bool deepScanWithoutCarving(FreeSpaceInspector& inspector, MountedVolume& volume, ScanControl& control);
 
 }  // namespace orvicel::test

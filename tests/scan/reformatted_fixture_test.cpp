@@ -1,6 +1,6 @@
 // Volumes formatted again over nested long-named folders
-// (tests/fixtures/make-*-reformatted.sh): every free cluster is walked as
-// the deep scan walks them, and the folders and files must come back with
+// (tests/fixtures/make-*-reformatted.sh): the deep scan walks every free
+// cluster with the family's inspector, and the folders and files must come back with
 // their long names, their places in the tree and their sizes, each once.
 // What lay in the root that the format made anew is gone.
 #include <gtest/gtest.h>
@@ -34,10 +34,10 @@ class ReformattedVolumeTest : public ::testing::Test {
     ASSERT_EQ(volume().fsKind, kind);
   }
 
-  // Walks the free clusters, which are most of the volume.
+  // The deep scan over the free clusters, which are most of the volume.
   void scan(FreeSpaceInspector& inspector) {
     ASSERT_GT(inspector.prepare(), volume().lastCluster * 3 / 4);
-    inspectFreeClusters(inspector, volume());
+    ASSERT_TRUE(deepScanWithoutCarving(inspector, volume(), exploration.control));
   }
 
   // Every row of the fixture that can be found, at the path `place` gives
