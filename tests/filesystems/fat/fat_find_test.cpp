@@ -61,12 +61,6 @@ std::set<std::u16string> namesOf(const Listing& listing) {
   return names;
 }
 
-FolderBytes folderStart(std::uint32_t self, std::uint32_t parent) {
-  FolderBytes folder;
-  folder.add(shortSlot(".          ", 0x10, self, 0)).add(shortSlot("..         ", 0x10, parent, 0));
-  return folder;
-}
-
 class FatFindTest : public ::testing::Test {
  protected:
   void SetUp() override { resetDiskState(); }

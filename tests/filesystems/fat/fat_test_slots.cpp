@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "core/little_endian.h"
 #include "disk/disk_source.h"
@@ -59,11 +60,18 @@ FolderBytes& FolderBytes::add(const std::vector<Slot>& slots) {
 }
 
 FolderBytes& FolderBytes::addNamed(std::u16string_view longName, const Slot& shortName, bool deleted) {
-  const std::vector<Slot> slots = longNameSlots(longName, shortName);
-  add(deleted ? deletedSlots(slots) : slots);
+  std::vector<Slot> slots = longNameSlots(longName, shortName);
+  if (deleted) slots = deletedSlots(std::move(slots));
+  add(slots);
   Slot last = shortName;
   if (deleted) last[0] = 0xE5;
   return add(last);
+}
+
+FolderBytes folderStart(std::uint32_t self, std::uint32_t parent) {
+  FolderBytes folder;
+  folder.add(shortSlot(".          ", 0x10, self, 0)).add(shortSlot("..         ", 0x10, parent, 0));
+  return folder;
 }
 
 SyntheticFat16::SyntheticFat16(std::uint32_t totalSectors, std::uint16_t rootEntries)

@@ -41,6 +41,9 @@ class FolderBytes {
   std::vector<std::uint8_t> bytes_;
 };
 
+// The start of a folder's data: its "." and ".." entries.
+FolderBytes folderStart(std::uint32_t self, std::uint32_t parent);
+
 // A FAT16 volume of one-sector clusters (512 bytes) on a fake disk, with
 // both FAT copies, a fixed root of `rootEntries` entries, and a data area
 // a test writes into before mounting.

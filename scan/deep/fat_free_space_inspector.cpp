@@ -1,0 +1,47 @@
+#include "scan/deep/fat_free_space_inspector.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "filesystems/fat/fat_cluster_state.h"
+
+namespace orvicel {
+namespace {
+
+constexpr std::uint64_t fat12RunClusters = 16;
+constexpr std::uint64_t runBytes = 1024 * 1024;
+
+}  // namespace
+
+std::uint64_t freeClustersToScan(const MountedVolume& volume) {
+  if (currentDriveSettings(volume).damaged == 0) return volume.freeClusterCount;
+  if (volume.sectorsPerCluster == 0 || volume.volumeSectors == noSector) return 0;
+  return volume.volumeSectors / volume.sectorsPerCluster;
+}
+
+FatFreeSpaceInspector::FatFreeSpaceInspector(MountedVolume& volume, Exploration& exploration, EntryChecks& checks)
+    : volume_(volume),
+      appender_(exploration.lists, exploration.control, fatLostEntryKey),
+      folders_(volume, exploration, checks, appender_),
+      remnants_(volume, exploration.control, appender_) {}
+
+std::uint64_t FatFreeSpaceInspector::prepare() { return freeClustersToScan(volume_); }
+
+bool FatFreeSpaceInspector::isFree(std::uint64_t cluster) const {
+  return cluster <= std::numeric_limits<std::uint32_t>::max() &&
+         isFatClusterFree(volume_, static_cast<std::uint32_t>(cluster)) == 1;
+}
+
+std::uint64_t FatFreeSpaceInspector::largestRun() const {
+  if (volume_.fsKind == FsKind::fat12) return fat12RunClusters;
+  return std::max<std::uint64_t>(1, runBytes / std::max<std::uint32_t>(volume_.bytesPerCluster, 1));
+}
+
+void FatFreeSpaceInspector::inspectRun(const FreeRun& run) {
+  folders_.findLostDirectories(run.bytes, run.firstCluster, run.clusterCount);
+  const std::uint64_t clusterBytes = run.clusterCount * volume_.bytesPerCluster;
+  remnants_.search(run.bytes, static_cast<std::size_t>(std::min<std::uint64_t>(clusterBytes, run.bytes.size())),
+                   run.firstCluster, folders_.claims());
+}
+
+}  // namespace orvicel

@@ -1,0 +1,40 @@
+// The deep scan's view of a FAT12/16/32 volume: its free clusters by the
+// FAT, and in each run of them the lost folders, the folder data and the
+// stray entries a quick format or a deletion left behind.
+#pragma once
+
+#include <cstdint>
+
+#include "disk/mounted_volume.h"
+#include "scan/deep/fat_remnant_entries.h"
+#include "scan/deep/free_space_inspector.h"
+#include "scan/deep/lost_entry_appender.h"
+#include "scan/deep/lost_fat_folders.h"
+#include "filesystems/listing/entry_checks.h"
+#include "scan/exploration.h"
+
+namespace orvicel {
+
+// Free clusters a volume's scan walks: the mount's count, or every
+// cluster of a volume whose file system is marked damaged.
+std::uint64_t freeClustersToScan(const MountedVolume& volume);
+
+class FatFreeSpaceInspector final : public FreeSpaceInspector {
+ public:
+  FatFreeSpaceInspector(MountedVolume& volume, Exploration& exploration, EntryChecks& checks);
+
+  std::uint64_t prepare() override;
+  bool isFree(std::uint64_t cluster) const override;
+  std::uint64_t largestRun() const override;
+  // One sector more, so that an entry that starts near a run's end is read whole.
+  std::uint32_t extraSectors() const override { return 1; }
+  void inspectRun(const FreeRun& run) override;
+
+ private:
+  MountedVolume& volume_;
+  LostEntryAppender appender_;
+  LostFatFolderFinder folders_;
+  FatRemnantSearch remnants_;
+};
+
+}  // namespace orvicel

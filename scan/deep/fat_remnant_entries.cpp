@@ -1,0 +1,85 @@
+#include "scan/deep/fat_remnant_entries.h"
+
+#include <algorithm>
+
+#include "filesystems/fat/fat_dir_slot.h"
+#include "filesystems/fat/fat_entry_parser.h"
+#include "filesystems/fat/fat_plausible_entry.h"
+#include "filesystems/store/scan_entry_codes.h"
+
+namespace orvicel {
+namespace {
+
+// The search needs this much from a slot to judge it.
+constexpr std::size_t minBytesFromSlot = 96;
+// Room for the longest entry: twenty long-name slots and the 8.3 slot.
+constexpr std::size_t longestEntryBytes = 21 * fatSlotBytes;
+constexpr std::uint32_t parserWorkClusters = 2;
+
+// A cheap first look before the full test, which most slots of file data
+// and of zeros fail at once: the first slot of a long name, or an 8.3 slot
+// of a folder, a label or a plain entry with a name.
+bool mayStartEntry(const std::uint8_t* slot) {
+  const std::uint8_t first = slot[0];
+  const std::uint8_t attribute = slot[11];
+  if (attribute == fatAttributeLongName) {
+    return (first >= 0x41 && first <= 0x4F) || first == fatDeletedMark || first == fatEscapedE5;
+  }
+  return first != 0 && first != ' ' && (attribute == 0 || attribute == 0x10 || attribute == 0x18);
+}
+
+}  // namespace
+
+FatRemnantSearch::FatRemnantSearch(MountedVolume& volume, ScanControl& control, LostEntryAppender& appender)
+    : volume_(volume), control_(control), appender_(appender) {
+  parser_.volume = &volume;
+  parser_.folderId = noKnownParentFolder;
+  parser_.allocateWork(volume.bytesPerCluster, volume.source->sourceBytesPerSector(), parserWorkClusters);
+}
+
+// Each slot is judged on its own rather than searched from the start of
+// the run: the search gives up at the first slot that rules folder data
+// out (an empty one, or a file's 8.3 slot after a long name cut off by the
+// cluster before), and entries after it must not be hidden by it.
+void FatRemnantSearch::search(std::span<const std::uint8_t> bytes, std::size_t searchedBytes, std::uint64_t firstCluster,
+                              const ClusterClaims& folders) {
+  const std::size_t end = std::min(searchedBytes, bytes.size());
+  const std::size_t clusterBytes = std::max<std::size_t>(volume_.bytesPerCluster, fatSlotBytes);
+  std::size_t slot = 0;
+  while (end >= minBytesFromSlot && slot <= end - minBytesFromSlot) {
+    if (slot % clusterBytes == 0) {
+      if (control_.abortAll) return;
+      if (folders.claimed(firstCluster + slot / clusterBytes)) {
+        slot += clusterBytes;
+        continue;
+      }
+    }
+    if (mayStartEntry(bytes.data() + slot) && fatFindPlausibleEntry(bytes.subspan(slot, minBytesFromSlot)) == 0) {
+      takeEntryAt(bytes, slot);
+    }
+    slot += fatSlotBytes;
+  }
+}
+
+void FatRemnantSearch::takeEntryAt(std::span<const std::uint8_t> bytes, std::size_t offset) {
+  const std::size_t windowBytes = std::min(longestEntryBytes, bytes.size() - offset);
+  parser_.folder.assign(bytes.begin() + static_cast<std::ptrdiff_t>(offset),
+                        bytes.begin() + static_cast<std::ptrdiff_t>(offset + windowBytes));
+  parser_.size = static_cast<std::uint32_t>(windowBytes);
+  parser_.position = 0;
+  parser_.step = 0;
+  parser_.clearLongName();
+  ScanEntry record;
+  if (fatParseEntry(parser_, 0, record, fatModeFullChecks) == 0) return;
+  // A long name cut off by the end of its cluster may have been completed
+  // by whatever follows: what claims more than the volume holds is not an entry.
+  const std::uint64_t dataBytes = volume_.lastCluster * std::uint64_t{volume_.bytesPerCluster};
+  if (record.firstCluster.get() > volume_.lastCluster || record.size.get() > dataBytes) return;
+  const std::u16string_view name = parser_.currentLongName();
+  if (name.empty() || name == u"." || name == u"..") return;
+  record.parent.set(noKnownParentFolder);
+  record.folderId.set(noKnownParentFolder);
+  appender_.appendUnlessListed(record, name);
+}
+
+}  // namespace orvicel

@@ -1,0 +1,40 @@
+// Stray FAT folder entries in free space: slots that still look like an
+// entry although no folder around them was found. Each becomes a record
+// with no known parent.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "disk/mounted_volume.h"
+#include "filesystems/listing/dir_handle.h"
+#include "scan/deep/cluster_claims.h"
+#include "scan/deep/lost_entry_appender.h"
+#include "scan/scan_control.h"
+
+namespace orvicel {
+
+// The parent of a find whose folder is not known.
+inline constexpr std::uint32_t noKnownParentFolder = 0xAA000001;
+
+class FatRemnantSearch {
+ public:
+  FatRemnantSearch(MountedVolume& volume, ScanControl& control, LostEntryAppender& appender);
+
+  // Searches the first `searchedBytes` of `bytes`, a run of clusters from
+  // `firstCluster` on; what follows them is only read, for an entry that
+  // starts near their end. Clusters taken as folders are passed over: their
+  // entries were added with their folder.
+  void search(std::span<const std::uint8_t> bytes, std::size_t searchedBytes, std::uint64_t firstCluster,
+              const ClusterClaims& folders);
+
+ private:
+  void takeEntryAt(std::span<const std::uint8_t> bytes, std::size_t offset);
+
+  MountedVolume& volume_;
+  ScanControl& control_;
+  LostEntryAppender& appender_;
+  DirHandle parser_;
+};
+
+}  // namespace orvicel

@@ -1,0 +1,16 @@
+// How the tests hand an inspector a run of clusters: read from the mounted
+// volume as the scan reads them, with the extra sectors the inspector asks
+// for behind them (zeros past the last cluster).
+#pragma once
+
+#include <cstdint>
+
+#include "disk/mounted_volume.h"
+#include "scan/deep/free_space_inspector.h"
+
+namespace orvicel::test {
+
+void inspectClusters(FreeSpaceInspector& inspector, const MountedVolume& volume, std::uint64_t firstCluster,
+                     std::uint64_t clusterCount);
+
+}  // namespace orvicel::test
