@@ -63,6 +63,10 @@ struct RawHitOutcome {
   RawFoundName durationName;        // a name the analyser built from a playing time itself
   std::uint64_t resumeOffset = 0;   // with cutShort: where the walk goes on, from the hit's start
   std::uint64_t skipBytes = 0;      // bytes the walk may skip after the hit; below 512 means none
+  // A TIFF-based camera photo (of this type) begins at the hit; its end is
+  // not known. The engine keeps it open and lists it once a later hit, a
+  // run of empty units, its horizon or the end of the region ends it.
+  RawTypeIndex cameraItemType = noRawType;
 };
 
 // One hit being analysed.
