@@ -43,7 +43,7 @@ SaveOutcome saveEntryData(const MountedVolume& volume, std::optional<RecoveryOut
     to.run = &run;
   }
   if (entry.kind == entryKindCarved) {
-    return carvedFileData().saveRawFile(file, entry, output ? nullptr : memory, searchMode);
+    return carvedFileData().saveRawFile(to, entry, output ? nullptr : memory);
   }
 
   std::optional<MemoryCursor> cursor;

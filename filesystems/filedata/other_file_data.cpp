@@ -19,8 +19,8 @@ SaveOutcome reportNotSaved(const ScanEntry& entry) {
 
 }  // namespace
 
-SaveOutcome CarvedFileData::saveRawFile(OutputFile& output, ScanEntry& entry, std::vector<std::byte>*, bool) {
-  (void)output.finish();
+SaveOutcome CarvedFileData::saveRawFile(const ChunkDestination& to, ScanEntry& entry, std::vector<std::byte>*) {
+  if (to.file != nullptr) (void)to.file->finish();
   return reportNotSaved(entry);
 }
 

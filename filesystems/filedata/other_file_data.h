@@ -22,10 +22,10 @@ namespace orvicel {
 class CarvedFileData {
  public:
   virtual ~CarvedFileData() = default;
-  // Saves a carved entry whole into the output file (which it finishes), a
-  // new buffer in *memory, or the content matcher (search mode).
-  virtual SaveOutcome saveRawFile(OutputFile& output, ScanEntry& entry, std::vector<std::byte>* memory,
-                                  bool searchMode);
+  // Saves a carved entry whole to `to`: its output file (of its recovery
+  // run, which it finishes), else a new buffer in *memory, else (search
+  // mode) the content matcher.
+  virtual SaveOutcome saveRawFile(const ChunkDestination& to, ScanEntry& entry, std::vector<std::byte>* memory);
   // The first sector (relative to the volume) of a carved entry's data,
   // which lies contiguous from there.
   virtual std::uint64_t rawEntryStartSector(const ScanEntry& entry) { return entry.sector.get(); }
