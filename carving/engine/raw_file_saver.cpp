@@ -53,20 +53,7 @@ class SectorCopy {
     SectorReadInfo info;
     const int result = volume_.source->readSectors(sector, buffer, count, &info);
     const ClusterRead read = settleClusterRead(result, info, unit_, std::uint64_t{count} * unit_, buffer, bytes);
-    if (read.unreadableBytes != 0) {
-      outcome_.unreadableBytes += read.unreadableBytes;
-      savingEvents().unreadableData(entry_, outcome_.bytesPassed, read.unreadableBytes);
-    }
-    if (read.deviceLost) {
-      outcome_.end = SaveEnd::deviceLost;
-      return false;
-    }
-    if (!chunkWriter().writeRecoveredChunk(to_, buffer.first(static_cast<std::size_t>(bytes)), entry_.size.get())) {
-      outcome_.end = SaveEnd::writerEnded;
-      return false;
-    }
-    outcome_.bytesPassed += bytes;
-    return true;
+    return passSettledRead(read, to_, entry_, buffer.first(static_cast<std::size_t>(bytes)), entry_.size.get(), outcome_);
   }
 
   MountedVolume& volume_;

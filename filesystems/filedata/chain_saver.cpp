@@ -93,20 +93,7 @@ class ChainSaver {
     const std::uint64_t bytes = std::min<std::uint64_t>(std::uint64_t{count} * clusterBytes_, bytesLeft());
     const ClusterRead read =
         readClustersZeroFilled(volume_, access_, entry_, cluster, count, bytesLeft(), buffer_.bytes(), bytes);
-    if (read.unreadableBytes != 0) {
-      outcome_.unreadableBytes += read.unreadableBytes;
-      savingEvents().unreadableData(entry_, outcome_.bytesPassed, read.unreadableBytes);
-    }
-    if (read.deviceLost) {
-      outcome_.end = SaveEnd::deviceLost;
-      return false;
-    }
-    if (!chunkWriter().writeRecoveredChunk(to_, buffer_.bytes().first(static_cast<std::size_t>(bytes)), size_)) {
-      outcome_.end = SaveEnd::writerEnded;
-      return false;
-    }
-    outcome_.bytesPassed += bytes;
-    return true;
+    return passSettledRead(read, to_, entry_, buffer_.bytes().first(static_cast<std::size_t>(bytes)), size_, outcome_);
   }
 
   bool restartOutput() {

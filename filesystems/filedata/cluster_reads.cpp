@@ -53,4 +53,22 @@ ClusterRead readClustersZeroFilled(const MountedVolume& volume, ChainAccess& acc
                            usefulBytes);
 }
 
+bool passSettledRead(const ClusterRead& read, const ChunkDestination& to, const ScanEntry& entry,
+                     std::span<const std::byte> chunk, std::uint64_t fileSize, SaveOutcome& outcome) {
+  if (read.unreadableBytes != 0) {
+    outcome.unreadableBytes += read.unreadableBytes;
+    savingEvents().unreadableData(entry, outcome.bytesPassed, read.unreadableBytes);
+  }
+  if (read.deviceLost) {
+    outcome.end = SaveEnd::deviceLost;
+    return false;
+  }
+  if (!chunkWriter().writeRecoveredChunk(to, chunk, fileSize)) {
+    outcome.end = SaveEnd::writerEnded;
+    return false;
+  }
+  outcome.bytesPassed += chunk.size();
+  return true;
+}
+
 }  // namespace orvicel
