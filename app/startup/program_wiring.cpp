@@ -7,8 +7,21 @@
 #include "filesystems/readers/file_system_readers.h"
 
 namespace orvicel {
+namespace {
 
-ProgramWiring::ProgramWiring() : previousOpeners_(setFileSystemOpeners(fileSystemReaders())) {
+// Stands in for the text detection until it is built: the carving walk's
+// text pass then finds no text files, and the signature pass is unchanged.
+class TextDetectionNotBuilt final : public RawTextDetector {
+ public:
+  RawTextHit detectTextBlock(RawAnalysis&) override { return {}; }
+  RawTextHit detectUtf16TextBlock(RawAnalysis&) override { return {}; }
+};
+
+}  // namespace
+
+ProgramWiring::ProgramWiring()
+    : previousOpeners_(setFileSystemOpeners(fileSystemReaders())),
+      textDetector_(std::make_unique<TextDetectionNotBuilt>()) {
   installExfatFileData();
   installNtfsFileData();
 }

@@ -4,11 +4,14 @@
 // mount images the way the program does build the same one. Interfaces
 // whose implementation is a later part of the program (the content
 // checkers, the recovery's writer and events, carved-file data, the content
-// matcher) keep their named stand-ins until those parts exist.
+// matcher, the carving's text detection) keep their named stand-ins until
+// those parts exist.
 #pragma once
 
+#include <memory>
 #include <span>
 
+#include "carving/analysis/text_detection_contract.h"
 #include "disk/file_system_opener.h"
 
 namespace orvicel {
@@ -23,8 +26,12 @@ class ProgramWiring {
   ProgramWiring(const ProgramWiring&) = delete;
   ProgramWiring& operator=(const ProgramWiring&) = delete;
 
+  // What the carving engine's text pass asks whether a unit starts text.
+  RawTextDetector& rawTextDetector() const { return *textDetector_; }
+
  private:
   std::span<FileSystemOpener* const> previousOpeners_;
+  std::unique_ptr<RawTextDetector> textDetector_;
 };
 
 }  // namespace orvicel

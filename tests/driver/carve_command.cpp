@@ -1,0 +1,115 @@
+#include "tests/driver/carve_command.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+#include "carving/engine/carving_engine.h"
+#include "carving/engine/raw_file_saver.h"
+#include "carving/engine/volume_carve_source.h"
+#include "carving/types/catalogue.h"
+#include "filesystems/filedata/recovery_hooks.h"
+#include "platform/file.h"
+#include "platform/utf.h"
+#include "scan/exploration.h"
+#include "tests/driver/json_line.h"
+#include "tests/support/sha256.h"
+
+namespace orvicel::test {
+namespace {
+
+// What a scan thread hands the engine at once.
+constexpr std::size_t scanBufferBytes = 1 << 20;
+
+class SilentCarveEvents final : public RawCarveEvents {
+ public:
+  void insertRawTypeItem(const RawFileType&, bool) override {}
+  void showCarveProgress(std::uint64_t) override {}
+};
+
+// Walks the volume's units buffer by buffer, as a free-space scan does.
+bool carveUnits(CarvingEngine& engine, VolumeCarveSource& source) {
+  const std::uint32_t unit = source.unitBytes();
+  const std::uint64_t units = source.unitCount();
+  std::vector<std::uint8_t> buffer(scanBufferBytes / unit * unit);
+  const std::uint64_t bufferUnits = buffer.size() / unit;
+  for (std::uint64_t at = 0; at < units;) {
+    const std::uint64_t count = std::min(bufferUnits, units - at);
+    const std::span<std::uint8_t> bytes(buffer.data(), static_cast<std::size_t>(count * unit));
+    if (!source.readUnits(at, bytes)) {
+      std::fprintf(stderr, "orvicel-driver: sectors %llu to %llu unreadable\n", static_cast<unsigned long long>(at),
+                   static_cast<unsigned long long>(at + count - 1));
+      return false;
+    }
+    at += std::max(engine.scanRawBuffer(bytes, at), count);
+  }
+  engine.finishRegion(units);
+  return true;
+}
+
+std::vector<ScanEntry> listedItems(ResultLists& lists) {
+  const std::lock_guard locked(lists.rawListLock);
+  std::vector<ScanEntry> items(static_cast<std::size_t>(lists.rawList.length / sizeof(ScanEntry)));
+  if (!items.empty()) std::memcpy(items.data(), lists.rawList.data, items.size() * sizeof(ScanEntry));
+  return items;
+}
+
+// Saves one item as <folder>/<name> (numbered "~n" when a found name repeats).
+std::optional<std::string> saveItem(MountedVolume& volume, ScanEntry& entry, const std::u16string& folder,
+                                    std::u16string name) {
+  std::u16string path = folder + u"/" + name;
+  auto file = platform::File::createNew(path, {});
+  for (int copy = 2; !file.ok() && copy < 100; ++copy) {
+    path = folder + u"/" + platform::utf8ToUtf16(std::to_string(copy)) + u"~" + name;
+    file = platform::File::createNew(path, {});
+  }
+  if (!file.ok()) return std::nullopt;
+  OutputFile output = OutputFile::own(std::move(file).value(), std::nullopt);
+  RecoveryRun run;
+  RawFileSaver saver(volume);
+  const SaveOutcome outcome = saver.saveRawFile({.file = &output, .run = &run, .memory = nullptr, .searchMode = false},
+                                                entry, nullptr);
+  if (outcome.end != SaveEnd::complete && outcome.end != SaveEnd::dataEnded) return std::nullopt;
+  return platform::utf16ToUtf8(path);
+}
+
+}  // namespace
+
+int carveVolume(const ProgramWiring& wiring, MountedVolume& volume, std::string_view outputFolder) {
+  Exploration exploration;
+  RawExplorationState state;
+  const RawSignatureTable table = initRawScan(state, true);
+  VolumeCarveSource source(volume);
+  VolumeClusterMarks marks(volume);
+  SilentCarveEvents events;
+  CarvingEngine engine({.source = source,
+                        .signatures = table,
+                        .exploration = state,
+                        .lists = exploration.lists,
+                        .marks = marks,
+                        .textDetector = wiring.rawTextDetector(),
+                        .events = events});
+  int result = carveUnits(engine, source) ? 0 : 1;
+  const std::u16string folder = platform::utf8ToUtf16(outputFolder);
+  for (ScanEntry& entry : listedItems(exploration.lists)) {
+    const std::u16string name = formatRawEntryName(entry, exploration.lists.rawNames);
+    JsonLine line;
+    line.text("type", rawEntryExtensionW(entry))
+        .number("sector", entry.sector.get())
+        .number("size", entry.size.get())
+        .number("status", entry.status)
+        .text("name", name);
+    if (const auto written = saveItem(volume, entry, folder, name)) {
+      line.text("sha256", sha256OfFile(*written));
+    } else {
+      line.flag("saved", false);
+      result = 1;
+    }
+    std::fputs(line.finish().c_str(), stdout);
+  }
+  return result;
+}
+
+}  // namespace orvicel::test
