@@ -38,18 +38,27 @@ using RawSize = std::uint64_t;
 inline constexpr RawSize rawSizeRejected = 0;
 
 // A name found in or built for a hit, at most `capacity` UTF-16 units.
+// Only the units in use are ever written or copied: an empty name costs
+// nothing to make, and one is made for every unit the walk offers.
 class RawFoundName {
  public:
   static constexpr std::size_t capacity = 512;
 
+  RawFoundName() noexcept {}  // NOLINT: the units beyond the length stay unwritten on purpose
+  RawFoundName(const RawFoundName& other) noexcept { assign(other.text()); }
+  RawFoundName& operator=(const RawFoundName& other) noexcept {
+    if (this != &other) assign(other.text());
+    return *this;
+  }
+
   // Keeps as much of `text` as fits.
-  void assign(std::u16string_view text);
+  void assign(std::u16string_view text) noexcept;
   void clear() { length_ = 0; }
   std::u16string_view text() const { return {units_.data(), length_}; }
   bool empty() const { return length_ == 0; }
 
  private:
-  std::array<char16_t, capacity> units_{};
+  std::array<char16_t, capacity> units_;  // the first length_ hold the name
   std::size_t length_ = 0;
 };
 

@@ -12,11 +12,14 @@ namespace orvicel {
 class CarveProgress {
  public:
   static constexpr std::uint64_t intervalMilliseconds = 75;
+  static constexpr std::uint32_t clockStride = 256;
 
   CarveProgress(RawCarveEvents& events, bool shown) : events_(events), shown_(shown) {}
 
+  // Cheap enough to call for every unit: the clock is read only every
+  // clockStride calls.
   void report(std::uint64_t bytesDone) {
-    if (!shown_) return;
+    if (!shown_ || ++calls_ % clockStride != 0) return;
     const std::uint64_t now = platform::monotonicMilliseconds();
     if (now - last_ < intervalMilliseconds) return;
     last_ = now;
@@ -26,6 +29,7 @@ class CarveProgress {
  private:
   RawCarveEvents& events_;
   bool shown_;
+  std::uint32_t calls_ = 0;
   std::uint64_t last_ = platform::monotonicMilliseconds();
 };
 

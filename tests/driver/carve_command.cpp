@@ -6,7 +6,8 @@
 #include <mutex>
 #include <vector>
 
-#include "carving/engine/carving_engine.h"
+#include "carving/engine/region_walk.h"
+#include "carving/engine/carving_scan.h"
 #include "carving/engine/raw_file_saver.h"
 #include "carving/engine/volume_carve_source.h"
 #include "carving/types/catalogue.h"
@@ -29,24 +30,11 @@ class SilentCarveEvents final : public RawCarveEvents {
   void showCarveProgress(std::uint64_t) override {}
 };
 
-// Walks the volume's units buffer by buffer, as a free-space scan does.
 bool carveUnits(CarvingEngine& engine, VolumeCarveSource& source) {
-  const std::uint32_t unit = source.unitBytes();
-  const std::uint64_t units = source.unitCount();
-  std::vector<std::uint8_t> buffer(scanBufferBytes / unit * unit);
-  const std::uint64_t bufferUnits = buffer.size() / unit;
-  for (std::uint64_t at = 0; at < units;) {
-    const std::uint64_t count = std::min(bufferUnits, units - at);
-    const std::span<std::uint8_t> bytes(buffer.data(), static_cast<std::size_t>(count * unit));
-    if (!source.readUnits(at, bytes)) {
-      std::fprintf(stderr, "orvicel-driver: sectors %llu to %llu unreadable\n", static_cast<unsigned long long>(at),
-                   static_cast<unsigned long long>(at + count - 1));
-      return false;
-    }
-    at += std::max(engine.scanRawBuffer(bytes, at), count);
-  }
-  engine.finishRegion(units);
-  return true;
+  std::vector<std::uint8_t> buffer(scanBufferBytes);
+  if (carveRegion(engine, source, buffer, 0, source.unitCount())) return true;
+  std::fputs("orvicel-driver: a sector of the region is unreadable; carved up to it\n", stderr);
+  return false;
 }
 
 std::vector<ScanEntry> listedItems(ResultLists& lists) {
@@ -79,18 +67,15 @@ std::optional<std::string> saveItem(MountedVolume& volume, ScanEntry& entry, con
 
 int carveVolume(const ProgramWiring& wiring, MountedVolume& volume, std::string_view outputFolder) {
   Exploration exploration;
-  RawExplorationState state;
-  const RawSignatureTable table = initRawScan(state, true);
   VolumeCarveSource source(volume);
   VolumeClusterMarks marks(volume);
   SilentCarveEvents events;
-  CarvingEngine engine({.source = source,
-                        .signatures = table,
-                        .exploration = state,
-                        .lists = exploration.lists,
-                        .marks = marks,
-                        .textDetector = wiring.rawTextDetector(),
-                        .events = events});
+  CarvingScan scan({.source = source,
+                    .lists = exploration.lists,
+                    .marks = marks,
+                    .textDetector = wiring.rawTextDetector(),
+                    .events = events});
+  CarvingEngine& engine = scan.engine();
   int result = carveUnits(engine, source) ? 0 : 1;
   const std::u16string folder = platform::utf8ToUtf16(outputFolder);
   for (ScanEntry& entry : listedItems(exploration.lists)) {
