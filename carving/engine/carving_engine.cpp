@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <new>
 
 #include "carving/dispatch/empty_unit.h"
 #include "carving/dispatch/recognition.h"
@@ -56,9 +57,15 @@ std::uint64_t CarvingEngine::scanRawBuffer(std::span<const std::uint8_t> bytes, 
   if (buffer.units == 0) return 0;
   reader_.setScanBuffer(buffer.bytes, firstUnit);
 
-  const std::uint64_t done = signaturePass(buffer);
-  if (done > buffer.units || !parts_.signatures.rawAnalysis()) return done;
-  return textPass(buffer);
+  try {
+    const std::uint64_t done = signaturePass(buffer);
+    if (done > buffer.units || !parts_.signatures.rawAnalysis()) return done;
+    return textPass(buffer);
+  } catch (const std::bad_alloc&) {
+    // No memory for a name or a tree item: the rest of this buffer is
+    // given up, the scan goes on with the next.
+    return buffer.units;
+  }
 }
 
 std::uint64_t CarvingEngine::signaturePass(const Buffer& buffer) {

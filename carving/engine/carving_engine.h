@@ -48,7 +48,8 @@ class CarvingEngine {
   // Walks the buffer's whole units, the first of which is volume unit
   // `firstUnit`. Returns the units consumed: more than the buffer holds when
   // a file body known to run past its end was skipped (the caller skips the
-  // excess); the text pass then did not run.
+  // excess); the text pass then did not run. A buffer whose walk ran out of
+  // memory counts as done.
   std::uint64_t scanRawBuffer(std::span<const std::uint8_t> buffer, std::uint64_t firstUnit);
 
   // The scanned region (or the scan) ends before unit `endUnit`: the
