@@ -3,6 +3,7 @@
 // real ones, so each case shows one rule of the walk.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <span>
 #include <vector>
@@ -319,6 +320,33 @@ TEST(CarvingEngine, ItemsMarkTheirClustersAndAnnounceEachTypesTreeItemOnceOutsid
   ASSERT_EQ(harness.marks.marks.size(), 3u);
   EXPECT_EQ(harness.marks.marks[1].sector, 20u);
   EXPECT_EQ(harness.marks.marks[1].state, clusterFileStart);
+}
+
+// A PDF whose content says it is an Illustrator file becomes one: the
+// finisher numbers it in its new type.
+void illustratorFinisher(RawFinishing& finishing) {
+  std::array<std::uint8_t, unit> first{};
+  const CarveView view = finishing.reader.next(finishing.entry.sector.get() * unit, unit, unit);
+  if (view.empty()) return;
+  std::memcpy(first.data(), view.from(finishing.entry.sector.get() * unit).data(), unit);
+  if (std::memcmp(first.data() + 100, "Illustrator", 11) != 0) return;
+  finishing.refinedType = raw_type::ai;
+  finishing.entry.typeIndex.set(raw_type::ai);
+  setCarvedFileNumber(finishing.entry, finishing.exploration.countItem(raw_type::ai));
+}
+
+TEST(CarvingEngine, AFinisherMayRetypeAnItemBeforeItIsListed) {
+  TestCatalogue catalogue = analysedCatalogue();
+  catalogue.finish(raw_type::pdf, &illustratorFinisher);
+  EngineHarness harness(64, catalogue);
+  plantFile(harness, 4, pdfHead, unit);
+  plantFile(harness, 8, pdfHead, unit);
+  harness.put(8, 100, "Illustrator"sv);
+  harness.scanAll();
+  expectItems(harness, {{raw_type::pdf, 4, unit, unverified}, {raw_type::ai, 8, unit, unverified}});
+  EXPECT_EQ(formatRawEntryName(harness.items()[1], harness.lists.rawNames), u"000000001.ai");
+  ASSERT_EQ(harness.events.treeItems.size(), 2u);
+  EXPECT_EQ(harness.events.treeItems[1].type, raw_type::ai);
 }
 
 // Units beginning "TEXT" are text of the size written into them.

@@ -34,6 +34,13 @@ class TestCatalogue {
     records_[index] = &copy;
   }
 
+  // The type `index` finished by `finisher`.
+  void finish(RawTypeIndex index, RawFinisher finisher) {
+    RawFileType& copy = storage_.emplace_back(*records_[index]);
+    copy.finisher = finisher;
+    records_[index] = &copy;
+  }
+
   std::span<const RawFileType* const> records() const { return records_; }
 
  private:
