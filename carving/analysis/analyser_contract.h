@@ -96,6 +96,8 @@ struct RawFinishing {
   CarveReader& reader;
   RawExplorationState& exploration;
   RawTypeIndex refinedType = noRawType;
+  // A name the finisher found in the file; the entry keeps its own when empty.
+  RawFoundName foundName;
 };
 
 using RawPreCheck = bool (*)(std::span<const std::uint8_t> unit);  // false rejects the hit

@@ -52,9 +52,14 @@ void RawListWriter::runFinisher(RawItem& item) const {
   const RawFileType* type = typeRecord(item.type);
   if (type == nullptr || type->finisher == nullptr) return;
   ScanEntry entry = entryOf(item);
-  RawFinishing finishing{
-      .entry = entry, .reader = parts_.reader, .exploration = parts_.exploration, .refinedType = noRawType};
+  RawFinishing finishing{.entry = entry,
+                         .reader = parts_.reader,
+                         .exploration = parts_.exploration,
+                         .refinedType = noRawType,
+                         .foundName = {}};
   type->finisher(finishing);
+  const std::u16string_view found = usableFoundName(finishing.foundName.text());
+  if (!found.empty()) item.name = found;
   // A finisher that re-typed the item numbered it in its new type itself.
   if (finishing.refinedType != noRawType && typeRecord(finishing.refinedType) != nullptr) {
     item.type = finishing.refinedType;

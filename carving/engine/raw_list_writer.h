@@ -52,7 +52,7 @@ class RawListWriter {
   // Counts one more item of `type` and answers its number.
   std::uint32_t numberNext(RawTypeIndex type);
 
-  // commitRawEntry: the finisher may re-type the item; any item but a
+  // commitRawEntry: the finisher may re-type or name the item; any item but a
   // JPEG (camera RAW photos embed JPEG previews) and the text kinds that
   // describe pictures ends the open camera item it follows. `mapState`
   // marks its cluster.

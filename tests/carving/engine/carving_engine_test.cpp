@@ -289,10 +289,11 @@ TEST(CarvingEngine, AnMp3IsNamedFromItsPlayingTimeUnlessItsTagNamedIt) {
 }
 
 TEST(CarvingEngine, APendingHitFarAheadIsSizedIn64Bits) {
-  // The real JPEG record, still without its analyser: a JPEG stays pending,
-  // with no largest size, until the next hit 10 million units (5 GB) later,
-  // and the last one until the volume ends.
-  const TestCatalogue catalogue;
+  // A JPEG without its analyser stays pending, with no largest size, until
+  // the next hit 10 million units (5 GB) later, and the last one until the
+  // volume ends.
+  TestCatalogue catalogue;
+  catalogue.leavePending(raw_type::jpg);
   const std::uint64_t far = 10'000'000;
   EngineHarness harness(1, catalogue, RawNumbering::forward, nullptr, 3 * far);
   harness.put(0, 0, jpegHead);
@@ -323,19 +324,20 @@ TEST(CarvingEngine, ItemsMarkTheirClustersAndAnnounceEachTypesTreeItemOnceOutsid
 }
 
 // A PDF whose content says it is an Illustrator file becomes one: the
-// finisher numbers it in its new type.
+// finisher numbers it in its new type and names it.
 void illustratorFinisher(RawFinishing& finishing) {
   std::array<std::uint8_t, unit> first{};
   const CarveView view = finishing.reader.next(finishing.entry.sector.get() * unit, unit, unit);
   if (view.empty()) return;
   std::memcpy(first.data(), view.from(finishing.entry.sector.get() * unit).data(), unit);
   if (std::memcmp(first.data() + 100, "Illustrator", 11) != 0) return;
+  finishing.foundName.assign(u"poster.ai");
   finishing.refinedType = raw_type::ai;
   finishing.entry.typeIndex.set(raw_type::ai);
   setCarvedFileNumber(finishing.entry, finishing.exploration.countItem(raw_type::ai));
 }
 
-TEST(CarvingEngine, AFinisherMayRetypeAnItemBeforeItIsListed) {
+TEST(CarvingEngine, AFinisherMayRetypeAndNameAnItemBeforeItIsListed) {
   TestCatalogue catalogue = analysedCatalogue();
   catalogue.finish(raw_type::pdf, &illustratorFinisher);
   EngineHarness harness(64, catalogue);
@@ -344,7 +346,8 @@ TEST(CarvingEngine, AFinisherMayRetypeAnItemBeforeItIsListed) {
   harness.put(8, 100, "Illustrator"sv);
   harness.scanAll();
   expectItems(harness, {{raw_type::pdf, 4, unit, unverified}, {raw_type::ai, 8, unit, unverified}});
-  EXPECT_EQ(formatRawEntryName(harness.items()[1], harness.lists.rawNames), u"000000001.ai");
+  EXPECT_EQ(formatRawEntryName(harness.items()[1], harness.lists.rawNames), u"poster.ai");
+  EXPECT_EQ(carvedFileNumber(harness.items()[1]), 1u);
   ASSERT_EQ(harness.events.treeItems.size(), 2u);
   EXPECT_EQ(harness.events.treeItems[1].type, raw_type::ai);
 }

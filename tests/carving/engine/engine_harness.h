@@ -34,6 +34,14 @@ class TestCatalogue {
     records_[index] = &copy;
   }
 
+  // The type `index` without its analyser, whatever the real catalogue
+  // has: its hits stay pending.
+  void leavePending(RawTypeIndex index) {
+    RawFileType& copy = storage_.emplace_back(*records_[index]);
+    copy.analyser = nullptr;
+    records_[index] = &copy;
+  }
+
   // The type `index` finished by `finisher`.
   void finish(RawTypeIndex index, RawFinisher finisher) {
     RawFileType& copy = storage_.emplace_back(*records_[index]);
