@@ -51,4 +51,17 @@ void allocMapMark(AllocationMap& map, std::uint64_t cluster, std::uint8_t state)
   byte.store(byte.load(std::memory_order_relaxed) | marked, std::memory_order_relaxed);
 }
 
+void allocMapMarkRange(AllocationMap& map, std::uint64_t firstCluster, std::uint64_t count, std::uint8_t state) {
+  const ActivityScope activity{ActivityId::allocMapMark};
+  std::uint64_t cluster = firstCluster;
+  const std::uint64_t end = firstCluster + count;
+  if (cluster < end && cluster % 2 != 0) allocMapMark(map, cluster++, state);
+  const auto both = static_cast<std::uint8_t>((state & 0x0F) | (state & 0x0F) << 4);
+  for (; end - cluster >= 2 && cluster / 2 < map.byteSize_; cluster += 2) {
+    std::atomic_ref<std::uint8_t> byte(map.data_[cluster / 2]);
+    byte.store(byte.load(std::memory_order_relaxed) | both, std::memory_order_relaxed);
+  }
+  if (cluster < end) allocMapMark(map, cluster, state);
+}
+
 }  // namespace orvicel

@@ -34,10 +34,12 @@ class AllocationMap {
   // The raw bytes, for the session block and for filling from a bitmap.
   // Only while no other thread uses the map.
   std::span<std::uint8_t> bytes() { return {data_, static_cast<std::size_t>(byteSize_)}; }
+  std::span<const std::uint8_t> bytes() const { return {data_, static_cast<std::size_t>(byteSize_)}; }
 
  private:
   friend std::uint8_t allocMapGet(const AllocationMap& map, std::uint64_t cluster);
   friend void allocMapMark(AllocationMap& map, std::uint64_t cluster, std::uint8_t state);
+  friend void allocMapMarkRange(AllocationMap& map, std::uint64_t firstCluster, std::uint64_t count, std::uint8_t state);
 
   std::uint8_t* data_ = nullptr;
   std::uint64_t byteSize_ = 0;
@@ -48,5 +50,9 @@ std::uint8_t allocMapGet(const AllocationMap& map, std::uint64_t cluster);
 
 // ORs a state into a cluster's nibble; ignored without a map or beyond it.
 void allocMapMark(AllocationMap& map, std::uint64_t cluster, std::uint8_t state);
+
+// The same for `count` clusters from `firstCluster`, a whole byte at a time
+// where both of its clusters are in the range.
+void allocMapMarkRange(AllocationMap& map, std::uint64_t firstCluster, std::uint64_t count, std::uint8_t state);
 
 }  // namespace orvicel

@@ -34,6 +34,9 @@ class RecordText {
     for (; i < Units; ++i) units_[i].set(0);
   }
   static constexpr std::size_t capacity() { return Units - 1; }
+  // Whether the field ends with its zero unit, as every field written by
+  // set() does; a field read from a damaged file may not.
+  bool terminated() const { return units_[Units - 1].get() == 0; }
 
  private:
   LittleEndian<std::uint16_t> units_[Units];

@@ -7,9 +7,6 @@
 // 64 MiB buffer already in memory.
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -18,7 +15,6 @@
 #include "benchmarks/support/plain_read_limit.h"
 #include "carving/dispatch/empty_unit.h"
 #include "carving/dispatch/recognition.h"
-#include "platform/page_memory.h"
 
 namespace orvicel {
 namespace {
@@ -42,29 +38,13 @@ std::uint64_t dispatchChunk(const RawSignatureTable& table, std::span<const std:
 
 void readAndDispatch(benchmark::State& state) {
   const auto file = bench::benchmarkDataFile("carving-noise-1GiB.img", noiseBytes);
-  const double limit = bench::plainReadBytesPerSecond(file, chunkBytes);
-  const platform::PageMemory buffer = platform::PageMemory::allocate(chunkBytes);
-  if (buffer.empty()) {
-    state.SkipWithError("no memory for the read buffer");
-    return;
-  }
-  const auto bytes = buffer.bytes().first(chunkBytes);
   const RawSignatureTable table(true);
   std::uint64_t hits = 0;
-  bench::runAgainstPlainRead(state, noiseBytes, limit, [&] {
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    std::uint64_t total = 0;
-    for (;;) {
-      const ssize_t got = ::read(fd, bytes.data(), bytes.size());
-      if (got <= 0) break;
-      total += static_cast<std::uint64_t>(got);
-      hits += dispatchChunk(table, {reinterpret_cast<const std::uint8_t*>(bytes.data()), static_cast<std::size_t>(got)});
-    }
-    ::close(fd);
-    benchmark::DoNotOptimize(hits);
-    return total == noiseBytes;
-  });
+  bench::runChunkedPassesAgainstPlainRead(state, file, noiseBytes, chunkBytes,
+                                          [&](std::span<const std::uint8_t> chunk) {
+                                            hits += dispatchChunk(table, chunk);
+                                            benchmark::DoNotOptimize(hits);
+                                          });
   state.counters["hits_per_GiB"] = static_cast<double>(hits) / static_cast<double>(state.iterations());
 }
 

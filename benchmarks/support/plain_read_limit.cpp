@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <stdexcept>
@@ -14,20 +15,6 @@
 
 namespace orvicel::bench {
 namespace {
-
-// One pass over the whole file; the bytes it read.
-uint64_t readWholeFile(const std::filesystem::path& file, std::span<std::byte> buffer) {
-  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) throw std::runtime_error("cannot open " + file.string());
-  uint64_t total = 0;
-  for (;;) {
-    const ssize_t got = ::read(fd, buffer.data(), buffer.size());
-    if (got <= 0) break;
-    total += static_cast<uint64_t>(got);
-  }
-  ::close(fd);
-  return total;
-}
 
 double measure(const std::filesystem::path& file, std::size_t chunkBytes) {
   using Clock = std::chrono::steady_clock;
@@ -50,6 +37,34 @@ double measure(const std::filesystem::path& file, std::size_t chunkBytes) {
 }
 
 }  // namespace
+
+uint64_t readWholeFile(const std::filesystem::path& file, std::span<std::byte> buffer,
+                       const std::function<void(std::span<const std::uint8_t>)>& eachChunk) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw std::runtime_error("cannot open " + file.string());
+  uint64_t total = 0;
+  for (;;) {
+    const ssize_t got = ::read(fd, buffer.data(), buffer.size());
+    if (got <= 0) break;
+    total += static_cast<uint64_t>(got);
+    if (eachChunk) eachChunk({reinterpret_cast<const std::uint8_t*>(buffer.data()), static_cast<std::size_t>(got)});
+  }
+  ::close(fd);
+  return total;
+}
+
+void runChunkedPassesAgainstPlainRead(benchmark::State& state, const std::filesystem::path& file,
+                                      uint64_t fileBytes, std::size_t chunkBytes,
+                                      const std::function<void(std::span<const std::uint8_t>)>& eachChunk) {
+  const double limit = plainReadBytesPerSecond(file, chunkBytes);
+  const platform::PageMemory buffer = platform::PageMemory::allocate(chunkBytes);
+  if (buffer.empty()) {
+    state.SkipWithError("no memory for the read buffer");
+    return;
+  }
+  const auto chunk = buffer.bytes().first(chunkBytes);
+  runAgainstPlainRead(state, fileBytes, limit, [&] { return readWholeFile(file, chunk, eachChunk) == fileBytes; });
+}
 
 double plainReadBytesPerSecond(const std::filesystem::path& file, std::size_t chunkBytes) {
   static std::mutex guard;

@@ -10,6 +10,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <span>
 
 namespace orvicel::bench {
 
@@ -25,6 +27,18 @@ double plainReadBytesPerSecond(const std::filesystem::path& file, std::size_t ch
 template <typename ReadOnce>
 void runAgainstPlainRead(benchmark::State& state, uint64_t bytesPerIteration, double plainReadBytesPerSecond,
                          ReadOnce readOnce);
+
+// One pass of read() over the whole file in chunks of the buffer's size,
+// each chunk handed to `eachChunk` when there is one; the bytes read.
+// Throws when the file cannot be opened.
+uint64_t readWholeFile(const std::filesystem::path& file, std::span<std::byte> buffer,
+                       const std::function<void(std::span<const std::uint8_t>)>& eachChunk = {});
+
+// The benchmark loop over whole-file passes in chunks of `chunkBytes`, each
+// chunk handed to `eachChunk`, reported against plain read() of the file.
+void runChunkedPassesAgainstPlainRead(benchmark::State& state, const std::filesystem::path& file,
+                                      uint64_t fileBytes, std::size_t chunkBytes,
+                                      const std::function<void(std::span<const std::uint8_t>)>& eachChunk);
 
 void reportAgainstPlainRead(benchmark::State& state, uint64_t bytesPerIteration, double plainReadBytesPerSecond,
                             std::chrono::steady_clock::duration elapsed);

@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "core/activity_table.h"
+#include "core/compression/compressed_stream.h"
 
 namespace orvicel {
 
@@ -91,6 +92,13 @@ int dynListReadCompressed(DynList& list, std::uint64_t n, Decompress&& decompres
   if (room == nullptr || !decompress(std::span<std::uint8_t>(room, static_cast<std::size_t>(n)))) return 0;
   list.length += n;
   return 1;
+}
+
+// Reads a list's n bytes from a session file's compressed stream of
+// storedBytes bytes; 1 when they were read, 0 (the length unchanged) when
+// there was no room or the stream is damaged.
+inline int dynListReadCompressedStream(DynList& list, std::uint64_t n, ByteSource& source, std::uint64_t storedBytes) {
+  return dynListReadCompressed(list, n, [&](std::span<std::uint8_t> room) { return readCompressedStream(source, room, storedBytes); });
 }
 
 // Releases the buffer; the list is then empty with capacity 0 (step and id stay).

@@ -33,6 +33,24 @@ TEST(AllocationMap, StatesAccumulateWithoutTouchingTheNeighbour) {
   EXPECT_EQ(allocMapGet(map, 3), 0);
 }
 
+TEST(AllocationMap, ARangeMarksExactlyItsClustersAndKeepsOtherStates) {
+  struct Case {
+    std::uint64_t first, count;
+  };
+  for (const Case range : {Case{0, 8}, Case{1, 5}, Case{2, 3}, Case{3, 1}, Case{5, 100}, Case{4, 0}}) {
+    SCOPED_TRACE(testing::Message() << range.first << "+" << range.count);
+    AllocationMap map;
+    ASSERT_EQ(map.allocate(4), 1);
+    allocMapMark(map, 4, clusterFileStart);
+    allocMapMarkRange(map, range.first, range.count, clusterUsed);
+    for (std::uint64_t cluster = 0; cluster < 8; ++cluster) {
+      const bool inRange = cluster >= range.first && cluster - range.first < range.count;
+      const std::uint8_t before = cluster == 4 ? clusterFileStart : 0;
+      EXPECT_EQ(allocMapGet(map, cluster), before | (inRange ? clusterUsed : 0)) << cluster;
+    }
+  }
+}
+
 TEST(AllocationMap, ClustersBeyondTheMapReadZeroAndAreNotMarked) {
   AllocationMap map;
   ASSERT_EQ(map.allocate(3), 1);

@@ -9,6 +9,7 @@
 #include "filesystems/store/dyn_list.h"
 #include "filesystems/store/scan_entry.h"
 #include "tests/core/allocation_faults.h"
+#include "tests/core/memory_byte_stream.h"
 
 namespace orvicel {
 namespace {
@@ -216,6 +217,28 @@ TEST(DynList, ReadCompressedRoomHoldsNoStaleBytes) {
             }),
             1);
   EXPECT_EQ(std::count(list.data + 1, list.data + list.length, test::poisonByte), 0);
+}
+
+// A session's list written as a compressed stream comes back into a list
+// that already holds entries, behind them.
+TEST(DynList, ReadsACompressedStreamBehindItsContent) {
+  test::MemorySink sink;
+  const auto saved = pattern(70'000, 5);
+  ASSERT_TRUE(writeCompressedStream(sink, saved));
+
+  DynList list;
+  ASSERT_NE(dynListInit(list, 1000, DynListId::entryList), nullptr);
+  const auto before = pattern(100, 9);
+  ASSERT_NE(dynListAppendBytes(list, before.data(), before.size()), nullptr);
+  test::MemorySource source(sink.written);
+  ASSERT_EQ(dynListReadCompressedStream(list, saved.size(), source, sink.written.size()), 1);
+  auto expected = before;
+  expected.insert(expected.end(), saved.begin(), saved.end());
+  EXPECT_EQ(contentOf(list), expected);
+
+  test::MemorySource damaged(sink.written);
+  EXPECT_EQ(dynListReadCompressedStream(list, saved.size(), damaged, sink.written.size() / 2), 0);
+  EXPECT_EQ(list.length, expected.size());
 }
 
 }  // namespace
