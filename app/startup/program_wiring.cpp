@@ -1,5 +1,6 @@
 #include "app/startup/program_wiring.h"
 
+#include "carving/text/text_detection.h"
 #include "filesystems/exfat/exfat_file_data.h"
 #include "filesystems/filedata/chain_access.h"
 #include "filesystems/filedata/other_file_data.h"
@@ -7,21 +8,8 @@
 #include "filesystems/readers/file_system_readers.h"
 
 namespace orvicel {
-namespace {
 
-// Stands in for the text detection until it is built: the carving walk's
-// text pass then finds no text files, and the signature pass is unchanged.
-class TextDetectionNotBuilt final : public RawTextDetector {
- public:
-  RawTextHit detectTextBlock(RawAnalysis&) override { return {}; }
-  RawTextHit detectUtf16TextBlock(RawAnalysis&) override { return {}; }
-};
-
-}  // namespace
-
-ProgramWiring::ProgramWiring()
-    : previousOpeners_(setFileSystemOpeners(fileSystemReaders())),
-      textDetector_(std::make_unique<TextDetectionNotBuilt>()) {
+ProgramWiring::ProgramWiring() : previousOpeners_(setFileSystemOpeners(fileSystemReaders())) {
   installExfatFileData();
   installNtfsFileData();
 }
@@ -30,6 +18,11 @@ ProgramWiring::~ProgramWiring() {
   setNtfsFileData(nullptr);
   setExfatChainAccess(nullptr);
   setFileSystemOpeners(previousOpeners_);
+}
+
+std::unique_ptr<RawTextDetector> ProgramWiring::makeTextDetection(const std::atomic<bool>& abortAll,
+                                                                  const std::atomic<bool>& abortSaving) const {
+  return std::make_unique<TextDetection>(TextScanFlags{.abortAll = abortAll, .abortSaving = abortSaving});
 }
 
 }  // namespace orvicel

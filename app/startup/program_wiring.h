@@ -4,10 +4,10 @@
 // mount images the way the program does build the same one. Interfaces
 // whose implementation is a later part of the program (the content
 // checkers, the recovery's writer and events, carved-file data, the content
-// matcher, the carving's text detection) keep their named stand-ins until
-// those parts exist.
+// matcher) keep their named stand-ins until those parts exist.
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <span>
 
@@ -26,12 +26,13 @@ class ProgramWiring {
   ProgramWiring(const ProgramWiring&) = delete;
   ProgramWiring& operator=(const ProgramWiring&) = delete;
 
-  // What the carving engine's text pass asks whether a unit starts text.
-  RawTextDetector& rawTextDetector() const { return *textDetector_; }
+  // What a carving scan's text pass asks whether a unit starts text; it
+  // stops measuring at the scan's stop requests.
+  std::unique_ptr<RawTextDetector> makeTextDetection(const std::atomic<bool>& abortAll,
+                                                     const std::atomic<bool>& abortSaving) const;
 
  private:
   std::span<FileSystemOpener* const> previousOpeners_;
-  std::unique_ptr<RawTextDetector> textDetector_;
 };
 
 }  // namespace orvicel

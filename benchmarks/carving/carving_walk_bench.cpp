@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -64,6 +65,9 @@ class FileCarveSource final : public CarveSource {
   std::uint64_t units_;
 };
 
+// Nothing stops a benchmark's text measure early.
+const std::atomic<bool> neverStopped{false};
+
 class QuietEvents final : public RawCarveEvents {
  public:
   void insertRawTypeItem(const RawFileType&, bool) override {}
@@ -81,7 +85,8 @@ std::optional<std::uint64_t> carveOnce(const ProgramWiring& wiring, FileCarveSou
   Exploration exploration;
   NoMarks marks;
   QuietEvents events;
-  CarvingScan scan({source, exploration.lists, marks, wiring.rawTextDetector(), events});
+  const auto text = wiring.makeTextDetection(exploration.control.abortAll, neverStopped);
+  CarvingScan scan({source, exploration.lists, marks, *text, events});
   if (!carveRegion(scan.engine(), source, buffer, 0, source.unitCount())) return std::nullopt;
   return scan.engine().itemsListed();
 }
@@ -162,7 +167,8 @@ void walkInMemory(benchmark::State& state) {
     Exploration exploration;
     NoMarks marks;
     QuietEvents events;
-    CarvingScan scan({source, exploration.lists, marks, wiring.rawTextDetector(), events});
+    const auto text = wiring.makeTextDetection(exploration.control.abortAll, neverStopped);
+    CarvingScan scan({source, exploration.lists, marks, *text, events});
     for (std::size_t at = 0; at < noise.size(); at += chunkBytes) {
       scan.engine().scanRawBuffer(std::span<const std::uint8_t>(noise).subspan(at, chunkBytes), at / sectorBytes);
     }

@@ -1,6 +1,7 @@
 #include "tests/driver/carve_command.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -70,10 +71,12 @@ int carveVolume(const ProgramWiring& wiring, MountedVolume& volume, std::string_
   VolumeCarveSource source(volume);
   VolumeClusterMarks marks(volume);
   SilentCarveEvents events;
+  const std::atomic<bool> keepMeasuring{false};
+  const auto text = wiring.makeTextDetection(exploration.control.abortAll, keepMeasuring);
   CarvingScan scan({.source = source,
                     .lists = exploration.lists,
                     .marks = marks,
-                    .textDetector = wiring.rawTextDetector(),
+                    .textDetector = *text,
                     .events = events});
   CarvingEngine& engine = scan.engine();
   int result = carveUnits(engine, source) ? 0 : 1;

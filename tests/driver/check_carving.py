@@ -10,7 +10,7 @@ finds. Then:
 - every sample of a type in BYTE_EXACT_TYPES is recovered at its sector
   with its type, its exact size and its SHA-256;
 - every other sample (its type has no analyser yet) comes out at its sector
-  as estimated (status 255), sized by distance: it ends where another item
+  as estimated (status 255), sized by distance: it ends where a later item
   begins, or where the carved region ends;
 - every file written has the SHA-256 and size the driver reported, and no
   item reaches past the region carved;
@@ -126,9 +126,11 @@ def check_samples(placed, items, region_sectors, failures, offset=0):
         if not estimated:
             failures.append(f"{label}: no estimated item there (found {found})")
             continue
+        # The hit that ended it is listed; text found inside the sample's
+        # body (which its type's analyser would have skipped) may lie between.
         end = sector + estimated[0]["size"] // SECTOR
-        later = [s for s in starts if s > sector]
-        if estimated[0]["size"] % SECTOR != 0 or end not in (later[:1] + [region_sectors]):
+        later = set(s for s in starts if s > sector) | {region_sectors}
+        if estimated[0]["size"] % SECTOR != 0 or end not in later:
             failures.append(f"{label}: size {estimated[0]['size']} is no distance to the next item")
 
 
