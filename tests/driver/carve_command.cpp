@@ -7,9 +7,9 @@
 #include <mutex>
 #include <vector>
 
-#include "carving/engine/region_walk.h"
 #include "carving/engine/carving_scan.h"
 #include "carving/engine/raw_file_saver.h"
+#include "carving/engine/region_walk.h"
 #include "carving/engine/volume_carve_source.h"
 #include "carving/types/catalogue.h"
 #include "filesystems/filedata/recovery_hooks.h"
@@ -45,14 +45,20 @@ std::vector<ScanEntry> listedItems(ResultLists& lists) {
   return items;
 }
 
-// Saves one item as <folder>/<name> (numbered "~n" when a found name repeats).
-std::optional<std::string> saveItem(MountedVolume& volume, ScanEntry& entry, const std::u16string& folder,
-                                    std::u16string name) {
-  std::u16string path = folder + u"/" + name;
-  auto file = platform::File::createNew(path, {});
+struct SavedItem {
+  std::u16string fileName;
+  std::string path;
+};
+
+// Saves one item as <folder>/<name>, or "<n>~<name>" when an item before it
+// had the same found name.
+std::optional<SavedItem> saveItem(MountedVolume& volume, ScanEntry& entry, const std::u16string& folder,
+                                  const std::u16string& name) {
+  std::u16string fileName = name;
+  auto file = platform::File::createNew(folder + u"/" + fileName, {});
   for (int copy = 2; !file.ok() && copy < 100; ++copy) {
-    path = folder + u"/" + platform::utf8ToUtf16(std::to_string(copy)) + u"~" + name;
-    file = platform::File::createNew(path, {});
+    fileName = platform::utf8ToUtf16(std::to_string(copy)) + u"~" + name;
+    file = platform::File::createNew(folder + u"/" + fileName, {});
   }
   if (!file.ok()) return std::nullopt;
   OutputFile output = OutputFile::own(std::move(file).value(), std::nullopt);
@@ -61,7 +67,7 @@ std::optional<std::string> saveItem(MountedVolume& volume, ScanEntry& entry, con
   const SaveOutcome outcome = saver.saveRawFile({.file = &output, .run = &run, .memory = nullptr, .searchMode = false},
                                                 entry, nullptr);
   if (outcome.end != SaveEnd::complete && outcome.end != SaveEnd::dataEnded) return std::nullopt;
-  return platform::utf16ToUtf8(path);
+  return SavedItem{fileName, platform::utf16ToUtf8(folder + u"/" + fileName)};
 }
 
 }  // namespace
@@ -89,8 +95,8 @@ int carveVolume(const ProgramWiring& wiring, MountedVolume& volume, std::string_
         .number("size", entry.size.get())
         .number("status", entry.status)
         .text("name", name);
-    if (const auto written = saveItem(volume, entry, folder, name)) {
-      line.text("sha256", sha256OfFile(*written));
+    if (const auto saved = saveItem(volume, entry, folder, name)) {
+      line.text("file", saved->fileName).text("sha256", sha256OfFile(saved->path));
     } else {
       line.flag("saved", false);
       result = 1;

@@ -96,7 +96,7 @@ def check_items(items, folder, region_sectors, failures):
         if "sha256" not in item:
             failures.append(f"{item['name']} at {item['sector']} was not saved")
             continue
-        path = os.path.join(folder, item["name"])
+        path = os.path.join(folder, item["file"])
         with open(path, "rb") as f:
             data = f.read()
         if hashlib.sha256(data).hexdigest() != item["sha256"] or len(data) != item["size"]:
