@@ -8,6 +8,7 @@
 #include "carving/dispatch/recognition.h"
 #include "carving/engine/skip_rules.h"
 #include "carving/types/type_indexes.h"
+#include "core/activity_table.h"
 #include "core/allocation_map.h"
 #include "core/ceil_div.h"
 
@@ -116,6 +117,7 @@ RawSize CarvingEngine::analyse(RawSizeAnalyser analyser, RawAnalysis& analysis) 
 }
 
 std::uint64_t CarvingEngine::handleSignatureHit(std::span<const std::uint8_t> unit, std::uint64_t sector) {
+  const ActivityScope activity{ActivityId::handleSignatureHit};
   const RawRecognition recognition = recogniseUnit(parts_.signatures, headOf(unit));
   const RawFileType* type = writer_.typeRecord(recognition.type);
   if (type == nullptr) return 0;

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "carving/engine/volume_carve_source.h"
+#include "core/activity_table.h"
 #include "core/ceil_div.h"
 #include "filesystems/filedata/byte_buffer.h"
 #include "filesystems/filedata/cluster_reads.h"
@@ -66,6 +67,7 @@ class SectorCopy {
 }  // namespace
 
 SaveOutcome RawFileSaver::saveRawFile(const ChunkDestination& to, ScanEntry& entry, std::vector<std::byte>* memory) {
+  const ActivityScope activity{ActivityId::saveRawFile};
   const std::uint32_t unit = volume_.source->sourceBytesPerSector();
   const std::uint64_t start = rawEntryStartSector(entry);
   std::uint64_t size = entry.size.get();

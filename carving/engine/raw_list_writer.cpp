@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "carving/types/type_indexes.h"
+#include "core/activity_table.h"
 #include "core/allocation_map.h"
 #include "filesystems/store/scan_entry_codes.h"
 #include "filesystems/store/scan_entry_fields.h"
@@ -68,6 +69,7 @@ void RawListWriter::runFinisher(RawItem& item) const {
 }
 
 void RawListWriter::commit(RawItem item, std::uint8_t mapState) {
+  const ActivityScope activity{ActivityId::commitRawEntry};
   // Finishers read the disk: never with the list locked.
   runFinisher(item);
   {
