@@ -96,8 +96,9 @@ struct RawFinishing {
   CarveReader& reader;
   RawExplorationState& exploration;
   RawTypeIndex refinedType = noRawType;
-  // A name the finisher found in the file; the entry keeps its own when empty.
-  RawFoundName foundName;
+  // A name the finisher found for the entry; empty (the default, which
+  // callers need not spell out) keeps the entry's name.
+  RawFoundName foundName{};
 };
 
 using RawPreCheck = bool (*)(std::span<const std::uint8_t> unit);  // false rejects the hit

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "carving/formats/adts_header.h"
+#include "carving/formats/audio_video/adts_header.h"
 #include "carving/types/type_indexes.h"
 
 namespace orvicel {

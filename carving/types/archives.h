@@ -5,22 +5,26 @@
 
 #include <array>
 
+#include "carving/formats/archives/archive_analysers.h"
+#include "carving/formats/archives/compound_file.h"
+#include "carving/formats/archives/zip.h"
+#include "carving/formats/archives/zip_finisher.h"
 #include "carving/types/raw_file_type.h"
 
 namespace orvicel::raw_types {
 
 inline constexpr std::array archiveTypes{
     analysedType(30, ".pfx", "PFX", "PKCS #12 Certificate Store"),
-    analysedType(33, ".pst", "PST", "Outlook Personal Information Store File").madeBy("Outlook"),
-    analysedType(34, ".dbx", "DBX", "Outlook Express Mail Folder").madeBy("Outlook Express"),
-    analysedType(35, ".chm", "CHM", "Compiled HTML Help File").madeBy("HTML Help"),
-    analysedType(37, ".7z", "7z", "7-Zip Archive").madeBy("7-Zip"),
-    analysedType(39, ".iso", "ISO", "ISO 9660 Disc Image"),
-    analysedType(51, ".cfb", "CFB", "Compound File Binary"),
-    analysedType(55, ".cab", "CAB", "Cabinet Archive"),
-    analysedType(56, ".rar", "RAR", "RAR Archive").madeBy("WinRAR"),
-    analysedType(57, ".zip", "ZIP", "ZIP Archive"),
-    analysedType(78, ".ace", "ACE", "ACE Archive").madeBy("WinAce"),
+    analysedType(33, ".pst", "PST", "Outlook Personal Information Store File").analysedBy(&analysePst).madeBy("Outlook"),
+    analysedType(34, ".dbx", "DBX", "Outlook Express Mail Folder").analysedBy(&analyseDbx).madeBy("Outlook Express"),
+    analysedType(35, ".chm", "CHM", "Compiled HTML Help File").preCheckedBy(&isChmHeader).analysedBy(&analyseChm).madeBy("HTML Help"),
+    analysedType(37, ".7z", "7z", "7-Zip Archive").analysedBy(&analyse7z).madeBy("7-Zip"),
+    analysedType(39, ".iso", "ISO", "ISO 9660 Disc Image").analysedBy(&analyseIso),
+    analysedType(51, ".cfb", "CFB", "Compound File Binary").preCheckedBy(&isCompoundFileHeader).analysedBy(&analyseCompoundFile),
+    analysedType(55, ".cab", "CAB", "Cabinet Archive").analysedBy(&analyseCab),
+    analysedType(56, ".rar", "RAR", "RAR Archive").analysedBy(&analyseRar).madeBy("WinRAR"),
+    analysedType(57, ".zip", "ZIP", "ZIP Archive").analysedBy(&analyseZip).finishedBy(&finishZip),
+    analysedType(78, ".ace", "ACE", "ACE Archive").analysedBy(&analyseAce).madeBy("WinAce"),
     outcomeType(85, ".odt", "ODT", "OpenDocument Text").madeBy("LibreOffice Writer"),
     outcomeType(86, ".ods", "ODS", "OpenDocument Spreadsheet").madeBy("LibreOffice Calc"),
     outcomeType(88, ".idml", "IDML", "InDesign Markup Language Package").madeBy("InDesign"),
@@ -46,7 +50,7 @@ inline constexpr std::array archiveTypes{
     outcomeType(240, ".apk", "APK", "Android Package"),
     analysedType(245, ".torrent", "TORRENT", "BitTorrent Metainfo File"),
     outcomeType(253, ".odp", "ODP", "OpenDocument Presentation").madeBy("LibreOffice Impress"),
-    analysedType(254, ".tar", "TAR", "Tape Archive"),
+    analysedType(254, ".tar", "TAR", "Tape Archive").analysedBy(&analyseTar),
     outcomeType(257, ".ott", "OTT", "OpenDocument Text Template").madeBy("LibreOffice Writer"),
     outcomeType(258, ".ots", "OTS", "OpenDocument Spreadsheet Template").madeBy("LibreOffice Calc"),
     outcomeType(259, ".otp", "OTP", "OpenDocument Presentation Template").madeBy("LibreOffice Impress"),

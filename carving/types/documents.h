@@ -3,6 +3,7 @@
 
 #include <array>
 
+#include "carving/formats/documents/pdf.h"
 #include "carving/types/raw_file_type.h"
 
 namespace orvicel::raw_types {
@@ -34,7 +35,7 @@ inline constexpr std::array documentTypes{
     analysedType(52, ".dll", "DLL", "Dynamic Link Library"),
     analysedType(53, ".exe", "EXE", "Windows Executable"),
     analysedType(54, ".icl", "ICL", "Icon Library"),
-    analysedType(58, ".pdf", "PDF", "Portable Document Format"),
+    analysedType(58, ".pdf", "PDF", "Portable Document Format").analysedBy(&analysePdf),
     analysedType(71, ".PITy2012NG", "PITy2012NG", "PITy 2012 Tax Form"),
     analysedType(72, ".PITy2013NG", "PITy2013NG", "PITy 2012 Tax Form"),
     analysedType(73, ".PITy2013NG", "PITy2013NG", "PITy 2013 Tax Form"),

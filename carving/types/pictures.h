@@ -3,6 +3,7 @@
 
 #include <array>
 
+#include "carving/formats/audio_video/iso_media.h"
 #include "carving/types/raw_file_type.h"
 
 namespace orvicel::raw_types {
@@ -55,13 +56,13 @@ inline constexpr std::array pictureTypes{
     pendingType(186, ".xar", "XAR", 134'217'728, "Xara Drawing"),
     outcomeType(188, ".tif", "TIF", "TIFF Image"),
     analysedType(193, ".webp", "WEBP", "WebP Image"),
-    analysedType(205, ".avif", "AVIF", "AV1 Image"),
-    analysedType(206, ".heic", "HEIC", "High Efficiency Image"),
+    analysedType(205, ".avif", "AVIF", "AV1 Image").analysedBy(&analyseIsoMedia),
+    analysedType(206, ".heic", "HEIC", "High Efficiency Image").analysedBy(&analyseIsoMedia),
     analysedType(218, ".exr", "EXR", "OpenEXR Image"),
-    analysedType(226, ".cr3", "CR3", "Canon Camera RAW Photo"),
+    analysedType(226, ".cr3", "CR3", "Canon Camera RAW Photo").analysedBy(&analyseIsoMedia),
     analysedType(249, ".icns", "ICNS", "Apple Icon Image"),
     outcomeType(278, ".iiq", "IIQ", "Phase One Camera RAW Photo"),
-    analysedType(279, ".jxl", "JXL", "JPEG XL Image"),
+    analysedType(279, ".jxl", "JXL", "JPEG XL Image").analysedBy(&analyseIsoMedia),
     pendingType(280, ".ktx2", "KTX2", 33'554'432, "Khronos Texture 2"),
     pendingType(281, ".ktx", "KTX", 33'554'432, "Khronos Texture"),
     pendingType(283, ".hdr", "HDR", 33'554'432, "Radiance HDR Image"),

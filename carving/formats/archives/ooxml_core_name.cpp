@@ -1,0 +1,125 @@
+#include "carving/formats/archives/ooxml_core_name.h"
+
+#include <zlib.h>
+
+#include <new>
+#include <string_view>
+#include <vector>
+
+#include "carving/formats/archives/archive_bytes.h"
+#include "carving/formats/archives/hit_reads.h"
+
+namespace orvicel {
+
+namespace {
+
+using archive_bytes::Bytes;
+
+// Core properties are a few hundred bytes; a member larger than this is not
+// inflated.
+constexpr std::uint32_t memberLimit = 1u << 20;
+constexpr std::uint32_t localHeaderBytes = 30;
+constexpr std::uint16_t deflated = 8;
+// The longest name kept, in UTF-16 units, leaving room for an extension.
+constexpr std::size_t titleLimit = 250;
+
+// UTF-8 to UTF-16; none when the text is not valid UTF-8 or would exceed
+// titleLimit units.
+std::optional<std::u16string> utf8ToWide(std::string_view text) {
+  std::u16string wide;
+  for (std::size_t at = 0; at < text.size();) {
+    const auto lead = static_cast<std::uint8_t>(text[at]);
+    const std::size_t length = lead < 0x80           ? 1
+                               : (lead >> 5) == 0x6  ? 2
+                               : (lead >> 4) == 0xE  ? 3
+                               : (lead >> 3) == 0x1E ? 4
+                                                     : 0;
+    if (length == 0 || length > text.size() - at) return std::nullopt;
+    char32_t code = length == 1 ? lead : lead & (0x7F >> length);
+    for (std::size_t i = 1; i < length; ++i) {
+      const auto next = static_cast<std::uint8_t>(text[at + i]);
+      if ((next & 0xC0) != 0x80) return std::nullopt;
+      code = code << 6 | (next & 0x3F);
+    }
+    at += length;
+    if (code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return std::nullopt;
+    if (code >= 0x10000) {
+      wide.push_back(static_cast<char16_t>(0xD800 + ((code - 0x10000) >> 10)));
+      wide.push_back(static_cast<char16_t>(0xDC00 + ((code - 0x10000) & 0x3FF)));
+    } else {
+      wide.push_back(static_cast<char16_t>(code));
+    }
+    if (wide.size() > titleLimit) return std::nullopt;
+  }
+  return wide;
+}
+
+std::string_view between(std::string_view text, std::string_view open, std::string_view close) {
+  const std::size_t start = text.find(open);
+  if (start == std::string_view::npos) return {};
+  const std::size_t from = start + open.size();
+  const std::size_t end = text.find(close, from);
+  return end == std::string_view::npos ? std::string_view{} : text.substr(from, end - from);
+}
+
+// Exactly `length` bytes at `position`, or none.
+Bytes wholeAt(RawAnalysis& analysis, std::uint64_t position, std::uint32_t length) {
+  const Bytes bytes = readAt(analysis, position, length);
+  return bytes.size() == length ? bytes : Bytes{};
+}
+
+std::optional<std::vector<std::uint8_t>> inflateRaw(Bytes packed, std::uint32_t unpackedBytes) {
+  std::vector<std::uint8_t> out;
+  try {
+    out.resize(unpackedBytes);
+  } catch (const std::bad_alloc&) {
+    return std::nullopt;  // no name rather than no file
+  }
+  z_stream stream{};
+  if (inflateInit2(&stream, -MAX_WBITS) != Z_OK) return std::nullopt;
+  stream.next_in = const_cast<Bytef*>(packed.data());
+  stream.avail_in = static_cast<uInt>(packed.size());
+  stream.next_out = out.data();
+  stream.avail_out = static_cast<uInt>(out.size());
+  const int status = inflate(&stream, Z_FINISH);
+  const bool whole = status == Z_STREAM_END && stream.total_out == out.size();
+  inflateEnd(&stream);
+  if (!whole) return std::nullopt;
+  return out;
+}
+
+}  // namespace
+
+std::optional<std::u16string> titleFromCoreXml(std::span<const std::uint8_t> xml) {
+  const std::string_view text(reinterpret_cast<const char*>(xml.data()), xml.size());
+  if (const std::string_view title = between(text, "<dc:title>", "</dc:title>"); !title.empty()) {
+    return utf8ToWide(title);
+  }
+  const std::string_view element = between(text, "<dcterms:modified", "</dcterms:modified>");
+  const std::size_t close = element.find('>');
+  if (close == std::string_view::npos || close + 1 == element.size()) return std::nullopt;
+  std::string stamp;
+  for (const char c : element.substr(close + 1)) {
+    if (c == 'Z') continue;
+    stamp.push_back(c == 'T' ? '_' : c == ':' ? '-' : c);
+  }
+  return utf8ToWide(stamp);
+}
+
+std::optional<std::u16string> ooxmlCoreTitle(RawAnalysis& analysis, const ZipMemberLocation& member) {
+  if (member.method != deflated || member.packedBytes == 0 || member.unpackedBytes == 0 ||
+      member.packedBytes > memberLimit || member.unpackedBytes > memberLimit) {
+    return std::nullopt;
+  }
+  const Bytes header = wholeAt(analysis, member.localHeader, localHeaderBytes);
+  if (!archive_bytes::startsWith(header, 0, std::string_view("PK\x03\x04", 4))) return std::nullopt;
+  const std::uint64_t data = member.localHeader + localHeaderBytes + archive_bytes::le<std::uint16_t>(header, 26) +
+                             archive_bytes::le<std::uint16_t>(header, 28);
+  const Bytes packed = wholeAt(analysis, data, member.packedBytes);
+  if (packed.empty()) return std::nullopt;
+  const std::optional<std::vector<std::uint8_t>> xml = inflateRaw(packed, member.unpackedBytes);
+  if (!xml) return std::nullopt;
+  return titleFromCoreXml(*xml);
+}
+
+}  // namespace orvicel

@@ -1,0 +1,46 @@
+#include "carving/formats/audio_video/iso_boxes.h"
+
+#include "carving/formats/audio_video/media_fields.h"
+#include "carving/formats/audio_video/media_reads.h"
+
+namespace orvicel::iso {
+
+namespace {
+
+constexpr std::uint32_t boxLimit = 1'000'000;
+
+}  // namespace
+
+Box boxAt(std::span<const std::uint8_t> bytes) {
+  if (!media::isBoxTypeName(bytes, 4)) return {};
+  std::uint64_t size = media::bigEndianAt<std::uint32_t>(bytes, 0);
+  std::uint64_t header = 8;
+  if (size == 1) {
+    size = media::bigEndianAt<std::uint64_t>(bytes, 8);
+    header = 16;
+  }
+  if (size < header) return {};
+  return {size, media::hasTextAt(bytes, 4, "ftyp"), media::hasTextAt(bytes, 4, "moov"),
+          media::hasTextAt(bytes, 4, "mdat")};
+}
+
+BoxWalk walkTopLevelBoxes(RawAnalysis& analysis) {
+  const std::uint64_t room = media::bytesToVolumeEnd(analysis);
+  BoxWalk walk;
+  while (walk.end < room && media::takeStep(analysis, boxLimit)) {
+    const Box box = boxAt(media::readAt(analysis, walk.end, 8));
+    if (box.size == 0 || (box.isFileType && walk.end != 0) || (box.isMovie && walk.movieBytes != 0)) break;
+    if (box.size > room - walk.end) {
+      if (box.isMediaData) walk.end = room;
+      break;
+    }
+    if (box.isMovie) {
+      walk.movieOffset = walk.end;
+      walk.movieBytes = box.size;
+    }
+    walk.end += box.size;
+  }
+  return walk;
+}
+
+}  // namespace orvicel::iso

@@ -1,0 +1,16 @@
+// MPEG program streams (VOB, MPG): packs, each a pack header followed by a
+// system header and PES packets, ended by the program end code when the
+// writer closed the stream.
+#pragma once
+
+#include "carving/analysis/analyser_contract.h"
+
+namespace orvicel {
+
+// The stream walked packet by packet from its first pack header (packs are
+// of any length, so probing for pack headers at fixed steps would lose the
+// end of streams whose packs are not all 2 KiB), until an element that no
+// program stream holds or a pack whose clock goes back.
+RawSize analyseMpegPs(RawAnalysis& analysis);
+
+}  // namespace orvicel

@@ -1,0 +1,164 @@
+#include "scan/deep/deep_scan.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "core/ceil_div.h"
+#include "scan/deep/run_reader.h"
+
+namespace orvicel {
+namespace {
+
+// No run reads more than this, whatever the family asks: the two buffers
+// of the read-ahead stay small. A volume of larger clusters reads one.
+constexpr std::uint64_t largestRunBytes = 16 * 1024 * 1024;
+// How often a long stretch of used clusters looks at abortAll.
+constexpr std::uint64_t abortCheckClusters = 1 << 20;
+
+struct ClusterRun {
+  std::uint64_t firstCluster = 0;
+  std::uint64_t clusterCount = 0;
+};
+
+class DeepScanWalk {
+ public:
+  explicit DeepScanWalk(DeepScanJob& job)
+      : job_(job),
+        volume_(job.volume),
+        sectorsPerCluster_(volume_.sectorsPerCluster),
+        bytesPerSector_(volume_.bytesPerCluster / volume_.sectorsPerCluster),
+        largestRun_(std::clamp<std::uint64_t>(job.inspector.largestRun(), 1,
+                                              std::max<std::uint64_t>(1, largestRunBytes / volume_.bytesPerCluster))),
+        position_(job.start) {}
+
+  DeepScanEnd run(std::uint64_t total);
+
+ private:
+  std::optional<ClusterRun> plan(std::uint64_t from) const;
+  std::uint64_t sectorOfCluster(std::uint64_t cluster) const { return volume_.clusterBase + cluster * sectorsPerCluster_; }
+  std::uint32_t runSectors(const ClusterRun& run) const {
+    return static_cast<std::uint32_t>(run.clusterCount * sectorsPerCluster_) + job_.inspector.extraSectors();
+  }
+  void startReading(RunReader& reader, const std::optional<ClusterRun>& run) const {
+    if (run) reader.start(sectorOfCluster(run->firstCluster), runSectors(*run));
+  }
+  // Skips the clusters a carved file covers past the run, unread.
+  void skipCoveredClusters(std::uint64_t sectorsBeyondRun);
+  void report(std::uint64_t total);
+  bool aborted() const { return job_.control.abortAll.load(std::memory_order_relaxed); }
+
+  DeepScanJob& job_;
+  const MountedVolume& volume_;
+  std::uint32_t sectorsPerCluster_;
+  std::uint32_t bytesPerSector_;
+  std::uint64_t largestRun_;
+  DeepScanPosition position_;
+};
+
+std::optional<ClusterRun> DeepScanWalk::plan(std::uint64_t from) const {
+  const FreeSpaceInspector& inspector = job_.inspector;
+  std::uint64_t cluster = from;
+  for (std::uint64_t looked = 0; cluster <= volume_.lastCluster && !inspector.isFree(cluster); ++cluster) {
+    if (++looked % abortCheckClusters == 0 && aborted()) return std::nullopt;
+  }
+  if (cluster > volume_.lastCluster) return std::nullopt;
+  ClusterRun run{cluster, 1};
+  while (run.clusterCount < largestRun_ && cluster + run.clusterCount <= volume_.lastCluster &&
+         inspector.isFree(cluster + run.clusterCount))
+    ++run.clusterCount;
+  return run;
+}
+
+void DeepScanWalk::skipCoveredClusters(std::uint64_t sectorsBeyondRun) {
+  const std::uint64_t clusters = ceilDiv(sectorsBeyondRun, sectorsPerCluster_);
+  for (std::uint64_t i = 0; i < clusters && position_.currentCluster <= volume_.lastCluster; ++i) {
+    if (job_.inspector.isFree(position_.currentCluster)) ++position_.freeClustersDone;
+    ++position_.currentCluster;
+    ++position_.clustersPassed;
+  }
+}
+
+void DeepScanWalk::report(std::uint64_t total) {
+  ScanControl& control = job_.control;
+  position_.nextSector = sectorOfCluster(position_.currentCluster);
+  control.clustersPassed.store(position_.clustersPassed, std::memory_order_relaxed);
+  DeepScanProgress progress;
+  progress.percent = position_.freeClustersDone >= total
+                         ? 100
+                         : static_cast<std::uint32_t>(position_.freeClustersDone * 100 / total);
+  progress.bytesPassed = position_.clustersPassed * volume_.bytesPerCluster;
+  progress.lostCount = control.lostCount.load(std::memory_order_relaxed);
+  progress.rawCount = control.rawCount.load(std::memory_order_relaxed);
+  job_.events.progress(progress);
+  job_.events.positionReached(position_);
+}
+
+DeepScanEnd DeepScanWalk::run(std::uint64_t total) {
+  ScanControl& control = job_.control;
+  FreeSpaceInspector& inspector = job_.inspector;
+  const std::uint64_t largestSectors = largestRun_ * sectorsPerCluster_ + inspector.extraSectors();
+  RunReader reader(*volume_.source, bytesPerSector_, static_cast<std::uint32_t>(largestSectors));
+  std::optional<ClusterRun> next = plan(position_.currentCluster);
+  startReading(reader, next);
+
+  while (next && !(inspector.stopsAtTotal() && position_.freeClustersDone >= total)) {
+    if (aborted()) return DeepScanEnd::aborted;
+    const ClusterRun current = *next;
+    const SectorRun read = reader.take();
+    // The next run is read while this one is parsed; it is planned as if
+    // nothing were carved past this run's end.
+    next = plan(current.firstCluster + current.clusterCount);
+    startReading(reader, next);
+
+    const std::uint64_t firstSector = sectorOfCluster(current.firstCluster);
+    inspector.inspectRun({current.firstCluster, current.clusterCount, firstSector, read.bytes});
+    if (aborted()) return DeepScanEnd::aborted;
+    const std::uint64_t clusterSectors = current.clusterCount * sectorsPerCluster_;
+    const std::uint64_t consumed =
+        job_.carver.scanBuffer(firstSector, read.bytes.first(static_cast<std::size_t>(clusterSectors * bytesPerSector_)));
+    position_.currentCluster = current.firstCluster + current.clusterCount;
+    position_.freeClustersDone += current.clusterCount;
+    position_.clustersPassed += current.clusterCount;
+    if (consumed > clusterSectors) {
+      skipCoveredClusters(consumed - clusterSectors);
+      if (next && next->firstCluster < position_.currentCluster) {
+        // The run read ahead lies inside the carved file: read from behind
+        // it instead (starting drops the run read ahead).
+        next = plan(position_.currentCluster);
+        startReading(reader, next);
+      }
+    }
+    report(total);
+    if (read.readResult == readWaitEnded) break;
+    if (control.pauseRequested.load()) {
+      job_.events.paused();
+      if (!control.waitWhilePaused()) return DeepScanEnd::aborted;
+      job_.events.resumed();
+    }
+  }
+  if (aborted()) return DeepScanEnd::aborted;
+  inspector.finish();
+  job_.carver.finishScan();
+  return DeepScanEnd::finished;
+}
+
+}  // namespace
+
+DeepScanEnd runDeepScan(DeepScanJob& job) {
+  ScanControl& control = job.control;
+  control.scanStarted();
+  struct EndsScan {
+    ScanControl& control;
+    ~EndsScan() { control.scanEnded(); }
+  } endsScan{control};
+
+  const MountedVolume& volume = job.volume;
+  if (volume.source == nullptr || volume.sectorsPerCluster == 0 || volume.bytesPerCluster < volume.sectorsPerCluster)
+    return DeepScanEnd::nothingToScan;
+  const std::uint64_t total = job.inspector.prepare();
+  if (total == 0) return DeepScanEnd::nothingToScan;
+  DeepScanWalk walk(job);
+  return walk.run(total);
+}
+
+}  // namespace orvicel

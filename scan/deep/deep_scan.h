@@ -1,0 +1,75 @@
+// The deep scan: walks the clusters the volume marks free, in runs of up
+// to about 1 MiB read ahead of the parsing, lets the file-system family
+// look in each run for what its structures left there, and hands every run
+// to the carving engine. It can be paused, resumed, aborted, and continued
+// from a position a session file kept.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "disk/mounted_volume.h"
+#include "scan/deep/free_space_inspector.h"
+#include "scan/scan_control.h"
+
+namespace orvicel {
+
+// Where a scan stands: what a session keeps to continue it.
+struct DeepScanPosition {
+  std::uint64_t freeClustersDone = 0;
+  std::uint64_t currentCluster = 0;
+  std::uint64_t clustersPassed = 0;
+  std::uint64_t nextSector = 0;
+};
+
+// The carving engine's side of the scan.
+class RawBufferScanner {
+ public:
+  virtual ~RawBufferScanner() = default;
+  // Carves whole sectors from `firstSector` on. Answers the sectors it
+  // consumed: more than the buffer holds when a file it found runs on past
+  // the buffer's end (the scan then skips them unread).
+  virtual std::uint64_t scanBuffer(std::uint64_t firstSector, std::span<const std::uint8_t> bytes) = 0;
+  // The walk has ended: whatever is still open is committed.
+  virtual void finishScan() = 0;
+};
+
+struct DeepScanProgress {
+  std::uint32_t percent = 0;         // of the free clusters, at most 100
+  std::uint64_t bytesPassed = 0;     // clusters passed, as bytes
+  std::uint64_t lostCount = 0;
+  std::uint64_t rawCount = 0;
+};
+
+// What the scan tells its window; called on the scan thread, never
+// waiting for a window.
+class DeepScanEvents {
+ public:
+  virtual ~DeepScanEvents() = default;
+  // After every run.
+  virtual void progress(const DeepScanProgress& progress) = 0;
+  // After every run, before a pause: the position a session saved now would
+  // continue from.
+  virtual void positionReached(const DeepScanPosition& position) = 0;
+  virtual void paused() = 0;
+  virtual void resumed() = 0;
+};
+
+enum class DeepScanEnd {
+  finished,       // every free cluster walked (or the device wait was ended)
+  aborted,        // abortAll: nothing more is done, no prompt
+  nothingToScan,  // no free cluster
+};
+
+struct DeepScanJob {
+  MountedVolume& volume;
+  ScanControl& control;
+  FreeSpaceInspector& inspector;
+  RawBufferScanner& carver;
+  DeepScanEvents& events;
+  DeepScanPosition start;  // zeros for a new scan
+};
+
+DeepScanEnd runDeepScan(DeepScanJob& job);
+
+}  // namespace orvicel

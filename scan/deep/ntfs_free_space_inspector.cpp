@@ -1,0 +1,72 @@
+#include "scan/deep/ntfs_free_space_inspector.h"
+
+#include <algorithm>
+#include <limits>
+#include <mutex>
+
+#include "disk/cluster_chain.h"
+#include "filesystems/ntfs/mft_record.h"
+#include "scan/deep/free_space_map.h"
+
+namespace orvicel {
+namespace {
+
+constexpr std::uint64_t runBytes = 1024 * 1024;
+
+}  // namespace
+
+NtfsFreeSpaceInspector::NtfsFreeSpaceInspector(MountedVolume& volume, Exploration& exploration,
+                                               MergeEvents* mergeEvents)
+    : volume_(volume),
+      exploration_(exploration),
+      mergeEvents_(mergeEvents),
+      parser_(volume, &exploration.lists.mftExtensionRecordList) {}
+
+std::uint64_t NtfsFreeSpaceInspector::prepare() {
+  if (currentDriveSettings(volume_).damaged != 0 || volume_.allocationBitmap.data() == nullptr)
+    return volume_.lastCluster;
+  // A map restored from a session keeps its marks; only a missing one is made.
+  if (volume_.allocationMap.byteSize() == 0 && volume_.allocationMapBytes != 0)
+    (void)volume_.allocationMap.allocate(volume_.allocationMapBytes);
+  const std::uint64_t free = mapFreeSpace(volume_, volume_.allocationMap, exploration_.control.abortAll);
+  volume_.freeClusterCount = static_cast<std::uint32_t>(std::min<std::uint64_t>(free, std::numeric_limits<std::uint32_t>::max()));
+  return free;
+}
+
+bool NtfsFreeSpaceInspector::isFree(std::uint64_t cluster) const { return isClusterFree(volume_, cluster); }
+
+std::uint64_t NtfsFreeSpaceInspector::largestRun() const {
+  return volume_.bytesPerCluster == 0 ? 1 : std::max<std::uint64_t>(1, runBytes / volume_.bytesPerCluster);
+}
+
+void NtfsFreeSpaceInspector::mergePendingFinds() {
+  if (exploration_.control.pendingMftFinds.load() != 0) mergeFreeSpaceMftEntries(exploration_, mergeEvents_);
+}
+
+void NtfsFreeSpaceInspector::inspectRun(const FreeRun& run) {
+  const std::size_t recordBytes = volume_.mftRecordBytes;
+  const std::size_t sectorBytes = volume_.bytesPerCluster / volume_.sectorsPerCluster;
+  if (recordBytes == 0 || run.bytes.size() < recordBytes) return;
+  // Finds of earlier runs go into the listing once a run begins with
+  // something else: the records of one stretch of an old MFT stay together.
+  if (!hasFileSignature(run.bytes.first(recordBytes))) mergePendingFinds();
+
+  ResultLists& lists = exploration_.lists;
+  ScanControl& control = exploration_.control;
+  const std::lock_guard walking(lists.resultsWalkLock);
+  const std::lock_guard appending(lists.entryListLock);
+  std::uint64_t sector = run.firstSector;
+  for (std::size_t at = 0; run.bytes.size() - at >= recordBytes; at += sectorBytes, ++sector) {
+    const auto record = run.bytes.subspan(at, recordBytes);
+    if (!hasFileSignature(record)) continue;
+    if (control.abortAll.load(std::memory_order_relaxed)) return;
+    ScanEntry entry;
+    if (parser_.parseMftRecord(record, entry, sectorToCluster(volume_, sector), true, &lists.lostNames) != 1) continue;
+    entry.sector.set(sector);
+    if (dynListAppendBytes(lists.mftFreeSpaceList, &entry, sizeof entry) != nullptr) control.pendingMftFinds += 1;
+  }
+}
+
+void NtfsFreeSpaceInspector::finish() { mergePendingFinds(); }
+
+}  // namespace orvicel

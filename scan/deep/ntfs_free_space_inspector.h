@@ -1,0 +1,38 @@
+// What the deep scan looks for in the free clusters of an NTFS volume: FILE
+// records of files and folders the MFT no longer lists (a volume formatted
+// again, records of an old MFT). They gather in the MftFreeSpaceList and are
+// merged into the EntryList, without duplicates, whenever a run does not
+// begin with one and at the end.
+#pragma once
+
+#include "filesystems/ntfs/record_parser.h"
+#include "scan/deep/free_space_inspector.h"
+#include "scan/exploration.h"
+#include "scan/free_space_merge.h"
+
+namespace orvicel {
+
+class NtfsFreeSpaceInspector final : public FreeSpaceInspector {
+ public:
+  NtfsFreeSpaceInspector(MountedVolume& volume, Exploration& exploration, MergeEvents* mergeEvents);
+
+  // Maps the bitmap into the allocation map (made here when the mount did
+  // not make it) and answers its free clusters; without a bitmap, the last
+  // cluster number.
+  std::uint64_t prepare() override;
+  bool isFree(std::uint64_t cluster) const override;
+  std::uint64_t largestRun() const override;
+  bool stopsAtTotal() const override { return false; }
+  void inspectRun(const FreeRun& run) override;
+  void finish() override;
+
+ private:
+  void mergePendingFinds();
+
+  MountedVolume& volume_;
+  Exploration& exploration_;
+  MergeEvents* mergeEvents_;
+  MftRecordParser parser_;
+};
+
+}  // namespace orvicel

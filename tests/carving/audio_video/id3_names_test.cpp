@@ -1,0 +1,105 @@
+// Names of MPEG audio files from their ID3 tags, in every text encoding the
+// tags allow, and from the ID3v1 tag where the ID3v2 tag names nothing.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "carving/formats/audio_video/mp3.h"
+#include "tests/carving/audio_video/media_volume.h"
+
+using namespace std::string_view_literals;
+
+namespace orvicel::test {
+namespace {
+
+struct Id3Frame {
+  std::string_view id;
+  std::string_view content;  // the encoding byte and the text
+  std::uint8_t formatFlags = 0;
+};
+
+std::vector<std::uint8_t> id3v2Tag(std::uint8_t version, std::initializer_list<Id3Frame> frames) {
+  ByteBuilder body;
+  for (const Id3Frame& frame : frames) {
+    body.text(frame.id);
+    const auto size = static_cast<std::uint32_t>(frame.content.size());
+    if (version == 2) {
+      body.bigEndian(size, 3);
+    } else {
+      body.bigEndian(version == 4 ? (size & 0x7F) | (size >> 7 & 0x7F) << 8 : size, 4);
+      body.bigEndian(0, 1).bigEndian(frame.formatFlags, 1);
+    }
+    body.text(frame.content);
+  }
+  body.filler(64);
+  ByteBuilder tag;
+  tag.text("ID3").bigEndian(version, 1).filler(2);
+  const auto size = static_cast<std::uint32_t>(body.bytes.size());
+  for (int shift = 21; shift >= 0; shift -= 7) tag.bigEndian(size >> shift & 0x7F, 1);
+  return tag.append(body.bytes).bytes;
+}
+
+std::vector<std::uint8_t> mp3With(std::span<const std::uint8_t> tag, std::string_view tail = {}) {
+  ByteBuilder file;
+  file.append(tag);
+  for (int i = 0; i < 4; ++i) file.bigEndian(0xFFFB9000, 4).filler(413, 0x55);
+  return file.text(tail).bytes;
+}
+
+std::string id3v1(std::string_view title, std::string_view artist) {
+  std::string tag = "TAG";
+  tag += std::string(title).append(30 - title.size(), '\0');
+  tag += std::string(artist).append(30 - artist.size(), '\0');
+  return tag.append(128 - tag.size(), '\0');
+}
+
+std::u16string foundName(std::span<const std::uint8_t> file) {
+  MediaVolume volume;
+  const std::uint64_t at = volume.addFile(file);
+  volume.addNoise(2);
+  const AnalysedHit hit = analyseHit(&analyseMp3, volume, at);
+  EXPECT_NE(hit.size, rawSizeRejected);
+  return std::u16string(hit.outcome.foundName.text());
+}
+
+TEST(Id3Names, ByEncodingAndVersion) {
+  struct Case {
+    const char* what;
+    std::vector<std::uint8_t> file;
+    std::u16string name;
+  };
+  const std::string tail = id3v1("Title One", "Artist One");
+  const Case cases[] = {
+      {"8-bit text in windows-1250",
+       mp3With(id3v2Tag(3, {{"TPE1", "\x00" "Dvo\xB9k"sv}, {"TIT2", "\x00Largo"sv}})), u"Dvoąk - Largo.mp3"},
+      {"UTF-16 with a byte-order mark, little-endian",
+       mp3With(id3v2Tag(3, {{"TIT2", "\x01\xFF\xFEL\x00" "a\x00\x00\x00"sv}})), u"La.mp3"},
+      {"UTF-16 with a byte-order mark, big-endian",
+       mp3With(id3v2Tag(3, {{"TPE1", "\x01\xFE\xFF\x00Z\x01\x7E"sv}})), u"Zž.mp3"},
+      {"UTF-16 big-endian without a mark", mp3With(id3v2Tag(4, {{"TPE1", "\x02\x00" "A\x00" "B"sv}})), u"AB.mp3"},
+      {"UTF-8", mp3With(id3v2Tag(4, {{"TIT2", "\x03S\xC3\xA1l"sv}, {"TPE1", "\x03X"sv}})), u"X - Sál.mp3"},
+      {"version 2.2", mp3With(id3v2Tag(2, {{"TT2", "\x00T"sv}, {"TP1", "\x00P"sv}})), u"P - T.mp3"},
+      {"a length before the content", mp3With(id3v2Tag(4, {{"TIT2", "\x00\x00\x00\x02\x00Q"sv, 0x01}})), u"Q.mp3"},
+      {"an encrypted frame gives way to the ID3v1 tag",
+       mp3With(id3v2Tag(3, {{"TIT2", "\x00Secret"sv, 0x40}, {"TPE1", "\x00" "Band"sv}}), tail), u"Band - Title One.mp3"},
+      {"only the ID3v1 tag", mp3With({}, tail), u"Artist One - Title One.mp3"},
+      {"no tags", mp3With({}), u""},
+      {"characters no file name holds", mp3With(id3v2Tag(3, {{"TPE1", "\x00" "AC/DC"sv}, {"TIT2", "\x00Why?"sv}})),
+       u"AC DC - Why.mp3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(foundName(c.file), c.name);
+  }
+}
+
+TEST(Id3Names, TheRealEncodersTag) { EXPECT_EQ(foundName(mediaSample("tagged.mp3")), u"Dvořák - Largo.mp3"); }
+
+TEST(Id3Names, ALongTitleIsClipped) {
+  const std::string title = std::string(1, '\0') + std::string(400, 'w');
+  const std::u16string name = foundName(mp3With(id3v2Tag(3, {{"TIT2", title}})));
+  EXPECT_EQ(name, std::u16string(251, u'w') + u".mp3");
+}
+
+}  // namespace
+}  // namespace orvicel::test

@@ -1,0 +1,216 @@
+#include "scan/deep/deep_scan.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <set>
+#include <thread>
+#include <vector>
+
+#include "disk/source_with_volume.h"
+#include "tests/support/test_paths.h"
+
+namespace orvicel {
+namespace {
+
+constexpr std::uint32_t sectorBytes = 512;
+
+// An image of `clusters` one-sector clusters, each sector filled with its
+// number's low byte, opened as a volume with cluster 0 at sector 0.
+class ScanVolume {
+ public:
+  explicit ScanVolume(std::uint64_t clusters) : folder_("deep-scan") {
+    const auto path = folder_ / "volume.img";
+    {
+      std::ofstream image(path, std::ios::binary);
+      std::vector<char> sector(sectorBytes);
+      for (std::uint64_t n = 0; n < clusters; ++n) {
+        std::fill(sector.begin(), sector.end(), static_cast<char>(n));
+        image.write(sector.data(), sectorBytes);
+      }
+    }
+    EXPECT_EQ(disk.source.openDeviceSource(test::toUtf16(path), platform::DeviceAccess::readOnly), 1);
+    MountedVolume& volume = disk.volume;
+    volume.fsKind = FsKind::ntfs;
+    volume.sectorsPerCluster = 1;
+    volume.bytesPerCluster = sectorBytes;
+    volume.lastCluster = clusters - 1;
+    volume.lastSector = clusters - 1;
+    volume.volumeSectors = clusters;
+  }
+  SourceWithVolume disk;
+
+ private:
+  test::ScratchFolder folder_;
+};
+
+class FakeInspector final : public FreeSpaceInspector {
+ public:
+  std::set<std::uint64_t> used;
+  std::uint64_t total = 0;  // 0: the free clusters
+  std::uint64_t runLimit = 4;
+  std::uint32_t extra = 0;
+  bool atTotal = true;
+  std::vector<FreeRun> runs;
+  std::vector<std::vector<std::uint8_t>> runBytes;
+  int finished = 0;
+  std::uint64_t lastCluster = 0;
+
+  std::uint64_t prepare() override { return total != 0 ? total : lastCluster + 1 - used.size(); }
+  bool isFree(std::uint64_t cluster) const override { return used.count(cluster) == 0; }
+  std::uint64_t largestRun() const override { return runLimit; }
+  std::uint32_t extraSectors() const override { return extra; }
+  bool stopsAtTotal() const override { return atTotal; }
+  void inspectRun(const FreeRun& run) override {
+    runs.push_back(run);
+    runBytes.emplace_back(run.bytes.begin(), run.bytes.end());
+  }
+  void finish() override { ++finished; }
+};
+
+class FakeCarver final : public RawBufferScanner {
+ public:
+  std::vector<std::uint64_t> firstSectors;
+  // Sectors to answer as consumed for the buffer starting at a sector; the
+  // buffer's own length otherwise.
+  std::map<std::uint64_t, std::uint64_t> consumedAt;
+  std::function<void(std::uint64_t)> onBuffer;
+  int finished = 0;
+
+  std::uint64_t scanBuffer(std::uint64_t firstSector, std::span<const std::uint8_t> bytes) override {
+    firstSectors.push_back(firstSector);
+    if (onBuffer) onBuffer(firstSector);
+    const auto special = consumedAt.find(firstSector);
+    return special != consumedAt.end() ? special->second : bytes.size() / sectorBytes;
+  }
+  void finishScan() override { ++finished; }
+};
+
+class RecordingEvents final : public DeepScanEvents {
+ public:
+  std::vector<DeepScanProgress> progress_;
+  DeepScanPosition last;
+  int pauses = 0;
+  int resumes = 0;
+  void progress(const DeepScanProgress& progress) override { progress_.push_back(progress); }
+  void positionReached(const DeepScanPosition& position) override { last = position; }
+  void paused() override { ++pauses; }
+  void resumed() override { ++resumes; }
+};
+
+struct Scan {
+  explicit Scan(std::uint64_t clusters) : volume(clusters) { inspector.lastCluster = clusters - 1; }
+  DeepScanEnd run(DeepScanPosition start = {}) {
+    DeepScanJob job{volume.disk.volume, control, inspector, carver, events, start};
+    return runDeepScan(job);
+  }
+  ScanVolume volume;
+  ScanControl control;
+  FakeInspector inspector;
+  FakeCarver carver;
+  RecordingEvents events;
+};
+
+std::vector<std::pair<std::uint64_t, std::uint64_t>> runsOf(const FakeInspector& inspector) {
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> runs;
+  for (const FreeRun& run : inspector.runs) runs.emplace_back(run.firstCluster, run.clusterCount);
+  return runs;
+}
+
+TEST(DeepScan, WalksTheFreeClustersInRunsAndHandsEachToTheCarver) {
+  Scan scan(20);
+  scan.inspector.used = {0, 1, 6, 7, 8, 15};
+  EXPECT_EQ(scan.run(), DeepScanEnd::finished);
+  using Runs = std::vector<std::pair<std::uint64_t, std::uint64_t>>;
+  EXPECT_EQ(runsOf(scan.inspector), (Runs{{2, 4}, {9, 4}, {13, 2}, {16, 4}}));
+  EXPECT_EQ(scan.carver.firstSectors, (std::vector<std::uint64_t>{2, 9, 13, 16}));
+  for (std::size_t i = 0; i < scan.inspector.runs.size(); ++i) {
+    const FreeRun& run = scan.inspector.runs[i];
+    for (std::uint64_t c = 0; c < run.clusterCount; ++c)
+      EXPECT_EQ(scan.inspector.runBytes[i][c * sectorBytes], static_cast<std::uint8_t>(run.firstCluster + c)) << "read ahead into the right buffer";
+  }
+  EXPECT_EQ(scan.inspector.finished, 1);
+  EXPECT_EQ(scan.carver.finished, 1);
+  EXPECT_EQ(scan.events.progress_.back().percent, 100u);
+  EXPECT_EQ(scan.events.last.clustersPassed, 14u);
+  EXPECT_FALSE(scan.control.scanRunning.load());
+}
+
+TEST(DeepScan, ClustersACarvedFileCoversArePassedUnreadAndTheReadAheadIsRedone) {
+  Scan scan(30);
+  scan.inspector.used = {12};
+  scan.carver.consumedAt[0] = 4 + 9;  // a file from the first run reaches 9 clusters past it
+  EXPECT_EQ(scan.run(), DeepScanEnd::finished);
+  ASSERT_GE(scan.inspector.runs.size(), 2u);
+  EXPECT_EQ(scan.inspector.runs[1].firstCluster, 13u) << "clusters 4-12 skipped, the used one among them too";
+  EXPECT_EQ(scan.inspector.runBytes[1][0], 13) << "the run read ahead at cluster 4 was dropped";
+  EXPECT_EQ(scan.events.last.clustersPassed, 30u) << "skipped clusters count in the megabytes";
+}
+
+TEST(DeepScan, StopsOnceTheFreeClustersItWasToldOfAreDone) {
+  Scan scan(40);
+  scan.inspector.total = 10;
+  EXPECT_EQ(scan.run(), DeepScanEnd::finished);
+  EXPECT_EQ(scan.events.last.freeClustersDone, 12u) << "whole runs of four";
+  scan.inspector.atTotal = false;
+  scan.inspector.runs.clear();
+  EXPECT_EQ(scan.run(), DeepScanEnd::finished);
+  EXPECT_EQ(scan.inspector.runs.back().firstCluster + scan.inspector.runs.back().clusterCount, 40u);
+}
+
+TEST(DeepScan, ContinuesFromASavedPosition) {
+  Scan scan(20);
+  DeepScanPosition saved;
+  saved.currentCluster = 10;
+  saved.freeClustersDone = 10;
+  saved.clustersPassed = 10;
+  EXPECT_EQ(scan.run(saved), DeepScanEnd::finished);
+  EXPECT_EQ(scan.inspector.runs.front().firstCluster, 10u);
+  EXPECT_EQ(scan.events.last.clustersPassed, 20u);
+}
+
+TEST(DeepScan, NothingFreeEndsAtOnceWithoutFinishing) {
+  Scan scan(8);
+  for (std::uint64_t c = 0; c < 8; ++c) scan.inspector.used.insert(c);
+  EXPECT_EQ(scan.run(), DeepScanEnd::nothingToScan);
+  EXPECT_TRUE(scan.inspector.runs.empty());
+  EXPECT_EQ(scan.carver.finished, 0);
+}
+
+TEST(DeepScan, TheExtraSectorPastTheVolumesEndIsZeros) {
+  Scan scan(6);
+  scan.inspector.extra = 1;
+  EXPECT_EQ(scan.run(), DeepScanEnd::finished);
+  const std::vector<std::uint8_t>& last = scan.inspector.runBytes.back();
+  ASSERT_EQ(last.size(), 3u * sectorBytes) << "two clusters and the extra sector";
+  EXPECT_EQ(last[sectorBytes], 5);
+  EXPECT_EQ(std::count(last.begin() + 2 * sectorBytes, last.end(), 0), sectorBytes);
+  EXPECT_EQ(scan.carver.firstSectors.size(), 2u);
+}
+
+TEST(DeepScan, APausedScanParksUntilResumedAndAnAbortEndsItUnfinished) {
+  for (const bool abort : {false, true}) {
+    SCOPED_TRACE(abort ? "aborted in pause" : "resumed");
+    Scan scan(16);
+    scan.carver.onBuffer = [&](std::uint64_t first) {
+      if (first == 4) scan.control.requestPause();
+    };
+    std::thread user([&] {
+      while (!scan.control.parkedInPause.load()) std::this_thread::yield();
+      abort ? scan.control.abortEverything() : scan.control.resume();
+    });
+    const DeepScanEnd end = scan.run();
+    user.join();
+    EXPECT_EQ(end, abort ? DeepScanEnd::aborted : DeepScanEnd::finished);
+    EXPECT_EQ(scan.events.pauses, 1);
+    EXPECT_EQ(scan.carver.finished, abort ? 0 : 1);
+    EXPECT_EQ(scan.inspector.finished, abort ? 0 : 1);
+    EXPECT_EQ(scan.carver.firstSectors.size(), abort ? 2u : 4u);
+  }
+}
+
+}  // namespace
+}  // namespace orvicel
