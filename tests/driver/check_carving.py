@@ -35,7 +35,7 @@ ESTIMATED = 255
 
 # The types whose analyser is built: their samples must come back
 # byte-exact. Add a family's extensions here when its analysers land.
-BYTE_EXACT_TYPES = set()
+BYTE_EXACT_TYPES = {"zip", "docx", "xlsx", "pdf", "wav", "avi", "mp3", "mp4", "mov"}
 
 
 def load_samples(samples_dir, truth_file):
