@@ -167,6 +167,11 @@ enum class ActivityId : std::uint16_t {
   readNtfsFileToMemory = 421,
   locateNtfsData = 422,
 
+  // The carving walk.
+  handleSignatureHit = 480,
+  commitRawEntry = 481,
+  saveRawFile = 482,
+
   // Marked by the start-up for the life of the program.
   programRunning = 1023,
 };

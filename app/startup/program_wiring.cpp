@@ -1,6 +1,8 @@
 #include "app/startup/program_wiring.h"
 
+#include "carving/engine/raw_file_saver.h"
 #include "carving/start_cluster/start_cluster_validation.h"
+#include "carving/text/text_detection.h"
 #include "disk/vixdisk_library.h"
 #include "filesystems/exfat/exfat_file_data.h"
 #include "filesystems/filedata/chain_access.h"
@@ -9,26 +11,11 @@
 #include "filesystems/readers/file_system_readers.h"
 
 namespace orvicel {
-namespace {
-
-// This build has no reader of carved files' data: their saving is reported
-// to the recovery as not done, and their bytes are taken from the sector
-// the entry records.
-class CarvedEntriesNotSaved final : public CarvedFileData {
- public:
-  SaveOutcome saveRawFile(const SavingContext&, const ChunkDestination& to, ScanEntry& entry, std::vector<std::byte>*) override {
-    if (to.run != nullptr) to.run->events.notSaved(entry);
-    return {.end = SaveEnd::notSaved};
-  }
-  std::uint64_t rawEntryStartSector(const ScanEntry& entry) override { return entry.sector.get(); }
-};
-
-}  // namespace
 
 ProgramWiring::ProgramWiring()
     : previousOpeners_(setFileSystemOpeners(fileSystemReaders())),
       previousVmdkLibrary_(setVmdkLibrary(&vixDiskLibrary())),
-      carved_(std::make_unique<CarvedEntriesNotSaved>()) {
+      carved_(std::make_unique<RawFileSaver>()) {
   installExfatFileData();
   installNtfsFileData();
   vmdkInit();
@@ -44,6 +31,11 @@ ProgramWiring::~ProgramWiring() {
   setNtfsFileData(nullptr);
   setExfatChainAccess(nullptr);
   setFileSystemOpeners(previousOpeners_);
+}
+
+std::unique_ptr<RawTextDetector> ProgramWiring::makeTextDetection(const std::atomic<bool>& abortAll,
+                                                                  const std::atomic<bool>& abortSaving) const {
+  return std::make_unique<TextDetection>(TextScanFlags{.abortAll = abortAll, .abortSaving = abortSaving});
 }
 
 }  // namespace orvicel

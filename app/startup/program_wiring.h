@@ -6,9 +6,11 @@
 // matcher) is handed in by whoever starts it, not wired here.
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <span>
 
+#include "carving/analysis/text_detection_contract.h"
 #include "disk/file_system_opener.h"
 #include "disk/vmdk_source.h"
 #include "filesystems/filedata/saving_context.h"
@@ -38,6 +40,11 @@ class ProgramWiring {
   // which caches its results in the exploration's lists. They live as long
   // as the lists.
   std::unique_ptr<EntryChecks> entryChecksFor(ResultLists& lists) const;
+
+  // What a carving scan's text pass asks whether a unit starts text; it
+  // stops measuring at the scan's stop requests.
+  std::unique_ptr<RawTextDetector> makeTextDetection(const std::atomic<bool>& abortAll,
+                                                     const std::atomic<bool>& abortSaving) const;
 
  private:
   std::span<FileSystemOpener* const> previousOpeners_;

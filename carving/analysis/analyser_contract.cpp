@@ -4,7 +4,7 @@
 
 namespace orvicel {
 
-void RawFoundName::assign(std::u16string_view text) {
+void RawFoundName::assign(std::u16string_view text) noexcept {
   length_ = std::min(text.size(), capacity);
   std::copy_n(text.begin(), length_, units_.begin());
 }

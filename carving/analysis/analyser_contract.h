@@ -38,18 +38,27 @@ using RawSize = std::uint64_t;
 inline constexpr RawSize rawSizeRejected = 0;
 
 // A name found in or built for a hit, at most `capacity` UTF-16 units.
+// Only the units in use are ever written or copied: an empty name costs
+// nothing to make, and one is made for every unit the walk offers.
 class RawFoundName {
  public:
   static constexpr std::size_t capacity = 512;
 
+  RawFoundName() noexcept {}  // NOLINT: the units beyond the length stay unwritten on purpose
+  RawFoundName(const RawFoundName& other) noexcept { assign(other.text()); }
+  RawFoundName& operator=(const RawFoundName& other) noexcept {
+    if (this != &other) assign(other.text());
+    return *this;
+  }
+
   // Keeps as much of `text` as fits.
-  void assign(std::u16string_view text);
+  void assign(std::u16string_view text) noexcept;
   void clear() { length_ = 0; }
   std::u16string_view text() const { return {units_.data(), length_}; }
   bool empty() const { return length_ == 0; }
 
  private:
-  std::array<char16_t, capacity> units_{};
+  std::array<char16_t, capacity> units_;  // the first length_ hold the name
   std::size_t length_ = 0;
 };
 
@@ -63,6 +72,10 @@ struct RawHitOutcome {
   RawFoundName durationName;        // a name the analyser built from a playing time itself
   std::uint64_t resumeOffset = 0;   // with cutShort: where the walk goes on, from the hit's start
   std::uint64_t skipBytes = 0;      // bytes the walk may skip after the hit; below 512 means none
+  // A TIFF-based camera photo (of this type) begins at the hit; its end is
+  // not known. The engine keeps it open and lists it once a later hit, a
+  // run of empty units, its horizon or the end of the region ends it.
+  RawTypeIndex cameraItemType = noRawType;
 };
 
 // One hit being analysed.

@@ -94,20 +94,7 @@ class ChainSaver {
     const std::uint64_t bytes = std::min<std::uint64_t>(std::uint64_t{count} * clusterBytes_, bytesLeft());
     const ClusterRead read =
         readClustersZeroFilled(volume_, access_, entry_, cluster, count, bytesLeft(), buffer_, bytes);
-    if (read.unreadableBytes != 0) {
-      outcome_.unreadableBytes += read.unreadableBytes;
-      reportUnreadable(to_, entry_, outcome_.bytesPassed, read.unreadableBytes);
-    }
-    if (read.deviceLost) {
-      outcome_.end = SaveEnd::deviceLost;
-      return false;
-    }
-    if (!writer_.writeRecoveredChunk(to_, buffer_.first(static_cast<std::size_t>(bytes)), size_)) {
-      outcome_.end = SaveEnd::writerEnded;
-      return false;
-    }
-    outcome_.bytesPassed += bytes;
-    return true;
+    return passSettledRead(read, writer_, to_, entry_, buffer_.first(static_cast<std::size_t>(bytes)), size_, outcome_);
   }
 
   bool restartOutput() {

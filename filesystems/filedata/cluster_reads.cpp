@@ -1,5 +1,7 @@
 #include "filesystems/filedata/cluster_reads.h"
 
+#include "filesystems/filedata/entry_save.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -51,6 +53,24 @@ ClusterRead readClustersZeroFilled(const MountedVolume& volume, ChainAccess& acc
   const std::uint64_t sectorBytes = volume.sectorsPerCluster == 0 ? 0 : volume.bytesPerCluster / volume.sectorsPerCluster;
   return settleClusterRead(result, info, sectorBytes, std::uint64_t{inside} * volume.bytesPerCluster, buffer,
                            usefulBytes);
+}
+
+bool passSettledRead(const ClusterRead& read, ChunkWriter& writer, const ChunkDestination& to, const ScanEntry& entry,
+                     std::span<const std::byte> chunk, std::uint64_t fileSize, SaveOutcome& outcome) {
+  if (read.unreadableBytes != 0) {
+    outcome.unreadableBytes += read.unreadableBytes;
+    reportUnreadable(to, entry, outcome.bytesPassed, read.unreadableBytes);
+  }
+  if (read.deviceLost) {
+    outcome.end = SaveEnd::deviceLost;
+    return false;
+  }
+  if (!writer.writeRecoveredChunk(to, chunk, fileSize)) {
+    outcome.end = SaveEnd::writerEnded;
+    return false;
+  }
+  outcome.bytesPassed += chunk.size();
+  return true;
 }
 
 }  // namespace orvicel

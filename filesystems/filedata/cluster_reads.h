@@ -8,6 +8,8 @@
 #include "core/ceil_div.h"
 #include "disk/mounted_volume.h"
 #include "filesystems/filedata/chain_access.h"
+#include "filesystems/filedata/recovery_hooks.h"
+#include "filesystems/filedata/save_outcome.h"
 #include "filesystems/store/scan_entry.h"
 
 namespace orvicel {
@@ -31,6 +33,13 @@ ClusterRead readClustersZeroFilled(const MountedVolume& volume, ChainAccess& acc
 // counts those and the failed sectors inside what it delivered.
 ClusterRead settleClusterRead(int result, const SectorReadInfo& info, std::uint64_t sectorBytes,
                               std::uint64_t readBytes, std::span<std::byte> buffer, std::uint64_t usefulBytes);
+
+// Passes the first `bytes` of a settled read of the entry's data on to
+// `to` (a file of `fileSize` bytes): its unreadable bytes are counted and
+// reported, and the chunk goes to `writer` unless the device was lost.
+// False, with the outcome's end set, when the file ends here.
+bool passSettledRead(const ClusterRead& read, ChunkWriter& writer, const ChunkDestination& to, const ScanEntry& entry,
+                     std::span<const std::byte> chunk, std::uint64_t fileSize, SaveOutcome& outcome);
 
 // Whether a cluster holds file data on the mounted volume: 2 up to its
 // last cluster, and below the access's end-of-chain bound.

@@ -73,7 +73,7 @@ SaveOutcome saveEntryData(const MountedVolume& volume, const SavingContext& savi
     to.memory = &*cursor;
   }
   writer.beginFile(to);
-  SaveOutcome outcome = carved ? saving.carved.saveRawFile(saving, to, entry, output ? nullptr : memory) : pass(to, size);
+  SaveOutcome outcome = carved ? saving.carved.saveRawFile(volume, saving, to, entry, output ? nullptr : memory) : pass(to, size);
   if (output) outcome = settleOutputFile(output->run, file, outcome);
   writer.endFile(to, size);
   if (outcome.end == SaveEnd::dataEnded && cursor) memory->resize(static_cast<std::size_t>(outcome.bytesPassed));

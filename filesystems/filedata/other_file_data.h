@@ -23,13 +23,13 @@ struct SavingContext;
 class CarvedFileData {
  public:
   virtual ~CarvedFileData() = default;
-  // Passes a carved entry's data through the context's writer to `to`
-  // (its output file of a recovery run, or the search's matcher), or, with
-  // `memory` (`to` then empty), into a new buffer it places there. The
-  // caller makes and finishes the output file and tells the writer where
-  // the file begins and ends.
-  virtual SaveOutcome saveRawFile(const SavingContext& saving, const ChunkDestination& to, ScanEntry& entry,
-                                  std::vector<std::byte>* memory) = 0;
+  // Passes the data of a carved entry of `volume` through the context's
+  // writer to `to` (its output file of a recovery run, or the search's
+  // matcher), or, with `memory` (`to` then empty), into a new buffer it
+  // places there. The caller makes and finishes the output file and tells
+  // the writer where the file begins and ends.
+  virtual SaveOutcome saveRawFile(const MountedVolume& volume, const SavingContext& saving, const ChunkDestination& to,
+                                  ScanEntry& entry, std::vector<std::byte>* memory) = 0;
   // The first sector (relative to the volume) of a carved entry's data,
   // which lies contiguous from there.
   virtual std::uint64_t rawEntryStartSector(const ScanEntry& entry) = 0;

@@ -8,12 +8,14 @@
 //   orvicel-driver recover <image> <folder> [<where>]
 //   orvicel-driver measure <image> [<where>]
 //   orvicel-driver partitions <image> [--sector-bytes <bytes>] [--search]
+//   orvicel-driver carve <image> <folder> [--start <sector>] [--sectors <count>]
 //
 // <where>: [--start <sector>] [--sectors <count>], or --partition <n> (the
 // n-th volume `partitions` lists) [--sector-bytes <bytes>].
 // measure reads every file as recover does and reports its bytes, but
 // writes nothing. partitions lists the volumes the disk's tables give, one
 // JSON line each; --search lists those the lost-partition search finds.
+// carve finds files by their content in every sector (carve_command.h).
 // Not part of the product: the end-to-end tests and the benchmarks use it.
 #include <cstdio>
 #include <cstdlib>
@@ -36,6 +38,7 @@
 #include "filesystems/store/result_lists.h"
 #include "scan/exploration.h"
 #include "platform/utf.h"
+#include "tests/driver/carve_command.h"
 #include "tests/driver/disk_partitions.h"
 #include "tests/driver/entry_report.h"
 #include "tests/driver/exfat_folder_reader.h"
@@ -48,7 +51,7 @@
 namespace orvicel::test {
 namespace {
 
-enum class Command : std::uint8_t { list, recover, partitions };
+enum class Command : std::uint8_t { list, recover, partitions, carve };
 
 struct Arguments {
   Command command = Command::list;
@@ -76,9 +79,10 @@ std::optional<Arguments> parseArguments(int argc, char** argv) {
   Arguments arguments;
   std::size_t at = 0;
   if (words.size() < 2) return std::nullopt;
-  if (words[0] == "recover") {
+  if (words[0] == "recover" || words[0] == "carve") {
     if (words.size() < 3) return std::nullopt;
-    arguments.recover = true;
+    arguments.recover = words[0] == "recover";
+    if (!arguments.recover) arguments.command = Command::carve;
     arguments.image = words[1];
     arguments.outputFolder = words[2];
     at = 3;
@@ -188,11 +192,13 @@ int run(const Arguments& requested) {
   // A source nothing was recognised on is mounted as a plain cluster space
   // for the scans; it has no file system to list.
   VolumeTarget target;
-  const bool mounted = mountVolume(volume, -1, 0, MountLoad::tables, platform::utf8ToUtf16(arguments.image),
-                                   arguments.startSector, arguments.sectorCount, false, &target, FsKind::detect) == 1 &&
-                       target.fsKind != FsKind::unrecognised;
+  const bool opened = mountVolume(volume, -1, 0, MountLoad::tables, platform::utf8ToUtf16(arguments.image),
+                                  arguments.startSector, arguments.sectorCount, false, &target, FsKind::detect) == 1;
+  const bool mounted = opened && target.fsKind != FsKind::unrecognised;
   int result = 1;
-  {
+  if (arguments.command == Command::carve) {
+    result = opened ? carveVolume(wiring, volume, arguments.outputFolder) : 1;
+  } else {
     Exploration exploration;
     const std::unique_ptr<EntryChecks> checks = wiring.entryChecksFor(exploration.lists);
     std::unique_ptr<FolderReader> reader = mounted ? readerForMountedVolume(volume, exploration, *checks) : nullptr;
@@ -222,7 +228,8 @@ int main(int argc, char** argv) {
         "       orvicel-driver recover <image> <folder> [--start <sector>] [--sectors <count>]\n"
         "       orvicel-driver measure <image> [--start <sector>] [--sectors <count>]\n"
         "       orvicel-driver list|recover|measure ... --partition <n> [--sector-bytes <bytes>]\n"
-        "       orvicel-driver partitions <image> [--sector-bytes <bytes>] [--search]\n",
+        "       orvicel-driver partitions <image> [--sector-bytes <bytes>] [--search]\n"
+        "       orvicel-driver carve <image> <folder> [--start <sector>] [--sectors <count>]\n",
         stderr);
     return 2;
   }

@@ -54,7 +54,8 @@ using RecordingSavingEvents = SavingEventsRecorder<SavingEvents>;
 // data starts at the sector the entry records, and saving them is not done.
 class CarvedFromEntrySector final : public CarvedFileData {
  public:
-  SaveOutcome saveRawFile(const SavingContext&, const ChunkDestination& to, ScanEntry& entry, std::vector<std::byte>*) override {
+  SaveOutcome saveRawFile(const MountedVolume&, const SavingContext&, const ChunkDestination& to, ScanEntry& entry,
+                          std::vector<std::byte>*) override {
     if (to.run != nullptr) to.run->events.notSaved(entry);
     return {.end = SaveEnd::notSaved};
   }

@@ -1,0 +1,185 @@
+// The whole carving walk as a free-space scan runs it: the image is read
+// from the page cache in 1 MiB buffers, each handed to the engine, whose
+// read-ahead windows read the image too; every hit is listed as the program
+// lists it. Reported against plain read() of the same file in the same
+// chunks ("vs_plain_read": 1.0 means the walk costs nothing beside the read).
+//
+// "walk_in_memory": the walk alone over 64 MiB of noise already in memory.
+// "walk_noise": 1 GiB of noise (the dispatch benchmark's file), where almost
+// nothing is found. "walk_mixed_corpus": 512 MiB of noise holding the
+// carving samples of tests/fixtures (those stored uncompressed) about eight
+// times per MiB, at sector-aligned places of a fixed seed; the image is kept
+// in the build folder, so other carving tools can be timed on the same bytes.
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "app/startup/program_wiring.h"
+#include "benchmarks/support/benchmark_data.h"
+#include "benchmarks/support/plain_read_limit.h"
+#include "carving/engine/carving_scan.h"
+#include "carving/engine/region_walk.h"
+#include "platform/page_memory.h"
+#include "scan/exploration.h"
+
+namespace orvicel {
+namespace {
+
+constexpr std::uint64_t noiseBytes = std::uint64_t{1} << 30;
+constexpr std::uint64_t corpusBytes = std::uint64_t{512} << 20;
+constexpr std::size_t chunkBytes = std::size_t{1} << 20;
+constexpr std::uint32_t sectorBytes = 512;
+
+// The image file as the engine's source for what it reads past a buffer.
+class FileCarveSource final : public CarveSource {
+ public:
+  FileCarveSource(const std::filesystem::path& file, std::uint64_t bytes)
+      : fd_(::open(file.c_str(), O_RDONLY | O_CLOEXEC)), units_(bytes / sectorBytes) {}
+  ~FileCarveSource() override {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  FileCarveSource(const FileCarveSource&) = delete;
+  FileCarveSource& operator=(const FileCarveSource&) = delete;
+
+  bool opened() const { return fd_ >= 0; }
+  std::uint32_t unitBytes() const override { return sectorBytes; }
+  std::uint64_t unitCount() const override { return units_; }
+  bool readUnits(std::uint64_t firstUnit, std::span<std::uint8_t> out) override {
+    return firstUnit <= units_ && out.size() / sectorBytes <= units_ - firstUnit &&
+           ::pread(fd_, out.data(), out.size(), static_cast<off_t>(firstUnit * sectorBytes)) ==
+               static_cast<ssize_t>(out.size());
+  }
+
+ private:
+  int fd_;
+  std::uint64_t units_;
+};
+
+// Nothing stops a benchmark's text measure early.
+const std::atomic<bool> neverStopped{false};
+
+class QuietEvents final : public RawCarveEvents {
+ public:
+  void insertRawTypeItem(const RawFileType&, bool) override {}
+  void showCarveProgress(std::uint64_t) override {}
+};
+
+class NoMarks final : public RawClusterMarks {
+ public:
+  void mark(std::uint64_t, std::uint8_t) override {}
+};
+
+// One scan of the whole image; the items it listed, or none when a read failed.
+std::optional<std::uint64_t> carveOnce(const ProgramWiring& wiring, FileCarveSource& source,
+                                       std::span<std::uint8_t> buffer) {
+  Exploration exploration;
+  NoMarks marks;
+  QuietEvents events;
+  const auto text = wiring.makeTextDetection(exploration.control.abortAll, neverStopped);
+  CarvingScan scan({source, exploration.lists, marks, *text, events});
+  if (!carveRegion(scan.engine(), source, buffer, 0, source.unitCount())) return std::nullopt;
+  return scan.engine().itemsListed();
+}
+
+void walk(benchmark::State& state, const std::filesystem::path& file, std::uint64_t bytes) {
+  const ProgramWiring wiring;
+  const double limit = bench::plainReadBytesPerSecond(file, chunkBytes);
+  FileCarveSource source(file, bytes);
+  const platform::PageMemory buffer = platform::PageMemory::allocate(chunkBytes);
+  if (!source.opened() || buffer.empty()) {
+    state.SkipWithError("cannot open the image or allocate the buffer");
+    return;
+  }
+  const std::span<std::uint8_t> bufferBytes(reinterpret_cast<std::uint8_t*>(buffer.data()), chunkBytes);
+  std::uint64_t items = 0;
+  bench::runAgainstPlainRead(state, bytes, limit, [&] {
+    const auto listed = carveOnce(wiring, source, bufferBytes);
+    items = listed.value_or(0);
+    return listed.has_value();
+  });
+  state.counters["items"] = static_cast<double>(items);
+}
+
+std::vector<std::vector<char>> uncompressedSamples() {
+  std::vector<std::vector<char>> samples;
+  const auto folder = std::filesystem::path(ORVICEL_SOURCE_DIR) / "tests/fixtures/carving/samples";
+  std::vector<std::filesystem::path> files;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    if (entry.path().extension() != ".xz") files.push_back(entry.path());
+  }
+  std::sort(files.begin(), files.end());
+  for (const auto& path : files) {
+    std::ifstream in(path, std::ios::binary);
+    samples.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  return samples;
+}
+
+void writeMixedCorpus(std::ostream& out) {
+  const auto samples = uncompressedSamples();
+  std::mt19937_64 random(20261215);
+  std::vector<char> block(chunkBytes);
+  for (std::uint64_t written = 0; written < corpusBytes; written += block.size()) {
+    for (std::size_t i = 0; i < block.size(); i += 8) {
+      const std::uint64_t word = random();
+      std::copy_n(reinterpret_cast<const char*>(&word), 8, block.data() + i);
+    }
+    // About eight samples per block, each at a sector of its own.
+    std::size_t at = (random() % 64) * sectorBytes;
+    while (!samples.empty()) {
+      const auto& sample = samples[random() % samples.size()];
+      if (at + sample.size() > block.size()) break;
+      std::copy(sample.begin(), sample.end(), block.data() + at);
+      at += (sample.size() + sectorBytes - 1) / sectorBytes * sectorBytes + (random() % 128) * sectorBytes;
+    }
+    out.write(block.data(), static_cast<std::streamsize>(block.size()));
+  }
+}
+
+void walkNoise(benchmark::State& state) {
+  walk(state, bench::benchmarkDataFile("carving-noise-1GiB.img", noiseBytes), noiseBytes);
+}
+
+void walkMixedCorpus(benchmark::State& state) {
+  walk(state, bench::benchmarkDataFile("carving-mixed-512MiB.img", corpusBytes, writeMixedCorpus), corpusBytes);
+}
+
+void walkInMemory(benchmark::State& state) {
+  const ProgramWiring wiring;
+  std::vector<std::uint8_t> noise(std::size_t{64} << 20);
+  std::mt19937_64 random(7);
+  for (std::size_t i = 0; i < noise.size(); i += 8) {
+    const std::uint64_t word = random();
+    std::copy_n(reinterpret_cast<const std::uint8_t*>(&word), 8, noise.data() + i);
+  }
+  MemoryCarveSource source(noise, sectorBytes);
+  for (auto _ : state) {
+    Exploration exploration;
+    NoMarks marks;
+    QuietEvents events;
+    const auto text = wiring.makeTextDetection(exploration.control.abortAll, neverStopped);
+    CarvingScan scan({source, exploration.lists, marks, *text, events});
+    for (std::size_t at = 0; at < noise.size(); at += chunkBytes) {
+      scan.engine().scanRawBuffer(std::span<const std::uint8_t>(noise).subspan(at, chunkBytes), at / sectorBytes);
+    }
+    benchmark::DoNotOptimize(scan.engine().itemsListed());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * noise.size()));
+}
+
+BENCHMARK(walkInMemory)->Name("walk_in_memory")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(walkNoise)->Name("walk_noise")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(walkMixedCorpus)->Name("walk_mixed_corpus")->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+}  // namespace orvicel

@@ -1,0 +1,18 @@
+// How far the walk may jump past a hit whose size an analyser found: over
+// the bodies of formats whose content could otherwise start false hits
+// (archives, streams of frames or packets), never over a file whose size
+// is only a guess.
+#pragma once
+
+#include <cstdint>
+
+#include "carving/analysis/analyser_contract.h"
+#include "carving/types/raw_file_type.h"
+
+namespace orvicel {
+
+// Bytes from the hit's start the walk skips after the hit; 0 for none.
+// `type` is the hit's final type (after any refinement).
+std::uint64_t rawSkipBytes(const RawFileType& type, RawSize size, const RawHitOutcome& outcome);
+
+}  // namespace orvicel
