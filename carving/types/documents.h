@@ -3,6 +3,8 @@
 
 #include <array>
 
+#include "carving/formats/programs/icon_library.h"
+#include "carving/formats/programs/pe_program.h"
 #include "carving/types/raw_file_type.h"
 
 namespace orvicel::raw_types {
@@ -31,9 +33,9 @@ inline constexpr std::array documentTypes{
     analysedType(29, ".dcu", "DCU", "Delphi Compiled Unit").madeBy("Delphi"),
     analysedType(31, ".indd", "INDD", "InDesign Document").madeBy("InDesign"),
     analysedType(32, ".cdr", "CDR", "CorelDRAW Drawing").madeBy("CorelDRAW"),
-    analysedType(52, ".dll", "DLL", "Dynamic Link Library"),
-    analysedType(53, ".exe", "EXE", "Windows Executable"),
-    analysedType(54, ".icl", "ICL", "Icon Library"),
+    analysedType(52, ".dll", "DLL", "Dynamic Link Library").analysedBy(&analyseDll),
+    analysedType(53, ".exe", "EXE", "Windows Executable").analysedBy(&analyseExe),
+    analysedType(54, ".icl", "ICL", "Icon Library").analysedBy(&analyseIcl),
     analysedType(58, ".pdf", "PDF", "Portable Document Format"),
     analysedType(71, ".PITy2012NG", "PITy2012NG", "PITy 2012 Tax Form"),
     analysedType(72, ".PITy2013NG", "PITy2013NG", "PITy 2012 Tax Form"),

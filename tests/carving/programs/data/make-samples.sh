@@ -1,0 +1,39 @@
+#!/bin/sh
+# Makes the program samples that the analyser tests carve (needs MinGW-w64,
+# Debian package mingw-w64, and osslsigncode for the signed one). Run it
+# again only to change a sample, and commit what it writes.
+set -eu
+cd "$(dirname "$0")"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+cat > "$work/hello.c" <<'C'
+#include <stdio.h>
+int main(void) { puts("hello"); return 0; }
+C
+cat > "$work/plugin.c" <<'C'
+__declspec(dllexport) int twice(int value) { return 2 * value; }
+C
+
+# Stripped: the last section ends the file. Unstripped: the COFF symbols
+# and their string table follow the sections.
+x86_64-w64-mingw32-gcc -Os -s -o hello64.exe "$work/hello.c"
+i686-w64-mingw32-gcc -Os -o hello32-symbols.exe "$work/hello.c"
+x86_64-w64-mingw32-gcc -Os -s -shared -o plugin64.dll "$work/plugin.c"
+i686-w64-mingw32-gcc -Os -shared -o plugin32-symbols.dll "$work/plugin.c"
+
+# Authenticode signing appends the certificate table behind the image.
+openssl req -x509 -newkey rsa:2048 -nodes -subj /CN=Orvicel-test -days 3650 \
+  -keyout "$work/key.pem" -out "$work/cert.pem" 2>/dev/null
+osslsigncode sign -certs "$work/cert.pem" -key "$work/key.pem" -in hello64.exe -out signed64.exe >/dev/null
+
+# Flash: ffmpeg writes an uncompressed movie (version 6); the compressed one
+# deflates the same body behind a "CWS" header and claims version 19.
+ffmpeg -hide_banner -loglevel error -y -bitexact -f lavfi -i testsrc=size=32x32:rate=10:duration=0.5 \
+  -c:v flv1 -f swf movie.swf
+python3 - <<'PY'
+import zlib
+movie = open("movie.swf", "rb").read()
+body = movie[8:]
+open("movie-compressed.swf", "wb").write(b"CWS" + bytes([19]) + movie[4:8] + zlib.compress(body, 9))
+PY
