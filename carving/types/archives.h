@@ -5,6 +5,7 @@
 
 #include <array>
 
+#include "carving/formats/documents/torrent.h"
 #include "carving/types/raw_file_type.h"
 
 namespace orvicel::raw_types {
@@ -44,7 +45,7 @@ inline constexpr std::array archiveTypes{
     outcomeType(225, ".usdz", "USDZ", "Zipped Universal Scene Description"),
     outcomeType(233, ".epub", "EPUB", "EPUB E-Book"),
     outcomeType(240, ".apk", "APK", "Android Package"),
-    analysedType(245, ".torrent", "TORRENT", "BitTorrent Metainfo File"),
+    analysedType(245, ".torrent", "TORRENT", "BitTorrent Metainfo File").analysedBy(&analyseTorrent),
     outcomeType(253, ".odp", "ODP", "OpenDocument Presentation").madeBy("LibreOffice Impress"),
     analysedType(254, ".tar", "TAR", "Tape Archive"),
     outcomeType(257, ".ott", "OTT", "OpenDocument Text Template").madeBy("LibreOffice Writer"),

@@ -3,6 +3,7 @@
 
 #include <array>
 
+#include "carving/formats/documents/dbase_table.h"
 #include "carving/formats/programs/icon_library.h"
 #include "carving/formats/programs/pe_program.h"
 #include "carving/types/raw_file_type.h"
@@ -73,7 +74,7 @@ inline constexpr std::array documentTypes{
     outcomeType(204, ".gpr", "GPR", "Project File"),
     outcomeType(208, ".emb", "EMB", "Wilcom Embroidery Design"),
     pendingType(209, ".jef", "JEF", 10'485'760, "Janome Embroidery Design"),
-    analysedType(210, ".dbf", "DBF", "dBASE Table"),
+    analysedType(210, ".dbf", "DBF", "dBASE Table").analysedBy(&analyseDbf),
     analysedType(211, ".usd", "USD", "Universal Scene Description"),
     analysedType(212, ".abc", "ABC", "Alembic Scene"),
     analysedType(213, ".hip", "HIP", "Houdini Scene").madeBy("Houdini"),

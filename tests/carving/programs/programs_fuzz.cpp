@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "carving/formats/documents/dbase_table.h"
+#include "carving/formats/documents/torrent.h"
 #include "carving/formats/programs/flash_movie.h"
 #include "carving/formats/programs/icon_library.h"
 #include "carving/formats/programs/pe_program.h"
@@ -13,7 +15,7 @@ namespace {
 using namespace orvicel;
 
 constexpr RawSizeAnalyser analysers[] = {
-    &analyseExe, &analyseDll, &analyseIcl, &analyseSwf,
+    &analyseExe, &analyseDll, &analyseIcl, &analyseSwf, &analyseDbf, &analyseTorrent,
 };
 
 }  // namespace

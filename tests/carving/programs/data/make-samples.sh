@@ -37,3 +37,20 @@ movie = open("movie.swf", "rb").read()
 body = movie[8:]
 open("movie-compressed.swf", "wb").write(b"CWS" + bytes([19]) + movie[4:8] + zlib.compress(body, 9))
 PY
+
+# dBASE: a dBASE III table by python3-dbf (Debian's /usr/bin/python3), one
+# record deleted; and a torrent by mktorrent over a small payload.
+/usr/bin/python3 -W ignore - <<'PY'
+import dbf
+table = dbf.Table("people.dbf", "NAME C(20); CITY C(16); AGE N(3,0)", dbf_type="db3")
+table.open(dbf.READ_WRITE)
+for row in [("Ada", "London", 36), ("Emil", "Brno", 51), ("Jana", "Praha", 28)]:
+    table.append(row)
+dbf.delete(table[1])
+table.close()
+PY
+mkdir -p "$work/Dovolená 2024"
+head -c 100000 /dev/zero | tr '\0' 'x' > "$work/Dovolená 2024/notes.txt"
+printf 'one picture' > "$work/Dovolená 2024/beach.jpg"
+rm -f holiday.torrent
+mktorrent -d -l 15 -a http://tracker.invalid/announce -o holiday.torrent "$work/Dovolená 2024" >/dev/null
