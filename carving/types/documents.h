@@ -4,6 +4,7 @@
 #include <array>
 
 #include "carving/formats/documents/dbase_table.h"
+#include "carving/formats/models/scene_chunks.h"
 #include "carving/formats/programs/icon_library.h"
 #include "carving/formats/programs/pe_program.h"
 #include "carving/types/raw_file_type.h"
@@ -28,7 +29,7 @@ inline constexpr std::array documentTypes{
     pendingType(20, ".ess", "ESS", 2'097'152, "Elder Scrolls Save"),
     pendingType(22, ".skp", "SKP", 104'857'600, "SketchUp Model").madeBy("SketchUp"),
     analysedType(25, ".acp", "ACP", "ArCon Project").madeBy("ArCon"),
-    analysedType(26, ".lwo", "LWO", "LightWave Object").madeBy("LightWave"),
+    analysedType(26, ".lwo", "LWO", "LightWave Object").madeBy("LightWave").analysedBy(&analyseLwo),
     analysedType(27, ".hlp", "HLP", "Windows Help File"),
     analysedType(28, ".dcu", "DCU", "Delphi Compiled Unit").sharingCounterOf(29),
     analysedType(29, ".dcu", "DCU", "Delphi Compiled Unit").madeBy("Delphi"),
@@ -54,8 +55,8 @@ inline constexpr std::array documentTypes{
     outcomeType(161, ".sldprt", "SLDPRT", "SolidWorks Part").madeBy("SolidWorks"),
     outcomeType(162, ".sldasm", "SLDASM", "SolidWorks Assembly").madeBy("SolidWorks"),
     outcomeType(163, ".rvt", "RVT", "Revit Project").madeBy("Revit"),
-    analysedType(164, ".3ds", "3DS", "3D Studio Scene").madeBy("3D Studio"),
-    analysedType(165, ".blend", "BLEND", "Blender Scene").madeBy("Blender"),
+    analysedType(164, ".3ds", "3DS", "3D Studio Scene").madeBy("3D Studio").analysedBy(&analyse3ds),
+    analysedType(165, ".blend", "BLEND", "Blender Scene").madeBy("Blender").analysedBy(&analyseBlend),
     pendingType(167, ".3dm", "3DM", 134'217'728, "Rhino 3D Model").madeBy("Rhinoceros"),
     pendingType(168, ".c4d", "C4D", 134'217'728, "Cinema 4D Scene").madeBy("Cinema 4D"),
     pendingType(169, ".fbx", "FBX", 134'217'728, "Filmbox 3D Scene").asTextFormat(),

@@ -5,6 +5,7 @@
 
 #include "carving/formats/documents/dbase_table.h"
 #include "carving/formats/documents/torrent.h"
+#include "carving/formats/models/scene_chunks.h"
 #include "carving/formats/programs/flash_movie.h"
 #include "carving/formats/programs/icon_library.h"
 #include "carving/formats/programs/pe_program.h"
@@ -16,6 +17,7 @@ using namespace orvicel;
 
 constexpr RawSizeAnalyser analysers[] = {
     &analyseExe, &analyseDll, &analyseIcl, &analyseSwf, &analyseDbf, &analyseTorrent,
+    &analyse3ds, &analyseLwo, &analyseBlend,
 };
 
 }  // namespace

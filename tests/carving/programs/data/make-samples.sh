@@ -54,3 +54,24 @@ head -c 100000 /dev/zero | tr '\0' 'x' > "$work/Dovolená 2024/notes.txt"
 printf 'one picture' > "$work/Dovolená 2024/beach.jpg"
 rm -f holiday.torrent
 mktorrent -d -l 15 -a http://tracker.invalid/announce -o holiday.torrent "$work/Dovolená 2024" >/dev/null
+
+# 3D: a cube written by assimp (Debian package assimp-utils) as 3D Studio;
+# LightWave and Blender samples written by models.py.
+cat > "$work/cube.obj" <<'OBJ'
+v 0 0 0
+v 1 0 0
+v 1 1 0
+v 0 1 0
+v 0 0 1
+v 1 0 1
+v 1 1 1
+v 0 1 1
+f 1 2 3 4
+f 5 6 7 8
+f 1 2 6 5
+f 2 3 7 6
+f 3 4 8 7
+f 4 1 5 8
+OBJ
+assimp export "$work/cube.obj" cube.3ds -f3ds >/dev/null
+python3 models.py
