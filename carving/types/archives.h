@@ -5,13 +5,14 @@
 
 #include <array>
 
+#include "carving/formats/documents/header_sizes.h"
 #include "carving/formats/documents/torrent.h"
 #include "carving/types/raw_file_type.h"
 
 namespace orvicel::raw_types {
 
 inline constexpr std::array archiveTypes{
-    analysedType(30, ".pfx", "PFX", "PKCS #12 Certificate Store"),
+    analysedType(30, ".pfx", "PFX", "PKCS #12 Certificate Store").analysedBy(&analysePfx),
     analysedType(33, ".pst", "PST", "Outlook Personal Information Store File").madeBy("Outlook"),
     analysedType(34, ".dbx", "DBX", "Outlook Express Mail Folder").madeBy("Outlook Express"),
     analysedType(35, ".chm", "CHM", "Compiled HTML Help File").madeBy("HTML Help"),
@@ -65,7 +66,7 @@ inline constexpr std::array archiveTypes{
     outcomeType(271, ".nupkg", "NUPKG", "NuGet Package").madeBy("NuGet"),
     outcomeType(272, ".ipa", "IPA", "iOS Application Package"),
     outcomeType(275, ".shapefile.zip", "SHAPEFILE.ZIP", "Zipped Shapefile"),
-    analysedType(277, ".cer", "CER", "X.509 Certificate"),
+    analysedType(277, ".cer", "CER", "X.509 Certificate").analysedBy(&analyseCer),
 };
 
 }  // namespace orvicel::raw_types

@@ -3,7 +3,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "carving/formats/documents/after_effects.h"
 #include "carving/formats/documents/dbase_table.h"
+#include "carving/formats/documents/header_sizes.h"
+#include "carving/formats/documents/tax_forms.h"
 #include "carving/formats/documents/torrent.h"
 #include "carving/formats/models/scene_chunks.h"
 #include "carving/formats/programs/flash_movie.h"
@@ -17,7 +20,8 @@ using namespace orvicel;
 
 constexpr RawSizeAnalyser analysers[] = {
     &analyseExe, &analyseDll, &analyseIcl, &analyseSwf, &analyseDbf, &analyseTorrent,
-    &analyse3ds, &analyseLwo, &analyseBlend,
+    &analyse3ds, &analyseLwo, &analyseBlend, &analyseDcu, &analyseHlp, &analyseAcp, &analyseUsd, &analyseAbc,
+    &analyseIndd, &analyseNdw, &analysePfx, &analyseCer, &analyseAep, &analysePity2012, &analysePity2013,
 };
 
 }  // namespace

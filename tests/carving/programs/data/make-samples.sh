@@ -75,3 +75,7 @@ f 4 1 5 8
 OBJ
 assimp export "$work/cube.obj" cube.3ds -f3ds >/dev/null
 python3 models.py
+
+# Certificates: the signing certificate in DER, and with its key as PKCS #12.
+openssl x509 -in "$work/cert.pem" -outform DER -out signer.cer
+openssl pkcs12 -export -passout pass:orvicel -inkey "$work/key.pem" -in "$work/cert.pem" -out signer.pfx
