@@ -7,6 +7,7 @@
 #include "carving/formats/documents/dbase_table.h"
 #include "carving/formats/documents/header_sizes.h"
 #include "carving/formats/documents/tax_forms.h"
+#include "carving/formats/documents/trimming_finishers.h"
 #include "carving/formats/models/scene_chunks.h"
 #include "carving/formats/programs/icon_library.h"
 #include "carving/formats/programs/pe_program.h"
@@ -87,12 +88,12 @@ inline constexpr std::array documentTypes{
     outcomeType(216, ".gp", "GP", "Guitar Pro Score").madeBy("Guitar Pro"),
     outcomeType(217, ".f3d", "F3D", "Fusion 360 Design").madeBy("Fusion 360"),
     pendingType(223, ".PLY", "PLY", 1'073'741'824, "Polygon File"),
-    pendingType(227, ".iar", "IAR", 536'870'912, "Insert GT Archive"),
-    pendingType(228, ".i01", "I01", 536'870'912, "Insert GT Archive Part"),
+    pendingType(227, ".iar", "IAR", 536'870'912, "Insert GT Archive").finishedBy(&finishInsertGt),
+    pendingType(228, ".i01", "I01", 536'870'912, "Insert GT Archive Part").finishedBy(&finishInsertGt),
     pendingType(229, ".mdb", "MDB", 536'870'912, "Access Database").sharingCounterOf(96).madeBy("Access"),
     pendingType(230, ".accdb", "ACCDB", 536'870'912, "Access Database").madeBy("Access"),
-    pendingType(234, ".azw3", "AZW3", 536'870'912, "Kindle E-Book"),
-    pendingType(236, ".prt", "PRT", 536'870'912, "Creo Part").madeBy("Creo"),
+    pendingType(234, ".azw3", "AZW3", 536'870'912, "Kindle E-Book").finishedBy(&finishAzw3),
+    pendingType(236, ".prt", "PRT", 536'870'912, "Creo Part").madeBy("Creo").finishedBy(&finishCreo),
     analysedType(247, ".aep", "AEP", "After Effects Project").madeBy("After Effects").analysedBy(&analyseAep),
     outcomeType(248, ".lottie", "LOTTIE", "Lottie Animation"),
     analysedType(282, ".ntc", "NTC", "NTC Texture"),

@@ -2,16 +2,20 @@
 // of the size analysers says.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 
+#include "carving/exploration/raw_exploration_state.h"
 #include "carving/formats/documents/after_effects.h"
 #include "carving/formats/documents/dbase_table.h"
 #include "carving/formats/documents/header_sizes.h"
 #include "carving/formats/documents/tax_forms.h"
 #include "carving/formats/documents/torrent.h"
+#include "carving/formats/documents/trimming_finishers.h"
 #include "carving/formats/models/scene_chunks.h"
 #include "carving/formats/programs/flash_movie.h"
 #include "carving/formats/programs/icon_library.h"
 #include "carving/formats/programs/pe_program.h"
+#include "filesystems/store/scan_entry.h"
 #include "tests/carving/analyser_fuzzing.h"
 
 namespace {
@@ -24,9 +28,28 @@ constexpr RawSizeAnalyser analysers[] = {
     &analyseIndd, &analyseNdw, &analysePfx, &analyseCer, &analyseAep, &analysePity2012, &analysePity2013,
 };
 
+constexpr RawFinisher finishers[] = {&finishInsertGt, &finishAzw3, &finishCreo};
+
+// A pending entry from the volume's start to far past its end: a finisher
+// may only shorten it.
+void runFinishers(const std::uint8_t* data, std::size_t size) {
+  const auto volume = test::fuzzedVolume(data, size);
+  MemoryCarveSource source(volume, 512u << (data[0] % 4));
+  for (const RawFinisher finisher : finishers) {
+    CarveReader reader(source);
+    ScanEntry entry;
+    entry.size.set(536'870'912);
+    RawExplorationState exploration;
+    RawFinishing finishing{entry, reader, exploration, noRawType, {}};
+    finisher(finishing);
+    if (entry.size.get() > 536'870'912) std::abort();
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   orvicel::test::runAnalysersOnFuzzedVolume(data, size, analysers);
+  if (size > 0) runFinishers(data, size);
   return 0;
 }
