@@ -1,5 +1,6 @@
 // Every program, document and 3D analyser on any bytes, as the fuzzing rule
-// of the size analysers says.
+// of the size analysers says; the finishers on an entry over those bytes;
+// the Office core-properties name on them as a package.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -8,6 +9,7 @@
 #include "carving/formats/documents/after_effects.h"
 #include "carving/formats/documents/dbase_table.h"
 #include "carving/formats/documents/header_sizes.h"
+#include "carving/formats/documents/ooxml_core_name.h"
 #include "carving/formats/documents/tax_forms.h"
 #include "carving/formats/documents/torrent.h"
 #include "carving/formats/documents/trimming_finishers.h"
@@ -51,5 +53,7 @@ void runFinishers(const std::uint8_t* data, std::size_t size) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   orvicel::test::runAnalysersOnFuzzedVolume(data, size, analysers);
   if (size > 0) runFinishers(data, size);
+  // The name reader takes the same bytes as a whole package.
+  if (orvicel::ooxmlCoreName(orvicel::test::fuzzedVolume(data, size)).size() > 1024 * 1024) std::abort();
   return 0;
 }

@@ -79,3 +79,6 @@ python3 models.py
 # Certificates: the signing certificate in DER, and with its key as PKCS #12.
 openssl x509 -in "$work/cert.pem" -outform DER -out signer.cer
 openssl pkcs12 -export -passout pass:orvicel -inkey "$work/key.pem" -in "$work/cert.pem" -out signer.pfx
+
+# Office Open XML packages named from their core properties.
+./office.sh
