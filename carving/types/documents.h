@@ -8,6 +8,7 @@
 #include "carving/formats/documents/header_sizes.h"
 #include "carving/formats/documents/tax_forms.h"
 #include "carving/formats/documents/trimming_finishers.h"
+#include "carving/formats/models/houdini_scene.h"
 #include "carving/formats/models/scene_chunks.h"
 #include "carving/formats/programs/icon_library.h"
 #include "carving/formats/programs/pe_program.h"
@@ -82,9 +83,9 @@ inline constexpr std::array documentTypes{
     analysedType(210, ".dbf", "DBF", "dBASE Table").analysedBy(&analyseDbf),
     analysedType(211, ".usd", "USD", "Universal Scene Description").analysedBy(&analyseUsd),
     analysedType(212, ".abc", "ABC", "Alembic Scene").analysedBy(&analyseAbc),
-    analysedType(213, ".hip", "HIP", "Houdini Scene").madeBy("Houdini"),
-    analysedType(214, ".hipnc", "HIPNC", "Houdini Non-Commercial Scene").madeBy("Houdini"),
-    analysedType(215, ".hiplc", "HIPLC", "Houdini Limited Commercial Scene").madeBy("Houdini"),
+    analysedType(213, ".hip", "HIP", "Houdini Scene").madeBy("Houdini").analysedBy(&analyseHip),
+    analysedType(214, ".hipnc", "HIPNC", "Houdini Non-Commercial Scene").madeBy("Houdini").analysedBy(&analyseHip),
+    analysedType(215, ".hiplc", "HIPLC", "Houdini Limited Commercial Scene").madeBy("Houdini").analysedBy(&analyseHip),
     outcomeType(216, ".gp", "GP", "Guitar Pro Score").madeBy("Guitar Pro"),
     outcomeType(217, ".f3d", "F3D", "Fusion 360 Design").madeBy("Fusion 360"),
     pendingType(223, ".PLY", "PLY", 1'073'741'824, "Polygon File"),

@@ -13,6 +13,7 @@
 #include "carving/formats/documents/tax_forms.h"
 #include "carving/formats/documents/torrent.h"
 #include "carving/formats/documents/trimming_finishers.h"
+#include "carving/formats/models/houdini_scene.h"
 #include "carving/formats/models/scene_chunks.h"
 #include "carving/formats/programs/flash_movie.h"
 #include "carving/formats/programs/icon_library.h"
@@ -27,7 +28,7 @@ using namespace orvicel;
 constexpr RawSizeAnalyser analysers[] = {
     &analyseExe, &analyseDll, &analyseIcl, &analyseSwf, &analyseDbf, &analyseTorrent,
     &analyse3ds, &analyseLwo, &analyseBlend, &analyseDcu, &analyseHlp, &analyseAcp, &analyseUsd, &analyseAbc,
-    &analyseIndd, &analyseNdw, &analysePfx, &analyseCer, &analyseAep, &analysePity2012, &analysePity2013,
+    &analyseIndd, &analyseNdw, &analysePfx, &analyseCer, &analyseAep, &analysePity2012, &analysePity2013, &analyseHip,
 };
 
 constexpr RawFinisher finishers[] = {&finishInsertGt, &finishAzw3, &finishCreo};

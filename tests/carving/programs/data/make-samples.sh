@@ -1,7 +1,8 @@
 #!/bin/sh
-# Makes the program samples that the analyser tests carve (needs MinGW-w64,
-# Debian package mingw-w64, and osslsigncode for the signed one). Run it
-# again only to change a sample, and commit what it writes.
+# Makes the program, document and 3D samples that the analyser tests carve.
+# Needs the Debian packages mingw-w64, osslsigncode, openssl, ffmpeg,
+# python3-dbf, mktorrent, assimp-utils, zip and cpio. Run it again only to
+# change a sample, and commit what it writes.
 set -eu
 cd "$(dirname "$0")"
 work=$(mktemp -d)
@@ -82,3 +83,6 @@ openssl pkcs12 -export -passout pass:orvicel -inkey "$work/key.pem" -in "$work/c
 
 # Office Open XML packages named from their core properties.
 ./office.sh
+
+# Houdini scene.
+./houdini.sh
