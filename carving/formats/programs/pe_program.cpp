@@ -4,6 +4,7 @@
 
 #include "carving/formats/audio_video/media_fields.h"
 #include "carving/formats/audio_video/media_reads.h"
+#include "carving/types/type_indexes.h"
 
 namespace orvicel {
 
@@ -86,8 +87,11 @@ RawSize analysePe(RawAnalysis& analysis, Kind kind) {
     analysis.outcome.status = RawHitStatus::estimated;
     return media::sizeWithinVolume(analysis, unknownNewExecutableBytes);
   }
+  // The dispatch sees only a PE header within the first unit; a library
+  // whose header lies further comes here as a program and is re-typed.
   const bool isLibrary = (littleEndianAt<std::uint16_t>(coff, 22) & dllFlag) != 0;
-  if (isLibrary != (kind == Kind::library)) return rawSizeRejected;
+  if (kind == Kind::library && !isLibrary) return rawSizeRejected;
+  if (kind == Kind::program && isLibrary) analysis.outcome.refinedType = raw_type::dll;
 
   const std::uint16_t sectionCount = littleEndianAt<std::uint16_t>(coff, 6);
   const std::uint16_t optionalHeaderBytes = littleEndianAt<std::uint16_t>(coff, 20);

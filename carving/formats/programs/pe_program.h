@@ -8,7 +8,9 @@
 
 namespace orvicel {
 
+// A library that reaches the program analyser is sized and re-typed DLL.
 RawSize analyseExe(RawAnalysis& analysis);
+// Only a PE image marked as a library.
 RawSize analyseDll(RawAnalysis& analysis);
 
 }  // namespace orvicel

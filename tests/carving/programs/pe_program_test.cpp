@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "carving/formats/programs/pe_program.h"
+#include "carving/types/type_indexes.h"
 #include "tests/carving/audio_video/media_volume.h"
 #include "tests/carving/programs/program_sample.h"
 
@@ -14,29 +15,33 @@ namespace {
 
 struct ProgramCase {
   std::string_view sample;
-  RawSizeAnalyser analyser;
-  RawSizeAnalyser wrongKind;
+  bool isLibrary;
   std::string_view follower;
 };
 
 constexpr ProgramCase programCases[] = {
-    {"hello64.exe", &analyseExe, &analyseDll, "plugin64.dll"},
-    {"hello32-symbols.exe", &analyseExe, &analyseDll, "hello64.exe"},
-    {"signed64.exe", &analyseExe, &analyseDll, "hello64.exe"},
-    {"plugin64.dll", &analyseDll, &analyseExe, "hello64.exe"},
-    {"plugin32-symbols.dll", &analyseDll, &analyseExe, "plugin64.dll"},
+    {"hello64.exe", false, "plugin64.dll"},
+    {"hello32-symbols.exe", false, "hello64.exe"},
+    {"signed64.exe", false, "hello64.exe"},
+    {"plugin64.dll", true, "hello64.exe"},
+    {"plugin32-symbols.dll", true, "plugin64.dll"},
 };
 
 class ProgramSample : public ::testing::TestWithParam<std::tuple<ProgramCase, std::uint32_t>> {};
 
-TEST_P(ProgramSample, EndsAtItsLastByteAndOnlyAsItsKind) {
+// A library dispatched as a program (its PE header beyond what the dispatch
+// sees) is re-typed; a program is never taken for a library.
+TEST_P(ProgramSample, EndsAtItsLastByteAsItsKind) {
   const auto& [programCase, unitBytes] = GetParam();
   const auto sample = programSample(programCase.sample);
   const auto follower = programSample(programCase.follower);
-  const AnalysedHit hit = analyseBeforeFollower(programCase.analyser, sample, follower, unitBytes);
-  EXPECT_EQ(hit.size, sample.size());
-  EXPECT_EQ(hit.outcome.status, RawHitStatus::unverified);
-  EXPECT_EQ(analyseBeforeFollower(programCase.wrongKind, sample, follower, unitBytes).size, rawSizeRejected);
+  const AnalysedHit asProgram = analyseBeforeFollower(&analyseExe, sample, follower, unitBytes);
+  EXPECT_EQ(asProgram.size, sample.size());
+  EXPECT_EQ(asProgram.outcome.status, RawHitStatus::unverified);
+  EXPECT_EQ(asProgram.outcome.refinedType, programCase.isLibrary ? raw_type::dll : noRawType);
+  const AnalysedHit asLibrary = analyseBeforeFollower(&analyseDll, sample, follower, unitBytes);
+  EXPECT_EQ(asLibrary.size, programCase.isLibrary ? sample.size() : rawSizeRejected);
+  EXPECT_EQ(asLibrary.outcome.refinedType, noRawType);
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, ProgramSample,
