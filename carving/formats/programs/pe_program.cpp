@@ -18,6 +18,10 @@ constexpr std::uint32_t lastNewHeader = 4'095;
 constexpr std::uint32_t coffHeaderBytes = 24;  // "PE\0\0" and the file header
 constexpr std::uint32_t sectionHeaderBytes = 40;
 constexpr std::uint32_t symbolBytes = 18;
+constexpr std::uint32_t mostSymbols = 16 * 1024 * 1024;
+constexpr std::uint32_t mostStringBytes = 256 * 1024 * 1024;
+// Symbols follow the last section's data, at most a file alignment on.
+constexpr std::uint32_t fileAlignmentSlack = 64 * 1024;
 constexpr std::uint16_t dllFlag = 0x2000;
 constexpr std::uint16_t pe32Magic = 0x10B;
 constexpr std::uint16_t pe32PlusMagic = 0x20B;
@@ -50,15 +54,20 @@ struct ImageExtent {
 };
 
 // The COFF string table follows the symbols and starts with its own length.
+// A linker that strips its symbols may leave the pointer behind: a table
+// that does not follow the image's data, or that no image carries, is none.
 void coverSymbols(RawAnalysis& analysis, std::span<const std::uint8_t> header, ImageExtent& extent) {
   const std::uint32_t symbolsAt = littleEndianAt<std::uint32_t>(header, 12);
   const std::uint32_t symbolCount = littleEndianAt<std::uint32_t>(header, 16);
-  if (symbolsAt == 0 || symbolCount == 0) return;
+  if (symbolsAt < extent.end || symbolsAt - extent.end >= fileAlignmentSlack || symbolCount == 0 ||
+      symbolCount > mostSymbols) {
+    return;
+  }
   const std::uint64_t stringsAt = symbolsAt + std::uint64_t{symbolCount} * symbolBytes;
   extent.cover(symbolsAt, stringsAt - symbolsAt);
   const auto strings = media::readAt(analysis, stringsAt, 4);
   const std::uint32_t stringBytes = littleEndianAt<std::uint32_t>(strings, 0);
-  if (stringBytes >= 4) extent.cover(stringsAt, stringBytes);
+  if (stringBytes >= 4 && stringBytes <= mostStringBytes) extent.cover(stringsAt, stringBytes);
 }
 
 // The certificate table's address is a file offset, not an RVA: signing
@@ -106,8 +115,8 @@ RawSize analysePe(RawAnalysis& analysis, Kind kind) {
     const std::size_t section = coffHeaderBytes + optionalHeaderBytes + std::size_t{i} * sectionHeaderBytes;
     extent.cover(littleEndianAt<std::uint32_t>(header, section + 20), littleEndianAt<std::uint32_t>(header, section + 16));
   }
-  coverCertificates(header, optionalHeaderBytes, extent);
   coverSymbols(analysis, header, extent);
+  coverCertificates(header, optionalHeaderBytes, extent);
   return media::sizeWithinVolume(analysis, extent.end);
 }
 

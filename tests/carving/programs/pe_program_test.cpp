@@ -111,6 +111,24 @@ TEST(ProgramSample, DamagedHeadersAreRejected) {
   }
 }
 
+// A symbol pointer left behind by a stripping linker, or pointing inside the
+// image, names no overlay: the image ends with its last section.
+TEST(ProgramSample, AStraySymbolPointerIsNoOverlay) {
+  const auto sample = programSample("hello32-symbols.exe");
+  const std::uint32_t peAt = sample[60] | sample[61] << 8;
+  const std::uint32_t symbolsAt = sample[peAt + 12] | sample[peAt + 13] << 8 | sample[peAt + 14] << 16 | sample[peAt + 15] << 24;
+  for (const std::uint32_t stray : {0xFFFFFF00u, 0x200u}) {
+    auto damaged = sample;
+    for (unsigned i = 0; i < 4; ++i) damaged[peAt + 12 + i] = static_cast<std::uint8_t>(stray >> (8 * i));
+    MediaVolume volume(512, 12);
+    const std::uint64_t at = volume.addFile(damaged);
+    volume.addNoise(400);
+    const AnalysedHit hit = analyseHit(&analyseExe, volume, at);
+    EXPECT_EQ(hit.size, symbolsAt) << stray;
+    EXPECT_EQ(hit.outcome.status, RawHitStatus::unverified) << stray;
+  }
+}
+
 TEST(ProgramSample, ANewHeaderOtherThanPeIsAnEstimatedMegabyte) {
   auto sample = programSample("hello64.exe");
   const std::uint32_t peAt = sample[60] | sample[61] << 8;
