@@ -108,6 +108,15 @@ RawTypeIndex blenderStl(RawUnitHead head) {
   return stlTestB(head) ? stl : noRawType;
 }
 
+// "BLENDER", then '_' (32-bit) or '-' (64-bit) pointers, then 'v' (little)
+// or 'V' (big-endian) byte order.
+RawTypeIndex blenderScene(RawUnitHead head) {
+  if (!headHas<2, "ENDER">(head)) return noRawType;
+  const bool pointers = head[7] == '_' || head[7] == '-';
+  const bool byteOrder = head[8] == 'v' || head[8] == 'V';
+  return pointers && byteOrder ? blend : noRawType;
+}
+
 RawTypeIndex flashVideo(RawUnitHead head) { return head[2] == 'V' && head[3] <= 3 ? flv : noRawType; }
 
 RawTypeIndex interchangeForm(RawUnitHead head) {
@@ -153,7 +162,9 @@ RawTypeIndex motorolaOrder(RawUnitHead head) {
     case 0x5500:
       return tiffMotorola;
     default:
-      return headHas<16, "\x3D\x3D">(head) ? threeDs : noRawType;
+      // The editor chunk follows the version chunk, or comes first where the
+      // writer left the version out.
+      return headHas<16, "\x3D\x3D">(head) || headHas<6, "\x3D\x3D">(head) ? threeDs : noRawType;
   }
 }
 
@@ -262,7 +273,7 @@ constexpr std::array rows{
     row(0x38, 0x42, expect<psd, 2, "PS">),
     row(0x41, 0x43, expect<dwg, 2, "10">),
     row(0x41, 0x72, expect<acp, 2, "Con - Projek">),
-    row(0x42, 0x4C, expect<blend, 2, "ENDER-v">),
+    row(0x42, 0x4C, blenderScene),
     row(0x42, 0x4D, always<bmp>),
     row(0x42, 0x50, expect<bpg, 2, "\x47\xFB">),
     row(0x43, 0x57, expect<swfCompressed, 2, "S">),

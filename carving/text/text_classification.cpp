@@ -1,6 +1,7 @@
 #include "carving/text/text_classification.h"
 
 #include <algorithm>
+#include <string>
 #include <string_view>
 
 #include "carving/text/text_kind_indexes.h"
@@ -98,9 +99,27 @@ std::optional<TextKind> classifyEightBitText(TextBytes unit, std::size_t run) {
   return kindFromWords(unit, run).value_or(TextKind{candidate});
 }
 
+namespace {
+
+// A page saved as UTF-16 opens, after its byte-order mark and blanks, with
+// "<!DOCTYPE html" or "<html" in either case.
+bool isUtf16HtmlStart(TextBytes unit) {
+  std::string opening;
+  for (std::size_t at = unit.size() >= 2 && unit[0] == 0xFF && unit[1] == 0xFE ? 2 : 0; at + 1 < unit.size() && opening.size() < 14; at += 2) {
+    const std::uint8_t low = unit[at];
+    if (unit[at + 1] != 0) break;
+    if (opening.empty() && (low == ' ' || low == '\t' || low == '\r' || low == '\n')) continue;
+    opening.push_back(static_cast<char>(low >= 'A' && low <= 'Z' ? low + 32 : low));
+  }
+  return opening.starts_with("<html") || opening.starts_with("<!doctype html");
+}
+
+}  // namespace
+
 RawTypeIndex classifyUtf16Text(TextBytes unit) {
   if (beginsWith(unit, "\xFF\xFEW\0i\0n\0d\0o\0w\0s\0 \0R\0e\0g\0i\0s\0t\0r\0"sv)) return type::reg;
   if (beginsWith(unit, "\xFF\xFE<\0?\0x\0m\0l\0"sv)) return type::xml;
+  if (isUtf16HtmlStart(unit)) return type::html;
   return type::utf16Text;
 }
 

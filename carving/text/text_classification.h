@@ -12,7 +12,7 @@
 namespace orvicel {
 
 // Where a kind's name comes from, when its text carries one.
-enum class TextNameSource { none, htmlTitle, mailSubject, dspProject, dswWorkspace, slnProject, vcprojProject, csvHeader };
+enum class TextNameSource { none, htmlTitle, utf16HtmlTitle, mailSubject, dspProject, dswWorkspace, slnProject, vcprojProject, csvHeader };
 
 struct TextKind {
   RawTypeIndex type = noRawType;
@@ -24,7 +24,7 @@ struct TextKind {
 // that belong to a binary format: a PDF, a file record of a volume's table.
 std::optional<TextKind> classifyEightBitText(TextBytes unit, std::size_t run);
 
-// The kind of a UTF-16 text: a registry script, an XML document, or plain text.
+// The kind of a UTF-16 text: a registry script, an XML document, a web page, or plain text.
 RawTypeIndex classifyUtf16Text(TextBytes unit);
 
 }  // namespace orvicel

@@ -30,6 +30,15 @@ ProjectMarker markerOf(ProjectFile file) {
   return {"Name=\"", 6, u".vcproj"};
 }
 
+// The code units of UTF-16 little-endian text, its byte-order mark dropped.
+std::u16string utf16LittleEndianText(TextBytes text) {
+  const std::size_t from = text.size() >= 2 && text[0] == 0xFF && text[1] == 0xFE ? 2 : 0;
+  std::u16string units;
+  units.reserve((text.size() - from) / 2);
+  for (std::size_t at = from; at + 1 < text.size(); at += 2) units.push_back(static_cast<char16_t>(text[at] | text[at + 1] << 8));
+  return units;
+}
+
 }  // namespace
 
 void nameFromHtmlTitle(TextBytes text, RawFoundName& out) {
@@ -46,6 +55,20 @@ void nameFromHtmlTitle(TextBytes text, RawFoundName& out) {
     title.push_back(nextCodeUnit(encoding, text, at));
   }
   setFoundName(out, title, u".html");
+}
+
+void nameFromUtf16HtmlTitle(TextBytes text, RawFoundName& out) {
+  static constexpr std::u16string_view opening = u"<title>";
+  out.clear();
+  const std::u16string page = utf16LittleEndianText(text);
+  std::u16string lowered = page;
+  for (char16_t& c : lowered) c = c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c;
+  const std::size_t found = lowered.find(opening);
+  if (found == std::u16string::npos) return;
+  // As in an 8-bit page, a title that never closes runs to the text's end.
+  const std::size_t start = found + opening.size();
+  const std::size_t end = std::min({page.find(u'<', start), page.size(), start + longestTitle});
+  setFoundName(out, std::u16string_view(page).substr(start, end - start), u".html");
 }
 
 void nameFromProject(TextBytes text, ProjectFile file, RawFoundName& out) {

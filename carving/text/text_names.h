@@ -11,6 +11,10 @@ namespace orvicel {
 // The text of <title>, in the page's encoding, + ".html".
 void nameFromHtmlTitle(TextBytes text, RawFoundName& out);
 
+// The same for a page saved as UTF-16 little-endian (with or without its
+// byte-order mark): the text is decoded into a buffer of its own first.
+void nameFromUtf16HtmlTitle(TextBytes text, RawFoundName& out);
+
 // The Subject header with its folded lines and encoded words, + ".eml".
 void nameFromMailSubject(TextBytes text, RawFoundName& out);
 

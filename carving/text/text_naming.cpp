@@ -26,6 +26,9 @@ void nameTextHit(TextNameSource source, RawAnalysis& analysis, RawSize textBytes
   switch (source) {
     case TextNameSource::none: break;
     case TextNameSource::htmlTitle: nameFromHtmlTitle(readableHead(analysis, textBytes, longestNamedHead), out); break;
+    case TextNameSource::utf16HtmlTitle:
+      nameFromUtf16HtmlTitle(readableHead(analysis, textBytes, 2 * longestNamedHead), out);
+      break;
     case TextNameSource::mailSubject: nameFromMailSubject(readableHead(analysis, textBytes, longestNamedHead), out); break;
     case TextNameSource::dspProject: nameFromProject(unit, ProjectFile::dsp, out); break;
     case TextNameSource::dswWorkspace: nameFromProject(unit, ProjectFile::dsw, out); break;

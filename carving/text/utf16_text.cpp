@@ -1,10 +1,13 @@
 // A UTF-16 text at a unit: the units must fill the unit, or end where a zero
 // fill begins and be plain ASCII, and hold line breaks; then it is measured
-// and classified. UTF-16 texts get no name of their own.
+// and classified. A web page is named by its title; other UTF-16 texts get
+// no name of their own.
 #include <cstddef>
 
 #include "carving/text/text_classification.h"
 #include "carving/text/text_detection.h"
+#include "carving/text/text_kind_indexes.h"
+#include "carving/text/text_naming.h"
 #include "carving/text/text_statistics.h"
 #include "filesystems/search/text_tests.h"
 
@@ -48,6 +51,7 @@ RawTextHit detectUtf16Text(RawAnalysis& analysis, const TextScanFlags& flags) {
   hit.type = classifyUtf16Text(unit);
   hit.size = *size;
   hit.fillsFirstUnit = run == unit.size();
+  if (hit.type == raw_type::html) nameTextHit(TextNameSource::utf16HtmlTitle, analysis, hit.size, hit.foundName);
   return hit;
 }
 

@@ -9,12 +9,14 @@
 #include "carving/formats/archives/compound_file.h"
 #include "carving/formats/archives/zip.h"
 #include "carving/formats/archives/zip_finisher.h"
+#include "carving/formats/documents/header_sizes.h"
+#include "carving/formats/documents/torrent.h"
 #include "carving/types/raw_file_type.h"
 
 namespace orvicel::raw_types {
 
 inline constexpr std::array archiveTypes{
-    analysedType(30, ".pfx", "PFX", "PKCS #12 Certificate Store"),
+    analysedType(30, ".pfx", "PFX", "PKCS #12 Certificate Store").analysedBy(&analysePfx),
     analysedType(33, ".pst", "PST", "Outlook Personal Information Store File").analysedBy(&analysePst).madeBy("Outlook"),
     analysedType(34, ".dbx", "DBX", "Outlook Express Mail Folder").analysedBy(&analyseDbx).madeBy("Outlook Express"),
     analysedType(35, ".chm", "CHM", "Compiled HTML Help File").preCheckedBy(&isChmHeader).analysedBy(&analyseChm).madeBy("HTML Help"),
@@ -48,7 +50,7 @@ inline constexpr std::array archiveTypes{
     outcomeType(225, ".usdz", "USDZ", "Zipped Universal Scene Description"),
     outcomeType(233, ".epub", "EPUB", "EPUB E-Book"),
     outcomeType(240, ".apk", "APK", "Android Package"),
-    analysedType(245, ".torrent", "TORRENT", "BitTorrent Metainfo File"),
+    analysedType(245, ".torrent", "TORRENT", "BitTorrent Metainfo File").analysedBy(&analyseTorrent),
     outcomeType(253, ".odp", "ODP", "OpenDocument Presentation").madeBy("LibreOffice Impress"),
     analysedType(254, ".tar", "TAR", "Tape Archive").analysedBy(&analyseTar),
     outcomeType(257, ".ott", "OTT", "OpenDocument Text Template").madeBy("LibreOffice Writer"),
@@ -68,7 +70,7 @@ inline constexpr std::array archiveTypes{
     outcomeType(271, ".nupkg", "NUPKG", "NuGet Package").madeBy("NuGet"),
     outcomeType(272, ".ipa", "IPA", "iOS Application Package"),
     outcomeType(275, ".shapefile.zip", "SHAPEFILE.ZIP", "Zipped Shapefile"),
-    analysedType(277, ".cer", "CER", "X.509 Certificate"),
+    analysedType(277, ".cer", "CER", "X.509 Certificate").analysedBy(&analyseCer),
 };
 
 }  // namespace orvicel::raw_types

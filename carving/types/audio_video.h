@@ -18,6 +18,7 @@
 #include "carving/formats/audio_video/ogg.h"
 #include "carving/formats/audio_video/riff.h"
 #include "carving/formats/audio_video/sized_sound.h"
+#include "carving/formats/programs/flash_movie.h"
 #include "carving/types/raw_file_type.h"
 
 namespace orvicel::raw_types {
@@ -30,8 +31,8 @@ inline constexpr std::array audioVideoTypes{
     analysedType(40, ".mts", "MTS", "AVCHD Video").analysedBy(&analyseMpegTs),
     analysedType(41, ".mpg", "MPG", "MPEG Video").sharingCounterOf(42),
     analysedType(42, ".mpg", "MPG", "MPEG Video").analysedBy(&analyseMpegPs),
-    analysedType(45, ".swf", "SWF", "Compressed Flash Movie").sharingCounterOf(46),
-    analysedType(46, ".swf", "SWF", "Flash Movie"),
+    analysedType(45, ".swf", "SWF", "Compressed Flash Movie").sharingCounterOf(46).analysedBy(&analyseSwf),
+    analysedType(46, ".swf", "SWF", "Flash Movie").analysedBy(&analyseSwf),
     analysedType(47, ".dat", "DAT", "Video CD Data").analysedBy(&analyseCdxa),
     analysedType(48, ".avi", "AVI", "Audio Video Interleave").analysedBy(&analyseAvi),
     analysedType(49, ".wav", "WAV", "Waveform Audio").analysedBy(&analyseWav),

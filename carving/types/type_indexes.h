@@ -70,6 +70,7 @@ inline constexpr RawTypeIndex gif = 64;
 inline constexpr RawTypeIndex tga = 68;
 inline constexpr RawTypeIndex jpg = 69;
 inline constexpr RawTypeIndex bmp = 70;
+inline constexpr RawTypeIndex pity2012 = 71;
 inline constexpr RawTypeIndex pspimage = 76;
 inline constexpr RawTypeIndex ace = 78;
 inline constexpr RawTypeIndex ndw = 79;

@@ -104,7 +104,7 @@ TEST_F(TextDetectionTest, SqlAfterAShellLineIsSql) {
   EXPECT_EQ(found.type, raw_type::sql);
 }
 
-TEST_F(TextDetectionTest, Utf16TextsAreXmlRegistryOrPlain) {
+TEST_F(TextDetectionTest, Utf16TextsAreXmlRegistryWebPagesOrPlain) {
   const auto utf16 = [](std::string_view ascii) {
     std::string bytes = "\xFF\xFE";
     for (const char c : ascii) bytes += {c, '\0'};
@@ -114,11 +114,14 @@ TEST_F(TextDetectionTest, Utf16TextsAreXmlRegistryOrPlain) {
   struct Case {
     std::string text;
     RawTypeIndex type;
+    std::u16string name;
   };
+  const std::string page = "\r\n <!DOCTYPE HTML>\r\n<HTML><HEAD><TITLE>Home: page</TITLE></HEAD>";
   const std::vector<Case> cases = {
-      {utf16("<?xml version=\"1.0\"?>" + lines + lines + lines + lines + lines), raw_type::xml},
-      {utf16("Windows Registry Editor Version 5.00" + lines + lines + lines + lines), raw_type::reg},
-      {utf16("Hello" + lines + lines + lines + lines + lines), raw_type::utf16Text},
+      {utf16("<?xml version=\"1.0\"?>" + lines + lines + lines + lines + lines), raw_type::xml, u""},
+      {utf16("Windows Registry Editor Version 5.00" + lines + lines + lines + lines), raw_type::reg, u""},
+      {utf16("Hello" + lines + lines + lines + lines + lines), raw_type::utf16Text, u""},
+      {utf16(page + lines + lines + lines + lines + lines), raw_type::html, u"Home  page.html"},
   };
   for (const Case& c : cases) {
     std::string unit = c.text.substr(0, unitBytes);
@@ -126,6 +129,7 @@ TEST_F(TextDetectionTest, Utf16TextsAreXmlRegistryOrPlain) {
     const auto found = detect(volumeWith(unit + utf16(lines).substr(2)), Detector::utf16);
     EXPECT_EQ(found.type, c.type) << c.text.substr(2, 20);
     EXPECT_EQ(found.size, unitBytes + 2 * lines.size());
+    EXPECT_EQ(found.name, c.name) << c.text.substr(2, 20);
   }
 }
 

@@ -56,6 +56,28 @@ TEST(HtmlTitleName, StopsAtTheTextsEndWithoutAClosingTag) {
             u"Unclosed title running to the end.html");
 }
 
+std::string utf16Of(std::u16string_view text, bool byteOrderMark) {
+  std::string bytes = byteOrderMark ? "\xFF\xFE" : "";
+  for (const char16_t c : text) bytes += {static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)};
+  return bytes;
+}
+
+TEST(HtmlTitleName, OfAPageSavedAsUtf16) {
+  struct Case {
+    const char* what;
+    std::string page;
+    std::u16string name;
+  };
+  const Case cases[] = {
+      {"mark and capitals", utf16Of(u"<HTML><HEAD><TITLE>Home</TITLE>", true), u"Home.html"},
+      {"no mark, Czech title", utf16Of(u"<html><title>P\u0159\u00edlohy</title>", false), u"P\u0159\u00edlohy.html"},
+      {"a title that never closes", utf16Of(u"<html><title>Home and the rest", true), u"Home and the rest.html"},
+      {"an odd last byte", utf16Of(u"<title>Odd</title>", true) + "x", u"Odd.html"},
+      {"no title", utf16Of(u"<html><body>Home</body>", true), u""},
+  };
+  for (const auto& [what, page, name] : cases) EXPECT_EQ(nameOf(page, nameFromUtf16HtmlTitle), name) << what;
+}
+
 TEST(MailSubjectName, DecodesFoldsAndEncodedWords) {
   struct Case {
     std::string mail;

@@ -28,7 +28,7 @@
 #include "carving/formats/audio_video/ogg.h"
 #include "carving/formats/audio_video/riff.h"
 #include "carving/formats/audio_video/sized_sound.h"
-#include "carving/reader/carve_reader.h"
+#include "tests/carving/analyser_fuzzing.h"
 
 namespace {
 
@@ -43,21 +43,8 @@ constexpr RawSizeAnalyser analysers[] = {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size < 1) return 0;
-  const std::uint32_t unitBytes = 512u << (data[0] % 4);
-  const std::span<const std::uint8_t> volume(data + 1, size - 1);
-  MemoryCarveSource source(volume, unitBytes);
-  if (source.unitCount() == 0) return 0;
-  const std::uint64_t volumeBytes = source.unitCount() * unitBytes;
-  const std::uint64_t bufferUnits = std::min<std::uint64_t>(1 + (data[0] >> 2) % 8, source.unitCount());
-
-  for (const RawSizeAnalyser analyser : analysers) {
-    CarveReader reader(source);
-    const auto buffer = volume.first(static_cast<std::size_t>(bufferUnits * unitBytes));
-    reader.setScanBuffer(buffer, 0);
-    RawAnalysis analysis{buffer, 0, reader, 0, {}};
-    if (analyser(analysis) > volumeBytes) std::abort();
-  }
+  test::runAnalysersOnFuzzedVolume(data, size, analysers);
+  const auto volume = test::fuzzedVolume(data, size);
   if (flacVorbisNames(volume).artist.size() > SongNames::longest) std::abort();
   if (mp4TagNames(volume).title.size() > SongNames::longest) std::abort();
   return 0;

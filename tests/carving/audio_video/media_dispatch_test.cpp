@@ -5,8 +5,6 @@
 
 #include <string_view>
 
-#include "carving/dispatch/recognition.h"
-#include "carving/types/catalogue.h"
 #include "carving/types/type_indexes.h"
 #include "tests/carving/audio_video/media_volume.h"
 
@@ -27,25 +25,9 @@ TEST(MediaDispatch, EverySampleReachesTheAnalyserOfItsRow) {
       {"tiny.mkv", mkv},     {"tiny.webm", webm},   {"tiny.wmv", asf},      {"tone.wma", asf},
       {"tiny.flv", flv},     {"tiny.vob", mpgPack}, {"tiny.mpg", mpgPack},  {"tiny.mxf", mxf},
   };
-  const RawSignatureTable table(true);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.sample);
-    const auto sample = mediaSample(c.sample);
-    MediaVolume volume;
-    volume.addNoise(2);
-    const std::uint64_t at = volume.addFile(sample);
-    volume.addNoise(2);
-
-    const RawUnitHead head(volume.bytes().subspan(static_cast<std::size_t>(at)).first<rawUnitHeadBytes>());
-    const RawRecognition recognised = recogniseUnit(table, head);
-    ASSERT_EQ(recognised.type, c.dispatched);
-    const RawFileType* row = findRawType(recognised.type);
-    ASSERT_NE(row, nullptr);
-    ASSERT_TRUE(row->dispatchedBySize());
-    if (row->preCheck != nullptr) {
-      EXPECT_TRUE(row->preCheck(head));
-    }
-    EXPECT_EQ(analyseHit(row->analyser, volume, at).size, sample.size());
+    expectSampleReachesItsAnalyser(mediaSample(c.sample), c.dispatched);
   }
 }
 

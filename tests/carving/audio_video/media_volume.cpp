@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <string>
 
+#include "carving/dispatch/recognition.h"
 #include "carving/reader/carve_reader.h"
+#include "carving/types/catalogue.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/test_paths.h"
 
@@ -56,6 +58,25 @@ AnalysedHit analyseHit(RawSizeAnalyser analyser, const MediaVolume& volume, std:
   hit.outcome = analysis.outcome;
   EXPECT_LE(hit.size, volumeBytes - hitOffset) << "a size past the volume's end";
   return hit;
+}
+
+void expectSampleReachesItsAnalyser(std::span<const std::uint8_t> sample, RawTypeIndex dispatched) {
+  static const RawSignatureTable table(true);
+  MediaVolume volume;
+  volume.addNoise(2);
+  const std::uint64_t at = volume.addFile(sample);
+  volume.addNoise(2);
+
+  const RawUnitHead head(volume.bytes().subspan(static_cast<std::size_t>(at)).first<rawUnitHeadBytes>());
+  const RawRecognition recognised = recogniseUnit(table, head);
+  ASSERT_EQ(recognised.type, dispatched);
+  const RawFileType* row = findRawType(recognised.type);
+  ASSERT_NE(row, nullptr);
+  ASSERT_TRUE(row->dispatchedBySize());
+  if (row->preCheck != nullptr) {
+    EXPECT_TRUE(row->preCheck(head));
+  }
+  EXPECT_EQ(analyseHit(row->analyser, volume, at).size, sample.size());
 }
 
 }  // namespace orvicel::test

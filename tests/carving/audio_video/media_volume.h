@@ -90,4 +90,10 @@ struct AnalysedHit {
 AnalysedHit analyseHit(RawSizeAnalyser analyser, const MediaVolume& volume, std::uint64_t hitOffset,
                        std::uint32_t bufferUnits = 4);
 
+// Places the sample behind noise, as the engine meets it, and checks that the
+// signature dispatch recognises its first unit as `dispatched`, that the
+// catalogue row of that type names an analyser (and a pre-check that holds),
+// and that the analyser ends the file at its last byte.
+void expectSampleReachesItsAnalyser(std::span<const std::uint8_t> sample, RawTypeIndex dispatched);
+
 }  // namespace orvicel::test
