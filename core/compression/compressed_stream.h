@@ -38,6 +38,11 @@ struct CompressedStreamWritten {
 // Writes `area` as a stream; none when a write failed or no memory was had.
 std::optional<CompressedStreamWritten> writeCompressedStream(ByteSink& sink, std::span<const std::uint8_t> area);
 
+// The longest area a stream of `storedBytes` bytes can hold: no item of a
+// block stands for more than 85 times its own bytes (a 3-byte match of 255).
+// A length beyond it is damage, seen before any room is made for the area.
+constexpr std::uint64_t compressedStreamLongestArea(std::uint64_t storedBytes) { return storedBytes * 85; }
+
 // Reads a stream of `storedBytes` bytes in all back into `area`, whose size
 // is the length the stream was written from. False for a damaged stream: a
 // failed read, a piece larger than any piece can be, sizes that do not fit

@@ -96,8 +96,10 @@ int dynListReadCompressed(DynList& list, std::uint64_t n, Decompress&& decompres
 
 // Reads a list's n bytes from a session file's compressed stream of
 // storedBytes bytes; 1 when they were read, 0 (the length unchanged) when
-// there was no room or the stream is damaged.
+// there was no room or the stream is damaged. A length the stream cannot
+// hold is refused before room is made for it.
 inline int dynListReadCompressedStream(DynList& list, std::uint64_t n, ByteSource& source, std::uint64_t storedBytes) {
+  if (n > compressedStreamLongestArea(storedBytes)) return 0;
   return dynListReadCompressed(list, n, [&](std::span<std::uint8_t> room) { return readCompressedStream(source, room, storedBytes); });
 }
 

@@ -131,6 +131,7 @@ DeepScanEnd DeepScanWalk::run(std::uint64_t total) {
     report(total);
     if (read.readResult == readWaitEnded) break;
     if (control.pauseRequested.load()) {
+      inspector.beforePause();
       job_.events.paused();
       if (!control.waitWhilePaused()) return DeepScanEnd::aborted;
       job_.events.resumed();

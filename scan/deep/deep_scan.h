@@ -28,7 +28,10 @@ class RawBufferScanner {
   virtual ~RawBufferScanner() = default;
   // Carves whole sectors from `firstSector` on. Answers the sectors it
   // consumed: more than the buffer holds when a file it found runs on past
-  // the buffer's end (the scan then skips them unread).
+  // the buffer's end (the scan then skips them unread). The bytes are valid
+  // during the call only: the read-ahead fills their buffer again while the
+  // next run is parsed, so nothing may keep them for finishScan or a later
+  // call.
   virtual std::uint64_t scanBuffer(std::uint64_t firstSector, std::span<const std::uint8_t> bytes) = 0;
   // The walk has ended: whatever is still open is committed.
   virtual void finishScan() = 0;

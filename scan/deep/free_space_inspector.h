@@ -43,6 +43,10 @@ class FreeSpaceInspector {
   virtual void inspectRun(const FreeRun& run) = 0;
   // After the last run of a scan that was not aborted.
   virtual void finish() {}
+  // The scan is about to park: whatever the family still holds back goes
+  // into the exploration's lists now, since a session saved while the scan
+  // waits continues behind the runs already walked.
+  virtual void beforePause() {}
 };
 
 }  // namespace orvicel

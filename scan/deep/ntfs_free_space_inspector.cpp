@@ -69,4 +69,8 @@ void NtfsFreeSpaceInspector::inspectRun(const FreeRun& run) {
 
 void NtfsFreeSpaceInspector::finish() { mergePendingFinds(); }
 
+// A session keeps no MftFreeSpaceList: finds still waiting there would be
+// missed by a scan continued from the saved position.
+void NtfsFreeSpaceInspector::beforePause() { mergePendingFinds(); }
+
 }  // namespace orvicel

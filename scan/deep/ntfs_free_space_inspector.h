@@ -2,7 +2,7 @@
 // records of files and folders the MFT no longer lists (a volume formatted
 // again, records of an old MFT). They gather in the MftFreeSpaceList and are
 // merged into the EntryList, without duplicates, whenever a run does not
-// begin with one and at the end.
+// begin with one, before the scan parks, and at the end.
 #pragma once
 
 #include "filesystems/ntfs/record_parser.h"
@@ -25,6 +25,7 @@ class NtfsFreeSpaceInspector final : public FreeSpaceInspector {
   bool stopsAtTotal() const override { return false; }
   void inspectRun(const FreeRun& run) override;
   void finish() override;
+  void beforePause() override;
 
  private:
   void mergePendingFinds();

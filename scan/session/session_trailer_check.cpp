@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <span>
 
+#include "core/compression/compressed_stream.h"
 #include "filesystems/store/scan_entry.h"
 
 namespace orvicel {
@@ -15,6 +16,12 @@ bool blocksLieInFile(const SessionTrailer& trailer, std::uint64_t fileBytes) {
     if (block.length.get() == 0 && block.storedBytes.get() == 0) return true;
     const std::uint64_t offset = block.fileOffset.get();
     return offset <= blocksEnd && block.storedBytes.get() <= blocksEnd - offset;
+  });
+}
+
+bool lengthsFitStoredBytes(const SessionTrailer& trailer) {
+  return std::all_of(std::begin(trailer.blocks), std::end(trailer.blocks), [](const SessionBlock& block) {
+    return block.length.get() <= compressedStreamLongestArea(block.storedBytes.get());
   });
 }
 
@@ -62,6 +69,7 @@ SessionTrailerProblem checkSessionTrailer(const SessionTrailer& trailer, std::ui
   if (trailer.magic != sessionMagic || trailer.version.get() != sessionFormatVersion)
     return SessionTrailerProblem::notASession;
   if (!blocksLieInFile(trailer, fileBytes)) return SessionTrailerProblem::blockOutsideFile;
+  if (!lengthsFitStoredBytes(trailer)) return SessionTrailerProblem::impossibleLength;
   if (!listsHoldWholeRecords(trailer)) return SessionTrailerProblem::partialRecords;
   if (!countsFit(trailer)) return SessionTrailerProblem::countTooLarge;
   if (!flagsValid(trailer)) return SessionTrailerProblem::badFlag;

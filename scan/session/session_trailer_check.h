@@ -13,6 +13,7 @@ enum class SessionTrailerProblem {
   none,
   notASession,      // magic or format version
   blockOutsideFile, // a block's bytes do not lie between the file's start and the trailer
+  impossibleLength, // a block longer than its stored bytes can decode to
   partialRecords,   // a list block whose length is no whole number of records
   countTooLarge,    // a count beyond its array
   badFlag,          // a yes/no field or the scan mode out of range

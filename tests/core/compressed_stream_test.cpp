@@ -49,6 +49,19 @@ TEST(CompressedStream, AnAreaOfTenMebibytesIsOneBlockWithoutPrefix) {
   EXPECT_EQ(back, area);
 }
 
+// The loader refuses a length beyond compressedStreamLongestArea before it
+// reads: the bound must hold for what the coder does best, runs of one byte.
+TEST(CompressedStream, TheMostCompressibleAreasStayWithinTheLongestTheirStreamCanHold) {
+  for (const std::size_t length : {std::size_t{1}, std::size_t{215}, std::size_t{216}, std::size_t{70'000},
+                                   std::size_t{0xA00000}, std::size_t{0xA00001}}) {
+    SCOPED_TRACE(length);
+    const Bytes area(length, 0x41);
+    MemorySink sink;
+    ASSERT_TRUE(writeCompressedStream(sink, area));
+    EXPECT_LE(length, compressedStreamLongestArea(sink.written.size()));
+  }
+}
+
 TEST(CompressedStream, OneByteMoreIsTwoFullPiecesAndAOneBytePiece) {
   const Bytes area = listLikeArea(0xA00001);
   MemorySink sink;

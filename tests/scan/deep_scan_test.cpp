@@ -57,6 +57,7 @@ class FakeInspector final : public FreeSpaceInspector {
   std::vector<FreeRun> runs;
   std::vector<std::vector<std::uint8_t>> runBytes;
   int finished = 0;
+  int handedOver = 0;  // beforePause calls
   std::uint64_t lastCluster = 0;
 
   std::uint64_t prepare() override { return total != 0 ? total : lastCluster + 1 - used.size(); }
@@ -69,6 +70,7 @@ class FakeInspector final : public FreeSpaceInspector {
     runBytes.emplace_back(run.bytes.begin(), run.bytes.end());
   }
   void finish() override { ++finished; }
+  void beforePause() override { ++handedOver; }
 };
 
 class FakeCarver final : public RawBufferScanner {
@@ -210,6 +212,25 @@ TEST(DeepScan, APausedScanParksUntilResumedAndAnAbortEndsItUnfinished) {
     EXPECT_EQ(scan.inspector.finished, abort ? 0 : 1);
     EXPECT_EQ(scan.carver.firstSectors.size(), abort ? 2u : 4u);
   }
+}
+
+// A session is saved while the scan is parked and continues behind the
+// runs walked: what the inspector still held back would never be listed.
+TEST(DeepScan, TheInspectorHandsOverWhatItHoldsBeforeTheScanParks) {
+  Scan scan(16);
+  scan.carver.onBuffer = [&](std::uint64_t first) {
+    if (first == 4) scan.control.requestPause();
+  };
+  int handedOverWhenParked = -1;
+  std::thread saver([&] {
+    while (!scan.control.parkedInPause.load()) std::this_thread::yield();
+    handedOverWhenParked = scan.inspector.handedOver;
+    scan.control.resume();
+  });
+  EXPECT_EQ(scan.run(), DeepScanEnd::finished);
+  saver.join();
+  EXPECT_EQ(handedOverWhenParked, 1);
+  EXPECT_EQ(scan.inspector.handedOver, 1) << "only a scan that parks hands over early";
 }
 
 }  // namespace

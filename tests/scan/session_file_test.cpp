@@ -121,6 +121,12 @@ TEST(SessionFile, TrailerProblemsAreFoundBeforeAnythingIsLoaded) {
        SessionTrailerProblem::blockOutsideFile},
       {"half a record", [](SessionTrailer& t) { t.block(SessionBlockId::entryList).length.set(100); },
        SessionTrailerProblem::partialRecords},
+      {"more records than the stored bytes can hold",
+       [](SessionTrailer& t) {
+         SessionBlock& block = t.block(SessionBlockId::entryList);
+         block.length.set(static_cast<std::uint32_t>((block.storedBytes.get() * 85 / scanEntrySize + 1) * scanEntrySize));
+       },
+       SessionTrailerProblem::impossibleLength},
       {"2,049 partitions", [](SessionTrailer& t) { t.foundPartitionCount.set(2'049); },
        SessionTrailerProblem::countTooLarge},
       {"17 path items", [](SessionTrailer& t) { t.pathComboCount.set(17); }, SessionTrailerProblem::countTooLarge},

@@ -128,7 +128,7 @@ class ZipWalk {
         if (record.size() < 6) return std::nullopt;
         return 6ull + le<std::uint16_t>(record, 4);
       case dataDescriptor:
-        return 16;
+        return memberHasZip64Sizes_ ? 24 : 16;
       case zip64EndRecord: {
         if (record.size() < 12) return std::nullopt;
         // Capped so that a damaged length still ends the walk without a wrap.
@@ -148,6 +148,7 @@ class ZipWalk {
   std::optional<std::uint64_t> localHeaderSpan(Bytes record) {
     if (record.size() < 30) return std::nullopt;
     const std::uint16_t flags = le<std::uint16_t>(record, 6);
+    memberHasZip64Sizes_ = zip64Field(record).has_value();
     const std::uint32_t packed32 = le<std::uint32_t>(record, 18);
     const std::uint32_t unpacked = le<std::uint32_t>(record, 22);
     const std::optional<std::uint64_t> packed = packed32 == zip64Marker ? zip64PackedSize(record) : packed32;
@@ -174,23 +175,29 @@ class ZipWalk {
     return descriptor ? *descriptor - position_ : 0;
   }
 
-  // A member of 4 GiB or more keeps its sizes in the ZIP64 extra field: the
-  // original size first when the header's is the marker too, then the
-  // packed size.
-  static std::optional<std::uint64_t> zip64PackedSize(Bytes record) {
+  // The body of a local header's ZIP64 extra field, cut to the extra area;
+  // none when it has none or the area does not lie in the record.
+  static std::optional<Bytes> zip64Field(Bytes record) {
     const std::size_t extraStart = 30u + le<std::uint16_t>(record, 26);
     const std::uint16_t extraBytes = le<std::uint16_t>(record, 28);
     if (!archive_bytes::holds(record, extraStart, extraBytes)) return std::nullopt;
     const Bytes extra = record.subspan(extraStart, extraBytes);
     for (std::size_t at = 0; archive_bytes::holds(extra, at, 4); at += 4u + le<std::uint16_t>(extra, at + 2)) {
       if (le<std::uint16_t>(extra, at) != zip64ExtraId) continue;
-      const std::size_t packedAt = at + 4 + (le<std::uint32_t>(record, 22) == zip64Marker ? 8 : 0);
-      if (!archive_bytes::holds(extra, packedAt, 8) || packedAt + 8 > at + 4u + le<std::uint16_t>(extra, at + 2)) {
-        return std::nullopt;
-      }
-      return le<std::uint64_t>(extra, packedAt);
+      return extra.subspan(at + 4, std::min<std::size_t>(le<std::uint16_t>(extra, at + 2), extra.size() - at - 4));
     }
     return std::nullopt;
+  }
+
+  // A member of 4 GiB or more keeps its sizes in the ZIP64 extra field: the
+  // original size first when the header's is the marker too, then the
+  // packed size.
+  static std::optional<std::uint64_t> zip64PackedSize(Bytes record) {
+    const std::optional<Bytes> field = zip64Field(record);
+    if (!field) return std::nullopt;
+    const std::size_t packedAt = le<std::uint32_t>(record, 22) == zip64Marker ? 8 : 0;
+    if (!archive_bytes::holds(*field, packedAt, 8)) return std::nullopt;
+    return le<std::uint64_t>(*field, packedAt);
   }
 
   bool recordStartsAt(std::uint64_t position) {
@@ -320,6 +327,9 @@ class ZipWalk {
   bool contentTypesSeen_ = false;
   bool finished_ = false;
   bool endRecordMissing_ = false;
+  // The member walked last has a ZIP64 extra field, so its data descriptor
+  // holds 8-byte sizes.
+  bool memberHasZip64Sizes_ = false;
   RawSize finishedSize_ = rawSizeRejected;
   std::array<char, RawFoundName::capacity> kmlName_{};
   std::size_t kmlLength_ = 0;

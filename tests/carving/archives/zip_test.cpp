@@ -89,9 +89,10 @@ TEST(ZipCutShort, ALoneShortRecordIsNoPackage) {
 
 // Packages whose members carry their sizes in data descriptors are sized
 // by their end record; without one, each member ends at the descriptor that
-// repeats its packed size, and the walk keeps the members it passed.
+// repeats its packed size, and the walk keeps the members it passed. A
+// ZIP64 member's descriptor holds 8-byte sizes.
 TEST(ZipCutShort, AStreamedPackageWithoutEndRecordIsWalkedByItsDescriptors) {
-  for (const char* name : {"streamed.zip", "template.ott"}) {
+  for (const char* name : {"streamed.zip", "template.ott", "streamed-zip64.zip"}) {
     const std::vector<std::uint8_t> file = archiveSample(name);
     OverwrittenPackage package = overwritten(file, centralDirectory(file));
     const test::AnalysedHit hit = analyseHit(package.volume.bytes(), 512, package.offset, &analyseZip);

@@ -241,5 +241,17 @@ TEST(DynList, ReadsACompressedStreamBehindItsContent) {
   EXPECT_EQ(list.length, expected.size());
 }
 
+// A damaged session may claim gigabytes for a stream of a few bytes: no
+// room is made (and zeroed) for what the stream cannot hold.
+TEST(DynList, ALengthItsStreamCannotHoldIsRefusedBeforeTheListGrows) {
+  DynList list;
+  ASSERT_NE(dynListInit(list, 1000, DynListId::entryList), nullptr);
+  const std::vector<std::uint8_t> stream(8, 0x44);
+  test::MemorySource source(stream);
+  EXPECT_EQ(dynListReadCompressedStream(list, 0xDBF5FFFD, source, 8), 0);
+  EXPECT_EQ(list.capacity, 1000u);
+  EXPECT_EQ(list.length, 0u);
+}
+
 }  // namespace
 }  // namespace orvicel

@@ -141,3 +141,12 @@ with zipfile.ZipFile(buffer, "w") as archive:
     member(archive, "small.txt", "after the ZIP64 member\n")
 with open("%s/zip64.zip" % out, "wb") as f:
     f.write(buffer.getvalue())
+# The same written to a pipe: the ZIP64 member's data descriptor then holds
+# 8-byte sizes, the plain member's behind it 4-byte ones.
+sink = Unseekable()
+with zipfile.ZipFile(sink, "w") as archive:
+    with archive.open(zipfile.ZipInfo("big/member.txt", STAMP), "w", force_zip64=True) as f:
+        f.write(TEXT.encode() * 4)
+    member(archive, "small.txt", "after the ZIP64 member\n")
+with open("%s/streamed-zip64.zip" % out, "wb") as f:
+    f.write(b"".join(sink.chunks))

@@ -4,6 +4,7 @@
 
 #include "filesystems/ntfs/folders/record_keys.h"
 #include "filesystems/store/scan_entry_list.h"
+#include "scan/deep/ntfs_free_space_inspector.h"
 #include "scan/free_space_merge.h"
 #include "tests/filesystems/ntfs/folders/ntfs_test_lists.h"
 
@@ -38,6 +39,20 @@ TEST(FreeSpaceMerge, DuplicatesAndRecordsAlreadyListedAreDropped) {
 
   EXPECT_EQ(mergeFreeSpaceMftEntries(lists.exploration, &events), 0u);
   EXPECT_EQ(events.merges, 1) << "nothing appended, nothing to refresh";
+}
+
+// A session keeps no MftFreeSpaceList, and a scan continued from it starts
+// behind the runs the finds came from.
+TEST(FreeSpaceMerge, TheDeepScanMergesItsFindsBeforeItParks) {
+  NtfsTestLists lists;
+  lists.addFreeSpaceFind({.record = 80, .name = u"found.txt", .size = 5});
+  lists.exploration.control.pendingMftFinds = 1;
+  MountedVolume volume;
+  NtfsFreeSpaceInspector inspector(volume, lists.exploration, nullptr);
+  inspector.beforePause();
+  EXPECT_EQ(scanEntryCount(lists.lists.entryList), 1u);
+  EXPECT_EQ(scanEntryCount(lists.lists.mftFreeSpaceList), 0u);
+  EXPECT_EQ(lists.exploration.control.pendingMftFinds.load(), 0u);
 }
 
 TEST(RecordKeys, TheFirstOfEqualNumbersIsFound) {
