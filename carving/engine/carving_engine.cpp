@@ -57,6 +57,13 @@ std::uint64_t CarvingEngine::scanRawBuffer(std::span<const std::uint8_t> bytes, 
   buffer.bytes = bytes.first(static_cast<std::size_t>(buffer.units * unit));
   if (buffer.units == 0) return 0;
   reader_.setScanBuffer(buffer.bytes, firstUnit);
+  // The caller may refill the buffer once the walk returns (the deep scan
+  // reads its next run into it): nothing read afterwards (a region's end,
+  // a finisher) may be served from it.
+  struct ForgetsScanBuffer {
+    CarveReader& reader;
+    ~ForgetsScanBuffer() { reader.setScanBuffer({}, 0); }
+  } forgetsScanBuffer{reader_};
 
   try {
     const std::uint64_t done = signaturePass(buffer);

@@ -15,6 +15,21 @@ constexpr std::uint64_t largestRunBytes = 16 * 1024 * 1024;
 // How often a long stretch of used clusters looks at abortAll.
 constexpr std::uint64_t abortCheckClusters = 1 << 20;
 
+// The last cluster the walk reads: the file system's last one, unless the
+// volume ends before it (a damaged boot sector claims more clusters than
+// the device holds, or a volume of unknown size has no last cluster).
+std::uint64_t lastClusterOnVolume(const MountedVolume& volume) {
+  const std::uint64_t lastSector = volume.volumeSectors != noSector && volume.volumeSectors != 0 ? volume.volumeSectors - 1
+                                   : volume.lastSector;
+  if (lastSector == noSector) return volume.lastCluster;
+  // Sums with a cluster base in front of sector 0 come out right modulo
+  // 2^64; a base behind the volume's end leaves nothing to walk.
+  const std::uint64_t sectorsFromBase = lastSector + 1 - volume.clusterBase;
+  if (!clusterBaseBelowZero(volume) && volume.clusterBase > lastSector) return 0;
+  const std::uint64_t clusters = sectorsFromBase / volume.sectorsPerCluster;
+  return clusters == 0 ? 0 : std::min(volume.lastCluster, clusters - 1);
+}
+
 struct ClusterRun {
   std::uint64_t firstCluster = 0;
   std::uint64_t clusterCount = 0;
@@ -29,6 +44,7 @@ class DeepScanWalk {
         bytesPerSector_(volume_.bytesPerCluster / volume_.sectorsPerCluster),
         largestRun_(std::clamp<std::uint64_t>(job.inspector.largestRun(), 1,
                                               std::max<std::uint64_t>(1, largestRunBytes / volume_.bytesPerCluster))),
+        lastCluster_(lastClusterOnVolume(volume_)),
         position_(job.start) {}
 
   DeepScanEnd run(std::uint64_t total);
@@ -52,18 +68,19 @@ class DeepScanWalk {
   std::uint32_t sectorsPerCluster_;
   std::uint32_t bytesPerSector_;
   std::uint64_t largestRun_;
+  std::uint64_t lastCluster_;
   DeepScanPosition position_;
 };
 
 std::optional<ClusterRun> DeepScanWalk::plan(std::uint64_t from) const {
   const FreeSpaceInspector& inspector = job_.inspector;
   std::uint64_t cluster = from;
-  for (std::uint64_t looked = 0; cluster <= volume_.lastCluster && !inspector.isFree(cluster); ++cluster) {
+  for (std::uint64_t looked = 0; cluster <= lastCluster_ && !inspector.isFree(cluster); ++cluster) {
     if (++looked % abortCheckClusters == 0 && aborted()) return std::nullopt;
   }
-  if (cluster > volume_.lastCluster) return std::nullopt;
+  if (cluster > lastCluster_) return std::nullopt;
   ClusterRun run{cluster, 1};
-  while (run.clusterCount < largestRun_ && cluster + run.clusterCount <= volume_.lastCluster &&
+  while (run.clusterCount < largestRun_ && cluster + run.clusterCount <= lastCluster_ &&
          inspector.isFree(cluster + run.clusterCount))
     ++run.clusterCount;
   return run;
@@ -71,7 +88,8 @@ std::optional<ClusterRun> DeepScanWalk::plan(std::uint64_t from) const {
 
 void DeepScanWalk::skipCoveredClusters(std::uint64_t sectorsBeyondRun) {
   const std::uint64_t clusters = ceilDiv(sectorsBeyondRun, sectorsPerCluster_);
-  for (std::uint64_t i = 0; i < clusters && position_.currentCluster <= volume_.lastCluster; ++i) {
+  for (std::uint64_t i = 0; i < clusters && position_.currentCluster <= lastCluster_; ++i) {
+    if ((i + 1) % abortCheckClusters == 0 && aborted()) return;
     if (job_.inspector.isFree(position_.currentCluster)) ++position_.freeClustersDone;
     ++position_.currentCluster;
     ++position_.clustersPassed;

@@ -36,9 +36,6 @@ class RunReader {
   // Waits for the run started last. Its bytes stay valid until the second
   // start() after this call.
   SectorRun take();
-  // Whether a run was started and not yet taken, and where it begins.
-  bool pending() const { return pending_; }
-  std::uint64_t pendingFirstSector() const { return request_.firstSector; }
 
  private:
   void readLoop();

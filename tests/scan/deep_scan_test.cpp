@@ -163,6 +163,14 @@ TEST(DeepScan, StopsOnceTheFreeClustersItWasToldOfAreDone) {
   EXPECT_EQ(scan.inspector.runs.back().firstCluster + scan.inspector.runs.back().clusterCount, 40u);
 }
 
+TEST(DeepScan, AFileSystemThatClaimsMoreClustersThanTheVolumeHoldsIsWalkedToTheVolumesEnd) {
+  Scan scan(20);
+  scan.volume.disk.volume.lastCluster = 1'000'000;  // a damaged boot sector's count
+  scan.inspector.atTotal = false;
+  EXPECT_EQ(scan.run(), DeepScanEnd::finished);
+  EXPECT_EQ(scan.inspector.runs.back().firstCluster + scan.inspector.runs.back().clusterCount, 20u);
+}
+
 TEST(DeepScan, ContinuesFromASavedPosition) {
   Scan scan(20);
   DeepScanPosition saved;
