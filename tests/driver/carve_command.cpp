@@ -18,6 +18,7 @@
 #include "platform/utf.h"
 #include "scan/exploration.h"
 #include "tests/driver/json_line.h"
+#include "tests/driver/silent_carve_events.h"
 #include "tests/support/sha256.h"
 
 namespace orvicel::test {
@@ -25,12 +26,6 @@ namespace {
 
 // What a scan thread hands the engine at once.
 constexpr std::size_t scanBufferBytes = 1 << 20;
-
-class SilentCarveEvents final : public RawCarveEvents {
- public:
-  void insertRawTypeItem(const RawFileType&, bool) override {}
-  void showCarveProgress(std::uint64_t) override {}
-};
 
 bool carveUnits(CarvingEngine& engine, VolumeCarveSource& source) {
   std::vector<std::uint8_t> buffer(scanBufferBytes);

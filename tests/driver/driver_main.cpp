@@ -9,6 +9,7 @@
 //   orvicel-driver measure <image> [<where>]
 //   orvicel-driver partitions <image> [--sector-bytes <bytes>] [--search]
 //   orvicel-driver carve <image> <folder> [--start <sector>] [--sectors <count>]
+//   orvicel-driver scan <image> <folder> [<where>]
 //
 // <where>: [--start <sector>] [--sectors <count>], or --partition <n> (the
 // n-th volume `partitions` lists) [--sector-bytes <bytes>].
@@ -16,6 +17,8 @@
 // writes nothing. partitions lists the volumes the disk's tables give, one
 // JSON line each; --search lists those the lost-partition search finds.
 // carve finds files by their content in every sector (carve_command.h).
+// scan runs the deep scan over the volume's free clusters to its end, then
+// recovers as recover does, with what the scan found (scan_command.h).
 // Not part of the product: the end-to-end tests and the benchmarks use it.
 #include <cstdio>
 #include <cstdlib>
@@ -46,12 +49,13 @@
 #include "tests/driver/json_line.h"
 #include "tests/driver/mount_messages.h"
 #include "tests/driver/ntfs_folder_reader.h"
+#include "tests/driver/scan_command.h"
 #include "tests/driver/tree_recovery.h"
 
 namespace orvicel::test {
 namespace {
 
-enum class Command : std::uint8_t { list, recover, partitions, carve };
+enum class Command : std::uint8_t { list, recover, partitions, carve, scan };
 
 struct Arguments {
   Command command = Command::list;
@@ -63,6 +67,7 @@ struct Arguments {
   std::optional<std::uint64_t> partition;  // 1 for the first volume the tables give
   std::uint32_t sectorBytes = 512;         // of the disk image, for its tables
   bool search = false;                     // partitions: the lost-partition search
+  bool deepScan = false;                   // scan: the deep scan before the recovery
 };
 
 std::optional<std::uint64_t> parseNumber(std::string_view text) {
@@ -79,10 +84,11 @@ std::optional<Arguments> parseArguments(int argc, char** argv) {
   Arguments arguments;
   std::size_t at = 0;
   if (words.size() < 2) return std::nullopt;
-  if (words[0] == "recover" || words[0] == "carve") {
+  if (words[0] == "recover" || words[0] == "carve" || words[0] == "scan") {
     if (words.size() < 3) return std::nullopt;
-    arguments.recover = words[0] == "recover";
+    arguments.recover = words[0] != "carve";
     if (!arguments.recover) arguments.command = Command::carve;
+    arguments.deepScan = words[0] == "scan";
     arguments.image = words[1];
     arguments.outputFolder = words[2];
     at = 3;
@@ -206,6 +212,9 @@ int run(const Arguments& requested) {
     if (reader && volume.fsKind == FsKind::ntfs && !NtfsFolderReader::readMft(volume, exploration)) {
       reader = nullptr;
     }
+    if (reader && arguments.deepScan && !deepScanVolume(wiring, volume, exploration, *checks)) {
+      std::fputs("orvicel-driver: the deep scan did not finish\n", stderr);
+    }
     std::fputs(volumeLine(volume, mounted, reader != nullptr).c_str(), stdout);
     if (reader) {
       walkAndReport(volume, wiring.saving(), *reader, exploration.lists, arguments);
@@ -229,7 +238,8 @@ int main(int argc, char** argv) {
         "       orvicel-driver measure <image> [--start <sector>] [--sectors <count>]\n"
         "       orvicel-driver list|recover|measure ... --partition <n> [--sector-bytes <bytes>]\n"
         "       orvicel-driver partitions <image> [--sector-bytes <bytes>] [--search]\n"
-        "       orvicel-driver carve <image> <folder> [--start <sector>] [--sectors <count>]\n",
+        "       orvicel-driver carve <image> <folder> [--start <sector>] [--sectors <count>]\n"
+        "       orvicel-driver scan <image> <folder> [--start <sector>] [--sectors <count>]\n",
         stderr);
     return 2;
   }

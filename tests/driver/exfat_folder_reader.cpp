@@ -3,6 +3,7 @@
 #include "filesystems/exfat/exfat_find.h"
 #include "filesystems/listing/display_filter_flags.h"
 #include "filesystems/store/scan_entry_codes.h"
+#include "tests/driver/list_folder_names.h"
 
 namespace orvicel::test {
 
@@ -24,7 +25,8 @@ void ExfatFolderReader::listFolderRef(const ExfatFolderRef& ref, const Found& fo
   if (!handle) return;
   do {
     if (record.kind != entryKindDotRecord) {
-      found(record, handle->currentLongName(), (record.attribute & attributeFolder) != 0);
+      found(record, listedRecordName(lists_, ref.id, record, handle->currentLongName()),
+            (record.attribute & attributeFolder) != 0);
     }
   } while (exfatFindNext(*handle, record, exfatModeFullChecks, index) == 1);
   exfatCloseDir(std::move(handle));

@@ -5,6 +5,7 @@
 #include "filesystems/fat/fat_find.h"
 #include "filesystems/listing/display_filter_flags.h"
 #include "filesystems/store/scan_entry_codes.h"
+#include "tests/driver/list_folder_names.h"
 
 namespace orvicel::test {
 namespace {
@@ -35,7 +36,7 @@ void FatFolderReader::listFolderId(std::uint32_t folderId, const Found& found) {
       fatFindFirst(volume_, checks_, &lists_, folderId, record, fatModeFullChecks, index, size, arrayBytes, noDisplayFilter, {});
   if (!handle) return;
   do {
-    const std::u16string_view name = handle->currentLongName();
+    const std::u16string name = listedRecordName(lists_, folderId, record, handle->currentLongName());
     const bool labelOrUnusable = (record.attribute & attributeVolumeLabel) != 0 ||
                                  record.firstCluster.get() == unusableShortNameCluster;
     if (!labelOrUnusable && !isDotName(name) && record.kind != entryKindDotRecord) {

@@ -24,7 +24,9 @@ void NtfsFolderReader::listFolder(const ScanEntry* folder, const Found& found) {
 
 void NtfsFolderReader::listVirtualFolder(VirtualFolderId folder, const Found& found) {
   ScanEntry special;
-  special.mftRecord.set(folder == VirtualFolderId::rebuild ? ntfsRebuildRecord : ntfsLostFilesRecord);
+  special.mftRecord.set(folder == VirtualFolderId::rebuild    ? ntfsRebuildRecord
+                        : folder == VirtualFolderId::rawFiles ? ntfsRawFilesRecord
+                                                              : ntfsLostFilesRecord);
   listRecord(special, found);
 }
 

@@ -8,6 +8,7 @@ namespace {
 
 // As the explorer names them beside the root.
 constexpr VirtualFolderName virtualFolders[] = {{VirtualFolderId::lostFiles, u"Lost files"},
+                                                {VirtualFolderId::rawFiles, u"RAW files"},
                                                 {VirtualFolderId::rebuild, u"Rebuild"}};
 
 struct Walk {
