@@ -14,6 +14,7 @@
 #include "disk/mount.h"
 #include "disk/source_with_volume.h"
 #include "filesystems/filedata/other_file_data.h"
+#include "filesystems/ntfs/folders/ntfs_folder_ids.h"
 #include "filesystems/store/scan_entry_codes.h"
 #include "filesystems/store/scan_entry_fields.h"
 #include "filesystems/store/scan_entry_list.h"
@@ -28,9 +29,8 @@
 namespace orvicel::test {
 namespace {
 
-constexpr std::uint64_t rootRecord = 5;
-
-// A row of the fixture's list of what the scan must find.
+// A row of the fixture's list of what the scan must find (its last column,
+// whether the old volume had deleted the file, changes nothing here).
 struct Expected {
   std::string name;
   std::string parent;  // "." for the root
@@ -65,7 +65,9 @@ std::vector<Expected> expectedFinds() {
 class NoCarving final : public RawBufferScanner {
  public:
   explicit NoCarving(std::uint32_t sectorBytes) : sectorBytes_(sectorBytes) {}
-  std::uint64_t scanBuffer(std::uint64_t, std::span<const std::uint8_t> bytes) override { return bytes.size() / sectorBytes_; }
+  std::uint64_t scanBuffer(std::uint64_t, std::span<const std::uint8_t> bytes) override {
+    return bytes.size() / sectorBytes_;
+  }
   void finishScan() override {}
 
  private:
@@ -147,12 +149,15 @@ TEST_F(NtfsDeepScanTest, FindsTheOldFilesOnceWithTheirNamesSizesAndParents) {
     ASSERT_EQ(byName.count(row.name), 1u) << "listed once";
     const ScanEntry& entry = byName.find(row.name)->second;
     EXPECT_EQ(isFolder(entry), row.folder);
+    // Live or deleted on the old volume alike, nothing in free space is a
+    // file of this one.
+    EXPECT_NE(entry.status, entryStatusExisting);
     if (!row.folder) {
       EXPECT_EQ(entry.size.get(), row.size);
     }
     const std::uint64_t parent = ntfsParentRecord(entry);
     if (row.parent == ".") {
-      EXPECT_EQ(parent, rootRecord);
+      EXPECT_EQ(parent, ntfsRootRecord);
     } else {
       EXPECT_EQ(nameByRecord[parent], row.parent);
     }
