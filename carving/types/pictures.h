@@ -14,6 +14,7 @@
 #include "carving/formats/pictures/openexr.h"
 #include "carving/formats/pictures/paint_shop_pro.h"
 #include "carving/formats/pictures/pcx.h"
+#include "carving/formats/pictures/tiff.h"
 #include "carving/formats/pictures/png.h"
 #include "carving/formats/pictures/stated_sizes.h"
 #include "carving/formats/pictures/tga.h"
@@ -64,8 +65,8 @@ inline constexpr std::array pictureTypes{
     outcomeType(149, ".crw", "CRW", "Canon Camera RAW Photo"),
     outcomeType(150, ".orf", "ORF", "Olympus Camera RAW Photo"),
     outcomeType(151, ".nef", "NEF", "Nikon Camera RAW Photo"),
-    analysedType(152, ".tif", "TIF", "TIFF Image (Motorola byte order)").sharingCounterOf(153),
-    analysedType(153, ".tif", "TIF", "TIFF Image").notCountedByExtension(),
+    analysedType(152, ".tif", "TIF", "TIFF Image (Motorola byte order)").sharingCounterOf(153).analysedBy(&analyseTiff),
+    analysedType(153, ".tif", "TIF", "TIFF Image").notCountedByExtension().analysedBy(&analyseTiff),
     pendingType(186, ".xar", "XAR", 134'217'728, "Xara Drawing"),
     outcomeType(188, ".tif", "TIF", "TIFF Image"),
     analysedType(193, ".webp", "WEBP", "WebP Image").analysedBy(&analyseWebp),

@@ -30,4 +30,12 @@ TiffHit analyseTiffHit(RawAnalysis& analysis) {
   return result;
 }
 
+RawSize analyseTiff(RawAnalysis& analysis) {
+  const TiffHit hit = analyseTiffHit(analysis);
+  if (hit.iiqSize != rawSizeRejected) return hit.iiqSize;
+  if (!hit.camera) return rawSizeRejected;
+  analysis.outcome.cameraItemType = hit.camera->type;
+  return analysis.reader.unitBytes();
+}
+
 }  // namespace orvicel

@@ -22,4 +22,10 @@ struct TiffHit {
 // which of the two the TIFF is; neither when its first directory is damaged.
 TiffHit analyseTiffHit(RawAnalysis& analysis);
 
+// The size analyser of the TIFF rows: an IIQ's size; for any other TIFF one
+// unit, with the outcome asking the engine to open a camera item of the
+// photo's type (a plain TIFF stays a TIFF), which the next file ends. 0 when
+// the hit is no TIFF.
+RawSize analyseTiff(RawAnalysis& analysis);
+
 }  // namespace orvicel

@@ -59,6 +59,22 @@ TEST_P(TiffCameraSample, IsTypedByItsMakerTagsAtTheVolumesEndToo) {
   }
 }
 
+TEST_P(TiffCameraSample, TheSizeAnalyserAsksForACameraItemOfThatTypeAndTakesOneUnit) {
+  const auto file = pictureSample(GetParam().file);
+  ASSERT_FALSE(file.empty());
+  NoiseVolume volume(600, 512, 8);
+  volume.place(3, file);
+  const std::span<const std::uint8_t> bytes = volume.bytes();
+  MemoryCarveSource source(bytes, 512);
+  CarveReader reader(source);
+  const auto buffer = bytes.subspan(3 * 512, 512);
+  reader.setScanBuffer(buffer, 3);
+  RawAnalysis analysis{buffer, 3 * 512, reader, 0, {}};
+  EXPECT_EQ(analyseTiff(analysis), 512u);
+  ASSERT_NE(findRawType(analysis.outcome.cameraItemType), nullptr);
+  EXPECT_EQ(findRawType(analysis.outcome.cameraItemType)->extensionNarrow(), GetParam().extension);
+}
+
 INSTANTIATE_TEST_SUITE_P(Files, TiffCameraSample, ::testing::ValuesIn(cameraSamples),
                          [](const auto& suiteCase) { return test::caseName(suiteCase.param.file); });
 
