@@ -9,7 +9,8 @@
 //   orvicel-driver measure <image> [<where>]
 //   orvicel-driver partitions <image> [--sector-bytes <bytes>] [--search]
 //   orvicel-driver carve <image> <folder> [--start <sector>] [--sectors <count>]
-//   orvicel-driver scan <image> <folder> [<where>]
+//   orvicel-driver scan <image> <folder> [<where>] [--stop-after <sector> --save <session>]
+//   orvicel-driver resume <session> <folder>
 //
 // <where>: [--start <sector>] [--sectors <count>], or --partition <n> (the
 // n-th volume `partitions` lists) [--sector-bytes <bytes>].
@@ -18,7 +19,10 @@
 // JSON line each; --search lists those the lost-partition search finds.
 // carve finds files by their content in every sector (carve_command.h).
 // scan runs the deep scan over the volume's free clusters to its end, then
-// recovers as recover does, with what the scan found (scan_command.h).
+// recovers as recover does, with what the scan found (scan_command.h); with
+// --stop-after it stops once it has passed that sector and saves a session
+// file instead of recovering. resume loads such a session (of a FAT or exFAT
+// volume image), finishes its scan and recovers as scan does.
 // Not part of the product: the end-to-end tests and the benchmarks use it.
 #include <cstdio>
 #include <cstdlib>
@@ -50,6 +54,7 @@
 #include "tests/driver/mount_messages.h"
 #include "tests/driver/ntfs_folder_reader.h"
 #include "tests/driver/scan_command.h"
+#include "tests/driver/scan_session.h"
 #include "tests/driver/tree_recovery.h"
 
 namespace orvicel::test {
@@ -68,6 +73,8 @@ struct Arguments {
   std::uint32_t sectorBytes = 512;         // of the disk image, for its tables
   bool search = false;                     // partitions: the lost-partition search
   bool deepScan = false;                   // scan: the deep scan before the recovery
+  std::optional<std::uint64_t> stopAfter;  // scan: stop once past this sector
+  std::string sessionFile;                 // scan --save, resume: the session file
 };
 
 std::optional<std::uint64_t> parseNumber(std::string_view text) {
@@ -96,6 +103,14 @@ std::optional<Arguments> parseArguments(int argc, char** argv) {
     arguments.recover = words[0] == "measure";
     arguments.image = words[1];
     at = 2;
+  } else if (words[0] == "resume") {
+    if (words.size() != 3) return std::nullopt;
+    arguments.command = Command::recover;
+    arguments.recover = true;
+    arguments.deepScan = true;
+    arguments.sessionFile = words[1];
+    arguments.outputFolder = words[2];
+    return arguments;
   } else if (words[0] == "partitions") {
     arguments.command = Command::partitions;
     arguments.image = words[1];
@@ -111,11 +126,18 @@ std::optional<Arguments> parseArguments(int argc, char** argv) {
       continue;
     }
     if (at + 1 >= words.size()) return std::nullopt;
+    if (words[at] == "--save" && arguments.deepScan) {
+      arguments.sessionFile = words[at + 1];
+      at += 2;
+      continue;
+    }
     const auto value = parseNumber(words[at + 1]);
     if (!value) return std::nullopt;
     const bool volumeCommand = arguments.command != Command::partitions;
     if (words[at] == "--start" && volumeCommand) {
       arguments.startSector = *value;
+    } else if (words[at] == "--stop-after" && arguments.deepScan) {
+      arguments.stopAfter = *value;
     } else if (words[at] == "--sectors" && volumeCommand) {
       arguments.sectorCount = *value;
     } else if (words[at] == "--partition" && volumeCommand && *value >= 1) {
@@ -181,11 +203,60 @@ std::optional<Arguments> placePartition(Arguments arguments) {
   return arguments;
 }
 
+// The deep scan of scan and resume. Returns the driver's exit code when
+// the run ends here (a session saved, or a scan that could not run), none
+// when the recovery follows.
+std::optional<int> scanFreeSpace(const ProgramWiring& wiring, MountedVolume& volume, Exploration& exploration,
+                                 EntryChecks& checks, const Arguments& arguments) {
+  DeepScanRequest request;
+  request.stopAfterSector = arguments.stopAfter;
+  const bool resuming = !arguments.sessionFile.empty() && !arguments.stopAfter;
+  if (resuming && volume.fsKind == FsKind::ntfs) {
+    // The NTFS listing's folder index is built by the MFT pass, not loaded.
+    std::fputs("orvicel-driver: resume takes sessions of FAT and exFAT volumes\n", stderr);
+    return 1;
+  }
+  if (resuming) {
+    const auto session = readScanSession(platform::utf8ToUtf16(arguments.sessionFile));
+    if (!session || !loadScanSession(platform::utf8ToUtf16(arguments.sessionFile), volume, exploration)) {
+      std::fputs("orvicel-driver: the session file cannot be loaded\n", stderr);
+      return 1;
+    }
+    request.start = session->position;
+    request.listsLoaded = true;
+    if (session->finished) return std::nullopt;
+  }
+  const std::optional<DeepScanDone> done = deepScanVolume(wiring, volume, exploration, checks, request);
+  if (!done) {
+    std::fputs("orvicel-driver: the volume's file system has no deep scan\n", stderr);
+    return 1;
+  }
+  if (!arguments.stopAfter) {
+    if (!done->finished) std::fputs("orvicel-driver: the deep scan did not finish\n", stderr);
+    return std::nullopt;
+  }
+  const ScanSession session{platform::utf8ToUtf16(arguments.image), done->position, done->finished};
+  if (!saveScanSession(platform::utf8ToUtf16(arguments.sessionFile), session, volume, exploration)) {
+    std::fputs("orvicel-driver: the session file cannot be written\n", stderr);
+    return 1;
+  }
+  return 0;
+}
+
 int run(const Arguments& requested) {
   const ProgramWiring wiring;
   if (requested.command == Command::partitions) return listPartitions(requested);
-  const std::optional<Arguments> placed = placePartition(requested);
+  std::optional<Arguments> placed = placePartition(requested);
   if (!placed) return 1;
+  if (placed->image.empty()) {
+    // resume: the image is the one the session names.
+    const auto session = readScanSession(platform::utf8ToUtf16(placed->sessionFile));
+    if (!session) {
+      std::fputs("orvicel-driver: no session file\n", stderr);
+      return 1;
+    }
+    placed->image = platform::utf16ToUtf8(session->image);
+  }
   const Arguments& arguments = *placed;
   SourceWithVolume disk;
   MountedVolume& volume = disk.volume;
@@ -212,8 +283,9 @@ int run(const Arguments& requested) {
     if (reader && volume.fsKind == FsKind::ntfs && !NtfsFolderReader::readMft(volume, exploration)) {
       reader = nullptr;
     }
-    if (reader && arguments.deepScan && !deepScanVolume(wiring, volume, exploration, *checks)) {
-      std::fputs("orvicel-driver: the deep scan did not finish\n", stderr);
+    if (reader && arguments.deepScan) {
+      const std::optional<int> saved = scanFreeSpace(wiring, volume, exploration, *checks, arguments);
+      if (saved) return *saved;
     }
     std::fputs(volumeLine(volume, mounted, reader != nullptr).c_str(), stdout);
     if (reader) {
@@ -239,7 +311,9 @@ int main(int argc, char** argv) {
         "       orvicel-driver list|recover|measure ... --partition <n> [--sector-bytes <bytes>]\n"
         "       orvicel-driver partitions <image> [--sector-bytes <bytes>] [--search]\n"
         "       orvicel-driver carve <image> <folder> [--start <sector>] [--sectors <count>]\n"
-        "       orvicel-driver scan <image> <folder> [--start <sector>] [--sectors <count>]\n",
+        "       orvicel-driver scan <image> <folder> [--start <sector>] [--sectors <count>]\n"
+        "                      [--stop-after <sector> --save <session>]\n"
+        "       orvicel-driver resume <session> <folder>\n",
         stderr);
     return 2;
   }

@@ -5,6 +5,7 @@
 
 #include "carving/engine/carving_scan.h"
 #include "carving/engine/engine_buffer_scanner.h"
+#include "carving/engine/raw_type_recount.h"
 #include "carving/engine/volume_carve_source.h"
 #include "scan/deep/deep_scan.h"
 #include "scan/deep/exfat_free_space_inspector.h"
@@ -15,12 +16,29 @@
 namespace orvicel::test {
 namespace {
 
-class SilentScanEvents final : public DeepScanEvents {
+// Keeps the position a session would continue from, and stops the scan
+// once it has passed the sector asked for.
+class StoppingScanEvents final : public DeepScanEvents {
  public:
+  StoppingScanEvents(ScanControl& control, std::optional<std::uint64_t> stopAfterSector)
+      : control_(control), stopAfterSector_(stopAfterSector) {}
   void progress(const DeepScanProgress&) override {}
-  void positionReached(const DeepScanPosition&) override {}
+  void positionReached(const DeepScanPosition& position) override {
+    last = position;
+    if (stopAfterSector_ && position.nextSector > *stopAfterSector_ && !stopped) {
+      stopped = true;
+      control_.abortEverything();
+    }
+  }
   void paused() override {}
   void resumed() override {}
+
+  DeepScanPosition last;
+  bool stopped = false;
+
+ private:
+  ScanControl& control_;
+  std::optional<std::uint64_t> stopAfterSector_;
 };
 
 std::unique_ptr<FreeSpaceInspector> inspectorFor(MountedVolume& volume, Exploration& exploration, EntryChecks& checks) {
@@ -32,9 +50,10 @@ std::unique_ptr<FreeSpaceInspector> inspectorFor(MountedVolume& volume, Explorat
 
 }  // namespace
 
-bool deepScanVolume(const ProgramWiring& wiring, MountedVolume& volume, Exploration& exploration, EntryChecks& checks) {
+std::optional<DeepScanDone> deepScanVolume(const ProgramWiring& wiring, MountedVolume& volume, Exploration& exploration,
+                                           EntryChecks& checks, const DeepScanRequest& request) {
   const std::unique_ptr<FreeSpaceInspector> inspector = inspectorFor(volume, exploration, checks);
-  if (!inspector) return false;
+  if (!inspector) return std::nullopt;
   VolumeCarveSource source(volume);
   VolumeClusterMarks marks(volume);
   SilentCarveEvents carveEvents;
@@ -45,10 +64,21 @@ bool deepScanVolume(const ProgramWiring& wiring, MountedVolume& volume, Explorat
                        .marks = marks,
                        .textDetector = *text,
                        .events = carveEvents});
+  if (request.listsLoaded) {
+    recountLoadedRawTypes(carving.state(), exploration.lists.rawList, exploration.lists.rawNames);
+  }
   EngineBufferScanner carver(carving.engine());
-  SilentScanEvents scanEvents;
-  DeepScanJob job{volume, exploration.control, *inspector, carver, scanEvents, {}};
-  return runDeepScan(job) == DeepScanEnd::finished;
+  StoppingScanEvents scanEvents(exploration.control, request.stopAfterSector);
+  scanEvents.last = request.start;
+  DeepScanJob job{volume, exploration.control, *inspector, carver, scanEvents, request.start};
+  const DeepScanEnd end = runDeepScan(job);
+  if (scanEvents.stopped) {
+    // Stopped to be saved: what the family holds back goes into the lists
+    // as it would before a pause, and the exploration lives on.
+    inspector->beforePause();
+    exploration.control.abortAll = false;
+  }
+  return DeepScanDone{.finished = end == DeepScanEnd::finished, .position = scanEvents.last};
 }
 
 }  // namespace orvicel::test
