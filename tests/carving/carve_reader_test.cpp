@@ -196,30 +196,41 @@ PatternSearchResult search(CarveReader& reader, std::string_view pattern, std::u
 
 constexpr std::string_view marker = "%%ORVICEL-END-MARKER%%";
 
+// Long marks go through a skip table, short ones through a search for
+// their last byte: both must find a mark that straddles a load or ends
+// the volume.
+constexpr std::string_view markers[] = {marker, "%%EOF\r\n", "\x01ORV"};
+
 TEST(FindPatternAcrossUnits, FindsAMarkerAcrossALoadBoundary) {
-  SyntheticVolume volume(100000, 512);
-  // The first round loads 0x80400 bytes past the start, to the end of their
-  // last unit: the marker straddles that end.
-  const std::uint64_t start = 1'000'000;
-  const std::uint64_t at = (start + patternSearchReadAhead + 511) / 512 * 512 - 5;
-  volume.plant(at, marker);
-  CarveReader reader(volume);
-  std::uint32_t steps = 0;
-  const PatternSearchResult result = search(reader, marker, start, 10'000'000, steps);
-  ASSERT_TRUE(result.found());
-  EXPECT_EQ(result.distance, at - start);
-  EXPECT_GE(steps, 2u);
+  for (const std::string_view planted : markers) {
+    SCOPED_TRACE(planted.size());
+    SyntheticVolume volume(100000, 512);
+    // The first round loads 0x80400 bytes past the start, to the end of
+    // their last unit: the marker straddles that end.
+    const std::uint64_t start = 1'000'000;
+    const std::uint64_t at = (start + patternSearchReadAhead + 511) / 512 * 512 - 3;
+    volume.plant(at, planted);
+    CarveReader reader(volume);
+    std::uint32_t steps = 0;
+    const PatternSearchResult result = search(reader, planted, start, 10'000'000, steps);
+    ASSERT_TRUE(result.found());
+    EXPECT_EQ(result.distance, at - start);
+    EXPECT_GE(steps, 2u);
+  }
 }
 
 TEST(FindPatternAcrossUnits, AMarkerAtTheVolumeEndIsFound) {
-  SyntheticVolume volume(4000, 512);
-  const std::uint64_t at = 4000 * 512 - marker.size();
-  volume.plant(at, marker);
-  CarveReader reader(volume);
-  std::uint32_t steps = 0;
-  const PatternSearchResult result = search(reader, marker, 0, ~std::uint64_t{0}, steps);
-  ASSERT_TRUE(result.found());
-  EXPECT_EQ(result.distance, at);
+  for (const std::string_view planted : markers) {
+    SCOPED_TRACE(planted.size());
+    SyntheticVolume volume(4000, 512);
+    const std::uint64_t at = 4000 * 512 - planted.size();
+    volume.plant(at, planted);
+    CarveReader reader(volume);
+    std::uint32_t steps = 0;
+    const PatternSearchResult result = search(reader, planted, 0, ~std::uint64_t{0}, steps);
+    ASSERT_TRUE(result.found());
+    EXPECT_EQ(result.distance, at);
+  }
 }
 
 TEST(FindPatternAcrossUnits, EveryOtherEndIsNotFound) {
