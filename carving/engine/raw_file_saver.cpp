@@ -12,7 +12,7 @@
 #include "filesystems/filedata/content_matcher.h"
 #include "filesystems/filedata/entry_save.h"
 #include "filesystems/filedata/recovery_hooks.h"
-#include "platform/page_memory.h"
+#include "filesystems/filedata/thread_work_buffer.h"
 
 namespace orvicel {
 namespace {
@@ -35,7 +35,9 @@ class SectorCopy {
     if (size == 0) return outcome_;
     const std::uint64_t chunkUnits =
         std::max<std::uint64_t>(1, std::min<std::uint64_t>(volume_.source->readChunkBytes() / unit_, ceilDiv(size, unit_)));
-    const platform::PageMemory buffer = platform::PageMemory::allocate(static_cast<std::size_t>(chunkUnits * unit_));
+    // The thread's own buffer, kept across items: mapping pages for each of
+    // thousands of small items costs more than reading them.
+    const std::span<std::byte> buffer = threadWorkBuffer(static_cast<std::size_t>(chunkUnits * unit_));
     if (buffer.empty()) return {.end = SaveEnd::outOfMemory};
     while (outcome_.bytesPassed < size) {
       if (savingStopRequested(to_)) {
@@ -45,7 +47,7 @@ class SectorCopy {
       const std::uint64_t left = size - outcome_.bytesPassed;
       const auto count = static_cast<std::uint32_t>(std::min(chunkUnits, ceilDiv(left, unit_)));
       const std::uint64_t bytes = std::min<std::uint64_t>(std::uint64_t{count} * unit_, left);
-      if (!passOn(startSector + outcome_.bytesPassed / unit_, count, buffer.bytes(), bytes)) break;
+      if (!passOn(startSector + outcome_.bytesPassed / unit_, count, buffer, bytes)) break;
     }
     return outcome_;
   }

@@ -19,7 +19,6 @@
 #include "scan/exploration.h"
 #include "tests/driver/json_line.h"
 #include "tests/driver/silent_carve_events.h"
-#include "tests/support/sha256.h"
 
 namespace orvicel::test {
 namespace {
@@ -43,7 +42,6 @@ std::vector<ScanEntry> listedItems(ResultLists& lists) {
 
 struct SavedItem {
   std::u16string fileName;
-  std::string path;
 };
 
 // A carved item's saving tells nothing to show: the driver's line says how
@@ -78,7 +76,7 @@ std::optional<SavedItem> saveItem(const SavingContext& saving, MountedVolume& vo
   saving.writer.endFile(to, entry.size.get());
   const bool finished = output.finish();
   if (!finished || (outcome.end != SaveEnd::complete && outcome.end != SaveEnd::dataEnded)) return std::nullopt;
-  return SavedItem{fileName, platform::utf16ToUtf8(path)};
+  return SavedItem{fileName};
 }
 
 }  // namespace
@@ -107,7 +105,7 @@ int carveVolume(const ProgramWiring& wiring, MountedVolume& volume, std::string_
         .number("status", entry.status)
         .text("name", name);
     if (const auto saved = saveItem(wiring.saving(), volume, entry, folder, name)) {
-      line.text("file", saved->fileName).text("sha256", sha256OfFile(saved->path));
+      line.text("file", saved->fileName);
     } else {
       line.flag("saved", false);
       result = 1;

@@ -2,7 +2,7 @@
 // carving engine over every sector of the volume or raw image region (no
 // file system needed), then saves every item of the RAW list into the
 // folder, one JSON line per item: type (its extension), sector, size,
-// status, name, and the name and SHA-256 of the file written (items of the
+// status, name, and the name of the file written (items of the
 // same found name are numbered).
 #pragma once
 

@@ -69,6 +69,9 @@ def main():
     by_sector = {}
     for line in run.stdout.splitlines():
         item = json.loads(line)
+        if "file" in item:
+            with open(os.path.join(out, item["file"]), "rb") as written:
+                item["sha256"] = hashlib.sha256(written.read()).hexdigest()
         by_sector.setdefault(item["sector"], []).append(item)
     failures = []
     for sample in placed:
