@@ -39,6 +39,12 @@ std::uint64_t NtfsFreeSpaceInspector::largestRun() const {
   return volume_.bytesPerCluster == 0 ? 1 : std::max<std::uint64_t>(1, runBytes / volume_.bytesPerCluster);
 }
 
+std::uint32_t NtfsFreeSpaceInspector::extraSectors() const {
+  if (volume_.sectorsPerCluster == 0 || volume_.bytesPerCluster >= volume_.mftRecordBytes) return 0;
+  const std::uint32_t sectorBytes = volume_.bytesPerCluster / volume_.sectorsPerCluster;
+  return sectorBytes == 0 ? 0 : volume_.mftRecordBytes / sectorBytes - 1;
+}
+
 void NtfsFreeSpaceInspector::mergePendingFinds() {
   if (exploration_.control.pendingMftFinds.load() != 0) mergeFreeSpaceMftEntries(exploration_, mergeEvents_);
 }
@@ -55,8 +61,11 @@ void NtfsFreeSpaceInspector::inspectRun(const FreeRun& run) {
   ScanControl& control = exploration_.control;
   const std::lock_guard walking(lists.resultsWalkLock);
   const std::lock_guard appending(lists.entryListLock);
+  // Records begin in the run's own clusters; the sectors read behind them
+  // only complete a record, and the next run begins its own.
+  const std::uint64_t ownBytes = run.clusterCount * volume_.bytesPerCluster;
   std::uint64_t sector = run.firstSector;
-  for (std::size_t at = 0; run.bytes.size() - at >= recordBytes; at += sectorBytes, ++sector) {
+  for (std::size_t at = 0; at < ownBytes && run.bytes.size() - at >= recordBytes; at += sectorBytes, ++sector) {
     const auto record = run.bytes.subspan(at, recordBytes);
     if (!hasFileSignature(record)) continue;
     if (control.abortAll.load(std::memory_order_relaxed)) return;

@@ -22,6 +22,9 @@ class NtfsFreeSpaceInspector final : public FreeSpaceInspector {
   std::uint64_t prepare() override;
   bool isFree(std::uint64_t cluster) const override;
   std::uint64_t largestRun() const override;
+  // Where records are larger than clusters, one that begins in a run's last
+  // clusters ends behind it: the sectors it may take are read with the run.
+  std::uint32_t extraSectors() const override;
   bool stopsAtTotal() const override { return false; }
   void inspectRun(const FreeRun& run) override;
   void finish() override;
