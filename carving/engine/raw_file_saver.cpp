@@ -12,7 +12,7 @@
 #include "filesystems/filedata/content_matcher.h"
 #include "filesystems/filedata/entry_save.h"
 #include "filesystems/filedata/recovery_hooks.h"
-#include "filesystems/filedata/thread_work_buffer.h"
+#include "filesystems/filedata/work_buffer.h"
 
 namespace orvicel {
 namespace {
@@ -35,10 +35,11 @@ class SectorCopy {
     if (size == 0) return outcome_;
     const std::uint64_t chunkUnits =
         std::max<std::uint64_t>(1, std::min<std::uint64_t>(volume_.source->readChunkBytes() / unit_, ceilDiv(size, unit_)));
-    // The thread's own buffer, kept across items: mapping pages for each of
+    // A pooled buffer, reused across items: mapping pages for each of
     // thousands of small items costs more than reading them.
-    const std::span<std::byte> buffer = threadWorkBuffer(static_cast<std::size_t>(chunkUnits * unit_));
-    if (buffer.empty()) return {.end = SaveEnd::outOfMemory};
+    const WorkBuffer lease(static_cast<std::size_t>(chunkUnits * unit_));
+    if (lease.empty()) return {.end = SaveEnd::outOfMemory};
+    const std::span<std::byte> buffer = lease.bytes();
     while (outcome_.bytesPassed < size) {
       if (savingStopRequested(to_)) {
         outcome_.end = SaveEnd::stopped;

@@ -10,7 +10,7 @@
 #include "filesystems/filedata/entry_save.h"
 #include "filesystems/filedata/other_file_data.h"
 #include "filesystems/filedata/recovery_hooks.h"
-#include "filesystems/filedata/thread_work_buffer.h"
+#include "filesystems/filedata/work_buffer.h"
 #include "filesystems/store/scan_entry_codes.h"
 
 namespace orvicel {
@@ -49,7 +49,8 @@ class ChainSaver {
   bool allocateBuffer() {
     if (clusterBytes_ == 0) return false;
     const std::uint64_t clusters = std::min<std::uint64_t>(chunkClusters(volume_, clusterBytes_), ceilDiv(size_, clusterBytes_));
-    buffer_ = threadWorkBuffer(static_cast<std::size_t>(clusters * clusterBytes_));
+    lease_ = WorkBuffer(static_cast<std::size_t>(clusters * clusterBytes_));
+    buffer_ = lease_.bytes();
     maxClusters_ = static_cast<std::uint32_t>(clusters);
     return !buffer_.empty();
   }
@@ -112,6 +113,7 @@ class ChainSaver {
   const std::uint64_t size_;
   const ChunkDestination to_;
   const std::uint32_t clusterBytes_;
+  WorkBuffer lease_;
   std::span<std::byte> buffer_;
   std::uint32_t maxClusters_ = 0;
   SaveOutcome outcome_;

@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "filesystems/filedata/cluster_reads.h"
-#include "filesystems/filedata/thread_work_buffer.h"
+#include "filesystems/filedata/work_buffer.h"
 
 namespace orvicel {
 namespace {
@@ -34,7 +34,8 @@ NtfsDataReader::NtfsDataReader(const MountedVolume& volume, NtfsDataLocation loc
     const std::uint64_t clusters =
         std::clamp<std::uint64_t>(ceilDiv(std::min(wantedBytes, dataEnd_), clusterBytes), 1, chunkClusters(volume, clusterBytes));
     const auto bytes = static_cast<std::size_t>(clusters * clusterBytes);
-    buffer_ = threadWorkBuffer(bytes);
+    lease_ = WorkBuffer(bytes);
+    buffer_ = lease_.bytes();
   }
   if (location_.resident || buffer_.empty()) return;
   if (location_.compressionUnitShift != 0) {

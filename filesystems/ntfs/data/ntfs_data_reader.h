@@ -11,6 +11,7 @@
 #include <span>
 
 #include "disk/mounted_volume.h"
+#include "filesystems/filedata/work_buffer.h"
 #include "filesystems/ntfs/data/compressed_unit_reader.h"
 #include "filesystems/ntfs/data/data_piece.h"
 #include "filesystems/ntfs/data/ntfs_data_location.h"
@@ -23,7 +24,7 @@ class NtfsDataReader {
   // A file of `size` bytes whose data lies at `location`, of which about
   // `wantedBytes` are to be read (this sizes the buffer, never above the
   // recovery's chunk). `work` serves as the buffer when it holds a cluster,
-  // else the thread's work buffer does (one reader at a time per thread).
+  // else a buffer borrowed from the work-buffer pool does.
   NtfsDataReader(const MountedVolume& volume, NtfsDataLocation location, std::uint64_t size,
                  std::uint64_t wantedBytes, std::span<std::byte> work = {});
   NtfsDataReader(const NtfsDataReader&) = delete;
@@ -42,6 +43,7 @@ class NtfsDataReader {
   NtfsDataLocation location_;
   std::uint64_t dataEnd_ = 0;    // the file's bytes that its data covers
   std::uint64_t validSize_ = 0;  // from here on zeros
+  WorkBuffer lease_;  // the pool's buffer when `work` was too small
   std::span<std::byte> buffer_;
   std::optional<RunDataReader> runs_;
   std::optional<CompressedUnitReader> compressed_;

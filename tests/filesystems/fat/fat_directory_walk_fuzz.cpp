@@ -10,6 +10,7 @@
 #include "filesystems/fat/fat_paths.h"
 #include "tests/filesystems/fat/fat_fuzz_walk.h"
 #include "tests/filesystems/fat/fat_test_slots.h"
+#include "tests/support/no_content_checks.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   volume.writeCluster(2, input.first(dataBytes));
   if (volume.mount() != 1) return 0;
   orvicel::test::walkFatFolders(1);
-  orvicel::fatResolvePath(orvicel::test::testDisk().volume, u"F:\\", u"F:\\A\\B\\C");
+  orvicel::fatResolvePath(orvicel::test::testDisk().volume, orvicel::test::noContentChecks(), u"F:\\", u"F:\\A\\B\\C");
   orvicel::test::resetDiskState();
   return 0;
 }

@@ -16,6 +16,7 @@
 #include "filesystems/fat/fat_paths.h"
 #include "tests/filesystems/fat/fat_fuzz_walk.h"
 #include "tests/filesystems/fat/fat_test_slots.h"
+#include "tests/support/no_content_checks.h"
 
 namespace {
 
@@ -56,6 +57,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   volume.writeRoot(take(input, rootBytes));
   volume.writeCluster(2, take(input, dataBytes));
   orvicel::test::walkFatFolders(1);
-  orvicel::fatResolvePath(mounted, u"F:\\", u"F:\\A\\B\\C");
+  orvicel::fatResolvePath(mounted, orvicel::test::noContentChecks(), u"F:\\", u"F:\\A\\B\\C");
   return 0;
 }
