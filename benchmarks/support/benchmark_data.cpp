@@ -32,16 +32,21 @@ std::filesystem::path benchmarkDataFile(std::string_view name, uint64_t bytes) {
   return benchmarkDataFile(name, bytes, [bytes](std::ostream& out) { writeRandomBytes(out, bytes); });
 }
 
+std::filesystem::path benchmarkDataFolder() {
+  const std::filesystem::path folder = std::filesystem::path(ORVICEL_BINARY_DIR) / "benchmark-data";
+  std::filesystem::create_directories(folder);
+  return folder;
+}
+
 std::filesystem::path benchmarkDataFile(std::string_view name, uint64_t bytes,
                                         const std::function<void(std::ostream&)>& write) {
-  const std::filesystem::path folder = std::filesystem::path(ORVICEL_BINARY_DIR) / "benchmark-data";
+  const std::filesystem::path folder = benchmarkDataFolder();
   const std::filesystem::path file = folder / name;
   std::error_code error;
   if (std::filesystem::file_size(file, error) == bytes && !error) return file;
 
   // Written under another name first, so that an interrupted run leaves no
   // short file that a later run would take as complete.
-  std::filesystem::create_directories(folder);
   const std::filesystem::path partial = folder / (std::string(name) + ".partial");
   {
     std::ofstream out(partial, std::ios::binary | std::ios::trunc);

@@ -9,6 +9,10 @@
 
 namespace orvicel::bench {
 
+// <build>/benchmark-data, made when missing: where benchmarks keep their
+// input files and whatever they write.
+std::filesystem::path benchmarkDataFolder();
+
 // <build>/benchmark-data/<name>: `bytes` of pseudo-random data (nothing a
 // file system could compress or deduplicate). Made on first use, reused while
 // its size is right.
