@@ -29,7 +29,7 @@ inline constexpr std::array audioVideoTypes{
     pendingType(14, ".flac", "FLAC", 104'857'600, "Free Lossless Audio Codec").finishedBy(&finishFlac),
     analysedType(38, ".mkv", "MKV", "Matroska Video").analysedBy(&analyseMatroska),
     analysedType(40, ".mts", "MTS", "AVCHD Video").analysedBy(&analyseMpegTs),
-    analysedType(41, ".mpg", "MPG", "MPEG Video").sharingCounterOf(42),
+    analysedType(41, ".mpg", "MPG", "MPEG Video").sharingCounterOf(42).analysedBy(&analyseMpegPsEnd),
     analysedType(42, ".mpg", "MPG", "MPEG Video").analysedBy(&analyseMpegPs),
     analysedType(45, ".swf", "SWF", "Compressed Flash Movie").sharingCounterOf(46).analysedBy(&analyseSwf),
     analysedType(46, ".swf", "SWF", "Flash Movie").analysedBy(&analyseSwf),

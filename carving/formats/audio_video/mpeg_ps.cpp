@@ -1,5 +1,7 @@
 #include "carving/formats/audio_video/mpeg_ps.h"
 
+#include <algorithm>
+#include <array>
 #include <optional>
 
 #include "carving/formats/audio_video/media_fields.h"
@@ -66,6 +68,58 @@ RawSize analyseMpegPs(RawAnalysis& analysis) {
     sawPacket = sawPacket || element[3] >= firstStreamId;
   }
   return sawPacket ? media::sizeWithinVolume(analysis, position) : rawSizeRejected;
+}
+
+namespace {
+
+constexpr std::uint64_t coarseProbeStep = 64 * 1024;
+constexpr std::uint64_t fineProbeStep = 2 * 1024;
+constexpr std::uint64_t shortestEndStream = 16 * 1024;
+constexpr std::uint64_t longestEndStream = 1024ull * 1024 * 1024;
+constexpr std::uint32_t probeBytes = 512;
+constexpr std::uint32_t probeLimit = 1'000'000;
+constexpr std::array<std::uint8_t, 4> programEndCode{0x00, 0x00, 0x01, 0xB9};
+constexpr std::array<std::uint8_t, 4> sequenceEndCode{0x00, 0x00, 0x01, 0xB7};
+
+bool hasCodeAt(RawAnalysis& analysis, std::uint64_t position, const std::array<std::uint8_t, 4>& code) {
+  const auto bytes = media::readAt(analysis, position, probeBytes);
+  return bytes.size() >= code.size() && std::equal(code.begin(), code.end(), bytes.begin());
+}
+
+std::uint64_t nextUnitBoundary(const RawAnalysis& analysis, std::uint64_t position) {
+  const std::uint64_t unit = analysis.reader.unitBytes();
+  return (position / unit + 1) * unit;
+}
+
+}  // namespace
+
+RawSize analyseMpegPsEnd(RawAnalysis& analysis) {
+  std::uint64_t position = coarseProbeStep;
+  std::uint64_t step = coarseProbeStep;
+  while (media::takeStep(analysis, probeLimit)) {
+    if (position >= longestEndStream) return media::sizeWithinVolume(analysis, nextUnitBoundary(analysis, position));
+    if (media::readAt(analysis, position, probeBytes).empty() || !hasCodeAt(analysis, position, programEndCode)) {
+      if (step != coarseProbeStep) break;
+      // Not every 64 KiB: the stream is looked at 2 KiB at a time from the
+      // last place that had one.
+      position -= step;
+      step = fineProbeStep;
+      position += step;
+      continue;
+    }
+    position += step;
+  }
+  if (position < shortestEndStream || position == step) return rawSizeRejected;
+  // The last step read whole: the sequence end code that lies wholly in it.
+  const std::uint64_t from = position - step;
+  const auto last = media::readForwardUpTo(analysis, from, static_cast<std::uint32_t>(step), static_cast<std::uint32_t>(step));
+  const auto found = std::search(last.begin(), last.end(), sequenceEndCode.begin(), sequenceEndCode.end());
+  if (found == last.end()) return media::sizeWithinVolume(analysis, nextUnitBoundary(analysis, position));
+  std::uint64_t end = from + static_cast<std::uint64_t>(found - last.begin()) + sequenceEndCode.size();
+  const auto behind = last.subspan(static_cast<std::size_t>(end - from));
+  if (behind.size() >= programEndCode.size() && std::equal(programEndCode.begin(), programEndCode.end(), behind.begin()))
+    end += programEndCode.size();
+  return media::sizeWithinVolume(analysis, end);
 }
 
 }  // namespace orvicel

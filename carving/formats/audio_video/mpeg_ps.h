@@ -13,4 +13,11 @@ namespace orvicel {
 // program stream holds or a pack whose clock goes back.
 RawSize analyseMpegPs(RawAnalysis& analysis);
 
+// A hit on a program end code (00 00 01 B9): end codes found at 64 KiB, then
+// 2 KiB steps say how far the stream goes; its end is the first sequence
+// end code (00 00 01 B7) in the last step, with a program end code right
+// behind it, or else the next unit boundary. Streams rarely begin with an
+// end code, so most such hits are refused.
+RawSize analyseMpegPsEnd(RawAnalysis& analysis);
+
 }  // namespace orvicel

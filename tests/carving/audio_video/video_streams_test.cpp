@@ -7,6 +7,7 @@
 
 #include "carving/formats/audio_video/asf.h"
 #include "carving/formats/audio_video/matroska.h"
+#include "carving/formats/audio_video/mpeg_ps.h"
 #include "carving/formats/audio_video/mpeg_ts.h"
 #include "carving/formats/audio_video/mxf.h"
 #include "carving/types/type_indexes.h"
@@ -41,6 +42,44 @@ TEST(MpegTs, EndsAtTheFirstPacketWithoutSync) {
     if (c.accepted) {
       EXPECT_EQ(hit.outcome.status, RawHitStatus::verified);
     }
+  }
+}
+
+// Program end codes every 2 KiB up to `lastCode`, and the sequence end code
+// (then a program end code) at `sequenceEnd` when it is not 0.
+std::vector<std::uint8_t> endCodedStream(std::size_t bytes, std::size_t lastCode, std::size_t sequenceEnd) {
+  std::vector<std::uint8_t> stream(bytes, 0x11);
+  const auto put = [&](std::size_t at, std::uint8_t code) {
+    const std::uint8_t bytesOfCode[] = {0x00, 0x00, 0x01, code};
+    std::copy(std::begin(bytesOfCode), std::end(bytesOfCode), stream.begin() + static_cast<std::ptrdiff_t>(at));
+  };
+  for (std::size_t at = 0; at <= lastCode; at += 2048) put(at, 0xB9);
+  if (sequenceEnd != 0) {
+    put(sequenceEnd, 0xB7);
+    put(sequenceEnd + 4, 0xB9);
+  }
+  return stream;
+}
+
+TEST(MpegProgramEnd, EndsAfterTheSequenceEndInTheLastStepOrAtTheNextUnit) {
+  struct Case {
+    const char* name;
+    std::size_t lastCode;
+    std::size_t sequenceEnd;
+    RawSize size;
+  };
+  const Case cases[] = {
+      {"end codes to 18 KiB, sequence end in the last step", 18 * 1024, 19'000, 19'008},
+      {"no sequence end: the unit after the last step", 18 * 1024, 0, 20 * 1024 + 512},
+      {"an end code at the hit alone", 0, 0, rawSizeRejected},
+      {"end codes for less than 16 KiB", 12 * 1024, 13'000, rawSizeRejected},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MediaVolume volume;
+    const std::uint64_t at = volume.addFile(endCodedStream(40 * 1024, c.lastCode, c.sequenceEnd));
+    volume.addNoise(4);
+    EXPECT_EQ(analyseHit(&analyseMpegPsEnd, volume, at).size, c.size);
   }
 }
 
