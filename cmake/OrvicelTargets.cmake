@@ -20,6 +20,12 @@ function(orvicel_add_gtest name)
     list(APPEND labels wine)
     add_test(NAME ${name} COMMAND ${name} --gtest_brief=1 WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
     set_tests_properties(${name} PROPERTIES LABELS "${labels}" TIMEOUT ${ORVICEL_TEST_TIMEOUT})
+    # Programs that open windows share one display and one wineserver: two
+    # at once can wait on each other's windows (a message sent to every
+    # top-level window waits for all of them), so they take turns.
+    if("gui" IN_LIST labels)
+      set_tests_properties(${name} PROPERTIES RESOURCE_LOCK wine_display)
+    endif()
   else()
     if(CMAKE_SIZEOF_VOID_P EQUAL 4)
       list(APPEND labels qemu-i386)

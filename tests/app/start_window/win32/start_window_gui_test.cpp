@@ -260,10 +260,15 @@ TEST_F(StartWindowGui, ALanguageChosenFromTheWindowRelocalisesIt) {
   }));
   HWND languages = GetDlgItem(dialog, IDC_LANGUAGE_LIST);
   int pseudo = -1;
-  for (int row = 0; row < test::gui::listViewRowCount(languages); ++row) {
-    if (test::gui::listViewCellText(languages, row, 0) == L"Pseudo") pseudo = row;
-  }
-  ASSERT_GE(pseudo, 0);
+  const bool listed = waitFor([&] {
+    for (int row = 0; row < test::gui::listViewRowCount(languages); ++row) {
+      if (test::gui::listViewCellText(languages, row, 0) == L"Pseudo") pseudo = row;
+    }
+    return pseudo >= 0;
+  });
+  // A dialog left open would keep the start window from closing at the end.
+  if (!listed) PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+  ASSERT_TRUE(listed) << "the language dialog lists the pseudo language";
   LVITEMW select{};
   select.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
   select.state = LVIS_SELECTED | LVIS_FOCUSED;
