@@ -18,7 +18,7 @@
 #include "platform/utf.h"
 #include "scan/exploration.h"
 #include "tests/driver/json_line.h"
-#include "tests/driver/silent_carve_events.h"
+#include "tests/driver/volume_carving.h"
 
 namespace orvicel::test {
 namespace {
@@ -83,18 +83,8 @@ std::optional<SavedItem> saveItem(const SavingContext& saving, MountedVolume& vo
 
 int carveVolume(const ProgramWiring& wiring, MountedVolume& volume, std::string_view outputFolder) {
   Exploration exploration;
-  VolumeCarveSource source(volume);
-  VolumeClusterMarks marks(volume);
-  SilentCarveEvents events;
-  const std::atomic<bool> keepMeasuring{false};
-  const auto text = wiring.makeTextDetection(exploration.control.abortAll, keepMeasuring);
-  CarvingScan scan({.source = source,
-                    .lists = exploration.lists,
-                    .marks = marks,
-                    .textDetector = *text,
-                    .events = events});
-  CarvingEngine& engine = scan.engine();
-  int result = carveUnits(engine, source) ? 0 : 1;
+  VolumeCarving carving(wiring, volume, exploration);
+  int result = carveUnits(carving.scan.engine(), carving.source) ? 0 : 1;
   const std::u16string folder = platform::utf8ToUtf16(outputFolder);
   for (ScanEntry& entry : listedItems(exploration.lists)) {
     const std::u16string name = formatRawEntryName(entry, exploration.lists.rawNames);

@@ -9,13 +9,12 @@ the catalogue refines it to).
 usage: check_analyser_samples.py DRIVER WORK_FOLDER SAMPLE_FOLDER...
 """
 import hashlib
-import json
 import lzma
 import os
 import random
-import shutil
-import subprocess
 import sys
+
+from carved_items import carve_by_sector
 
 SECTOR = 512
 SEED = 11
@@ -82,20 +81,9 @@ def main():
     image_path = os.path.join(work, "analyser-samples.img")
     with open(image_path, "wb") as f:
         f.write(image)
-    out = os.path.join(work, "carved")
-    shutil.rmtree(out, ignore_errors=True)
-    os.makedirs(out)
-    run = subprocess.run([driver, "carve", image_path, out], capture_output=True, text=True, timeout=300)
-    if run.returncode != 0:
-        print(f"carve failed ({run.returncode}): {run.stderr}")
+    by_sector = carve_by_sector(driver, image_path, os.path.join(work, "carved"))
+    if by_sector is None:
         return 1
-    by_sector = {}
-    for line in run.stdout.splitlines():
-        item = json.loads(line)
-        if "file" in item:
-            with open(os.path.join(out, item["file"]), "rb") as f:
-                item["sha256"] = hashlib.sha256(f.read()).hexdigest()
-        by_sector.setdefault(item["sector"], []).append(item)
     failures = []
     for name, sector, data in placed:
         found = by_sector.get(sector, [])

@@ -12,12 +12,11 @@ usage: check_text_carving.py DRIVER TEXT_SAMPLES_FOLDER WORK_FOLDER
 """
 import csv
 import hashlib
-import json
 import os
 import random
-import shutil
-import subprocess
 import sys
+
+from carved_items import carve_by_sector
 
 SECTOR = 512
 SEED = 2026
@@ -59,20 +58,9 @@ def main():
     os.makedirs(work, exist_ok=True)
     image = os.path.join(work, "texts.img")
     placed = build_image(load_samples(samples_folder), image)
-    out = os.path.join(work, "carved")
-    shutil.rmtree(out, ignore_errors=True)
-    os.makedirs(out)
-    run = subprocess.run([driver, "carve", image, out], capture_output=True, text=True, timeout=120)
-    if run.returncode != 0:
-        print(f"carve failed ({run.returncode}): {run.stderr}")
+    by_sector = carve_by_sector(driver, image, os.path.join(work, "carved"))
+    if by_sector is None:
         return 1
-    by_sector = {}
-    for line in run.stdout.splitlines():
-        item = json.loads(line)
-        if "file" in item:
-            with open(os.path.join(out, item["file"]), "rb") as written:
-                item["sha256"] = hashlib.sha256(written.read()).hexdigest()
-        by_sector.setdefault(item["sector"], []).append(item)
     failures = []
     for sample in placed:
         wanted = hashlib.sha256(sample["data"]).hexdigest()

@@ -217,8 +217,8 @@ std::optional<int> scanFreeSpace(const ProgramWiring& wiring, MountedVolume& vol
     return 1;
   }
   if (resuming) {
-    const auto session = readScanSession(platform::utf8ToUtf16(arguments.sessionFile));
-    if (!session || !loadScanSession(platform::utf8ToUtf16(arguments.sessionFile), volume, exploration)) {
+    const auto session = loadScanSession(platform::utf8ToUtf16(arguments.sessionFile), volume, exploration);
+    if (!session) {
       std::fputs("orvicel-driver: the session file cannot be loaded\n", stderr);
       return 1;
     }

@@ -11,7 +11,7 @@
 #include "scan/deep/exfat_free_space_inspector.h"
 #include "scan/deep/fat_free_space_inspector.h"
 #include "scan/deep/ntfs_free_space_inspector.h"
-#include "tests/driver/silent_carve_events.h"
+#include "tests/driver/volume_carving.h"
 
 namespace orvicel::test {
 namespace {
@@ -54,20 +54,11 @@ std::optional<DeepScanDone> deepScanVolume(const ProgramWiring& wiring, MountedV
                                            EntryChecks& checks, const DeepScanRequest& request) {
   const std::unique_ptr<FreeSpaceInspector> inspector = inspectorFor(volume, exploration, checks);
   if (!inspector) return std::nullopt;
-  VolumeCarveSource source(volume);
-  VolumeClusterMarks marks(volume);
-  SilentCarveEvents carveEvents;
-  const std::atomic<bool> keepMeasuring{false};
-  const auto text = wiring.makeTextDetection(exploration.control.abortAll, keepMeasuring);
-  CarvingScan carving({.source = source,
-                       .lists = exploration.lists,
-                       .marks = marks,
-                       .textDetector = *text,
-                       .events = carveEvents});
+  VolumeCarving carving(wiring, volume, exploration);
   if (request.listsLoaded) {
-    recountLoadedRawTypes(carving.state(), exploration.lists.rawList, exploration.lists.rawNames);
+    recountLoadedRawTypes(carving.scan.state(), exploration.lists.rawList, exploration.lists.rawNames);
   }
-  EngineBufferScanner carver(carving.engine());
+  EngineBufferScanner carver(carving.scan.engine());
   StoppingScanEvents scanEvents(exploration.control, request.stopAfterSector);
   scanEvents.last = request.start;
   DeepScanJob job{volume, exploration.control, *inspector, carver, scanEvents, request.start};

@@ -20,6 +20,17 @@ std::unique_ptr<SessionTrailer> checkedTrailer(SessionFileBytes& file) {
   return std::move(read.trailer);
 }
 
+ScanSession sessionOf(const SessionTrailer& trailer) {
+  ScanSession session;
+  session.image = trailer.volumeImagePath.get();
+  session.position.freeClustersDone = trailer.freeClustersDone.get();
+  session.position.currentCluster = trailer.currentCluster.get();
+  session.position.nextSector = trailer.nextSector.get();
+  session.position.clustersPassed = trailer.clustersPassed.get() | std::uint64_t{trailer.clustersPassedHigh.get()} << 32;
+  session.finished = trailer.scanFinished.get() == 1;
+  return session;
+}
+
 }  // namespace
 
 bool saveScanSession(const std::u16string& path, const ScanSession& session, const MountedVolume& volume,
@@ -48,33 +59,25 @@ std::optional<ScanSession> readScanSession(const std::u16string& path) {
   if (!file) return std::nullopt;
   const auto trailer = checkedTrailer(*file);
   if (!trailer) return std::nullopt;
-  ScanSession session;
-  session.image = trailer->volumeImagePath.get();
-  session.position.freeClustersDone = trailer->freeClustersDone.get();
-  session.position.currentCluster = trailer->currentCluster.get();
-  session.position.nextSector = trailer->nextSector.get();
-  session.position.clustersPassed =
-      trailer->clustersPassed.get() | std::uint64_t{trailer->clustersPassedHigh.get()} << 32;
-  session.finished = trailer->scanFinished.get() == 1;
-  return session;
+  return sessionOf(*trailer);
 }
 
-bool loadScanSession(const std::u16string& path, MountedVolume& volume, Exploration& exploration) {
+std::optional<ScanSession> loadScanSession(const std::u16string& path, MountedVolume& volume, Exploration& exploration) {
   const auto file = openSessionFile(path);
-  if (!file) return false;
+  if (!file) return std::nullopt;
   const auto trailer = checkedTrailer(*file);
-  if (!trailer) return false;
+  if (!trailer) return std::nullopt;
   ResultLists& lists = exploration.lists;
   const std::lock_guard walking(lists.resultsWalkLock);
-  if (recreateSessionLists(lists) != 1) return false;
+  if (recreateSessionLists(lists) != 1) return std::nullopt;
   SilentSessionProgress progress;
   AllocationMap* map = volume.allocationMap.byteSize() != 0 ? &volume.allocationMap : nullptr;
-  if (loadSessionBlocks(*file, *trailer, lists, map, progress).result != SessionLoadResult::loaded) return false;
+  if (loadSessionBlocks(*file, *trailer, lists, map, progress).result != SessionLoadResult::loaded) return std::nullopt;
   ScanControl& control = exploration.control;
   control.lostCount = trailer->lostCount.get();
   control.rawCount = trailer->rawCount.get();
   if (volume.fsKind == FsKind::ntfs) control.mftEntryCount = trailer->entryCount.get();
-  return true;
+  return sessionOf(*trailer);
 }
 
 }  // namespace orvicel::test

@@ -29,7 +29,8 @@ bool saveScanSession(const std::u16string& path, const ScanSession& session, con
 std::optional<ScanSession> readScanSession(const std::u16string& path);
 
 // Replaces the exploration's lists (and the volume's map, when it has the
-// size saved) by the session's, and its counters by the saved ones.
-bool loadScanSession(const std::u16string& path, MountedVolume& volume, Exploration& exploration);
+// size saved) by the session's, and its counters by the saved ones; answers
+// where the scan stood, or none when the session cannot be loaded.
+std::optional<ScanSession> loadScanSession(const std::u16string& path, MountedVolume& volume, Exploration& exploration);
 
 }  // namespace orvicel::test
