@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -46,8 +47,11 @@ std::filesystem::path benchmarkDataFile(std::string_view name, uint64_t bytes,
   if (std::filesystem::file_size(file, error) == bytes && !error) return file;
 
   // Written under another name first, so that an interrupted run leaves no
-  // short file that a later run would take as complete.
-  const std::filesystem::path partial = folder / (std::string(name) + ".partial");
+  // short file that a later run would take as complete. Benchmarks sharing an
+  // input run side by side under ctest: each writer has a partial file of its
+  // own, and the last rename wins with identical bytes.
+  const std::filesystem::path partial =
+      folder / (std::string(name) + "." + std::to_string(std::random_device{}()) + ".partial");
   {
     std::ofstream out(partial, std::ios::binary | std::ios::trunc);
     write(out);
