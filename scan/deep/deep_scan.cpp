@@ -175,6 +175,7 @@ DeepScanEnd runDeepScan(DeepScanJob& job) {
     return DeepScanEnd::nothingToScan;
   const std::uint64_t total = job.inspector.prepare();
   if (total == 0) return DeepScanEnd::nothingToScan;
+  if (job.bootProbe != nullptr) probeSectorsForNtfsBoot(*job.bootProbe);
   DeepScanWalk walk(job);
   return walk.run(total);
 }
