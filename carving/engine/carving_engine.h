@@ -10,6 +10,7 @@
 // ends it.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -36,6 +37,9 @@ struct CarvingEngineParts {
   // The types by catalogue position; tests put types with analysers of
   // their own here.
   std::span<const RawFileType* const> catalogue = rawTypeCatalogue();
+  // The scan's abort: once set, a walk ends at its analyser's next read
+  // and lists nothing more. Null: the walk always runs to its end.
+  const std::atomic<bool>* stop = nullptr;
 };
 
 class CarvingEngine {

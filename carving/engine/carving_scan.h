@@ -15,6 +15,7 @@ struct CarvingScanParts {
   RawCarveEvents& events;
   bool rawAnalysis = true;
   RawNumbering numbering = RawNumbering::forward;
+  const std::atomic<bool>* stop = nullptr;  // see CarvingEngineParts
 };
 
 class CarvingScan {
@@ -28,7 +29,8 @@ class CarvingScan {
                  .marks = parts.marks,
                  .textDetector = parts.textDetector,
                  .events = parts.events,
-                 .numbering = parts.numbering}) {}
+                 .numbering = parts.numbering,
+                 .stop = parts.stop}) {}
   CarvingScan(const CarvingScan&) = delete;
   CarvingScan& operator=(const CarvingScan&) = delete;
 

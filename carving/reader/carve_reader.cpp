@@ -43,6 +43,7 @@ CarveView CarveReader::fetch(std::uint64_t offset, std::uint32_t need) {
 
 CarveView CarveReader::serve(Window& window, std::uint64_t offset, std::uint32_t need, std::uint64_t behind,
                              std::uint64_t ahead) {
+  if (stopped()) return {};
   const std::uint64_t wanted = std::max<std::uint32_t>(need, 1);
   if (offset >= volumeBytes_ || wanted > volumeBytes_ - offset) return {};
   if (scanBuffer_.holds(offset, wanted)) return scanBuffer_;

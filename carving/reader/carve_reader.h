@@ -9,6 +9,7 @@
 // no read.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -67,6 +68,12 @@ class CarveReader {
   std::uint32_t unitBytes() const { return unitBytes_; }
   std::uint64_t volumeBytes() const { return volumeBytes_; }
 
+  // Once `flag` is set (the user ended the scan) every view is empty, bytes
+  // already loaded included: a walk of any analyser then ends at its next
+  // read, as at a failed one. Null: never stopped.
+  void stopWhen(const std::atomic<bool>* flag) { stop_ = flag; }
+  bool stopped() const { return stop_ != nullptr && stop_->load(std::memory_order_relaxed); }
+
  private:
   struct Window {
     std::vector<std::uint8_t> storage;
@@ -83,6 +90,7 @@ class CarveReader {
   CarveView scanBuffer_;
   Window windowA_;
   Window windowB_;
+  const std::atomic<bool>* stop_ = nullptr;
 };
 
 }  // namespace orvicel

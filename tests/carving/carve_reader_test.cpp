@@ -81,6 +81,29 @@ TEST(CarveReader, ServesTheScanBufferWithoutReading) {
   EXPECT_EQ(view.end(), 108u * 512);
 }
 
+TEST(CarveReader, AStopEmptiesEveryViewUntilItIsTakenBack) {
+  SyntheticVolume volume(1000, 512);
+  CarveReader reader(volume);
+  std::atomic<bool> stop{false};
+  reader.stopWhen(&stop);
+  const std::vector<std::uint8_t> buffer = volumeBytes(volume, 100 * 512, 8 * 512);
+  reader.setScanBuffer(buffer, 100);
+  ASSERT_FALSE(reader.next(200 * 512, 512, 0).empty());
+  ASSERT_FALSE(reader.fetch(500 * 512, 512).empty());
+  const int reads = volume.reads;
+
+  stop = true;
+  EXPECT_TRUE(reader.stopped());
+  EXPECT_TRUE(reader.next(100 * 512, 16, 0).empty()) << "the scan buffer";
+  EXPECT_TRUE(reader.next(200 * 512, 16, 0).empty()) << "bytes window A holds";
+  EXPECT_TRUE(reader.fetch(500 * 512, 16).empty()) << "bytes window B holds";
+  EXPECT_TRUE(reader.next(700 * 512, 16, 0).empty()) << "bytes to be read";
+  EXPECT_EQ(volume.reads, reads);
+
+  stop = false;
+  EXPECT_FALSE(reader.next(200 * 512, 16, 0).empty());
+}
+
 TEST(CarveReader, ReadsPastTheScanBufferWithItsLookBehind) {
   SyntheticVolume volume(1000, 512);
   CarveReader reader(volume);

@@ -3,6 +3,7 @@
 // which tests give types analysers of their own.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <deque>
@@ -138,7 +139,8 @@ class EngineHarness {
                                                                  .textDetector = text != nullptr ? *text : noText,
                                                                  .events = events,
                                                                  .numbering = numbering,
-                                                                 .catalogue = catalogue.records()});
+                                                                 .catalogue = catalogue.records(),
+                                                                 .stop = &stop});
   }
 
   void put(std::uint64_t atUnit, std::size_t offset, std::string_view bytes) {
@@ -170,6 +172,8 @@ class EngineHarness {
   }
 
   std::vector<std::uint8_t> volume;
+  // The scan's abort as the engine sees it.
+  std::atomic<bool> stop{false};
   RawExplorationState exploration;
   ResultLists lists;
   RecordingMarks marks;
