@@ -146,7 +146,7 @@ std::uint64_t CarvingEngine::handleSignatureHit(std::span<const std::uint8_t> un
     if (size == rawSizeRejected) return 0;
   }
   if (pending_) listPending(pending_->sizeEndingAt(sector, reader_.unitBytes()));
-  if (analyser == nullptr) {
+  if (analyser == nullptr || analysis.outcome.endUnknown) {
     holdPending(*type, sector);
     return 0;
   }

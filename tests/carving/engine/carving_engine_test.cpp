@@ -61,6 +61,13 @@ RawSize taggedMp3(RawAnalysis& analysis) {
 
 RawSize throwingAnalyser(RawAnalysis&) { throw std::bad_alloc(); }
 
+// A file whose header is all there is to know: its end is wherever the
+// next file begins.
+RawSize openEnded(RawAnalysis& analysis) {
+  analysis.outcome.endUnknown = true;
+  return 44;
+}
+
 // A walk that would read the whole volume unit by unit; the user aborts
 // while it is at its third unit.
 struct AbortedWalk {
@@ -192,6 +199,19 @@ TEST(CarvingEngine, AnAnalyserThatFailsDropsTheHitAndTheScanGoesOn) {
   plantFile(harness, 9, jpegHead, unit);
   harness.scanAll();
   expectItems(harness, {{raw_type::jpg, 9, unit, verified}});
+}
+
+TEST(CarvingEngine, AFileOfUnknownEndIsEndedByTheNextHit) {
+  TestCatalogue catalogue = analysedCatalogue();
+  catalogue.analyse(raw_type::pdf, &openEnded);
+  EngineHarness harness(64, catalogue);
+  harness.put(3, 0, pdfHead);
+  plantFile(harness, 10, jpegHead, unit);
+  harness.put(40, 0, pdfHead);
+  harness.scanAll();
+  expectItems(harness, {{raw_type::pdf, 3, 7 * unit, estimated},
+                        {raw_type::jpg, 10, unit, verified},
+                        {raw_type::pdf, 40, 24 * unit, estimated}});
 }
 
 TEST(CarvingEngine, AnAbortEndsALongWalkAtItsNextReadAndListsNothingMore) {
