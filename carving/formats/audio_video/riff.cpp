@@ -44,7 +44,9 @@ RiffExtent walkChunks(RawAnalysis& analysis, std::uint64_t position) {
   const std::uint64_t room = media::bytesToVolumeEnd(analysis);
   while (position < room && media::takeStep(analysis, chunkLimit)) {
     const auto header = media::readForwardUpTo(analysis, position, listHeaderBytes, chunkReadAhead);
-    if (header.size() < riffHeaderBytes || !isChunkId(header)) break;
+    // A RIFF chunk is never inside another: the next file, or an AVI's
+    // extension, begins there.
+    if (header.size() < riffHeaderBytes || !isChunkId(header) || media::hasTextAt(header, 0, "RIFF")) break;
     const std::uint32_t size = media::littleEndianAt<std::uint32_t>(header, 4);
     if (isPlaceholderSize(size) && media::hasTextAt(header, 0, "LIST") && header.size() >= listHeaderBytes) {
       position += listHeaderBytes;

@@ -78,8 +78,13 @@ TEST(Riff, SizesNeverWrittenAreTakenFromTheChunks) {
   };
   const std::vector<std::uint8_t> streamedAvi = mediaSample("streamed.avi");
   const std::vector<std::uint8_t> streamedWav = mediaSample("streamed.wav");
+  ByteBuilder streamedExtension;
+  streamedExtension.append(streamedAvi).text("RIFF").littleEndian(0xFFFFFFFF, 4).text("AVIX");
+  streamedExtension.text("LIST").littleEndian(0xFFFFFFFF, 4).text("movi").text("00dc").littleEndian(10, 4).filler(10, 7);
   const Case cases[] = {
       {"an AVI written to a pipe", streamedAvi, &analyseAvi, streamedAvi.size(), false},
+      {"the same going on in an extension of unwritten size", streamedExtension.bytes, &analyseAvi,
+       streamedExtension.bytes.size(), false},
       {"an AVI whose sizes stayed 0", withPlaceholders(mediaSample("tiny.avi"), 0, "movi"), &analyseAvi, 6520, false},
       {"a WAV whose RIFF size stayed 0, noise behind", junkBehind.bytes, &analyseWav, junkBehindSize, false},
       {"a WAV written to a pipe: its sound runs on", streamedWav, &analyseWav, 70, true},
