@@ -86,7 +86,7 @@ std::optional<std::uint64_t> carveOnce(const ProgramWiring& wiring, FileCarveSou
   NoMarks marks;
   QuietEvents events;
   const auto text = wiring.makeTextDetection(exploration.control.abortAll, neverStopped);
-  CarvingScan scan({source, exploration.lists, marks, *text, events});
+  CarvingScan scan({source, exploration.lists, marks, *text, events, exploration.control.abortAll});
   if (!carveRegion(scan.engine(), source, buffer, 0, source.unitCount())) return std::nullopt;
   return scan.engine().itemsListed();
 }
@@ -168,7 +168,7 @@ void walkInMemory(benchmark::State& state) {
     NoMarks marks;
     QuietEvents events;
     const auto text = wiring.makeTextDetection(exploration.control.abortAll, neverStopped);
-    CarvingScan scan({source, exploration.lists, marks, *text, events});
+    CarvingScan scan({source, exploration.lists, marks, *text, events, exploration.control.abortAll});
     for (std::size_t at = 0; at < noise.size(); at += chunkBytes) {
       scan.engine().scanRawBuffer(std::span<const std::uint8_t>(noise).subspan(at, chunkBytes), at / sectorBytes);
     }

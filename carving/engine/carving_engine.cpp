@@ -39,7 +39,7 @@ CarvingEngine::CarvingEngine(const CarvingEngineParts& parts)
                .catalogue = parts.catalogue,
                .numbering = parts.numbering}),
       progress_(parts.events, parts.numbering == RawNumbering::forward) {
-  reader_.stopWhen(parts.stop);
+  reader_.stopWhen(&parts.stop);
 }
 
 RawAnalysis CarvingEngine::analysisAt(std::span<const std::uint8_t> unit, std::uint64_t hitOffset) {

@@ -33,13 +33,13 @@ struct CarvingEngineParts {
   RawClusterMarks& marks;
   RawTextDetector& textDetector;
   RawCarveEvents& events;
+  // The scan's abort: once set, a walk ends at its analyser's next read
+  // and lists nothing more.
+  const std::atomic<bool>& stop;
   RawNumbering numbering = RawNumbering::forward;
   // The types by catalogue position; tests put types with analysers of
   // their own here.
   std::span<const RawFileType* const> catalogue = rawTypeCatalogue();
-  // The scan's abort: once set, a walk ends at its analyser's next read
-  // and lists nothing more. Null: the walk always runs to its end.
-  const std::atomic<bool>* stop = nullptr;
 };
 
 class CarvingEngine {

@@ -13,9 +13,9 @@ struct CarvingScanParts {
   RawClusterMarks& marks;
   RawTextDetector& textDetector;
   RawCarveEvents& events;
+  const std::atomic<bool>& stop;  // the scan's abort, see CarvingEngineParts
   bool rawAnalysis = true;
   RawNumbering numbering = RawNumbering::forward;
-  const std::atomic<bool>* stop = nullptr;  // see CarvingEngineParts
 };
 
 class CarvingScan {
@@ -29,8 +29,8 @@ class CarvingScan {
                  .marks = parts.marks,
                  .textDetector = parts.textDetector,
                  .events = parts.events,
-                 .numbering = parts.numbering,
-                 .stop = parts.stop}) {}
+                 .stop = parts.stop,
+                 .numbering = parts.numbering}) {}
   CarvingScan(const CarvingScan&) = delete;
   CarvingScan& operator=(const CarvingScan&) = delete;
 

@@ -31,7 +31,7 @@ struct VolumeCarving {
               .marks = marks,
               .textDetector = *text,
               .events = events,
-              .stop = &exploration.control.abortAll}) {}
+              .stop = exploration.control.abortAll}) {}
 
   VolumeCarveSource source;
   VolumeClusterMarks marks;

@@ -138,9 +138,9 @@ class EngineHarness {
                                                                  .marks = marks,
                                                                  .textDetector = text != nullptr ? *text : noText,
                                                                  .events = events,
+                                                                 .stop = stop,
                                                                  .numbering = numbering,
-                                                                 .catalogue = catalogue.records(),
-                                                                 .stop = &stop});
+                                                                 .catalogue = catalogue.records()});
   }
 
   void put(std::uint64_t atUnit, std::size_t offset, std::string_view bytes) {
