@@ -18,11 +18,12 @@ bool PostingScanQuestions::askSaveSession() {
   return mail_.saveSession.wait();
 }
 
-void deepScanThread(HWND window, DeepScanJob& job, DeepScanMail& mail) {
-  const DeepScanEnd end = runDeepScan(job);
+void postDeepScanEnd(HWND window, DeepScanMail& mail, DeepScanEnd end) {
   PostingScanQuestions questions(window, mail);
   const bool saveSession = wantsSessionSaved(end, questions);
   PostMessageW(window, msgDeepScanEnded, static_cast<WPARAM>(end), saveSession ? 1 : 0);
 }
+
+void deepScanThread(HWND window, DeepScanJob& job, DeepScanMail& mail) { postDeepScanEnd(window, mail, runDeepScan(job)); }
 
 }  // namespace orvicel::win32

@@ -58,8 +58,11 @@ class PostingScanQuestions final : public ScanQuestions {
   DeepScanMail& mail_;
 };
 
-// Thread routine: runs the scan, asks whether to save the session when it
-// finished, and posts msgDeepScanEnded as its last step.
+// The worker's last step, whatever ran the scan: asks whether to save the
+// session when the scan finished, then posts msgDeepScanEnded.
+void postDeepScanEnd(HWND window, DeepScanMail& mail, DeepScanEnd end);
+
+// Thread routine: runs the scan, then postDeepScanEnd.
 void deepScanThread(HWND window, DeepScanJob& job, DeepScanMail& mail);
 
 }  // namespace orvicel::win32

@@ -134,6 +134,22 @@ TEST(DeepScanThread, AScanWithNothingToWalkEndsWithoutTheQuestion) {
   DestroyWindow(window);
 }
 
+TEST(DeepScanThread, AFinishedScanEndsWithTheUsersAnswer) {
+  for (const bool answer : {true, false}) {
+    DeepScanMail mail;
+    WindowLog log(mail);
+    log.answer = answer;
+    HWND window = createLoggingWindow(log);
+    std::thread worker(postDeepScanEnd, window, std::ref(mail), DeepScanEnd::finished);
+    EXPECT_TRUE(test::gui::pumpUntil([&] { return log.messages.size() == 2; }, 10s));
+    worker.join();
+    EXPECT_EQ(log.messages, (std::vector<UINT>{msgAskSaveSession, msgDeepScanEnded}));
+    EXPECT_EQ(log.endWParam, static_cast<WPARAM>(DeepScanEnd::finished));
+    EXPECT_EQ(log.endLParam, answer ? 1 : 0);
+    DestroyWindow(window);
+  }
+}
+
 TEST(DeepScanThread, AWindowThatIsGoneAnswersNo) {
   DeepScanMail mail;
   WindowLog log(mail);
