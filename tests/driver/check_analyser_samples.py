@@ -37,9 +37,10 @@ NOT_BYTE_EXACT = {
     # FLAC has no size analyser: its hit is sized by the distance to the
     # next file (its finisher names it).
     "tone.flac": "flac",
-    # Written to a pipe, its sizes were never filled in: the sound runs on
-    # to where the next file begins.
+    # Written to a pipe, their sizes were never filled in: the sound runs
+    # on to where the next file begins.
     "streamed.wav": "wav",
+    "streamed.au": "au",
 }
 
 # The names that the samples' own tags give their files: ID3 artist and

@@ -35,6 +35,7 @@ ff $picture -c:v libx264 -preset ultrafast -f f4v tiny.f4v
 # Sound with sizes in their headers, and frame or page streams
 ff $tone -c:a pcm_s16be tone.aiff
 ff $tone -c:a pcm_mulaw tone.au
+ff $tone -c:a pcm_mulaw -f au pipe:1 > streamed.au
 ff $tone -c:a libvorbis -q:a 0 -metadata ARTIST=Dvorak -metadata TITLE=Largo tone.ogg
 ff $toneCd -c:a aac -b:a 32k tone.aac
 ff $tone -c:a flac -metadata ARTIST=Dvorak -metadata TITLE=Largo tone.flac
