@@ -280,6 +280,41 @@ TEST(NtfsBootProbe, HandsOnEveryVolumeTheSectorsBeforeThePartitionHold) {
   EXPECT_EQ(found.starts, (std::vector<std::uint64_t>{1001}));  // the backup's volume is too small
 }
 
+TEST(NtfsBootProbe, ThePrecedingSectorsFillTheBufferButNeverTakeSectorZero) {
+  struct Case {
+    std::uint64_t start;
+    std::uint32_t bufferSectors;
+    std::uint64_t first;
+    std::uint32_t count;
+  };
+  const Case cases[] = {
+      {0, 2048, 0, 0},
+      {1, 2048, 1, 0},
+      {40, 2048, 1, 39},
+      {2049, 2048, 1, 2048},
+      {1'000'000, 2048, 997'952, 2048},
+      {40, 0, 40, 0},
+  };
+  for (const Case& c : cases) {
+    const SectorRange range = precedingSectorRange(c.start, c.bufferSectors);
+    EXPECT_EQ(range.first, c.first) << c.start;
+    EXPECT_EQ(range.count, c.count) << c.start;
+  }
+}
+
+TEST(NtfsBootProbe, ThePrecedingSectorsAreReadFromTheDisksStart) {
+  ScanVolume disk(64);
+  disk.disk.volume.clusterBase = 30;  // the attached volume does not move the read
+  std::vector<std::uint8_t> buffer(4 * sectorBytes + 100);
+  const PrecedingSectors sectors = readPrecedingSectors(disk.disk.source, 20, buffer);
+  EXPECT_EQ(sectors.firstSector, 16u);
+  EXPECT_EQ(sectors.bytesPerSector, sectorBytes);
+  ASSERT_EQ(sectors.bytes.size(), 4u * sectorBytes);
+  for (std::uint32_t i = 0; i < 4; ++i) EXPECT_EQ(sectors.bytes[i * sectorBytes], 16 + i);
+  EXPECT_TRUE(readPrecedingSectors(disk.disk.source, 1, buffer).bytes.empty());
+  EXPECT_TRUE(readPrecedingSectors(disk.disk.source, 200, buffer).bytes.empty()) << "past the disk's end";
+}
+
 TEST(NtfsBootProbe, IsDoneOnceBeforeTheFirstRunAndNotWithoutFreeClusters) {
   auto bytes = precedingSectorBytes();
   const auto backup = test::ntfsBootSectorAndNext(15'000);  // of a volume that began at 20'003 - 15'000
