@@ -96,6 +96,7 @@ TEST_P(FolderListingTest, ARootOpensWithTheThreeVirtualFoldersThenItsEntriesSort
     EXPECT_TRUE(names.insert(std::u16string(listing.name(row))).second) << platform::utf16ToUtf8(listing.name(row));
     EXPECT_NE(listing.name(row), u"..");
     EXPECT_NE(listing.name(row), u".");
+    EXPECT_EQ(listing.record(row).attribute & attributeVolumeLabel, 0) << platform::utf16ToUtf8(listing.name(row));
   }
   for (const TruthRow& row : truthRows(GetParam())) {
     const bool inRoot = std::count(row.path.begin(), row.path.end(), '/') == 1;
