@@ -12,6 +12,8 @@
 #include "platform/utf.h"
 #include "tests/app/explorer/explored_image.h"
 #include "tests/app/explorer/listing_rows.h"
+#include "tests/filesystems/ntfs/folders/ntfs_test_lists.h"
+#include "tests/support/no_content_checks.h"
 #include "tests/support/truth_rows.h"
 
 namespace orvicel::test {
@@ -219,6 +221,25 @@ TEST(FolderListing, NtfsFoldersDirectlyInLostFilesOrRebuildLeadBackToThem) {
     EXPECT_EQ(listing.record(0).kind, c.kind);
     EXPECT_EQ(listing.record(0).mftRecord.get(), c.record);
   }
+}
+
+TEST(FolderListing, EntriesTheScanAppendsShowInTheNextListingNotInTheOneShown) {
+  NtfsTestLists lists;
+  lists.add({.record = 100, .parent = 77, .name = u"found first.doc", .status = 50});
+  MountedVolume volume;
+  volume.fsKind = FsKind::ntfs;
+  const ExploredVolume explored{volume, lists.exploration, noContentChecks()};
+  ListingRequest request =
+      requestFor({ntfsLostFilesFolderRef, std::nullopt}, FolderChain::rootOnly(ntfsRootFolderRef), u"X:\\Lost files\\");
+  request.sortState = SortState::unsorted;
+  RecordedProgress progress;
+  const auto shown = listFolder(explored, request, notCancelled, progress).listing;
+  ASSERT_EQ(namesOf(*shown), (std::vector<std::u16string>{u"..", u"found first.doc"}));
+  lists.add({.record = 101, .parent = 78, .name = u"found later.doc", .status = 50});
+  const auto refreshed = listFolder(explored, request, notCancelled, progress).listing;
+  EXPECT_EQ(namesOf(*refreshed), (std::vector<std::u16string>{u"..", u"found first.doc", u"found later.doc"}));
+  EXPECT_EQ(namesOf(*shown), (std::vector<std::u16string>{u"..", u"found first.doc"}));
+  EXPECT_EQ(rowFolderReference(shown->record(0)), ntfsRootFolderRef);
 }
 
 }  // namespace
