@@ -112,6 +112,16 @@ Walk walkFolder(const ExploredVolume& explored, const ListingRequest& request, b
 
 }  // namespace
 
+bool isBigListFolder(const FolderToList& folder, ListingFamily family) {
+  if (family != ListingFamily::ntfs) return false;
+  if (folder.record) {
+    const std::uint64_t record = folder.record->mftRecord.get();
+    return record == ntfsLostFilesRecord || record == ntfsRawFilesRecord || record == ntfsRawFilesOfExtensionRecord;
+  }
+  return folder.reference == ntfsLostFilesFolderRef || folder.reference == ntfsRawFilesFolderRef ||
+         folder.reference == ntfsRawFilesOfExtensionFolderRef;
+}
+
 std::uint32_t rootFolderReference(const MountedVolume& volume) {
   switch (volume.fsKind) {
     case FsKind::ntfs: return ntfsRootFolderRef;

@@ -5,6 +5,8 @@
 #include <atomic>
 #include <thread>
 
+#include "app/explorer/explorer_rows.h"
+#include "app/explorer/folder_listing.h"
 #include "app/explorer/sort_settings.h"
 #include "tests/app/explorer/listing_rows.h"
 
@@ -60,6 +62,30 @@ TEST(SortSettings, BigListFoldersListUnsortedAndTheChoiceComesBack) {
       {false, bySizeDown},
   };
   for (const Step& step : steps) EXPECT_EQ(settings.forFolder(step.bigListFolder), step.expected);
+}
+
+TEST(SortSettings, TheBigListFoldersAreNtfsLostFilesAndRawFiles) {
+  const auto byRecord = [](std::uint64_t number) {
+    ScanEntry record;
+    record.mftRecord.set(number);
+    return FolderToList{0, record};
+  };
+  struct Case {
+    FolderToList folder;
+    ListingFamily family;
+    bool big;
+  };
+  const Case cases[] = {
+      {{ntfsLostFilesFolderRef, std::nullopt}, ListingFamily::ntfs, true},
+      {{ntfsRawFilesFolderRef, std::nullopt}, ListingFamily::ntfs, true},
+      {{ntfsRebuildFolderRef, std::nullopt}, ListingFamily::ntfs, false},
+      {{ntfsRootFolderRef, std::nullopt}, ListingFamily::ntfs, false},
+      {byRecord(ntfsLostFilesRecord), ListingFamily::ntfs, true},
+      {byRecord(ntfsRawFilesOfExtensionRecord), ListingFamily::ntfs, true},
+      {byRecord(ntfsRootRecord), ListingFamily::ntfs, false},
+      {{0x33333333, std::nullopt}, ListingFamily::fat, false},  // FAT sorts its list folders
+  };
+  for (const Case& c : cases) EXPECT_EQ(isBigListFolder(c.folder, c.family), c.big) << c.folder.reference;
 }
 
 }  // namespace
