@@ -48,11 +48,9 @@
 #include "tests/driver/carve_command.h"
 #include "tests/driver/disk_partitions.h"
 #include "tests/driver/entry_report.h"
-#include "tests/driver/exfat_folder_reader.h"
-#include "tests/driver/fat_folder_reader.h"
+#include "tests/driver/listing_folder_reader.h"
 #include "tests/driver/json_line.h"
 #include "tests/driver/mount_messages.h"
-#include "tests/driver/ntfs_folder_reader.h"
 #include "tests/driver/scan_command.h"
 #include "tests/driver/scan_session.h"
 #include "tests/driver/tree_recovery.h"
@@ -154,17 +152,14 @@ std::optional<Arguments> parseArguments(int argc, char** argv) {
 
 std::unique_ptr<FolderReader> readerForMountedVolume(MountedVolume& volume, Exploration& exploration, EntryChecks& checks) {
   const FsKind kind = volume.fsKind;
-  if (isFatChainKind(kind)) return std::make_unique<FatFolderReader>(volume, exploration.lists, checks);
-  if (kind == FsKind::exfat) return std::make_unique<ExfatFolderReader>(volume, exploration.lists, checks);
-  if (kind == FsKind::ntfs) return std::make_unique<NtfsFolderReader>(exploration.ntfsFolders);
-  return nullptr;
+  if (!isFatChainKind(kind) && kind != FsKind::exfat && kind != FsKind::ntfs) return nullptr;
+  return std::make_unique<ListingFolderReader>(ExploredVolume{volume, exploration, checks});
 }
 
-void walkAndReport(MountedVolume& volume, const SavingContext& saving, FolderReader& reader, ResultLists& lists,
+void walkAndReport(MountedVolume& volume, const SavingContext& saving, FolderReader& reader,
                    const Arguments& arguments) {
-  // Listings may open the result lists' folders, so a walk holds their
-  // walk lock as the explorer's does.
-  const std::lock_guard walking(lists.resultsWalkLock);
+  // Each folder's listing holds the lists' walk lock while it reads them,
+  // as the explorer's does.
   setExplorerListing(true);
   if (arguments.recover) {
     recoverVolume(volume, saving, reader, platform::utf8ToUtf16(arguments.outputFolder), stdout);
@@ -280,7 +275,7 @@ int run(const Arguments& requested) {
     const std::unique_ptr<EntryChecks> checks = wiring.entryChecksFor(exploration.lists);
     std::unique_ptr<FolderReader> reader = mounted ? readerForMountedVolume(volume, exploration, *checks) : nullptr;
     // NTFS folders are listed from what the MFT pass read, as the explorer's are.
-    if (reader && volume.fsKind == FsKind::ntfs && !NtfsFolderReader::readMft(volume, exploration)) {
+    if (reader && volume.fsKind == FsKind::ntfs && !ListingFolderReader::readMft(volume, exploration)) {
       reader = nullptr;
     }
     if (reader && arguments.deepScan) {
@@ -289,7 +284,7 @@ int run(const Arguments& requested) {
     }
     std::fputs(volumeLine(volume, mounted, reader != nullptr).c_str(), stdout);
     if (reader) {
-      walkAndReport(volume, wiring.saving(), *reader, exploration.lists, arguments);
+      walkAndReport(volume, wiring.saving(), *reader, arguments);
       result = 0;
     }
   }
