@@ -9,6 +9,7 @@
 #include "filesystems/fat/fat_find.h"
 #include "filesystems/ntfs/folders/ntfs_find.h"
 #include "filesystems/ntfs/folders/ntfs_paths.h"
+#include "filesystems/store/scan_entry_codes.h"
 
 namespace orvicel {
 
@@ -98,7 +99,9 @@ std::unique_ptr<FolderEnumeration> openFat(const ExploredVolume& explored, std::
 std::unique_ptr<FolderEnumeration> openExfat(const ExploredVolume& explored, const FolderToList& folder,
                                              const ListingFilter& filter) {
   ResultLists& lists = explored.exploration.lists;
-  const ExfatFolderRef ref = folder.record ? exfatFolderOf(*folder.record) : exfatFolderById(folder.reference);
+  // A virtual folder's row names a result list, not clusters on disk.
+  const bool onDisk = folder.record && folder.record->kind != entryKindVirtualRow;
+  const ExfatFolderRef ref = onDisk ? exfatFolderOf(*folder.record) : exfatFolderById(folder.reference);
   ScanEntry first;
   std::uint32_t index = 0;
   std::uint32_t size = 0;
