@@ -32,15 +32,18 @@ ScanEntry recordOf(const RecordSpec& spec) {
   return record;
 }
 
+// A record, its name and family, and what the tree makes of it.
+template <typename Expected>
+struct RecordCase {
+  const char* title;
+  RecordSpec record;
+  std::u16string name;
+  ListingFamily family;
+  Expected expected;
+};
+
 TEST(TreeItems, OnlySubfoldersBecomeItems) {
-  struct Case {
-    const char* title;
-    RecordSpec record;
-    std::u16string name;
-    ListingFamily family;
-    bool item;
-  };
-  const Case cases[] = {
+  const RecordCase<bool> cases[] = {
       {"folder", {}, u"Photos", ListingFamily::fat, true},
       {"file", {.folder = false}, u"a.txt", ListingFamily::fat, false},
       {"dot", {}, u".", ListingFamily::fat, false},
@@ -52,18 +55,11 @@ TEST(TreeItems, OnlySubfoldersBecomeItems) {
       {"ntfs_question_mark", {.deleted = 1}, u"?", ListingFamily::ntfs, true},
       {"deleted_folder", {.deleted = 1}, u"Old", ListingFamily::fat, true},
   };
-  for (const Case& c : cases) EXPECT_EQ(becomesTreeItem(recordOf(c.record), c.name, c.family), c.item) << c.title;
+  for (const auto& c : cases) EXPECT_EQ(becomesTreeItem(recordOf(c.record), c.name, c.family), c.expected) << c.title;
 }
 
 TEST(TreeItems, StatePicturesByFamily) {
-  struct Case {
-    const char* title;
-    RecordSpec record;
-    std::u16string name;
-    ListingFamily family;
-    TreeState state;
-  };
-  const Case cases[] = {
+  const RecordCase<TreeState> cases[] = {
       {"ntfs_existing", {.status = 200}, u"a", ListingFamily::ntfs, TreeState::existing},
       {"ntfs_deleted", {.status = 100}, u"a", ListingFamily::ntfs, TreeState::deleted},
       {"ntfs_overwritten", {.status = 60, .ntfsAttrs = 0x800}, u"a", ListingFamily::ntfs, TreeState::broken},
@@ -77,7 +73,7 @@ TEST(TreeItems, StatePicturesByFamily) {
       {"fat_recycled", {.kind = entryKindOverwritten}, u"RECYCLED", ListingFamily::fat, TreeState::recycleBin},
       {"recycler", {}, u"Recycler", ListingFamily::exfat, TreeState::recycleBin},
   };
-  for (const Case& c : cases) EXPECT_EQ(treeStateOf(recordOf(c.record), c.name, c.family), c.state) << c.title;
+  for (const auto& c : cases) EXPECT_EQ(treeStateOf(recordOf(c.record), c.name, c.family), c.expected) << c.title;
 }
 
 TEST(TreeItems, TextColours) {
