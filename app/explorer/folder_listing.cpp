@@ -28,10 +28,14 @@ bool isDiskDotName(std::u16string_view name) {
   return trimmed == u"." || trimmed == u"..";
 }
 
-// Records a FAT folder holds that are no file or folder to show: the
-// volume label, and entries whose short name the reader could not use.
-bool isFatNonEntry(const ScanEntry& record) {
-  return (record.attribute & attributeVolumeLabel) != 0 || record.firstCluster.get() == unusableShortNameCluster;
+// Whether a record the reader returned is an entry to show. FAT and exFAT
+// hand out the "." and ".." kept on disk; FAT also the volume label and
+// entries whose short name it could not use.
+bool isShownEntry(const ScanEntry& record, std::u16string_view name, ListingFamily family) {
+  if (family == ListingFamily::ntfs) return true;
+  if (isDiskDotName(name)) return false;
+  return family != ListingFamily::fat || ((record.attribute & attributeVolumeLabel) == 0 &&
+                                          record.firstCluster.get() != unusableShortNameCluster);
 }
 
 std::u16string_view virtualFolderText(VirtualFolder folder, const VirtualFolderTexts& texts) {
@@ -93,8 +97,7 @@ Walk walkFolder(const ExploredVolume& explored, const ListingRequest& request, b
     if (record.kind == entryKindDotRecord) {
       if (!root && !ownRecordSeen) builder.record(0) = record;
       ownRecordSeen = true;
-    } else if (family == ListingFamily::ntfs ||
-               !(isDiskDotName(folder->name()) || (family == ListingFamily::fat && isFatNonEntry(record)))) {
+    } else if (isShownEntry(record, folder->name(), family)) {
       if (!builder.append(record, folder->name())) {
         walk.outOfMemory = true;
         break;
