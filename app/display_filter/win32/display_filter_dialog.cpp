@@ -241,7 +241,10 @@ HWND createDisplayFilterDialog(HINSTANCE instance, HWND owner, DisplayFilterHost
 }
 
 DisplayFilterValue readDisplayFilter(HWND dialog) {
-  if (dialog == nullptr || !IsWindow(dialog)) return *publishedDisplayFilter().snapshot();
+  // Another thread would read the boxes while the user changes them (and
+  // could block on the dialog's thread): it gets the published filter.
+  const bool ownThread = dialog != nullptr && GetWindowThreadProcessId(dialog, nullptr) == GetCurrentThreadId();
+  if (!ownThread) return *publishedDisplayFilter().snapshot();
   DisplayFilterChecks& checks = storedDisplayFilterChecks();
   for (std::size_t i = 0; i < filterBoxCount; ++i) checks.checked[i] = isChecked(dialog, boxIds[i]);
   checks.filterRead = true;

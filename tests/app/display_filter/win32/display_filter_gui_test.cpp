@@ -7,7 +7,9 @@
 #include <commctrl.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/controls/win32/color_square.h"
@@ -163,6 +165,21 @@ TEST_F(DisplayFilterDialogGui, WithoutAutoRefreshNothingChangesUntilRefresh) {
   EXPECT_EQ(published().flags, before.flags & ~bit::deleted);
   EXPECT_EQ(published().mask, typeGroupMasks(TypeGroup::graphic));
   EXPECT_EQ(explorer_.calls, std::vector<std::string>{"refresh"});
+}
+
+TEST_F(DisplayFilterDialogGui, AnotherThreadGetsThePublishedFilterNotTheBoxes) {
+  storedDisplayFilterChecks() = checksForNewSource(true);
+  HWND dialog = open(true);
+  readDisplayFilter(dialog);
+  const DisplayFilterValue before = published();
+  click(IDC_FILTER_AUTO_REFRESH);
+  click(IDC_FILTER_FOLDERS);
+  DisplayFilterValue fromWorker;
+  std::thread worker([&] { fromWorker = readDisplayFilter(dialog); });
+  worker.join();
+  EXPECT_EQ(fromWorker, before);
+  EXPECT_EQ(published(), before);
+  EXPECT_TRUE(storedDisplayFilterChecks()[FilterBox::folders]);
 }
 
 TEST_F(DisplayFilterDialogGui, UncheckingFilesDisablesTheGroupsButKeepsTheirMask) {
