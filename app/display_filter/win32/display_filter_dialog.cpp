@@ -134,15 +134,16 @@ void onInit(HWND dialog, const DialogSetup& setup) {
     state->tooltip = createBalloonTooltip(dialog);
     addTooltips(dialog, state->tooltip);
   }
-  // The stored "Existing" is the start window's choice for this source and
-  // scan mode: the dialog shows it, never overrides it.
   CheckRadioButton(dialog, IDC_FILTER_ANY_FILE, IDC_FILTER_SYSTEM, IDC_FILTER_ANY_FILE);
   SetWindowLongPtrW(dialog, GWL_EXSTYLE, GetWindowLongPtrW(dialog, GWL_EXSTYLE) | WS_EX_LAYERED);
   SetLayeredWindowAttributes(dialog, 0, activeAlpha, LWA_ALPHA);
   setTypeGroup(dialog, IDC_FILTER_ANY_FILE);
+  // The stored "Existing" is the start window's choice for this source and
+  // scan mode: the dialog shows it as stored, never forces it on.
   showChecks(dialog, setup.ntfsVolume);
   enableTypeChoice(dialog);
-  enableDialogItem(dialog, IDC_FILTER_MASK, storedDisplayFilterChecks().filterRead && isChecked(dialog, IDC_FILTER_FILES));
+  // Until a filter has been read, the mask edit stays disabled.
+  if (!storedDisplayFilterChecks().filterRead) enableDialogItem(dialog, IDC_FILTER_MASK, false);
   CheckDlgButton(dialog, IDC_FILTER_AUTO_REFRESH, BST_CHECKED);
   applyUiFontToChildren(dialog);
   setBoldRows(dialog);
