@@ -91,6 +91,9 @@ class DisplayFilterDialogGui : public testing::Test {
     setProcessDisplayFilter(noDisplayFilter, {});
   }
 
+  // Each test starts from the state the start window gives a new source.
+  void SetUp() override { storedDisplayFilterChecks() = checksForNewSource(true); }
+
   HWND open(bool ntfsVolume) {
     dialog_ = test::gui::UniqueWindow(createDisplayFilterDialog(GetModuleHandleW(nullptr), owner_.get(), explorer_, ntfsVolume));
     EXPECT_NE(dialog_.get(), nullptr);
@@ -106,6 +109,15 @@ class DisplayFilterDialogGui : public testing::Test {
   void click(int id) {
     SendDlgItemMessageW(dialog_.get(), id, BM_CLICK, 0, 0);
     test::gui::pumpUntilIdle();
+  }
+
+  // Right-click over `target` (a swatch or the dialog itself): the menu's items.
+  std::vector<UINT> contextMenuOver(HWND target) {
+    RECT at{};
+    GetWindowRect(target, &at);
+    return popupMenuItemsWhile([&] {
+      SendMessageW(dialog_.get(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(target), MAKELPARAM(at.left + 2, at.bottom - 2));
+    });
   }
 
   static DisplayFilterValue published() { return *publishedDisplayFilter().snapshot(); }
@@ -151,7 +163,6 @@ TEST_F(DisplayFilterDialogGui, OnFatTheNtfsBoxesAreClearedAndDisabled) {
 }
 
 TEST_F(DisplayFilterDialogGui, WithoutAutoRefreshNothingChangesUntilRefresh) {
-  storedDisplayFilterChecks() = checksForNewSource(true);
   HWND dialog = open(true);
   readDisplayFilter(dialog);
   const DisplayFilterValue before = published();
@@ -168,7 +179,6 @@ TEST_F(DisplayFilterDialogGui, WithoutAutoRefreshNothingChangesUntilRefresh) {
 }
 
 TEST_F(DisplayFilterDialogGui, AnotherThreadGetsThePublishedFilterNotTheBoxes) {
-  storedDisplayFilterChecks() = checksForNewSource(true);
   HWND dialog = open(true);
   readDisplayFilter(dialog);
   const DisplayFilterValue before = published();
@@ -183,7 +193,6 @@ TEST_F(DisplayFilterDialogGui, AnotherThreadGetsThePublishedFilterNotTheBoxes) {
 }
 
 TEST_F(DisplayFilterDialogGui, UncheckingFilesDisablesTheGroupsButKeepsTheirMask) {
-  storedDisplayFilterChecks() = checksForNewSource(true);
   HWND dialog = open(true);
   click(IDC_FILTER_AUDIO);
   EXPECT_EQ(published().mask, typeGroupMasks(TypeGroup::audio));
@@ -198,7 +207,6 @@ TEST_F(DisplayFilterDialogGui, UncheckingFilesDisablesTheGroupsButKeepsTheirMask
 }
 
 TEST_F(DisplayFilterDialogGui, OverSearchResultsAChangeRunsTheSearchAgain) {
-  storedDisplayFilterChecks() = checksForNewSource(true);
   open(true);
   explorer_.state = {.showsListing = true, .searchResultsListed = true, .advancedSearchCriteria = true};
   click(IDC_FILTER_FOLDERS);
@@ -208,7 +216,6 @@ TEST_F(DisplayFilterDialogGui, OverSearchResultsAChangeRunsTheSearchAgain) {
 }
 
 TEST_F(DisplayFilterDialogGui, EscapeHidesTheDialogAndTellsTheExplorer) {
-  storedDisplayFilterChecks() = checksForNewSource(true);
   HWND dialog = open(true);
   SendMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
   EXPECT_FALSE(IsWindowVisible(dialog));
@@ -216,7 +223,6 @@ TEST_F(DisplayFilterDialogGui, EscapeHidesTheDialogAndTellsTheExplorer) {
 }
 
 TEST_F(DisplayFilterDialogGui, FadesWhileInactive) {
-  storedDisplayFilterChecks() = checksForNewSource(true);
   HWND dialog = open(true);
   EXPECT_NE(GetWindowLongPtrW(dialog, GWL_EXSTYLE) & WS_EX_LAYERED, 0);
   BYTE alpha = 0;
@@ -230,7 +236,6 @@ TEST_F(DisplayFilterDialogGui, FadesWhileInactive) {
 }
 
 TEST_F(DisplayFilterDialogGui, SwatchesEndTheStateRows) {
-  storedDisplayFilterChecks() = checksForNewSource(true);
   HWND dialog = open(true);
   const std::vector<std::pair<int, int>> swatchRows{
       {IDC_FILTER_SWATCH_DELETED, IDC_FILTER_DELETED},     {IDC_FILTER_SWATCH_EXISTING, IDC_FILTER_EXISTING},
@@ -256,21 +261,11 @@ TEST_F(DisplayFilterDialogGui, SwatchesEndTheStateRows) {
 }
 
 TEST_F(DisplayFilterDialogGui, ContextMenusOfSwatchesAndBackgroundRestoreColours) {
-  storedDisplayFilterChecks() = checksForNewSource(true);
   HWND dialog = open(true);
-  HWND swatch = GetDlgItem(dialog, IDC_FILTER_SWATCH_OVERWRITTEN);
-  RECT at{};
-  GetWindowRect(swatch, &at);
-  const std::vector<UINT> swatchItems = popupMenuItemsWhile([&] {
-    SendMessageW(dialog, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(swatch), MAKELPARAM(at.left + 2, at.top + 2));
-  });
-  EXPECT_EQ(swatchItems, (std::vector<UINT>{IDM_FILTER_CHANGE_COLOR, IDM_FILTER_RESTORE_COLOR,
-                                            IDM_FILTER_RESTORE_ALL_COLORS}));
-  GetWindowRect(dialog, &at);
-  const std::vector<UINT> dialogItems = popupMenuItemsWhile([&] {
-    SendMessageW(dialog, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(dialog), MAKELPARAM(at.left + 4, at.bottom - 4));
-  });
-  EXPECT_EQ(dialogItems, std::vector<UINT>{IDM_FILTER_RESTORE_ALL_COLORS});
+  EXPECT_EQ(contextMenuOver(GetDlgItem(dialog, IDC_FILTER_SWATCH_OVERWRITTEN)),
+            (std::vector<UINT>{IDM_FILTER_CHANGE_COLOR, IDM_FILTER_RESTORE_COLOR, IDM_FILTER_RESTORE_ALL_COLORS}));
+  EXPECT_EQ(contextMenuOver(dialog), std::vector<UINT>{IDM_FILTER_RESTORE_ALL_COLORS});
+  EXPECT_TRUE(contextMenuOver(GetDlgItem(dialog, IDC_FILTER_EXISTING)).empty());
 
   // "Restore default color" acts on the swatch the menu was opened over.
   const DisplayColors defaults = defaultDisplayColors(GetSysColor(COLOR_WINDOWTEXT));
@@ -283,8 +278,66 @@ TEST_F(DisplayFilterDialogGui, ContextMenusOfSwatchesAndBackgroundRestoreColours
   EXPECT_EQ(displayColors().values, defaults.values);
 }
 
+// The dialog's own tooltip window, a popup it owns.
+HWND tooltipOf(HWND dialog) {
+  for (HWND window = FindWindowExW(nullptr, nullptr, TOOLTIPS_CLASSW, nullptr); window != nullptr;
+       window = FindWindowExW(nullptr, window, TOOLTIPS_CLASSW, nullptr)) {
+    if (GetWindow(window, GW_OWNER) == dialog) return window;
+  }
+  return nullptr;
+}
+
+std::wstring tipOf(HWND tooltip, HWND dialog, int id) {
+  std::wstring text(1024, L'\0');
+  TOOLINFOW tool{};
+  tool.cbSize = sizeof(tool);
+  tool.hwnd = dialog;
+  tool.uId = reinterpret_cast<UINT_PTR>(GetDlgItem(dialog, id));
+  tool.lpszText = text.data();
+  SendMessageW(tooltip, TTM_GETTEXTW, text.size(), reinterpret_cast<LPARAM>(&tool));
+  text.resize(wcslen(text.c_str()));
+  return text;
+}
+
+TEST_F(DisplayFilterDialogGui, BalloonTipsNameRefreshAndEachGroupsTypes) {
+  HWND dialog = open(true);
+  HWND tooltip = tooltipOf(dialog);
+  ASSERT_NE(tooltip, nullptr);
+  EXPECT_NE(GetWindowLongPtrW(tooltip, GWL_STYLE) & TTS_BALLOON, 0);
+  EXPECT_EQ(SendMessageW(tooltip, TTM_GETMAXTIPWIDTH, 0, 0), 300);
+  EXPECT_EQ(SendMessageW(tooltip, TTM_GETDELAYTIME, TTDT_AUTOPOP, 0), 30000);
+  EXPECT_EQ(tipOf(tooltip, dialog, IDOK), L"Refresh files.");
+  EXPECT_EQ(tipOf(tooltip, dialog, IDC_FILTER_ANY_FILE), L"*.*");
+  EXPECT_EQ(tipOf(tooltip, dialog, IDC_FILTER_SYSTEM), wide(typeGroupTooltip(TypeGroup::system)));
+}
+
+// "Change this color" opens the colour chooser over the dialog for the
+// swatch the menu was opened over; cancelling it keeps the colour.
+TEST_F(DisplayFilterDialogGui, ChangeThisColorOpensTheChooserOverTheDialog) {
+  HWND dialog = open(true);
+  contextMenuOver(GetDlgItem(dialog, IDC_FILTER_SWATCH_ENCRYPTED));
+  const ColorRef before = displayColors()[DisplayColor::encrypted];
+  // The chooser is the dialog window that the filter dialog owns.
+  static HWND filterDialog;
+  static bool chooserShown;
+  filterDialog = dialog;
+  chooserShown = false;
+  const UINT_PTR timer = SetTimer(nullptr, 0, 50, [](HWND, UINT, UINT_PTR, DWORD) {
+    for (HWND window = FindWindowExW(nullptr, nullptr, L"#32770", nullptr); window != nullptr;
+         window = FindWindowExW(nullptr, window, L"#32770", nullptr)) {
+      if (GetWindow(window, GW_OWNER) != filterDialog || !IsWindowVisible(window)) continue;
+      chooserShown = true;
+      PostMessageW(window, WM_COMMAND, IDCANCEL, 0);
+    }
+  });
+  SendMessageW(dialog, WM_COMMAND, IDM_FILTER_CHANGE_COLOR, 0);
+  KillTimer(nullptr, timer);
+  EXPECT_TRUE(chooserShown);
+  EXPECT_TRUE(IsWindowVisible(dialog));
+  EXPECT_EQ(displayColors()[DisplayColor::encrypted], before);
+}
+
 TEST_F(DisplayFilterDialogGui, Screenshot) {
-  storedDisplayFilterChecks() = checksForNewSource(true);
   HWND dialog = open(true);
   click(IDC_FILTER_GRAPHIC);
   SendMessageW(dialog, WM_ACTIVATE, WA_ACTIVE, 0);
