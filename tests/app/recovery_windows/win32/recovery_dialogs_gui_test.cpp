@@ -8,10 +8,12 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <utility>
 #include <memory>
 #include <mutex>
@@ -42,12 +44,15 @@ namespace {
 using namespace std::chrono_literals;
 
 // Files this large wait at their first chunk while the gate is armed, so
-// that a button can be pressed while one is being saved.
+// that a button can be pressed while one is being saved; or their first
+// chunk fails as a write to a full disk does.
 constexpr std::uint64_t gatedFileSize = 1024 * 1024;
 
 class GatedWriter final : public ChunkWriter {
  public:
   explicit GatedWriter(ChunkWriter& writer) : writer_(writer) {}
+
+  void failLargeFiles() { failing_ = true; }
 
   void arm() {
     const std::lock_guard guard(lock_);
@@ -65,6 +70,11 @@ class GatedWriter final : public ChunkWriter {
 
   void beginFile(const ChunkDestination& to) override { writer_.beginFile(to); }
   bool writeRecoveredChunk(const ChunkDestination& to, std::span<const std::byte> chunk, std::uint64_t fileSize) override {
+    if (fileSize >= gatedFileSize && failing_) {
+      to.run->currentFileWriteFailed = true;
+      if (to.run->events.outputWriteFailed(true) == WriteFailureAnswer::abortRecovery) to.run->abortSaving = true;
+      return false;
+    }
     if (fileSize >= gatedFileSize) {
       std::unique_lock guard(lock_);
       holding_ = armed_;
@@ -86,6 +96,7 @@ class GatedWriter final : public ChunkWriter {
   std::condition_variable changed_;
   bool armed_ = false;
   bool holding_ = false;
+  std::atomic<bool> failing_{false};
 };
 
 class ReaderContents final : public FolderContents {
@@ -209,6 +220,25 @@ class RecoveryDialogsTest : public ::testing::Test {
 
   std::size_t rowIndex(std::u16string_view name) const { return static_cast<std::size_t>(&row(name) - items.data()); }
 
+  // The large file of /filler did not come out whole; what the walk saved
+  // before it did, and what comes after it only when the recovery went on.
+  // The rows not wholly saved stay checked.
+  void expectStoppedAtTheLargeFile(const std::filesystem::path& output, bool laterFilesSaved) const {
+    for (const test::TruthRow& file : truth) {
+      if (file.deleted || !file.hasContent()) continue;
+      const std::string hash = fileSha256(outputOf(output, file.path));
+      if (file.path == "/filler/zeros.bin") {
+        EXPECT_NE(hash, file.sha256) << "a file stopped within its first chunk is not whole";
+      } else if (walkedAfterFiller(file.path)) {
+        EXPECT_EQ(hash == file.sha256, laterFilesSaved) << file.path;
+      } else {
+        EXPECT_EQ(hash, file.sha256) << file.path;
+      }
+    }
+    EXPECT_TRUE(row(u"filler").checked);
+    EXPECT_FALSE(row(u"README.TXT").checked);
+  }
+
   void checkAll() {
     for (RecoveryItem& item : items) item.checked = true;
   }
@@ -321,21 +351,60 @@ TEST_F(RecoveryDialogsTest, SkipEndsTheCurrentFileAndAbortTheRecoveryWithinAChun
     ASSERT_TRUE(ran);
     EXPECT_TRUE(pressed);
     EXPECT_NE(shownName.find(L"zeros.bin"), std::wstring::npos);
-    for (const test::TruthRow& file : truth) {
-      if (file.deleted || !file.hasContent()) continue;
-      const std::string hash = fileSha256(outputOf(output.path(), file.path));
-      if (file.path == "/filler/zeros.bin") {
-        EXPECT_NE(hash, file.sha256) << "a file stopped within its first chunk is not whole";
-      } else if (walkedAfterFiller(file.path)) {
-        EXPECT_EQ(hash == file.sha256, c.laterFilesSaved) << file.path;
-      } else {
-        EXPECT_EQ(hash, file.sha256) << file.path;
-      }
-    }
-    // The rows not wholly saved stay checked.
-    EXPECT_TRUE(row(u"filler").checked);
-    EXPECT_FALSE(row(u"README.TXT").checked);
+    expectStoppedAtTheLargeFile(output.path(), c.laterFilesSaved);
   }
+}
+
+struct AnswerCase {
+  int answer;
+  bool laterFilesSaved;
+};
+
+// A write that fails for want of room asks the saving dialog's question:
+// OK skips the file and goes on, Cancel ends the recovery.
+TEST_F(RecoveryDialogsTest, AFullDiskAsksWhetherToSkipTheFileOrEndTheRecovery) {
+  gate.failLargeFiles();
+  for (const AnswerCase c : {AnswerCase{IDOK, true}, AnswerCase{IDCANCEL, false}}) {
+    SCOPED_TRACE(c.answer);
+    const test::ScratchFolder output(c.answer == IDOK ? "recovery-dialogs-full-ok" : "recovery-dialogs-full-cancel");
+    checkAll();
+    RecoveryRequest recovery = request();
+    std::future<bool> answered;
+    const bool ran = recover(recovery, {.outputFolder = [&](HWND dialog) { typeFolderAndOk(dialog, test::toUtf16(output.path())); },
+                                        .preparing = nullptr,
+                                        .saving =
+                                            [&](HWND) {
+                                              if (!answered.valid()) answered = test::answerMessageBox(uiStrings.szWarning.data(), c.answer);
+                                            }});
+    ASSERT_TRUE(ran);
+    ASSERT_TRUE(answered.valid());
+    EXPECT_TRUE(answered.get());
+    expectStoppedAtTheLargeFile(output.path(), c.laterFilesSaved);
+  }
+}
+
+// Abort while the statistics are shown: no saving dialog, nothing saved,
+// every row still checked.
+TEST_F(RecoveryDialogsTest, AbortInThePreparingDialogSavesNothing) {
+  const test::ScratchFolder output("recovery-dialogs-prepare-abort");
+  checkAll();
+  RecoveryRequest recovery = request();
+  bool aborted = false;
+  bool savingShown = false;
+  const bool ran = recover(recovery, {.outputFolder = [&](HWND dialog) { typeFolderAndOk(dialog, test::toUtf16(output.path())); },
+                                      .preparing =
+                                          [&](HWND dialog) {
+                                            if (aborted) return;
+                                            aborted = true;
+                                            test::gui::saveTestScreenshot(dialog);
+                                            SendMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+                                          },
+                                      .saving = [&](HWND) { savingShown = true; }});
+  EXPECT_TRUE(ran);
+  EXPECT_TRUE(aborted);
+  EXPECT_FALSE(savingShown);
+  EXPECT_TRUE(std::filesystem::is_empty(output.path()));
+  for (const RecoveryItem& item : items) EXPECT_TRUE(item.checked);
 }
 
 // A stand-in for the system: drive Q: is the source's volume; every other
