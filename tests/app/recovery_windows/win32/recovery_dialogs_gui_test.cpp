@@ -8,12 +8,13 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <future>
+#include <iterator>
 #include <utility>
 #include <memory>
 #include <mutex>
@@ -115,7 +116,18 @@ struct DialogScript {
   std::function<void(HWND)> outputFolder;
   std::function<void(HWND)> preparing;
   std::function<void(HWND)> saving;
+  // The saving dialog's question about a failed write (which may come
+  // before the dialog was first shown).
+  std::function<void(HWND)> question = nullptr;
 };
+
+HWND questionBox() {
+  for (HWND window = FindWindowExW(nullptr, nullptr, L"#32770", asWide(uiStrings.szWarning.data())); window != nullptr;
+       window = FindWindowExW(nullptr, window, L"#32770", asWide(uiStrings.szWarning.data()))) {
+    if (GetWindowThreadProcessId(window, nullptr) == GetCurrentThreadId()) return window;
+  }
+  return nullptr;
+}
 
 HWND dialogWith(int controlId) {
   struct Search {
@@ -280,6 +292,7 @@ class RecoveryDialogsTest : public ::testing::Test {
       HWND dialog = dialogWith(controlId);
       if (dialog != nullptr && step) step(dialog);
     }
+    if (HWND box = questionBox(); box != nullptr && script_.question) script_.question(box);
   }
   static inline DialogScript script_;
 };
@@ -317,6 +330,38 @@ TEST_F(RecoveryDialogsTest, RecoversTheCheckedTreeByteExactThroughTheDialogs) {
   EXPECT_EQ(statistics[4], std::to_wstring(files));
   EXPECT_FALSE(row(u"README.TXT").checked);
   EXPECT_FALSE(row(u"filler").checked);
+}
+
+// Recover (JOIN): the two checked files, in the listing's order, make one
+// file named after the first and the last.
+TEST_F(RecoveryDialogsTest, JoinModeAppendsTheCheckedFilesToOneFileNamedAfterThem) {
+  const test::ScratchFolder output("recovery-dialogs-join");
+  const std::u16string first = rowIndex(u"README.TXT") < rowIndex(u"one-byte.bin") ? u"README.TXT" : u"one-byte.bin";
+  const std::u16string last = first == u"README.TXT" ? u"one-byte.bin" : u"README.TXT";
+  items[rowIndex(first)].checked = true;
+  items[rowIndex(last)].checked = true;
+  RecoveryRequest recovery = request();
+  recovery.joinMode = true;
+  ASSERT_TRUE(recover(recovery, {.outputFolder = [&](HWND dialog) { typeFolderAndOk(dialog, test::toUtf16(output.path())); },
+                                 .preparing = nullptr,
+                                 .saving = nullptr}));
+  std::vector<std::filesystem::path> made;
+  for (const auto& entry : std::filesystem::directory_iterator(output.path())) made.push_back(entry.path().filename());
+  ASSERT_EQ(made.size(), 1u);
+  EXPECT_EQ(made.front().u16string(), first + u" - " + last);
+
+  std::ifstream joined(output.path() / made.front(), std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(joined)), std::istreambuf_iterator<char>());
+  std::size_t at = 0;
+  for (const std::u16string& name : {first, last}) {
+    const std::string path = "/" + std::string(name.begin(), name.end());
+    const auto file = std::find_if(truth.begin(), truth.end(), [&](const test::TruthRow& r) { return r.path == path; });
+    ASSERT_NE(file, truth.end());
+    ASSERT_LE(at + file->size, bytes.size());
+    EXPECT_EQ(test::sha256Hex(std::as_bytes(std::span(bytes.data() + at, file->size))), file->sha256) << path;
+    at += file->size;
+  }
+  EXPECT_EQ(at, bytes.size());
 }
 
 struct ButtonCase {
@@ -369,16 +414,23 @@ TEST_F(RecoveryDialogsTest, AFullDiskAsksWhetherToSkipTheFileOrEndTheRecovery) {
     const test::ScratchFolder output(c.answer == IDOK ? "recovery-dialogs-full-ok" : "recovery-dialogs-full-cancel");
     checkAll();
     RecoveryRequest recovery = request();
-    std::future<bool> answered;
+    int asked = 0;
+    HWND answeredBox = nullptr;
+    std::wstring question;
     const bool ran = recover(recovery, {.outputFolder = [&](HWND dialog) { typeFolderAndOk(dialog, test::toUtf16(output.path())); },
                                         .preparing = nullptr,
-                                        .saving =
-                                            [&](HWND) {
-                                              if (!answered.valid()) answered = test::answerMessageBox(uiStrings.szWarning.data(), c.answer);
+                                        .saving = nullptr,
+                                        .question =
+                                            [&](HWND box) {
+                                              if (box == answeredBox) return;
+                                              answeredBox = box;
+                                              ++asked;
+                                              question = test::gui::windowText(GetDlgItem(box, 0xFFFF));
+                                              PostMessageW(box, WM_COMMAND, static_cast<WPARAM>(c.answer), 0);
                                             }});
     ASSERT_TRUE(ran);
-    ASSERT_TRUE(answered.valid());
-    EXPECT_TRUE(answered.get());
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(question, asWide(uiStrings.szDiskIsFull.data()));
     expectStoppedAtTheLargeFile(output.path(), c.laterFilesSaved);
   }
 }
