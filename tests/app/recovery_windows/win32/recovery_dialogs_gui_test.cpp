@@ -9,6 +9,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <filesystem>
@@ -309,6 +310,7 @@ TEST_F(RecoveryDialogsTest, RecoversTheCheckedTreeByteExactThroughTheDialogs) {
                                             if (typed) return;
                                             typed = true;
                                             title = test::gui::windowText(dialog);
+                                            test::gui::saveTestScreenshot(dialog);
                                             typeFolderAndOk(dialog, test::toUtf16(output.path()));
                                           },
                                       .preparing = [&](HWND dialog) { statistics = statisticsColumn(dialog); },
@@ -489,6 +491,7 @@ TEST_F(RecoveryDialogsTest, AFolderOnTheSourceIsRefusedAndTheDialogStays) {
   int step = 0;
   bool warned = false;
   bool stayed = false;
+  std::wstring offered;
   const bool ran = recover(recovery, {.outputFolder = [&](HWND dialog) {
                                         if (step++ != 0) return;
                                         auto answered = test::answerMessageBox(uiStrings.szOverwriteProtection.data(), IDOK);
@@ -496,6 +499,10 @@ TEST_F(RecoveryDialogsTest, AFolderOnTheSourceIsRefusedAndTheDialogStays) {
                                         SendMessageW(dialog, WM_COMMAND, IDOK, 0);
                                         warned = answered.get();
                                         stayed = IsWindow(dialog) != FALSE;
+                                        std::array<wchar_t, 64> first{};
+                                        SendDlgItemMessageW(dialog, IDC_OUTPUT_PATH_FOLDER, CB_GETLBTEXT, 0,
+                                                            reinterpret_cast<LPARAM>(first.data()));
+                                        offered = first.data();
                                         PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
                                       },
                                       .preparing = nullptr,
@@ -503,6 +510,7 @@ TEST_F(RecoveryDialogsTest, AFolderOnTheSourceIsRefusedAndTheDialogStays) {
   EXPECT_FALSE(ran);
   EXPECT_TRUE(warned);
   EXPECT_TRUE(stayed);
+  EXPECT_EQ(offered, L"Q:\\Recovered\\");
   // The row checked on the user's behalf is unchecked again; the refused
   // folder is offered next time.
   EXPECT_FALSE(items[0].checked);
