@@ -156,7 +156,7 @@ std::unique_ptr<FolderReader> readerForMountedVolume(MountedVolume& volume, Expl
   const FsKind kind = volume.fsKind;
   if (isFatChainKind(kind)) return std::make_unique<FatFolderReader>(volume, exploration.lists, checks);
   if (kind == FsKind::exfat) return std::make_unique<ExfatFolderReader>(volume, exploration.lists, checks);
-  if (kind == FsKind::ntfs) return std::make_unique<NtfsFolderReader>(exploration.ntfsFolders);
+  if (kind == FsKind::ntfs) return std::make_unique<NtfsFolderReader>(exploration.ntfsFolders, exploration.lists);
   return nullptr;
 }
 

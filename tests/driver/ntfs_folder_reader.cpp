@@ -6,6 +6,7 @@
 #include "filesystems/store/scan_entry_codes.h"
 #include "filesystems/store/scan_entry_fields.h"
 #include "scan/mft_pass.h"
+#include "tests/driver/list_folder_names.h"
 
 namespace orvicel::test {
 
@@ -19,7 +20,7 @@ bool NtfsFolderReader::readMft(const MountedVolume& volume, Exploration& explora
 void NtfsFolderReader::listFolder(const ScanEntry* folder, const Found& found) {
   ScanEntry root;
   root.mftRecord.set(ntfsRootRecord);
-  listRecord(folder != nullptr ? *folder : root, found);
+  listRecord(folder != nullptr ? *folder : root, 0, found);
 }
 
 void NtfsFolderReader::listVirtualFolder(VirtualFolderId folder, const Found& found) {
@@ -27,10 +28,10 @@ void NtfsFolderReader::listVirtualFolder(VirtualFolderId folder, const Found& fo
   special.mftRecord.set(folder == VirtualFolderId::rebuild    ? ntfsRebuildRecord
                         : folder == VirtualFolderId::rawFiles ? ntfsRawFilesRecord
                                                               : ntfsLostFilesRecord);
-  listRecord(special, found);
+  listRecord(special, static_cast<std::uint32_t>(folder), found);
 }
 
-void NtfsFolderReader::listRecord(const ScanEntry& folder, const Found& found) {
+void NtfsFolderReader::listRecord(const ScanEntry& folder, std::uint32_t listFolderId, const Found& found) {
   ScanEntry record;
   std::uint32_t index = 0;
   std::uint32_t count = 0;
@@ -38,7 +39,8 @@ void NtfsFolderReader::listRecord(const ScanEntry& folder, const Found& found) {
       ntfsFindFirst(folders_, folder, record, index, count, noDisplayFilter, {}, false);
   if (!handle) return;
   do {
-    const std::u16string_view name = handle->currentName;
+    // Carved files have no name in the MFT's lists: the explorer names them.
+    const std::u16string name = listedRecordName(lists_, listFolderId, record, handle->currentName);
     if (record.kind != entryKindDotRecord && name != u"." && name != u"..") {
       found(record, name, (ntfsAttributes(record) & ntfsAttributeFolder) != 0);
     }

@@ -12,8 +12,10 @@ namespace orvicel::test {
 
 class NtfsFolderReader final : public FolderReader {
  public:
-  // Lists the folders of the exploration whose parent index `folders` is.
-  explicit NtfsFolderReader(NtfsFolderIndex& folders) : folders_(folders) {}
+  // Lists the folders of the exploration whose parent index `folders` is;
+  // records of its list folders without a name of their own are named from
+  // `lists`.
+  NtfsFolderReader(NtfsFolderIndex& folders, const ResultLists& lists) : folders_(folders), lists_(lists) {}
 
   // Runs the MFT pass into the exploration; false when nothing could be read.
   static bool readMft(const MountedVolume& volume, Exploration& exploration);
@@ -23,8 +25,10 @@ class NtfsFolderReader final : public FolderReader {
   std::uint64_t folderKey(const ScanEntry& folder) const override { return folder.mftRecord.get(); }
 
  private:
-  void listRecord(const ScanEntry& folder, const Found& found);
+  // `listFolderId`: the virtual folder's id when `folder` is one, else 0.
+  void listRecord(const ScanEntry& folder, std::uint32_t listFolderId, const Found& found);
   NtfsFolderIndex& folders_;
+  const ResultLists& lists_;
 };
 
 }  // namespace orvicel::test

@@ -56,7 +56,7 @@ struct OpenedImage {
   }
 
   std::unique_ptr<FolderReader> reader() {
-    if (disk.volume.fsKind == FsKind::ntfs) return std::make_unique<NtfsFolderReader>(exploration.ntfsFolders);
+    if (disk.volume.fsKind == FsKind::ntfs) return std::make_unique<NtfsFolderReader>(exploration.ntfsFolders, exploration.lists);
     if (disk.volume.fsKind == FsKind::exfat) return std::make_unique<ExfatFolderReader>(disk.volume, exploration.lists, *checks);
     return std::make_unique<FatFolderReader>(disk.volume, exploration.lists, *checks);
   }
