@@ -108,6 +108,8 @@ def comparison_arguments(doc, option, choices, tools):
     parser.add_argument("--runs", type=int, default=3)
     parser.add_argument("--work")
     args = parser.parse_args()
+    if args.runs < 1:
+        parser.error("--runs counts the timed runs after the warm-up: at least 1")
     args.chosen = args.chosen or choices
     args.driver = args.driver or os.path.join(args.build, "tests/driver/orvicel-driver")
     for tool in tools:
