@@ -63,9 +63,10 @@ SessionRestore restoreSession(std::u16string_view path, MountedVolume& volume, E
   control.rawCount = trailer.rawCount.get();
   control.clustersPassed = sessionScanPosition(trailer).clustersPassed;
   if (volume.fsKind == FsKind::ntfs) {
-    // NTFS folders are listed through the parent index the MFT pass builds;
-    // a loaded EntryList holds the pass's records, so the index is built
-    // from it instead.
+    // NTFS folders are listed through the parent index the MFT pass builds
+    // as it reads. A loaded EntryList holds the pass's records but no index:
+    // it is built here, on the loader's worker, rather than by the first
+    // listing on the window's thread.
     control.mftEntryCount = trailer.entryCount.get();
     const std::lock_guard entries(lists.entryListLock);
     exploration.ntfsFolders.caughtUp();
