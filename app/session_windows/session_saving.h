@@ -39,7 +39,8 @@ enum class SessionSaveRefusal : std::uint8_t {
   outputOnSource,         // the file would land on the drive being recovered
 };
 
-// The message box a refusal shows: its text and caption.
+// A message box's text and caption; both views end before a zero unit, so
+// .data() may be handed to the system as it is. Empty text: no message.
 struct SessionMessage {
   std::u16string_view text;
   std::u16string_view caption;

@@ -12,17 +12,21 @@
 
 namespace orvicel::win32 {
 
-// Refused saves show their message box (over `owner`) and return none;
-// otherwise the save runs behind the window, which is modal until it ends.
-// What the explorer does with the end (title, the pause item) is its own:
-// `end` receives it.
+// Starts the save behind the window, which stays modal until the save has
+// ended; `end` then says how (the explorer's side heard it too, on the
+// worker). A refused save (another one runs, or the file would land on the
+// drive being recovered) shows its message box over `owner`, opens no
+// window and returns the refusal.
 SessionSaveRefusal saveSessionWithProgress(HINSTANCE instance, HWND owner, SessionSaver& saver,
                                            SessionSaveRequest request, Exploration& exploration,
                                            const AllocationMap* map, StorageQueries& queries,
                                            SessionSaveEvents& explorerSide, SessionSaveEnd& end);
 
 // Loads `path` into the exploration behind the window; a failed load shows
-// its message over `owner`. Returns what the load ended with.
+// its message over `owner`. Returns what the load ended with: with
+// restored, the exploration holds the session and the trailer says where
+// its scan goes on; with damagedList its lists are unusable and the
+// explorer closes.
 SessionRestore loadSessionWithProgress(HINSTANCE instance, HWND owner, std::u16string path, MountedVolume& volume,
                                        Exploration& exploration);
 

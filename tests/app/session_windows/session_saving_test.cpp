@@ -10,6 +10,7 @@
 
 #include "app/language/ui_string_table.h"
 #include "scan/session/session_restore.h"
+#include "tests/app/session_windows/drive_e_machine.h"
 #include "tests/support/test_paths.h"
 
 namespace orvicel {
@@ -52,18 +53,6 @@ class RecordedSave final : public SessionSaveEvents {
   std::condition_variable ended_;
 };
 
-// A machine where every path lies on drive E:, which nothing more is
-// known about.
-class DriveEOnly final : public StorageQueries {
- public:
-  std::optional<std::u16string> absolutePath(std::u16string_view path) override { return std::u16string(path); }
-  std::optional<std::u16string> dosDeviceTarget(char16_t) override { return std::nullopt; }
-  std::optional<std::u16string> volumeMountPoint(std::u16string_view) override { return std::nullopt; }
-  std::optional<std::u16string> volumeGuidPath(std::u16string_view) override { return std::nullopt; }
-  std::optional<std::vector<std::uint32_t>> volumeDiskNumbers(std::u16string_view) override { return std::nullopt; }
-  bool isRemoteRoot(std::u16string_view) override { return false; }
-};
-
 SessionSaveRequest requestFor(const std::filesystem::path& chosen) {
   SessionSaveRequest request;
   request.chosenPath = test::toUtf16(chosen);
@@ -91,7 +80,7 @@ class SessionSaving : public ::testing::Test {
   }
 
   Exploration exploration;
-  DriveEOnly machine;
+  test::DriveEOnly machine;
   SessionSaver saver;  // last: its worker ends before the exploration goes
 };
 
