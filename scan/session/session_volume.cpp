@@ -48,8 +48,9 @@ std::uint64_t sourceBytes(const DiskSource& source) {
   return sectors == noSector ? 0 : checkedProduct(sectors, source.sourceBytesPerSector());
 }
 
+// What a load checks comes from the mount, whatever the chosen row said.
 void fillVolumeRecord(VolumeRecord& record, const MountedVolume& volume, const SessionSource& source) {
-  record = VolumeRecord{};
+  record = source.chosen != nullptr ? *source.chosen : VolumeRecord{};
   record.diskIndex.set(static_cast<std::uint32_t>(source.diskIndex));
   if (volume.source != nullptr) {
     record.startSector.set(volume.source->partitionBase());
@@ -58,8 +59,11 @@ void fillVolumeRecord(VolumeRecord& record, const MountedVolume& volume, const S
   record.sectorCount.set(volumeSectorCount(volume));
   record.serial.set(volumeSerial(volume));
   record.mountedKind.set(static_cast<std::uint32_t>(volume.fsKind));
-  record.driveLetter = source.driveLetter != 0 ? source.driveLetter : noDriveLetter;
-  record.imagePath.set(source.imagePath);
+  if (source.chosen == nullptr) {
+    record.driveLetter = noDriveLetter;
+    record.imagePath.set(source.imagePath);
+  }
+  if (source.driveLetter != 0) record.driveLetter = source.driveLetter;
 }
 
 // The clusters and sectors a position names lie on the volume; a
@@ -91,7 +95,9 @@ void fillSessionVolume(SessionTrailer& trailer, const MountedVolume& volume, con
   trailer.hasVolumeRecord.set(letterOnly ? 0 : 1);
   fillVolumeRecord(trailer.volume, volume, source);
   trailer.disk = PhysicalDiskRecord{};
-  if (source.diskIndex < 0 && volume.source != nullptr) {
+  if (source.diskIndex >= 0 && source.disk != nullptr) {
+    trailer.disk = *source.disk;
+  } else if (source.diskIndex < 0 && volume.source != nullptr) {
     trailer.setDiskAreaImage(source.imagePath, sourceBytes(*volume.source));
   }
 }

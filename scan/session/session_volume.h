@@ -24,11 +24,17 @@ struct SessionSource {
   std::u16string_view imagePath;  // empty for a drive letter or a physical disk
   char driveLetter = 0;           // 0 when none
   std::int32_t diskIndex = -1;    // the physical disk's number; -1 for none
+  // The row the user chose (label, partition type, flags), kept as it is
+  // but for what the mount found; none: the record is made from the mount.
+  const VolumeRecord* chosen = nullptr;
+  // The physical disk's record, kept for a volume of a physical disk.
+  const PhysicalDiskRecord* disk = nullptr;
 };
 
 // Fills the trailer's identity: the volume record (place, size, sector size,
-// file system, serial, image path), the drive letter, the disk-record area
-// (an image's path and size in bytes) and the drive settings in force.
+// file system and serial as mounted, image path), the drive letter, the
+// disk-record area (the disk's record, or an image's path and size in
+// bytes) and the drive settings in force.
 void fillSessionVolume(SessionTrailer& trailer, const MountedVolume& volume, const SessionSource& source);
 
 // The place a session's volume is mounted at again: in the source's

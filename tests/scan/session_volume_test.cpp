@@ -59,6 +59,29 @@ TEST(SessionVolume, ADriveLetterKeepsNoPlace) {
   EXPECT_FALSE(sessionVolumePlace(*trailer));
 }
 
+TEST(SessionVolume, AChosenRowIsKeptButWhatTheLoadChecksComesFromTheMount) {
+  PlacedVolume placed;
+  VolumeRecord chosen;
+  chosen.displayLabel.set(u"DATA (F:)");
+  chosen.mbrType = 0x0C;
+  chosen.serial.set(1);          // as the drive list read it, before a repair
+  chosen.startSector.set(2047);  // as a damaged partition entry said
+  PhysicalDiskRecord disk;
+  disk.sectorCount.set(123456);
+  disk.displayText.set(u"HDD1: Disk (60 MB)");
+  const auto trailer = std::make_unique<SessionTrailer>();
+  fillSessionVolume(*trailer, placed.volume, SessionSource{.imagePath = {}, .driveLetter = 'F', .diskIndex = 1,
+                                                             .chosen = &chosen, .disk = &disk});
+  EXPECT_EQ(trailer->volume.displayLabel.get(), u"DATA (F:)");
+  EXPECT_EQ(trailer->volume.mbrType, 0x0C);
+  EXPECT_EQ(trailer->volume.driveLetter, 'F');
+  EXPECT_EQ(trailer->volume.diskIndex.get(), 1u);
+  EXPECT_EQ(trailer->disk.sectorCount.get(), 123456u);
+  EXPECT_EQ(trailer->disk.displayText.get(), u"HDD1: Disk (60 MB)");
+  EXPECT_EQ(trailer->hasVolumeRecord.get(), 1u);
+  EXPECT_EQ(checkSessionVolume(*trailer, placed.volume), SessionVolumeProblem::none);
+}
+
 struct VolumeCase {
   const char* name;
   std::function<void(PlacedVolume&, SessionTrailer&)> change;
