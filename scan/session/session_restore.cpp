@@ -6,6 +6,12 @@
 
 namespace orvicel {
 
+SessionTrailerRead peekSessionFile(std::u16string_view path) {
+  const std::unique_ptr<SessionFileBytes> file = openSessionFile(path);
+  if (!file) return {};
+  return readSessionTrailer(*file);
+}
+
 DeepScanPosition sessionScanPosition(const SessionTrailer& trailer) {
   DeepScanPosition position;
   position.freeClustersDone = trailer.freeClustersDone.get();

@@ -36,6 +36,11 @@ struct SessionRestore {
   std::unique_ptr<SessionTrailer> trailer;
 };
 
+// The trailer of the session at `path`, read and checked by itself (the
+// start window's look at a file before the volume is mounted: which
+// source, which place). No trailer when the file cannot be opened or read.
+SessionTrailerRead peekSessionFile(std::u16string_view path);
+
 // The position a loaded trailer says the scan stood at.
 DeepScanPosition sessionScanPosition(const SessionTrailer& trailer);
 // Mirrors a scan's position and the exploration's counters into a trailer

@@ -61,9 +61,7 @@ bool saveScanSession(const std::u16string& path, const ScanSession& session, con
 }
 
 std::optional<ScanSession> readScanSession(const std::u16string& path) {
-  const auto file = openSessionFile(path);
-  if (!file) return std::nullopt;
-  const SessionTrailerRead read = readSessionTrailer(*file);
+  const SessionTrailerRead read = peekSessionFile(path);
   if (!read.trailer || read.problem != SessionTrailerProblem::none) return std::nullopt;
   return sessionOf(*read.trailer);
 }
