@@ -82,6 +82,11 @@ class PostingLoadEvents final : public SessionLoadEvents {
   LoadJob& job_;
 };
 
+class SilentSessionLoad final : public SessionProgress {
+ public:
+  void step(SessionStep) override {}
+};
+
 struct WindowState {
   WindowJob job;
   std::unique_ptr<SessionSaveEvents> saveEvents;
@@ -194,7 +199,11 @@ SessionSaveRefusal saveSessionWithProgress(HINSTANCE instance, HWND owner, Sessi
 SessionRestore loadSessionWithProgress(HINSTANCE instance, HWND owner, std::u16string path, MountedVolume& volume,
                                        Exploration& exploration) {
   LoadJob job{{}, std::move(path), volume, exploration, {}};
-  runWindow(instance, owner, WindowJob{.save = nullptr, .load = &job});
+  if (runWindow(instance, owner, WindowJob{.save = nullptr, .load = &job}) == -1) {
+    // Without its window the load still runs, only unseen.
+    SilentSessionLoad unseen;
+    job.restore = restoreSession(job.path, volume, exploration, unseen);
+  }
   if (job.restore.result != SessionRestoreResult::restored) {
     showMessage(owner, sessionLoadFailureMessage(job.restore), MB_ICONERROR);
   }

@@ -16,7 +16,8 @@ namespace orvicel::win32 {
 // ended; `end` then says how (the explorer's side heard it too, on the
 // worker). A refused save (another one runs, or the file would land on the
 // drive being recovered) shows its message box over `owner`, opens no
-// window and returns the refusal.
+// window and returns the refusal. When the window cannot be made, no save
+// runs and `end` says cannotCreate.
 SessionSaveRefusal saveSessionWithProgress(HINSTANCE instance, HWND owner, SessionSaver& saver,
                                            SessionSaveRequest request, Exploration& exploration,
                                            const AllocationMap* map, StorageQueries& queries,
