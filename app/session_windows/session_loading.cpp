@@ -1,5 +1,7 @@
 #include "app/session_windows/session_loading.h"
 
+#include <system_error>
+
 #include "app/language/ui_string_table.h"
 
 namespace orvicel {
@@ -32,12 +34,20 @@ bool SessionLoader::start(std::u16string path, MountedVolume& volume, Exploratio
                           SessionLoadEvents& events) {
   if (loading_.exchange(true)) return false;
   if (worker_.joinable()) worker_.join();
-  worker_ = std::thread([this, path = std::move(path), &volume, &exploration, &events] {
-    events.initializing();
+  try {
+    worker_ = std::thread([this, path = std::move(path), &volume, &exploration, &events] {
+      events.initializing();
       SessionRestore restore = restoreSession(path, volume, exploration, events);
+      loading_ = false;
+      events.loadEnded(restore);
+    });
+  } catch (const std::system_error&) {
+    // No thread for the load: it ends at once, having touched nothing.
     loading_ = false;
+    SessionRestore restore;
+    restore.result = SessionRestoreResult::noListMemory;
     events.loadEnded(restore);
-  });
+  }
   return true;
 }
 

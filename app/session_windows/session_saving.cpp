@@ -1,5 +1,7 @@
 #include "app/session_windows/session_saving.h"
 
+#include <system_error>
+
 #include "app/language/ui_string_table.h"
 #include "app/session_windows/session_save_path.h"
 
@@ -45,6 +47,20 @@ SessionMessage sessionSaveRefusalMessage(SessionSaveRefusal refusal) {
   return {};
 }
 
+SessionMessage sessionSaveFailureMessage(const SessionSaveEnd& end) {
+  switch (end.result) {
+    case SessionSaveResult::saved:
+      return {};
+    case SessionSaveResult::tooLarge:
+      return {uiStrings.szSessionTooLarge.data(), uiStrings.szWarning.data()};
+    case SessionSaveResult::cannotCreate:
+    case SessionSaveResult::writeFailed:
+    case SessionSaveResult::cannotReplace:
+      return {uiStrings.szSessionNotWritten.data(), uiStrings.szWarning.data()};
+  }
+  return {};
+}
+
 SessionSaver::~SessionSaver() { waitUntilDone(); }
 
 SessionSaveRefusal SessionSaver::start(SessionSaveRequest request, Exploration& exploration, const AllocationMap* map,
@@ -59,12 +75,18 @@ SessionSaveRefusal SessionSaver::start(SessionSaveRequest request, Exploration& 
   // before its handle is reused.
   if (worker_.joinable()) worker_.join();
   if (!request.trailer) request.trailer = std::make_unique<SessionTrailer>();
-  worker_ = std::thread([this, path = std::move(path), trailer = std::move(request.trailer), &exploration, map,
-                         &events]() mutable {
-    const SessionSaveEnd end = saveParked(path, *trailer, exploration, map, events);
+  try {
+    worker_ = std::thread([this, path, trailer = std::move(request.trailer), &exploration, map, &events]() mutable {
+      const SessionSaveEnd end = saveParked(path, *trailer, exploration, map, events);
+      saving_ = false;
+      events.saveEnded(end);
+    });
+  } catch (const std::system_error&) {
+    // No thread for the save: it ends at once, nothing written, the scan
+    // untouched.
     saving_ = false;
-    events.saveEnded(end);
-  });
+    events.saveEnded(SessionSaveEnd{path, SessionSaveResult::cannotCreate, exploration.control.pauseRequested.load()});
+  }
   return SessionSaveRefusal::none;
 }
 

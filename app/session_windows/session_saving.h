@@ -56,6 +56,10 @@ struct SessionSaveEnd {
 };
 
 // step() comes before each block and before the trailer.
+// The message box a save that ended without its file shows; none for a
+// saved one.
+SessionMessage sessionSaveFailureMessage(const SessionSaveEnd& end);
+
 class SessionSaveEvents : public SessionProgress {
  public:
   // The scan has been asked to park: "Suspending scan...".

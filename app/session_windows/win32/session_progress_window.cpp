@@ -193,6 +193,7 @@ SessionSaveRefusal saveSessionWithProgress(HINSTANCE instance, HWND owner, Sessi
     return job.refusal;
   }
   end = job.end;
+  showMessage(owner, sessionSaveFailureMessage(end), MB_ICONERROR);
   return SessionSaveRefusal::none;
 }
 

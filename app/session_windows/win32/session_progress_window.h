@@ -14,7 +14,7 @@ namespace orvicel::win32 {
 
 // Starts the save behind the window, which stays modal until the save has
 // ended; `end` then says how (the explorer's side heard it too, on the
-// worker). A refused save (another one runs, or the file would land on the
+// worker), and a save that wrote no file says so over `owner`. A refused save (another one runs, or the file would land on the
 // drive being recovered) shows its message box over `owner`, opens no
 // window and returns the refusal. When the window cannot be made, no save
 // runs and `end` says cannotCreate.

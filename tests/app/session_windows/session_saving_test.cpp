@@ -150,6 +150,18 @@ TEST_F(SessionSaving, ASecondSaveWhileOneRunsIsRefused) {
   EXPECT_EQ(second.waitForEnd().result, SessionSaveResult::saved);
 }
 
+TEST_F(SessionSaving, ASaveThatWritesNoFileEndsAndSaysSo) {
+  test::ScratchFolder folder("session-saving-missing");
+  RecordedSave events;
+  ASSERT_EQ(start(folder / "missing" / "scan", events), SessionSaveRefusal::none);
+  const SessionSaveEnd end = events.waitForEnd();
+  EXPECT_EQ(end.result, SessionSaveResult::cannotCreate);
+  EXPECT_FALSE(exploration.control.pauseRequested.load()) << "the scan goes on after a failed save too";
+  EXPECT_EQ(sessionSaveFailureMessage(end).text, std::u16string_view(uiStrings.szSessionNotWritten.data()));
+  EXPECT_TRUE(sessionSaveFailureMessage(SessionSaveEnd{}).text.empty());
+  EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
+}
+
 TEST_F(SessionSaving, NoSessionIsWrittenOntoTheDriveBeingRecovered) {
   RecordedSave events;
   SessionSaveRequest request = requestFor("E:\\results\\scan");
