@@ -23,9 +23,10 @@ class SessionLoadEvents : public SessionProgress {
  public:
   // First: the lists are about to be replaced ("Initializing...").
   virtual void initializing() = 0;
-  // The worker's last call. With restored, the exploration holds the
-  // session and restore.trailer says where its scan stood and whether it
-  // had finished or was paused.
+  // The worker's last call (made by start() itself when no worker could
+  // be started). With restored, the exploration holds the session and
+  // restore.trailer says where its scan stood and whether it had finished
+  // or was paused. It must not wait for the loader.
   virtual void loadEnded(SessionRestore& restore) = 0;
 };
 

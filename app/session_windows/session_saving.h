@@ -55,11 +55,11 @@ struct SessionSaveEnd {
   bool scanLeftPaused = false;
 };
 
-// step() comes before each block and before the trailer.
 // The message box a save that ended without its file shows; none for a
 // saved one.
 SessionMessage sessionSaveFailureMessage(const SessionSaveEnd& end);
 
+// step() comes before each block and before the trailer.
 class SessionSaveEvents : public SessionProgress {
  public:
   // The scan has been asked to park: "Suspending scan...".
@@ -68,7 +68,9 @@ class SessionSaveEvents : public SessionProgress {
   // counters go into the trailer now (fillSessionScanState); nothing moves
   // them until the save ends.
   virtual void scanParked(SessionTrailer& trailer) = 0;
-  // The worker's last call; the saver takes a new save from here on.
+  // The worker's last call (made by start() itself when no worker could
+  // be started); the saver takes a new save from here on. It must not wait
+  // for the saver: the worker is still inside it.
   virtual void saveEnded(const SessionSaveEnd& end) = 0;
 };
 
