@@ -10,7 +10,7 @@
 //   orvicel-driver partitions <image> [--sector-bytes <bytes>] [--search]
 //   orvicel-driver carve <image> <folder> [--start <sector>] [--sectors <count>]
 //   orvicel-driver scan <image> <folder> [<where>] [--stop-after <sector> --save <session>]
-//   orvicel-driver resume <session> <folder>
+//   orvicel-driver resume <session> <folder> [<where>]
 //
 // <where>: [--start <sector>] [--sectors <count>], or --partition <n> (the
 // n-th volume `partitions` lists) [--sector-bytes <bytes>].
@@ -21,8 +21,10 @@
 // scan runs the deep scan over the volume's free clusters to its end, then
 // recovers as recover does, with what the scan found (scan_command.h); with
 // --stop-after it stops once it has passed that sector and saves a session
-// file instead of recovering. resume loads such a session (of a FAT or exFAT
-// volume image), finishes its scan and recovers as scan does.
+// file instead of recovering. resume loads such a session, finishes its
+// scan and recovers as scan does; it mounts the volume where the session
+// says it lies on its image, or where <where> says (a session of another
+// volume is refused).
 // Not part of the product: the end-to-end tests and the benchmarks use it.
 #include <cstdio>
 #include <cstdlib>
@@ -73,6 +75,8 @@ struct Arguments {
   bool deepScan = false;                   // scan: the deep scan before the recovery
   std::optional<std::uint64_t> stopAfter;  // scan: stop once past this sector
   std::string sessionFile;                 // scan --save, resume: the session file
+  bool resume = false;                     // the image and place come from the session
+  bool placed = false;                     // --start or --partition given
 };
 
 std::optional<std::uint64_t> parseNumber(std::string_view text) {
@@ -102,13 +106,13 @@ std::optional<Arguments> parseArguments(int argc, char** argv) {
     arguments.image = words[1];
     at = 2;
   } else if (words[0] == "resume") {
-    if (words.size() != 3) return std::nullopt;
-    arguments.command = Command::recover;
+    if (words.size() < 3) return std::nullopt;
     arguments.recover = true;
     arguments.deepScan = true;
+    arguments.resume = true;
     arguments.sessionFile = words[1];
     arguments.outputFolder = words[2];
-    return arguments;
+    at = 3;
   } else if (words[0] == "partitions") {
     arguments.command = Command::partitions;
     arguments.image = words[1];
@@ -124,7 +128,7 @@ std::optional<Arguments> parseArguments(int argc, char** argv) {
       continue;
     }
     if (at + 1 >= words.size()) return std::nullopt;
-    if (words[at] == "--save" && arguments.deepScan) {
+    if (words[at] == "--save" && arguments.deepScan && !arguments.resume) {
       arguments.sessionFile = words[at + 1];
       at += 2;
       continue;
@@ -134,12 +138,14 @@ std::optional<Arguments> parseArguments(int argc, char** argv) {
     const bool volumeCommand = arguments.command != Command::partitions;
     if (words[at] == "--start" && volumeCommand) {
       arguments.startSector = *value;
-    } else if (words[at] == "--stop-after" && arguments.deepScan) {
+      arguments.placed = true;
+    } else if (words[at] == "--stop-after" && arguments.deepScan && !arguments.resume) {
       arguments.stopAfter = *value;
     } else if (words[at] == "--sectors" && volumeCommand) {
       arguments.sectorCount = *value;
     } else if (words[at] == "--partition" && volumeCommand && *value >= 1) {
       arguments.partition = *value;
+      arguments.placed = true;
     } else if (words[at] == "--sector-bytes" && (*value == 512 || *value == 4096)) {
       arguments.sectorBytes = static_cast<std::uint32_t>(*value);
     } else {
@@ -198,6 +204,23 @@ std::optional<Arguments> placePartition(Arguments arguments) {
   return arguments;
 }
 
+// resume: the image is the one the session names, and the volume lies
+// where the session says unless the command line places it.
+std::optional<Arguments> sessionSource(Arguments arguments) {
+  if (!arguments.resume) return arguments;
+  const auto session = readScanSession(platform::utf8ToUtf16(arguments.sessionFile));
+  if (!session) {
+    std::fputs("orvicel-driver: no session file, or a damaged one\n", stderr);
+    return std::nullopt;
+  }
+  arguments.image = platform::utf16ToUtf8(session->image);
+  if (!arguments.placed && session->place) {
+    arguments.startSector = session->place->startSector;
+    arguments.sectorCount = session->place->sectorCount;
+  }
+  return arguments;
+}
+
 // The deep scan of scan and resume. Returns the driver's exit code when
 // the run ends here (a session saved, or a scan that could not run), none
 // when the recovery follows.
@@ -205,21 +228,15 @@ std::optional<int> scanFreeSpace(const ProgramWiring& wiring, MountedVolume& vol
                                  EntryChecks& checks, const Arguments& arguments) {
   DeepScanRequest request;
   request.stopAfterSector = arguments.stopAfter;
-  const bool resuming = !arguments.sessionFile.empty() && !arguments.stopAfter;
-  if (resuming && volume.fsKind == FsKind::ntfs) {
-    // The NTFS listing's folder index is built by the MFT pass, not loaded.
-    std::fputs("orvicel-driver: resume takes sessions of FAT and exFAT volumes\n", stderr);
-    return 1;
-  }
-  if (resuming) {
-    const auto session = loadScanSession(platform::utf8ToUtf16(arguments.sessionFile), volume, exploration);
-    if (!session) {
-      std::fputs("orvicel-driver: the session file cannot be loaded\n", stderr);
+  if (arguments.resume) {
+    const LoadedScanSession loaded = loadScanSession(platform::utf8ToUtf16(arguments.sessionFile), volume, exploration);
+    if (!loaded.session) {
+      std::fprintf(stderr, "orvicel-driver: the session cannot be continued here: %s\n", loaded.why.c_str());
       return 1;
     }
-    request.start = session->position;
+    request.start = loaded.session->position;
     request.listsLoaded = true;
-    if (session->finished) return std::nullopt;
+    if (loaded.session->finished) return std::nullopt;
   }
   const std::optional<DeepScanDone> done = deepScanVolume(wiring, volume, exploration, checks, request);
   if (!done) {
@@ -230,7 +247,10 @@ std::optional<int> scanFreeSpace(const ProgramWiring& wiring, MountedVolume& vol
     if (!done->finished) std::fputs("orvicel-driver: the deep scan did not finish\n", stderr);
     return std::nullopt;
   }
-  const ScanSession session{platform::utf8ToUtf16(arguments.image), done->position, done->finished};
+  const ScanSession session{.image = platform::utf8ToUtf16(arguments.image),
+                            .place = std::nullopt,
+                            .position = done->position,
+                            .finished = done->finished};
   if (!saveScanSession(platform::utf8ToUtf16(arguments.sessionFile), session, volume, exploration)) {
     std::fputs("orvicel-driver: the session file cannot be written\n", stderr);
     return 1;
@@ -241,17 +261,10 @@ std::optional<int> scanFreeSpace(const ProgramWiring& wiring, MountedVolume& vol
 int run(const Arguments& requested) {
   const ProgramWiring wiring;
   if (requested.command == Command::partitions) return listPartitions(requested);
-  std::optional<Arguments> placed = placePartition(requested);
+  const std::optional<Arguments> resumed = sessionSource(requested);
+  if (!resumed) return 1;
+  const std::optional<Arguments> placed = placePartition(*resumed);
   if (!placed) return 1;
-  if (placed->image.empty()) {
-    // resume: the image is the one the session names.
-    const auto session = readScanSession(platform::utf8ToUtf16(placed->sessionFile));
-    if (!session) {
-      std::fputs("orvicel-driver: no session file\n", stderr);
-      return 1;
-    }
-    placed->image = platform::utf16ToUtf8(session->image);
-  }
   const Arguments& arguments = *placed;
   SourceWithVolume disk;
   MountedVolume& volume = disk.volume;
@@ -274,8 +287,10 @@ int run(const Arguments& requested) {
     Exploration exploration;
     const std::unique_ptr<EntryChecks> checks = wiring.entryChecksFor(exploration.lists);
     std::unique_ptr<FolderReader> reader = mounted ? readerForMountedVolume(volume, exploration, *checks) : nullptr;
-    // NTFS folders are listed from what the MFT pass read, as the explorer's are.
-    if (reader && volume.fsKind == FsKind::ntfs && !ListingFolderReader::readMft(volume, exploration)) {
+    // NTFS folders are listed from what the MFT pass read, as the explorer's
+    // are; a session holds what the pass read when it was saved.
+    if (reader && volume.fsKind == FsKind::ntfs && !arguments.resume &&
+        !ListingFolderReader::readMft(volume, exploration)) {
       reader = nullptr;
     }
     if (reader && arguments.deepScan) {
@@ -308,7 +323,8 @@ int main(int argc, char** argv) {
         "       orvicel-driver carve <image> <folder> [--start <sector>] [--sectors <count>]\n"
         "       orvicel-driver scan <image> <folder> [--start <sector>] [--sectors <count>]\n"
         "                      [--stop-after <sector> --save <session>]\n"
-        "       orvicel-driver resume <session> <folder>\n",
+        "       orvicel-driver resume <session> <folder> [--start <sector>] [--sectors <count>]\n"
+        "       orvicel-driver scan|resume ... --partition <n> [--sector-bytes <bytes>]\n",
         stderr);
     return 2;
   }
