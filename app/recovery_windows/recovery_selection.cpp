@@ -31,10 +31,18 @@ void undoSelection(std::span<RecoveryItem> items, const RecoverySelection& selec
 }
 
 std::u16string joinNameOf(std::span<const RecoveryItem> items) {
-  const auto isChecked = [](const RecoveryItem& item) { return item.checked; };
-  const auto first = std::find_if(items.begin(), items.end(), isChecked);
-  if (first == items.end()) return {};
-  const auto last = std::find_if(items.rbegin(), items.rend(), isChecked);
+  // Counted in list order up to the first checked folder, as the explorer's
+  // Recover (JOIN) counts the files it joins: a file checked after that
+  // folder does not name the join file.
+  const RecoveryItem* first = nullptr;
+  const RecoveryItem* last = nullptr;
+  for (const RecoveryItem& item : items) {
+    if (!item.checked) continue;
+    if (item.folder) break;
+    if (first == nullptr) first = &item;
+    last = &item;
+  }
+  if (first == nullptr) return {};
   return first->name + u" - " + last->name;
 }
 

@@ -27,8 +27,9 @@ std::optional<RecoverySelection> selectRowsToRecover(std::span<RecoveryItem> ite
 // Takes back the check made on the user's behalf.
 void undoSelection(std::span<RecoveryItem> items, const RecoverySelection& selection);
 
-// The join file's name: the first and the last checked row's names, "first
-// - last" (the recovery makes it a safe file name).
+// The join file's name: the first and the last checked file's names before
+// the first checked folder, "first - last" (the recovery makes it a safe
+// file name); empty when a folder is checked before any file.
 std::u16string joinNameOf(std::span<const RecoveryItem> items);
 
 }  // namespace orvicel

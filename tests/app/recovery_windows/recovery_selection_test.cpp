@@ -67,5 +67,24 @@ TEST(JoinNameOf, NamesTheFirstAndTheLastCheckedRow) {
   EXPECT_EQ(joinNameOf(rows({false})), u"");
 }
 
+TEST(JoinNameOf, StopsAtTheFirstCheckedFolder) {
+  struct Case {
+    std::initializer_list<bool> checked;
+    std::size_t folderRow;
+    std::u16string expected;
+  };
+  const Case cases[] = {
+      {{true, true, true, true}, 2, u"a.txt - b.txt"},   // a file after the folder names nothing
+      {{true, false, true, true}, 3, u"a.txt - c.txt"},  // the folder is the last checked row
+      {{true, true, true}, 0, u""},                      // a folder before any file
+      {{true, true, false}, 2, u"a.txt - b.txt"},        // an unchecked folder does not stop the count
+  };
+  for (const Case& c : cases) {
+    auto items = rows(c.checked);
+    items[c.folderRow].folder = true;
+    EXPECT_EQ(joinNameOf(items), c.expected) << "folder at row " << c.folderRow;
+  }
+}
+
 }  // namespace
 }  // namespace orvicel
