@@ -2,7 +2,18 @@
 
 #include <algorithm>
 
+#include "filesystems/store/scan_entry_codes.h"
+
 namespace orvicel {
+
+namespace {
+
+// The rows that stand for a folder itself (its own row, a virtual folder, a
+// link to one) are never checked on the user's behalf: focusing "..", or
+// Lost files, and recovering would otherwise save a whole parent or list.
+bool takesCheckOnUsersBehalf(const RecoveryItem& item) { return item.record.kind < entryKindDotRecord; }
+
+}  // namespace
 
 std::optional<RecoverySelection> selectRowsToRecover(std::span<RecoveryItem> items, std::optional<std::size_t> focusedRow) {
   if (focusedRow && *focusedRow >= items.size()) focusedRow.reset();
@@ -10,7 +21,7 @@ std::optional<RecoverySelection> selectRowsToRecover(std::span<RecoveryItem> ite
   selection.checkedRows =
       static_cast<std::size_t>(std::count_if(items.begin(), items.end(), [](const RecoveryItem& item) { return item.checked; }));
   if (selection.checkedRows == 0) {
-    if (!focusedRow) return std::nullopt;
+    if (!focusedRow || !takesCheckOnUsersBehalf(items[*focusedRow])) return std::nullopt;
     items[*focusedRow].checked = true;
     selection.checkedRows = 1;
     selection.checkedOnUsersBehalf = focusedRow;

@@ -21,7 +21,8 @@ struct RecoverySelection {
   std::size_t namedRow = 0;
 };
 
-// Nothing when no row is checked and none (valid) is focused.
+// Nothing when no row is checked and none (valid) is focused, or the
+// focused row stands for a folder itself (its own row, a virtual folder).
 std::optional<RecoverySelection> selectRowsToRecover(std::span<RecoveryItem> items, std::optional<std::size_t> focusedRow);
 
 // Takes back the check made on the user's behalf.

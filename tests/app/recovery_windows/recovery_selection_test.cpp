@@ -61,6 +61,21 @@ TEST(SelectRowsToRecover, NothingWithoutACheckedOrAValidFocusedRow) {
   EXPECT_EQ(checkedFlags(items), (std::vector<bool>{false, false}));
 }
 
+TEST(SelectRowsToRecover, NeverChecksARowThatStandsForAFolderItself) {
+  // Kinds 6 and up: the folder's own ".." row, a virtual folder, a link to one.
+  for (const std::uint8_t kind : {std::uint8_t{6}, std::uint8_t{7}, std::uint8_t{8}}) {
+    auto items = rows({false, false});
+    items[0].record.kind = kind;
+    items[0].folder = true;
+    EXPECT_FALSE(selectRowsToRecover(items, 0).has_value()) << "kind " << int{kind};
+    EXPECT_EQ(checkedFlags(items), (std::vector<bool>{false, false})) << "kind " << int{kind};
+  }
+  // Checked by the user, such a row is taken like any other.
+  auto items = rows({true, false});
+  items[0].record.kind = 7;
+  EXPECT_TRUE(selectRowsToRecover(items, 0).has_value());
+}
+
 TEST(JoinNameOf, NamesTheFirstAndTheLastCheckedRow) {
   EXPECT_EQ(joinNameOf(rows({false, true, false, true, true, false})), u"b.txt - e.txt");
   EXPECT_EQ(joinNameOf(rows({true})), u"a.txt - a.txt");
