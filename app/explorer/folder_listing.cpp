@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <new>
 
 #include "app/explorer/explorer_rows.h"
 #include "app/explorer/folder_enumeration.h"
@@ -134,8 +135,19 @@ std::uint32_t rootFolderReference(const MountedVolume& volume) {
   }
 }
 
-ListingOutcome listFolder(const ExploredVolume& explored, const ListingRequest& request,
-                          const std::atomic<bool>& cancel, ListingProgress& progress) {
+namespace {
+
+// "Out of memory! Try reload/refresh data.": no rows at all.
+ListingOutcome outOfMemoryOutcome(ListingFamily family, std::uint32_t reference) {
+  ListingOutcome outcome;
+  outcome.outOfMemory = true;
+  outcome.historyReference = reference;
+  outcome.listing = ListingBuilder(family).finish();
+  return outcome;
+}
+
+ListingOutcome listFolderRows(const ExploredVolume& explored, const ListingRequest& request,
+                              const std::atomic<bool>& cancel, ListingProgress& progress) {
   const ListingFamily family = listingFamilyOf(explored.volume.fsKind);
   ListingOutcome outcome;
   outcome.historyReference = request.folder.reference;
@@ -158,16 +170,30 @@ ListingOutcome listFolder(const ExploredVolume& explored, const ListingRequest& 
     const std::lock_guard guard(explored.exploration.lists.resultsWalkLock);
     walk = walkFolder(explored, request, outcome.root, family, builder, cancel, progress);
   }
-  outcome.cancelled = walk.cancelled;
   if (walk.outOfMemory) {
-    outcome.outOfMemory = true;
-    outcome.listing = ListingBuilder(family).finish();
-    return outcome;
+    ListingOutcome failed = outOfMemoryOutcome(family, request.folder.reference);
+    failed.root = outcome.root;
+    return failed;
   }
+  outcome.cancelled = walk.cancelled;
   // The rows are copies: they sort without holding up the scans.
   sortEntries(builder.rows(), builder.names(), family, builder.fixedCount(), request.sortColumn, request.sortState);
   outcome.listing = builder.finish();
   return outcome;
+}
+
+}  // namespace
+
+ListingOutcome listFolder(const ExploredVolume& explored, const ListingRequest& request,
+                          const std::atomic<bool>& cancel, ListingProgress& progress) {
+  try {
+    return listFolderRows(explored, request, cancel, progress);
+  } catch (const std::bad_alloc&) {
+    // A folder too big for the memory left (the rows, their sorting, a
+    // reader's buffers): the rows made so far are already freed, and the
+    // explorer says "out of memory" rather than losing the program.
+    return outOfMemoryOutcome(listingFamilyOf(explored.volume.fsKind), request.folder.reference);
+  }
 }
 
 }  // namespace orvicel

@@ -33,7 +33,7 @@
 #include "resources/dialogs/dialog_ids.h"
 #include "scan/exploration.h"
 #include "tests/app/controls/read_errors/win32/reading_windows_setup.h"
-#include "tests/driver/fat_folder_reader.h"
+#include "tests/driver/listing_folder_reader.h"
 #include "tests/gui/harness/gui_harness.h"
 #include "tests/support/sha256.h"
 #include "tests/support/test_disk.h"
@@ -103,12 +103,12 @@ class GatedWriter final : public ChunkWriter {
 
 class ReaderContents final : public FolderContents {
  public:
-  explicit ReaderContents(test::FatFolderReader& reader) : reader_(reader) {}
+  explicit ReaderContents(test::FolderReader& reader) : reader_(reader) {}
   void listFolder(const ScanEntry& folder, const Found& found) override { reader_.listFolder(&folder, found); }
   std::uint64_t folderKey(const ScanEntry& folder) const override { return reader_.folderKey(folder); }
 
  private:
-  test::FatFolderReader& reader_;
+  test::FolderReader& reader_;
 };
 
 // Answers as a user of this thread's dialogs would: each tick looks at the
@@ -199,7 +199,7 @@ class RecoveryDialogsTest : public ::testing::Test {
     ASSERT_EQ(mountVolume(test::testDisk().volume, -1, 0, MountLoad::tables, test::toUtf16(test::fixtureImage("fat32")), 0,
                           noSector, false, nullptr, FsKind::detect),
               1);
-    reader = std::make_unique<test::FatFolderReader>(test::testDisk().volume, exploration.lists, *checks);
+    reader = std::make_unique<test::ListingFolderReader>(ExploredVolume{test::testDisk().volume, exploration, *checks});
     contents = std::make_unique<ReaderContents>(*reader);
     reader->listFolder(nullptr, [&](const ScanEntry& record, std::u16string_view name, bool folder) {
       items.push_back({record, std::u16string(name), folder, false});
@@ -277,7 +277,7 @@ class RecoveryDialogsTest : public ::testing::Test {
   ProgramWiring wiring;
   Exploration exploration;
   std::unique_ptr<EntryChecks> checks = wiring.entryChecksFor(exploration.lists);
-  std::unique_ptr<test::FatFolderReader> reader;
+  std::unique_ptr<test::ListingFolderReader> reader;
   std::unique_ptr<ReaderContents> contents;
   GatedWriter gate{wiring.saving().writer};
   std::vector<RecoveryItem> items;
