@@ -20,6 +20,7 @@ class EngineBufferScanner final : public RawBufferScanner {
 
   std::uint64_t scanBuffer(std::uint64_t firstSector, std::span<const std::uint8_t> bytes) override;
   void finishScan() override;
+  std::uint64_t itemsListed() const override { return engine_.itemsListed(); }
 
  private:
   CarvingEngine& engine_;

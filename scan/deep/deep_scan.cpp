@@ -46,7 +46,8 @@ class DeepScanWalk {
         largestRun_(std::clamp<std::uint64_t>(job.inspector.largestRun(), 1,
                                               std::max<std::uint64_t>(1, largestRunBytes / volume_.bytesPerCluster))),
         lastCluster_(lastClusterOnVolume(volume_)),
-        position_(job.start) {}
+        position_(job.start),
+        itemsCounted_(job.carver.itemsListed()) {}
 
   DeepScanEnd run(std::uint64_t total);
 
@@ -61,6 +62,7 @@ class DeepScanWalk {
   }
   // Skips the clusters a carved file covers past the run, unread.
   void skipCoveredClusters(std::uint64_t sectorsBeyondRun);
+  void countCarvedItems();
   void report(std::uint64_t total);
   bool aborted() const { return job_.control.abortAll.load(std::memory_order_relaxed); }
 
@@ -71,6 +73,9 @@ class DeepScanWalk {
   std::uint64_t largestRun_;
   std::uint64_t lastCluster_;
   DeepScanPosition position_;
+  // What the carver had listed when last counted: the exploration's RAW
+  // count goes on from what it held (a resumed session's count included).
+  std::uint64_t itemsCounted_;
 };
 
 std::optional<ClusterRun> DeepScanWalk::plan(std::uint64_t from) const {
@@ -95,6 +100,12 @@ void DeepScanWalk::skipCoveredClusters(std::uint64_t sectorsBeyondRun) {
     ++position_.currentCluster;
     ++position_.clustersPassed;
   }
+}
+
+void DeepScanWalk::countCarvedItems() {
+  const std::uint64_t listed = job_.carver.itemsListed();
+  job_.control.rawCount.fetch_add(listed - itemsCounted_, std::memory_order_relaxed);
+  itemsCounted_ = listed;
 }
 
 void DeepScanWalk::report(std::uint64_t total) {
@@ -133,6 +144,7 @@ DeepScanEnd DeepScanWalk::run(std::uint64_t total) {
     const std::uint64_t clusterSectors = current.clusterCount * sectorsPerCluster_;
     const std::uint64_t consumed =
         job_.carver.scanBuffer(firstSector, read.bytes.first(static_cast<std::size_t>(clusterSectors * bytesPerSector_)));
+    countCarvedItems();
     position_.currentCluster = current.firstCluster + current.clusterCount;
     position_.freeClustersDone += current.clusterCount;
     position_.clustersPassed += current.clusterCount;
@@ -157,6 +169,7 @@ DeepScanEnd DeepScanWalk::run(std::uint64_t total) {
   if (aborted()) return DeepScanEnd::aborted;
   inspector.finish();
   job_.carver.finishScan();
+  countCarvedItems();
   return DeepScanEnd::finished;
 }
 

@@ -36,6 +36,8 @@ class RawBufferScanner {
   virtual std::uint64_t scanBuffer(std::uint64_t firstSector, std::span<const std::uint8_t> bytes) = 0;
   // The walk has ended: whatever is still open is committed.
   virtual void finishScan() = 0;
+  // Carved files this carver has listed so far.
+  virtual std::uint64_t itemsListed() const = 0;
 };
 
 struct DeepScanProgress {

@@ -82,6 +82,7 @@ class FakeCarver final : public RawBufferScanner {
   std::map<std::uint64_t, std::uint64_t> consumedAt;
   std::function<void(std::uint64_t)> onBuffer;
   int finished = 0;
+  std::uint64_t listed = 0;
 
   std::uint64_t scanBuffer(std::uint64_t firstSector, std::span<const std::uint8_t> bytes) override {
     firstSectors.push_back(firstSector);
@@ -90,6 +91,7 @@ class FakeCarver final : public RawBufferScanner {
     return special != consumedAt.end() ? special->second : bytes.size() / sectorBytes;
   }
   void finishScan() override { ++finished; }
+  std::uint64_t itemsListed() const override { return listed; }
 };
 
 class RecordingEvents final : public DeepScanEvents {
@@ -152,6 +154,17 @@ TEST(DeepScan, ClustersACarvedFileCoversArePassedUnreadAndTheReadAheadIsRedone) 
   EXPECT_EQ(scan.inspector.runs[1].firstCluster, 13u) << "clusters 4-12 skipped, the used one among them too";
   EXPECT_EQ(scan.inspector.runBytes[1][0], 13) << "the run read ahead at cluster 4 was dropped";
   EXPECT_EQ(scan.events.last.clustersPassed, 30u) << "skipped clusters count in the megabytes";
+}
+
+TEST(DeepScan, TheRawCountGoesOnFromWhatTheExplorationHeldByWhatTheCarverListed) {
+  Scan scan(20);
+  scan.control.rawCount = 5;  // a resumed session's
+  scan.carver.listed = 3;     // listed by this carver before this walk
+  scan.carver.onBuffer = [&](std::uint64_t) { scan.carver.listed += 2; };
+  EXPECT_EQ(scan.run(), DeepScanEnd::finished);
+  EXPECT_EQ(scan.control.rawCount.load(), 5u + 2u * scan.carver.firstSectors.size());
+  EXPECT_EQ(scan.events.last.clustersPassed, 20u);
+  EXPECT_EQ(scan.events.progress_.back().rawCount, scan.control.rawCount.load()) << "the window is told the count";
 }
 
 TEST(DeepScan, StopsOnceTheFreeClustersItWasToldOfAreDone) {

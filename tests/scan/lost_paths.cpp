@@ -68,6 +68,7 @@ class NoCarving final : public RawBufferScanner {
  public:
   std::uint64_t scanBuffer(std::uint64_t, std::span<const std::uint8_t>) override { return 0; }
   void finishScan() override {}
+  std::uint64_t itemsListed() const override { return 0; }
 };
 
 class NoWindow final : public DeepScanEvents {

@@ -69,6 +69,7 @@ class NoCarving final : public RawBufferScanner {
     return bytes.size() / sectorBytes_;
   }
   void finishScan() override {}
+  std::uint64_t itemsListed() const override { return 0; }
 
  private:
   std::uint32_t sectorBytes_;

@@ -113,6 +113,7 @@ class NoCarver final : public RawBufferScanner {
  public:
   std::uint64_t scanBuffer(std::uint64_t, std::span<const std::uint8_t>) override { return 0; }
   void finishScan() override {}
+  std::uint64_t itemsListed() const override { return 0; }
 };
 
 TEST(DeepScanThread, AScanWithNothingToWalkEndsWithoutTheQuestion) {
