@@ -46,7 +46,10 @@ struct JoinRange {
   std::u16string first;  // display name of the first checked file
   std::u16string last;   // and of the last one counted
   std::u16string name;   // "first - last", at most 511 units
+  // The command joins the files counted before a checked folder.
   bool possible() const { return files >= 2; }
+  // The menu offers the join only when no checked folder cuts it short.
+  bool offered() const { return possible() && !stoppedAtFolder; }
 };
 
 JoinRange joinRange(const Listing& listing);

@@ -39,7 +39,9 @@ class ExplorerPath {
 };
 
 // A path the user typed into the path edit: at most 511 units taken, and
-// "\" appended when missing (and room is left for it).
+// "\" appended when missing. A path that fills the room without one has
+// its last unit given up for it; such a path names no folder and its
+// resolution refuses it.
 std::u16string typedFolderPath(std::u16string_view typed);
 
 // Whether two paths name the same folder for the favourites and the path

@@ -86,6 +86,8 @@ class ListingBuilder {
   ScanEntry& record(std::size_t row) { return rows_[row].record; }
   std::span<ListingRow> rows() { return rows_; }
   std::u16string_view name(std::size_t row) const;
+  // The text the rows' name offsets point into.
+  std::u16string_view names() const { return *names_; }
   // Gives a row another name (the NTFS links to Lost files and Rebuild).
   bool rename(std::size_t row, std::u16string_view name);
   void setFixedCount(std::uint32_t count) { fixedCount_ = count; }

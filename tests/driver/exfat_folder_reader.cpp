@@ -3,7 +3,7 @@
 #include "filesystems/exfat/exfat_find.h"
 #include "filesystems/listing/display_filter_flags.h"
 #include "filesystems/store/scan_entry_codes.h"
-#include "tests/driver/list_folder_names.h"
+#include "app/explorer/listed_record_name.h"
 
 namespace orvicel::test {
 

@@ -1,9 +1,9 @@
-#include "tests/driver/list_folder_names.h"
+#include "app/explorer/listed_record_name.h"
 
 #include "carving/engine/raw_entry_naming.h"
 #include "filesystems/store/virtual_folder.h"
 
-namespace orvicel::test {
+namespace orvicel {
 
 std::u16string listedRecordName(const ResultLists& lists, std::uint32_t folderId, const ScanEntry& record,
                                 std::u16string_view handleName) {
@@ -12,4 +12,4 @@ std::u16string listedRecordName(const ResultLists& lists, std::uint32_t folderId
   return std::u16string(lists.lostNames.find(record.name.get()).value_or(std::u16string_view{}));
 }
 
-}  // namespace orvicel::test
+}  // namespace orvicel
