@@ -74,4 +74,32 @@
 #define IDM_FILTER_RESTORE_COLOR 330
 #define IDM_FILTER_RESTORE_ALL_COLORS 331
 
+/* 105: "Select output path", the recovery's output folder. OK is IDOK,
+   Cancel IDCANCEL. */
+#define IDD_OUTPUT_PATH 105
+#define IDC_OUTPUT_PATH_BROWSE 3
+#define IDC_OUTPUT_PATH_GROUP 10
+#define IDC_OUTPUT_PATH_FOLDER 11
+#define IDC_OUTPUT_PATH_EXPLORE_AFTER 33
+#define IDC_OUTPUT_PATH_BLOCK_DUPLICATES 34
+
+/* 104: "Preparing to recovery", the recovery's statistics. Abort is
+   IDCANCEL. */
+#define IDD_PREPARING 104
+#define IDC_PREPARING_STATISTICS_GROUP 11
+#define IDC_PREPARING_PROGRESS_GROUP 12
+#define IDC_PREPARING_STATISTICS 70
+#define IDC_PREPARING_PROGRESS 77
+
+/* 106: "Saving data...", the recovery's progress. Abort is IDCANCEL. */
+#define IDD_SAVING 106
+#define IDC_SAVING_SKIP 3
+#define IDC_SAVING_FILE_GROUP 20
+#define IDC_SAVING_FILE_NAME 21
+#define IDC_SAVING_ELAPSED 25
+#define IDC_SAVING_TOTAL_GROUP 30
+#define IDC_SAVING_FILE_PROGRESS 51
+#define IDC_SAVING_TOTAL_PROGRESS 52
+#define IDC_SAVING_ANIMATION 77
+
 #endif
