@@ -28,6 +28,12 @@ bool isDiskDotName(std::u16string_view name) {
   return trimmed == u"." || trimmed == u"..";
 }
 
+// Records a FAT folder holds that are no file or folder to show: the
+// volume label, and entries whose short name the reader could not use.
+bool isFatNonEntry(const ScanEntry& record) {
+  return (record.attribute & attributeVolumeLabel) != 0 || record.firstCluster.get() == unusableShortNameCluster;
+}
+
 std::u16string_view virtualFolderText(VirtualFolder folder, const VirtualFolderTexts& texts) {
   switch (folder) {
     case VirtualFolder::lostFiles: return texts.lostFiles;
@@ -87,7 +93,8 @@ Walk walkFolder(const ExploredVolume& explored, const ListingRequest& request, b
     if (record.kind == entryKindDotRecord) {
       if (!root && !ownRecordSeen) builder.record(0) = record;
       ownRecordSeen = true;
-    } else if (family == ListingFamily::ntfs || !isDiskDotName(folder->name())) {
+    } else if (family == ListingFamily::ntfs ||
+               !(isDiskDotName(folder->name()) || (family == ListingFamily::fat && isFatNonEntry(record)))) {
       if (!builder.append(record, folder->name())) {
         walk.outOfMemory = true;
         break;
@@ -104,6 +111,16 @@ Walk walkFolder(const ExploredVolume& explored, const ListingRequest& request, b
 }
 
 }  // namespace
+
+bool isBigListFolder(const FolderToList& folder, ListingFamily family) {
+  if (family != ListingFamily::ntfs) return false;
+  if (folder.record) {
+    const std::uint64_t record = folder.record->mftRecord.get();
+    return record == ntfsLostFilesRecord || record == ntfsRawFilesRecord || record == ntfsRawFilesOfExtensionRecord;
+  }
+  return folder.reference == ntfsLostFilesFolderRef || folder.reference == ntfsRawFilesFolderRef ||
+         folder.reference == ntfsRawFilesOfExtensionFolderRef;
+}
 
 std::uint32_t rootFolderReference(const MountedVolume& volume) {
   switch (volume.fsKind) {

@@ -41,20 +41,15 @@ TEST_P(SortEntriesTest, SortsPastTheFixedRowsKeepingEqualRowsInListedOrder) {
 INSTANTIATE_TEST_SUITE_P(
     Columns, SortEntriesTest,
     ::testing::Values(
-        SortCase{"name_ascending", SortColumn::name, SortState::ascending,
-                 {u"a.jpg", u"a.JPG", u"b.TXT", u"C.txt", u"sub"}},
-        SortCase{"name_descending", SortColumn::name, SortState::descending,
-                 {u"sub", u"C.txt", u"b.TXT", u"a.jpg", u"a.JPG"}},
-        SortCase{"size_on_64_bits", SortColumn::size, SortState::ascending,
-                 {u"sub", u"a.jpg", u"a.JPG", u"C.txt", u"b.TXT"}},
-        SortCase{"size_descending", SortColumn::size, SortState::descending,
-                 {u"b.TXT", u"C.txt", u"a.jpg", u"a.JPG", u"sub"}},
-        SortCase{"type_folders_have_none", SortColumn::type, SortState::ascending,
-                 {u"sub", u"a.jpg", u"a.JPG", u"b.TXT", u"C.txt"}},
-        SortCase{"rating", SortColumn::rating, SortState::ascending,
-                 {u"a.JPG", u"b.TXT", u"C.txt", u"a.jpg", u"sub"}},
-        SortCase{"unsorted_keeps_the_listing", SortColumn::size, SortState::unsorted,
-                 {u"b.TXT", u"a.jpg", u"C.txt", u"sub", u"a.JPG"}}),
+        // clang-format off
+        SortCase{"name_ascending", SortColumn::name, SortState::ascending, {u"a.jpg", u"a.JPG", u"b.TXT", u"C.txt", u"sub"}},
+        SortCase{"name_descending", SortColumn::name, SortState::descending, {u"sub", u"C.txt", u"b.TXT", u"a.jpg", u"a.JPG"}},
+        SortCase{"size_on_64_bits", SortColumn::size, SortState::ascending, {u"sub", u"a.jpg", u"a.JPG", u"C.txt", u"b.TXT"}},
+        SortCase{"size_descending", SortColumn::size, SortState::descending, {u"b.TXT", u"C.txt", u"a.jpg", u"a.JPG", u"sub"}},
+        SortCase{"type_folders_have_none", SortColumn::type, SortState::ascending, {u"sub", u"a.jpg", u"a.JPG", u"b.TXT", u"C.txt"}},
+        SortCase{"rating", SortColumn::rating, SortState::ascending, {u"a.JPG", u"b.TXT", u"C.txt", u"a.jpg", u"sub"}},
+        SortCase{"unsorted_keeps_the_listing", SortColumn::size, SortState::unsorted, {u"b.TXT", u"a.jpg", u"C.txt", u"sub", u"a.JPG"}}),
+    // clang-format on
     [](const auto& param) { return std::string(param.param.title); });
 
 TEST(SortEntries, CheckMarksFollowTheirRows) {
