@@ -12,6 +12,8 @@
 #include "app/scan_windows/deep_scan_title.h"
 #include "app/scan_windows/win32/deep_scan_thread.h"
 #include "app/startup/volume_deep_scan.h"
+#include "filesystems/store/scan_entry_codes.h"
+#include "filesystems/store/virtual_folder.h"
 #include "resources/dialogs/explorer_ids.h"
 
 namespace orvicel::win32 {
@@ -95,7 +97,7 @@ void ExplorerSession::setFeatureMenus() {
   }
 }
 
-void ExplorerSession::command(int id, int notification, HWND from) {
+void ExplorerSession::command(int id, int notification) {
   if (id >= CMD_FIRST_FAVORITE && id <= CMD_LAST_FAVORITE) {
     openFavorite(static_cast<std::uint32_t>(id));
     return;

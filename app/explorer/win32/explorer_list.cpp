@@ -4,6 +4,7 @@
 #include "app/common/win32/wide_chars.h"
 #include "app/controls/win32/display_color_brushes.h"
 #include "app/explorer/cell_texts.h"
+#include "app/explorer/check_marks.h"
 #include "app/explorer/entry_color.h"
 #include "app/explorer/explorer_rows.h"
 #include "app/explorer/win32/explorer_session.h"
@@ -63,10 +64,7 @@ void copyText(std::u16string_view text, LPWSTR out, int capacity) {
 
 }  // namespace
 
-std::shared_ptr<const Listing> ExplorerSession::currentListing() const {
-  const std::lock_guard guard(listingLock);
-  return listing;
-}
+std::shared_ptr<const Listing> ExplorerSession::currentListing() const { return listing.current(); }
 
 std::optional<std::size_t> ExplorerSession::focusedRow() const {
   const int row = ListView_GetNextItem(list, -1, LVNI_FOCUSED);
@@ -120,9 +118,9 @@ void ExplorerSession::toggleCheck(std::size_t row) {
 void ExplorerSession::sortByColumn(int column) {
   const std::shared_ptr<const Listing> shown = currentListing();
   if (!shown || listingRunning()) return;
-  const ColumnClick click = clickColumn(sortColumn, sortState, sortColumnOf(column), false);
-  sortColumn = click.column;
-  sortState = click.state;
+  const SortChoice before = sorting.current();
+  const ColumnClick click = clickColumn(before.column, before.state, sortColumnOf(column), false);
+  sorting.choose({click.column, click.state});
   if (click.state == SortState::unsorted) {
     clearSortArrows(list);
   } else {
@@ -132,11 +130,7 @@ void ExplorerSession::sortByColumn(int column) {
     refreshCurrentFolder();
     return;
   }
-  const std::shared_ptr<const Listing> sorted = sortedListing(*shown, sortColumn, sortState);
-  {
-    const std::lock_guard guard(listingLock);
-    listing = sorted;
-  }
+  listing.replace(sortedListing(*shown, click.column, click.state));
   InvalidateRect(list, nullptr, FALSE);
 }
 

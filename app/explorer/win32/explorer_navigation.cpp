@@ -1,9 +1,11 @@
 #include "app/common/win32/wide_chars.h"
 #include "app/display_filter/published_display_filter.h"
 #include "app/explorer/explorer_rows.h"
+#include "app/explorer/open_row.h"
 #include "app/explorer/win32/explorer_session.h"
 #include "app/language/ui_string_table.h"
 #include "filesystems/store/scan_entry_codes.h"
+#include "filesystems/store/virtual_folder.h"
 #include "resources/dialogs/explorer_ids.h"
 
 namespace orvicel::win32 {
@@ -38,7 +40,7 @@ void inform(HWND window, std::u16string_view text) {
 }  // namespace
 
 FolderToList ExplorerSession::folderOf(std::uint32_t reference) const {
-  FolderToList folder{.reference = reference};
+  FolderToList folder{.reference = reference, .record = std::nullopt};
   if (const auto known = folderRecords.find(reference); known != folderRecords.end()) folder.record = known->second;
   return folder;
 }
@@ -65,8 +67,9 @@ void ExplorerSession::startListing(const FolderToList& folder, bool refresh) {
   request->lostFilesPath = lostFilesPath;
   request->rebuildPath = rebuildPath;
   request->texts = {uiStrings.szLostFiles.data(), uiStrings.szRebuild.data(), uiStrings.szRAWFiles.data()};
-  request->sortColumn = sortColumn;
-  request->sortState = sortState;
+  const SortChoice order = sorting.forFolder(isBigListFolder(folder, family));
+  request->sortColumn = order.column;
+  request->sortState = order.state;
   const HWND target = window;
   const WPARAM generation = static_cast<WPARAM>(listingGeneration);
   // The listing started before gives up: only the newest survives.
@@ -91,10 +94,7 @@ void ExplorerSession::listingDone(WPARAM generation, ListingOutcome* outcomeIn) 
   KillTimer(window, pleaseWaitTimer);
   if (pleaseWait != nullptr) ShowWindow(pleaseWait, SW_HIDE);
   if (outcome->outOfMemory) warn(window, u"Out of memory! Try reload/refresh data.");
-  {
-    const std::lock_guard guard(listingLock);
-    listing = outcome->listing;
-  }
+  listing.replace(outcome->listing);
   if (!keepHistory && !refreshing && !outcome->cancelled) {
     history.push({path, outcome->historyReference, chain});
     SendMessageW(pathCombo, CB_INSERTSTRING, 0, reinterpret_cast<LPARAM>(asWide(std::u16string(path.text()).c_str())));
@@ -121,41 +121,39 @@ void ExplorerSession::listingDone(WPARAM generation, ListingOutcome* outcomeIn) 
 
 void ExplorerSession::openRow(std::size_t row) {
   const std::shared_ptr<const Listing> shown = currentListing();
-  if (!shown || row >= shown->size()) return;
-  const ScanEntry record = shown->record(row);
-  if ((record.attribute & attributeFolder) == 0) {
-    SendMessageW(window, WM_COMMAND, CMD_RECOVER, 0);
-    return;
+  if (!shown) return;
+  const OpenDecision decision =
+      orvicel::openRow(*shown, static_cast<std::int64_t>(row),
+                       {.current = {path, chain},
+                        .rootPath = rootPath,
+                        .rootReference = rootFolderReference(setup.volume),
+                        .texts = {uiStrings.szLostFiles.data(), uiStrings.szRebuild.data(), uiStrings.szRAWFiles.data()},
+                        .listingRunning = listingRunning()});
+  switch (decision.action) {
+    case OpenAction::nothing: return;
+    case OpenAction::recover: SendMessageW(window, WM_COMMAND, CMD_RECOVER, 0); return;
+    case OpenAction::tooDeep: MessageBeep(static_cast<UINT>(-1)); return;
+    case OpenAction::selectTreeItem:
+      switch (decision.treeItem) {
+        case TreeItem::root: selectTreeItem(rootItem); return;
+        case TreeItem::lostFiles: selectTreeItem(lostFilesItem); return;
+        case TreeItem::rebuild: selectTreeItem(rebuildItem); return;
+        case TreeItem::rawFiles: selectTreeItem(rawFilesItem); return;
+      }
+      return;
+    case OpenAction::list: break;
   }
-  if (listingRunning()) return;
-  const std::uint32_t reference = rowFolderReference(record);
-  const bool up = record.kind == entryKindDotRecord;
+  path = decision.location.path;
+  chain = decision.location.chain;
   keepHistory = false;
   fromTree = false;
-  if (up) {
-    if (chain.size() <= 1) return;
-    chain.pop();
-    path.cutToParent();
-    startListing(folderOf(chain.last().value_or(reference)));
-    return;
+  FolderToList folder = decision.folder;
+  if (folder.record) {
+    folderRecords[folder.reference] = *folder.record;
+  } else {
+    folder = folderOf(folder.reference);
   }
-  if (record.kind == entryKindVirtualRow || record.kind == entryKindFolderLink) {
-    // The virtual folders hang below the root, whatever the row's folder.
-    chain = FolderChain::rootOnly(chain.references().empty() ? rootFolderReference(setup.volume) : chain.references()[0]);
-    path = rootPath;
-    path.appendFolder(shown->name(row));
-  } else if (!path.appendFolder(shown->name(row))) {
-    // Deeper than a path can hold: the folder is not entered.
-    MessageBeep(static_cast<UINT>(-1));
-    return;
-  }
-  if (!chain.push(reference)) {
-    path.cutToParent();
-    MessageBeep(static_cast<UINT>(-1));
-    return;
-  }
-  folderRecords[reference] = record;
-  startListing({.reference = reference, .record = record});
+  startListing(folder);
 }
 
 void ExplorerSession::goToHistory(const std::optional<HistoryEntry>& entry) {

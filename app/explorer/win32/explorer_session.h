@@ -24,6 +24,8 @@
 #include "app/explorer/folder_chain.h"
 #include "app/explorer/folder_listing.h"
 #include "app/explorer/listing.h"
+#include "app/explorer/listing_slot.h"
+#include "app/explorer/sort_settings.h"
 #include "app/explorer/navigation_history.h"
 #include "app/explorer/sort_entries.h"
 #include "app/explorer/type_ahead.h"
@@ -83,7 +85,7 @@ class ExplorerSession final : public DisplayFilterHost {
   void setStatusIcons();
 
   // explorer_commands.cpp.
-  void command(int id, int notification, HWND from);
+  void command(int id, int notification);
   void toggleDeepScan();
   void deepScanEnded(DeepScanEnd end);
   void recover(bool folderRecovery, bool join);
@@ -101,6 +103,7 @@ class ExplorerSession final : public DisplayFilterHost {
   void startListing(const FolderToList& folder, bool refresh = false);
   void listingDone(WPARAM generation, ListingOutcome* outcome);
   void openRow(std::size_t row);
+  void selectTreeItem(HTREEITEM item);
   void goToHistory(const std::optional<HistoryEntry>& entry);
   void goToTypedPath();
   void addFavorite();
@@ -160,9 +163,8 @@ class ExplorerSession final : public DisplayFilterHost {
   bool draggingSplitter = false;
   RECT splitter{};
 
-  // The listing shown, swapped whole under its lock.
-  mutable std::mutex listingLock;
-  std::shared_ptr<const Listing> listing;
+  // The listing shown, swapped whole.
+  ListingSlot listing;
   // The running listing's stop flag; every new listing sets the one before.
   std::shared_ptr<std::atomic<bool>> cancelListing;
   std::uint64_t listingGeneration = 0;
@@ -181,8 +183,7 @@ class ExplorerSession final : public DisplayFilterHost {
   FolderChain chain;
   NavigationHistory history;
   Favorites favorites;
-  SortColumn sortColumn = SortColumn::name;
-  SortState sortState = SortState::ascending;
+  SortSettings sorting;
   TypeAhead typeAhead;
   // The record each folder reference was opened by (exFAT and NTFS folders
   // are listed from their row), for the history, favourites and Up.

@@ -12,6 +12,7 @@
 #include "app/layout/win32/tree_view_helpers.h"
 #include "app/scan_windows/deep_scan_title.h"
 #include "filesystems/store/scan_entry_codes.h"
+#include "filesystems/store/virtual_folder.h"
 
 namespace orvicel::win32 {
 namespace {
@@ -75,7 +76,7 @@ void ExplorerSession::setupTree() {
   rebuildPath.appendFolder(uiStrings.szRebuild.data());
   path = rootPath;
   chain = FolderChain::rootOnly(root);
-  rootItem = insertTreeFolder(TVI_ROOT, {.folder = {.reference = root}, .name = setup.rootName}, stateExisting);
+  rootItem = insertTreeFolder(TVI_ROOT, {.folder = {.reference = root, .record = std::nullopt}, .name = setup.rootName}, stateExisting);
   TreeView_SelectItem(tree, rootItem);
   expandTreeItem(rootItem);
 }
@@ -219,8 +220,10 @@ void ExplorerSession::showTreeFolder(HTREEITEM item) {
   probe.hItem = item;
   if (!TreeView_GetItem(tree, &probe) || static_cast<std::size_t>(probe.lParam) >= treeFolders.size()) return;
   FolderToList folder = treeFolders[static_cast<std::size_t>(probe.lParam)].folder;
-  if (((probe.state & TVIS_STATEIMAGEMASK) >> 12) == stateBroken) folder = {.reference = brokenFolderReference};
-  if (listing && folder.reference == currentFolder.reference && folder.reference != brokenFolderReference) return;
+  if (((probe.state & TVIS_STATEIMAGEMASK) >> 12) == stateBroken) folder = {.reference = brokenFolderReference, .record = std::nullopt};
+  if (currentListing() && folder.reference == currentFolder.reference && folder.reference != brokenFolderReference) {
+    return;
+  }
   // Path and chain from the root down to the item.
   std::vector<HTREEITEM> line;
   for (HTREEITEM at = item; at != nullptr && line.size() < folderChainCapacity; at = TreeView_GetParent(tree, at)) {
@@ -242,6 +245,16 @@ void ExplorerSession::showTreeFolder(HTREEITEM item) {
   fromTree = true;
   keepHistory = false;
   startListing(folder);
+}
+
+void ExplorerSession::selectTreeItem(HTREEITEM item) {
+  if (item == nullptr) return;
+  if (item == TreeView_GetSelection(tree)) {
+    showTreeFolder(item);
+    return;
+  }
+  // The selection change lists the item's folder.
+  TreeView_SelectItem(tree, item);
 }
 
 void ExplorerSession::selectTreeByChain() {

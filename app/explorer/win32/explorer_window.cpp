@@ -185,7 +185,7 @@ INT_PTR ExplorerSession::handle(UINT message, WPARAM wParam, LPARAM lParam) {
       }
       return TRUE;
     case WM_COMMAND:
-      command(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam));
+      command(LOWORD(wParam), HIWORD(wParam));
       return TRUE;
     case WM_NOTIFY: {
       auto* header = reinterpret_cast<NMHDR*>(lParam);
@@ -287,6 +287,24 @@ ExplorerHandle openExplorer(const ExplorerSetup& setup) {
 
 ExplorerLoopParts explorerLoopParts(ExplorerSession& session) {
   return {&openExplorerWindow, session.accelerators, {&session.displayFilter, &session.pleaseWait}};
+}
+
+bool stopExplorerWorkers(ExplorerSession& session, std::chrono::milliseconds patience) {
+  Exploration& exploration = session.setup.exploration;
+  DiskSource* source = session.setup.volume.source;
+  const std::shared_ptr<std::atomic<bool>> listingCancel = session.cancelListing;
+  return session.workers.stopAll(
+      [&] {
+        if (listingCancel) listingCancel->store(true);
+        exploration.control.abortEverything();
+        if (source != nullptr) {
+          source->abortDeviceWait();
+          // A scan blocked in a read of a device that stopped answering
+          // returns only when the read is cancelled.
+          source->cancelPendingReads();
+        }
+      },
+      patience);
 }
 
 }  // namespace orvicel::win32
