@@ -211,7 +211,6 @@ void ExplorerSession::toggleDeepScan() {
     setMenuText(menu, CMD_DEEP_SCAN, uiStrings.szMenuPauseScan.data());
     SetWindowTextW(window, asWide(deepScanStartTitle(u"Orvicel", uiStrings.szScanningFreeRegion.data(), 0).c_str()));
     scanStartTick = GetTickCount();
-    control.scanStarted();
     const HWND target = window;
     const bool started = workers.start([this, target] {
       CountOnlyCarveEvents carveEvents;
@@ -223,19 +222,15 @@ void ExplorerSession::toggleDeepScan() {
                                                                 .events = events,
                                                                 .carveEvents = carveEvents,
                                                                 .start = {}});
-      setup.exploration.control.scanEnded();
       PostingScanQuestions questions(target, scanMail);
       const DeepScanEnd ended = end.value_or(DeepScanEnd::nothingToScan);
       const bool save = wantsSessionSaved(ended, questions);
       PostMessageW(target, msgDeepScanEnded, static_cast<WPARAM>(ended), save ? 1 : 0);
     });
-    if (!started) {
-      control.scanEnded();
-      deepScanEnded(DeepScanEnd::aborted);
-    }
+    if (!started) deepScanEnded(DeepScanEnd::aborted);
     return;
   }
-  if (!control.scanRunning.load()) return;
+  if (scanEnded_) return;
   if (scanUnpaused) {
     scanUnpaused = false;
     setMenuText(menu, CMD_DEEP_SCAN, uiStrings.szMenuResumeScan.data());
@@ -248,6 +243,7 @@ void ExplorerSession::toggleDeepScan() {
 }
 
 void ExplorerSession::deepScanEnded(DeepScanEnd) {
+  scanEnded_ = true;
   scanUnpaused = false;
   SetWindowTextW(window, L"Orvicel");
   setMenuText(GetMenu(window), CMD_DEEP_SCAN, uiStrings.szMenuPauseScan.data());

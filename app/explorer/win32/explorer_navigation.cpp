@@ -110,7 +110,7 @@ void ExplorerSession::listingDone(WPARAM generation, ListingOutcome* outcomeIn) 
   keepHistory = false;
   fromTree = false;
   refreshing = false;
-  countsShown = setup.exploration.control.lostCount.load() + setup.exploration.control.rawCount.load();
+  countsShown = scanFindCount();
   SetTimer(window, listCountTimer, 250, nullptr);
   if (!scanAutoStartPosted && !setup.loop.sessionLoadPending) {
     // The first listing is shown: the deep scan starts by itself.
@@ -232,8 +232,7 @@ void ExplorerSession::openFavorite(std::uint32_t command) {
 void ExplorerSession::refreshWhileScanning() {
   // The folders the scan fills grow while it runs: their listing is made
   // again when the counts moved.
-  const ScanControl& control = setup.exploration.control;
-  const std::uint64_t counts = control.lostCount.load() + control.rawCount.load();
+  const std::uint64_t counts = scanFindCount();
   if (counts == countsShown || listingRunning()) return;
   updateVirtualTreeCounts();
   const std::uint32_t shownChainRoot = chain.size() >= 2 ? chain.references()[1] : 0;

@@ -132,6 +132,10 @@ class ExplorerSession final : public DisplayFilterHost {
   void showTreeFolder(HTREEITEM item);
   void insertVirtualTreeItems();
   void updateVirtualTreeCounts();
+  // The carved files the RAW list holds (the scan's own counter of them is
+  // not kept by the carving).
+  std::uint64_t rawFileCount() const;
+  std::uint64_t scanFindCount() const;
   void selectTreeByChain();
 
   const ExplorerSetup setup;
@@ -204,6 +208,7 @@ class ExplorerSession final : public DisplayFilterHost {
   bool scanUnpaused = false;
   bool scanStarted = false;
   bool scanAutoStartPosted = false;
+  bool scanEnded_ = false;
   std::uint64_t countsShown = 0;
 
   WorkerThreads workers;

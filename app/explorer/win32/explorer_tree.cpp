@@ -209,7 +209,17 @@ void ExplorerSession::updateVirtualTreeCounts() {
   };
   const ScanControl& control = setup.exploration.control;
   setText(lostFilesItem, resultsItemText(uiStrings.szLostFiles.data(), control.lostCount.load()));
-  setText(rawFilesItem, resultsItemText(uiStrings.szRAWFiles.data(), control.rawCount.load()));
+  setText(rawFilesItem, resultsItemText(uiStrings.szRAWFiles.data(), rawFileCount()));
+}
+
+std::uint64_t ExplorerSession::rawFileCount() const {
+  ResultLists& lists = setup.exploration.lists;
+  const std::lock_guard guard(lists.rawListLock);
+  return lists.rawList.length / sizeof(ScanEntry);
+}
+
+std::uint64_t ExplorerSession::scanFindCount() const {
+  return setup.exploration.control.lostCount.load() + rawFileCount();
 }
 
 void ExplorerSession::showTreeFolder(HTREEITEM item) {

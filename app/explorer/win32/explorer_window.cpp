@@ -11,6 +11,7 @@
 #include "app/language/ui_string_table.h"
 #include "app/language/win32/localize_window.h"
 #include "app/layout/explorer_panes.h"
+#include "app/layout/win32/list_view_helpers.h"
 #include "app/layout/win32/ui_fonts.h"
 #include "app/layout/win32/window_placement.h"
 #include "app/scan_windows/deep_scan_title.h"
@@ -275,7 +276,7 @@ void ExplorerSession::layout() {
   place(list, panes.list);
   splitter = {panes.splitter.left, panes.splitter.top, panes.splitter.right, panes.splitter.bottom};
   if (treeShown) treeRight = panes.tree.right;
-  ListView_SetColumnWidth(list, 0, LVSCW_AUTOSIZE_USEHEADER);
+  listViewFitColumn(list, 0, 5);
 }
 
 ExplorerHandle openExplorer(const ExplorerSetup& setup) {
