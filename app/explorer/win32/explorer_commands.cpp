@@ -7,6 +7,7 @@
 #include "app/explorer/win32/explorer_session.h"
 #include "app/explorer/listing_folder_contents.h"
 #include "app/language/ui_string_table.h"
+#include "app/language/win32/language_dialog.h"
 #include "app/layout/win32/list_view_helpers.h"
 #include "app/recovery_windows/win32/recover_entries.h"
 #include "app/scan_windows/deep_scan_title.h"
@@ -196,6 +197,15 @@ void ExplorerSession::command(int id, int notification) {
       }
       return;
     case CMD_DEEP_SCAN: toggleDeepScan(); return;
+    case CMD_LANGUAGE:
+      showLanguageDialog(window, window);
+      // The language's texts replace the menus' too: the state they show
+      // is set again.
+      setFeatureMenus();
+      CheckMenuItem(GetMenu(window), CMD_FOLDERS_TREE, treeShown ? MF_CHECKED : MF_UNCHECKED);
+      CheckMenuRadioItem(GetMenu(window), CMD_DETAILS, CMD_MINIATURES, CMD_DETAILS, MF_BYCOMMAND);
+      InvalidateRect(list, nullptr, FALSE);
+      return;
     case CMD_ADD_FAVORITE: addFavorite(); return;
     case CMD_CLEAR_FAVORITES: clearFavorites(); return;
     default: return;

@@ -287,7 +287,8 @@ ExplorerHandle openExplorer(const ExplorerSetup& setup) {
 }
 
 ExplorerLoopParts explorerLoopParts(ExplorerSession& session) {
-  return {&openExplorerWindow, session.accelerators, {&session.displayFilter, &session.pleaseWait}};
+  // The explorer itself takes the dialog keys too: Enter reaches it as IDOK.
+  return {&openExplorerWindow, session.accelerators, {&session.displayFilter, &session.pleaseWait, &openExplorerWindow}};
 }
 
 bool stopExplorerWorkers(ExplorerSession& session, std::chrono::milliseconds patience) {

@@ -55,7 +55,7 @@ ExplorerHandle openExplorer(const ExplorerSetup& setup);
 struct ExplorerLoopParts {
   const HWND* window;
   HACCEL accelerators;
-  std::array<HWND const*, 2> modeless;
+  std::array<HWND const*, 3> modeless;
 };
 ExplorerLoopParts explorerLoopParts(ExplorerSession& session);
 
