@@ -1,5 +1,7 @@
 #include "app/display_filter/type_groups.h"
 
+#include <array>
+
 namespace orvicel {
 namespace {
 

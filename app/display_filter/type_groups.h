@@ -2,7 +2,6 @@
 // fixed list of masks into the mask edit and names its types in a tooltip.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>

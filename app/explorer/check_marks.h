@@ -17,6 +17,10 @@ namespace orvicel {
 // Whether a row takes a check mark from Select all and the others.
 bool rowTakesCheck(const ScanEntry& record);
 
+// Space on a row: flips its mark; false (and nothing) for a row that takes
+// none or a row past the listing.
+bool toggleCheck(const Listing& listing, std::int64_t row);
+
 void selectAll(const Listing& listing);
 void unselectAll(const Listing& listing);
 void invertSelection(const Listing& listing);

@@ -1,7 +1,6 @@
 #include "app/explorer/folder_enumeration.h"
 
 #include <algorithm>
-#include <mutex>
 #include <string>
 
 #include "app/explorer/explorer_rows.h"
@@ -9,7 +8,8 @@
 #include "filesystems/exfat/exfat_find.h"
 #include "filesystems/fat/fat_find.h"
 #include "filesystems/ntfs/folders/ntfs_find.h"
-#include "filesystems/store/scan_entry_list.h"
+#include "filesystems/ntfs/folders/ntfs_paths.h"
+#include "filesystems/store/scan_entry_codes.h"
 
 namespace orvicel {
 
@@ -99,7 +99,9 @@ std::unique_ptr<FolderEnumeration> openFat(const ExploredVolume& explored, std::
 std::unique_ptr<FolderEnumeration> openExfat(const ExploredVolume& explored, const FolderToList& folder,
                                              const ListingFilter& filter) {
   ResultLists& lists = explored.exploration.lists;
-  const ExfatFolderRef ref = folder.record ? exfatFolderOf(*folder.record) : exfatFolderById(folder.reference);
+  // A virtual folder's row names a result list, not clusters on disk.
+  const bool onDisk = folder.record && folder.record->kind != entryKindVirtualRow;
+  const ExfatFolderRef ref = onDisk ? exfatFolderOf(*folder.record) : exfatFolderById(folder.reference);
   ScanEntry first;
   std::uint32_t index = 0;
   std::uint32_t size = 0;
@@ -110,10 +112,29 @@ std::unique_ptr<FolderEnumeration> openExfat(const ExploredVolume& explored, con
   return std::make_unique<ExfatEnumeration>(std::move(handle), lists, ref.id, first, index, size, arrayBytes);
 }
 
+ScanEntry ntfsRecordNumbered(std::uint64_t number) {
+  ScanEntry record;
+  record.mftRecord.set(number);
+  return record;
+}
+
+// The NTFS record a folder is opened by: the one the request carries, else
+// the one its reference names (the root, a virtual folder, an EntryList
+// offset); none when the reference names nothing.
+std::optional<ScanEntry> ntfsRecordToOpen(NtfsFolderIndex& folders, const FolderToList& folder) {
+  if (folder.record) return folder.record;
+  switch (folder.reference) {
+    case ntfsRebuildFolderRef: return ntfsRecordNumbered(ntfsRebuildRecord);
+    case ntfsRawFilesFolderRef: return ntfsRecordNumbered(ntfsRawFilesRecord);
+    case ntfsRawFilesOfExtensionFolderRef: return ntfsRecordNumbered(ntfsRawFilesOfExtensionRecord);
+    default: return ntfsFolderRecord(folders, folder.reference);
+  }
+}
+
 std::unique_ptr<FolderEnumeration> openNtfs(const ExploredVolume& explored, const FolderToList& folder,
                                             const ListingFilter& filter) {
   ResultLists& lists = explored.exploration.lists;
-  const std::optional<ScanEntry> record = ntfsFolderRecord(lists, folder);
+  const std::optional<ScanEntry> record = ntfsRecordToOpen(explored.exploration.ntfsFolders, folder);
   if (!record) return nullptr;
   ScanEntry first;
   std::uint32_t index = 0;
@@ -124,34 +145,11 @@ std::unique_ptr<FolderEnumeration> openNtfs(const ExploredVolume& explored, cons
   return std::make_unique<NtfsEnumeration>(std::move(handle), lists, first, index, count);
 }
 
-ScanEntry ntfsRecordNumbered(std::uint64_t number) {
-  ScanEntry record;
-  record.mftRecord.set(number);
-  return record;
-}
-
 }  // namespace
 
 std::uint32_t percentOf(std::uint64_t done, std::uint64_t total) {
   if (total == 0) return 100;
   return static_cast<std::uint32_t>(std::min<std::uint64_t>(done, total) * 100 / total);
-}
-
-std::optional<ScanEntry> ntfsFolderRecord(ResultLists& lists, const FolderToList& folder) {
-  if (folder.record) return folder.record;
-  switch (folder.reference) {
-    case ntfsRootFolderRef: return ntfsRecordNumbered(ntfsRootRecord);
-    case ntfsLostFilesFolderRef: return ntfsRecordNumbered(ntfsLostFilesRecord);
-    case ntfsRebuildFolderRef: return ntfsRecordNumbered(ntfsRebuildRecord);
-    case ntfsRawFilesFolderRef: return ntfsRecordNumbered(ntfsRawFilesRecord);
-    case ntfsRawFilesOfExtensionFolderRef: return ntfsRecordNumbered(ntfsRawFilesOfExtensionRecord);
-    default: break;
-  }
-  if (!isNtfsListOffset(folder.reference)) return std::nullopt;
-  const std::uint64_t at = folder.reference / scanEntrySize;
-  const std::lock_guard guard(lists.entryListLock);
-  if (at >= scanEntryCount(lists.entryList)) return std::nullopt;
-  return readScanEntry(lists.entryList, at);
 }
 
 std::unique_ptr<FolderEnumeration> openFolderEnumeration(const ExploredVolume& explored, const FolderToList& folder,

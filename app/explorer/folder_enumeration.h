@@ -31,11 +31,6 @@ class FolderEnumeration {
   ScanEntry record_;
 };
 
-// The folder's NTFS record to open: the one the request carries, else the
-// one its reference names (root, a virtual folder, or an EntryList offset);
-// none when the reference names nothing.
-std::optional<ScanEntry> ntfsFolderRecord(ResultLists& lists, const FolderToList& folder);
-
 // Opens the folder with its first record; null when the reader has
 // nothing to list (an unreadable folder, no record that passes).
 std::unique_ptr<FolderEnumeration> openFolderEnumeration(const ExploredVolume& explored, const FolderToList& folder,

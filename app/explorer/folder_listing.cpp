@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <new>
 
 #include "app/explorer/explorer_rows.h"
 #include "app/explorer/folder_enumeration.h"
@@ -28,10 +29,14 @@ bool isDiskDotName(std::u16string_view name) {
   return trimmed == u"." || trimmed == u"..";
 }
 
-// Records a FAT folder holds that are no file or folder to show: the
-// volume label, and entries whose short name the reader could not use.
-bool isFatNonEntry(const ScanEntry& record) {
-  return (record.attribute & attributeVolumeLabel) != 0 || record.firstCluster.get() == unusableShortNameCluster;
+// Whether a record the reader returned is an entry to show. FAT and exFAT
+// hand out the "." and ".." kept on disk; FAT also the volume label and
+// entries whose short name it could not use.
+bool isShownEntry(const ScanEntry& record, std::u16string_view name, ListingFamily family) {
+  if (family == ListingFamily::ntfs) return true;
+  if (isDiskDotName(name)) return false;
+  return family != ListingFamily::fat || ((record.attribute & attributeVolumeLabel) == 0 &&
+                                          record.firstCluster.get() != unusableShortNameCluster);
 }
 
 std::u16string_view virtualFolderText(VirtualFolder folder, const VirtualFolderTexts& texts) {
@@ -93,8 +98,7 @@ Walk walkFolder(const ExploredVolume& explored, const ListingRequest& request, b
     if (record.kind == entryKindDotRecord) {
       if (!root && !ownRecordSeen) builder.record(0) = record;
       ownRecordSeen = true;
-    } else if (family == ListingFamily::ntfs ||
-               !(isDiskDotName(folder->name()) || (family == ListingFamily::fat && isFatNonEntry(record)))) {
+    } else if (isShownEntry(record, folder->name(), family)) {
       if (!builder.append(record, folder->name())) {
         walk.outOfMemory = true;
         break;
@@ -131,8 +135,19 @@ std::uint32_t rootFolderReference(const MountedVolume& volume) {
   }
 }
 
-ListingOutcome listFolder(const ExploredVolume& explored, const ListingRequest& request,
-                          const std::atomic<bool>& cancel, ListingProgress& progress) {
+namespace {
+
+// "Out of memory! Try reload/refresh data.": no rows at all.
+ListingOutcome outOfMemoryOutcome(ListingFamily family, std::uint32_t reference) {
+  ListingOutcome outcome;
+  outcome.outOfMemory = true;
+  outcome.historyReference = reference;
+  outcome.listing = ListingBuilder(family).finish();
+  return outcome;
+}
+
+ListingOutcome listFolderRows(const ExploredVolume& explored, const ListingRequest& request,
+                              const std::atomic<bool>& cancel, ListingProgress& progress) {
   const ListingFamily family = listingFamilyOf(explored.volume.fsKind);
   ListingOutcome outcome;
   outcome.historyReference = request.folder.reference;
@@ -155,16 +170,30 @@ ListingOutcome listFolder(const ExploredVolume& explored, const ListingRequest& 
     const std::lock_guard guard(explored.exploration.lists.resultsWalkLock);
     walk = walkFolder(explored, request, outcome.root, family, builder, cancel, progress);
   }
-  outcome.cancelled = walk.cancelled;
   if (walk.outOfMemory) {
-    outcome.outOfMemory = true;
-    outcome.listing = ListingBuilder(family).finish();
-    return outcome;
+    ListingOutcome failed = outOfMemoryOutcome(family, request.folder.reference);
+    failed.root = outcome.root;
+    return failed;
   }
+  outcome.cancelled = walk.cancelled;
   // The rows are copies: they sort without holding up the scans.
   sortEntries(builder.rows(), builder.names(), family, builder.fixedCount(), request.sortColumn, request.sortState);
   outcome.listing = builder.finish();
   return outcome;
+}
+
+}  // namespace
+
+ListingOutcome listFolder(const ExploredVolume& explored, const ListingRequest& request,
+                          const std::atomic<bool>& cancel, ListingProgress& progress) {
+  try {
+    return listFolderRows(explored, request, cancel, progress);
+  } catch (const std::bad_alloc&) {
+    // A folder too big for the memory left (the rows, their sorting, a
+    // reader's buffers): the rows made so far are already freed, and the
+    // explorer says "out of memory" rather than losing the program.
+    return outOfMemoryOutcome(listingFamilyOf(explored.volume.fsKind), request.folder.reference);
+  }
 }
 
 }  // namespace orvicel

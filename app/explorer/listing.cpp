@@ -1,6 +1,9 @@
 #include "app/explorer/listing.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <new>
+#include <stdexcept>
 #include <utility>
 
 namespace orvicel {
@@ -44,14 +47,26 @@ bool ListingBuilder::reserve(std::size_t rows) {
   }
 }
 
-bool ListingBuilder::append(const ScanEntry& record, std::u16string_view name) {
-  // Offsets are 32-bit: a name text that would pass 4 G units ends the
-  // listing there, as running out of memory would.
-  if (names_->size() + name.size() > UINT32_MAX) return false;
+// Copies a name into the names' text; none when there is no memory.
+// Offsets are 32-bit: a text that would pass 4 G units counts as full.
+std::optional<std::uint32_t> ListingBuilder::addName(std::u16string_view name) {
+  if (names_->size() + name.size() > UINT32_MAX) return std::nullopt;
   try {
     const auto offset = static_cast<std::uint32_t>(names_->size());
     names_->append(name);
-    rows_.push_back({record, offset, static_cast<std::uint32_t>(name.size())});
+    return offset;
+  } catch (const std::bad_alloc&) {
+    return std::nullopt;
+  } catch (const std::length_error&) {
+    return std::nullopt;
+  }
+}
+
+bool ListingBuilder::append(const ScanEntry& record, std::u16string_view name) {
+  const std::optional<std::uint32_t> offset = addName(name);
+  if (!offset) return false;
+  try {
+    rows_.push_back({record, *offset, static_cast<std::uint32_t>(name.size())});
     return true;
   } catch (const std::bad_alloc&) {
     return false;
@@ -66,16 +81,11 @@ std::u16string_view ListingBuilder::name(std::size_t row) const {
 }
 
 bool ListingBuilder::rename(std::size_t row, std::u16string_view name) {
-  if (names_->size() + name.size() > UINT32_MAX) return false;
-  try {
-    rows_[row].nameOffset = static_cast<std::uint32_t>(names_->size());
-    rows_[row].nameLength = static_cast<std::uint32_t>(name.size());
-    names_->append(name);
-    return true;
-  } catch (const std::bad_alloc&) {
-    rows_[row].nameLength = 0;
-    return false;
-  }
+  const std::optional<std::uint32_t> offset = addName(name);
+  if (!offset) return false;
+  rows_[row].nameOffset = *offset;
+  rows_[row].nameLength = static_cast<std::uint32_t>(name.size());
+  return true;
 }
 
 std::shared_ptr<const Listing> ListingBuilder::finish() {

@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -97,6 +98,8 @@ class ListingBuilder {
   std::shared_ptr<const Listing> finish();
 
  private:
+  std::optional<std::uint32_t> addName(std::u16string_view name);
+
   ListingFamily family_;
   std::vector<ListingRow> rows_;
   std::shared_ptr<std::u16string> names_;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <numeric>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "core/case_tables.h"
@@ -46,46 +48,54 @@ std::uint64_t dateKey(const ScanEntry& record, ListingFamily family) {
   return 0;
 }
 
-template <typename Key>
-int compareKeys(Key a, Key b) {
-  return a < b ? -1 : (b < a ? 1 : 0);
+// The numeric columns sort by a key taken out of each row once, so the sort
+// moves 16-byte pairs instead of whole rows.
+std::optional<std::uint64_t> numericKey(const ListingRow& row, ListingFamily family, SortColumn column) {
+  switch (column) {
+    case SortColumn::size: return row.record.size.get();
+    case SortColumn::date: return dateKey(row.record, family);
+    case SortColumn::rating: return row.record.status;
+    case SortColumn::recordNumber: return row.record.mftRecord.get();
+    case SortColumn::name:
+    case SortColumn::type: break;
+  }
+  return std::nullopt;
 }
 
-struct RowOrder {
-  std::u16string_view names;
-  ListingFamily family;
-  SortColumn column;
+// Names and extensions, ignoring case.
+int compareTexts(const ListingRow& a, const ListingRow& b, std::u16string_view names, SortColumn column) {
+  const std::u16string_view nameA = names.substr(a.nameOffset, a.nameLength);
+  const std::u16string_view nameB = names.substr(b.nameOffset, b.nameLength);
+  if (column == SortColumn::type) return compareIgnoringCase(extensionOf(a.record, nameA), extensionOf(b.record, nameB));
+  return compareIgnoringCase(nameA, nameB);
+}
 
-  std::u16string_view nameOf(const ListingRow& row) const { return names.substr(row.nameOffset, row.nameLength); }
-
-  int compare(const ListingRow& a, const ListingRow& b) const {
-    switch (column) {
-      case SortColumn::name:
-        return compareIgnoringCase(nameOf(a), nameOf(b));
-      case SortColumn::size:
-        return compareKeys(a.record.size.get(), b.record.size.get());
-      case SortColumn::type:
-        return compareIgnoringCase(extensionOf(a.record, nameOf(a)), extensionOf(b.record, nameOf(b)));
-      case SortColumn::date:
-        return compareKeys(dateKey(a.record, family), dateKey(b.record, family));
-      case SortColumn::rating:
-        return compareKeys(a.record.status, b.record.status);
-      case SortColumn::recordNumber:
-        return compareKeys(a.record.mftRecord.get(), b.record.mftRecord.get());
+// The order of the rows after sorting [first, end): every row index once.
+// Rows that compare equal keep their listed order, in either direction.
+std::vector<std::uint32_t> sortedOrder(std::span<const ListingRow> rows, std::u16string_view names,
+                                       ListingFamily family, std::size_t first, SortColumn column, SortState state) {
+  std::vector<std::uint32_t> order(rows.size());
+  std::iota(order.begin(), order.end(), 0u);
+  if (state == SortState::unsorted || first + 1 >= rows.size()) return order;
+  const bool descending = state == SortState::descending;
+  const auto sorted = order.begin() + static_cast<std::ptrdiff_t>(first);
+  if (numericKey(rows[0], family, column)) {
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> keyed;
+    keyed.reserve(rows.size() - first);
+    for (std::size_t i = first; i < rows.size(); ++i) {
+      keyed.emplace_back(*numericKey(rows[i], family, column), static_cast<std::uint32_t>(i));
     }
-    return 0;
+    std::stable_sort(keyed.begin(), keyed.end(), [descending](const auto& a, const auto& b) {
+      return descending ? b.first < a.first : a.first < b.first;
+    });
+    std::transform(keyed.begin(), keyed.end(), sorted, [](const auto& key) { return key.second; });
+    return order;
   }
-};
-
-// A stable sort of [first, last) by the column; descending keeps equal
-// rows in their listed order too.
-template <typename Iterator, typename RowOf>
-void stableSortRange(Iterator first, Iterator last, const RowOrder& order, SortState state, RowOf rowOf) {
-  if (state == SortState::descending) {
-    std::stable_sort(first, last, [&](const auto& a, const auto& b) { return order.compare(rowOf(b), rowOf(a)) < 0; });
-  } else {
-    std::stable_sort(first, last, [&](const auto& a, const auto& b) { return order.compare(rowOf(a), rowOf(b)) < 0; });
-  }
+  std::stable_sort(sorted, order.end(), [&](std::uint32_t a, std::uint32_t b) {
+    const int compared = compareTexts(rows[a], rows[b], names, column);
+    return descending ? compared > 0 : compared < 0;
+  });
+  return order;
 }
 
 }  // namespace
@@ -93,22 +103,16 @@ void stableSortRange(Iterator first, Iterator last, const RowOrder& order, SortS
 void sortEntries(std::span<ListingRow> rows, std::u16string_view names, ListingFamily family, std::size_t first,
                  SortColumn column, SortState state) {
   if (state == SortState::unsorted || first + 1 >= rows.size()) return;
-  const RowOrder order{names, family, column};
-  stableSortRange(rows.begin() + static_cast<std::ptrdiff_t>(first), rows.end(), order, state,
-                  [](const ListingRow& row) -> const ListingRow& { return row; });
+  const std::vector<std::uint32_t> order = sortedOrder(rows, names, family, first, column, state);
+  std::vector<ListingRow> moved;
+  moved.reserve(rows.size() - first);
+  for (std::size_t i = first; i < rows.size(); ++i) moved.push_back(rows[order[i]]);
+  std::copy(moved.begin(), moved.end(), rows.begin() + static_cast<std::ptrdiff_t>(first));
 }
 
 std::shared_ptr<const Listing> sortedListing(const Listing& listing, SortColumn column, SortState state) {
-  std::vector<std::uint32_t> order(listing.size());
-  std::iota(order.begin(), order.end(), 0u);
-  const std::size_t first = listing.fixedCount();
-  if (state != SortState::unsorted && first + 1 < order.size()) {
-    const RowOrder rowOrder{*listing.names(), listing.family(), column};
-    const std::span<const ListingRow> rows = listing.rows();
-    stableSortRange(order.begin() + static_cast<std::ptrdiff_t>(first), order.end(), rowOrder, state,
-                    [rows](std::uint32_t index) -> const ListingRow& { return rows[index]; });
-  }
-  return listing.reordered(order);
+  return listing.reordered(
+      sortedOrder(listing.rows(), *listing.names(), listing.family(), listing.fixedCount(), column, state));
 }
 
 ColumnClick clickColumn(SortColumn sorted, SortState state, SortColumn clicked, bool showsSearchResults) {

@@ -2,7 +2,18 @@
 
 #include <algorithm>
 
+#include "filesystems/store/scan_entry_codes.h"
+
 namespace orvicel {
+
+namespace {
+
+// The rows that stand for a folder itself (its own row, a virtual folder, a
+// link to one) are never checked on the user's behalf: focusing "..", or
+// Lost files, and recovering would otherwise save a whole parent or list.
+bool takesCheckOnUsersBehalf(const RecoveryItem& item) { return item.record.kind < entryKindDotRecord; }
+
+}  // namespace
 
 std::optional<RecoverySelection> selectRowsToRecover(std::span<RecoveryItem> items, std::optional<std::size_t> focusedRow) {
   if (focusedRow && *focusedRow >= items.size()) focusedRow.reset();
@@ -10,7 +21,7 @@ std::optional<RecoverySelection> selectRowsToRecover(std::span<RecoveryItem> ite
   selection.checkedRows =
       static_cast<std::size_t>(std::count_if(items.begin(), items.end(), [](const RecoveryItem& item) { return item.checked; }));
   if (selection.checkedRows == 0) {
-    if (!focusedRow) return std::nullopt;
+    if (!focusedRow || !takesCheckOnUsersBehalf(items[*focusedRow])) return std::nullopt;
     items[*focusedRow].checked = true;
     selection.checkedRows = 1;
     selection.checkedOnUsersBehalf = focusedRow;
@@ -31,10 +42,18 @@ void undoSelection(std::span<RecoveryItem> items, const RecoverySelection& selec
 }
 
 std::u16string joinNameOf(std::span<const RecoveryItem> items) {
-  const auto isChecked = [](const RecoveryItem& item) { return item.checked; };
-  const auto first = std::find_if(items.begin(), items.end(), isChecked);
-  if (first == items.end()) return {};
-  const auto last = std::find_if(items.rbegin(), items.rend(), isChecked);
+  // Counted in list order up to the first checked folder, as the explorer's
+  // Recover (JOIN) counts the files it joins: a file checked after that
+  // folder does not name the join file.
+  const RecoveryItem* first = nullptr;
+  const RecoveryItem* last = nullptr;
+  for (const RecoveryItem& item : items) {
+    if (!item.checked) continue;
+    if (item.folder) break;
+    if (first == nullptr) first = &item;
+    last = &item;
+  }
+  if (first == nullptr) return {};
   return first->name + u" - " + last->name;
 }
 

@@ -21,14 +21,16 @@ struct RecoverySelection {
   std::size_t namedRow = 0;
 };
 
-// Nothing when no row is checked and none (valid) is focused.
+// Nothing when no row is checked and none (valid) is focused, or the
+// focused row stands for a folder itself (its own row, a virtual folder).
 std::optional<RecoverySelection> selectRowsToRecover(std::span<RecoveryItem> items, std::optional<std::size_t> focusedRow);
 
 // Takes back the check made on the user's behalf.
 void undoSelection(std::span<RecoveryItem> items, const RecoverySelection& selection);
 
-// The join file's name: the first and the last checked row's names, "first
-// - last" (the recovery makes it a safe file name).
+// The join file's name: the first and the last checked file's names before
+// the first checked folder, "first - last" (the recovery makes it a safe
+// file name); empty when a folder is checked before any file.
 std::u16string joinNameOf(std::span<const RecoveryItem> items);
 
 }  // namespace orvicel

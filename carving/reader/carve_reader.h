@@ -6,7 +6,8 @@
 // pattern search, finishers, text detection); window B serves jumps to a
 // place the file's structure points at (`fetch`). Each window keeps what it
 // last loaded, so an analyser that asks again for bytes it already has costs
-// no read.
+// no read, and a load that starts inside the last one reads only what lies
+// past it.
 #pragma once
 
 #include <cstdint>

@@ -30,6 +30,10 @@
 #define IDC_PROCESSING_MFT_ANIMATION 12
 #define IDC_PROCESSING_MFT_SECTOR 22
 
+/* FREEDLG: the wait window of session saves and loads. */
+#define IDC_FREEING_ANIMATION 12
+#define IDC_FREEING_STATUS 31
+
 /* 103: the start window. Continue is IDOK, Exit IDCANCEL. */
 #define IDD_START_WINDOW 103
 #define IDC_START_REFRESH 3

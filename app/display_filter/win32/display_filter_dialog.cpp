@@ -134,15 +134,16 @@ void onInit(HWND dialog, const DialogSetup& setup) {
     state->tooltip = createBalloonTooltip(dialog);
     addTooltips(dialog, state->tooltip);
   }
-  // The stored "Existing" is the start window's choice for this source and
-  // scan mode: the dialog shows it, never overrides it.
   CheckRadioButton(dialog, IDC_FILTER_ANY_FILE, IDC_FILTER_SYSTEM, IDC_FILTER_ANY_FILE);
   SetWindowLongPtrW(dialog, GWL_EXSTYLE, GetWindowLongPtrW(dialog, GWL_EXSTYLE) | WS_EX_LAYERED);
   SetLayeredWindowAttributes(dialog, 0, activeAlpha, LWA_ALPHA);
   setTypeGroup(dialog, IDC_FILTER_ANY_FILE);
+  // The stored "Existing" is the start window's choice for this source and
+  // scan mode: the dialog shows it as stored, never forces it on.
   showChecks(dialog, setup.ntfsVolume);
   enableTypeChoice(dialog);
-  enableDialogItem(dialog, IDC_FILTER_MASK, storedDisplayFilterChecks().filterRead && isChecked(dialog, IDC_FILTER_FILES));
+  // Until a filter has been read, the mask edit stays disabled.
+  if (!storedDisplayFilterChecks().filterRead) enableDialogItem(dialog, IDC_FILTER_MASK, false);
   CheckDlgButton(dialog, IDC_FILTER_AUTO_REFRESH, BST_CHECKED);
   applyUiFontToChildren(dialog);
   setBoldRows(dialog);
@@ -241,7 +242,10 @@ HWND createDisplayFilterDialog(HINSTANCE instance, HWND owner, DisplayFilterHost
 }
 
 DisplayFilterValue readDisplayFilter(HWND dialog) {
-  if (dialog == nullptr || !IsWindow(dialog)) return *publishedDisplayFilter().snapshot();
+  // Another thread would read the boxes while the user changes them (and
+  // could block on the dialog's thread): it gets the published filter.
+  const bool ownThread = dialog != nullptr && GetWindowThreadProcessId(dialog, nullptr) == GetCurrentThreadId();
+  if (!ownThread) return *publishedDisplayFilter().snapshot();
   DisplayFilterChecks& checks = storedDisplayFilterChecks();
   for (std::size_t i = 0; i < filterBoxCount; ++i) checks.checked[i] = isChecked(dialog, boxIds[i]);
   checks.filterRead = true;

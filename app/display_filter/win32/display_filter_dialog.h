@@ -20,9 +20,10 @@ namespace orvicel::win32 {
 HWND createDisplayFilterDialog(HINSTANCE instance, HWND owner, DisplayFilterHost& host, bool ntfsVolume);
 
 // Reads the dialog's boxes into the stored check states and its mask, and
-// publishes the result (publishedDisplayFilter). Main thread only: listing
-// threads take the published snapshot, never the dialog. Without a dialog
-// the published filter stays as it was. Returns the published value.
+// publishes the result (publishedDisplayFilter); returns it. Listing
+// threads take the published snapshot, never the dialog: without a dialog,
+// or called from any thread but the dialog's, it reads nothing and returns
+// the filter published last.
 DisplayFilterValue readDisplayFilter(HWND dialog);
 
 INT_PTR CALLBACK displayFilterDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

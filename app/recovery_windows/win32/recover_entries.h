@@ -48,11 +48,11 @@ struct RecoveryRequest {
   StorageQueries* storage = nullptr;
 };
 
-// Runs one recovery modally over `owner`. Returns false when nothing was
-// recovered: no row checked or focused, the output folder not chosen, or
-// the recovery could not start. True when the recovery ran (also when the
-// user aborted it): the explorer redraws its rows, whose checked flags may
-// have changed, and refreshes its listing.
+// Runs one recovery modally over `owner`. Returns false when no row is
+// checked or focused, or the user chose no output folder: nothing changed.
+// True once an output folder was chosen, however the recovery then ended
+// (saved, aborted, or unable to start): the explorer redraws its rows,
+// whose checked flags may have changed, and refreshes its listing.
 bool recoverEntries(HWND owner, RecoveryRequest& request);
 
 }  // namespace orvicel::win32

@@ -16,7 +16,7 @@ RecoveryLink::RecoveryLink() : started_(std::chrono::steady_clock::now()) {}
 void RecoveryLink::showIn(HWND window) { window_.store(window); }
 
 void RecoveryLink::savingWindowUp(HWND window) {
-  // The window first, then the mail taken by its first paint: news put
+  // The window first, then the mail taken right after: news put
   // before this posts nothing (no window), news put after posts to it.
   showIn(window);
   const std::lock_guard guard(lock_);
@@ -24,6 +24,8 @@ void RecoveryLink::savingWindowUp(HWND window) {
   changed_.notify_all();
 }
 
+// A question about a failed write has no window to ask it either: the
+// recovery ends.
 void RecoveryLink::noSavingWindow() {
   const std::lock_guard guard(lock_);
   savingWindowUp_ = false;

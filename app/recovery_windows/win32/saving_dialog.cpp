@@ -77,8 +77,10 @@ void onAbort(HWND dialog, RecoverySession& session) {
 }
 
 // The question is the dialog's own, so it stays in front of it; the worker
-// waits for the answer.
+// waits for the answer. A write that fails at once may ask before the
+// dialog was first shown: it shows first, so the box does not stand alone.
 void askAboutWriteFailure(HWND dialog, RecoverySession& session, bool diskFull) {
+  ShowWindow(dialog, SW_SHOW);
   const std::u16string question(writeFailureQuestion(diskFull));
   const int pressed = MessageBoxW(dialog, asWide(question.c_str()), asWide(uiStrings.szWarning.data()),
                                   MB_OKCANCEL | MB_ICONWARNING);

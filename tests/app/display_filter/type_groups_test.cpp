@@ -11,6 +11,7 @@
 
 #include "core/mask_list.h"
 #include "core/wildcard.h"
+#include "filesystems/listing/name_mask.h"
 
 namespace orvicel {
 namespace {
@@ -65,15 +66,17 @@ struct GroupCase {
   const char16_t* name;
 };
 
-TEST(TypeGroupsTest, GroupsHoldTheirTypesFromFirstToLast) {
+// Through the listings' own mask, which must not lose the end of a list.
+TEST(TypeGroupsTest, ListingsMatchEachGroupFromFirstToLastType) {
   for (const GroupCase& c : {GroupCase{TypeGroup::graphic, u"a.jpg"}, GroupCase{TypeGroup::graphic, u"a.af"},
                              GroupCase{TypeGroup::audio, u"a.mp3"}, GroupCase{TypeGroup::audio, u"a.sfz"},
                              GroupCase{TypeGroup::video, u"a.mp4"}, GroupCase{TypeGroup::video, u"a.braw"},
                              GroupCase{TypeGroup::office, u"a.doc"}, GroupCase{TypeGroup::office, u"a.odb"},
                              GroupCase{TypeGroup::system, u"a.exe"}, GroupCase{TypeGroup::system, u"a.log"}}) {
-    EXPECT_TRUE(anyMatches(slotsOf(typeGroupMasks(c.group)), c.name));
+    const std::u16string_view name(c.name);
+    EXPECT_TRUE(NameMask(typeGroupMasks(c.group)).matches(name)) << std::string(name.begin(), name.end());
   }
-  EXPECT_FALSE(anyMatches(slotsOf(typeGroupMasks(TypeGroup::graphic)), u"a.mp3"));
+  EXPECT_FALSE(NameMask(typeGroupMasks(TypeGroup::graphic)).matches(u"a.mp3"));
   EXPECT_TRUE(typeGroupTooltip(TypeGroup::graphic).starts_with(u"JPG, JPEG, PNG, "));
   EXPECT_TRUE(typeGroupTooltip(TypeGroup::graphic).ends_with(u", WMF, AF"));
 }

@@ -118,6 +118,19 @@ TEST(Selection, CommandsLeaveTheRowsThatStandForFoldersAlone) {
   EXPECT_EQ(marks(*listing), std::vector<bool>(7, false));
 }
 
+TEST(Selection, SpaceFlipsTheMarkOfRowsThatTakeOne) {
+  const auto listing = rootListing();
+  struct Case {
+    std::int64_t row;
+    bool toggled;
+  };
+  const Case cases[] = {{3, true}, {4, true}, {0, false}, {2, false}, {-1, false}, {7, false}};
+  for (const Case& c : cases) EXPECT_EQ(toggleCheck(*listing, c.row), c.toggled) << c.row;
+  EXPECT_EQ(marks(*listing), (std::vector<bool>{false, false, false, true, true, false, false}));
+  EXPECT_TRUE(toggleCheck(*listing, 3));
+  EXPECT_FALSE(listing->checked(3));
+}
+
 TEST(RecoverPlan, DecidesFromTheChecksAndTheFocusedRow) {
   struct Case {
     const char* title;

@@ -61,10 +61,44 @@ TEST(SelectRowsToRecover, NothingWithoutACheckedOrAValidFocusedRow) {
   EXPECT_EQ(checkedFlags(items), (std::vector<bool>{false, false}));
 }
 
+TEST(SelectRowsToRecover, NeverChecksARowThatStandsForAFolderItself) {
+  // Kinds 6 and up: the folder's own ".." row, a virtual folder, a link to one.
+  for (const std::uint8_t kind : {std::uint8_t{6}, std::uint8_t{7}, std::uint8_t{8}}) {
+    auto items = rows({false, false});
+    items[0].record.kind = kind;
+    items[0].folder = true;
+    EXPECT_FALSE(selectRowsToRecover(items, 0).has_value()) << "kind " << int{kind};
+    EXPECT_EQ(checkedFlags(items), (std::vector<bool>{false, false})) << "kind " << int{kind};
+  }
+  // Checked by the user, such a row is taken like any other.
+  auto items = rows({true, false});
+  items[0].record.kind = 7;
+  EXPECT_TRUE(selectRowsToRecover(items, 0).has_value());
+}
+
 TEST(JoinNameOf, NamesTheFirstAndTheLastCheckedRow) {
   EXPECT_EQ(joinNameOf(rows({false, true, false, true, true, false})), u"b.txt - e.txt");
   EXPECT_EQ(joinNameOf(rows({true})), u"a.txt - a.txt");
   EXPECT_EQ(joinNameOf(rows({false})), u"");
+}
+
+TEST(JoinNameOf, StopsAtTheFirstCheckedFolder) {
+  struct Case {
+    std::initializer_list<bool> checked;
+    std::size_t folderRow;
+    std::u16string expected;
+  };
+  const Case cases[] = {
+      {{true, true, true, true}, 2, u"a.txt - b.txt"},   // a file after the folder names nothing
+      {{true, false, true, true}, 3, u"a.txt - c.txt"},  // the folder is the last checked row
+      {{true, true, true}, 0, u""},                      // a folder before any file
+      {{true, true, false}, 2, u"a.txt - b.txt"},        // an unchecked folder does not stop the count
+  };
+  for (const Case& c : cases) {
+    auto items = rows(c.checked);
+    items[c.folderRow].folder = true;
+    EXPECT_EQ(joinNameOf(items), c.expected) << "folder at row " << c.folderRow;
+  }
 }
 
 }  // namespace

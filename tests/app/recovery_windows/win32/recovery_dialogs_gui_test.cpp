@@ -8,10 +8,14 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <algorithm>
+#include <array>
+#include <atomic>
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <utility>
 #include <memory>
 #include <mutex>
@@ -29,7 +33,7 @@
 #include "resources/dialogs/dialog_ids.h"
 #include "scan/exploration.h"
 #include "tests/app/controls/read_errors/win32/reading_windows_setup.h"
-#include "tests/driver/fat_folder_reader.h"
+#include "tests/driver/listing_folder_reader.h"
 #include "tests/gui/harness/gui_harness.h"
 #include "tests/support/sha256.h"
 #include "tests/support/test_disk.h"
@@ -42,12 +46,15 @@ namespace {
 using namespace std::chrono_literals;
 
 // Files this large wait at their first chunk while the gate is armed, so
-// that a button can be pressed while one is being saved.
+// that a button can be pressed while one is being saved; or their first
+// chunk fails as a write to a full disk does.
 constexpr std::uint64_t gatedFileSize = 1024 * 1024;
 
 class GatedWriter final : public ChunkWriter {
  public:
   explicit GatedWriter(ChunkWriter& writer) : writer_(writer) {}
+
+  void failLargeFiles() { failing_ = true; }
 
   void arm() {
     const std::lock_guard guard(lock_);
@@ -65,6 +72,11 @@ class GatedWriter final : public ChunkWriter {
 
   void beginFile(const ChunkDestination& to) override { writer_.beginFile(to); }
   bool writeRecoveredChunk(const ChunkDestination& to, std::span<const std::byte> chunk, std::uint64_t fileSize) override {
+    if (fileSize >= gatedFileSize && failing_) {
+      to.run->currentFileWriteFailed = true;
+      if (to.run->events.outputWriteFailed(true) == WriteFailureAnswer::abortRecovery) to.run->abortSaving = true;
+      return false;
+    }
     if (fileSize >= gatedFileSize) {
       std::unique_lock guard(lock_);
       holding_ = armed_;
@@ -86,16 +98,17 @@ class GatedWriter final : public ChunkWriter {
   std::condition_variable changed_;
   bool armed_ = false;
   bool holding_ = false;
+  std::atomic<bool> failing_{false};
 };
 
 class ReaderContents final : public FolderContents {
  public:
-  explicit ReaderContents(test::FatFolderReader& reader) : reader_(reader) {}
+  explicit ReaderContents(test::FolderReader& reader) : reader_(reader) {}
   void listFolder(const ScanEntry& folder, const Found& found) override { reader_.listFolder(&folder, found); }
   std::uint64_t folderKey(const ScanEntry& folder) const override { return reader_.folderKey(folder); }
 
  private:
-  test::FatFolderReader& reader_;
+  test::FolderReader& reader_;
 };
 
 // Answers as a user of this thread's dialogs would: each tick looks at the
@@ -104,7 +117,18 @@ struct DialogScript {
   std::function<void(HWND)> outputFolder;
   std::function<void(HWND)> preparing;
   std::function<void(HWND)> saving;
+  // The saving dialog's question about a failed write (which may come
+  // before the dialog was first shown).
+  std::function<void(HWND)> question = nullptr;
 };
+
+HWND questionBox() {
+  for (HWND window = FindWindowExW(nullptr, nullptr, L"#32770", asWide(uiStrings.szWarning.data())); window != nullptr;
+       window = FindWindowExW(nullptr, window, L"#32770", asWide(uiStrings.szWarning.data()))) {
+    if (GetWindowThreadProcessId(window, nullptr) == GetCurrentThreadId()) return window;
+  }
+  return nullptr;
+}
 
 HWND dialogWith(int controlId) {
   struct Search {
@@ -159,7 +183,7 @@ class RecoveryDialogsTest : public ::testing::Test {
     ASSERT_EQ(mountVolume(test::testDisk().volume, -1, 0, MountLoad::tables, test::toUtf16(test::fixtureImage("fat32")), 0,
                           noSector, false, nullptr, FsKind::detect),
               1);
-    reader = std::make_unique<test::FatFolderReader>(test::testDisk().volume, exploration.lists, *checks);
+    reader = std::make_unique<test::ListingFolderReader>(ExploredVolume{test::testDisk().volume, exploration, *checks});
     contents = std::make_unique<ReaderContents>(*reader);
     reader->listFolder(nullptr, [&](const ScanEntry& record, std::u16string_view name, bool folder) {
       items.push_back({record, std::u16string(name), folder, false});
@@ -193,6 +217,25 @@ class RecoveryDialogsTest : public ::testing::Test {
 
   std::size_t rowIndex(std::u16string_view name) const { return static_cast<std::size_t>(&row(name) - items.data()); }
 
+  // The large file of /filler did not come out whole; what the walk saved
+  // before it did, and what comes after it only when the recovery went on.
+  // The rows not wholly saved stay checked.
+  void expectStoppedAtTheLargeFile(const std::filesystem::path& output, bool laterFilesSaved) const {
+    for (const test::TruthRow& file : truth) {
+      if (file.deleted || !file.hasContent()) continue;
+      const std::string hash = fileSha256(outputOf(output, file.path));
+      if (file.path == "/filler/zeros.bin") {
+        EXPECT_NE(hash, file.sha256) << "a file stopped within its first chunk is not whole";
+      } else if (walkedAfterFiller(file.path)) {
+        EXPECT_EQ(hash == file.sha256, laterFilesSaved) << file.path;
+      } else {
+        EXPECT_EQ(hash, file.sha256) << file.path;
+      }
+    }
+    EXPECT_TRUE(row(u"filler").checked);
+    EXPECT_FALSE(row(u"README.TXT").checked);
+  }
+
   void checkAll() {
     for (RecoveryItem& item : items) item.checked = true;
   }
@@ -218,7 +261,7 @@ class RecoveryDialogsTest : public ::testing::Test {
   ProgramWiring wiring;
   Exploration exploration;
   std::unique_ptr<EntryChecks> checks = wiring.entryChecksFor(exploration.lists);
-  std::unique_ptr<test::FatFolderReader> reader;
+  std::unique_ptr<test::ListingFolderReader> reader;
   std::unique_ptr<ReaderContents> contents;
   GatedWriter gate{wiring.saving().writer};
   std::vector<RecoveryItem> items;
@@ -234,6 +277,7 @@ class RecoveryDialogsTest : public ::testing::Test {
       HWND dialog = dialogWith(controlId);
       if (dialog != nullptr && step) step(dialog);
     }
+    if (HWND box = questionBox(); box != nullptr && script_.question) script_.question(box);
   }
   static inline DialogScript script_;
 };
@@ -250,6 +294,7 @@ TEST_F(RecoveryDialogsTest, RecoversTheCheckedTreeByteExactThroughTheDialogs) {
                                             if (typed) return;
                                             typed = true;
                                             title = test::gui::windowText(dialog);
+                                            test::gui::saveTestScreenshot(dialog);
                                             typeFolderAndOk(dialog, test::toUtf16(output.path()));
                                           },
                                       .preparing = [&](HWND dialog) { statistics = statisticsColumn(dialog); },
@@ -271,6 +316,38 @@ TEST_F(RecoveryDialogsTest, RecoversTheCheckedTreeByteExactThroughTheDialogs) {
   EXPECT_EQ(statistics[4], std::to_wstring(files));
   EXPECT_FALSE(row(u"README.TXT").checked);
   EXPECT_FALSE(row(u"filler").checked);
+}
+
+// Recover (JOIN): the two checked files, in the listing's order, make one
+// file named after the first and the last.
+TEST_F(RecoveryDialogsTest, JoinModeAppendsTheCheckedFilesToOneFileNamedAfterThem) {
+  const test::ScratchFolder output("recovery-dialogs-join");
+  const std::u16string first = rowIndex(u"README.TXT") < rowIndex(u"one-byte.bin") ? u"README.TXT" : u"one-byte.bin";
+  const std::u16string last = first == u"README.TXT" ? u"one-byte.bin" : u"README.TXT";
+  items[rowIndex(first)].checked = true;
+  items[rowIndex(last)].checked = true;
+  RecoveryRequest recovery = request();
+  recovery.joinMode = true;
+  ASSERT_TRUE(recover(recovery, {.outputFolder = [&](HWND dialog) { typeFolderAndOk(dialog, test::toUtf16(output.path())); },
+                                 .preparing = nullptr,
+                                 .saving = nullptr}));
+  std::vector<std::filesystem::path> made;
+  for (const auto& entry : std::filesystem::directory_iterator(output.path())) made.push_back(entry.path().filename());
+  ASSERT_EQ(made.size(), 1u);
+  EXPECT_EQ(made.front().u16string(), first + u" - " + last);
+
+  std::ifstream joined(output.path() / made.front(), std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(joined)), std::istreambuf_iterator<char>());
+  std::size_t at = 0;
+  for (const std::u16string& name : {first, last}) {
+    const std::string path = "/" + std::string(name.begin(), name.end());
+    const auto file = std::find_if(truth.begin(), truth.end(), [&](const test::TruthRow& r) { return r.path == path; });
+    ASSERT_NE(file, truth.end());
+    ASSERT_LE(at + file->size, bytes.size());
+    EXPECT_EQ(test::sha256Hex(std::as_bytes(std::span(bytes.data() + at, file->size))), file->sha256) << path;
+    at += file->size;
+  }
+  EXPECT_EQ(at, bytes.size());
 }
 
 struct ButtonCase {
@@ -305,21 +382,67 @@ TEST_F(RecoveryDialogsTest, SkipEndsTheCurrentFileAndAbortTheRecoveryWithinAChun
     ASSERT_TRUE(ran);
     EXPECT_TRUE(pressed);
     EXPECT_NE(shownName.find(L"zeros.bin"), std::wstring::npos);
-    for (const test::TruthRow& file : truth) {
-      if (file.deleted || !file.hasContent()) continue;
-      const std::string hash = fileSha256(outputOf(output.path(), file.path));
-      if (file.path == "/filler/zeros.bin") {
-        EXPECT_NE(hash, file.sha256) << "a file stopped within its first chunk is not whole";
-      } else if (walkedAfterFiller(file.path)) {
-        EXPECT_EQ(hash == file.sha256, c.laterFilesSaved) << file.path;
-      } else {
-        EXPECT_EQ(hash, file.sha256) << file.path;
-      }
-    }
-    // The rows not wholly saved stay checked.
-    EXPECT_TRUE(row(u"filler").checked);
-    EXPECT_FALSE(row(u"README.TXT").checked);
+    expectStoppedAtTheLargeFile(output.path(), c.laterFilesSaved);
   }
+}
+
+struct AnswerCase {
+  int answer;
+  bool laterFilesSaved;
+};
+
+// A write that fails for want of room asks the saving dialog's question:
+// OK skips the file and goes on, Cancel ends the recovery.
+TEST_F(RecoveryDialogsTest, AFullDiskAsksWhetherToSkipTheFileOrEndTheRecovery) {
+  gate.failLargeFiles();
+  for (const AnswerCase c : {AnswerCase{IDOK, true}, AnswerCase{IDCANCEL, false}}) {
+    SCOPED_TRACE(c.answer);
+    const test::ScratchFolder output(c.answer == IDOK ? "recovery-dialogs-full-ok" : "recovery-dialogs-full-cancel");
+    checkAll();
+    RecoveryRequest recovery = request();
+    int asked = 0;
+    HWND answeredBox = nullptr;
+    std::wstring question;
+    const bool ran = recover(recovery, {.outputFolder = [&](HWND dialog) { typeFolderAndOk(dialog, test::toUtf16(output.path())); },
+                                        .preparing = nullptr,
+                                        .saving = nullptr,
+                                        .question =
+                                            [&](HWND box) {
+                                              if (box == answeredBox) return;
+                                              answeredBox = box;
+                                              ++asked;
+                                              question = test::gui::windowText(GetDlgItem(box, 0xFFFF));
+                                              PostMessageW(box, WM_COMMAND, static_cast<WPARAM>(c.answer), 0);
+                                            }});
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(question, asWide(uiStrings.szDiskIsFull.data()));
+    expectStoppedAtTheLargeFile(output.path(), c.laterFilesSaved);
+  }
+}
+
+// Abort while the statistics are shown: no saving dialog, nothing saved,
+// every row still checked.
+TEST_F(RecoveryDialogsTest, AbortInThePreparingDialogSavesNothing) {
+  const test::ScratchFolder output("recovery-dialogs-prepare-abort");
+  checkAll();
+  RecoveryRequest recovery = request();
+  bool aborted = false;
+  bool savingShown = false;
+  const bool ran = recover(recovery, {.outputFolder = [&](HWND dialog) { typeFolderAndOk(dialog, test::toUtf16(output.path())); },
+                                      .preparing =
+                                          [&](HWND dialog) {
+                                            if (aborted) return;
+                                            aborted = true;
+                                            test::gui::saveTestScreenshot(dialog);
+                                            SendMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+                                          },
+                                      .saving = [&](HWND) { savingShown = true; }});
+  EXPECT_TRUE(ran);
+  EXPECT_TRUE(aborted);
+  EXPECT_FALSE(savingShown);
+  EXPECT_TRUE(std::filesystem::is_empty(output.path()));
+  for (const RecoveryItem& item : items) EXPECT_TRUE(item.checked);
 }
 
 // A stand-in for the system: drive Q: is the source's volume; every other
@@ -352,6 +475,7 @@ TEST_F(RecoveryDialogsTest, AFolderOnTheSourceIsRefusedAndTheDialogStays) {
   int step = 0;
   bool warned = false;
   bool stayed = false;
+  std::wstring offered;
   const bool ran = recover(recovery, {.outputFolder = [&](HWND dialog) {
                                         if (step++ != 0) return;
                                         auto answered = test::answerMessageBox(uiStrings.szOverwriteProtection.data(), IDOK);
@@ -359,6 +483,10 @@ TEST_F(RecoveryDialogsTest, AFolderOnTheSourceIsRefusedAndTheDialogStays) {
                                         SendMessageW(dialog, WM_COMMAND, IDOK, 0);
                                         warned = answered.get();
                                         stayed = IsWindow(dialog) != FALSE;
+                                        std::array<wchar_t, 64> first{};
+                                        SendDlgItemMessageW(dialog, IDC_OUTPUT_PATH_FOLDER, CB_GETLBTEXT, 0,
+                                                            reinterpret_cast<LPARAM>(first.data()));
+                                        offered = first.data();
                                         PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
                                       },
                                       .preparing = nullptr,
@@ -366,6 +494,7 @@ TEST_F(RecoveryDialogsTest, AFolderOnTheSourceIsRefusedAndTheDialogStays) {
   EXPECT_FALSE(ran);
   EXPECT_TRUE(warned);
   EXPECT_TRUE(stayed);
+  EXPECT_EQ(offered, L"Q:\\Recovered\\");
   // The row checked on the user's behalf is unchecked again; the refused
   // folder is offered next time.
   EXPECT_FALSE(items[0].checked);
