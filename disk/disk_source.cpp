@@ -378,6 +378,12 @@ int DiskSource::writeSectors(std::uint64_t lba, std::span<const std::byte> data,
   return status.ok() && status.transferred == bytes ? 1 : 0;
 }
 
+bool DiskSource::cancelPendingReads() {
+  // The device is replaced only by closeSource and the opens, which the
+  // clean-up calls after this, on its own thread.
+  return device_ != nullptr && device_->cancelPendingReads();
+}
+
 void DiskSource::closeSource() {
   const ActivityScope activity{ActivityId::closeSource};
   // A reader may sit in a device wait with the lock; closing ends the wait.

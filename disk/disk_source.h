@@ -234,6 +234,10 @@ class DiskSource {
   bool waitingForDevice() const { return waiting_.load(); }
   void cancelDeviceWait() { waitCancelled_.store(true); }
   void abortDeviceWait() { waitAbort_.store(true); }
+  // Without the lock, which the blocked reader holds: asks the device to end
+  // the reads pending on it, so that a scan stuck in one returns. For the
+  // clean-up after the explorer closed, before closeSource.
+  bool cancelPendingReads();
 
   // Returns the opener it replaces.
   SectorDeviceOpener setSectorDeviceOpener(SectorDeviceOpener opener);

@@ -71,6 +71,11 @@ class File {
   // 4 GiB - 1 bytes per call.
   IoStatus readAt(uint64_t offset, std::span<std::byte> buffer);
   IoStatus writeAt(uint64_t offset, std::span<const std::byte> data);
+  // Asks the system to end the reads and writes other threads have pending
+  // on this handle, so that a thread blocked on a device that stopped
+  // answering returns (with an error). False when nothing could be asked:
+  // posix reads of files and disks end on their own.
+  bool cancelPendingIo();
 
   // Sequential transfers start at 0 and advance by what was transferred.
   IoStatus read(std::span<std::byte> buffer);

@@ -40,6 +40,7 @@ class OpenedDevice final : public SectorDevice {
   uint32_t bytesPerSector() const override { return geometry_.bytesPerSector; }
   DeviceKind kind() const override { return kind_; }
   DeviceAccess access() const override { return access_; }
+  bool cancelPendingReads() override { return file_.cancelPendingIo(); }
 
  private:
   File file_;

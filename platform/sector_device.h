@@ -38,6 +38,10 @@ class SectorDevice {
   virtual uint32_t bytesPerSector() const = 0;
   virtual DeviceKind kind() const = 0;
   virtual DeviceAccess access() const = 0;
+  // Ends the reads other threads have pending (a scan blocked on a device
+  // that stopped answering), where the system can; false otherwise. Devices
+  // whose reads always end by themselves have nothing to cancel.
+  virtual bool cancelPendingReads() { return false; }
 };
 
 // The kind comes from classifyDevicePath().

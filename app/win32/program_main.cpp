@@ -142,12 +142,12 @@ class AwakeWhileRunning {
   EXECUTION_STATE saved_ = ES_CONTINUOUS;
 };
 
-void runLoop(HINSTANCE instance, ProgramFolders& folders) {
+void runLoop(HINSTANCE instance, const ProgramWiring& wiring, ProgramFolders& folders) {
   ExploredSource explored;
   installWindowDiskEvents(&explored.opened.source);
   ConfigFolders configFolders{programRegistryKey(), folders.settings, folders.registryTemporary,
                               folders.systemTemporary.data(), std::nullopt};
-  ProgramSteps steps(instance, explored, {folders.settings, folders.temporary, &configFolders.openedDrive},
+  ProgramSteps steps(instance, wiring, explored, {folders.settings, folders.temporary, &configFolders.openedDrive},
                      [&configFolders](HWND owner) { showConfigFoldersDialog(owner, configFolders); });
   OuterLoopState state;
   runOuterLoop(steps.steps(), state);
@@ -196,7 +196,7 @@ int runProgram(HINSTANCE instance) {
     const AwakeWhileRunning awake;
     startHoverTracking();
 
-    runLoop(instance, folders);
+    runLoop(instance, wiring, folders);
 
     stopHoverTracking();
     setFileSystemSizeQuery(previousSizeQuery);

@@ -7,6 +7,8 @@
 #include "app/scan_windows/win32/processing_mft_dialog.h"
 #include "app/startup/overwrite_protection.h"
 #include "app/startup/source_mount.h"
+#include "app/win32/message_loop.h"
+#include "disk/drives/output_target.h"
 #include "disk/drive_settings.h"
 #include "disk/mount.h"
 
@@ -27,9 +29,13 @@ VolumeTarget targetOf(const VolumeRecord& record) {
 
 }  // namespace
 
-ProgramSteps::ProgramSteps(HINSTANCE instance, ExploredSource& explored, GuardedFolders folders,
-                           std::function<void(HWND owner)> configureFolders)
-    : instance_(instance), explored_(explored), folders_(folders), configureFolders_(std::move(configureFolders)) {}
+ProgramSteps::ProgramSteps(HINSTANCE instance, const ProgramWiring& wiring, ExploredSource& explored,
+                           GuardedFolders folders, std::function<void(HWND owner)> configureFolders)
+    : instance_(instance),
+      wiring_(wiring),
+      explored_(explored),
+      folders_(folders),
+      configureFolders_(std::move(configureFolders)) {}
 
 void ProgramSteps::beginPass(OuterLoopState&) { explored_.opened.source.readErrorState().setSkipReadErrors(false); }
 
@@ -94,11 +100,46 @@ MftPassResult ProgramSteps::run() {
   return explored_.exploration->control.abortAll.load() ? MftPassResult::abortAll : MftPassResult::explore;
 }
 
-// The explorer window is not part of the program yet: a mounted source,
-// its MFT read, goes back to the start window.
-void ProgramSteps::explore(OuterLoopState&) {}
+void ProgramSteps::explore(OuterLoopState& state) {
+  if (!explored_.exploration || state.selected == nullptr) return;
+  const VolumeRecord& record = *state.selected;
+  const bool image = !record.imagePath.get().empty();
+  const char16_t letter =
+      image || record.driveLetter == noDriveLetter ? char16_t{0} : static_cast<char16_t>(record.driveLetter);
+  ProtectedSource protectedSource;
+  SystemStorageQueries storage;
+  if (letter != 0) {
+    protectedSource = driveLetterSource(letter, storage);
+  } else if (!image && record.diskIndex.get() != letterDiskIndex) {
+    protectedSource = physicalDiskSource(record.diskIndex.get());
+  }
+  const std::u16string label(record.displayLabel.get());
+  explorer_ = openExplorer({.instance = instance_,
+                            .wiring = wiring_,
+                            .volume = explored_.opened.volume,
+                            .exploration = *explored_.exploration,
+                            .loop = state,
+                            .features = features_,
+                            .driveLetter = letter,
+                            .rootName = image ? label + u" (image)" : label,
+                            .protectedSource = std::move(protectedSource),
+                            .configureFolders = configureFolders_});
+  if (!explorer_) return;
+  const ExplorerLoopParts loop = explorerLoopParts(*explorer_);
+  runMessageLoop(*loop.window, loop.accelerators, loop.modeless);
+}
 
 void ProgramSteps::release() {
+  // Every worker of the explorer stops before what it reads is freed. One
+  // that does not (a read the system cannot cancel) keeps the results and
+  // the source: they are let go rather than freed under it.
+  constexpr std::chrono::seconds workerPatience{30};
+  if (explorer_ && !stopExplorerWorkers(*explorer_, workerPatience)) {
+    static_cast<void>(explorer_.release());
+    static_cast<void>(explored_.exploration.release());
+    return;
+  }
+  explorer_.reset();
   explored_.exploration.reset();
   explored_.opened.source.closeSource();
 }

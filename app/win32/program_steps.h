@@ -1,9 +1,8 @@
 // The outer loop's steps as the program runs them: the start window, the
-// mount of the chosen source, the MFT pass behind its window, and freeing
-// what one source left behind. The partition search and the explorer are
-// not part of the program yet: their steps say so in what they do (no
-// search is offered, and a mounted source goes straight back to the start
-// window once its MFT is read).
+// mount of the chosen source, the MFT pass behind its window, the explorer,
+// and freeing what one source left behind. The partition search is not
+// part of the program yet: its step says so in what it does (no search is
+// offered).
 #pragma once
 
 #include <windows.h>
@@ -14,6 +13,7 @@
 #include <memory>
 #include <span>
 
+#include "app/explorer/win32/explorer_window.h"
 #include "app/start_window/drive_tables.h"
 #include "app/start_window/win32/start_window.h"
 #include "app/startup/outer_loop.h"
@@ -44,7 +44,7 @@ class ProgramSteps final : public StartWindowStep,
                            public ExplorerStep,
                            public ResultsReleaseStep {
  public:
-  ProgramSteps(HINSTANCE instance, ExploredSource& explored, GuardedFolders folders,
+  ProgramSteps(HINSTANCE instance, const ProgramWiring& wiring, ExploredSource& explored, GuardedFolders folders,
                std::function<void(HWND owner)> configureFolders);
 
   OuterLoopSteps steps() { return {*this, *this, *this, *this, *this, *this}; }
@@ -68,11 +68,16 @@ class ProgramSteps final : public StartWindowStep,
   void guardFolders(const VolumeRecord& explored);
 
   HINSTANCE instance_;
+  const ProgramWiring& wiring_;
   ExploredSource& explored_;
   GuardedFolders folders_;
   std::function<void(HWND owner)> configureFolders_;
   DriveTables tables_;
   VolumeRecord detectedRecord_{};
+  FeaturesNotBuiltYet features_;
+  // The explorer of the source explored last, until release() has stopped
+  // its workers.
+  ExplorerHandle explorer_;
 };
 
 }  // namespace orvicel::win32

@@ -103,6 +103,8 @@ IoStatus File::readAt(uint64_t offset, std::span<std::byte> buffer) {
       endOfFile);
 }
 
+bool File::cancelPendingIo() { return false; }
+
 IoStatus File::writeAt(uint64_t offset, std::span<const std::byte> data) {
   // A write that moves nothing would loop for ever; the medium is full.
   return transferAll(

@@ -122,6 +122,17 @@ IoStatus File::readAt(uint64_t offset, std::span<std::byte> buffer) {
       endOfFile);
 }
 
+bool File::cancelPendingIo() {
+  if (!isOpen()) return false;
+  // CancelIoEx reaches the reads of other threads; the systems without it
+  // only have CancelIo, which ends the calling thread's own requests.
+  using CancelIoExRoutine = BOOL(WINAPI*)(HANDLE, LPOVERLAPPED);
+  static const auto cancelIoEx = reinterpret_cast<CancelIoExRoutine>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "CancelIoEx")));
+  if (cancelIoEx != nullptr) return cancelIoEx(systemHandle(handle_), nullptr) != 0;
+  return CancelIo(systemHandle(handle_)) != 0;
+}
+
 IoStatus File::writeAt(uint64_t offset, std::span<const std::byte> data) {
   return transferAll(
       data.size(),

@@ -135,6 +135,14 @@ TEST_F(DiskSourceTest, RequestsWhoseBytesOverflowAreRefused) {
   EXPECT_EQ(disk->reads.load(), 0);
 }
 
+TEST_F(DiskSourceTest, PendingReadsAreCancelledOnTheOpenDeviceOnly) {
+  EXPECT_TRUE(testDisk().source.cancelPendingReads());
+  EXPECT_EQ(disk->cancelRequests.load(), 1);
+  testDisk().source.closeSource();
+  EXPECT_FALSE(testDisk().source.cancelPendingReads()) << "a closed source has no device to ask";
+  EXPECT_EQ(disk->cancelRequests.load(), 1);
+}
+
 TEST_F(DiskSourceTest, NothingIsReadWithoutASourceOrWhileStopAllIsSet) {
   auto buffer = staleBuffer(2);
   testDisk().source.readErrorState().setStopAll(true);

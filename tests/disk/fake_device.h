@@ -51,6 +51,7 @@ struct FakeDisk {
   std::atomic<int> writes{0};
   std::atomic<int> opens{0};
   std::atomic<int> openAttempts{0};
+  std::atomic<int> cancelRequests{0};
 };
 
 class FakeSectorDevice final : public platform::SectorDevice {
@@ -63,6 +64,10 @@ class FakeSectorDevice final : public platform::SectorDevice {
   std::uint32_t bytesPerSector() const override { return disk_->sectorBytes; }
   platform::DeviceKind kind() const override { return platform::DeviceKind::physicalDrive; }
   platform::DeviceAccess access() const override { return access_; }
+  bool cancelPendingReads() override {
+    ++disk_->cancelRequests;
+    return true;
+  }
 
  private:
   std::shared_ptr<FakeDisk> disk_;

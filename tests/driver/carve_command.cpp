@@ -83,7 +83,8 @@ std::optional<SavedItem> saveItem(const SavingContext& saving, MountedVolume& vo
 
 int carveVolume(const ProgramWiring& wiring, MountedVolume& volume, std::string_view outputFolder) {
   Exploration exploration;
-  VolumeCarving carving(wiring, volume, exploration);
+  SilentVolumeCarving silent(wiring, volume, exploration);
+  VolumeCarving& carving = silent.carving;
   int result = carveUnits(carving.scan.engine(), carving.source) ? 0 : 1;
   const std::u16string folder = platform::utf8ToUtf16(outputFolder);
   for (ScanEntry& entry : listedItems(exploration.lists)) {

@@ -91,7 +91,9 @@ std::string sha256Hex(std::span<const std::byte> data) {
   return hash.hexDigest();
 }
 
-std::string sha256OfFile(const std::string& path) {
+std::string sha256OfFile(const std::string& path) { return sha256OfFile(std::filesystem::path(path)); }
+
+std::string sha256OfFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return {};
   Sha256 hash;

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <span>
 #include <string>
 
@@ -28,5 +29,8 @@ class Sha256 {
 std::string sha256Hex(std::span<const std::byte> data);
 // Of a whole file; empty when it cannot be read.
 std::string sha256OfFile(const std::string& path);
+// The same through the path's own form: on Windows a narrow path cannot
+// name every file (a name outside the code page).
+std::string sha256OfFile(const std::filesystem::path& path);
 
 }  // namespace orvicel::test

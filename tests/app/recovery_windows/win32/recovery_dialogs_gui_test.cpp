@@ -147,17 +147,7 @@ HWND dialogWith(int controlId) {
   return search.found;
 }
 
-std::string fileSha256(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return {};
-  test::Sha256 hash;
-  std::vector<char> buffer(1 << 20);
-  while (file) {
-    file.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-    hash.update(std::as_bytes(std::span(buffer.data(), static_cast<std::size_t>(file.gcount()))));
-  }
-  return hash.hexDigest();
-}
+std::string fileSha256(const std::filesystem::path& path) { return test::sha256OfFile(path); }
 
 std::filesystem::path outputOf(const std::filesystem::path& folder, const std::string& truthPath) {
   const std::string relative = truthPath.substr(1);
@@ -185,14 +175,8 @@ std::vector<std::wstring> statisticsColumn(HWND dialog) {
 
 class RecoveryDialogsTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    test::setUpReadingWindows();
-    primeUiFonts(GetModuleHandleW(nullptr), true, nullptr);
-  }
-  static void TearDownTestSuite() {
-    deleteUiFonts();
-    test::tearDownReadingWindows();
-  }
+  static void SetUpTestSuite() { test::setUpReadingWindowsWithFonts(); }
+  static void TearDownTestSuite() { test::tearDownReadingWindowsWithFonts(); }
 
   void SetUp() override {
     ASSERT_EQ(test::testDisk().source.allocSectorBuffers(), 1);

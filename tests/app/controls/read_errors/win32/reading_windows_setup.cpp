@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include "app/layout/win32/font_priming_dialog.h"
+#include "app/layout/win32/ui_fonts.h"
+
 #include "app/common/win32/wide_chars.h"
 #include "app/controls/read_errors/win32/read_error_dialogs.h"
 #include "app/controls/win32/theme_button.h"
@@ -27,6 +30,16 @@ void setUpReadingWindows() {
 void tearDownReadingWindows() {
   win32::installWindowDiskEvents(nullptr);
   win32::destroyNamedIcons();
+}
+
+void setUpReadingWindowsWithFonts() {
+  setUpReadingWindows();
+  win32::primeUiFonts(GetModuleHandleW(nullptr), true, nullptr);
+}
+
+void tearDownReadingWindowsWithFonts() {
+  win32::deleteUiFonts();
+  tearDownReadingWindows();
 }
 
 namespace {

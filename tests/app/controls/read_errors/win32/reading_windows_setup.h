@@ -11,6 +11,11 @@ namespace orvicel::test {
 void setUpReadingWindows();
 void tearDownReadingWindows();
 
+// The same, with the program's UI fonts made as start-up makes them (the
+// windows that localise and lay out their texts).
+void setUpReadingWindowsWithFonts();
+void tearDownReadingWindowsWithFonts();
+
 // Answers the next message box with this caption from another thread;
 // false when none came within five seconds.
 std::future<bool> answerMessageBox(const char16_t* caption, int answer);

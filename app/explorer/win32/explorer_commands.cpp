@@ -1,0 +1,329 @@
+#include <windowsx.h>
+
+#include "app/common/win32/wide_chars.h"
+#include "app/explorer/check_marks.h"
+#include "app/explorer/close_question.h"
+#include "app/explorer/explorer_rows.h"
+#include "app/explorer/win32/explorer_session.h"
+#include "app/explorer/listing_folder_contents.h"
+#include "app/language/ui_string_table.h"
+#include "app/language/win32/language_dialog.h"
+#include "app/layout/win32/list_view_helpers.h"
+#include "app/recovery_windows/win32/recover_entries.h"
+#include "app/scan_windows/deep_scan_title.h"
+#include "app/scan_windows/win32/deep_scan_thread.h"
+#include "app/startup/volume_deep_scan.h"
+#include "filesystems/store/scan_entry_codes.h"
+#include "filesystems/store/virtual_folder.h"
+#include "resources/dialogs/explorer_ids.h"
+
+namespace orvicel::win32 {
+namespace {
+
+// When the user last started a scan in this program run (0: never); a close
+// within a minute of it asks nothing.
+std::uint32_t scanStartTick = 0;
+
+std::optional<ExplorerFeature> featureOfCommand(int id) {
+  switch (id) {
+    case CMD_FIND:
+    case CMD_ADVANCED_FIND: return ExplorerFeature::search;
+    case CMD_BREAK:
+    case CMD_BREAK_SEARCH: return ExplorerFeature::breakSearch;
+    case CMD_ADVANCED_SEARCH: return ExplorerFeature::advancedSearch;
+    case CMD_MINIATURES:
+    case CMD_SWITCH_VIEW:
+    case IDC_EXPLORER_MINIATURES_BUTTON:
+    case IDC_EXPLORER_DETAILS_BUTTON: return ExplorerFeature::miniatures;
+    case CMD_RECOVER_MINIATURE: return ExplorerFeature::recoverMiniature;
+    case CMD_HEX_VIEW: return ExplorerFeature::hexView;
+    case CMD_PROPERTIES: return ExplorerFeature::properties;
+    case CMD_EDIT_FILE_SIZE: return ExplorerFeature::editFileSize;
+    case CMD_RECOVER_DEFRAGMENTED: return ExplorerFeature::recoverDefragmented;
+    case CMD_PARTITIONS: return ExplorerFeature::partitionResults;
+    case CMD_SAVE_SESSION: return ExplorerFeature::saveSession;
+    case CMD_LOAD_SESSION: return ExplorerFeature::loadSession;
+    case CMD_POSITION_LOG: return ExplorerFeature::positionLog;
+    case CMD_TRAY_HELP:
+    case CMD_HELP:
+    case CMD_ONLINE_HELP:
+    case CMD_ABOUT: return ExplorerFeature::help;
+    default: return std::nullopt;
+  }
+}
+
+constexpr int featureMenuCommands[] = {CMD_FIND,         CMD_BREAK_SEARCH,      CMD_MINIATURES,           CMD_HEX_VIEW,
+                                       CMD_PROPERTIES,   CMD_EDIT_FILE_SIZE,    CMD_RECOVER_DEFRAGMENTED, CMD_RECOVER_MINIATURE,
+                                       CMD_PARTITIONS,   CMD_SAVE_SESSION,      CMD_LOAD_SESSION,         CMD_HELP,
+                                       CMD_ONLINE_HELP,  CMD_ABOUT,             CMD_BREAK,                CMD_ADVANCED_SEARCH};
+
+// The carving engine's events while the explorer scans: the RAW files
+// item shows its count from the scan's progress, so nothing more is drawn.
+class CountOnlyCarveEvents final : public RawCarveEvents {
+ public:
+  void insertRawTypeItem(const RawFileType&, bool) override {}
+  void showCarveProgress(std::uint64_t) override {}
+};
+
+void setMenuText(HMENU menu, UINT id, const char16_t* text) {
+  MENUITEMINFOW item{};
+  item.cbSize = sizeof(item);
+  item.fMask = MIIM_STRING;
+  item.dwTypeData = const_cast<LPWSTR>(asWide(text));
+  SetMenuItemInfoW(menu, id, FALSE, &item);
+}
+
+bool listingShowsVirtualFolderTree(const FolderToList& folder, ListingFamily family) {
+  const std::uint32_t reference = folder.reference;
+  if (family == ListingFamily::ntfs) return reference == ntfsLostFilesFolderRef || reference == ntfsRawFilesFolderRef;
+  return reference == static_cast<std::uint32_t>(VirtualFolderId::lostFiles) ||
+         reference == static_cast<std::uint32_t>(VirtualFolderId::rawFiles);
+}
+
+}  // namespace
+
+void ExplorerSession::setFeatureMenus() {
+  for (HMENU menu : {GetMenu(window), filePopup, folderPopup, searchPopup}) {
+    for (const int id : featureMenuCommands) {
+      const std::optional<ExplorerFeature> feature = featureOfCommand(id);
+      if (feature && !setup.features.offers(*feature)) EnableMenuItem(menu, id, MF_BYCOMMAND | MF_GRAYED);
+    }
+  }
+  EnableMenuItem(GetMenu(window), CMD_BREAK_SEARCH, MF_BYCOMMAND | MF_GRAYED);
+  EnableMenuItem(GetMenu(window), CMD_NO_FAVORITES, MF_BYCOMMAND | MF_GRAYED);
+  setMenuText(GetMenu(window), CMD_NO_FAVORITES, uiStrings.szCurrentlyThereIsNoFavorites.data());
+  if (searchBar != nullptr && !setup.features.offers(ExplorerFeature::search)) {
+    SendMessageW(searchBar, TB_ENABLEBUTTON, CMD_FIND, FALSE);
+    EnableWindow(searchCombo, FALSE);
+  }
+}
+
+void ExplorerSession::command(int id, int notification) {
+  if (id >= CMD_FIRST_FAVORITE && id <= CMD_LAST_FAVORITE) {
+    openFavorite(static_cast<std::uint32_t>(id));
+    return;
+  }
+  if (const std::optional<ExplorerFeature> feature = featureOfCommand(id)) {
+    if (notification <= 1 || id == IDC_EXPLORER_MINIATURES_BUTTON || id == IDC_EXPLORER_DETAILS_BUTTON) {
+      if (setup.features.offers(*feature)) {
+        const std::optional<std::size_t> row = focusedRow();
+        const std::shared_ptr<const Listing> shown = currentListing();
+        std::optional<ScanEntry> focused;
+        if (row && shown && *row < shown->size()) focused = shown->record(*row);
+        setup.features.run(*feature, window, focused);
+      }
+    }
+    return;
+  }
+  switch (id) {
+    case CMD_OPEN_ITEM: {
+      const HWND focus = GetFocus();
+      if (focus == list) {
+        if (const std::optional<std::size_t> row = focusedRow(); row && !listingRunning()) openRow(*row);
+      } else if (focus != nullptr && GetParent(focus) == pathCombo) {
+        goToTypedPath();
+      }
+      return;
+    }
+    case CMD_TYPED_PATH: goToTypedPath(); return;
+    case CMD_CLOSE: close(); return;
+    case CMD_BACK: goToHistory(history.back()); return;
+    case CMD_NEXT: goToHistory(history.next()); return;
+    case CMD_UP: {
+      const std::shared_ptr<const Listing> shown = currentListing();
+      if (shown && !shown->empty() && chain.size() > 1) openRow(0);
+      return;
+    }
+    case CMD_PATH_HISTORY:
+      if (notification == CBN_SELCHANGE) {
+        const LRESULT picked = SendMessageW(pathCombo, CB_GETCURSEL, 0, 0);
+        if (picked >= 0) goToHistory(history.select(static_cast<std::size_t>(picked)));
+      }
+      return;
+    case CMD_FOLDERS_TREE:
+    case IDC_EXPLORER_TREE_BUTTON: showTreePane(!treeShown); return;
+    case CMD_DETAILS: SetFocus(list); return;
+    case CMD_RECOVER: recover(false, false); return;
+    case CMD_RECOVER_JOINED: recover(false, true); return;
+    case CMD_RECOVER_FOLDER: recover(true, false); return;
+    case CMD_DISPLAY_FILTER:
+      if (displayFilter != nullptr) {
+        const bool show = !IsWindowVisible(displayFilter);
+        ShowWindow(displayFilter, show ? SW_SHOW : SW_HIDE);
+        CheckMenuItem(GetMenu(window), CMD_DISPLAY_FILTER, show ? MF_CHECKED : MF_UNCHECKED);
+      }
+      return;
+    case CMD_CONFIG_FOLDERS:
+      if (setup.configureFolders) setup.configureFolders(window);
+      return;
+    case CMD_SELECT_ALL:
+    case CMD_UNSELECT_ALL:
+    case CMD_INVERT_SELECTION:
+      if (const std::shared_ptr<const Listing> shown = currentListing()) {
+        if (id == CMD_SELECT_ALL) selectAll(*shown);
+        if (id == CMD_UNSELECT_ALL) unselectAll(*shown);
+        if (id == CMD_INVERT_SELECTION) invertSelection(*shown);
+        InvalidateRect(list, nullptr, FALSE);
+      }
+      return;
+    case CMD_SELECT:
+      if (const std::optional<std::size_t> row = focusedRow()) toggleCheck(*row);
+      return;
+    case CMD_REFRESH: refreshCurrentFolder(); return;
+    case CMD_TAB: {
+      const HWND focus = GetFocus();
+      if (focus == tree) {
+        SetFocus(list);
+      } else if (focus == list) {
+        SetFocus(navigationBar);
+      } else if (focus == navigationBar) {
+        SetFocus(pathCombo);
+      } else if (focus != nullptr && GetParent(focus) == pathCombo) {
+        SetFocus(searchCombo);
+      } else if (focus != nullptr && (focus == searchCombo || GetParent(focus) == searchCombo)) {
+        SetFocus(searchBar);
+      } else if (focus == searchBar) {
+        SetFocus(tree);
+      }
+      return;
+    }
+    case CMD_SHOW_NAME:
+      if (const std::optional<std::size_t> row = focusedRow()) {
+        const std::shared_ptr<const Listing> shown = currentListing();
+        if (shown && *row < shown->size() && (shown->record(*row).attribute & attributeFolder) == 0) {
+          const std::u16string name(shown->name(*row));
+          MessageBoxW(window, asWide(name.c_str()), L"", MB_OK);
+        }
+      }
+      return;
+    case CMD_DEEP_SCAN: toggleDeepScan(); return;
+    case CMD_LANGUAGE:
+      showLanguageDialog(window, window);
+      // The language's texts replace the menus' too: the state they show
+      // is set again.
+      setFeatureMenus();
+      CheckMenuItem(GetMenu(window), CMD_FOLDERS_TREE, treeShown ? MF_CHECKED : MF_UNCHECKED);
+      CheckMenuRadioItem(GetMenu(window), CMD_DETAILS, CMD_MINIATURES, CMD_DETAILS, MF_BYCOMMAND);
+      InvalidateRect(list, nullptr, FALSE);
+      return;
+    case CMD_ADD_FAVORITE: addFavorite(); return;
+    case CMD_CLEAR_FAVORITES: clearFavorites(); return;
+    default: return;
+  }
+}
+
+void ExplorerSession::toggleDeepScan() {
+  ScanControl& control = setup.exploration.control;
+  HMENU menu = GetMenu(window);
+  if (!scanStarted && !setup.loop.sessionLoadPending) {
+    scanStarted = true;
+    scanUnpaused = true;
+    setMenuText(menu, CMD_DEEP_SCAN, uiStrings.szMenuPauseScan.data());
+    SetWindowTextW(window, asWide(deepScanStartTitle(u"Orvicel", uiStrings.szScanningFreeRegion.data(), 0).c_str()));
+    scanStartTick = GetTickCount();
+    const HWND target = window;
+    const bool started = workers.start([this, target] {
+      CountOnlyCarveEvents carveEvents;
+      PostingDeepScanEvents events(target, scanMail);
+      const std::optional<DeepScanEnd> end = runVolumeDeepScan({.wiring = setup.wiring,
+                                                                .volume = setup.volume,
+                                                                .exploration = setup.exploration,
+                                                                .checks = *checks,
+                                                                .events = events,
+                                                                .carveEvents = carveEvents,
+                                                                .start = {}});
+      PostingScanQuestions questions(target, scanMail);
+      const DeepScanEnd ended = end.value_or(DeepScanEnd::nothingToScan);
+      const bool save = wantsSessionSaved(ended, questions);
+      PostMessageW(target, msgDeepScanEnded, static_cast<WPARAM>(ended), save ? 1 : 0);
+    });
+    if (!started) deepScanEnded(DeepScanEnd::aborted);
+    return;
+  }
+  if (scanEnded_) return;
+  if (scanUnpaused) {
+    scanUnpaused = false;
+    setMenuText(menu, CMD_DEEP_SCAN, uiStrings.szMenuResumeScan.data());
+    control.requestPause();
+  } else {
+    scanUnpaused = true;
+    setMenuText(menu, CMD_DEEP_SCAN, uiStrings.szMenuPauseScan.data());
+    control.resume();
+  }
+}
+
+void ExplorerSession::deepScanEnded(DeepScanEnd) {
+  scanEnded_ = true;
+  scanUnpaused = false;
+  SetWindowTextW(window, L"Orvicel");
+  setMenuText(GetMenu(window), CMD_DEEP_SCAN, uiStrings.szMenuPauseScan.data());
+  EnableMenuItem(GetMenu(window), CMD_DEEP_SCAN, MF_BYCOMMAND | MF_GRAYED);
+  updateVirtualTreeCounts();
+  if (listingShowsVirtualFolderTree(currentFolder, family)) refreshCurrentFolder();
+}
+
+void ExplorerSession::recover(bool folderRecovery, bool join) {
+  const std::shared_ptr<const Listing> shown = currentListing();
+  if (!shown || listingRunning()) return;
+  std::vector<RecoveryItem> items;
+  items.reserve(shown->size());
+  for (std::size_t row = 0; row < shown->size(); ++row) {
+    const ScanEntry& record = shown->record(row);
+    items.push_back({record, std::u16string(shown->name(row)), (record.attribute & attributeFolder) != 0,
+                     shown->checked(row)});
+  }
+  ListingFolderContents folders(explored);
+  RecoveryRequest request{.volume = setup.volume,
+                          .saving = setup.wiring.saving(),
+                          .folders = folders,
+                          .items = items,
+                          .focusedRow = focusedRow(),
+                          .joinMode = join,
+                          .folderRecovery = folderRecovery,
+                          .currentFolder = path.text(),
+                          .source = setup.protectedSource};
+  if (displayFilter != nullptr) EnableWindow(displayFilter, FALSE);
+  recoverEntries(window, request);
+  if (displayFilter != nullptr) EnableWindow(displayFilter, TRUE);
+  for (std::size_t row = 0; row < items.size(); ++row) shown->setChecked(row, items[row].checked);
+  InvalidateRect(list, nullptr, FALSE);
+}
+
+void ExplorerSession::close() {
+  if (closeAsksFirst(GetTickCount(), scanStartTick) &&
+      MessageBoxW(window, asWide(uiStrings.szCloseWindow.data()), L"Orvicel", MB_YESNO | MB_ICONQUESTION) != IDYES) {
+    return;
+  }
+  setup.loop.sessionReloadRequested = false;
+  // A reader waiting for a disconnected device is told to give up first.
+  if (setup.volume.source != nullptr) setup.volume.source->abortDeviceWait();
+  DestroyWindow(window);
+}
+
+void ExplorerSession::showContextMenu(HWND over, POINT at) {
+  if (over == tree) {
+    KillTimer(window, treeSelectTimer);
+    TVHITTESTINFO hit{};
+    hit.pt = at;
+    ScreenToClient(tree, &hit.pt);
+    if (HTREEITEM item = TreeView_HitTest(tree, &hit)) TreeView_SelectItem(tree, item);
+    TrackPopupMenu(GetSubMenu(folderPopup, 0), TPM_LEFTBUTTON, at.x, at.y, 0, window, nullptr);
+    return;
+  }
+  if (over != list) return;
+  const std::shared_ptr<const Listing> shown = currentListing();
+  const int row = listViewHitTestCursor(list);
+  if (row >= 0) {
+    ListView_SetItemState(list, row, LVIS_FOCUSED | LVIS_SELECTED, LVIS_FOCUSED | LVIS_SELECTED);
+  }
+  HMENU menu = GetSubMenu(filePopup, 0);
+  const bool onRow = shown && row >= 0 && static_cast<std::size_t>(row) < shown->size();
+  const bool recoverable = onRow && rowTakesCheck(shown->record(static_cast<std::size_t>(row)));
+  EnableMenuItem(menu, CMD_RECOVER, MF_BYCOMMAND | (recoverable ? MF_ENABLED : MF_GRAYED));
+  EnableMenuItem(menu, CMD_RECOVER_JOINED,
+                 MF_BYCOMMAND | (shown && joinRange(*shown).possible() ? MF_ENABLED : MF_GRAYED));
+  EnableMenuItem(menu, CMD_REFRESH, MF_BYCOMMAND | (listingRunning() ? MF_GRAYED : MF_ENABLED));
+  TrackPopupMenu(menu, TPM_LEFTBUTTON, at.x, at.y, 0, window, nullptr);
+}
+
+}  // namespace orvicel::win32

@@ -1,0 +1,51 @@
+// The explorer's commands whose windows come with other parts of the
+// program: the search in the results, the thumbnail view, the hex view,
+// the properties and file-size dialogs, the defragmenting and miniature
+// recoveries, the partition results, scan sessions and the help pages.
+// The explorer asks which of them the program offers: the menu items and
+// keys of the others are greyed and do nothing.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <optional>
+
+#include "filesystems/store/scan_entry.h"
+
+namespace orvicel::win32 {
+
+enum class ExplorerFeature : std::uint8_t {
+  search,             // 23, 233 and the search box
+  breakSearch,        // 61, 111
+  advancedSearch,     // 62
+  miniatures,         // 52, 1111 and the Miniatures button: the thumbnail view
+  hexView,            // 81
+  properties,         // 990
+  editFileSize,       // 40027
+  recoverDefragmented,  // 82
+  recoverMiniature,   // 85
+  partitionResults,   // 70
+  saveSession,        // 35
+  loadSession,        // 36
+  positionLog,        // 1001
+  help,               // 20, 998, 40028, 40017
+};
+
+class ExplorerFeatures {
+ public:
+  virtual ~ExplorerFeatures() = default;
+  virtual bool offers(ExplorerFeature feature) const = 0;
+  // Runs an offered feature from the explorer, with the focused row when
+  // the feature works on one.
+  virtual void run(ExplorerFeature feature, HWND explorer, const std::optional<ScanEntry>& focused) = 0;
+};
+
+// The program as it is built today: none of these windows exist yet.
+class FeaturesNotBuiltYet final : public ExplorerFeatures {
+ public:
+  bool offers(ExplorerFeature) const override { return false; }
+  void run(ExplorerFeature, HWND, const std::optional<ScanEntry>&) override {}
+};
+
+}  // namespace orvicel::win32

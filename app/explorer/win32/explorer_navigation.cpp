@@ -1,0 +1,266 @@
+#include "app/common/win32/wide_chars.h"
+#include "app/display_filter/published_display_filter.h"
+#include "app/explorer/explorer_rows.h"
+#include "app/explorer/open_row.h"
+#include "app/explorer/win32/explorer_session.h"
+#include "app/language/ui_string_table.h"
+#include "filesystems/store/scan_entry_codes.h"
+#include "filesystems/store/virtual_folder.h"
+#include "resources/dialogs/explorer_ids.h"
+
+namespace orvicel::win32 {
+namespace {
+
+constexpr UINT pleaseWaitDelayMs = 200;
+
+// Tells the window how far a listing has come, the newest percentage
+// waiting in the mailbox.
+class PostingListingProgress final : public ListingProgress {
+ public:
+  PostingListingProgress(HWND window, LatestValueMailbox& mailbox) : window_(window), mailbox_(mailbox) {}
+  void percentDone(std::uint32_t percent) override {
+    if (mailbox_.put(percent)) PostMessageW(window_, msgListingProgress, 0, 0);
+  }
+
+ private:
+  HWND window_;
+  LatestValueMailbox& mailbox_;
+};
+
+void warn(HWND window, std::u16string_view text) {
+  const std::u16string message(text);
+  MessageBoxW(window, asWide(message.c_str()), L"Orvicel", MB_OK | MB_ICONWARNING);
+}
+
+void inform(HWND window, std::u16string_view text) {
+  const std::u16string message(text);
+  MessageBoxW(window, asWide(message.c_str()), L"Orvicel", MB_OK | MB_ICONINFORMATION);
+}
+
+}  // namespace
+
+FolderToList ExplorerSession::folderOf(std::uint32_t reference) const {
+  FolderToList folder{.reference = reference, .record = std::nullopt};
+  if (const auto known = folderRecords.find(reference); known != folderRecords.end()) folder.record = known->second;
+  return folder;
+}
+
+void ExplorerSession::startListing(const FolderToList& folder, bool refresh) {
+  KillTimer(window, listCountTimer);
+  if (cancelListing) cancelListing->store(true);
+  cancelListing = std::make_shared<std::atomic<bool>>(false);
+  currentFolder = folder;
+  refreshing = refresh;
+  ++listingGeneration;
+  ++listingsInFlight_;
+  SendMessageW(navigationBar, TB_ENABLEBUTTON, CMD_UP, FALSE);
+  SetTimer(window, pleaseWaitTimer, pleaseWaitDelayMs, nullptr);
+
+  // The request carries everything the worker reads: it never looks at
+  // the window's state, which the next navigation changes.
+  const std::shared_ptr<const DisplayFilterValue> filter = publishedDisplayFilter().snapshot();
+  auto request = std::make_shared<ListingRequest>();
+  request->folder = folder;
+  request->chain = chain;
+  request->filter = {.flags = filter->flags, .mask = filter->mask};
+  request->path = path;
+  request->lostFilesPath = lostFilesPath;
+  request->rebuildPath = rebuildPath;
+  request->texts = {uiStrings.szLostFiles.data(), uiStrings.szRebuild.data(), uiStrings.szRAWFiles.data()};
+  const SortChoice order = sorting.forFolder(isBigListFolder(folder, family));
+  request->sortColumn = order.column;
+  request->sortState = order.state;
+  const HWND target = window;
+  const WPARAM generation = static_cast<WPARAM>(listingGeneration);
+  // The listing started before gives up: only the newest survives.
+  const std::shared_ptr<std::atomic<bool>> cancel = cancelListing;
+  const bool started = workers.start([this, target, generation, request, cancel] {
+    PostingListingProgress progress(target, listingPercent);
+    auto* outcome = new (std::nothrow) ListingOutcome(listFolder(explored, *request, *cancel, progress));
+    if (outcome != nullptr && !PostMessageW(target, msgListingDone, generation, reinterpret_cast<LPARAM>(outcome))) {
+      delete outcome;
+    }
+  });
+  if (!started) {
+    --listingsInFlight_;
+    warn(window, u"Out of memory! Try reload/refresh data.");
+  }
+}
+
+void ExplorerSession::listingDone(WPARAM generation, ListingOutcome* outcomeIn) {
+  const std::unique_ptr<ListingOutcome> outcome(outcomeIn);
+  if (listingsInFlight_ > 0) --listingsInFlight_;
+  if (outcome == nullptr || generation != static_cast<WPARAM>(listingGeneration)) return;
+  KillTimer(window, pleaseWaitTimer);
+  if (pleaseWait != nullptr) ShowWindow(pleaseWait, SW_HIDE);
+  if (outcome->outOfMemory) warn(window, u"Out of memory! Try reload/refresh data.");
+  listing.replace(outcome->listing);
+  if (!keepHistory && !refreshing && !outcome->cancelled) {
+    history.push({path, outcome->historyReference, chain});
+    SendMessageW(pathCombo, CB_INSERTSTRING, 0, reinterpret_cast<LPARAM>(asWide(std::u16string(path.text()).c_str())));
+    while (SendMessageW(pathCombo, CB_GETCOUNT, 0, 0) > static_cast<LRESULT>(navigationHistoryCapacity)) {
+      SendMessageW(pathCombo, CB_DELETESTRING, navigationHistoryCapacity, 0);
+    }
+  }
+  SendMessageW(pathCombo, CB_SETCURSEL, history.position(), 0);
+  SetWindowTextW(pathCombo, asWide(std::u16string(path.text()).c_str()));
+  showListing(refreshing);
+  setNavigationButtons();
+  if (!fromTree && !refreshing) selectTreeByChain();
+  keepHistory = false;
+  fromTree = false;
+  refreshing = false;
+  countsShown = scanFindCount();
+  SetTimer(window, listCountTimer, 250, nullptr);
+  if (!scanAutoStartPosted && !setup.loop.sessionLoadPending) {
+    // The first listing is shown: the deep scan starts by itself.
+    scanAutoStartPosted = true;
+    PostMessageW(window, WM_COMMAND, CMD_DEEP_SCAN, 0);
+  }
+}
+
+void ExplorerSession::openRow(std::size_t row) {
+  const std::shared_ptr<const Listing> shown = currentListing();
+  if (!shown) return;
+  const OpenDecision decision =
+      orvicel::openRow(*shown, static_cast<std::int64_t>(row),
+                       {.current = {path, chain},
+                        .rootPath = rootPath,
+                        .rootReference = rootFolderReference(setup.volume),
+                        .texts = {uiStrings.szLostFiles.data(), uiStrings.szRebuild.data(), uiStrings.szRAWFiles.data()},
+                        .listingRunning = listingRunning()});
+  switch (decision.action) {
+    case OpenAction::nothing: return;
+    case OpenAction::recover: SendMessageW(window, WM_COMMAND, CMD_RECOVER, 0); return;
+    case OpenAction::tooDeep: MessageBeep(static_cast<UINT>(-1)); return;
+    case OpenAction::selectTreeItem:
+      switch (decision.treeItem) {
+        case TreeItem::root: selectTreeItem(rootItem); return;
+        case TreeItem::lostFiles: selectTreeItem(lostFilesItem); return;
+        case TreeItem::rebuild: selectTreeItem(rebuildItem); return;
+        case TreeItem::rawFiles: selectTreeItem(rawFilesItem); return;
+      }
+      return;
+    case OpenAction::list: break;
+  }
+  path = decision.location.path;
+  chain = decision.location.chain;
+  keepHistory = false;
+  fromTree = false;
+  FolderToList folder = decision.folder;
+  if (folder.record) {
+    folderRecords[folder.reference] = *folder.record;
+  } else {
+    folder = folderOf(folder.reference);
+  }
+  startListing(folder);
+}
+
+void ExplorerSession::goToHistory(const std::optional<HistoryEntry>& entry) {
+  if (!entry || listingRunning()) return;
+  keepHistory = true;
+  fromTree = false;
+  path = entry->path;
+  chain = entry->chain;
+  startListing(folderOf(entry->reference));
+}
+
+void ExplorerSession::goToTypedPath() {
+  std::array<wchar_t, explorerPathCapacity> typed{};
+  GetWindowTextW(pathCombo, typed.data(), static_cast<int>(typed.size()));
+  const std::u16string wanted = typedFolderPath(reinterpret_cast<const char16_t*>(typed.data()));
+  if (samePath(wanted, path.text())) {
+    keepHistory = true;
+    startListing(currentFolder, true);
+    return;
+  }
+  // A folder the user has been to: the history and the favourites know how
+  // to list it.
+  for (std::size_t i = 0; i < history.size(); ++i) {
+    if (samePath(history.entry(i).path.text(), wanted)) {
+      goToHistory(history.select(i));
+      return;
+    }
+  }
+  for (std::size_t i = 0; i < favorites.count(); ++i) {
+    if (samePath(favorites.slot(i).path.text(), wanted)) {
+      openFavorite(firstFavoriteCommand + static_cast<std::uint32_t>(i));
+      return;
+    }
+  }
+  warn(window, std::u16string(uiStrings.szCantAccessPath.data()) + u" \"" + wanted + u"\"");
+}
+
+void ExplorerSession::addFavorite() {
+  HMENU menu = GetMenu(window);
+  HMENU favoritesMenu = GetSubMenu(menu, 5);
+  switch (favorites.add({path, currentFolder.reference, chain})) {
+    case AddFavoriteResult::alreadyThere: inform(window, uiStrings.szThisPathIsRecentlyAdded.data()); return;
+    case AddFavoriteResult::full: inform(window, uiStrings.szFavoritesListIsFull.data()); return;
+    case AddFavoriteResult::added: break;
+  }
+  folderRecords.try_emplace(currentFolder.reference, currentFolder.record.value_or(ScanEntry{}));
+  DeleteMenu(favoritesMenu, CMD_NO_FAVORITES, MF_BYCOMMAND);
+  DeleteMenu(favoritesMenu, CMD_FAVORITES_SEPARATOR, MF_BYCOMMAND);
+  DeleteMenu(favoritesMenu, CMD_CLEAR_FAVORITES, MF_BYCOMMAND);
+  const std::size_t index = favorites.count() - 1;
+  const std::u16string text = favoriteMenuText(index, favorites.slot(index).path.text());
+  AppendMenuW(favoritesMenu, MF_STRING, firstFavoriteCommand + index, asWide(text.c_str()));
+  AppendMenuW(favoritesMenu, MF_SEPARATOR, CMD_FAVORITES_SEPARATOR, nullptr);
+  AppendMenuW(favoritesMenu, MF_STRING, CMD_CLEAR_FAVORITES, L"&Clear List");
+}
+
+void ExplorerSession::clearFavorites() {
+  if (favorites.empty()) return;
+  HMENU favoritesMenu = GetSubMenu(GetMenu(window), 5);
+  for (std::size_t i = favorites.count(); i-- > 0;) DeleteMenu(favoritesMenu, firstFavoriteCommand + i, MF_BYCOMMAND);
+  DeleteMenu(favoritesMenu, CMD_FAVORITES_SEPARATOR, MF_BYCOMMAND);
+  DeleteMenu(favoritesMenu, CMD_CLEAR_FAVORITES, MF_BYCOMMAND);
+  AppendMenuW(favoritesMenu, MF_STRING | MF_GRAYED, CMD_NO_FAVORITES, asWide(uiStrings.szCurrentlyThereIsNoFavorites.data()));
+  favorites.clear();
+}
+
+void ExplorerSession::openFavorite(std::uint32_t command) {
+  const std::optional<FavoriteEntry> favorite = favorites.forCommand(command);
+  if (!favorite || !favoriteOpensFolder(*favorite, currentFolder.reference) || listingRunning()) return;
+  chain = favorite->chain;
+  path = favorite->path;
+  fromTree = false;
+  startListing(folderOf(favorite->reference));
+}
+
+void ExplorerSession::refreshWhileScanning() {
+  // The folders the scan fills grow while it runs: their listing is made
+  // again when the counts moved.
+  const std::uint64_t counts = scanFindCount();
+  if (counts == countsShown || listingRunning()) return;
+  updateVirtualTreeCounts();
+  const std::uint32_t shownChainRoot = chain.size() >= 2 ? chain.references()[1] : 0;
+  const bool inScanFolder = family == ListingFamily::ntfs
+                                ? shownChainRoot == ntfsLostFilesFolderRef || shownChainRoot == ntfsRawFilesFolderRef
+                                : shownChainRoot == static_cast<std::uint32_t>(VirtualFolderId::lostFiles) ||
+                                      shownChainRoot == static_cast<std::uint32_t>(VirtualFolderId::rawFiles);
+  countsShown = counts;
+  if (inScanFolder) {
+    keepHistory = true;
+    startListing(currentFolder, true);
+  }
+}
+
+ExplorerListingState ExplorerSession::listingState() const {
+  return {.showsListing = currentListing() != nullptr, .folderListed = currentListing() != nullptr};
+}
+
+void ExplorerSession::refreshCurrentFolder() {
+  if (currentListing() == nullptr) return;
+  keepHistory = true;
+  startListing(currentFolder, true);
+}
+
+// The search in the results comes with a later part of the program: no
+// search ever runs here, so there is none to run again.
+void ExplorerSession::rerunSearch(bool) {}
+
+void ExplorerSession::displayFilterHidden() { CheckMenuItem(GetMenu(window), CMD_DISPLAY_FILTER, MF_UNCHECKED); }
+
+}  // namespace orvicel::win32

@@ -1,0 +1,217 @@
+// What one explorer holds while it is open: its windows, the listing shown
+// and the folder it comes from, the navigation, the tree's folders, the
+// deep scan and the threads it started. Every member is touched on the
+// window's thread only, but for the flags the workers poll and the listing
+// pointer, which a swap replaces under its lock.
+#pragma once
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+#include "app/common/worker_threads.h"
+#include "app/display_filter/display_filter_host.h"
+#include "app/explorer/explorer_path.h"
+#include "app/explorer/favorites.h"
+#include "app/explorer/folder_chain.h"
+#include "app/explorer/folder_listing.h"
+#include "app/explorer/listing.h"
+#include "app/explorer/listing_slot.h"
+#include "app/explorer/sort_settings.h"
+#include "app/explorer/navigation_history.h"
+#include "app/explorer/sort_entries.h"
+#include "app/explorer/type_ahead.h"
+#include "app/explorer/win32/explorer_window.h"
+#include "app/scan_windows/deep_scan_mail.h"
+#include "app/scan_windows/latest_value_mailbox.h"
+#include "filesystems/listing/entry_checks.h"
+
+namespace orvicel::win32 {
+
+// Private messages of the explorer.
+inline constexpr UINT msgCloseExplorer = 0x440;
+inline constexpr UINT msgShowFolder = 0x503;        // lParam: the tree item
+inline constexpr UINT msgListingDone = 0x540;       // wParam: generation; lParam: ListingOutcome*
+inline constexpr UINT msgListingProgress = 0x541;   // the percentage waits in the mailbox
+inline constexpr UINT msgTreeExpanded = 0x542;      // lParam: TreeExpansion*
+inline constexpr UINT msgEntriesAdded = 7025;
+
+// Timers of the explorer window.
+inline constexpr UINT_PTR treeSelectTimer = 1;
+inline constexpr UINT_PTR pleaseWaitTimer = 2;
+inline constexpr UINT_PTR typeAheadTimer = 4;
+inline constexpr UINT_PTR listCountTimer = 6;
+
+// A folder the tree shows: how to list it again.
+struct TreeFolder {
+  FolderToList folder;
+  std::u16string name;
+};
+
+// The child folders a tree expansion found, handed to the window.
+struct TreeExpansion {
+  HTREEITEM item = nullptr;
+  struct Child {
+    TreeFolder folder;
+    int stateImage = 0;
+  };
+  std::deque<Child> children;
+};
+
+class ExplorerSession final : public DisplayFilterHost {
+ public:
+  explicit ExplorerSession(const ExplorerSetup& setup);
+  ~ExplorerSession();
+  ExplorerSession(const ExplorerSession&) = delete;
+  ExplorerSession& operator=(const ExplorerSession&) = delete;
+
+  // explorer_window.cpp: the dialog and its layout.
+  bool create();
+  INT_PTR handle(UINT message, WPARAM wParam, LPARAM lParam);
+  void layout();
+
+  // explorer_bars.cpp: rebar, toolbars and the status bar's buttons.
+  void createBars();
+  void setNavigationButtons();
+  void showTreePane(bool shown);
+  void setStatusIcons();
+
+  // explorer_commands.cpp.
+  void command(int id, int notification);
+  void toggleDeepScan();
+  void deepScanEnded(DeepScanEnd end);
+  void recover(bool folderRecovery, bool join);
+  void close();
+  void setFeatureMenus();
+  void showContextMenu(HWND over, POINT at);
+
+  // The display filter dialog's requests (explorer_navigation.cpp).
+  ExplorerListingState listingState() const override;
+  void refreshCurrentFolder() override;
+  void rerunSearch(bool advanced) override;
+  void displayFilterHidden() override;
+
+  // explorer_navigation.cpp: listings, opening rows, history, favourites.
+  void startListing(const FolderToList& folder, bool refresh = false);
+  void listingDone(WPARAM generation, ListingOutcome* outcome);
+  void openRow(std::size_t row);
+  void selectTreeItem(HTREEITEM item);
+  void goToHistory(const std::optional<HistoryEntry>& entry);
+  void goToTypedPath();
+  void addFavorite();
+  void clearFavorites();
+  void openFavorite(std::uint32_t command);
+  void refreshWhileScanning();
+  FolderToList folderOf(std::uint32_t reference) const;
+  bool listingRunning() const { return listingsInFlight_ != 0; }
+
+  // explorer_list.cpp: the owner-data list.
+  void setupList();
+  LRESULT listNotify(NMHDR* header);
+  void showListing(bool keepFocus);
+  void toggleCheck(std::size_t row);
+  void sortByColumn(int column);
+  std::optional<std::size_t> focusedRow() const;
+  std::shared_ptr<const Listing> currentListing() const;
+  static LRESULT CALLBACK listProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id, DWORD_PTR data);
+
+  // explorer_tree.cpp: the folder tree.
+  void setupTree();
+  LRESULT treeNotify(NMHDR* header);
+  HTREEITEM insertTreeFolder(HTREEITEM parent, TreeFolder folder, int stateImage);
+  void expandTreeItem(HTREEITEM item);
+  void treeExpanded(TreeExpansion* expansion);
+  void showTreeFolder(HTREEITEM item);
+  void insertVirtualTreeItems();
+  void updateVirtualTreeCounts();
+  // The carved files the RAW list holds (the scan's own counter of them is
+  // not kept by the carving).
+  std::uint64_t rawFileCount() const;
+  std::uint64_t scanFindCount() const;
+  void selectTreeByChain();
+
+  const ExplorerSetup setup;
+  std::unique_ptr<EntryChecks> checks;
+  ExploredVolume explored;
+  ListingFamily family;
+
+  HWND window = nullptr;
+  HWND list = nullptr;
+  HWND tree = nullptr;
+  HWND pathCombo = nullptr;
+  HWND searchCombo = nullptr;
+  HWND status = nullptr;
+  HWND treeProgress = nullptr;
+  HWND rebar = nullptr;
+  HWND navigationBar = nullptr;
+  HWND pathBar = nullptr;
+  HWND searchBar = nullptr;
+  HWND pleaseWait = nullptr;
+  HWND displayFilter = nullptr;
+  HMENU filePopup = nullptr;
+  HMENU folderPopup = nullptr;
+  HMENU searchPopup = nullptr;
+  HACCEL accelerators = nullptr;
+
+  // Layout.
+  int treeRight = 250;
+  bool treeShown = true;
+  bool draggingSplitter = false;
+  RECT splitter{};
+
+  // The listing shown, swapped whole.
+  ListingSlot listing;
+  // The running listing's stop flag; every new listing sets the one before.
+  std::shared_ptr<std::atomic<bool>> cancelListing;
+  std::uint64_t listingGeneration = 0;
+  int listingsInFlight_ = 0;
+  bool refreshing = false;
+  bool keepHistory = false;
+  bool fromTree = false;
+  LatestValueMailbox listingPercent;
+
+  // Where the list is.
+  FolderToList currentFolder;
+  ExplorerPath path;
+  ExplorerPath rootPath;
+  ExplorerPath lostFilesPath;
+  ExplorerPath rebuildPath;
+  FolderChain chain;
+  NavigationHistory history;
+  Favorites favorites;
+  SortSettings sorting;
+  TypeAhead typeAhead;
+  // The record each folder reference was opened by (exFAT and NTFS folders
+  // are listed from their row), for the history, favourites and Up.
+  std::unordered_map<std::uint32_t, ScanEntry> folderRecords;
+
+  // The tree.
+  std::deque<TreeFolder> treeFolders;  // an item's lParam is its index here
+  HTREEITEM rootItem = nullptr;
+  HTREEITEM lostFilesItem = nullptr;
+  HTREEITEM rebuildItem = nullptr;
+  HTREEITEM rawFilesItem = nullptr;
+  bool treeReady = false;
+  bool selectingByProgram = false;
+  int expansionsRunning = 0;
+
+  // The deep scan.
+  DeepScanMail scanMail;
+  bool scanUnpaused = false;
+  bool scanStarted = false;
+  bool scanAutoStartPosted = false;
+  bool scanEnded_ = false;
+  std::uint64_t countsShown = 0;
+
+  WorkerThreads workers;
+};
+
+}  // namespace orvicel::win32

@@ -1,0 +1,312 @@
+#include "app/explorer/win32/explorer_window.h"
+
+#include <windowsx.h>
+
+#include <array>
+
+#include "app/common/win32/wide_chars.h"
+#include "app/display_filter/win32/display_filter_dialog.h"
+#include "app/explorer/win32/explorer_session.h"
+#include "app/icons/win32/ui_resources.h"
+#include "app/language/ui_string_table.h"
+#include "app/language/win32/localize_window.h"
+#include "app/layout/explorer_panes.h"
+#include "app/layout/win32/list_view_helpers.h"
+#include "app/layout/win32/ui_fonts.h"
+#include "app/layout/win32/window_placement.h"
+#include "app/scan_windows/deep_scan_title.h"
+#include "app/scan_windows/win32/deep_scan_thread.h"
+#include "resources/dialogs/explorer_ids.h"
+
+namespace orvicel::win32 {
+namespace {
+
+HWND openExplorerWindow = nullptr;
+
+ExplorerSession* sessionOf(HWND window) {
+  return reinterpret_cast<ExplorerSession*>(GetWindowLongPtrW(window, DWLP_USER));
+}
+
+INT_PTR CALLBACK explorerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_INITDIALOG) {
+    auto* session = reinterpret_cast<ExplorerSession*>(lParam);
+    SetWindowLongPtrW(window, DWLP_USER, reinterpret_cast<LONG_PTR>(session));
+    session->window = window;
+  }
+  ExplorerSession* session = sessionOf(window);
+  if (session == nullptr) return FALSE;
+  const INT_PTR answer = session->handle(message, wParam, lParam);
+  if (message == WM_NCDESTROY) {
+    SetWindowLongPtrW(window, DWLP_USER, 0);
+    session->window = nullptr;
+  }
+  return answer;
+}
+
+INT_PTR CALLBACK pleaseWaitProc(HWND, UINT message, WPARAM, LPARAM) { return message == WM_INITDIALOG ? TRUE : FALSE; }
+
+PixelSize clientSize(HWND window) {
+  RECT client{};
+  GetClientRect(window, &client);
+  return {client.right, client.bottom};
+}
+
+int windowHeight(HWND window) {
+  RECT rect{};
+  if (window == nullptr || !GetWindowRect(window, &rect)) return 0;
+  return rect.bottom - rect.top;
+}
+
+void place(HWND control, const PixelRect& rect) {
+  MoveWindow(control, rect.left, rect.top, rect.width(), rect.height(), TRUE);
+}
+
+}  // namespace
+
+void ExplorerSessionEnd::operator()(ExplorerSession* session) const { delete session; }
+
+HWND explorerWindow() { return openExplorerWindow; }
+
+ExplorerSession::ExplorerSession(const ExplorerSetup& setupIn)
+    : setup(setupIn),
+      checks(setupIn.wiring.entryChecksFor(setupIn.exploration.lists)),
+      explored{setupIn.volume, setupIn.exploration, *checks},
+      family(listingFamilyOf(setupIn.volume.fsKind)) {}
+
+ExplorerSession::~ExplorerSession() {
+  if (window != nullptr) DestroyWindow(window);
+  for (HMENU menu : {filePopup, folderPopup, searchPopup}) {
+    if (menu != nullptr) DestroyMenu(menu);
+  }
+}
+
+bool ExplorerSession::create() {
+  accelerators = LoadAcceleratorsW(setup.instance, MAKEINTRESOURCEW(IDA_EXPLORER));
+  filePopup = LoadMenuW(setup.instance, MAKEINTRESOURCEW(IDM_EXPLORER_FILE_POPUP));
+  folderPopup = LoadMenuW(setup.instance, MAKEINTRESOURCEW(IDM_EXPLORER_FOLDER_POPUP));
+  searchPopup = LoadMenuW(setup.instance, MAKEINTRESOURCEW(IDM_EXPLORER_SEARCH_POPUP));
+  CreateDialogParamW(setup.instance, MAKEINTRESOURCEW(IDD_EXPLORER), nullptr, explorerProc,
+                     reinterpret_cast<LPARAM>(this));
+  return window != nullptr;
+}
+
+INT_PTR ExplorerSession::handle(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_INITDIALOG: {
+      openExplorerWindow = window;
+      list = GetDlgItem(window, IDC_EXPLORER_LIST);
+      tree = GetDlgItem(window, IDC_EXPLORER_TREE);
+      pathCombo = GetDlgItem(window, IDC_EXPLORER_PATH);
+      searchCombo = GetDlgItem(window, IDC_EXPLORER_SEARCH);
+      status = GetDlgItem(window, IDC_EXPLORER_STATUS);
+      treeProgress = GetDlgItem(window, IDC_EXPLORER_TREE_PROGRESS);
+      SetWindowTextW(window, L"Orvicel");
+      if (uiResources().mainIcon != nullptr) {
+        SendMessageW(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(uiResources().mainIcon));
+        SendMessageW(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(uiResources().mainIcon));
+      }
+      applyUiFontToChildren(window);
+      createBars();
+      pleaseWait = CreateDialogParamW(setup.instance, MAKEINTRESOURCEW(IDD_PLEASE_WAIT), list, pleaseWaitProc, 0);
+      displayFilter = createDisplayFilterDialog(setup.instance, window, *this, family == ListingFamily::ntfs);
+      setupList();
+      setupTree();
+      localizeWindow(window, u"WINDOW_EXPLORER");
+      setFeatureMenus();
+      CheckMenuItem(GetMenu(window), CMD_FOLDERS_TREE, MF_CHECKED);
+      CheckMenuRadioItem(GetMenu(window), CMD_DETAILS, CMD_MINIATURES, CMD_DETAILS, MF_BYCOMMAND);
+      SetTimer(window, listCountTimer, 250, nullptr);
+      sizeMainWindow(window, 0.81, 0.82);
+      layout();
+      return TRUE;
+    }
+    case WM_SIZE:
+      SendMessageW(status, WM_SIZE, 0, 0);
+      layout();
+      return TRUE;
+    case WM_GETMINMAXINFO: {
+      auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
+      info->ptMinTrackSize = {explorerMinimumSize.width, explorerMinimumSize.height};
+      return TRUE;
+    }
+    case WM_SETCURSOR:
+      if (reinterpret_cast<HWND>(wParam) == window && LOWORD(lParam) == HTCLIENT) {
+        POINT cursor{};
+        GetCursorPos(&cursor);
+        ScreenToClient(window, &cursor);
+        if (draggingSplitter || PtInRect(&splitter, cursor)) {
+          SetCursor(LoadCursorW(nullptr, IDC_SIZEWE));
+          SetWindowLongPtrW(window, DWLP_MSGRESULT, TRUE);
+          return TRUE;
+        }
+      }
+      return FALSE;
+    case WM_LBUTTONDOWN: {
+      const POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+      if (treeShown && PtInRect(&splitter, at)) {
+        draggingSplitter = true;
+        SetCapture(window);
+      }
+      return TRUE;
+    }
+    case WM_MOUSEMOVE:
+      if (draggingSplitter && (wParam & MK_LBUTTON) != 0) {
+        const int x = GET_X_LPARAM(lParam);
+        if (splitterAccepts(x, clientSize(window).width)) {
+          treeRight = x;
+          layout();
+        }
+      }
+      return TRUE;
+    case WM_LBUTTONUP:
+      if (draggingSplitter) {
+        draggingSplitter = false;
+        ReleaseCapture();
+        layout();
+      }
+      return TRUE;
+    case WM_CONTEXTMENU:
+      showContextMenu(reinterpret_cast<HWND>(wParam), {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+      return TRUE;
+    case WM_TIMER:
+      if (wParam == listCountTimer) {
+        refreshWhileScanning();
+      } else if (wParam == pleaseWaitTimer) {
+        KillTimer(window, pleaseWaitTimer);
+        if (listingRunning() && pleaseWait != nullptr) {
+          centerWindow(pleaseWait);
+          ShowWindow(pleaseWait, SW_SHOWNOACTIVATE);
+        }
+      } else if (wParam == typeAheadTimer) {
+        KillTimer(window, typeAheadTimer);
+        typeAhead.end();
+      } else if (wParam == treeSelectTimer) {
+        KillTimer(window, treeSelectTimer);
+        if (!listingRunning() && expansionsRunning == 0) showTreeFolder(TreeView_GetSelection(tree));
+      }
+      return TRUE;
+    case WM_COMMAND:
+      command(LOWORD(wParam), HIWORD(wParam));
+      return TRUE;
+    case WM_NOTIFY: {
+      auto* header = reinterpret_cast<NMHDR*>(lParam);
+      LRESULT result = 0;
+      if (header->hwndFrom == list) {
+        result = listNotify(header);
+      } else if (header->hwndFrom == tree) {
+        result = treeNotify(header);
+      } else if (header->code == TBN_DROPDOWN) {
+        RECT button{};
+        SendMessageW(header->hwndFrom, TB_GETRECT, CMD_FIND, reinterpret_cast<LPARAM>(&button));
+        MapWindowPoints(header->hwndFrom, nullptr, reinterpret_cast<POINT*>(&button), 2);
+        TrackPopupMenu(GetSubMenu(searchPopup, 0), TPM_LEFTALIGN, button.left, button.bottom, 0, window, nullptr);
+        result = TBDDRET_DEFAULT;
+      } else if (header->code == RBN_HEIGHTCHANGE) {
+        layout();
+      }
+      SetWindowLongPtrW(window, DWLP_MSGRESULT, result);
+      return TRUE;
+    }
+    case msgListingDone:
+      listingDone(wParam, reinterpret_cast<ListingOutcome*>(lParam));
+      return TRUE;
+    case msgListingProgress:
+      if (pleaseWait != nullptr) {
+        SendDlgItemMessageW(pleaseWait, IDC_PLEASE_WAIT_PROGRESS, PBM_SETPOS, listingPercent.take(), 0);
+      }
+      return TRUE;
+    case msgTreeExpanded:
+      treeExpanded(reinterpret_cast<TreeExpansion*>(lParam));
+      return TRUE;
+    case msgShowFolder:
+      showTreeFolder(reinterpret_cast<HTREEITEM>(lParam));
+      return TRUE;
+    case msgDeepScanProgress: {
+      const DeepScanProgress progress = scanMail.takeProgress();
+      if (scanUnpaused) {
+        SetWindowTextW(window, asWide(deepScanProgressTitle(u"Orvicel", uiStrings.szScanningFreeRegion.data(), progress).c_str()));
+      }
+      updateVirtualTreeCounts();
+      return TRUE;
+    }
+    case msgDeepScanPaused:
+      SetWindowTextW(window, asWide(deepScanPausedTitle(u"Orvicel", uiStrings.szScanPaused.data()).c_str()));
+      return TRUE;
+    case msgDeepScanResumed:
+      return TRUE;
+    case msgAskSaveSession:
+      // Sessions are saved by a later part of the program: the scan is told
+      // that nothing is saved.
+      scanMail.saveSession.answer(false);
+      return TRUE;
+    case msgDeepScanEnded:
+      deepScanEnded(static_cast<DeepScanEnd>(wParam));
+      return TRUE;
+    case msgCloseExplorer:
+      DestroyWindow(window);
+      return TRUE;
+    case WM_CLOSE:
+      close();
+      return TRUE;
+    case WM_DESTROY:
+      scanMail.saveSession.withdraw();
+      for (UINT_PTR timer : {treeSelectTimer, pleaseWaitTimer, typeAheadTimer, listCountTimer}) KillTimer(window, timer);
+      if (displayFilter != nullptr) DestroyWindow(displayFilter);
+      if (pleaseWait != nullptr) DestroyWindow(pleaseWait);
+      displayFilter = nullptr;
+      pleaseWait = nullptr;
+      openExplorerWindow = nullptr;
+      PostQuitMessage(0);
+      return TRUE;
+    default:
+      return FALSE;
+  }
+}
+
+void ExplorerSession::layout() {
+  if (window == nullptr) return;
+  const PixelSize client = clientSize(window);
+  if (rebar != nullptr) MoveWindow(rebar, 0, 0, client.width, windowHeight(rebar), TRUE);
+  const ExplorerPanes panes = explorerPanes({.client = client,
+                                             .rebarHeight = windowHeight(rebar),
+                                             .statusHeight = windowHeight(status),
+                                             .treeRight = treeRight,
+                                             .treeShown = treeShown});
+  if (treeShown) place(tree, panes.tree);
+  place(list, panes.list);
+  splitter = {panes.splitter.left, panes.splitter.top, panes.splitter.right, panes.splitter.bottom};
+  if (treeShown) treeRight = panes.tree.right;
+  listViewFitColumn(list, 0, 5);
+}
+
+ExplorerHandle openExplorer(const ExplorerSetup& setup) {
+  ExplorerHandle session(new (std::nothrow) ExplorerSession(setup));
+  if (!session || !session->create()) return ExplorerHandle(nullptr);
+  ShowWindow(session->window, SW_SHOW);
+  return session;
+}
+
+ExplorerLoopParts explorerLoopParts(ExplorerSession& session) {
+  // The explorer itself takes the dialog keys too: Enter reaches it as IDOK.
+  return {&openExplorerWindow, session.accelerators, {&session.displayFilter, &session.pleaseWait, &openExplorerWindow}};
+}
+
+bool stopExplorerWorkers(ExplorerSession& session, std::chrono::milliseconds patience) {
+  Exploration& exploration = session.setup.exploration;
+  DiskSource* source = session.setup.volume.source;
+  const std::shared_ptr<std::atomic<bool>> listingCancel = session.cancelListing;
+  return session.workers.stopAll(
+      [&] {
+        if (listingCancel) listingCancel->store(true);
+        exploration.control.abortEverything();
+        if (source != nullptr) {
+          source->abortDeviceWait();
+          // A scan blocked in a read of a device that stopped answering
+          // returns only when the read is cancelled.
+          source->cancelPendingReads();
+        }
+      },
+      patience);
+}
+
+}  // namespace orvicel::win32

@@ -1,0 +1,71 @@
+// The explorer: the window in which the user works with what one opened
+// source holds (a folder tree, the file list, the path and search boxes,
+// a status bar), starts and pauses the deep scan, checks entries and
+// recovers them. The outer loop opens it for every explored source, runs
+// its message loop until it closes, then stops what it left running and
+// frees the results.
+#pragma once
+
+#include <windows.h>
+
+#include <array>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/explorer/win32/explorer_features.h"
+#include "app/startup/outer_loop.h"
+#include "app/startup/program_wiring.h"
+#include "disk/drives/output_target.h"
+#include "disk/mounted_volume.h"
+#include "scan/exploration.h"
+
+namespace orvicel::win32 {
+
+struct ExplorerSetup {
+  HINSTANCE instance = nullptr;
+  const ProgramWiring& wiring;
+  MountedVolume& volume;
+  Exploration& exploration;
+  OuterLoopState& loop;
+  ExplorerFeatures& features;
+  // The drive letter of the volume (0: none, as for an image or a disk).
+  char16_t driveLetter = 0;
+  // The text of the tree's root item.
+  std::u16string rootName;
+  // What the output folder of a recovery may not lie on.
+  ProtectedSource protectedSource;
+  // The configuration folders dialog (Preferences).
+  std::function<void(HWND owner)> configureFolders;
+};
+
+class ExplorerSession;
+struct ExplorerSessionEnd {
+  void operator()(ExplorerSession* session) const;
+};
+using ExplorerHandle = std::unique_ptr<ExplorerSession, ExplorerSessionEnd>;
+
+// Creates the explorer, shown; null when its window could not be made.
+ExplorerHandle openExplorer(const ExplorerSetup& setup);
+
+// What the message loop that runs while the explorer is open needs: the
+// explorer's window (null once destroyed), its accelerators and the
+// modeless windows beside it that take dialog keys.
+struct ExplorerLoopParts {
+  const HWND* window;
+  HACCEL accelerators;
+  std::array<HWND const*, 3> modeless;
+};
+ExplorerLoopParts explorerLoopParts(ExplorerSession& session);
+
+// After the window closed: stops every worker the explorer started (the
+// listing, tree expansions, the deep scan) by its flags, cancelling pending
+// device reads, waiting at most `patience`. False when a worker is still
+// running: what it touches (the exploration, the source) must then be kept.
+bool stopExplorerWorkers(ExplorerSession& session, std::chrono::milliseconds patience);
+
+// The explorer now open; null when none.
+HWND explorerWindow();
+
+}  // namespace orvicel::win32

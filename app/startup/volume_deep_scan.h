@@ -1,0 +1,69 @@
+// The deep scan over one mounted volume as the program and the test driver
+// both run it: the family of its file system looks in every run of free
+// clusters for lost folders, stray entries and MFT records, and the carving
+// engine finds files by their content in the same runs. Everything lands in
+// the exploration's lists.
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <optional>
+
+#include "app/startup/program_wiring.h"
+#include "carving/engine/carving_scan.h"
+#include "carving/engine/raw_carve_events.h"
+#include "carving/engine/volume_carve_source.h"
+#include "disk/mounted_volume.h"
+#include "filesystems/listing/entry_checks.h"
+#include "scan/deep/deep_scan.h"
+#include "scan/deep/free_space_inspector.h"
+#include "scan/exploration.h"
+
+namespace orvicel {
+
+// The carving engine over a mounted volume into an exploration's lists:
+// its source, its allocation-map marks and its text detection.
+struct VolumeCarving {
+  VolumeCarving(const ProgramWiring& wiring, MountedVolume& volume, Exploration& exploration, RawCarveEvents& events)
+      : source(volume),
+        marks(volume),
+        text(wiring.makeTextDetection(exploration.control.abortAll, keepMeasuring)),
+        scan({.source = source,
+              .lists = exploration.lists,
+              .marks = marks,
+              .textDetector = *text,
+              .events = events,
+              .stop = exploration.control.abortAll}) {}
+
+  VolumeCarveSource source;
+  VolumeClusterMarks marks;
+  const std::atomic<bool> keepMeasuring{false};
+  std::unique_ptr<RawTextDetector> text;
+  CarvingScan scan;
+};
+
+// What looks into the free space of this volume's family; none when its
+// file system has no deep scan.
+std::unique_ptr<FreeSpaceInspector> freeSpaceInspectorFor(MountedVolume& volume, Exploration& exploration,
+                                                          EntryChecks& checks);
+
+struct VolumeDeepScanJob {
+  const ProgramWiring& wiring;
+  MountedVolume& volume;
+  Exploration& exploration;
+  EntryChecks& checks;
+  DeepScanEvents& events;
+  RawCarveEvents& carveEvents;
+  DeepScanPosition start;  // zeros: from the first cluster
+  // The lists came from a session: the carving counters count their items
+  // first, so new items are numbered after them.
+  bool listsLoaded = false;
+  // An abort that is a stop to be saved: what the family still holds back
+  // goes into the lists, as it would before a pause.
+  bool keepHeldFindsOnAbort = false;
+};
+
+// None when the volume's file system has no deep scan.
+std::optional<DeepScanEnd> runVolumeDeepScan(const VolumeDeepScanJob& job);
+
+}  // namespace orvicel

@@ -1,0 +1,311 @@
+// The explorer over fixture images, driven by messages as a user would:
+// the root listed with its virtual folders, a deleted folder opened, the
+// deep scan started with the first listing and run to its end, entries
+// checked with Space and recovered through the recovery dialogs into a
+// folder, whose files are held against the fixture's truth by SHA-256.
+// Screenshots of the window go to the build folder.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <span>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/common/win32/wide_chars.h"
+#include "app/explorer/win32/explorer_session.h"
+#include "app/explorer/win32/explorer_window.h"
+#include "app/layout/win32/font_priming_dialog.h"
+#include "app/layout/win32/ui_fonts.h"
+#include "app/startup/program_wiring.h"
+#include "disk/mount.h"
+#include "resources/dialogs/dialog_ids.h"
+#include "resources/dialogs/explorer_ids.h"
+#include "scan/exploration.h"
+#include "scan/mft_pass.h"
+#include "tests/app/controls/read_errors/win32/reading_windows_setup.h"
+#include "tests/gui/harness/gui_harness.h"
+#include "tests/support/sha256.h"
+#include "tests/support/test_disk.h"
+#include "tests/support/test_paths.h"
+#include "tests/support/truth_rows.h"
+
+namespace orvicel::win32 {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto listingPatience = 30s;
+constexpr auto scanPatience = 240s;
+
+HWND dialogOfThisThreadWith(int controlId) {
+  struct Search {
+    int id;
+    HWND found = nullptr;
+  } search{controlId};
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND window, LPARAM data) -> BOOL {
+        auto* wanted = reinterpret_cast<Search*>(data);
+        if (IsWindowVisible(window) && GetDlgItem(window, wanted->id) != nullptr) {
+          wanted->found = window;
+          return FALSE;
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+class ExplorerWindowTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { test::setUpReadingWindowsWithFonts(); }
+  static void TearDownTestSuite() { test::tearDownReadingWindowsWithFonts(); }
+
+  void open(const char* fixture) {
+    ASSERT_EQ(test::testDisk().source.allocSectorBuffers(), 1);
+    ASSERT_EQ(mountVolume(test::testDisk().volume, -1, 0, MountLoad::tables, test::toUtf16(test::fixtureImage(fixture)), 0,
+                          noSector, false, nullptr, FsKind::detect),
+              1);
+    if (test::testDisk().volume.fsKind == FsKind::ntfs) {
+      resetForMftPass(exploration.control);
+      MftPassEvents quiet;
+      ASSERT_EQ(readMftPass(test::testDisk().volume, exploration, quiet), MftPassEnd::completed);
+    }
+    explorer = openExplorer({.instance = GetModuleHandleW(nullptr),
+                             .wiring = wiring,
+                             .volume = test::testDisk().volume,
+                             .exploration = exploration,
+                             .loop = loop,
+                             .features = features,
+                             .driveLetter = u'F',
+                             .rootName = u"Fixture (image)",
+                             .protectedSource = {},
+                             .configureFolders = nullptr});
+    ASSERT_TRUE(explorer);
+    session = explorer.get();
+    list = GetDlgItem(session->window, IDC_EXPLORER_LIST);
+  }
+
+  void TearDown() override {
+    if (explorer) {
+      if (session->window != nullptr) DestroyWindow(session->window);
+      EXPECT_TRUE(stopExplorerWorkers(*explorer, 30s)) << "every worker ends when asked";
+      explorer.reset();
+    }
+    test::gui::pumpUntilIdle();
+    test::testDisk().source.closeSource();
+  }
+
+  std::vector<std::wstring> names() const {
+    std::vector<std::wstring> shown;
+    for (int row = 0; row < test::gui::listViewRowCount(list); ++row) {
+      shown.push_back(test::gui::listViewCellText(list, row, 0));
+    }
+    return shown;
+  }
+
+  int rowOf(std::wstring_view name) const {
+    const std::vector<std::wstring> shown = names();
+    const auto at = std::find(shown.begin(), shown.end(), name);
+    return at == shown.end() ? -1 : static_cast<int>(at - shown.begin());
+  }
+
+  bool waitForRow(std::wstring_view name, std::chrono::milliseconds patience = listingPatience) {
+    return test::gui::pumpUntil([&] { return !session->listingRunning() && rowOf(name) >= 0; }, patience);
+  }
+
+  void focusRow(int row) {
+    SetFocus(list);
+    ListView_SetItemState(list, -1, 0, LVIS_FOCUSED | LVIS_SELECTED);
+    ListView_SetItemState(list, row, LVIS_FOCUSED | LVIS_SELECTED, LVIS_FOCUSED | LVIS_SELECTED);
+  }
+
+  // Enter on the row, as the user presses it in the list.
+  void openRowNamed(std::wstring_view name) {
+    const int row = rowOf(name);
+    ASSERT_GE(row, 0) << std::string(name.begin(), name.end());
+    focusRow(row);
+    SendMessageW(session->window, WM_COMMAND, IDOK, 0);
+  }
+
+  void checkRowNamed(std::wstring_view name) {
+    const int row = rowOf(name);
+    ASSERT_GE(row, 0);
+    focusRow(row);
+    SendMessageW(list, WM_KEYDOWN, VK_SPACE, 0);
+    EXPECT_TRUE(test::gui::listViewRowChecked(list, row));
+  }
+
+  bool scanEnded() const {
+    return (GetMenuState(GetMenu(session->window), CMD_DEEP_SCAN, MF_BYCOMMAND) & MF_GRAYED) != 0;
+  }
+
+  // Recover (Alt+R) with the output folder typed into dialog 105; the
+  // preparing and saving dialogs go on by themselves. The dialogs run
+  // modally inside the command: a thread timer types into them.
+  void recoverInto(const std::filesystem::path& folder) {
+    typedFolder_ = test::toUtf16(folder);
+    typed_ = false;
+    const UINT_PTR timer = SetTimer(nullptr, 0, 20, typeOutputFolder);
+    SendMessageW(session->window, WM_COMMAND, CMD_RECOVER, 0);
+    KillTimer(nullptr, timer);
+    ASSERT_TRUE(typed_) << "the output folder dialog came";
+  }
+
+  std::uint64_t rawFiles() {
+    ResultLists& lists = exploration.lists;
+    const std::lock_guard guard(lists.rawListLock);
+    return lists.rawList.length / sizeof(ScanEntry);
+  }
+
+  ProgramWiring wiring;
+  Exploration exploration;
+  OuterLoopState loop;
+  FeaturesNotBuiltYet features;
+  ExplorerHandle explorer;
+  ExplorerSession* session = nullptr;
+  HWND list = nullptr;
+
+ protected:
+  static void CALLBACK typeOutputFolder(HWND, UINT, UINT_PTR, DWORD) {
+    HWND dialog = dialogOfThisThreadWith(IDC_OUTPUT_PATH_EXPLORE_AFTER);
+    if (dialog == nullptr || typed_) return;
+    typed_ = true;
+    SetDlgItemTextW(dialog, IDC_OUTPUT_PATH_FOLDER, asWide(typedFolder_.c_str()));
+    CheckDlgButton(dialog, IDC_OUTPUT_PATH_EXPLORE_AFTER, BST_UNCHECKED);
+    PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+  }
+  static void CALLBACK screenshotAndCloseMenu(HWND, UINT, UINT_PTR, DWORD) {
+    if (menuShown_) return;
+    menuShown_ = true;
+    test::gui::saveTestScreenshot(menuShot_);
+    EndMenu();
+  }
+
+ protected:
+  static inline HWND menuShot_ = nullptr;
+  static inline bool menuShown_ = false;
+
+ protected:
+  static inline std::u16string typedFolder_;
+  static inline bool typed_ = false;
+};
+
+std::string shaOf(const std::filesystem::path& path) { return test::sha256OfFile(path); }
+
+std::string recoveredTree(const std::filesystem::path& folder) {
+  std::string tree;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+    const std::u8string name = entry.path().lexically_relative(folder).u8string();
+    tree += std::string(name.begin(), name.end()) + "; ";
+  }
+  return tree;
+}
+
+std::string truthSha(const std::vector<test::TruthRow>& truth, std::string_view path) {
+  for (const test::TruthRow& row : truth) {
+    if (row.path == path) return row.sha256;
+  }
+  ADD_FAILURE() << "no truth row " << path;
+  return {};
+}
+
+TEST_F(ExplorerWindowTest, Fat32RootDeletedFolderDeepScanAndRecoveryOfCheckedEntries) {
+  ASSERT_NO_FATAL_FAILURE(open("fat32"));
+  ASSERT_TRUE(waitForRow(L"README.TXT")) << "the root is listed once the tree's first expansion ends";
+  const std::vector<std::wstring> root = names();
+  ASSERT_GE(root.size(), 3u);
+  EXPECT_EQ(root[0], L"Lost files");
+  EXPECT_EQ(root[1], L"Rebuild");
+  EXPECT_EQ(root[2], L"RAW files");
+  for (const wchar_t* name : {L"Documents", L"Old stuff", L"deleted in root.bin", L"Grüße.txt"}) {
+    EXPECT_GE(rowOf(name), 0) << "root row missing";
+  }
+  test::gui::saveTestScreenshot(session->window);
+
+  // The deleted folder lists what it held.
+  openRowNamed(L"Old stuff");
+  ASSERT_TRUE(waitForRow(L"_otes.txt"));
+  EXPECT_GE(rowOf(L"_ested"), 0);
+
+  // The scan started with the first listing; it ends by itself.
+  ASSERT_TRUE(test::gui::pumpUntil([&] { return scanEnded(); }, scanPatience)) << "the deep scan ends";
+  EXPECT_EQ(rawFiles(), 2u);
+
+  // Back at the root: a folder and a file checked and recovered.
+  SendMessageW(session->window, WM_COMMAND, CMD_BACK, 0);
+  ASSERT_TRUE(waitForRow(L"README.TXT"));
+  checkRowNamed(L"Old stuff");
+  checkRowNamed(L"README.TXT");
+  const std::vector<test::TruthRow> truth = test::truthRows("fat32");
+  const test::ScratchFolder rootOutput("explorer-root");
+  recoverInto(rootOutput.path());
+  EXPECT_EQ(shaOf(rootOutput.path() / "README.TXT"), truthSha(truth, "/README.TXT"));
+  EXPECT_EQ(shaOf(rootOutput.path() / "Old stuff" / "_otes.txt"), truthSha(truth, "/Old stuff/notes.txt"));
+  EXPECT_EQ(shaOf(rootOutput.path() / "Old stuff" / "_ested" / "_one.bin"), truthSha(truth, "/Old stuff/nested/gone.bin"));
+
+  // The RAW files folder holds what the scan carved: both checked and
+  // recovered, each a deleted file of the truth, whole.
+  openRowNamed(L"RAW files");
+  ASSERT_TRUE(test::gui::pumpUntil([&] { return !session->listingRunning() && names().size() == 3; }, listingPatience))
+      << "the RAW files folder lists its own row and the two carved files";
+  const std::vector<std::wstring> carved = names();
+  checkRowNamed(carved[1]);
+  checkRowNamed(carved[2]);
+  test::gui::saveTestScreenshot(session->window);
+  const test::ScratchFolder rawOutput("explorer-raw");
+  recoverInto(rawOutput.path());
+  const std::set<std::string> expected{truthSha(truth, "/DELROOT.TXT"), truthSha(truth, "/Old stuff/notes.txt")};
+  std::set<std::string> recovered;
+  for (const auto& file : std::filesystem::recursive_directory_iterator(rawOutput.path())) {
+    if (file.is_regular_file()) recovered.insert(shaOf(file.path()));
+  }
+  EXPECT_EQ(recovered, expected);
+}
+
+TEST_F(ExplorerWindowTest, NtfsRootAfterTheMftPassAndRecoveryOfACheckedFolder) {
+  ASSERT_NO_FATAL_FAILURE(open("ntfs"));
+  ASSERT_TRUE(waitForRow(L"Documents"));
+  const std::vector<std::wstring> root = names();
+  ASSERT_GE(root.size(), 3u);
+  EXPECT_EQ(root[0], L"Lost files");
+  EXPECT_EQ(root[2], L"RAW files");
+  ASSERT_TRUE(test::gui::pumpUntil([&] { return scanEnded(); }, scanPatience)) << "the deep scan ends";
+  ASSERT_TRUE(waitForRow(L"Documents"));
+  checkRowNamed(L"Documents");
+  const test::ScratchFolder output("explorer-ntfs");
+  recoverInto(output.path());
+  std::size_t compared = 0;
+  for (const test::TruthRow& file : test::truthRows("ntfs")) {
+    if (file.deleted || !file.hasContent() || file.path.rfind("/Documents/", 0) != 0) continue;
+    const std::string relative = file.path.substr(1);
+    EXPECT_EQ(shaOf(output.path() / std::filesystem::path(std::u8string(relative.begin(), relative.end()))), file.sha256)
+        << file.path << " recovered: " << recoveredTree(output.path());
+    ++compared;
+  }
+  EXPECT_GT(compared, 0u);
+  // The context menu over the list, as the user opens it: it runs its own
+  // loop, from which a thread timer takes the picture and closes it.
+  focusRow(rowOf(L"Documents"));
+  RECT cell{};
+  ListView_GetItemRect(list, rowOf(L"Documents"), &cell, LVIR_LABEL);
+  POINT at{cell.left + 4, cell.top + 4};
+  ClientToScreen(list, &at);
+  menuShot_ = session->window;
+  const UINT_PTR timer = SetTimer(nullptr, 0, 300, screenshotAndCloseMenu);
+  SendMessageW(session->window, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(list), MAKELPARAM(at.x, at.y));
+  KillTimer(nullptr, timer);
+  EXPECT_TRUE(menuShown_) << "the file popup opened";
+}
+
+}  // namespace
+}  // namespace orvicel::win32
