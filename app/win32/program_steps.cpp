@@ -35,11 +35,25 @@ ProgramSteps::ProgramSteps(HINSTANCE instance, const ProgramWiring& wiring, Expl
       wiring_(wiring),
       explored_(explored),
       folders_(folders),
-      configureFolders_(std::move(configureFolders)) {}
+      configureFolders_(std::move(configureFolders)),
+      features_(instance) {}
 
-void ProgramSteps::beginPass(OuterLoopState&) { explored_.opened.source.readErrorState().setSkipReadErrors(false); }
+void ProgramSteps::beginPass(OuterLoopState& state) {
+  explored_.opened.source.readErrorState().setSkipReadErrors(false);
+  state.sessionLoadPending = false;
+}
+
+bool ProgramSteps::chooseSession(HWND owner, std::u16string_view path, OuterLoopState& state) {
+  return sessionOpening_.choose(owner, path, state);
+}
 
 StartWindowResult ProgramSteps::run(OuterLoopState& state) {
+  // The explorer's Load session came back here: the chosen file is opened
+  // as the start window's Load session would open it.
+  if (const std::optional<std::u16string> chosen = features_.takeChosenSession()) {
+    state.sessionReloadRequested = false;
+    if (chooseSession(nullptr, *chosen, state)) return StartWindowResult::sourceChosen;
+  }
   StartWindowContext context{tables_, state, configureFolders_};
   return runStartWindow(instance_, context) == IDOK ? StartWindowResult::sourceChosen
                                                     : StartWindowResult::exitProgram;
@@ -113,7 +127,21 @@ void ProgramSteps::explore(OuterLoopState& state) {
   } else if (!image && record.diskIndex.get() != letterDiskIndex) {
     protectedSource = physicalDiskSource(record.diskIndex.get());
   }
+  std::optional<SessionScanResume> resume;
+  if (state.sessionLoadPending) {
+    resume = sessionOpening_.load(instance_, nullptr, explored_.opened.volume, *explored_.exploration, state);
+    if (!resume) return;
+  }
   const std::u16string label(record.displayLabel.get());
+  sessionExplored_.reset();
+  sessionExplored_.emplace(SessionExplored{.volume = explored_.opened.volume,
+                                           .exploration = *explored_.exploration,
+                                           .loop = state,
+                                           .record = &record,
+                                           .imagePath = record.imagePath.get(),
+                                           .driveLetter = static_cast<char>(letter),
+                                           .diskIndex = targetOf(record).diskIndex,
+                                           .protectedSource = protectedSource});
   explorer_ = openExplorer({.instance = instance_,
                             .wiring = wiring_,
                             .volume = explored_.opened.volume,
@@ -123,10 +151,14 @@ void ProgramSteps::explore(OuterLoopState& state) {
                             .driveLetter = letter,
                             .rootName = image ? label + u" (image)" : label,
                             .protectedSource = std::move(protectedSource),
-                            .configureFolders = configureFolders_});
-  if (!explorer_) return;
-  const ExplorerLoopParts loop = explorerLoopParts(*explorer_);
-  runMessageLoop(*loop.window, loop.accelerators, loop.modeless);
+                            .configureFolders = configureFolders_,
+                            .resume = resume});
+  if (explorer_) {
+    features_.explore(&*sessionExplored_);
+    const ExplorerLoopParts loop = explorerLoopParts(*explorer_);
+    runMessageLoop(*loop.window, loop.accelerators, loop.modeless);
+  }
+  features_.explore(nullptr);
 }
 
 void ProgramSteps::release() {

@@ -1,6 +1,7 @@
 // The outer loop's steps as the program runs them: the start window, the
-// mount of the chosen source, the MFT pass behind its window, the explorer,
-// and freeing what one source left behind. The partition search is not
+// mount of the chosen source, the MFT pass behind its window, the explorer
+// (with a scan session loaded into it first when one was chosen), and
+// freeing what one source left behind. The partition search is not
 // part of the program yet: its step says so in what it does (no search is
 // offered).
 #pragma once
@@ -13,7 +14,9 @@
 #include <memory>
 #include <span>
 
+#include "app/explorer/win32/explorer_session_features.h"
 #include "app/explorer/win32/explorer_window.h"
+#include "app/session_windows/win32/session_opening.h"
 #include "app/start_window/drive_tables.h"
 #include "app/start_window/win32/start_window.h"
 #include "app/startup/outer_loop.h"
@@ -64,6 +67,11 @@ class ProgramSteps final : public StartWindowStep,
   void explore(OuterLoopState& state) override;
   void release() override;
 
+  // The start window's Load session: selects the source the session file
+  // names and leaves the file to be loaded once that source is mounted;
+  // false, with sessionLoadPending cleared, when the file will not load.
+  bool chooseSession(HWND owner, std::u16string_view path, OuterLoopState& state);
+
  private:
   void guardFolders(const VolumeRecord& explored);
 
@@ -74,7 +82,10 @@ class ProgramSteps final : public StartWindowStep,
   std::function<void(HWND owner)> configureFolders_;
   DriveTables tables_;
   VolumeRecord detectedRecord_{};
-  FeaturesNotBuiltYet features_;
+  ExplorerSessionFeatures features_;
+  SessionOpening sessionOpening_;
+  // The source the explorer open now explores, for its sessions.
+  std::optional<SessionExplored> sessionExplored_;
   // The explorer of the source explored last, until release() has stopped
   // its workers.
   ExplorerHandle explorer_;

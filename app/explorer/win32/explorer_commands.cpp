@@ -217,21 +217,42 @@ void ExplorerSession::toggleDeepScan() {
   HMENU menu = GetMenu(window);
   if (!scanStarted && !setup.loop.sessionLoadPending) {
     scanStarted = true;
-    scanUnpaused = true;
-    setMenuText(menu, CMD_DEEP_SCAN, uiStrings.szMenuPauseScan.data());
-    SetWindowTextW(window, asWide(deepScanStartTitle(u"Orvicel", uiStrings.szScanningFreeRegion.data(), 0).c_str()));
+    if (setup.resume && setup.resume->finished) {
+      deepScanEnded(DeepScanEnd::finished);
+      return;
+    }
+    // A session's scan goes on where it stood, paused when the user had
+    // paused it; the mail holds its position until the first run moves it.
+    const DeepScanPosition start = setup.resume ? setup.resume->position : DeepScanPosition{};
+    scanMail.keepPosition(start);
+    scanUnpaused = !(setup.resume && setup.resume->paused);
+    if (scanUnpaused) {
+      setMenuText(menu, CMD_DEEP_SCAN, uiStrings.szMenuPauseScan.data());
+      SetWindowTextW(window, asWide(deepScanStartTitle(u"Orvicel", uiStrings.szScanningFreeRegion.data(), 0).c_str()));
+    } else {
+      control.requestPause();
+      setMenuText(menu, CMD_DEEP_SCAN, uiStrings.szMenuResumeScan.data());
+      SetWindowTextW(window, asWide(deepScanPausedTitle(u"Orvicel", uiStrings.szScanPaused.data()).c_str()));
+    }
     scanStartTick = GetTickCount();
     const HWND target = window;
-    const bool started = workers.start([this, target] {
+    const bool waitsFirst = !scanUnpaused;
+    const bool started = workers.start([this, target, start, waitsFirst] {
       CountOnlyCarveEvents carveEvents;
       PostingDeepScanEvents events(target, scanMail);
-      const std::optional<DeepScanEnd> end = runVolumeDeepScan({.wiring = setup.wiring,
-                                                                .volume = setup.volume,
-                                                                .exploration = setup.exploration,
-                                                                .checks = *checks,
-                                                                .events = events,
-                                                                .carveEvents = carveEvents,
-                                                                .start = {}});
+      // The scan looks at a pause only after a run: a session saved paused
+      // waits before its first one, where it stood when it was saved.
+      std::optional<DeepScanEnd> end = DeepScanEnd::aborted;
+      if (!waitsFirst || setup.exploration.control.waitWhilePaused()) {
+        end = runVolumeDeepScan({.wiring = setup.wiring,
+                                 .volume = setup.volume,
+                                 .exploration = setup.exploration,
+                                 .checks = *checks,
+                                 .events = events,
+                                 .carveEvents = carveEvents,
+                                 .start = start,
+                                 .listsLoaded = setup.resume.has_value()});
+      }
       PostingScanQuestions questions(target, scanMail);
       const DeepScanEnd ended = end.value_or(DeepScanEnd::nothingToScan);
       const bool save = wantsSessionSaved(ended, questions);

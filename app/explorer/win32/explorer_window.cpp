@@ -67,6 +67,12 @@ void ExplorerSessionEnd::operator()(ExplorerSession* session) const { delete ses
 
 HWND explorerWindow() { return openExplorerWindow; }
 
+ExplorerScanState explorerScanState(HWND window) {
+  const ExplorerSession* session = sessionOf(window);
+  if (session == nullptr) return {};
+  return {&session->scanMail, session->scanEnded_};
+}
+
 ExplorerSession::ExplorerSession(const ExplorerSetup& setupIn)
     : setup(setupIn),
       checks(setupIn.wiring.entryChecksFor(setupIn.exploration.lists)),
@@ -235,12 +241,13 @@ INT_PTR ExplorerSession::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case msgDeepScanResumed:
       return TRUE;
     case msgAskSaveSession:
-      // Sessions are saved by a later part of the program: the scan is told
-      // that nothing is saved.
-      scanMail.saveSession.answer(false);
+      scanMail.saveSession.answer(setup.features.offers(ExplorerFeature::saveSession) &&
+                                  MessageBoxW(window, asWide(uiStrings.szSaveSessionPrompt.data()), L"Orvicel",
+                                              MB_YESNO | MB_ICONQUESTION) == IDYES);
       return TRUE;
     case msgDeepScanEnded:
       deepScanEnded(static_cast<DeepScanEnd>(wParam));
+      if (lParam == 1) command(CMD_SAVE_SESSION, 0);
       return TRUE;
     case msgCloseExplorer:
       DestroyWindow(window);

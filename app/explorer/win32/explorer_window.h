@@ -12,9 +12,12 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/explorer/win32/explorer_features.h"
+#include "app/scan_windows/deep_scan_mail.h"
+#include "app/session_windows/loaded_session.h"
 #include "app/startup/outer_loop.h"
 #include "app/startup/program_wiring.h"
 #include "disk/drives/output_target.h"
@@ -38,6 +41,9 @@ struct ExplorerSetup {
   ProtectedSource protectedSource;
   // The configuration folders dialog (Preferences).
   std::function<void(HWND owner)> configureFolders;
+  // The exploration was loaded from a session: its scan goes on from there
+  // (or, finished, starts no more).
+  std::optional<SessionScanResume> resume;
 };
 
 class ExplorerSession;
@@ -67,5 +73,15 @@ bool stopExplorerWorkers(ExplorerSession& session, std::chrono::milliseconds pat
 
 // The explorer now open; null when none.
 HWND explorerWindow();
+
+// The deep scan of the explorer `window`, for a session saved from it: the
+// mail holds the position its last run reached (readable from any thread);
+// ended says it walked everything or had nothing to walk. Null mail when
+// the window is no explorer.
+struct ExplorerScanState {
+  const DeepScanMail* mail = nullptr;
+  bool ended = false;
+};
+ExplorerScanState explorerScanState(HWND window);
 
 }  // namespace orvicel::win32

@@ -32,6 +32,7 @@
 #include "scan/exploration.h"
 #include "scan/mft_pass.h"
 #include "tests/app/controls/read_errors/win32/reading_windows_setup.h"
+#include "tests/app/explorer/win32/test_explorer_setup.h"
 #include "tests/gui/harness/gui_harness.h"
 #include "tests/support/sha256.h"
 #include "tests/support/test_disk.h"
@@ -80,16 +81,7 @@ class ExplorerWindowTest : public ::testing::Test {
       MftPassEvents quiet;
       ASSERT_EQ(readMftPass(test::testDisk().volume, exploration, quiet), MftPassEnd::completed);
     }
-    explorer = openExplorer({.instance = GetModuleHandleW(nullptr),
-                             .wiring = wiring,
-                             .volume = test::testDisk().volume,
-                             .exploration = exploration,
-                             .loop = loop,
-                             .features = features,
-                             .driveLetter = u'F',
-                             .rootName = u"Fixture (image)",
-                             .protectedSource = {},
-                             .configureFolders = nullptr});
+    explorer = openExplorer(test::fixtureExplorerSetup(wiring, exploration, loop, features, u'F'));
     ASSERT_TRUE(explorer);
     session = explorer.get();
     list = GetDlgItem(session->window, IDC_EXPLORER_LIST);
