@@ -393,3 +393,38 @@ TEST(CarvingEngine, TheTextPassListsTextAsVerifiedAndSkipsTheUnitsItFills) {
 
 }  // namespace
 }  // namespace orvicel::test
+
+namespace orvicel::test {
+namespace {
+
+// Text inside a file whose end its analyser verified is that file's own
+// content (the stored XML of an office document, a PDF's objects); text
+// inside a file of unverified size may be anything, and is still looked for.
+TEST(CarvingEngine, TheTextPassLeavesTheBodiesOfVerifiedFilesAlone) {
+  const TestCatalogue catalogue = analysedCatalogue();
+  FakeTextDetector text;
+  EngineHarness harness(64, catalogue, RawNumbering::forward, &text);
+  const auto plantText = [&](std::uint64_t atUnit) {
+    harness.put(atUnit, 0, "TEXT"sv);
+    harness.putU64(atUnit, sizeField, unit);
+  };
+  plantFile(harness, 2, jpegHead, 3 * unit + 1);  // verified: units 2 to 5
+  plantText(3);
+  plantText(5);
+  plantText(6);  // behind it
+  plantFile(harness, 10, pdfHead, 3 * unit);  // not verified
+  plantText(11);
+  plantFile(harness, 30, jpegHead, 4 * unit);  // runs into the next buffer
+  plantText(33);
+  plantText(34);
+  harness.scanAll(32);
+  expectItems(harness, {{raw_type::jpg, 2, 3 * unit + 1, verified},
+                        {raw_type::pdf, 10, 3 * unit, unverified},
+                        {raw_type::jpg, 30, 4 * unit, verified},
+                        {129, 6, unit, verified},
+                        {129, 11, unit, verified},
+                        {129, 34, unit, verified}});
+}
+
+}  // namespace
+}  // namespace orvicel::test
