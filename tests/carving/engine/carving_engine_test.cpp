@@ -426,5 +426,30 @@ TEST(CarvingEngine, TheTextPassLeavesTheBodiesOfVerifiedFilesAlone) {
                         {129, 34, unit, verified}});
 }
 
+// Buffers walked backwards, as the reverse scan does: the files met in a
+// later buffer neither hide text of an earlier one nor keep its own files
+// from hiding their text.
+TEST(CarvingEngine, VerifiedBodiesHideTheirTextWhenBuffersAreWalkedBackwards) {
+  const TestCatalogue catalogue = analysedCatalogue();
+  FakeTextDetector text;
+  EngineHarness harness(64, catalogue, RawNumbering::reverse, &text);
+  for (const std::uint64_t atUnit : {3, 12, 41}) {
+    harness.put(atUnit, 0, "TEXT"sv);
+    harness.putU64(atUnit, sizeField, unit);
+  }
+  plantFile(harness, 40, jpegHead, 2 * unit);
+  plantFile(harness, 2, jpegHead, 2 * unit);
+  for (const std::uint64_t first : {32, 0}) {
+    const std::span<const std::uint8_t> buffer(harness.volume.data() + first * unit, 32 * unit);
+    harness.engine().scanRawBuffer(buffer, first);
+  }
+  const auto items = harness.items();
+  ASSERT_EQ(items.size(), 3u);
+  EXPECT_EQ(items[0].sector.get(), 40u);
+  EXPECT_EQ(items[1].sector.get(), 2u);
+  EXPECT_EQ(items[2].sector.get(), 12u);
+  EXPECT_EQ(items[2].typeIndex.get(), 129);
+}
+
 }  // namespace
 }  // namespace orvicel::test
