@@ -5,6 +5,7 @@
 #include <ole2.h>
 
 #include <array>
+#include <utility>
 
 #include "app/common/win32/folders.h"
 #include "app/common/win32/volume_info.h"
@@ -147,8 +148,12 @@ void runLoop(HINSTANCE instance, ProgramFolders& folders) {
   installWindowDiskEvents(&explored.opened.source);
   ConfigFolders configFolders{programRegistryKey(), folders.settings, folders.registryTemporary,
                               folders.systemTemporary.data(), std::nullopt};
+  // Drive settings, imaging, the NTFS mount from a sector, backups and
+  // sessions have no windows yet: their start-window items stay greyed.
+  StartWindowTools startTools;
+  startTools.configureFolders = [&configFolders](HWND owner) { showConfigFoldersDialog(owner, configFolders); };
   ProgramSteps steps(instance, explored, {folders.settings, folders.temporary, &configFolders.openedDrive},
-                     [&configFolders](HWND owner) { showConfigFoldersDialog(owner, configFolders); });
+                     std::move(startTools));
   OuterLoopState state;
   runOuterLoop(steps.steps(), state);
   installWindowDiskEvents(nullptr);

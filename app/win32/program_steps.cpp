@@ -1,6 +1,7 @@
 #include "app/win32/program_steps.h"
 
 #include <new>
+#include <utility>
 
 #include "app/common/win32/wide_chars.h"
 #include "app/language/ui_string_table.h"
@@ -28,13 +29,13 @@ VolumeTarget targetOf(const VolumeRecord& record) {
 }  // namespace
 
 ProgramSteps::ProgramSteps(HINSTANCE instance, ExploredSource& explored, GuardedFolders folders,
-                           std::function<void(HWND owner)> configureFolders)
-    : instance_(instance), explored_(explored), folders_(folders), configureFolders_(std::move(configureFolders)) {}
+                           StartWindowTools startTools)
+    : instance_(instance), explored_(explored), folders_(folders), startTools_(std::move(startTools)) {}
 
 void ProgramSteps::beginPass(OuterLoopState&) { explored_.opened.source.readErrorState().setSkipReadErrors(false); }
 
 StartWindowResult ProgramSteps::run(OuterLoopState& state) {
-  StartWindowContext context{tables_, state, configureFolders_};
+  StartWindowContext context{tables_, state, startTools_};
   return runStartWindow(instance_, context) == IDOK ? StartWindowResult::sourceChosen
                                                     : StartWindowResult::exitProgram;
 }

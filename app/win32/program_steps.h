@@ -9,7 +9,6 @@
 #include <windows.h>
 
 #include <array>
-#include <functional>
 #include <optional>
 #include <memory>
 #include <span>
@@ -44,8 +43,7 @@ class ProgramSteps final : public StartWindowStep,
                            public ExplorerStep,
                            public ResultsReleaseStep {
  public:
-  ProgramSteps(HINSTANCE instance, ExploredSource& explored, GuardedFolders folders,
-               std::function<void(HWND owner)> configureFolders);
+  ProgramSteps(HINSTANCE instance, ExploredSource& explored, GuardedFolders folders, StartWindowTools startTools);
 
   OuterLoopSteps steps() { return {*this, *this, *this, *this, *this, *this}; }
 
@@ -70,7 +68,7 @@ class ProgramSteps final : public StartWindowStep,
   HINSTANCE instance_;
   ExploredSource& explored_;
   GuardedFolders folders_;
-  std::function<void(HWND owner)> configureFolders_;
+  StartWindowTools startTools_;
   DriveTables tables_;
   VolumeRecord detectedRecord_{};
 };

@@ -25,6 +25,7 @@
 #include "app/language/win32/load_language.h"
 #include "app/layout/win32/ui_fonts.h"
 #include "app/start_window/win32/start_window.h"
+#include "app/start_window/win32/start_window_menus.h"
 #include "app/startup/program_wiring.h"
 #include "disk/mount.h"
 #include "disk/source_with_volume.h"
@@ -75,6 +76,31 @@ HDROP dropOf(const std::u16string& path) {
   std::copy(path.begin(), path.end(), reinterpret_cast<char16_t*>(files + 1));
   GlobalUnlock(memory);
   return static_cast<HDROP>(memory);
+}
+
+// The message box the start window shows now, answered with OK once its
+// caption is read; empty when none came.
+std::wstring answerBoxOfStartWindow() {
+  std::wstring caption;
+  waitFor([&caption] {
+    for (HWND box = FindWindowExW(nullptr, nullptr, L"#32770", nullptr); box != nullptr;
+         box = FindWindowExW(nullptr, box, L"#32770", nullptr)) {
+      if (box == startWindow() || GetWindow(box, GW_OWNER) != startWindow()) continue;
+      caption = test::gui::windowText(box);
+      PostMessageW(box, WM_COMMAND, IDOK, 0);
+      return true;
+    }
+    return false;
+  });
+  return caption;
+}
+
+void selectRow(int row) {
+  LVITEMW select{};
+  select.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+  select.state = LVIS_SELECTED | LVIS_FOCUSED;
+  SendMessageW(GetDlgItem(startWindow(), IDC_START_LIST), LVM_SETITEMSTATE, static_cast<WPARAM>(row),
+               reinterpret_cast<LPARAM>(&select));
 }
 
 // The screenshot is named after the test and the screen's resolution, so
@@ -213,10 +239,7 @@ TEST_F(StartWindowGui, ListsDroppedImagesAndOpensAPartition) {
   EXPECT_EQ(test::gui::listViewCellText(list(), 7, 0), L"mbr-disk-monolithicSparse.vmdk");
 
   // The second partition of the VMDK is chosen and opened.
-  LVITEMW select{};
-  select.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
-  select.state = LVIS_SELECTED | LVIS_FOCUSED;
-  SendMessageW(list(), LVM_SETITEMSTATE, 5, reinterpret_cast<LPARAM>(&select));
+  selectRow(5);
   EXPECT_TRUE(IsWindowEnabled(GetDlgItem(window, IDOK)));
   PostMessageW(window, WM_COMMAND, IDOK, 0);
 
@@ -230,6 +253,36 @@ TEST_F(StartWindowGui, ListsDroppedImagesAndOpensAPartition) {
   target.imagePath = loop_.selected->imagePath.get();
   ASSERT_EQ(mountPartition(opened.volume, target, FsKind::detect, MountLoad::tables), 1);
   EXPECT_EQ(opened.volume.fsKind, FsKind::fat12);
+}
+
+TEST_F(StartWindowGui, DriveSettingsTakeOnlyAVolumeAndExploreItWithThem) {
+  std::atomic<int> shown{0};
+  std::u16string settingsOf;
+  context_.tools.driveSettings = [&](HWND, const VolumeRecord& row) {
+    settingsOf = row.displayLabel.get();
+    ++shown;
+    return true;
+  };
+  test::useLanguage(u"English");
+  HWND window = open();
+  ASSERT_NE(window, nullptr);
+  drop(test::fixtureImage("mbr-disk"));
+
+  PostMessageW(window, WM_COMMAND, cmdDriveSettings, 0);
+  EXPECT_EQ(answerBoxOfStartWindow(), L"Orvicel") << "no row is selected";
+  selectRow(3);  // the whole image
+  PostMessageW(window, WM_COMMAND, cmdDriveSettings, 0);
+  EXPECT_EQ(answerBoxOfStartWindow(), L"Orvicel - mbr-disk.img") << "a whole disk has no drive settings";
+  EXPECT_EQ(shown.load(), 0);
+
+  selectRow(1);
+  PostMessageW(window, WM_COMMAND, cmdDriveSettings, 0);
+  ASSERT_EQ(close(), IDOK) << "the settings' OK explores the volume";
+  EXPECT_EQ(shown.load(), 1);
+  EXPECT_EQ(settingsOf, u"MBR-P5");
+  ASSERT_NE(loop_.selected, nullptr);
+  EXPECT_EQ(loop_.selected->displayLabel.get(), u"MBR-P5");
+  EXPECT_EQ(loop_.searchMode, PartitionSearchMode::none);
 }
 
 TEST_F(StartWindowGui, ImagesStayLoadedWhenTheWindowOpensAgain) {
