@@ -40,9 +40,12 @@ StartWindowResult ProgramSteps::run(OuterLoopState& state) {
                                                     : StartWindowResult::exitProgram;
 }
 
-// The start window never asks for a partition search yet (it offers no
-// scan mode), so these are not reached; should they be, nothing is found.
-bool ProgramSteps::search(OuterLoopState&) { return false; }
+// The partition search is not part of the program yet: a whole disk for
+// which the user chose it goes back to the start window, saying so.
+bool ProgramSteps::search(OuterLoopState&) {
+  MessageBoxW(nullptr, asWide(uiStrings.szPartitionSearchMissing.data()), L"Orvicel", MB_OK | MB_ICONINFORMATION);
+  return false;
+}
 PartitionResultsChoice ProgramSteps::showResults(OuterLoopState&) { return PartitionResultsChoice::backToStart; }
 void ProgramSteps::forgetFoundPartitions() {}
 

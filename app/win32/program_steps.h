@@ -1,9 +1,10 @@
 // The outer loop's steps as the program runs them: the start window, the
 // mount of the chosen source, the MFT pass behind its window, and freeing
 // what one source left behind. The partition search and the explorer are
-// not part of the program yet: their steps say so in what they do (no
-// search is offered, and a mounted source goes straight back to the start
-// window once its MFT is read).
+// not part of the program yet: their steps say so in what they do (a
+// partition search chosen for a whole disk says it is not available, and a
+// mounted source goes straight back to the start window once its MFT is
+// read).
 #pragma once
 
 #include <windows.h>

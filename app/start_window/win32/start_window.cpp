@@ -32,6 +32,7 @@
 #include "app/start_window/image_loading.h"
 #include "app/start_window/searching_text.h"
 #include "app/start_window/win32/drive_list_view.h"
+#include "app/start_window/win32/scan_mode_dialog.h"
 #include "app/start_window/win32/start_window_commands.h"
 #include "app/start_window/win32/start_window_menus.h"
 #include "app/start_window/win32/system_drive_answers.h"
@@ -239,6 +240,9 @@ void openSelected(HWND window, WindowState& state) {
   }
   if (sameNameIgnoringCase(row->displayLabel.get(), u"BitLocker Boot")) inform(window, uiStrings.szBitLockerInfo.data());
   chooseSource(state.context.loop, *row);
+  // A whole disk is searched for partitions or scanned for files as the
+  // user chooses; Cancel leaves the window open.
+  if (row->wholeDisk.get() != 0 && !showScanModeDialog(window, *row, state.context.loop)) return;
   EndDialog(window, IDOK);
 }
 

@@ -79,19 +79,22 @@ HDROP dropOf(const std::u16string& path) {
 }
 
 // The message box the start window shows now, answered with OK once its
-// caption is read; empty when none came.
+// caption is read and waited for until it has gone; empty when none came.
 std::wstring answerBoxOfStartWindow() {
   std::wstring caption;
-  waitFor([&caption] {
+  HWND answered = nullptr;
+  waitFor([&caption, &answered] {
     for (HWND box = FindWindowExW(nullptr, nullptr, L"#32770", nullptr); box != nullptr;
          box = FindWindowExW(nullptr, box, L"#32770", nullptr)) {
       if (box == startWindow() || GetWindow(box, GW_OWNER) != startWindow()) continue;
       caption = test::gui::windowText(box);
+      answered = box;
       PostMessageW(box, WM_COMMAND, IDOK, 0);
       return true;
     }
     return false;
   });
+  waitFor([answered] { return !IsWindow(answered); });
   return caption;
 }
 
@@ -283,6 +286,68 @@ TEST_F(StartWindowGui, DriveSettingsTakeOnlyAVolumeAndExploreItWithThem) {
   ASSERT_NE(loop_.selected, nullptr);
   EXPECT_EQ(loop_.selected->displayLabel.get(), u"MBR-P5");
   EXPECT_EQ(loop_.searchMode, PartitionSearchMode::none);
+}
+
+// The scan-mode dialog the start window opened for a whole disk.
+HWND awaitScanModeDialog() {
+  HWND found = nullptr;
+  waitFor([&found] {
+    for (HWND box = FindWindowExW(nullptr, nullptr, L"#32770", nullptr); box != nullptr;
+         box = FindWindowExW(nullptr, box, L"#32770", nullptr)) {
+      // Visible: its fields are filled.
+      if (GetWindow(box, GW_OWNER) == startWindow() && GetDlgItem(box, IDC_SCAN_MODE_SLIDER) != nullptr &&
+          IsWindowVisible(box)) {
+        found = box;
+      }
+    }
+    return found != nullptr;
+  });
+  return found;
+}
+
+std::wstring fieldText(HWND dialog, int id) { return test::gui::windowText(GetDlgItem(dialog, id)); }
+
+TEST_F(StartWindowGui, AWholeDiskOpensThroughTheScanModeChoice) {
+  test::useLanguage(u"English");
+  HWND window = open();
+  ASSERT_NE(window, nullptr);
+  drop(test::fixtureImage("mbr-disk"));  // 12 MiB: 24,576 sectors
+  selectRow(3);
+
+  PostMessageW(window, WM_COMMAND, IDOK, 0);
+  HWND dialog = awaitScanModeDialog();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(test::gui::windowText(dialog), L"Physical drive scan: mbr-disk.img");
+  PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+  EXPECT_TRUE(waitFor([dialog] { return !IsWindow(dialog); }));
+  EXPECT_EQ(startWindow(), window) << "Cancel leaves the start window open";
+
+  PostMessageW(window, WM_COMMAND, IDOK, 0);
+  dialog = awaitScanModeDialog();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(fieldText(dialog, IDC_SCAN_MODE_SECTOR), L"0");
+  SendDlgItemMessageW(dialog, IDC_SCAN_MODE_RAW, BM_CLICK, 0, 0);
+  SetDlgItemTextW(dialog, IDC_SCAN_MODE_MEBIBYTES, L"5");
+  EXPECT_EQ(fieldText(dialog, IDC_SCAN_MODE_SECTOR), L"10240");
+  SetDlgItemTextW(dialog, IDC_SCAN_MODE_MEBIBYTES, L"99");
+  EXPECT_EQ(fieldText(dialog, IDC_SCAN_MODE_MEBIBYTES), L"11") << "clamped to the disk";
+  EXPECT_EQ(fieldText(dialog, IDC_SCAN_MODE_SECTOR), L"22528");
+
+  HWND slider = GetDlgItem(dialog, IDC_SCAN_MODE_SLIDER);
+  SendMessageW(slider, TBM_SETPOS, TRUE, 125);
+  SendMessageW(dialog, WM_HSCROLL, MAKEWPARAM(TB_THUMBPOSITION, 125), reinterpret_cast<LPARAM>(slider));
+  EXPECT_EQ(fieldText(dialog, IDC_SCAN_MODE_SECTOR), L"12288");
+  SendDlgItemMessageW(dialog, IDC_SCAN_MODE_RAW_BACKWARD, BM_CLICK, 0, 0);
+  EXPECT_EQ(fieldText(dialog, IDC_SCAN_MODE_SECTOR), L"24575") << "the backward scan starts at the end";
+  SendDlgItemMessageW(dialog, IDC_SCAN_MODE_RAW, BM_CLICK, 0, 0);
+  EXPECT_EQ(fieldText(dialog, IDC_SCAN_MODE_SECTOR), L"12288");
+
+  PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+  ASSERT_EQ(close(), IDOK);
+  ASSERT_NE(loop_.selected, nullptr);
+  EXPECT_NE(loop_.selected->wholeDisk.get(), 0U);
+  EXPECT_EQ(loop_.searchMode, PartitionSearchMode::rawScan);
+  EXPECT_EQ(loop_.searchStartSector, 12288U);
 }
 
 TEST_F(StartWindowGui, ImagesStayLoadedWhenTheWindowOpensAgain) {
