@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "app/common/win32/folders.h"
+#include "app/common/win32/system_case_conversion.h"
 #include "app/common/win32/volume_info.h"
 #include "app/common/win32/wide_chars.h"
 #include "app/config/config_file.h"
@@ -170,7 +171,7 @@ int runProgram(HINSTANCE instance) {
   InitCommonControlsEx(&controls);
   OleInitialize(nullptr);
   CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-  buildCaseTables();
+  buildCaseTables(systemCaseConversion());
 
   readExistingFolder(settingsFolderValue, folders.settings);
   readExistingFolder(temporaryFolderValue, folders.registryTemporary);
