@@ -26,6 +26,7 @@
 #include "app/layout/win32/ui_fonts.h"
 #include "app/start_window/win32/start_window.h"
 #include "app/start_window/win32/start_window_menus.h"
+#include "app/start_window/win32/system_drive_answers.h"
 #include "app/startup/program_wiring.h"
 #include "disk/mount.h"
 #include "disk/source_with_volume.h"
@@ -348,6 +349,20 @@ TEST_F(StartWindowGui, AWholeDiskOpensThroughTheScanModeChoice) {
   EXPECT_NE(loop_.selected->wholeDisk.get(), 0U);
   EXPECT_EQ(loop_.searchMode, PartitionSearchMode::rawScan);
   EXPECT_EQ(loop_.searchStartSector, 12288U);
+}
+
+// Wine's physical drives answer the storage queries but refuse every read:
+// they are listed as disks, with nothing read from them and no warning of
+// read errors.
+TEST(SystemDriveEnumeration, ADriveThatRefusesReadsIsListedWithoutReadErrors) {
+  SystemDrives drives;
+  DriveTables tables;
+  const DriveEnumerationResult result = enumerateDrives(drives, tables);
+  EXPECT_FALSE(result.readErrorsSeen);
+  EXPECT_FALSE(result.stoppedByClose);
+  const bool diskListed = std::any_of(tables.disks.begin(), tables.disks.end(),
+                                      [](const std::optional<PhysicalDiskRecord>& disk) { return disk.has_value(); });
+  EXPECT_TRUE(diskListed) << "the test machine shows at least one physical drive";
 }
 
 TEST_F(StartWindowGui, ImagesStayLoadedWhenTheWindowOpensAgain) {
