@@ -258,13 +258,25 @@ def make_type_pages(work):
     return lines
 
 
+# Bitmaps: name -> (source, size, background, colour type). The sort arrows
+# of list headers (for common controls older than version 6, which draw
+# none) lie on the 3-D grey of a palette, which loading them with
+# LR_LOADMAP3DCOLORS turns into the header's own face colour.
+BITMAPS = {
+    "ICON_LOGO": ("logo", (64, 64), "#FFFFFF", "TrueColor"),
+    "PREVIEW_FAILED": ("preview-failed", (192, 144), "#FFFFFF", "TrueColor"),
+    "1111": ("sort-up", (8, 8), "#C0C0C0", "Palette"),
+    "1112": ("sort-down", (8, 8), "#C0C0C0", "Palette"),
+}
+
+
 def make_bitmaps(work):
     lines = []
-    for name, source, size in (("ICON_LOGO", "logo", (64, 64)), ("PREVIEW_FAILED", "preview-failed", (192, 144))):
+    for name, (source, size, background, colour_type) in BITMAPS.items():
         png = os.path.join(work, name + ".png")
-        render_svg(os.path.join(SVG, source + ".svg"), size, png, background="#FFFFFF")
+        render_svg(os.path.join(SVG, source + ".svg"), size, png, background=background)
         target = os.path.join(OUT, "bitmaps", file_name(name) + ".bmp")
-        run("convert", png, "-alpha", "off", "-type", "TrueColor", "BMP3:" + target)
+        run("convert", png, "-alpha", "off", "-type", colour_type, "BMP3:" + target)
         lines.append(f'{rc_name(name)} BITMAP "{RC_PREFIX}bitmaps/{file_name(name)}.bmp"')
     return lines
 
