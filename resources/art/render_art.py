@@ -281,6 +281,21 @@ def make_bitmaps(work):
     return lines
 
 
+# Language flags: language name -> source. They are not resources: each
+# language's "<name>.ico" and highlighted "<name>-H.ico" lie beside its
+# language file, where the build installs them.
+FLAGS = {"English": "flag-english"}
+LANGUAGE = os.path.join(HERE, "..", "language")
+
+
+def make_flags(work):
+    for name, source in FLAGS.items():
+        for look, suffix in ((AS_IS, ""), (HOT, "-H")):
+            frame = os.path.join(work, f"flag-{name}{suffix}.png")
+            render_look(source, 16, look, frame, work)
+            run("convert", frame, os.path.join(LANGUAGE, name + suffix + ".ico"))
+
+
 def make_cursor(work):
     png = os.path.join(work, "swatch-cursor.png")
     render_svg(os.path.join(SVG, "swatch-cursor.svg"), 32, png)
@@ -356,6 +371,7 @@ def main():
     with tempfile.TemporaryDirectory() as work:
         lines = (make_icons(work) + make_strips(work) + make_stars(work) + make_type_pages(work) +
                  make_bitmaps(work) + make_cursor(work) + make_animations(work))
+        make_flags(work)
     with open(os.path.join(OUT, "art.rc"), "w") as rc:
         rc.write("// The program's pictures, rendered from resources/art/svg by render_art.py.\n")
         rc.write("// Do not edit: run the script again.\n\n")
