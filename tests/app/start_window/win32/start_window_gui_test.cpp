@@ -342,6 +342,7 @@ TEST_F(StartWindowGui, AWholeDiskOpensThroughTheScanModeChoice) {
   EXPECT_EQ(fieldText(dialog, IDC_SCAN_MODE_SECTOR), L"24575") << "the backward scan starts at the end";
   SendDlgItemMessageW(dialog, IDC_SCAN_MODE_RAW, BM_CLICK, 0, 0);
   EXPECT_EQ(fieldText(dialog, IDC_SCAN_MODE_SECTOR), L"12288");
+  saveScreenshotAtThisResolution(dialog, "ScanMode");
 
   PostMessageW(dialog, WM_COMMAND, IDOK, 0);
   ASSERT_EQ(close(), IDOK);
