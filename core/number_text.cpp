@@ -86,4 +86,16 @@ std::size_t groupThousands(std::u16string_view digits, std::span<char16_t> out) 
   return writer.length();
 }
 
+void appendGroupedDecimal(TextWriter& out, std::uint64_t value) {
+  std::array<char16_t, 20> digits{};
+  std::size_t first = digits.size();
+  do {
+    digits[--first] = static_cast<char16_t>(u'0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  std::array<char16_t, 27> grouped{};
+  const std::size_t length = groupThousands({digits.data() + first, digits.size() - first}, grouped);
+  out.append({grouped.data(), length});
+}
+
 }  // namespace orvicel

@@ -31,4 +31,7 @@ std::size_t formatByteSize(double bytes, std::span<char16_t> out);
 // "1234567" -> "1 234 567". Returns the whole result's length.
 std::size_t groupThousands(std::u16string_view digits, std::span<char16_t> out);
 
+// An unsigned number in decimal, grouped as groupThousands does.
+void appendGroupedDecimal(TextWriter& out, std::uint64_t value);
+
 }  // namespace orvicel

@@ -192,13 +192,12 @@ MftPassEnd readMftPass(const MountedVolume& volume, Exploration& exploration, Mf
 }
 
 std::u16string mftSectorStatusLine(std::u16string_view label, std::uint64_t sector) {
-  std::u16string digits;
-  for (const char c : std::to_string(sector)) digits.push_back(static_cast<char16_t>(c));
-  std::array<char16_t, 40> grouped{};
-  const std::size_t length = groupThousands(digits, grouped);
+  std::array<char16_t, 32> number{};
+  TextWriter writer(number);
+  appendGroupedDecimal(writer, sector);
   std::u16string line(label);
   line += u' ';
-  line.append(grouped.data(), std::min(length, grouped.size()));
+  line += number.data();
   return line;
 }
 

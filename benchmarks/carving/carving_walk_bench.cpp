@@ -7,9 +7,10 @@
 // "walk_in_memory": the walk alone over 64 MiB of noise already in memory.
 // "walk_noise": 1 GiB of noise (the dispatch benchmark's file), where almost
 // nothing is found. "walk_mixed_corpus": 512 MiB of noise holding the
-// carving samples of tests/fixtures (those stored uncompressed) about eight
-// times per MiB, at sector-aligned places of a fixed seed; the image is kept
-// in the build folder, so other carving tools can be timed on the same bytes.
+// carving samples about eight times per MiB; "walk_media_corpus": 512 MiB of
+// audio, video and documents back to back (carving_corpus.h). The images are
+// kept in the build folder, so other carving tools can be timed on the same
+// bytes (compare_with_photorec.sh).
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -18,13 +19,11 @@
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <random>
-#include <string>
 #include <vector>
 
 #include "app/startup/program_wiring.h"
+#include "benchmarks/carving/carving_corpus.h"
 #include "benchmarks/support/benchmark_data.h"
 #include "benchmarks/support/plain_read_limit.h"
 #include "carving/engine/carving_scan.h"
@@ -36,7 +35,6 @@ namespace orvicel {
 namespace {
 
 constexpr std::uint64_t noiseBytes = std::uint64_t{1} << 30;
-constexpr std::uint64_t corpusBytes = std::uint64_t{512} << 20;
 constexpr std::size_t chunkBytes = std::size_t{1} << 20;
 constexpr std::uint32_t sectorBytes = 512;
 
@@ -86,7 +84,7 @@ std::optional<std::uint64_t> carveOnce(const ProgramWiring& wiring, FileCarveSou
   NoMarks marks;
   QuietEvents events;
   const auto text = wiring.makeTextDetection(exploration.control.abortAll, neverStopped);
-  CarvingScan scan({source, exploration.lists, marks, *text, events});
+  CarvingScan scan({source, exploration.lists, marks, *text, events, exploration.control.abortAll});
   if (!carveRegion(scan.engine(), source, buffer, 0, source.unitCount())) return std::nullopt;
   return scan.engine().itemsListed();
 }
@@ -110,48 +108,15 @@ void walk(benchmark::State& state, const std::filesystem::path& file, std::uint6
   state.counters["items"] = static_cast<double>(items);
 }
 
-std::vector<std::vector<char>> uncompressedSamples() {
-  std::vector<std::vector<char>> samples;
-  const auto folder = std::filesystem::path(ORVICEL_SOURCE_DIR) / "tests/fixtures/carving/samples";
-  std::vector<std::filesystem::path> files;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    if (entry.path().extension() != ".xz") files.push_back(entry.path());
-  }
-  std::sort(files.begin(), files.end());
-  for (const auto& path : files) {
-    std::ifstream in(path, std::ios::binary);
-    samples.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
-  return samples;
-}
-
-void writeMixedCorpus(std::ostream& out) {
-  const auto samples = uncompressedSamples();
-  std::mt19937_64 random(20261215);
-  std::vector<char> block(chunkBytes);
-  for (std::uint64_t written = 0; written < corpusBytes; written += block.size()) {
-    for (std::size_t i = 0; i < block.size(); i += 8) {
-      const std::uint64_t word = random();
-      std::copy_n(reinterpret_cast<const char*>(&word), 8, block.data() + i);
-    }
-    // About eight samples per block, each at a sector of its own.
-    std::size_t at = (random() % 64) * sectorBytes;
-    while (!samples.empty()) {
-      const auto& sample = samples[random() % samples.size()];
-      if (at + sample.size() > block.size()) break;
-      std::copy(sample.begin(), sample.end(), block.data() + at);
-      at += (sample.size() + sectorBytes - 1) / sectorBytes * sectorBytes + (random() % 128) * sectorBytes;
-    }
-    out.write(block.data(), static_cast<std::streamsize>(block.size()));
-  }
-}
-
 void walkNoise(benchmark::State& state) {
   walk(state, bench::benchmarkDataFile("carving-noise-1GiB.img", noiseBytes), noiseBytes);
 }
 
-void walkMixedCorpus(benchmark::State& state) {
-  walk(state, bench::benchmarkDataFile("carving-mixed-512MiB.img", corpusBytes, writeMixedCorpus), corpusBytes);
+void walkCorpus(benchmark::State& state, bench::CorpusKind kind) {
+  const auto samples = bench::corpusSamples(kind);
+  const auto image = bench::benchmarkDataFile(bench::corpusImageName(kind), bench::corpusBytes,
+                                              [&](std::ostream& out) { bench::writeCorpus(kind, samples, &out); });
+  walk(state, image, bench::corpusBytes);
 }
 
 void walkInMemory(benchmark::State& state) {
@@ -168,7 +133,7 @@ void walkInMemory(benchmark::State& state) {
     NoMarks marks;
     QuietEvents events;
     const auto text = wiring.makeTextDetection(exploration.control.abortAll, neverStopped);
-    CarvingScan scan({source, exploration.lists, marks, *text, events});
+    CarvingScan scan({source, exploration.lists, marks, *text, events, exploration.control.abortAll});
     for (std::size_t at = 0; at < noise.size(); at += chunkBytes) {
       scan.engine().scanRawBuffer(std::span<const std::uint8_t>(noise).subspan(at, chunkBytes), at / sectorBytes);
     }
@@ -179,7 +144,14 @@ void walkInMemory(benchmark::State& state) {
 
 BENCHMARK(walkInMemory)->Name("walk_in_memory")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(walkNoise)->Name("walk_noise")->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(walkMixedCorpus)->Name("walk_mixed_corpus")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(walkCorpus, mixed, bench::CorpusKind::mixed)
+    ->Name("walk_mixed_corpus")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(walkCorpus, media, bench::CorpusKind::media)
+    ->Name("walk_media_corpus")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 }  // namespace orvicel

@@ -72,6 +72,10 @@ struct RawHitOutcome {
   RawFoundName durationName;        // a name the analyser built from a playing time itself
   std::uint64_t resumeOffset = 0;   // with cutShort: where the walk goes on, from the hit's start
   std::uint64_t skipBytes = 0;      // bytes the walk may skip after the hit; below 512 means none
+  // The file runs on past the size answered, to an end nothing in it tells
+  // (a sound written to a pipe): the engine keeps the hit pending, ended by
+  // the next hit like a type without an analyser.
+  bool endUnknown = false;
   // A TIFF-based camera photo (of this type) begins at the hit; its end is
   // not known. The engine keeps it open and lists it once a later hit, a
   // run of empty units, its horizon or the end of the region ends it.

@@ -38,7 +38,9 @@ CarvingEngine::CarvingEngine(const CarvingEngineParts& parts)
                .reader = reader_,
                .catalogue = parts.catalogue,
                .numbering = parts.numbering}),
-      progress_(parts.events, parts.numbering == RawNumbering::forward) {}
+      progress_(parts.events, parts.numbering == RawNumbering::forward) {
+  reader_.stopWhen(&parts.stop);
+}
 
 RawAnalysis CarvingEngine::analysisAt(std::span<const std::uint8_t> unit, std::uint64_t hitOffset) {
   return {.unit = unit, .hitOffset = hitOffset, .reader = reader_, .steps = 0, .outcome = {}};
@@ -67,6 +69,8 @@ std::uint64_t CarvingEngine::scanRawBuffer(std::span<const std::uint8_t> bytes, 
 
   try {
     const std::uint64_t done = signaturePass(buffer);
+    // A stopped walk gives the rest of the buffer up: the scan ends anyway.
+    if (reader_.stopped()) return buffer.units;
     if (done > buffer.units || !parts_.signatures.rawAnalysis()) return done;
     return textPass(buffer);
   } catch (const std::bad_alloc&) {
@@ -80,7 +84,7 @@ std::uint64_t CarvingEngine::signaturePass(const Buffer& buffer) {
   emptyUnits_ = 0;
   bool metData = false;
   std::uint64_t index = 0;
-  while (index < buffer.units) {
+  while (index < buffer.units && !reader_.stopped()) {
     const std::uint64_t sector = buffer.firstUnit + index;
     closePendingRawEntries(sector);
     const auto unit = unitAt(buffer, index);
@@ -136,11 +140,13 @@ std::uint64_t CarvingEngine::handleSignatureHit(std::span<const std::uint8_t> un
   RawSize size = rawSizeRejected;
   if (analyser != nullptr) {
     size = analyse(analyser, analysis);
+    // A walk cut short by the stop sized nothing.
+    if (reader_.stopped()) return 0;
     // Not a file after all: a pending hit stays open.
     if (size == rawSizeRejected) return 0;
   }
   if (pending_) listPending(pending_->sizeEndingAt(sector, reader_.unitBytes()));
-  if (analyser == nullptr) {
+  if (analyser == nullptr || analysis.outcome.endUnknown) {
     holdPending(*type, sector);
     return 0;
   }

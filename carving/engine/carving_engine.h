@@ -10,6 +10,7 @@
 // ends it.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -32,6 +33,9 @@ struct CarvingEngineParts {
   RawClusterMarks& marks;
   RawTextDetector& textDetector;
   RawCarveEvents& events;
+  // The scan's abort: once set, a walk ends at its analyser's next read
+  // and lists nothing more.
+  const std::atomic<bool>& stop;
   RawNumbering numbering = RawNumbering::forward;
   // The types by catalogue position; tests put types with analysers of
   // their own here.

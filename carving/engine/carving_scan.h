@@ -13,6 +13,7 @@ struct CarvingScanParts {
   RawClusterMarks& marks;
   RawTextDetector& textDetector;
   RawCarveEvents& events;
+  const std::atomic<bool>& stop;  // the scan's abort, see CarvingEngineParts
   bool rawAnalysis = true;
   RawNumbering numbering = RawNumbering::forward;
 };
@@ -28,6 +29,7 @@ class CarvingScan {
                  .marks = parts.marks,
                  .textDetector = parts.textDetector,
                  .events = parts.events,
+                 .stop = parts.stop,
                  .numbering = parts.numbering}) {}
   CarvingScan(const CarvingScan&) = delete;
   CarvingScan& operator=(const CarvingScan&) = delete;

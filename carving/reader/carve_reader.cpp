@@ -1,6 +1,7 @@
 #include "carving/reader/carve_reader.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <new>
 
@@ -43,6 +44,7 @@ CarveView CarveReader::fetch(std::uint64_t offset, std::uint32_t need) {
 
 CarveView CarveReader::serve(Window& window, std::uint64_t offset, std::uint32_t need, std::uint64_t behind,
                              std::uint64_t ahead) {
+  if (stopped()) return {};
   const std::uint64_t wanted = std::max<std::uint32_t>(need, 1);
   if (offset >= volumeBytes_ || wanted > volumeBytes_ - offset) return {};
   if (scanBuffer_.holds(offset, wanted)) return scanBuffer_;
@@ -62,6 +64,7 @@ CarveView CarveReader::serve(Window& window, std::uint64_t offset, std::uint32_t
 }
 
 bool CarveReader::load(Window& window, std::uint64_t firstByte, std::uint64_t lastByte) {
+  const CarveView kept = window.loaded;
   window.loaded = {};
   const std::uint64_t units = (lastByte - firstByte + unitBytes_ - 1) / unitBytes_;
   const auto bytes = static_cast<std::size_t>(units * unitBytes_);
@@ -71,7 +74,19 @@ bool CarveReader::load(Window& window, std::uint64_t firstByte, std::uint64_t la
     return false;
   }
   const std::span<std::uint8_t> target(window.storage.data(), bytes);
-  if (!source_.readUnits(firstByte / unitBytes_, target)) return false;
+  // Walks that start one after another each ask for a window reaching far
+  // ahead (a search for an end mark): the start of the new window that the
+  // last load holds is moved, not read again. Only bytes a read delivered
+  // are moved; the scan buffer may hold zeros for units its read failed.
+  std::uint64_t readFrom = firstByte;
+  if (kept.holds(firstByte, 1)) {
+    readFrom = std::min(kept.end(), firstByte + bytes);
+    std::memmove(target.data(), kept.from(firstByte).data(), static_cast<std::size_t>(readFrom - firstByte));
+  }
+  if (readFrom < firstByte + bytes &&
+      !source_.readUnits(readFrom / unitBytes_, target.subspan(static_cast<std::size_t>(readFrom - firstByte)))) {
+    return false;
+  }
   window.loaded = {firstByte, target};
   return true;
 }

@@ -6,9 +6,11 @@
 // pattern search, finishers, text detection); window B serves jumps to a
 // place the file's structure points at (`fetch`). Each window keeps what it
 // last loaded, so an analyser that asks again for bytes it already has costs
-// no read.
+// no read, and a load that starts inside the last one reads only what lies
+// past it.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -67,6 +69,12 @@ class CarveReader {
   std::uint32_t unitBytes() const { return unitBytes_; }
   std::uint64_t volumeBytes() const { return volumeBytes_; }
 
+  // Once `flag` is set (the user ended the scan) every view is empty, bytes
+  // already loaded included: a walk of any analyser then ends at its next
+  // read, as at a failed one. Null: never stopped.
+  void stopWhen(const std::atomic<bool>* flag) { stop_ = flag; }
+  bool stopped() const { return stop_ != nullptr && stop_->load(std::memory_order_relaxed); }
+
  private:
   struct Window {
     std::vector<std::uint8_t> storage;
@@ -83,6 +91,7 @@ class CarveReader {
   CarveView scanBuffer_;
   Window windowA_;
   Window windowB_;
+  const std::atomic<bool>* stop_ = nullptr;
 };
 
 }  // namespace orvicel

@@ -139,6 +139,8 @@ ProtectedSource driveLetterSource(char16_t letter, StorageQueries& queries) {
 ProtectedSource physicalDiskSource(std::uint32_t diskNumber) { return {.letter = std::nullopt, .volume = std::nullopt, .disks = {diskNumber}}; }
 
 TargetVerdict judgeOutputTarget(const ProtectedSource& source, std::u16string_view folder, StorageQueries& queries) {
+  // An image file is read from a file: nothing written elsewhere reaches it.
+  if (!source.letter && !source.volume && source.disks.empty()) return TargetVerdict::allowed;
   const StorageIdentity target = identifyStorage(folder, queries);
   if (target.kind == StorageIdentity::Kind::network) return TargetVerdict::allowed;
   if (source.letter && target.letter == source.letter) return TargetVerdict::sameVolume;

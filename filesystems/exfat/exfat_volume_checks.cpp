@@ -34,20 +34,50 @@ bool fatStartsAt(const MountedVolume& volume, std::uint64_t sector, std::span<st
          loadLittleEndian<std::uint32_t>(reinterpret_cast<const std::uint8_t*>(buffer.data())) == fatMediaEntry;
 }
 
+// Where a File entry's type byte next occurs, found by memchr: free space
+// is mostly zeros or file data, in which the byte is rare, so a search of
+// the bytes beats a test of every slot.
+class TypeBytes {
+ public:
+  TypeBytes(const std::uint8_t* bytes, std::size_t limit, std::uint8_t type) : bytes_(bytes), limit_(limit), type_(type) {
+    findFrom(0);
+  }
+  // The next occurrence at or after `from`, or the limit when there is none.
+  void findFrom(std::size_t from) {
+    const void* found = from < limit_ ? std::memchr(bytes_ + from, type_, limit_ - from) : nullptr;
+    at = found != nullptr ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(found) - bytes_) : limit_;
+  }
+  std::size_t at = 0;
+
+ private:
+  const std::uint8_t* bytes_;
+  std::size_t limit_;
+  std::uint8_t type_;
+};
+
 }  // namespace
 
 std::optional<std::size_t> exfatFindEntrySet(std::span<const std::byte> data) {
   const ActivityScope activity{ActivityId::exfatFindEntrySet};
-  for (std::size_t at = 0; at < data.size() && data.size() - at >= setSlots * slotBytes; at += slotBytes) {
-    const std::uint8_t* file = bytesAt(data, at);
-    if (!isFileEntry(file[0]) || !isStreamEntry(file[slotBytes])) continue;
+  if (data.size() < setSlots * slotBytes) return std::nullopt;
+  const std::size_t limit = data.size() - setSlots * slotBytes + 1;  // sets start below it
+  const std::uint8_t* bytes = bytesAt(data, 0);
+  TypeBytes inUse(bytes, limit, fileEntry);
+  TypeBytes deleted(bytes, limit, deletedFileEntry);
+  for (;;) {
+    TypeBytes& nearer = inUse.at <= deleted.at ? inUse : deleted;
+    const std::size_t at = nearer.at;
+    if (at >= limit) return std::nullopt;
+    nearer.findFrom(at + 1);
+    if (at % slotBytes != 0) continue;
+    const std::uint8_t* file = bytes + at;
+    if (!isStreamEntry(file[slotBytes])) continue;
     const std::uint8_t secondaryCount = file[fileSecondaryCount];
     if (file[fileAttributes] < firstUnusedAttributeBit && secondaryCount >= minSecondaryCount &&
         secondaryCount <= maxSecondaryCount) {
       return at;
     }
   }
-  return std::nullopt;
 }
 
 std::u16string exfatReadVolumeLabel(std::span<const std::byte> rootData) {

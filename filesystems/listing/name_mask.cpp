@@ -8,11 +8,13 @@
 namespace orvicel {
 
 void NameMask::assign(std::u16string_view text) {
-  text_.assign(text.substr(0, std::min(text.size(), maxTextUnits)));
+  std::u16string lower(text.substr(0, std::min(text.size(), maxSplitUnits)));
   const CaseTables& cases = caseTables();
-  for (char16_t& unit : text_) unit = cases.lowerUnit[unit];
+  for (char16_t& unit : lower) unit = cases.lowerUnit[unit];
   slots_.assign(maskSlotCount, MaskSlot{});
-  slots_.resize(splitMaskList(text_, slots_));
+  slots_.resize(splitMaskList(lower, slots_));
+  lower.resize(std::min(lower.size(), maxTextUnits));
+  text_ = std::move(lower);
 }
 
 bool NameMask::matches(std::u16string_view name) const {

@@ -13,8 +13,11 @@ namespace orvicel {
 
 class NameMask {
  public:
-  // The mask text is kept up to this many units, as the listings always did.
+  // The mask text is kept up to this many units, as the listings always did;
+  // the masks themselves are split from up to maxSplitUnits, so that a long
+  // list (a whole group of file types) keeps its last masks.
   static constexpr std::size_t maxTextUnits = 193;
+  static constexpr std::size_t maxSplitUnits = 4096;
 
   NameMask() = default;
   explicit NameMask(std::u16string_view text) { assign(text); }

@@ -31,6 +31,17 @@ bool holdsUtf16(std::span<const std::uint8_t> bytes, std::u16string_view text) {
 
 }  // namespace
 
+std::optional<std::uint64_t> ntfsBackupBootStart(std::uint64_t sector, std::span<const std::uint8_t> sectors,
+                                                 std::uint32_t sectorBytes) {
+  if (sectorBytes < loaderSearchBytes || sectors.size() / 2 < sectorBytes) return std::nullopt;
+  if (!looksLikeNtfsBootSector(sectors.first(sectorBytes))) return std::nullopt;
+  const auto next = sectors.subspan(sectorBytes, loaderSearchBytes);
+  if (holdsUtf16(next, u"NTLDR") || holdsUtf16(next, u"BOOTMGR")) return std::nullopt;
+  const std::uint64_t totalSectors = fieldAt<std::uint64_t>(sectors, 40);
+  if (totalSectors > sector) return std::nullopt;
+  return sector - totalSectors;
+}
+
 bool isNtfsBackupBootSector(const MountedVolume& volume, std::uint64_t sector, std::span<const std::uint8_t> content, std::uint64_t& volumeStart) {
   const ActivityScope activity{ActivityId::isNtfsBackupBootSector};
   if (!looksLikeNtfsBootSector(content)) return false;
@@ -38,11 +49,9 @@ bool isNtfsBackupBootSector(const MountedVolume& volume, std::uint64_t sector, s
   if (sectorBytes < loaderSearchBytes) return false;
   std::vector<std::uint8_t> two(2 * std::size_t{sectorBytes});
   if (volume.source->readSectors(sector, std::as_writable_bytes(std::span<std::uint8_t>(two)), 2) != readOk) return false;
-  const auto next = std::span<const std::uint8_t>(two).subspan(sectorBytes, loaderSearchBytes);
-  if (holdsUtf16(next, u"NTLDR") || holdsUtf16(next, u"BOOTMGR")) return false;
-  const std::uint64_t totalSectors = fieldAt<std::uint64_t>(two, 40);
-  if (totalSectors > sector) return false;
-  volumeStart = sector - totalSectors;
+  const std::optional<std::uint64_t> start = ntfsBackupBootStart(sector, two, sectorBytes);
+  if (!start) return false;
+  volumeStart = *start;
   return true;
 }
 

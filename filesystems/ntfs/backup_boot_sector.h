@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 
 namespace orvicel {
@@ -16,5 +17,11 @@ namespace orvicel {
 // `volumeStart` receives that. False also when the total is larger than
 // the sector number (no start before sector 0).
 bool isNtfsBackupBootSector(const MountedVolume& volume, std::uint64_t sector, std::span<const std::uint8_t> content, std::uint64_t& volumeStart);
+
+// The same test on sectors the caller holds, without reading: `sectors`
+// holds the sector at `sector` and the next, `sectorBytes` each. The volume
+// start a backup implies, or nothing.
+std::optional<std::uint64_t> ntfsBackupBootStart(std::uint64_t sector, std::span<const std::uint8_t> sectors,
+                                                 std::uint32_t sectorBytes);
 
 }  // namespace orvicel

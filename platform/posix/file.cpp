@@ -61,6 +61,9 @@ SystemResult<int> openDescriptor(std::u16string_view path, int flags, mode_t per
     fd = ::open(native.value().c_str(), flags | O_CLOEXEC, permissions);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return posix::lastErrorStatus();
+  // A file this call created is no folder: the check below would cost every
+  // recovered file a system call.
+  if ((flags & (O_CREAT | O_EXCL)) == (O_CREAT | O_EXCL)) return fd;
   // Windows will not open a folder as a file; neither do we.
   struct stat info {};
   const bool statted = fstat(fd, &info) == 0;

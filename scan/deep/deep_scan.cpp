@@ -5,6 +5,7 @@
 
 #include "core/ceil_div.h"
 #include "scan/deep/run_reader.h"
+#include "scan/deep/scan_percent.h"
 
 namespace orvicel {
 namespace {
@@ -101,9 +102,7 @@ void DeepScanWalk::report(std::uint64_t total) {
   position_.nextSector = sectorOfCluster(position_.currentCluster);
   control.clustersPassed.store(position_.clustersPassed, std::memory_order_relaxed);
   DeepScanProgress progress;
-  progress.percent = position_.freeClustersDone >= total
-                         ? 100
-                         : static_cast<std::uint32_t>(position_.freeClustersDone * 100 / total);
+  progress.percent = scanPercent(position_.freeClustersDone, total);
   progress.bytesPassed = position_.clustersPassed * volume_.bytesPerCluster;
   progress.lostCount = control.lostCount.load(std::memory_order_relaxed);
   progress.rawCount = control.rawCount.load(std::memory_order_relaxed);
@@ -176,6 +175,7 @@ DeepScanEnd runDeepScan(DeepScanJob& job) {
     return DeepScanEnd::nothingToScan;
   const std::uint64_t total = job.inspector.prepare();
   if (total == 0) return DeepScanEnd::nothingToScan;
+  if (job.bootProbe != nullptr) probeSectorsForNtfsBoot(*job.bootProbe);
   DeepScanWalk walk(job);
   return walk.run(total);
 }

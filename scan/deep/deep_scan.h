@@ -10,6 +10,7 @@
 
 #include "disk/mounted_volume.h"
 #include "scan/deep/free_space_inspector.h"
+#include "scan/deep/ntfs_boot_probe.h"
 #include "scan/scan_control.h"
 
 namespace orvicel {
@@ -71,6 +72,9 @@ struct DeepScanJob {
   RawBufferScanner& carver;
   DeepScanEvents& events;
   DeepScanPosition start;  // zeros for a new scan
+  // The sectors before the volume, looked at once before the first run;
+  // none when the start-up read none or the partition search said not to.
+  const NtfsBootProbe* bootProbe = nullptr;
 };
 
 DeepScanEnd runDeepScan(DeepScanJob& job);

@@ -1,6 +1,7 @@
 #include "scan/session/session_trailer_check.h"
 
 #include <algorithm>
+#include <limits>
 #include <span>
 
 #include "core/compression/compressed_stream.h"
@@ -63,6 +64,19 @@ bool textsTerminated(const SessionTrailer& trailer) {
          std::all_of(found.begin(), found.end(), volumeTextsTerminated);
 }
 
+// The volume a resume mounts lies where its record says: in sectors of a
+// size disks have, and within what 64-bit byte offsets reach.
+bool placeFitsADisk(const SessionTrailer& trailer) {
+  if (trailer.hasVolumeRecord.get() != 1) return true;
+  const VolumeRecord& volume = trailer.volume;
+  const std::uint64_t sectorBytes = volume.bytesPerSector.get();
+  if (sectorBytes < 512 || sectorBytes > 4096 || (sectorBytes & (sectorBytes - 1)) != 0) return false;
+  const std::uint64_t start = volume.startSector.get();
+  const std::uint64_t count = volume.sectorCount.get();
+  const std::uint64_t sectorsReachable = std::numeric_limits<std::uint64_t>::max() / sectorBytes;
+  return start <= sectorsReachable && count <= sectorsReachable - start;
+}
+
 }  // namespace
 
 SessionTrailerProblem checkSessionTrailer(const SessionTrailer& trailer, std::uint64_t fileBytes) {
@@ -74,6 +88,7 @@ SessionTrailerProblem checkSessionTrailer(const SessionTrailer& trailer, std::ui
   if (!countsFit(trailer)) return SessionTrailerProblem::countTooLarge;
   if (!flagsValid(trailer)) return SessionTrailerProblem::badFlag;
   if (!textsTerminated(trailer)) return SessionTrailerProblem::unterminatedText;
+  if (!placeFitsADisk(trailer)) return SessionTrailerProblem::impossiblePlace;
   return SessionTrailerProblem::none;
 }
 

@@ -18,6 +18,7 @@ enum class SessionTrailerProblem {
   countTooLarge,    // a count beyond its array
   badFlag,          // a yes/no field or the scan mode out of range
   unterminatedText, // a text field without its zero unit
+  impossiblePlace,  // the volume's sector size is none a disk has, or its sectors pass 2^64 bytes
 };
 
 SessionTrailerProblem checkSessionTrailer(const SessionTrailer& trailer, std::uint64_t fileBytes);

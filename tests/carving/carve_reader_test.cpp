@@ -81,6 +81,29 @@ TEST(CarveReader, ServesTheScanBufferWithoutReading) {
   EXPECT_EQ(view.end(), 108u * 512);
 }
 
+TEST(CarveReader, AStopEmptiesEveryViewUntilItIsTakenBack) {
+  SyntheticVolume volume(1000, 512);
+  CarveReader reader(volume);
+  std::atomic<bool> stop{false};
+  reader.stopWhen(&stop);
+  const std::vector<std::uint8_t> buffer = volumeBytes(volume, 100 * 512, 8 * 512);
+  reader.setScanBuffer(buffer, 100);
+  ASSERT_FALSE(reader.next(200 * 512, 512, 0).empty());
+  ASSERT_FALSE(reader.fetch(500 * 512, 512).empty());
+  const int reads = volume.reads;
+
+  stop = true;
+  EXPECT_TRUE(reader.stopped());
+  EXPECT_TRUE(reader.next(100 * 512, 16, 0).empty()) << "the scan buffer";
+  EXPECT_TRUE(reader.next(200 * 512, 16, 0).empty()) << "bytes window A holds";
+  EXPECT_TRUE(reader.fetch(500 * 512, 16).empty()) << "bytes window B holds";
+  EXPECT_TRUE(reader.next(700 * 512, 16, 0).empty()) << "bytes to be read";
+  EXPECT_EQ(volume.reads, reads);
+
+  stop = false;
+  EXPECT_FALSE(reader.next(200 * 512, 16, 0).empty());
+}
+
 TEST(CarveReader, ReadsPastTheScanBufferWithItsLookBehind) {
   SyntheticVolume volume(1000, 512);
   CarveReader reader(volume);
@@ -176,6 +199,43 @@ TEST(CarveReader, AFailedReadGivesNothing) {
   // What failed is not kept as if it had been read.
   volume.badUnit = ~std::uint64_t{0};
   expectVolumeBytes(volume, reader.fetch(300 * 512 + 4, 8));
+}
+
+TEST(CarveReader, ALoadStartingInsideTheLastOneReadsOnlyWhatLiesPastIt) {
+  SyntheticVolume volume(100000, 512);
+  CarveReader reader(volume);
+  const CarveView first = reader.next(1'000'000, 0x80400, 0x80400);
+  expectVolumeBytes(volume, first);
+  const std::uint64_t unitsBefore = volume.unitsRead;
+  const CarveView second = reader.next(1'200'000, 0x80400, 0x80400);
+  expectVolumeBytes(volume, second);
+  EXPECT_TRUE(second.holds(1'200'000 - CarveReader::lookBehindBytes, CarveReader::lookBehindBytes + 0x80400));
+  EXPECT_EQ(volume.unitsRead - unitsBefore, (second.end() - first.end()) / 512);
+  // A load behind the last one reads it whole.
+  const CarveView behind = reader.next(900'000, 0x80400, 0x80400);
+  expectVolumeBytes(volume, behind);
+}
+
+TEST(CarveReader, AFailedReadPastTheLastLoadKeepsNothing) {
+  SyntheticVolume volume(100000, 512);
+  CarveReader reader(volume);
+  const CarveView first = reader.next(1'000'000, 0x80400, 0x80400);
+  volume.badUnit = first.end() / 512 + 10;
+  EXPECT_TRUE(reader.next(1'200'000, 0x80400, 0x80400).empty());
+  volume.badUnit = ~std::uint64_t{0};
+  const int reads = volume.reads;
+  expectVolumeBytes(volume, reader.next(1'000'000, 0x80400, 0x80400));
+  EXPECT_EQ(volume.reads, reads + 1);
+}
+
+// The deep scan zero-fills the units of its buffer that could not be read:
+// a window reaching past the buffer reads its bytes from the volume.
+TEST(CarveReader, AWindowTakesNothingFromTheScanBuffer) {
+  SyntheticVolume volume(1000, 512);
+  CarveReader reader(volume);
+  const std::vector<std::uint8_t> buffer(8 * 512, 0);
+  reader.setScanBuffer(buffer, 100);
+  expectVolumeBytes(volume, reader.next(104 * 512, 8 * 512, 0));
 }
 
 TEST(CarveReader, AScanBufferPastTheVolumeIsIgnored) {

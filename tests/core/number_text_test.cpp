@@ -78,5 +78,17 @@ TEST(NumberText, GroupThousandsSpacesGroupsFromTheRight) {
   }
 }
 
+TEST(NumberText, GroupedDecimalWritesTheWholeUnsignedRange) {
+  const std::vector<std::pair<std::uint64_t, std::u16string>> cases{
+      {0, u"0"}, {999, u"999"}, {1000, u"1 000"}, {18446744073709551615ULL, u"18 446 744 073 709 551 615"}};
+  for (const auto& [value, expected] : cases) {
+    EXPECT_EQ(writtenText(32, [&](std::span<char16_t> out) {
+                TextWriter writer(out);
+                appendGroupedDecimal(writer, value);
+              }),
+              expected);
+  }
+}
+
 }  // namespace
 }  // namespace orvicel

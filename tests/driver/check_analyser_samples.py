@@ -4,7 +4,8 @@ driver: the samples (made by real tools, see each family's make-samples.sh)
 are written at sector boundaries into seeded noise, every third one directly
 behind the one before, and the driver's carve must give back each one
 byte-exact, at its sector, with the type its extension names (or the type
-the catalogue refines it to).
+the catalogue refines it to), and named from its own tags where it has
+them.
 
 usage: check_analyser_samples.py DRIVER WORK_FOLDER SAMPLE_FOLDER...
 """
@@ -36,6 +37,18 @@ NOT_BYTE_EXACT = {
     # FLAC has no size analyser: its hit is sized by the distance to the
     # next file (its finisher names it).
     "tone.flac": "flac",
+    # Written to a pipe, their sizes were never filled in: the sound runs
+    # on to where the next file begins.
+    "streamed.wav": "wav",
+    "streamed.au": "au",
+}
+
+# The names that the samples' own tags give their files: ID3 artist and
+# title, Vorbis comments of FLAC, the iTunes title and artist of M4A.
+NAMED = {
+    "tagged.mp3": "Dvořák - Largo.mp3",
+    "tone.flac": "Dvorak - Largo.flac",
+    "tagged.m4a": "Largo - Dvorak.m4a",
 }
 
 # Samples no analyser may accept, and why.
@@ -90,6 +103,8 @@ def main():
         extension = name.rsplit(".", 1)[-1].lower()
         if name in NOT_FOUND:
             continue
+        if name in NAMED and not any(i.get("name") == NAMED[name] for i in found):
+            failures.append(f"{name} at {sector}: not named {NAMED[name]} (found {[i.get('name') for i in found]})")
         if name in NOT_BYTE_EXACT:
             if not any(i["type"].lower() == NOT_BYTE_EXACT[name] for i in found):
                 failures.append(f"{name} at {sector}: no {NOT_BYTE_EXACT[name]} item there (found {found})")

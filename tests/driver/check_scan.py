@@ -8,7 +8,10 @@ fixture folder. The driver's `scan` runs the
 deep scan to its end and recovers what the result lists then hold. Every
 file of the list must come back byte-exact: under its own name (found
 through a lost folder or a stray entry) or, where its entries were lost,
-as a carved file with the same bytes.
+as a carved file with the same bytes. An image without a .lost.tsv held
+nothing to find again; its scan is checked for names alone. On every image,
+each file listed has a name of its own: a carved file is named by its type
+and number, on NTFS as on FAT.
 
 usage: check_scan.py DRIVER WORK_FOLDER FIXTURE_FOLDER IMAGE...
 """
@@ -28,7 +31,10 @@ UNREACHABLE = {"/top level file.bin"}
 def lost_files(fixtures, image):
     name = os.path.splitext(os.path.basename(image))[0]
     files = []
-    with open(os.path.join(fixtures, name + ".lost.tsv"), encoding="utf-8") as truth:
+    truth_file = os.path.join(fixtures, name + ".lost.tsv")
+    if not os.path.exists(truth_file):
+        return files
+    with open(truth_file, encoding="utf-8") as truth:
         for line in truth:
             if line.startswith("#") or line.startswith("path\t"):
                 continue
@@ -55,15 +61,17 @@ def check(driver, work, fixtures, image):
         return [f"driver failed ({run.returncode}): {run.stderr.strip()}"]
     by_name = {}
     by_sha = set()
+    problems = []
     for line in run.stdout.splitlines():
         item = json.loads(line)
+        if item.get("kind") == "file" and item["path"].endswith("/"):
+            problems.append(f"a file in {item['path']} has no name ({item['size']} bytes)")
         written = item.get("output")
         if not written or not os.path.isfile(written):
             continue
         digest = sha256_of(written)
         by_sha.add(digest)
         by_name.setdefault(os.path.basename(item["path"]), set()).add(digest)
-    problems = []
     for path, size, sha256 in lost_files(fixtures, image):
         name = os.path.basename(path)
         if sha256 in by_name.get(name, set()):

@@ -6,7 +6,11 @@ For each image and each stopping sector: `scan` into one folder; `scan
 --stop-after N --save SESSION`, then `resume SESSION` into another. The two
 folders must hold the same files (relative path and SHA-256).
 
-usage: check_scan_resume.py DRIVER WORK_FOLDER IMAGE...
+An image followed by `--partition N` is a disk: its N-th volume is
+scanned, and the resume must find that volume from the session alone.
+Resumed on another of its volumes, the session must be refused.
+
+usage: check_scan_resume.py DRIVER WORK_FOLDER IMAGE [--partition N]...
 """
 import hashlib
 import os
@@ -22,6 +26,31 @@ def run(args):
     done = subprocess.run(args, capture_output=True, text=True, timeout=600)
     if done.returncode != 0:
         raise RuntimeError(f"{' '.join(args)} failed ({done.returncode}): {done.stderr.strip()}")
+
+
+def refused_elsewhere(driver, session, partition, work):
+    """The session resumed on another volume of its disk: refused, saying why."""
+    other = "2" if partition == "1" else "1"
+    args = [driver, "resume", session, fresh(os.path.join(work, "elsewhere")), "--partition", other]
+    done = subprocess.run(args, capture_output=True, text=True, timeout=600)
+    if done.returncode == 0 or "another place" not in done.stderr:
+        print(f"  resumed on volume {other}: exit {done.returncode}, {done.stderr.strip()!r}")
+        return False
+    return True
+
+
+def images_of(words):
+    """(image, partition or None) pairs of the command line."""
+    images = []
+    at = 0
+    while at < len(words):
+        if words[at] == "--partition" and images and at + 1 < len(words):
+            images[-1] = (images[-1][0], words[at + 1])
+            at += 2
+            continue
+        images.append((words[at], None))
+        at += 1
+    return images
 
 
 def tree(folder):
@@ -44,18 +73,20 @@ def main():
     if len(sys.argv) < 4:
         print(__doc__, file=sys.stderr)
         return 2
-    driver, work, images = sys.argv[1], sys.argv[2], sys.argv[3:]
+    driver, work = sys.argv[1], sys.argv[2]
     failed = False
-    for image in images:
-        name = os.path.basename(image)
+    for image, partition in images_of(sys.argv[3:]):
+        where = ["--partition", partition] if partition else []
+        name = os.path.basename(image) + (f".p{partition}" if partition else "")
         straight = fresh(os.path.join(work, name + ".straight"))
-        run([driver, "scan", image, straight])
+        run([driver, "scan", image, straight] + where)
         expected = tree(straight)
         for stop in STOP_AFTER:
             session = os.path.join(work, f"{name}.{stop}.ovs")
             if os.path.exists(session):
                 os.remove(session)
-            run([driver, "scan", image, fresh(os.path.join(work, "unused")), "--stop-after", str(stop), "--save", session])
+            run([driver, "scan", image, fresh(os.path.join(work, "unused")), "--stop-after", str(stop), "--save", session]
+                + where)
             resumed = fresh(os.path.join(work, f"{name}.{stop}.resumed"))
             run([driver, "resume", session, resumed])
             got = tree(resumed)
@@ -64,6 +95,8 @@ def main():
             for path, digest in differing[:20]:
                 print(f"  {path} {digest}")
             failed = failed or bool(differing) or not expected
+            if partition and not refused_elsewhere(driver, session, partition, work):
+                failed = True
     return 1 if failed else 0
 
 

@@ -10,7 +10,7 @@
 //   orvicel-driver partitions <image> [--sector-bytes <bytes>] [--search]
 //   orvicel-driver carve <image> <folder> [--start <sector>] [--sectors <count>]
 //   orvicel-driver scan <image> <folder> [<where>] [--stop-after <sector> --save <session>]
-//   orvicel-driver resume <session> <folder>
+//   orvicel-driver resume <session> <folder> [<where>]
 //
 // <where>: [--start <sector>] [--sectors <count>], or --partition <n> (the
 // n-th volume `partitions` lists) [--sector-bytes <bytes>].
@@ -21,8 +21,10 @@
 // scan runs the deep scan over the volume's free clusters to its end, then
 // recovers as recover does, with what the scan found (scan_command.h); with
 // --stop-after it stops once it has passed that sector and saves a session
-// file instead of recovering. resume loads such a session (of a FAT or exFAT
-// volume image), finishes its scan and recovers as scan does.
+// file instead of recovering. resume loads such a session, finishes its
+// scan and recovers as scan does; it mounts the volume where the session
+// says it lies on its image, or where <where> says (a session of another
+// volume is refused).
 // Not part of the product: the end-to-end tests and the benchmarks use it.
 #include <cstdio>
 #include <cstdlib>
@@ -48,11 +50,9 @@
 #include "tests/driver/carve_command.h"
 #include "tests/driver/disk_partitions.h"
 #include "tests/driver/entry_report.h"
-#include "tests/driver/exfat_folder_reader.h"
-#include "tests/driver/fat_folder_reader.h"
+#include "tests/driver/listing_folder_reader.h"
 #include "tests/driver/json_line.h"
 #include "tests/driver/mount_messages.h"
-#include "tests/driver/ntfs_folder_reader.h"
 #include "tests/driver/scan_command.h"
 #include "tests/driver/scan_session.h"
 #include "tests/driver/tree_recovery.h"
@@ -75,6 +75,8 @@ struct Arguments {
   bool deepScan = false;                   // scan: the deep scan before the recovery
   std::optional<std::uint64_t> stopAfter;  // scan: stop once past this sector
   std::string sessionFile;                 // scan --save, resume: the session file
+  bool resume = false;                     // the image and place come from the session
+  bool placed = false;                     // --start or --partition given
 };
 
 std::optional<std::uint64_t> parseNumber(std::string_view text) {
@@ -104,13 +106,13 @@ std::optional<Arguments> parseArguments(int argc, char** argv) {
     arguments.image = words[1];
     at = 2;
   } else if (words[0] == "resume") {
-    if (words.size() != 3) return std::nullopt;
-    arguments.command = Command::recover;
+    if (words.size() < 3) return std::nullopt;
     arguments.recover = true;
     arguments.deepScan = true;
+    arguments.resume = true;
     arguments.sessionFile = words[1];
     arguments.outputFolder = words[2];
-    return arguments;
+    at = 3;
   } else if (words[0] == "partitions") {
     arguments.command = Command::partitions;
     arguments.image = words[1];
@@ -126,7 +128,7 @@ std::optional<Arguments> parseArguments(int argc, char** argv) {
       continue;
     }
     if (at + 1 >= words.size()) return std::nullopt;
-    if (words[at] == "--save" && arguments.deepScan) {
+    if (words[at] == "--save" && arguments.deepScan && !arguments.resume) {
       arguments.sessionFile = words[at + 1];
       at += 2;
       continue;
@@ -136,12 +138,14 @@ std::optional<Arguments> parseArguments(int argc, char** argv) {
     const bool volumeCommand = arguments.command != Command::partitions;
     if (words[at] == "--start" && volumeCommand) {
       arguments.startSector = *value;
-    } else if (words[at] == "--stop-after" && arguments.deepScan) {
+      arguments.placed = true;
+    } else if (words[at] == "--stop-after" && arguments.deepScan && !arguments.resume) {
       arguments.stopAfter = *value;
     } else if (words[at] == "--sectors" && volumeCommand) {
       arguments.sectorCount = *value;
     } else if (words[at] == "--partition" && volumeCommand && *value >= 1) {
       arguments.partition = *value;
+      arguments.placed = true;
     } else if (words[at] == "--sector-bytes" && (*value == 512 || *value == 4096)) {
       arguments.sectorBytes = static_cast<std::uint32_t>(*value);
     } else {
@@ -154,17 +158,14 @@ std::optional<Arguments> parseArguments(int argc, char** argv) {
 
 std::unique_ptr<FolderReader> readerForMountedVolume(MountedVolume& volume, Exploration& exploration, EntryChecks& checks) {
   const FsKind kind = volume.fsKind;
-  if (isFatChainKind(kind)) return std::make_unique<FatFolderReader>(volume, exploration.lists, checks);
-  if (kind == FsKind::exfat) return std::make_unique<ExfatFolderReader>(volume, exploration.lists, checks);
-  if (kind == FsKind::ntfs) return std::make_unique<NtfsFolderReader>(exploration.ntfsFolders);
-  return nullptr;
+  if (!isFatChainKind(kind) && kind != FsKind::exfat && kind != FsKind::ntfs) return nullptr;
+  return std::make_unique<ListingFolderReader>(ExploredVolume{volume, exploration, checks});
 }
 
-void walkAndReport(MountedVolume& volume, const SavingContext& saving, FolderReader& reader, ResultLists& lists,
+void walkAndReport(MountedVolume& volume, const SavingContext& saving, FolderReader& reader,
                    const Arguments& arguments) {
-  // Listings may open the result lists' folders, so a walk holds their
-  // walk lock as the explorer's does.
-  const std::lock_guard walking(lists.resultsWalkLock);
+  // Each folder's listing holds the lists' walk lock while it reads them,
+  // as the explorer's does.
   setExplorerListing(true);
   if (arguments.recover) {
     recoverVolume(volume, saving, reader, platform::utf8ToUtf16(arguments.outputFolder), stdout);
@@ -203,6 +204,23 @@ std::optional<Arguments> placePartition(Arguments arguments) {
   return arguments;
 }
 
+// resume: the image is the one the session names, and the volume lies
+// where the session says unless the command line places it.
+std::optional<Arguments> sessionSource(Arguments arguments) {
+  if (!arguments.resume) return arguments;
+  const auto session = readScanSession(platform::utf8ToUtf16(arguments.sessionFile));
+  if (!session) {
+    std::fputs("orvicel-driver: no session file, or a damaged one\n", stderr);
+    return std::nullopt;
+  }
+  arguments.image = platform::utf16ToUtf8(session->image);
+  if (!arguments.placed && session->place) {
+    arguments.startSector = session->place->startSector;
+    arguments.sectorCount = session->place->sectorCount;
+  }
+  return arguments;
+}
+
 // The deep scan of scan and resume. Returns the driver's exit code when
 // the run ends here (a session saved, or a scan that could not run), none
 // when the recovery follows.
@@ -210,21 +228,15 @@ std::optional<int> scanFreeSpace(const ProgramWiring& wiring, MountedVolume& vol
                                  EntryChecks& checks, const Arguments& arguments) {
   DeepScanRequest request;
   request.stopAfterSector = arguments.stopAfter;
-  const bool resuming = !arguments.sessionFile.empty() && !arguments.stopAfter;
-  if (resuming && volume.fsKind == FsKind::ntfs) {
-    // The NTFS listing's folder index is built by the MFT pass, not loaded.
-    std::fputs("orvicel-driver: resume takes sessions of FAT and exFAT volumes\n", stderr);
-    return 1;
-  }
-  if (resuming) {
-    const auto session = loadScanSession(platform::utf8ToUtf16(arguments.sessionFile), volume, exploration);
-    if (!session) {
-      std::fputs("orvicel-driver: the session file cannot be loaded\n", stderr);
+  if (arguments.resume) {
+    const LoadedScanSession loaded = loadScanSession(platform::utf8ToUtf16(arguments.sessionFile), volume, exploration);
+    if (!loaded.session) {
+      std::fprintf(stderr, "orvicel-driver: the session cannot be continued here: %s\n", loaded.why.c_str());
       return 1;
     }
-    request.start = session->position;
+    request.start = loaded.session->position;
     request.listsLoaded = true;
-    if (session->finished) return std::nullopt;
+    if (loaded.session->finished) return std::nullopt;
   }
   const std::optional<DeepScanDone> done = deepScanVolume(wiring, volume, exploration, checks, request);
   if (!done) {
@@ -235,7 +247,10 @@ std::optional<int> scanFreeSpace(const ProgramWiring& wiring, MountedVolume& vol
     if (!done->finished) std::fputs("orvicel-driver: the deep scan did not finish\n", stderr);
     return std::nullopt;
   }
-  const ScanSession session{platform::utf8ToUtf16(arguments.image), done->position, done->finished};
+  const ScanSession session{.image = platform::utf8ToUtf16(arguments.image),
+                            .place = std::nullopt,
+                            .position = done->position,
+                            .finished = done->finished};
   if (!saveScanSession(platform::utf8ToUtf16(arguments.sessionFile), session, volume, exploration)) {
     std::fputs("orvicel-driver: the session file cannot be written\n", stderr);
     return 1;
@@ -246,17 +261,10 @@ std::optional<int> scanFreeSpace(const ProgramWiring& wiring, MountedVolume& vol
 int run(const Arguments& requested) {
   const ProgramWiring wiring;
   if (requested.command == Command::partitions) return listPartitions(requested);
-  std::optional<Arguments> placed = placePartition(requested);
+  const std::optional<Arguments> resumed = sessionSource(requested);
+  if (!resumed) return 1;
+  const std::optional<Arguments> placed = placePartition(*resumed);
   if (!placed) return 1;
-  if (placed->image.empty()) {
-    // resume: the image is the one the session names.
-    const auto session = readScanSession(platform::utf8ToUtf16(placed->sessionFile));
-    if (!session) {
-      std::fputs("orvicel-driver: no session file\n", stderr);
-      return 1;
-    }
-    placed->image = platform::utf16ToUtf8(session->image);
-  }
   const Arguments& arguments = *placed;
   SourceWithVolume disk;
   MountedVolume& volume = disk.volume;
@@ -279,8 +287,10 @@ int run(const Arguments& requested) {
     Exploration exploration;
     const std::unique_ptr<EntryChecks> checks = wiring.entryChecksFor(exploration.lists);
     std::unique_ptr<FolderReader> reader = mounted ? readerForMountedVolume(volume, exploration, *checks) : nullptr;
-    // NTFS folders are listed from what the MFT pass read, as the explorer's are.
-    if (reader && volume.fsKind == FsKind::ntfs && !NtfsFolderReader::readMft(volume, exploration)) {
+    // NTFS folders are listed from what the MFT pass read, as the explorer's
+    // are; a session holds what the pass read when it was saved.
+    if (reader && volume.fsKind == FsKind::ntfs && !arguments.resume &&
+        !ListingFolderReader::readMft(volume, exploration)) {
       reader = nullptr;
     }
     if (reader && arguments.deepScan) {
@@ -289,7 +299,7 @@ int run(const Arguments& requested) {
     }
     std::fputs(volumeLine(volume, mounted, reader != nullptr).c_str(), stdout);
     if (reader) {
-      walkAndReport(volume, wiring.saving(), *reader, exploration.lists, arguments);
+      walkAndReport(volume, wiring.saving(), *reader, arguments);
       result = 0;
     }
   }
@@ -313,7 +323,8 @@ int main(int argc, char** argv) {
         "       orvicel-driver carve <image> <folder> [--start <sector>] [--sectors <count>]\n"
         "       orvicel-driver scan <image> <folder> [--start <sector>] [--sectors <count>]\n"
         "                      [--stop-after <sector> --save <session>]\n"
-        "       orvicel-driver resume <session> <folder>\n",
+        "       orvicel-driver resume <session> <folder> [--start <sector>] [--sectors <count>]\n"
+        "       orvicel-driver scan|resume ... --partition <n> [--sector-bytes <bytes>]\n",
         stderr);
     return 2;
   }

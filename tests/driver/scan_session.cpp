@@ -1,10 +1,10 @@
 #include "tests/driver/scan_session.h"
 
 #include <memory>
-#include <mutex>
 
 #include "scan/session/session_file.h"
 #include "scan/session/session_file_on_disk.h"
+#include "scan/session/session_restore.h"
 
 namespace orvicel::test {
 namespace {
@@ -14,21 +14,37 @@ class SilentSessionProgress final : public SessionProgress {
   void step(SessionStep) override {}
 };
 
-std::unique_ptr<SessionTrailer> checkedTrailer(SessionFileBytes& file) {
-  SessionTrailerRead read = readSessionTrailer(file);
-  if (!read.trailer || read.problem != SessionTrailerProblem::none) return nullptr;
-  return std::move(read.trailer);
-}
-
 ScanSession sessionOf(const SessionTrailer& trailer) {
   ScanSession session;
   session.image = trailer.volumeImagePath.get();
-  session.position.freeClustersDone = trailer.freeClustersDone.get();
-  session.position.currentCluster = trailer.currentCluster.get();
-  session.position.nextSector = trailer.nextSector.get();
-  session.position.clustersPassed = trailer.clustersPassed.get() | std::uint64_t{trailer.clustersPassedHigh.get()} << 32;
+  session.place = sessionVolumePlace(trailer);
+  session.position = sessionScanPosition(trailer);
   session.finished = trailer.scanFinished.get() == 1;
   return session;
+}
+
+std::string volumeProblemText(SessionVolumeProblem problem) {
+  switch (problem) {
+    case SessionVolumeProblem::otherFileSystem: return "the session was saved for a volume of another file system";
+    case SessionVolumeProblem::otherPlace: return "the session was saved for a volume at another place on the disk";
+    case SessionVolumeProblem::otherSize: return "the session was saved for a volume of another size";
+    case SessionVolumeProblem::otherSerial: return "the session was saved for another volume (its serial differs)";
+    case SessionVolumeProblem::positionPastEnd: return "the session's scan position lies beyond the volume's end";
+    case SessionVolumeProblem::none: break;
+  }
+  return {};
+}
+
+std::string refusalText(const SessionRestore& restore) {
+  switch (restore.result) {
+    case SessionRestoreResult::cannotOpen: return "the session file cannot be read";
+    case SessionRestoreResult::notASession: return "the file is no session, or a damaged one";
+    case SessionRestoreResult::otherVolume: return volumeProblemText(restore.volumeProblem);
+    case SessionRestoreResult::damagedList: return "a list of the session is damaged";
+    case SessionRestoreResult::noListMemory: return "no memory for the session's lists";
+    case SessionRestoreResult::restored: break;
+  }
+  return {};
 }
 
 }  // namespace
@@ -36,48 +52,25 @@ ScanSession sessionOf(const SessionTrailer& trailer) {
 bool saveScanSession(const std::u16string& path, const ScanSession& session, const MountedVolume& volume,
                      const Exploration& exploration) {
   auto trailer = std::make_unique<SessionTrailer>();
-  const DeepScanPosition& position = session.position;
-  trailer->freeClustersDone.set(position.freeClustersDone);
-  trailer->currentCluster.set(position.currentCluster);
-  trailer->nextSector.set(position.nextSector);
-  trailer->clustersPassed.set(static_cast<std::uint32_t>(position.clustersPassed));
-  trailer->clustersPassedHigh.set(static_cast<std::uint32_t>(position.clustersPassed >> 32));
-  const ScanControl& control = exploration.control;
-  const bool ntfs = volume.fsKind == FsKind::ntfs;
-  trailer->entryCount.set(static_cast<std::uint32_t>(ntfs ? control.mftEntryCount.load() : control.lostCount.load()));
-  trailer->lostCount.set(static_cast<std::uint32_t>(control.lostCount.load()));
-  trailer->rawCount.set(static_cast<std::uint32_t>(control.rawCount.load()));
+  fillSessionVolume(*trailer, volume, SessionSource{.imagePath = session.image});
+  fillSessionScanState(*trailer, session.position, exploration.control, volume.fsKind);
   trailer->scanFinished.set(session.finished ? 1 : 0);
-  trailer->volumeImagePath.set(session.image);
   SilentSessionProgress progress;
   const AllocationMap* map = volume.allocationMap.byteSize() != 0 ? &volume.allocationMap : nullptr;
   return saveSessionFile(path, exploration.lists, map, *trailer, progress) == SessionSaveResult::saved;
 }
 
 std::optional<ScanSession> readScanSession(const std::u16string& path) {
-  const auto file = openSessionFile(path);
-  if (!file) return std::nullopt;
-  const auto trailer = checkedTrailer(*file);
-  if (!trailer) return std::nullopt;
-  return sessionOf(*trailer);
+  const SessionTrailerRead read = peekSessionFile(path);
+  if (!read.trailer || read.problem != SessionTrailerProblem::none) return std::nullopt;
+  return sessionOf(*read.trailer);
 }
 
-std::optional<ScanSession> loadScanSession(const std::u16string& path, MountedVolume& volume, Exploration& exploration) {
-  const auto file = openSessionFile(path);
-  if (!file) return std::nullopt;
-  const auto trailer = checkedTrailer(*file);
-  if (!trailer) return std::nullopt;
-  ResultLists& lists = exploration.lists;
-  const std::lock_guard walking(lists.resultsWalkLock);
-  if (recreateSessionLists(lists) != 1) return std::nullopt;
+LoadedScanSession loadScanSession(const std::u16string& path, MountedVolume& volume, Exploration& exploration) {
   SilentSessionProgress progress;
-  AllocationMap* map = volume.allocationMap.byteSize() != 0 ? &volume.allocationMap : nullptr;
-  if (loadSessionBlocks(*file, *trailer, lists, map, progress).result != SessionLoadResult::loaded) return std::nullopt;
-  ScanControl& control = exploration.control;
-  control.lostCount = trailer->lostCount.get();
-  control.rawCount = trailer->rawCount.get();
-  if (volume.fsKind == FsKind::ntfs) control.mftEntryCount = trailer->entryCount.get();
-  return sessionOf(*trailer);
+  const SessionRestore restore = restoreSession(path, volume, exploration, progress);
+  if (restore.result != SessionRestoreResult::restored) return {std::nullopt, refusalText(restore)};
+  return {sessionOf(*restore.trailer), {}};
 }
 
 }  // namespace orvicel::test

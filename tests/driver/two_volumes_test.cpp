@@ -23,9 +23,7 @@
 #include "platform/utf.h"
 #include "scan/exploration.h"
 #include "tests/driver/entry_report.h"
-#include "tests/driver/exfat_folder_reader.h"
-#include "tests/driver/fat_folder_reader.h"
-#include "tests/driver/ntfs_folder_reader.h"
+#include "tests/driver/listing_folder_reader.h"
 #include "tests/filesystems/filedata/filedata_test_support.h"
 #include "tests/support/sha256.h"
 #include "tests/support/test_paths.h"
@@ -52,13 +50,11 @@ struct OpenedImage {
               mountVolume(disk.volume, -1, 0, MountLoad::tables, toUtf16(fixtureImage(fixture)), 0, noSector, false,
                           nullptr, FsKind::detect) == 1;
     // NTFS folders are listed from what the MFT pass read into the exploration.
-    if (mounted && disk.volume.fsKind == FsKind::ntfs) mounted = NtfsFolderReader::readMft(disk.volume, exploration);
+    if (mounted && disk.volume.fsKind == FsKind::ntfs) mounted = ListingFolderReader::readMft(disk.volume, exploration);
   }
 
   std::unique_ptr<FolderReader> reader() {
-    if (disk.volume.fsKind == FsKind::ntfs) return std::make_unique<NtfsFolderReader>(exploration.ntfsFolders);
-    if (disk.volume.fsKind == FsKind::exfat) return std::make_unique<ExfatFolderReader>(disk.volume, exploration.lists, *checks);
-    return std::make_unique<FatFolderReader>(disk.volume, exploration.lists, *checks);
+    return std::make_unique<ListingFolderReader>(ExploredVolume{disk.volume, exploration, *checks});
   }
 
   // Into memory with no output, else into a file of the run's.
@@ -77,9 +73,8 @@ struct OpenedImage {
     const ScratchFolder output("two-volumes-" + name + "-" + std::to_string(round));
     std::size_t saved = 0;
     std::unique_ptr<FolderReader> folders = reader();
-    // The walk opens the exploration's list folders too (Lost files,
-    // Rebuild), so it holds their walk lock as the explorer does.
-    const std::lock_guard walking(exploration.lists.resultsWalkLock);
+    // Each folder's listing holds the exploration's walk lock while it
+    // reads the lists, as the explorer's does.
     walkVolume(*folders, [&](const WalkedEntry& walked) {
       if (walked.folder || isDeleted(disk.volume, walked.record)) return;
       const std::string path = platform::utf16ToUtf8(walked.path);

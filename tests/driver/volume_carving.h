@@ -26,7 +26,12 @@ struct VolumeCarving {
       : source(volume),
         marks(volume),
         text(wiring.makeTextDetection(exploration.control.abortAll, keepMeasuring)),
-        scan({.source = source, .lists = exploration.lists, .marks = marks, .textDetector = *text, .events = events}) {}
+        scan({.source = source,
+              .lists = exploration.lists,
+              .marks = marks,
+              .textDetector = *text,
+              .events = events,
+              .stop = exploration.control.abortAll}) {}
 
   VolumeCarveSource source;
   VolumeClusterMarks marks;

@@ -4,8 +4,8 @@
 // deleted, files and folders) to a visitor with its path from the root
 // ("/Lost files/..." for what the virtual folders hold). A folder already
 // entered is not entered again, so a virtual folder's subfolders are
-// walked only when the root does not reach them (orphans). Each file system supplies a
-// FolderReader; the walk itself guards against what damaged volumes do:
+// walked only when the root does not reach them (orphans). A FolderReader
+// lists each folder; the walk itself guards against what damaged volumes do:
 // folders that contain themselves, loops, and absurd depth.
 #pragma once
 

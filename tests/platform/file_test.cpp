@@ -79,6 +79,14 @@ TEST(File, CreateNewNeverReplacesAFile) {
   EXPECT_EQ(readFileContents(path), "old");
 }
 
+TEST(File, CreateNewOverAFolderIsRefused) {
+  const ScratchFolder scratch("file-create-over-folder");
+  const auto path = scratch / "folder";
+  std::filesystem::create_directory(path);
+  EXPECT_FALSE(File::createNew(toUtf16(path), {.exclusive = true}).ok());
+  EXPECT_TRUE(std::filesystem::is_directory(path));
+}
+
 // A read-only file is created writable through its own handle: the
 // recovery fills it after creating it.
 TEST(File, CreateNewWithReadOnlyAttributeStillWritesThroughItsHandle) {

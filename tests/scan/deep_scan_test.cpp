@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "disk/source_with_volume.h"
+#include "tests/filesystems/ntfs/boot_sector_builder.h"
 #include "tests/support/test_paths.h"
 
 namespace orvicel {
@@ -106,7 +107,7 @@ class RecordingEvents final : public DeepScanEvents {
 struct Scan {
   explicit Scan(std::uint64_t clusters) : volume(clusters) { inspector.lastCluster = clusters - 1; }
   DeepScanEnd run(DeepScanPosition start = {}) {
-    DeepScanJob job{volume.disk.volume, control, inspector, carver, events, start};
+    DeepScanJob job{volume.disk.volume, control, inspector, carver, events, start, bootProbe};
     return runDeepScan(job);
   }
   ScanVolume volume;
@@ -114,6 +115,7 @@ struct Scan {
   FakeInspector inspector;
   FakeCarver carver;
   RecordingEvents events;
+  const NtfsBootProbe* bootProbe = nullptr;
 };
 
 std::vector<std::pair<std::uint64_t, std::uint64_t>> runsOf(const FakeInspector& inspector) {
@@ -239,6 +241,100 @@ TEST(DeepScan, TheInspectorHandsOverWhatItHoldsBeforeTheScanParks) {
   saver.join();
   EXPECT_EQ(handedOverWhenParked, 1);
   EXPECT_EQ(scan.inspector.handedOver, 1) << "only a scan that parks hands over early";
+}
+
+// Keeps what the probe found, and how many runs the carver had seen then.
+class FoundPartitionsSeen final : public FoundPartitions {
+ public:
+  explicit FoundPartitionsSeen(const FakeCarver* carver = nullptr) : carver_(carver) {}
+  void ntfsPartitionFound(const NtfsPartitionFind& find, bool physicalPosition) override {
+    starts.push_back(find.startSector);
+    EXPECT_TRUE(physicalPosition);
+    if (carver_ != nullptr) runsBefore.push_back(carver_->firstSectors.size());
+  }
+  std::vector<std::uint64_t> starts;
+  std::vector<std::size_t> runsBefore;
+
+ private:
+  const FakeCarver* carver_;
+};
+
+// Five sectors from sector 1000: a volume's first boot sector at 1001, the
+// backup of a volume that began at 900 at 1003, and a boot sector in the
+// last sector, which has no next sector to tell what it is.
+std::vector<std::uint8_t> precedingSectorBytes() {
+  std::vector<std::uint8_t> bytes(5 * sectorBytes, 0);
+  auto first = test::ntfsBootSectorAndNext(20'000);
+  test::putBootLoaderName(std::span(first).subspan(sectorBytes));
+  std::copy(first.begin(), first.end(), bytes.begin() + sectorBytes);
+  const auto backup = test::ntfsBootSectorAndNext(103);
+  std::copy(backup.begin(), backup.begin() + sectorBytes, bytes.begin() + 3 * sectorBytes);
+  std::copy(first.begin(), first.begin() + sectorBytes, bytes.begin() + 4 * sectorBytes);
+  return bytes;
+}
+
+TEST(NtfsBootProbe, HandsOnEveryVolumeTheSectorsBeforeThePartitionHold) {
+  const auto bytes = precedingSectorBytes();
+  FoundPartitionsSeen found;
+  probeSectorsForNtfsBoot({{1000, sectorBytes, bytes}, found});
+  EXPECT_EQ(found.starts, (std::vector<std::uint64_t>{1001}));  // the backup's volume is too small
+}
+
+TEST(NtfsBootProbe, ThePrecedingSectorsFillTheBufferButNeverTakeSectorZero) {
+  struct Case {
+    std::uint64_t start;
+    std::uint32_t bufferSectors;
+    std::uint64_t first;
+    std::uint32_t count;
+  };
+  const Case cases[] = {
+      {0, 2048, 0, 0},
+      {1, 2048, 1, 0},
+      {40, 2048, 1, 39},
+      {2049, 2048, 1, 2048},
+      {1'000'000, 2048, 997'952, 2048},
+      {40, 0, 40, 0},
+  };
+  for (const Case& c : cases) {
+    const SectorRange range = precedingSectorRange(c.start, c.bufferSectors);
+    EXPECT_EQ(range.first, c.first) << c.start;
+    EXPECT_EQ(range.count, c.count) << c.start;
+  }
+}
+
+TEST(NtfsBootProbe, ThePrecedingSectorsAreReadFromTheDisksStart) {
+  ScanVolume disk(64);
+  disk.disk.volume.clusterBase = 30;  // the attached volume does not move the read
+  std::vector<std::uint8_t> buffer(4 * sectorBytes + 100);
+  const PrecedingSectors sectors = readPrecedingSectors(disk.disk.source, 20, buffer);
+  EXPECT_EQ(sectors.firstSector, 16u);
+  EXPECT_EQ(sectors.bytesPerSector, sectorBytes);
+  ASSERT_EQ(sectors.bytes.size(), 4u * sectorBytes);
+  for (std::uint32_t i = 0; i < 4; ++i) EXPECT_EQ(sectors.bytes[i * sectorBytes], 16 + i);
+  EXPECT_TRUE(readPrecedingSectors(disk.disk.source, 1, buffer).bytes.empty());
+  EXPECT_TRUE(readPrecedingSectors(disk.disk.source, 200, buffer).bytes.empty()) << "past the disk's end";
+}
+
+TEST(NtfsBootProbe, IsDoneOnceBeforeTheFirstRunAndNotWithoutFreeClusters) {
+  auto bytes = precedingSectorBytes();
+  const auto backup = test::ntfsBootSectorAndNext(15'000);  // of a volume that began at 20'003 - 15'000
+  std::copy(backup.begin(), backup.begin() + sectorBytes, bytes.begin() + 3 * sectorBytes);
+  {
+    Scan scan(12);
+    FoundPartitionsSeen found(&scan.carver);
+    const NtfsBootProbe probe{{20'000, sectorBytes, bytes}, found};
+    scan.bootProbe = &probe;
+    EXPECT_EQ(scan.run(), DeepScanEnd::finished);
+    EXPECT_EQ(found.starts, (std::vector<std::uint64_t>{20'001, 5'003}));
+    EXPECT_EQ(found.runsBefore, (std::vector<std::size_t>{0, 0}));
+  }
+  Scan full(4);
+  full.inspector.used = {0, 1, 2, 3};
+  FoundPartitionsSeen found;
+  const NtfsBootProbe probe{{20'000, sectorBytes, bytes}, found};
+  full.bootProbe = &probe;
+  EXPECT_EQ(full.run(), DeepScanEnd::nothingToScan);
+  EXPECT_TRUE(found.starts.empty());
 }
 
 }  // namespace

@@ -146,6 +146,23 @@ TEST(SessionFile, TrailerProblemsAreFoundBeforeAnythingIsLoaded) {
          std::fill(label, label + 256, 'A');
        },
        SessionTrailerProblem::unterminatedText},
+      {"a volume of 1000-byte sectors",
+       [](SessionTrailer& t) {
+         t.hasVolumeRecord.set(1);
+         t.volume.bytesPerSector.set(1000);
+       },
+       SessionTrailerProblem::impossiblePlace},
+      {"a volume of no sector size",
+       [](SessionTrailer& t) { t.hasVolumeRecord.set(1); },
+       SessionTrailerProblem::impossiblePlace},
+      {"a volume ending past 2^64 bytes",
+       [](SessionTrailer& t) {
+         t.hasVolumeRecord.set(1);
+         t.volume.bytesPerSector.set(4096);
+         t.volume.startSector.set(1ull << 51);
+         t.volume.sectorCount.set(1ull << 51);
+       },
+       SessionTrailerProblem::impossiblePlace},
   };
   for (const Damage& damage : cases) {
     SCOPED_TRACE(damage.name);

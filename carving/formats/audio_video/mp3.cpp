@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "carving/formats/audio_video/id3_tags.h"
+#include "carving/formats/audio_video/id3v1_in_audio.h"
 #include "carving/formats/audio_video/media_fields.h"
 #include "carving/formats/audio_video/media_reads.h"
 #include "carving/formats/audio_video/mpeg_audio_frame.h"
@@ -78,9 +79,11 @@ RawSize analyseMp3(RawAnalysis& analysis) {
   if (!first.valid()) return rawSizeRejected;
   double milliseconds = 0;
   std::uint32_t frames = 0;
+  RecentFrameStarts frameStarts;
   for (MpegAudioFrame frame = first; frame.valid() && frame.sameStreamAs(first);
        frame = parseMpegAudioFrame(media::readForward(analysis, position, 4, frameReadAhead))) {
     if (!media::takeStep(analysis, frameLimit)) break;
+    frameStarts.add(position);
     position += frame.length;
     milliseconds += frame.milliseconds();
     ++frames;
@@ -90,6 +93,7 @@ RawSize analyseMp3(RawAnalysis& analysis) {
   analysis.outcome.status = RawHitStatus::verified;
   // A last frame cut by the volume's end leaves no room for a tail tag.
   if (position < media::bytesToVolumeEnd(analysis)) position += takeId3v1Tag(analysis, position, names);
+  readId3v1NamesBeforeEnd(analysis, position, frameStarts, names);
   setSongName(analysis.outcome.foundName, names.artist, names.title, u".mp3");
   return media::sizeWithinVolume(analysis, position);
 }

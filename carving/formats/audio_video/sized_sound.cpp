@@ -32,8 +32,8 @@ RawSize analyseAu(RawAnalysis& analysis) {
   const std::uint32_t dataBytes = bigEndianAt<std::uint32_t>(head, 8);
   if (dataOffset < auHeaderBytes) return rawSizeRejected;
   if (dataBytes == auUnknownSize) {
-    analysis.outcome.status = RawHitStatus::estimated;
-    return media::sizeWithinVolume(analysis, ~std::uint64_t{0});
+    analysis.outcome.endUnknown = true;
+    return media::sizeWithinVolume(analysis, dataOffset);
   }
   return media::sizeWithinVolume(analysis, std::uint64_t{dataOffset} + dataBytes);
 }

@@ -8,7 +8,7 @@ namespace orvicel {
 
 RawSize analyseAiff(RawAnalysis& analysis);
 // A stream writer leaves the data size all ones ("unknown"): the sound then
-// runs to the volume's end at most.
+// runs on to where the next file begins.
 RawSize analyseAu(RawAnalysis& analysis);
 
 }  // namespace orvicel

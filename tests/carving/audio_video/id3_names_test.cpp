@@ -2,6 +2,7 @@
 // tags allow, and from the ID3v1 tag where the ID3v2 tag names nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "carving/formats/audio_video/mp3.h"
@@ -99,6 +100,62 @@ TEST(Id3Names, ALongTitleIsClipped) {
   const std::string title = std::string(1, '\0') + std::string(400, 'w');
   const std::u16string name = foundName(mp3With(id3v2Tag(3, {{"TIT2", title}})));
   EXPECT_EQ(name, std::u16string(251, u'w') + u".mp3");
+}
+
+// Four frames with `tag` written over their bytes so that it ends `fromEnd`
+// bytes before the frames do: a tag put over the audio, not behind it.
+std::vector<std::uint8_t> framesWithTagInside(std::string_view tag, std::size_t fromEnd) {
+  std::vector<std::uint8_t> file = mp3With({});
+  const std::size_t at = file.size() - fromEnd - tag.size();
+  std::copy(tag.begin(), tag.end(), file.begin() + static_cast<std::ptrdiff_t>(at));
+  return file;
+}
+
+TEST(Id3Names, ATagInsideTheLastFramesNamesTheFileOnlyWhereATagCanStand) {
+  constexpr std::size_t frame = 417;
+  const std::string tag = id3v1("Inside", "Band");
+  std::string extended = "TAG+";
+  extended += std::string("A Title Longer Than Thirty Characters").append(60 - 37, '\0');
+  extended += std::string("An Artist").append(60 - 9, '\0');
+  extended.append(227 - extended.size(), '\0');
+  std::string badYear = tag;
+  badYear.replace(93, 4, "UUUU");
+  std::string controlInTitle = tag;
+  controlInTitle[5] = '\x07';
+  std::string blank = id3v1("", "");
+  struct Case {
+    const char* what;
+    std::vector<std::uint8_t> file;
+    std::u16string name;
+  };
+  const Case cases[] = {
+      {"written over the end of the last frame", framesWithTagInside(tag, 0), u"Band - Inside.mp3"},
+      {"ending where the last frame begins", framesWithTagInside(tag, frame), u"Band - Inside.mp3"},
+      {"an extended tag over the end", framesWithTagInside(extended + tag, 0),
+       u"An Artist - A Title Longer Than Thirty Characters.mp3"},
+      {"ending nowhere a frame begins", framesWithTagInside(tag, 50), u""},
+      {"ending at a frame start too far from the end", framesWithTagInside(tag, 3 * frame), u""},
+      {"a year of letters", framesWithTagInside(badYear, 0), u""},
+      {"a control byte in the title", framesWithTagInside(controlInTitle, 0), u""},
+      {"neither title nor artist", framesWithTagInside(blank, 0), u""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(foundName(c.file), c.name);
+  }
+}
+
+TEST(Id3Names, ATagInsideTheFramesLeavesTheSizeAndFillsOnlyWhatIsMissing) {
+  const std::vector<std::uint8_t> inside = framesWithTagInside(id3v1("Inside", "Band"), 0);
+  MediaVolume volume;
+  const std::uint64_t at = volume.addFile(inside);
+  volume.addNoise(2);
+  EXPECT_EQ(analyseHit(&analyseMp3, volume, at).size, inside.size());
+
+  std::vector<std::uint8_t> titled = id3v2Tag(3, {{"TIT2", "\x00" "Front"sv}});
+  const std::vector<std::uint8_t> frames = framesWithTagInside(id3v1("Inside", "Band"), 0);
+  titled.insert(titled.end(), frames.begin(), frames.end());
+  EXPECT_EQ(foundName(titled), u"Band - Front.mp3");
 }
 
 }  // namespace

@@ -86,10 +86,11 @@ TEST(Au, SizesFromTheHeader) {
     std::uint32_t dataBytes;
     bool toVolumeEnd;
     RawSize size;
+    bool endUnknown = false;
   };
   const Case cases[] = {
       {24, 1000, false, 1024},
-      {32, 0xFFFFFFFF, true, 0},  // unknown: to the volume's end
+      {32, 0xFFFFFFFF, false, 32, true},  // unknown: ended by the next file
       {12, 1000, false, rawSizeRejected},
       {0xFFFFFFF0, 0xFFFFFFF0, true, 0},  // past the volume: cut there
   };
@@ -103,6 +104,7 @@ TEST(Au, SizesFromTheHeader) {
     volume.addNoise(3);
     const AnalysedHit hit = analyseHit(&analyseAu, volume, at);
     EXPECT_EQ(hit.size, c.toVolumeEnd ? volume.wholeUnitBytes() - at : c.size) << c.dataOffset;
+    EXPECT_EQ(hit.outcome.endUnknown, c.endUnknown) << c.dataOffset;
     if (c.toVolumeEnd) {
       EXPECT_EQ(hit.outcome.status, RawHitStatus::estimated);
     }

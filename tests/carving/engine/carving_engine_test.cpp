@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
 #include <cstring>
 #include <span>
 #include <vector>
@@ -59,6 +60,35 @@ RawSize taggedMp3(RawAnalysis& analysis) {
 }
 
 RawSize throwingAnalyser(RawAnalysis&) { throw std::bad_alloc(); }
+
+// A file whose header is all there is to know: its end is wherever the
+// next file begins.
+RawSize openEnded(RawAnalysis& analysis) {
+  analysis.outcome.endUnknown = true;
+  return 44;
+}
+
+// A walk that would read the whole volume unit by unit; the user aborts
+// while it is at its third unit.
+struct AbortedWalk {
+  std::atomic<bool>* stop = nullptr;
+  int analyses = 0;
+  int unitsRead = 0;
+} abortedWalk;
+
+RawSize walkUntilTheReadsEnd(RawAnalysis& analysis) {
+  ++abortedWalk.analyses;
+  std::uint64_t position = 0;
+  for (int step = 0; step < 1'000'000; ++step) {
+    if (step == 3) abortedWalk.stop->store(true);
+    const CarveView view = analysis.reader.next(analysis.hitOffset + position, unit, 0);
+    if (view.empty()) break;
+    ++abortedWalk.unitsRead;
+    position += unit;
+  }
+  analysis.outcome.status = RawHitStatus::verified;
+  return position;
+}
 
 TestCatalogue analysedCatalogue() {
   TestCatalogue catalogue;
@@ -169,6 +199,34 @@ TEST(CarvingEngine, AnAnalyserThatFailsDropsTheHitAndTheScanGoesOn) {
   plantFile(harness, 9, jpegHead, unit);
   harness.scanAll();
   expectItems(harness, {{raw_type::jpg, 9, unit, verified}});
+}
+
+TEST(CarvingEngine, AFileOfUnknownEndIsEndedByTheNextHit) {
+  TestCatalogue catalogue = analysedCatalogue();
+  catalogue.analyse(raw_type::pdf, &openEnded);
+  EngineHarness harness(64, catalogue);
+  harness.put(3, 0, pdfHead);
+  plantFile(harness, 10, jpegHead, unit);
+  harness.put(40, 0, pdfHead);
+  harness.scanAll();
+  expectItems(harness, {{raw_type::pdf, 3, 7 * unit, estimated},
+                        {raw_type::jpg, 10, unit, verified},
+                        {raw_type::pdf, 40, 24 * unit, estimated}});
+}
+
+TEST(CarvingEngine, AnAbortEndsALongWalkAtItsNextReadAndListsNothingMore) {
+  TestCatalogue catalogue = analysedCatalogue();
+  catalogue.analyse(raw_type::pdf, &walkUntilTheReadsEnd);
+  EngineHarness harness(4096, catalogue);
+  abortedWalk = {.stop = &harness.stop};
+  plantFile(harness, 1, jpegHead, unit);
+  harness.put(3, 0, pdfHead);
+  harness.put(9, 0, pdfHead);
+  plantFile(harness, 20, jpegHead, unit);
+  EXPECT_EQ(harness.engine().scanRawBuffer(std::span(harness.volume).first(64 * unit), 0), 64u);
+  EXPECT_EQ(abortedWalk.unitsRead, 3);
+  EXPECT_EQ(abortedWalk.analyses, 1) << "the second PDF is not looked at";
+  expectItems(harness, {{raw_type::jpg, 1, unit, verified}});
 }
 
 struct Placed {

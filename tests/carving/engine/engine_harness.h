@@ -3,6 +3,7 @@
 // which tests give types analysers of their own.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <deque>
@@ -137,6 +138,7 @@ class EngineHarness {
                                                                  .marks = marks,
                                                                  .textDetector = text != nullptr ? *text : noText,
                                                                  .events = events,
+                                                                 .stop = stop,
                                                                  .numbering = numbering,
                                                                  .catalogue = catalogue.records()});
   }
@@ -170,6 +172,8 @@ class EngineHarness {
   }
 
   std::vector<std::uint8_t> volume;
+  // The scan's abort as the engine sees it.
+  std::atomic<bool> stop{false};
   RawExplorationState exploration;
   ResultLists lists;
   RecordingMarks marks;

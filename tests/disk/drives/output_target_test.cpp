@@ -112,6 +112,9 @@ TEST(OutputTarget, AFolderOnTheSourceVolumeOrDiskIsRefused) {
   for (const TargetCase& c : targetCases) {
     EXPECT_EQ(judgeOutputTarget(driveE, c.folder, machine), c.whenRecoveringE) << c.name << " (recovering E:)";
     EXPECT_EQ(judgeOutputTarget(disk0, c.folder, machine), c.whenRecoveringDisk0) << c.name << " (recovering disk 0)";
+    // An image file is read from a file that no output can overwrite, even
+    // where the system cannot say where the output lies.
+    EXPECT_EQ(judgeOutputTarget(ProtectedSource{}, c.folder, machine), allowed) << c.name << " (recovering an image)";
   }
 }
 

@@ -3,7 +3,9 @@
 // comparisons of the sort and the search.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <optional>
 #include <cstring>
 #include <vector>
 
@@ -43,6 +45,39 @@ TEST(ExfatFindEntrySetTest, NeedsThreeSlotsFromTheSet) {
   EXPECT_FALSE(exfatFindEntrySet(data.bytes()));
   data.bytes().resize(96);
   EXPECT_EQ(exfatFindEntrySet(data.bytes()), 0u);
+}
+
+// Sets start on the 32-byte slot grid only: a File entry's type byte
+// anywhere else is data, however many of them come first.
+TEST(ExfatFindEntrySetTest, TakesOnlySetsOnTheSlotGrid) {
+  FolderBytes one;
+  one.set({.name = u"a.txt"});
+  const std::vector<std::byte> set = one.bytes();
+  const auto withSetAt = [&](std::vector<std::byte> data, std::size_t at) {
+    data.resize(std::max(data.size(), at + set.size()));
+    std::copy(set.begin(), set.end(), data.begin() + static_cast<std::ptrdiff_t>(at));
+    return data;
+  };
+  const auto typeBytesAt = [](std::initializer_list<std::size_t> offsets, std::uint8_t type) {
+    std::vector<std::byte> data(offsets.size() == 0 ? 0 : std::max(offsets) + 1);
+    for (const std::size_t at : offsets) data[at] = std::byte{type};
+    return data;
+  };
+  const struct {
+    const char* what;
+    std::vector<std::byte> data;
+    std::optional<std::size_t> found;
+  } cases[] = {
+      {"a set off the grid", withSetAt({}, 16), std::nullopt},
+      {"a set off the grid, then one on it", withSetAt(withSetAt({}, 16), 16 + set.size() + 16), 32 + set.size()},
+      {"deleted type bytes off the grid before a set", withSetAt(typeBytesAt({3, 35, 70}, 0x05), 96), 96},
+      {"in-use type bytes off the grid before a set", withSetAt(typeBytesAt({1, 2, 33, 65}, 0x85), 128), 128},
+      {"the last slot a set fits from, after 1 MiB of zeros", withSetAt(std::vector<std::byte>(1 << 20), 1 << 20),
+       std::size_t{1} << 20},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(exfatFindEntrySet(c.data), c.found) << c.what;
+  }
 }
 
 std::vector<std::byte> labelSlot(std::uint8_t type, std::uint8_t count, std::u16string_view text) {

@@ -164,5 +164,18 @@ TEST(NameMaskTest, SplitsLowersAndStopsAtTheFirstEmptyMask) {
   EXPECT_EQ(NameMask(std::u16string(300, u'a')).text().size(), NameMask::maxTextUnits);
 }
 
+// A list of file types far longer than the text the mask keeps still
+// matches its last type.
+TEST(NameMaskTest, ALongListKeepsItsLastMasks) {
+  std::u16string list;
+  for (char16_t unit = u'a'; unit <= u'z'; ++unit) list += std::u16string(u"*.EXT") + unit + u", ";
+  list += u"*.LAST";
+  ASSERT_GT(list.size(), NameMask::maxTextUnits);
+  const NameMask mask(list);
+  EXPECT_TRUE(mask.matches(u"photo.extz"));
+  EXPECT_TRUE(mask.matches(u"photo.last"));
+  EXPECT_FALSE(mask.matches(u"photo.jpg"));
+}
+
 }  // namespace
 }  // namespace orvicel

@@ -29,6 +29,7 @@
 #include "platform/utf.h"
 #include "tests/disk/fake_device.h"
 #include "tests/disk/truth_facts.h"
+#include "tests/filesystems/ntfs/boot_sector_builder.h"
 #include "tests/filesystems/ntfs/ntfs_mount_test.h"
 #include "tests/filesystems/ntfs/record_builder.h"
 #include "tests/filesystems/ntfs/sparse_disk.h"
@@ -312,12 +313,8 @@ TEST_F(NtfsFixtureTest, TheBackupBootSectorGivesTheVolumeStartAndThePrimaryNoUnd
 
 // An NTFS boot sector of `total` sectors.
 std::vector<std::uint8_t> ntfsBootSector(std::uint64_t total) {
-  std::vector<std::uint8_t> boot(512, 0);
-  std::memcpy(boot.data() + 3, "NTFS    ", 8);
-  storeLittleEndian<std::uint16_t>(boot.data() + 11, 512);
-  boot[13] = 8;
-  storeLittleEndian<std::uint32_t>(boot.data() + 36, 0x00800080);
-  storeLittleEndian<std::uint64_t>(boot.data() + 40, total);
+  auto boot = test::ntfsBootSectorAndNext(total);
+  boot.resize(512);
   return boot;
 }
 
@@ -326,8 +323,7 @@ TEST(NtfsBackupBootSector, ASectorFollowedByBootLoaderTextIsAPrimary) {
   const auto boot = ntfsBootSector(1000);
   disk.put(1500, boot);
   std::vector<std::uint8_t> loader(512, 0);
-  const std::u16string text = u"BOOTMGR";
-  for (std::size_t i = 0; i < text.size(); ++i) loader[100 + 2 * i] = static_cast<std::uint8_t>(text[i]);
+  test::putBootLoaderName(loader);
   disk.put(1501, loader);
   disk.put(2500, boot);
   ASSERT_EQ(mountVolume(testDisk().volume, 0, 0, MountLoad::kindOnly, {}, 0, noSector, false, nullptr, FsKind::none), 1);

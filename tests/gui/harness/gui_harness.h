@@ -6,6 +6,7 @@
 
 #include "tests/gui/harness/common_controls.h"
 #include "tests/gui/harness/list_view_reader.h"
+#include "tests/gui/harness/message_box_closer.h"
 #include "tests/gui/harness/message_pump.h"
 #include "tests/gui/harness/png_reader.h"
 #include "tests/gui/harness/png_writer.h"

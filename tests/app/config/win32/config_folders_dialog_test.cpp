@@ -28,7 +28,9 @@
 namespace orvicel::win32 {
 namespace {
 
+using test::gui::closeNextMessageBox;
 using test::gui::createHostWindow;
+using test::gui::MessageBoxSeen;
 using test::gui::UniqueWindow;
 using test::gui::windowText;
 
@@ -43,37 +45,6 @@ std::u16string registryText(const test::TestRegistryKey& registry, std::u16strin
   std::array<char16_t, 512> text{};
   if (!readRegistryText(registry.key(), name, text)) return u"<missing>";
   return text.data();
-}
-
-struct MessageBoxSeen {
-  std::wstring caption;
-  std::wstring text;
-};
-
-// Waits on another thread for the next message box of this process, reads
-// it and closes it.
-std::future<MessageBoxSeen> closeNextMessageBox() {
-  return std::async(std::launch::async, [] {
-    for (int attempt = 0; attempt < 500; ++attempt) {
-      HWND box = nullptr;
-      for (HWND window = FindWindowExW(nullptr, nullptr, L"#32770", nullptr); window != nullptr;
-           window = FindWindowExW(nullptr, window, L"#32770", nullptr)) {
-        DWORD process = 0;
-        GetWindowThreadProcessId(window, &process);
-        if (process == GetCurrentProcessId() && GetDlgItem(window, 0xFFFF) != nullptr && IsWindowVisible(window)) {
-          box = window;
-          break;
-        }
-      }
-      if (box != nullptr) {
-        MessageBoxSeen seen{windowText(box), windowText(GetDlgItem(box, 0xFFFF))};
-        PostMessageW(box, WM_COMMAND, IDOK, 0);
-        return seen;
-      }
-      Sleep(20);
-    }
-    return MessageBoxSeen{};
-  });
 }
 
 class ConfigFoldersDialog : public ::testing::Test {

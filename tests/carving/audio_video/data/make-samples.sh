@@ -13,9 +13,11 @@ picture="-f lavfi -i testsrc=size=32x32:rate=10:duration=0.5"
 # MPEG video knows only the broadcast frame rates.
 picture25="-f lavfi -i testsrc=size=64x64:rate=25:duration=1"
 
-# RIFF
+# RIFF; written to a pipe, the sizes stay placeholders (all ones)
 ff $tone -c:a pcm_u8 tone.wav
 ff $picture -c:v mpeg4 -q:v 10 tiny.avi
+ff $tone -c:a pcm_u8 -f wav pipe:1 > streamed.wav
+ff $picture -c:v mpeg4 -q:v 10 -f avi pipe:1 > streamed.avi
 
 # MPEG audio: tagged (ID3v2.3 with UTF-16 text, ID3v1 behind the frames) and bare
 ff $toneCd -c:a libmp3lame -b:a 32k -id3v2_version 3 -write_id3v1 1 \
@@ -33,6 +35,7 @@ ff $picture -c:v libx264 -preset ultrafast -f f4v tiny.f4v
 # Sound with sizes in their headers, and frame or page streams
 ff $tone -c:a pcm_s16be tone.aiff
 ff $tone -c:a pcm_mulaw tone.au
+ff $tone -c:a pcm_mulaw -f au pipe:1 > streamed.au
 ff $tone -c:a libvorbis -q:a 0 -metadata ARTIST=Dvorak -metadata TITLE=Largo tone.ogg
 ff $toneCd -c:a aac -b:a 32k tone.aac
 ff $tone -c:a flac -metadata ARTIST=Dvorak -metadata TITLE=Largo tone.flac

@@ -1,0 +1,109 @@
+// One listing of a folder as the explorer shows it: the rows (ScanEntry
+// records) with the names they are shown by, the leading rows that never
+// move, and a check mark per row. A listing is built once by a
+// ListingBuilder and never changes shape afterwards: the view holds it
+// through a shared pointer, a newer listing (a refresh, a sort, another
+// folder) replaces it whole, and a reader that still holds the old one
+// keeps reading valid rows and names. Only the check marks change in
+// place; they are atomic bytes, so the list's painting and the commands
+// that set them may run on different threads.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "disk/fs_kind.h"
+#include "filesystems/store/scan_entry.h"
+
+namespace orvicel {
+
+// Which family's byte meanings the rows follow (colours, dates, sorting).
+enum class ListingFamily : std::uint8_t { fat, exfat, ntfs };
+
+// The family of a mounted file system; FAT12/16/32 and anything else that
+// is not NTFS or exFAT list as FAT.
+ListingFamily listingFamilyOf(FsKind kind);
+
+struct ListingRow {
+  ScanEntry record;
+  // The row's name in its listing's name text.
+  std::uint32_t nameOffset = 0;
+  std::uint32_t nameLength = 0;
+};
+
+class Listing {
+ public:
+  Listing(ListingFamily family, std::vector<ListingRow> rows, std::shared_ptr<const std::u16string> names,
+          std::uint32_t fixedCount);
+
+  ListingFamily family() const { return family_; }
+  std::size_t size() const { return rows_.size(); }
+  bool empty() const { return rows_.empty(); }
+  // Leading rows that stand for the folder itself (1) or the three virtual
+  // folders of a root (3); sorting leaves them where they are.
+  std::uint32_t fixedCount() const { return fixedCount_; }
+
+  const ScanEntry& record(std::size_t row) const { return rows_[row].record; }
+  std::u16string_view name(std::size_t row) const;
+  std::span<const ListingRow> rows() const { return rows_; }
+  const std::shared_ptr<const std::u16string>& names() const { return names_; }
+
+  bool checked(std::size_t row) const { return checks_[row].load(std::memory_order_relaxed) != 0; }
+  void setChecked(std::size_t row, bool checked) const {
+    checks_[row].store(checked ? 1 : 0, std::memory_order_relaxed);
+  }
+
+  // The same rows in another order (`order` holds every row index once),
+  // sharing the names; the check marks follow their rows.
+  std::shared_ptr<const Listing> reordered(std::span<const std::uint32_t> order) const;
+
+ private:
+  ListingFamily family_;
+  std::vector<ListingRow> rows_;
+  std::shared_ptr<const std::u16string> names_;
+  std::uint32_t fixedCount_;
+  std::unique_ptr<std::atomic<std::uint8_t>[]> checks_;
+};
+
+// Collects rows and copies of their names, then hands out the listing.
+class ListingBuilder {
+ public:
+  explicit ListingBuilder(ListingFamily family) : family_(family), names_(std::make_shared<std::u16string>()) {}
+
+  // Room for `rows` rows (the count a find handle announces), so that the
+  // walk does not grow the array row by row. False when there is no memory.
+  bool reserve(std::size_t rows);
+  // Appends a row; false when there is no memory (the row is not added).
+  bool append(const ScanEntry& record, std::u16string_view name);
+
+  std::size_t size() const { return rows_.size(); }
+  ScanEntry& record(std::size_t row) { return rows_[row].record; }
+  std::span<ListingRow> rows() { return rows_; }
+  std::u16string_view name(std::size_t row) const;
+  // The text the rows' name offsets point into.
+  std::u16string_view names() const { return *names_; }
+  // Gives a row another name (the NTFS links to Lost files and Rebuild).
+  bool rename(std::size_t row, std::u16string_view name);
+  void setFixedCount(std::uint32_t count) { fixedCount_ = count; }
+  std::uint32_t fixedCount() const { return fixedCount_; }
+
+  // The listing; the builder is empty afterwards.
+  std::shared_ptr<const Listing> finish();
+
+ private:
+  std::optional<std::uint32_t> addName(std::u16string_view name);
+
+  ListingFamily family_;
+  std::vector<ListingRow> rows_;
+  std::shared_ptr<std::u16string> names_;
+  std::uint32_t fixedCount_ = 0;
+};
+
+}  // namespace orvicel

@@ -1,0 +1,99 @@
+#include "app/recovery_windows/output_folder_choice.h"
+
+#include <algorithm>
+
+#include "app/language/ui_string_table.h"
+#include "core/case_tables.h"
+
+namespace orvicel {
+namespace {
+
+constexpr std::u16string_view recoverySuffix = u" (RECOVERY)\\";
+constexpr std::size_t maxTitleLength = 127;
+
+bool isBlank(char16_t c) { return c == u' ' || c == u'\t'; }
+
+std::u16string withTrailingBackslash(std::u16string_view folder) {
+  std::u16string out(folder);
+  if (!out.empty() && out.back() != u'\\') out += u'\\';
+  return out;
+}
+
+// The last non-empty component of a path; the whole text when it has none.
+std::u16string_view lastComponent(std::u16string_view path) {
+  while (!path.empty() && path.back() == u'\\') path.remove_suffix(1);
+  const std::size_t slash = path.rfind(u'\\');
+  return slash == std::u16string_view::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+std::u16string outputFolderFromTyped(std::u16string_view typed) {
+  while (!typed.empty() && isBlank(typed.front())) typed.remove_prefix(1);
+  while (!typed.empty() && isBlank(typed.back())) typed.remove_suffix(1);
+  return withTrailingBackslash(typed.substr(0, maxOutputFolderLength));
+}
+
+std::u16string recoverySubfolderName(std::u16string_view currentFolder) {
+  std::u16string name;
+  for (const char16_t c : lastComponent(currentFolder)) {
+    if (c != u':' && c != u'\\') name += c;
+  }
+  if (!name.empty() && name.front() == u'?') name.front() = u'_';
+  return name + std::u16string(recoverySuffix);
+}
+
+bool proposesRecoverySubfolder(std::size_t recoveredRows, bool folderRecovery) {
+  return recoveredRows > 1 || folderRecovery;
+}
+
+ProposedFolder proposeBrowsedFolder(std::u16string_view chosen, std::u16string_view currentFolder,
+                                    bool withRecoverySubfolder) {
+  ProposedFolder proposed{withTrailingBackslash(chosen), 0};
+  proposed.appendedFrom = proposed.folder.size();
+  if (withRecoverySubfolder) proposed.folder += recoverySubfolderName(currentFolder);
+  return proposed;
+}
+
+void OutputFolderHistory::remember(std::u16string_view folder) {
+  if (folder.empty()) return;
+  const bool known = std::any_of(oldestFirst_.begin(), oldestFirst_.end(),
+                                 [&](const std::u16string& kept) { return sameNameIgnoringCase(kept, folder); });
+  if (known) return;
+  oldestFirst_.emplace_back(folder);
+  if (oldestFirst_.size() > capacity_) oldestFirst_.erase(oldestFirst_.begin());
+}
+
+std::vector<std::u16string> OutputFolderHistory::newestFirst() const {
+  return {oldestFirst_.rbegin(), oldestFirst_.rend()};
+}
+
+std::optional<FolderRefusal> refusalOf(TargetVerdict verdict) {
+  const std::u16string_view caption = uiStrings.szOverwriteProtection.data();
+  switch (verdict) {
+    case TargetVerdict::allowed:
+      return std::nullopt;
+    case TargetVerdict::sameVolume:
+      return FolderRefusal{uiStrings.szPleaseSelectAnotherDrive.data(), caption};
+    case TargetVerdict::sameDisk:
+      return FolderRefusal{uiStrings.szOutputOnSourceDisk.data(), caption};
+    case TargetVerdict::undetermined:
+      return FolderRefusal{uiStrings.szOutputPlaceUnknown.data(), caption};
+  }
+  return FolderRefusal{uiStrings.szOutputPlaceUnknown.data(), caption};
+}
+
+std::u16string outputDialogTitle(std::u16string_view recoverWord, std::u16string_view entryName,
+                                 std::u16string_view caption) {
+  std::u16string lowered(caption);
+  if (!lowered.empty()) lowered.front() = caseTables().lowerUnit[lowered.front()];
+  std::u16string title = std::u16string(recoverWord) + u" \"" + std::u16string(entryName) + u"\" - " + lowered;
+  if (title.size() > maxTitleLength) {
+    title.resize(maxTitleLength);
+    // Half a surrogate pair would show as a box.
+    if (title.back() >= 0xD800 && title.back() <= 0xDBFF) title.pop_back();
+  }
+  return title;
+}
+
+}  // namespace orvicel

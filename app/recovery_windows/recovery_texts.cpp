@@ -1,0 +1,38 @@
+#include "app/recovery_windows/recovery_texts.h"
+
+#include <algorithm>
+#include <array>
+
+#include "app/language/format_text.h"
+#include "app/language/ui_string_table.h"
+
+namespace orvicel {
+
+std::array<StatisticsRow, statisticsRowCount> statisticsRows(const RecoveryStatistics& statistics) {
+  const RecoveryStatistics::Counts& folders = statistics.folders;
+  const RecoveryStatistics::Counts& files = statistics.files;
+  return {{
+      {uiStrings.szFoldersTotal.data(), folders.total},
+      {uiStrings.szDeletedFolders.data(), folders.deleted},
+      {uiStrings.szDetectedFolders.data(), folders.detected},
+      {uiStrings.szOverwrittenFolders.data(), folders.overwritten},
+      {uiStrings.szFilesTotal.data(), files.total},
+      {uiStrings.szDeletedFiles.data(), files.deleted},
+      {uiStrings.szDetectedFiles.data(), files.detected},
+      {uiStrings.szOverwrittenFiles.data(), files.overwritten},
+  }};
+}
+
+std::u16string elapsedTimeText(std::u16string_view label, std::uint64_t seconds) {
+  std::array<char16_t, 160> text{};
+  const std::size_t length = formatText(text, u"%s %.2I64u:%.2u:%.2u",
+                                        {label, seconds / 3600, static_cast<std::uint32_t>(seconds / 60 % 60),
+                                         static_cast<std::uint32_t>(seconds % 60)});
+  return {text.data(), std::min(length, text.size() - 1)};
+}
+
+std::u16string_view writeFailureQuestion(bool diskFull) {
+  return diskFull ? uiStrings.szDiskIsFull.data() : uiStrings.szOutputWriteFailed.data();
+}
+
+}  // namespace orvicel

@@ -1,0 +1,33 @@
+// What the preparing and saving dialogs show in words: the statistics rows,
+// the elapsed time, and the question asked when the output cannot be
+// written.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "scan/recovery/recovery_statistics.h"
+
+namespace orvicel {
+
+struct StatisticsRow {
+  std::u16string_view title;
+  std::uint32_t value;
+};
+
+inline constexpr std::size_t statisticsRowCount = 8;
+
+// Folders total, deleted, detected, overwritten, then the same for files.
+std::array<StatisticsRow, statisticsRowCount> statisticsRows(const RecoveryStatistics& statistics);
+
+// "Time elapsed: 01:02:03"; the hours grow past two digits when they must.
+std::u16string elapsedTimeText(std::u16string_view label, std::uint64_t seconds);
+
+// The question asked when the output cannot be written. It has OK (skip
+// the current file and go on) and Cancel (end the recovery), and its text
+// says so.
+std::u16string_view writeFailureQuestion(bool diskFull);
+
+}  // namespace orvicel

@@ -1,0 +1,99 @@
+#include "app/recovery_windows/win32/preparing_dialog.h"
+
+#include <commctrl.h>
+
+#include <string>
+
+#include "app/common/win32/wide_chars.h"
+#include "app/controls/win32/theme_button.h"
+#include "app/layout/win32/list_view_helpers.h"
+#include "app/recovery_windows/recovery_texts.h"
+#include "app/recovery_windows/win32/recovery_dialog_look.h"
+#include "resources/dialogs/dialog_ids.h"
+
+namespace orvicel::win32 {
+namespace {
+
+constexpr int titleColumnWidth = 120;
+constexpr int valueColumnWidth = 70;
+
+void addColumn(HWND list, int index, int width) {
+  LVCOLUMNW column{};
+  column.mask = LVCF_WIDTH | LVCF_SUBITEM;
+  column.cx = width;
+  column.iSubItem = index;
+  ListView_InsertColumn(list, index, &column);
+}
+
+void showStatistics(HWND dialog, const RecoveryStatistics& statistics) {
+  HWND list = GetDlgItem(dialog, IDC_PREPARING_STATISTICS);
+  int row = 0;
+  for (const StatisticsRow& shown : statisticsRows(statistics)) {
+    const std::string digits = std::to_string(shown.value);
+    std::u16string value(digits.begin(), digits.end());
+    ListView_SetItemText(list, row, 1, asWide(value.data()));
+    ++row;
+  }
+}
+
+void prepareList(HWND dialog) {
+  HWND list = GetDlgItem(dialog, IDC_PREPARING_STATISTICS);
+  const COLORREF face = GetSysColor(COLOR_BTNFACE);
+  ListView_SetBkColor(list, face);
+  ListView_SetTextBkColor(list, face);
+  ListView_SetExtendedListViewStyle(list, LVS_EX_DOUBLEBUFFER | LVS_EX_INFOTIP | LVS_EX_FULLROWSELECT);
+  addColumn(list, 0, titleColumnWidth);
+  addColumn(list, 1, valueColumnWidth);
+  int row = 0;
+  for (const StatisticsRow& shown : statisticsRows({})) listViewInsertItem(list, row++, shown.title, -1);
+  showStatistics(dialog, {});
+}
+
+void onInit(HWND dialog, RecoverySession& session) {
+  setThemeButtonIcons(dialog, IDCANCEL, L"CLOSE", L"CLOSE0");
+  SendDlgItemMessageW(dialog, IDC_PREPARING_PROGRESS, PBM_SETRANGE32, 0, 100);
+  finishRecoveryDialog(dialog, u"WINDOW_PREPARING");
+  prepareList(dialog);
+  session.link.showIn(dialog);
+  // Without a worker nothing is saved: the recovery ends as aborted.
+  if (!session.start()) {
+    session.abort();
+    PostMessageW(dialog, msgStatisticsDone, 0, 0);
+  }
+}
+
+}  // namespace
+
+INT_PTR showPreparingDialog(HWND owner, RecoverySession& session) {
+  return showRecoveryDialog(owner, IDD_PREPARING, preparingDialogProc, &session);
+}
+
+INT_PTR CALLBACK preparingDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_INITDIALOG) {
+    onInit(dialog, *keepJob<RecoverySession>(dialog, lParam));
+    return TRUE;
+  }
+  RecoverySession* session = jobOf<RecoverySession>(dialog);
+  if (session == nullptr) return drawThemeButton(dialog, message, wParam, lParam);
+  switch (message) {
+    case WM_COMMAND:
+      if (LOWORD(wParam) == IDCANCEL) {
+        session->recovery.abort();
+        EnableWindow(GetDlgItem(dialog, IDCANCEL), FALSE);
+      }
+      return TRUE;
+    case msgStatisticsCounted:
+      showStatistics(dialog, session->link.statistics());
+      SendDlgItemMessageW(dialog, IDC_PREPARING_PROGRESS, PBM_SETPOS, 100, 0);
+      return TRUE;
+    case msgStatisticsDone:
+      session->link.showIn(nullptr);
+      EndDialog(dialog, IDOK);
+      return TRUE;
+    default:
+      break;
+  }
+  return drawThemeButton(dialog, message, wParam, lParam);
+}
+
+}  // namespace orvicel::win32

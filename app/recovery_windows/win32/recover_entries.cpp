@@ -1,0 +1,56 @@
+#include "app/recovery_windows/win32/recover_entries.h"
+
+#include <shellapi.h>
+
+#include "app/common/win32/wide_chars.h"
+#include "app/recovery_windows/recovery_selection.h"
+#include "app/recovery_windows/win32/output_folder_dialog.h"
+#include "app/recovery_windows/win32/preparing_dialog.h"
+#include "app/recovery_windows/win32/recovery_session.h"
+#include "app/recovery_windows/win32/saving_dialog.h"
+
+namespace orvicel::win32 {
+namespace {
+
+RecoveryOrder orderOf(RecoveryRequest& request, std::u16string outputFolder) {
+  return {.volume = request.volume,
+          .saving = request.saving,
+          .folders = request.folders,
+          .items = request.items,
+          .outputFolder = std::move(outputFolder),
+          .joinName = request.joinMode ? joinNameOf(request.items) : std::u16string()};
+}
+
+// The preparing dialog, then the saving dialog unless the recovery was
+// aborted in front of the first; the worker is joined whichever way it
+// ended.
+void runDialogs(HWND owner, RecoverySession& session) {
+  if (showPreparingDialog(owner, session) == -1) {
+    session.abort();
+    return;
+  }
+  if (session.recovery.aborted() || showSavingDialog(owner, session) == -1) session.abort();
+  session.join();
+}
+
+}  // namespace
+
+bool recoverEntries(HWND owner, RecoveryRequest& request) {
+  const std::optional<RecoverySelection> selection = selectRowsToRecover(request.items, request.focusedRow);
+  if (!selection) return false;
+  const std::optional<std::u16string> folder = chooseOutputFolder(owner, request, *selection);
+  if (!folder) {
+    undoSelection(request.items, *selection);
+    return false;
+  }
+  const OutputFolderSettings& settings = outputFolderSettings();
+  const RecoveryOptions options{.joinMode = request.joinMode, .blockDuplicates = settings.blockDuplicates};
+  RecoverySession session(options, orderOf(request, *folder));
+  runDialogs(owner, session);
+  if (!session.recovery.aborted() && settings.exploreResultsAfter) {
+    ShellExecuteW(owner, L"explore", asWide(folder->c_str()), nullptr, nullptr, SW_SHOWNORMAL);
+  }
+  return true;
+}
+
+}  // namespace orvicel::win32

@@ -1,0 +1,161 @@
+#include "app/recovery_windows/win32/saving_dialog.h"
+
+#include <commctrl.h>
+
+#include <cstdint>
+#include <new>
+#include <string>
+
+#include "app/common/win32/wide_chars.h"
+#include "app/controls/win32/theme_button.h"
+#include "app/language/ui_string_table.h"
+#include "app/recovery_windows/recovery_texts.h"
+#include "app/recovery_windows/win32/recovery_dialog_look.h"
+#include "resources/dialogs/dialog_ids.h"
+
+namespace orvicel::win32 {
+namespace {
+
+constexpr UINT_PTR elapsedTimer = 101;
+constexpr UINT elapsedTimerMs = 1000;
+
+struct DialogState {
+  explicit DialogState(RecoverySession& recoverySession) : session(recoverySession) {}
+  RecoverySession& session;
+  std::uint64_t seconds = 0;
+  bool workerEnded = false;
+};
+
+void showElapsed(HWND dialog, std::uint64_t seconds) {
+  const std::u16string text = elapsedTimeText(uiStrings.szTimeElapsed.data(), seconds);
+  SetDlgItemTextW(dialog, IDC_SAVING_ELAPSED, asWide(text.c_str()));
+}
+
+void setBar(HWND dialog, int id, std::uint64_t percent) {
+  SendDlgItemMessageW(dialog, id, PBM_SETPOS, static_cast<WPARAM>(percent), 0);
+}
+
+void showFileName(HWND dialog, SavingMail& mail) {
+  const std::u16string name = mail.takeFileName();
+  SetDlgItemTextW(dialog, IDC_SAVING_FILE_NAME, asWide(name.c_str()));
+}
+
+void prepareControls(HWND dialog) {
+  setThemeButtonIcons(dialog, IDC_SAVING_SKIP, L"SKIP", L"SKIP0");
+  setThemeButtonIcons(dialog, IDCANCEL, L"CLOSE", L"CLOSE0");
+  SendDlgItemMessageW(dialog, IDC_SAVING_FILE_PROGRESS, PBM_SETRANGE32, 0, 100);
+  SendDlgItemMessageW(dialog, IDC_SAVING_TOTAL_PROGRESS, PBM_SETRANGE32, 0, 100);
+  finishRecoveryDialog(dialog, u"WINDOW_SAVING");
+  showElapsed(dialog, 0);
+  HWND animation = GetDlgItem(dialog, IDC_SAVING_ANIMATION);
+  SendMessageW(animation, ACM_OPENW, reinterpret_cast<WPARAM>(GetModuleHandleW(nullptr)),
+               reinterpret_cast<LPARAM>(L"CLOCK"));
+  SendMessageW(animation, ACM_PLAY, static_cast<WPARAM>(-1), MAKELPARAM(0, 0xFFFF));
+}
+
+// Once up, the dialog lets the worker save, and shows what it already
+// put in the mail.
+void onInit(HWND dialog, RecoverySession& session) {
+  auto* state = keepJob<DialogState>(dialog, reinterpret_cast<LPARAM>(new (std::nothrow) DialogState(session)));
+  prepareControls(dialog);
+  if (state == nullptr) {
+    session.abort();
+    EndDialog(dialog, IDCANCEL);
+    return;
+  }
+  SetTimer(dialog, elapsedTimer, elapsedTimerMs, nullptr);
+  session.link.savingWindowUp(dialog);
+  showFileName(dialog, session.link.mail);
+  setBar(dialog, IDC_SAVING_FILE_PROGRESS, session.link.mail.filePercent.take());
+  setBar(dialog, IDC_SAVING_TOTAL_PROGRESS, session.link.mail.overallPercent.take());
+}
+
+void onAbort(HWND dialog, RecoverySession& session) {
+  session.recovery.abort();
+  EnableWindow(GetDlgItem(dialog, IDC_SAVING_SKIP), FALSE);
+  EnableWindow(GetDlgItem(dialog, IDCANCEL), FALSE);
+}
+
+// The question is the dialog's own, so it stays in front of it; the worker
+// waits for the answer. A write that fails at once may ask before the
+// dialog was first shown: it shows first, so the box does not stand alone.
+void askAboutWriteFailure(HWND dialog, RecoverySession& session, bool diskFull) {
+  ShowWindow(dialog, SW_SHOW);
+  const std::u16string question(writeFailureQuestion(diskFull));
+  const int pressed = MessageBoxW(dialog, asWide(question.c_str()), asWide(uiStrings.szWarning.data()),
+                                  MB_OKCANCEL | MB_ICONWARNING);
+  const WriteFailureAnswer answer = pressed == IDOK ? WriteFailureAnswer::skipFile : WriteFailureAnswer::abortRecovery;
+  if (answer == WriteFailureAnswer::abortRecovery) onAbort(dialog, session);
+  session.link.answerWriteFailure(answer);
+}
+
+void onEnded(HWND dialog, DialogState& state) {
+  RecoverySession& session = state.session;
+  state.workerEnded = true;
+  session.join();
+  if (!session.recovery.aborted()) {
+    setBar(dialog, IDC_SAVING_FILE_PROGRESS, 100);
+    setBar(dialog, IDC_SAVING_TOTAL_PROGRESS, 100);
+  }
+  EndDialog(dialog, IDOK);
+}
+
+void onDestroy(HWND dialog) {
+  KillTimer(dialog, elapsedTimer);
+  DialogState* state = jobOf<DialogState>(dialog);
+  if (state == nullptr) return;
+  // Closed from outside before the worker ended: it stops at its next chunk.
+  if (!state->workerEnded) state->session.abort();
+  state->session.link.showIn(nullptr);
+  SetWindowLongPtrW(dialog, DWLP_USER, 0);
+  delete state;
+}
+
+}  // namespace
+
+INT_PTR showSavingDialog(HWND owner, RecoverySession& session) {
+  return showRecoveryDialog(owner, IDD_SAVING, savingDialogProc, &session);
+}
+
+INT_PTR CALLBACK savingDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_INITDIALOG) {
+    onInit(dialog, *reinterpret_cast<RecoverySession*>(lParam));
+    return TRUE;
+  }
+  if (message == WM_DESTROY) {
+    onDestroy(dialog);
+    return FALSE;
+  }
+  DialogState* state = jobOf<DialogState>(dialog);
+  if (state == nullptr) return drawThemeButton(dialog, message, wParam, lParam);
+  RecoverySession& session = state->session;
+  switch (message) {
+    case WM_COMMAND:
+      if (LOWORD(wParam) == IDC_SAVING_SKIP) session.recovery.skipCurrentFile();
+      if (LOWORD(wParam) == IDCANCEL) onAbort(dialog, session);
+      return TRUE;
+    case WM_TIMER:
+      if (wParam == elapsedTimer) showElapsed(dialog, ++state->seconds);
+      return TRUE;
+    case msgRecoveryFileName:
+      showFileName(dialog, session.link.mail);
+      return TRUE;
+    case msgRecoveryFileProgress:
+      setBar(dialog, IDC_SAVING_FILE_PROGRESS, session.link.mail.filePercent.take());
+      return TRUE;
+    case msgRecoveryProgress:
+      setBar(dialog, IDC_SAVING_TOTAL_PROGRESS, session.link.mail.overallPercent.take());
+      return TRUE;
+    case msgAskWriteFailure:
+      askAboutWriteFailure(dialog, session, wParam != 0);
+      return TRUE;
+    case msgRecoveryEnded:
+      onEnded(dialog, *state);
+      return TRUE;
+    default:
+      break;
+  }
+  return drawThemeButton(dialog, message, wParam, lParam);
+}
+
+}  // namespace orvicel::win32

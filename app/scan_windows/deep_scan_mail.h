@@ -1,0 +1,39 @@
+// What the deep scan's worker hands the window in front of it: the newest
+// progress (each number in a mailbox, so a fast scan never floods the
+// window's queue), the position a session saved now would continue from,
+// and the answer to the question at the end.
+#pragma once
+
+#include <mutex>
+
+#include "app/scan_windows/latest_value_mailbox.h"
+#include "app/scan_windows/pending_answer.h"
+#include "scan/deep/deep_scan.h"
+
+namespace orvicel {
+
+class DeepScanMail {
+ public:
+  // Worker: stores the progress; true when the window must be told (no
+  // progress message is on its way).
+  bool putProgress(const DeepScanProgress& progress);
+  // Window, on the progress message: the newest progress.
+  DeepScanProgress takeProgress();
+
+  // Worker, after every run.
+  void keepPosition(const DeepScanPosition& position);
+  // Any thread: the position the last run reached (zeros before the first).
+  DeepScanPosition position() const;
+
+  PendingAnswer saveSession;
+
+ private:
+  LatestValueMailbox percent_;
+  LatestValueMailbox bytesPassed_;
+  LatestValueMailbox lostCount_;
+  LatestValueMailbox rawCount_;
+  mutable std::mutex positionMutex_;
+  DeepScanPosition position_;
+};
+
+}  // namespace orvicel

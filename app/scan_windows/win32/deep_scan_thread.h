@@ -1,0 +1,68 @@
+// The deep scan's worker and the private messages it posts to the window in
+// front of it (the explorer). It never calls that window synchronously:
+// progress waits in the DeepScanMail and one message says "look"; pause and
+// resume are messages of their own; the question at the end is posted and
+// answered through the mail; the end is the last message, after which the
+// window joins the worker.
+//
+// The window's side:
+//   msgDeepScanProgress  mail.takeProgress(), then the title and the tree's
+//                        counts (deep_scan_title.h); ignored for the title
+//                        while paused
+//   msgDeepScanPaused    the paused title
+//   msgDeepScanResumed   the progress title again
+//   msgAskSaveSession    ask the user, then mail.saveSession.answer(yes)
+//   msgDeepScanEnded     wParam: the DeepScanEnd; lParam: 1 when the user
+//                        chose to save the session; join the worker
+// and on WM_DESTROY mail.saveSession.withdraw(), so a worker that asks
+// after the window is gone is answered No.
+#pragma once
+
+#include <windows.h>
+
+#include "app/scan_windows/deep_scan_mail.h"
+#include "scan/deep/deep_scan.h"
+#include "scan/deep/scan_questions.h"
+
+namespace orvicel::win32 {
+
+inline constexpr UINT msgDeepScanProgress = 0x533;
+inline constexpr UINT msgDeepScanPaused = 0x534;
+inline constexpr UINT msgDeepScanResumed = 0x535;
+inline constexpr UINT msgAskSaveSession = 0x536;
+inline constexpr UINT msgDeepScanEnded = 0x537;
+
+// The scan's events as messages to a window; the job's events are one of
+// these, made on the window's side with the mail it reads.
+class PostingDeepScanEvents final : public DeepScanEvents {
+ public:
+  PostingDeepScanEvents(HWND window, DeepScanMail& mail) : window_(window), mail_(mail) {}
+  void progress(const DeepScanProgress& progress) override;
+  void positionReached(const DeepScanPosition& position) override;
+  void paused() override;
+  void resumed() override;
+
+ private:
+  HWND window_;
+  DeepScanMail& mail_;
+};
+
+// The scan's questions as messages to a window, waiting for its answer.
+class PostingScanQuestions final : public ScanQuestions {
+ public:
+  PostingScanQuestions(HWND window, DeepScanMail& mail) : window_(window), mail_(mail) {}
+  bool askSaveSession() override;
+
+ private:
+  HWND window_;
+  DeepScanMail& mail_;
+};
+
+// The worker's last step, whatever ran the scan: asks whether to save the
+// session when the scan finished, then posts msgDeepScanEnded.
+void postDeepScanEnd(HWND window, DeepScanMail& mail, DeepScanEnd end);
+
+// Thread routine: runs the scan, then postDeepScanEnd.
+void deepScanThread(HWND window, DeepScanJob& job, DeepScanMail& mail);
+
+}  // namespace orvicel::win32

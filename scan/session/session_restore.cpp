@@ -1,0 +1,85 @@
+#include "scan/session/session_restore.h"
+
+#include <mutex>
+
+#include "scan/session/session_file_on_disk.h"
+
+namespace orvicel {
+
+SessionTrailerRead peekSessionFile(std::u16string_view path) {
+  const std::unique_ptr<SessionFileBytes> file = openSessionFile(path);
+  if (!file) return {};
+  return readSessionTrailer(*file);
+}
+
+DeepScanPosition sessionScanPosition(const SessionTrailer& trailer) {
+  DeepScanPosition position;
+  position.freeClustersDone = trailer.freeClustersDone.get();
+  position.currentCluster = trailer.currentCluster.get();
+  position.nextSector = trailer.nextSector.get();
+  position.clustersPassed = trailer.clustersPassed.get() | std::uint64_t{trailer.clustersPassedHigh.get()} << 32;
+  return position;
+}
+
+void fillSessionScanState(SessionTrailer& trailer, const DeepScanPosition& position, const ScanControl& control,
+                          FsKind kind) {
+  trailer.freeClustersDone.set(position.freeClustersDone);
+  trailer.currentCluster.set(position.currentCluster);
+  trailer.nextSector.set(position.nextSector);
+  trailer.clustersPassed.set(static_cast<std::uint32_t>(position.clustersPassed));
+  trailer.clustersPassedHigh.set(static_cast<std::uint32_t>(position.clustersPassed >> 32));
+  const std::uint64_t entries = kind == FsKind::ntfs ? control.mftEntryCount.load() : control.lostCount.load();
+  trailer.entryCount.set(static_cast<std::uint32_t>(entries));
+  trailer.lostCount.set(static_cast<std::uint32_t>(control.lostCount.load()));
+  trailer.rawCount.set(static_cast<std::uint32_t>(control.rawCount.load()));
+}
+
+SessionRestore restoreSession(std::u16string_view path, MountedVolume& volume, Exploration& exploration,
+                              SessionProgress& progress) {
+  SessionRestore restore;
+  const std::unique_ptr<SessionFileBytes> file = openSessionFile(path);
+  if (!file) return restore;
+  SessionTrailerRead read = readSessionTrailer(*file);
+  if (!read.trailer) return restore;
+  if (read.problem != SessionTrailerProblem::none) {
+    restore.result = SessionRestoreResult::notASession;
+    restore.trailerProblem = read.problem;
+    return restore;
+  }
+  restore.volumeProblem = checkSessionVolume(*read.trailer, volume);
+  if (restore.volumeProblem != SessionVolumeProblem::none) {
+    restore.result = SessionRestoreResult::otherVolume;
+    return restore;
+  }
+  ResultLists& lists = exploration.lists;
+  const std::lock_guard walking(lists.resultsWalkLock);
+  if (recreateSessionLists(lists) != 1) {
+    restore.result = SessionRestoreResult::noListMemory;
+    return restore;
+  }
+  AllocationMap* map = volume.allocationMap.byteSize() != 0 ? &volume.allocationMap : nullptr;
+  restore.load = loadSessionBlocks(*file, *read.trailer, lists, map, progress);
+  if (restore.load.result != SessionLoadResult::loaded) {
+    restore.result = SessionRestoreResult::damagedList;
+    return restore;
+  }
+  const SessionTrailer& trailer = *read.trailer;
+  ScanControl& control = exploration.control;
+  control.lostCount = trailer.lostCount.get();
+  control.rawCount = trailer.rawCount.get();
+  control.clustersPassed = sessionScanPosition(trailer).clustersPassed;
+  if (volume.fsKind == FsKind::ntfs) {
+    // NTFS folders are listed through the parent index the MFT pass builds
+    // as it reads. A loaded EntryList holds the pass's records but no index:
+    // it is built here, on the loader's worker, rather than by the first
+    // listing on the window's thread.
+    control.mftEntryCount = trailer.entryCount.get();
+    const std::lock_guard entries(lists.entryListLock);
+    exploration.ntfsFolders.caughtUp();
+  }
+  restore.result = SessionRestoreResult::restored;
+  restore.trailer = std::move(read.trailer);
+  return restore;
+}
+
+}  // namespace orvicel

@@ -1,0 +1,92 @@
+#include "app/explorer/listing_slot.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "app/explorer/explorer_rows.h"
+#include "app/explorer/folder_listing.h"
+#include "app/explorer/sort_settings.h"
+#include "tests/app/explorer/listing_rows.h"
+
+namespace orvicel::test {
+namespace {
+
+TEST(ListingSlot, AReaderKeepsTheListingItTookWhileANewOneIsSwappedIn) {
+  ListingSlot slot;
+  EXPECT_EQ(slot.current(), nullptr);
+  slot.replace(makeListing({{u"old"}}));
+  const auto held = slot.current();
+  slot.replace(makeListing({{u"new 1"}, {u"new 2"}}));
+  EXPECT_EQ(held->name(0), u"old");
+  EXPECT_EQ(slot.current()->size(), 2u);
+}
+
+TEST(ListingSlot, ReadersOnOtherThreadsAlwaysSeeAWholeListing) {
+  ListingSlot slot;
+  slot.replace(makeListing({{u"a"}}));
+  std::atomic<bool> stop{false};
+  std::atomic<int> torn{0};
+  std::thread reader([&] {
+    while (!stop.load()) {
+      const auto listing = slot.current();
+      // Every listing put in holds rows named by its own size.
+      for (std::size_t row = 0; row < listing->size(); ++row) {
+        if (listing->name(row).size() != listing->size()) ++torn;
+      }
+    }
+  });
+  for (std::size_t n = 1; n < 300; ++n) {
+    std::vector<RowSpec> rows(n, RowSpec{std::u16string(n, u'x')});
+    slot.replace(makeListing(rows));
+  }
+  stop = true;
+  reader.join();
+  EXPECT_EQ(torn.load(), 0);
+}
+
+TEST(SortSettings, BigListFoldersListUnsortedAndTheChoiceComesBack) {
+  SortSettings settings;
+  const SortChoice bySizeDown{SortColumn::size, SortState::descending};
+  settings.choose(bySizeDown);
+  struct Step {
+    bool bigListFolder;
+    SortChoice expected;
+  };
+  const Step steps[] = {
+      {false, bySizeDown},
+      {true, {SortColumn::size, SortState::unsorted}},
+      {true, {SortColumn::size, SortState::unsorted}},  // the choice is saved once
+      {false, bySizeDown},
+      {false, bySizeDown},
+  };
+  for (const Step& step : steps) EXPECT_EQ(settings.forFolder(step.bigListFolder), step.expected);
+}
+
+TEST(SortSettings, TheBigListFoldersAreNtfsLostFilesAndRawFiles) {
+  const auto byRecord = [](std::uint64_t number) {
+    ScanEntry record;
+    record.mftRecord.set(number);
+    return FolderToList{0, record};
+  };
+  struct Case {
+    FolderToList folder;
+    ListingFamily family;
+    bool big;
+  };
+  const Case cases[] = {
+      {{ntfsLostFilesFolderRef, std::nullopt}, ListingFamily::ntfs, true},
+      {{ntfsRawFilesFolderRef, std::nullopt}, ListingFamily::ntfs, true},
+      {{ntfsRebuildFolderRef, std::nullopt}, ListingFamily::ntfs, false},
+      {{ntfsRootFolderRef, std::nullopt}, ListingFamily::ntfs, false},
+      {byRecord(ntfsLostFilesRecord), ListingFamily::ntfs, true},
+      {byRecord(ntfsRawFilesOfExtensionRecord), ListingFamily::ntfs, true},
+      {byRecord(ntfsRootRecord), ListingFamily::ntfs, false},
+      {{0x33333333, std::nullopt}, ListingFamily::fat, false},  // FAT sorts its list folders
+  };
+  for (const Case& c : cases) EXPECT_EQ(isBigListFolder(c.folder, c.family), c.big) << c.folder.reference;
+}
+
+}  // namespace
+}  // namespace orvicel::test

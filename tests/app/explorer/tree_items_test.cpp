@@ -1,0 +1,112 @@
+#include "app/explorer/tree_items.h"
+
+#include <gtest/gtest.h>
+
+#include "app/explorer/entry_color.h"
+#include "filesystems/store/scan_entry_codes.h"
+#include "filesystems/store/scan_entry_fields.h"
+
+namespace orvicel::test {
+namespace {
+
+struct RecordSpec {
+  bool folder = true;
+  std::uint8_t status = 0;
+  std::uint8_t kind = entryKindNormal;
+  std::uint8_t deleted = 0;
+  std::uint8_t allocated = 1;
+  std::uint32_t ntfsAttrs = 0;
+  std::uint8_t attribute = 0;
+  std::uint64_t size = 0;
+};
+
+ScanEntry recordOf(const RecordSpec& spec) {
+  ScanEntry record;
+  record.attribute = static_cast<std::uint8_t>(spec.attribute | (spec.folder ? attributeFolder : 0));
+  record.status = spec.status;
+  record.kind = spec.kind;
+  record.deleted = spec.deleted;
+  record.allocated = spec.allocated;
+  record.size.set(spec.size);
+  setNtfsAttributes(record, spec.ntfsAttrs);
+  return record;
+}
+
+// A record, its name and family, and what the tree makes of it.
+template <typename Expected>
+struct RecordCase {
+  const char* title;
+  RecordSpec record;
+  std::u16string name;
+  ListingFamily family;
+  Expected expected;
+};
+
+TEST(TreeItems, OnlySubfoldersBecomeItems) {
+  const RecordCase<bool> cases[] = {
+      {"folder", {}, u"Photos", ListingFamily::fat, true},
+      {"file", {.folder = false}, u"a.txt", ListingFamily::fat, false},
+      {"dot", {}, u".", ListingFamily::fat, false},
+      {"dot_dot_with_blank", {}, u".. ", ListingFamily::exfat, false},
+      {"own_row", {.kind = entryKindDotRecord}, u"x", ListingFamily::ntfs, false},
+      {"label", {.attribute = attributeVolumeLabel}, u"LABEL", ListingFamily::fat, false},
+      {"lost_question_mark", {.deleted = 1}, u"?", ListingFamily::fat, false},
+      {"question_mark_with_size", {.deleted = 1, .size = 512}, u"?", ListingFamily::fat, true},
+      {"ntfs_question_mark", {.deleted = 1}, u"?", ListingFamily::ntfs, true},
+      {"deleted_folder", {.deleted = 1}, u"Old", ListingFamily::fat, true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(becomesTreeItem(recordOf(c.record), c.name, c.family), c.expected) << c.title;
+}
+
+TEST(TreeItems, StatePicturesByFamily) {
+  const RecordCase<TreeState> cases[] = {
+      {"ntfs_existing", {.status = 200}, u"a", ListingFamily::ntfs, TreeState::existing},
+      {"ntfs_deleted", {.status = 100}, u"a", ListingFamily::ntfs, TreeState::deleted},
+      {"ntfs_overwritten", {.status = 60, .ntfsAttrs = 0x800}, u"a", ListingFamily::ntfs, TreeState::broken},
+      {"ntfs_compressed", {.status = 100, .ntfsAttrs = 0x800}, u"a", ListingFamily::ntfs, TreeState::compressed},
+      {"ntfs_encrypted", {.status = 200, .ntfsAttrs = 0x4000}, u"a", ListingFamily::ntfs, TreeState::encrypted},
+      {"ntfs_recycle_bin", {.status = 60}, u"$RECYCLE.BIN", ListingFamily::ntfs, TreeState::recycleBin},
+      {"fat_existing", {}, u"a", ListingFamily::fat, TreeState::existing},
+      {"fat_deleted", {.deleted = 1}, u"a", ListingFamily::fat, TreeState::deleted},
+      {"fat_unallocated", {.allocated = 0}, u"a", ListingFamily::exfat, TreeState::deleted},
+      {"fat_overwritten", {.kind = entryKindOverwritten, .deleted = 1}, u"a", ListingFamily::fat, TreeState::broken},
+      {"fat_recycled", {.kind = entryKindOverwritten}, u"RECYCLED", ListingFamily::fat, TreeState::recycleBin},
+      {"recycler", {}, u"Recycler", ListingFamily::exfat, TreeState::recycleBin},
+  };
+  for (const auto& c : cases) EXPECT_EQ(treeStateOf(recordOf(c.record), c.name, c.family), c.expected) << c.title;
+}
+
+TEST(TreeItems, TextColours) {
+  DisplayColors colors;
+  for (std::size_t i = 0; i < displayColorCount; ++i) colors.values[i] = static_cast<ColorRef>(0x100 + i);
+  constexpr ColorRef windowText = 0x123456;
+  struct Case {
+    const char* title;
+    TreeItemLook item;
+    ColorRef color;
+  };
+  const Case cases[] = {
+      {"root_unread", {.root = true}, colors[DisplayColor::deleted]},
+      {"root_compressed", {.root = true, .rootAttributes = 0x810}, colors[DisplayColor::compressed]},
+      {"root_plain", {.root = true, .rootAttributes = 0x10}, windowText},
+      {"lost_files", {.folderNode = true, .state = TreeState::virtualItem, .text = u"Lost files (3)"}, folderNodeColor},
+      {"raw_files", {.rawFilesNode = true, .state = TreeState::virtualItem, .text = u"RAW files (9)"}, rawFilesNodeColor},
+      {"metafile_name", {.state = TreeState::deleted, .text = u"$Extend"}, colors[DisplayColor::special]},
+      {"deleted", {.state = TreeState::deleted, .text = u"a"}, colors[DisplayColor::deleted]},
+      {"broken", {.state = TreeState::broken, .text = u"a"}, colors[DisplayColor::overwritten]},
+      {"compressed", {.state = TreeState::compressed, .text = u"a"}, colors[DisplayColor::compressed]},
+      {"encrypted", {.state = TreeState::encrypted, .text = u"a"}, colors[DisplayColor::encrypted]},
+      {"recycle_bin", {.state = TreeState::recycleBin, .text = u"Recycled"}, colors[DisplayColor::existing]},
+  };
+  for (const Case& c : cases) EXPECT_EQ(treeItemColor(c.item, colors, windowText), c.color) << c.title;
+}
+
+TEST(TreeItems, CountedTextsGroupTheirDigits) {
+  EXPECT_EQ(countedFolderText(u"RAW files", 0), u"RAW files (0)");
+  EXPECT_EQ(countedFolderText(u"Lost files", 999), u"Lost files (999)");
+  EXPECT_EQ(countedFolderText(u"Lost files", 1234567), u"Lost files (1 234 567)");
+  EXPECT_EQ(countedFolderText(u"RAW files", 4294967295u), u"RAW files (4 294 967 295)");
+}
+
+}  // namespace
+}  // namespace orvicel::test

@@ -1,0 +1,73 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+#include <thread>
+
+#include "app/scan_windows/deep_scan_mail.h"
+
+namespace orvicel {
+namespace {
+
+DeepScanProgress progressOf(std::uint32_t percent, std::uint64_t bytes, std::uint64_t lost, std::uint64_t raw) {
+  DeepScanProgress progress;
+  progress.percent = percent;
+  progress.bytesPassed = bytes;
+  progress.lostCount = lost;
+  progress.rawCount = raw;
+  return progress;
+}
+
+void expectSame(const DeepScanProgress& a, const DeepScanProgress& b) {
+  EXPECT_EQ(a.percent, b.percent);
+  EXPECT_EQ(a.bytesPassed, b.bytesPassed);
+  EXPECT_EQ(a.lostCount, b.lostCount);
+  EXPECT_EQ(a.rawCount, b.rawCount);
+}
+
+TEST(DeepScanMail, OneMessageCarriesTheNewestProgress) {
+  DeepScanMail mail;
+  EXPECT_TRUE(mail.putProgress(progressOf(1, 10, 1, 2)));
+  EXPECT_FALSE(mail.putProgress(progressOf(2, 20, 3, 4)));  // a message is on its way
+  expectSame(mail.takeProgress(), progressOf(2, 20, 3, 4));
+  EXPECT_TRUE(mail.putProgress(progressOf(3, 30, 5, 6)));  // taken: the next one tells again
+  expectSame(mail.takeProgress(), progressOf(3, 30, 5, 6));
+}
+
+TEST(DeepScanMail, KeepsTheLastPosition) {
+  DeepScanMail mail;
+  EXPECT_EQ(mail.position().currentCluster, 0u);
+  DeepScanPosition position;
+  position.freeClustersDone = 5;
+  position.currentCluster = 9;
+  position.clustersPassed = 7;
+  position.nextSector = 100;
+  mail.keepPosition(position);
+  const DeepScanPosition kept = mail.position();
+  EXPECT_EQ(kept.freeClustersDone, 5u);
+  EXPECT_EQ(kept.currentCluster, 9u);
+  EXPECT_EQ(kept.clustersPassed, 7u);
+  EXPECT_EQ(kept.nextSector, 100u);
+}
+
+TEST(PendingAnswer, TheWaitingWorkerGetsTheWindowsAnswerOnce) {
+  PendingAnswer answer;
+  for (const bool yes : {true, false}) {
+    std::future<bool> worker = std::async(std::launch::async, [&] { return answer.wait(); });
+    EXPECT_EQ(worker.wait_for(std::chrono::milliseconds(20)), std::future_status::timeout);
+    answer.answer(yes);
+    EXPECT_EQ(worker.get(), yes);
+  }
+}
+
+TEST(PendingAnswer, AWithdrawnWindowAnswersNoNowAndLater) {
+  PendingAnswer answer;
+  std::future<bool> worker = std::async(std::launch::async, [&] { return answer.wait(); });
+  answer.withdraw();
+  EXPECT_FALSE(worker.get());
+  answer.answer(true);  // a late answer changes nothing
+  EXPECT_FALSE(answer.wait());
+}
+
+}  // namespace
+}  // namespace orvicel

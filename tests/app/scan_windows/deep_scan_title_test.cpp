@@ -1,0 +1,42 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "app/scan_windows/deep_scan_title.h"
+
+namespace orvicel {
+namespace {
+
+DeepScanProgress progressOf(std::uint32_t percent, std::uint64_t bytesPassed) {
+  DeepScanProgress progress;
+  progress.percent = percent;
+  progress.bytesPassed = bytesPassed;
+  return progress;
+}
+
+TEST(DeepScanTitle, ProgressShowsPercentAndWholeMegabytesGrouped) {
+  struct Case {
+    DeepScanProgress progress;
+    std::u16string title;
+  };
+  const Case cases[] = {
+      {progressOf(0, 0), u"D: - scanning free region [ 0%, 0 MB ]"},
+      {progressOf(7, (1 << 20) - 1), u"D: - scanning free region [ 7%, 0 MB ]"},  // megabytes round down
+      {progressOf(42, 1234ULL << 20), u"D: - scanning free region [ 42%, 1 234 MB ]"},
+      {progressOf(100, 5ULL << 40), u"D: - scanning free region [ 100%, 5 242 880 MB ]"},  // past 4 GiB of megabytes
+      {progressOf(250, 0), u"D: - scanning free region [ 100%, 0 MB ]"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(deepScanProgressTitle(u"D:", u"scanning free region", c.progress), c.title);
+}
+
+TEST(DeepScanTitle, StartPausedAndTreeItemTexts) {
+  EXPECT_EQ(deepScanStartTitle(u"image.dd", u"scanning free region", 0), u"image.dd - scanning free region [ 0% ]");
+  EXPECT_EQ(deepScanStartTitle(u"image.dd", u"scanning free region", 63), u"image.dd - scanning free region [ 63% ]");
+  EXPECT_EQ(deepScanPausedTitle(u"image.dd", u"(SCAN PAUSED)"), u"image.dd (SCAN PAUSED)");
+  EXPECT_EQ(resultsItemText(u"Lost files", 0), u"Lost files (0)");
+  EXPECT_EQ(resultsItemText(u"RAW files", 1234567), u"RAW files (1 234 567)");
+}
+
+}  // namespace
+}  // namespace orvicel

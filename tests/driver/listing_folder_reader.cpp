@@ -1,0 +1,77 @@
+#include "tests/driver/listing_folder_reader.h"
+
+#include <atomic>
+
+#include "app/explorer/explorer_rows.h"
+#include "filesystems/store/scan_entry_codes.h"
+#include "filesystems/store/scan_entry_fields.h"
+#include "scan/mft_pass.h"
+
+namespace orvicel::test {
+namespace {
+
+class NoProgress final : public ListingProgress {
+ public:
+  void percentDone(std::uint32_t) override {}
+};
+
+NtfsFolderRef ntfsReferenceOf(VirtualFolderId folder) {
+  switch (folder) {
+    case VirtualFolderId::rebuild: return ntfsRebuildFolderRef;
+    case VirtualFolderId::rawFiles: return ntfsRawFilesFolderRef;
+    case VirtualFolderId::rawFilesOfExtension: return ntfsRawFilesOfExtensionFolderRef;
+    case VirtualFolderId::lostFiles: break;
+  }
+  return ntfsLostFilesFolderRef;
+}
+
+}  // namespace
+
+bool ListingFolderReader::readMft(const MountedVolume& volume, Exploration& exploration) {
+  resetForMftPass(exploration.control);
+  MftPassEvents quiet;
+  return readMftPass(volume, exploration, quiet) == MftPassEnd::completed;
+}
+
+void ListingFolderReader::listFolder(const ScanEntry* folder, const Found& found) {
+  if (folder != nullptr) {
+    list({rowFolderReference(*folder), *folder}, found);
+    return;
+  }
+  FolderToList root{rootFolderReference(explored_.volume), std::nullopt};
+  if (family() == ListingFamily::ntfs) {
+    ScanEntry record;
+    record.mftRecord.set(ntfsRootRecord);
+    root.record = record;
+  }
+  list(root, found);
+}
+
+void ListingFolderReader::listVirtualFolder(VirtualFolderId folder, const Found& found) {
+  const auto reference =
+      family() == ListingFamily::ntfs ? ntfsReferenceOf(folder) : static_cast<std::uint32_t>(folder);
+  list({reference, std::nullopt}, found);
+}
+
+std::uint64_t ListingFolderReader::folderKey(const ScanEntry& folder) const {
+  return family() == ListingFamily::ntfs ? folder.mftRecord.get() : folder.firstCluster.get();
+}
+
+void ListingFolderReader::list(const FolderToList& folder, const Found& found) {
+  ListingRequest request;
+  request.folder = folder;
+  request.sortState = SortState::unsorted;
+  const std::atomic<bool> never{false};
+  NoProgress progress;
+  const ListingOutcome outcome = orvicel::listFolder(explored_, request, never, progress);
+  const Listing& listing = *outcome.listing;
+  const bool ntfs = family() == ListingFamily::ntfs;
+  for (std::size_t row = listing.fixedCount(); row < listing.size(); ++row) {
+    const ScanEntry& record = listing.record(row);
+    const bool isFolder =
+        ntfs ? (ntfsAttributes(record) & ntfsAttributeFolder) != 0 : (record.attribute & attributeFolder) != 0;
+    found(record, listing.name(row), isFolder);
+  }
+}
+
+}  // namespace orvicel::test
