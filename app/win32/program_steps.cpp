@@ -1,6 +1,7 @@
 #include "app/win32/program_steps.h"
 
 #include <new>
+#include <utility>
 
 #include "app/common/win32/wide_chars.h"
 #include "app/language/ui_string_table.h"
@@ -30,24 +31,27 @@ VolumeTarget targetOf(const VolumeRecord& record) {
 }  // namespace
 
 ProgramSteps::ProgramSteps(HINSTANCE instance, const ProgramWiring& wiring, ExploredSource& explored,
-                           GuardedFolders folders, std::function<void(HWND owner)> configureFolders)
+                           GuardedFolders folders, StartWindowTools startTools)
     : instance_(instance),
       wiring_(wiring),
       explored_(explored),
       folders_(folders),
-      configureFolders_(std::move(configureFolders)) {}
+      startTools_(std::move(startTools)) {}
 
 void ProgramSteps::beginPass(OuterLoopState&) { explored_.opened.source.readErrorState().setSkipReadErrors(false); }
 
 StartWindowResult ProgramSteps::run(OuterLoopState& state) {
-  StartWindowContext context{tables_, state, configureFolders_};
+  StartWindowContext context{tables_, state, startTools_};
   return runStartWindow(instance_, context) == IDOK ? StartWindowResult::sourceChosen
                                                     : StartWindowResult::exitProgram;
 }
 
-// The start window never asks for a partition search yet (it offers no
-// scan mode), so these are not reached; should they be, nothing is found.
-bool ProgramSteps::search(OuterLoopState&) { return false; }
+// The partition search is not part of the program yet: a whole disk for
+// which the user chose it goes back to the start window, saying so.
+bool ProgramSteps::search(OuterLoopState&) {
+  MessageBoxW(nullptr, asWide(uiStrings.szPartitionSearchMissing.data()), L"Orvicel", MB_OK | MB_ICONINFORMATION);
+  return false;
+}
 PartitionResultsChoice ProgramSteps::showResults(OuterLoopState&) { return PartitionResultsChoice::backToStart; }
 void ProgramSteps::forgetFoundPartitions() {}
 
@@ -123,7 +127,7 @@ void ProgramSteps::explore(OuterLoopState& state) {
                             .driveLetter = letter,
                             .rootName = image ? label + u" (image)" : label,
                             .protectedSource = std::move(protectedSource),
-                            .configureFolders = configureFolders_});
+                            .configureFolders = startTools_.configureFolders});
   if (!explorer_) return;
   const ExplorerLoopParts loop = explorerLoopParts(*explorer_);
   runMessageLoop(*loop.window, loop.accelerators, loop.modeless);

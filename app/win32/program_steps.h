@@ -1,14 +1,13 @@
 // The outer loop's steps as the program runs them: the start window, the
 // mount of the chosen source, the MFT pass behind its window, the explorer,
 // and freeing what one source left behind. The partition search is not
-// part of the program yet: its step says so in what it does (no search is
-// offered).
+// part of the program yet: its step says so in what it does (a partition
+// search chosen for a whole disk says it is not available).
 #pragma once
 
 #include <windows.h>
 
 #include <array>
-#include <functional>
 #include <optional>
 #include <memory>
 #include <span>
@@ -45,7 +44,7 @@ class ProgramSteps final : public StartWindowStep,
                            public ResultsReleaseStep {
  public:
   ProgramSteps(HINSTANCE instance, const ProgramWiring& wiring, ExploredSource& explored, GuardedFolders folders,
-               std::function<void(HWND owner)> configureFolders);
+               StartWindowTools startTools);
 
   OuterLoopSteps steps() { return {*this, *this, *this, *this, *this, *this}; }
 
@@ -71,7 +70,7 @@ class ProgramSteps final : public StartWindowStep,
   const ProgramWiring& wiring_;
   ExploredSource& explored_;
   GuardedFolders folders_;
-  std::function<void(HWND owner)> configureFolders_;
+  StartWindowTools startTools_;
   DriveTables tables_;
   VolumeRecord detectedRecord_{};
   FeaturesNotBuiltYet features_;
