@@ -65,6 +65,16 @@ function(orvicel_add_fuzzer name)
   set_tests_properties(fuzz.${name} PROPERTIES LABELS fuzz TIMEOUT ${timeout})
 endfunction()
 
+# orvicel_test_depends(<target> <dependencies>...)
+# A test program that needs other targets built first (fixture images, a
+# DLL, the program itself). The fuzz build makes none of the test programs,
+# so a test folder may name a target that does not exist there.
+function(orvicel_test_depends target)
+  if(TARGET ${target})
+    add_dependencies(${target} ${ARGN})
+  endif()
+endfunction()
+
 # orvicel_add_benchmark(<name> SOURCES <files> [LIBS <targets>])
 # Benchmarks are measurements, not tests: scripts/bench runs them. ctest only
 # runs each once, briefly, so that a broken benchmark is noticed.

@@ -34,7 +34,7 @@ std::uint8_t unitToWindows1250(char16_t unit, std::uint8_t fallback) {
   return fallback;
 }
 
-void fill(CaseTables& out) {
+void fillCompiled(CaseTables& out) {
   for (std::size_t unit = 0; unit < out.upperUnit.size(); ++unit) {
     out.upperUnit[unit] = static_cast<char16_t>(unit);
     out.lowerUnit[unit] = static_cast<char16_t>(unit);
@@ -50,10 +50,27 @@ void fill(CaseTables& out) {
   }
 }
 
+template <typename Element, std::size_t Size>
+void convertIdentity(std::array<Element, Size>& table, void (*convert)(std::span<Element>)) {
+  if (convert == nullptr) return;
+  for (std::size_t i = 0; i < Size; ++i) table[i] = static_cast<Element>(i);
+  convert(table);
+}
+
 }  // namespace
 
-void buildCaseTables() {
-  std::call_once(tablesBuilt, [] { fill(tables); });
+void fillCaseTables(CaseTables& out, const CaseConversion& conversion) {
+  fillCompiled(out);
+  convertIdentity(out.upperByte, conversion.upperBytes);
+  convertIdentity(out.lowerByte, conversion.lowerBytes);
+  convertIdentity(out.upperUnit, conversion.upperUnits);
+  convertIdentity(out.lowerUnit, conversion.lowerUnits);
+}
+
+void buildCaseTables() { buildCaseTables(CaseConversion{}); }
+
+void buildCaseTables(const CaseConversion& conversion) {
+  std::call_once(tablesBuilt, [&conversion] { fillCaseTables(tables, conversion); });
 }
 
 const CaseTables& caseTables() {

@@ -1,12 +1,16 @@
 // The case tables behind the case-insensitive searches: upper and lower forms
-// of every windows-1250 byte and of every UTF-16 unit.
+// of every 8-bit byte and of every UTF-16 unit.
 //
-// They come from data compiled into the program, never from the machine's
-// locale, so every build and every machine finds the same matches.
+// On Windows the program builds them at start-up from the system's own case
+// conversion, so that its searches and name comparisons match as the
+// system's do for the ANSI code page in use. Without that conversion (other
+// platforms, tests) they come from data compiled into the program: the
+// windows-1250 code page and Unicode's simple case mapping.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 namespace orvicel {
@@ -18,9 +22,24 @@ struct CaseTables {
   std::array<char16_t, 65536> lowerUnit;
 };
 
-// Fills the process-wide tables. Start-up calls it once; later calls, from
-// any thread, find the tables built and return at once.
+// A platform's case conversion of a buffer in place: for its 8-bit code
+// page, and for UTF-16. A conversion left null keeps the compiled table.
+struct CaseConversion {
+  void (*upperBytes)(std::span<std::uint8_t> bytes) = nullptr;
+  void (*lowerBytes)(std::span<std::uint8_t> bytes) = nullptr;
+  void (*upperUnits)(std::span<char16_t> units) = nullptr;
+  void (*lowerUnits)(std::span<char16_t> units) = nullptr;
+};
+
+// Fills the tables: from the compiled data, then each table the conversion
+// gives is rebuilt as its conversion of every byte or unit.
+void fillCaseTables(CaseTables& out, const CaseConversion& conversion);
+
+// Fills the process-wide tables, from the compiled data or with the
+// platform's conversion. The first call builds them; later calls, from any
+// thread, find them built and return at once, so start-up makes the first.
 void buildCaseTables();
+void buildCaseTables(const CaseConversion& conversion);
 
 // The filled tables (built on first use if start-up has not done it yet);
 // read-only and shared by every thread.

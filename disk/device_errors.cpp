@@ -9,9 +9,11 @@ namespace orvicel {
 #ifdef _WIN32
 // The Windows codes, by number: this layer does not include <windows.h>.
 namespace {
+constexpr std::uint32_t invalidFunction = 1;         // ERROR_INVALID_FUNCTION
 constexpr std::uint32_t fileNotFound = 2;            // ERROR_FILE_NOT_FOUND
 constexpr std::uint32_t notReady = 21;               // ERROR_NOT_READY
 constexpr std::uint32_t crc = 23;                    // ERROR_CRC
+constexpr std::uint32_t notSupported = 50;           // ERROR_NOT_SUPPORTED
 constexpr std::uint32_t devNotExist = 55;            // ERROR_DEV_NOT_EXIST
 constexpr std::uint32_t noSuchDevice = 433;          // ERROR_NO_SUCH_DEVICE
 constexpr std::uint32_t deviceNotConnected = 1167;   // ERROR_DEVICE_NOT_CONNECTED
@@ -32,6 +34,10 @@ bool isDeviceGoneError(std::uint32_t systemError) {
   }
 }
 
+bool isReadRefusedError(std::uint32_t systemError) {
+  return systemError == invalidFunction || systemError == notSupported;
+}
+
 std::uint32_t deviceGoneErrorCode() { return devNotExist; }
 std::uint32_t badSectorErrorCode() { return crc; }
 #else
@@ -47,6 +53,10 @@ bool isDeviceGoneError(std::uint32_t systemError) {
     default:
       return false;
   }
+}
+
+bool isReadRefusedError(std::uint32_t systemError) {
+  return systemError == EOPNOTSUPP || systemError == ENOSYS;
 }
 
 std::uint32_t deviceGoneErrorCode() { return ENODEV; }

@@ -10,6 +10,11 @@ namespace orvicel {
 
 bool isDeviceGoneError(std::uint32_t systemError);
 
+// Which system errors mean "this device does not read at all": it answers
+// the system's queries about it (as emulated drives do) but refuses every
+// read as an operation it does not support. No sector of it is bad.
+bool isReadRefusedError(std::uint32_t systemError);
+
 // One code of each kind on this system, for tests and fakes.
 std::uint32_t deviceGoneErrorCode();
 std::uint32_t badSectorErrorCode();

@@ -406,13 +406,18 @@ bool buildBootSectorFromStructures(MountRun& run, const MountedVolume& volume) {
 // One attempt: open, read the boot sector at run.bootPosition, recognise,
 // and load. retryAtBackup moves run.bootPosition and asks for a new
 // attempt.
+// The volume and its source as before any mount: closed and forgotten.
+void forgetMountedSource(MountedVolume& volume) {
+  volume.source->closeSource();
+  clearMountedVolume(volume);
+  volume.source->resetSourceGeometry();
+}
+
 Attempt mountAttempt(MountRun& run) {
   MountedVolume& volume = run.volume;
   DiskEvents& events = volume.source->diskEvents();
   events.mountStarting();
-  volume.source->closeSource();
-  clearMountedVolume(volume);
-  volume.source->resetSourceGeometry();
+  forgetMountedSource(volume);
   run.volumeSectors = noSector;
 
   bool opened = false;
@@ -518,6 +523,21 @@ int mountVolume(MountedVolume& volume, std::int32_t diskIndex, char16_t driveLet
   }
   volume.source->closeSource();
   return 0;
+}
+
+bool openWholePhysicalDrive(MountedVolume& volume, std::int32_t diskIndex) {
+  const ActivityScope activity{ActivityId::mountVolume};
+  volume.source->readErrorState().resetForMount();
+  forgetMountedSource(volume);
+  MountRun run(volume);
+  run.diskIndex = diskIndex;
+  if (!openPhysicalDrive(run)) {
+    volume.source->closeSource();
+    volume.source->setSourceDiskIndex(-1);
+    return false;
+  }
+  volume.volumeSectors = run.volumeSectors;
+  return true;
 }
 
 int mountPartition(MountedVolume& volume, VolumeTarget& record, FsKind fsKindRequest, MountLoad loadMode) {

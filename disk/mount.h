@@ -45,6 +45,12 @@ int mountVolume(MountedVolume& volume, std::int32_t diskIndex, char16_t driveLet
                 std::uint64_t partitionBase, std::uint64_t givenSectorCount, bool showErrors, VolumeTarget* record,
                 FsKind fsKindRequest, platform::DeviceAccess access = platform::DeviceAccess::readOnly);
 
+// Opens physical drive `diskIndex` as a whole and reads nothing: what the
+// drive list needs before it asks the drive what it is and reads its
+// partition tables. False when the drive does not open or cannot tell its
+// size.
+bool openWholePhysicalDrive(MountedVolume& volume, std::int32_t diskIndex);
+
 // Mounts a found volume: an image record with disk index -1 and letter '$',
 // otherwise its drive or letter; its start as the base and its count as the
 // size; errors shown.

@@ -27,6 +27,8 @@ enum class PartitionSearchMode : std::int32_t {
 // The flags the windows of one pass share with the loop.
 struct OuterLoopState {
   PartitionSearchMode searchMode = PartitionSearchMode::none;
+  // Where the search, or the scan for files, of a whole disk starts.
+  std::uint64_t searchStartSector = 0;
   bool partitionSearchDeep = false;
   // The start window (or the partition results) already mounted the source,
   // with a file-system kind forced by the user; exploring mounts nothing.

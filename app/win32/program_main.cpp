@@ -5,8 +5,10 @@
 #include <ole2.h>
 
 #include <array>
+#include <utility>
 
 #include "app/common/win32/folders.h"
+#include "app/common/win32/system_case_conversion.h"
 #include "app/common/win32/volume_info.h"
 #include "app/common/win32/wide_chars.h"
 #include "app/config/config_file.h"
@@ -147,8 +149,12 @@ void runLoop(HINSTANCE instance, const ProgramWiring& wiring, ProgramFolders& fo
   installWindowDiskEvents(&explored.opened.source);
   ConfigFolders configFolders{programRegistryKey(), folders.settings, folders.registryTemporary,
                               folders.systemTemporary.data(), std::nullopt};
+  // Drive settings, imaging, the NTFS mount from a sector and backups have
+  // no windows yet: their start-window items stay greyed.
+  StartWindowTools startTools;
+  startTools.configureFolders = [&configFolders](HWND owner) { showConfigFoldersDialog(owner, configFolders); };
   ProgramSteps steps(instance, wiring, explored, {folders.settings, folders.temporary, &configFolders.openedDrive},
-                     [&configFolders](HWND owner) { showConfigFoldersDialog(owner, configFolders); });
+                     std::move(startTools));
   OuterLoopState state;
   runOuterLoop(steps.steps(), state);
   installWindowDiskEvents(nullptr);
@@ -165,7 +171,7 @@ int runProgram(HINSTANCE instance) {
   InitCommonControlsEx(&controls);
   OleInitialize(nullptr);
   CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-  buildCaseTables();
+  buildCaseTables(systemCaseConversion());
 
   readExistingFolder(settingsFolderValue, folders.settings);
   readExistingFolder(temporaryFolderValue, folders.registryTemporary);

@@ -1,6 +1,7 @@
 #include "app/win32/program_steps.h"
 
 #include <new>
+#include <utility>
 
 #include "app/common/win32/wide_chars.h"
 #include "app/language/ui_string_table.h"
@@ -30,38 +31,43 @@ VolumeTarget targetOf(const VolumeRecord& record) {
 }  // namespace
 
 ProgramSteps::ProgramSteps(HINSTANCE instance, const ProgramWiring& wiring, ExploredSource& explored,
-                           GuardedFolders folders, std::function<void(HWND owner)> configureFolders)
+                           GuardedFolders folders, StartWindowTools startTools)
     : instance_(instance),
       wiring_(wiring),
       explored_(explored),
       folders_(folders),
-      configureFolders_(std::move(configureFolders)),
-      features_(instance) {}
+      startTools_(std::move(startTools)),
+      features_(instance) {
+  // The start window's Load session selects the source the file names and
+  // leaves the file to be loaded once that source is mounted.
+  startTools_.loadSession = [this](HWND owner, std::u16string_view path, OuterLoopState& state) {
+    return sessionOpening_.choose(owner, path, state);
+  };
+}
 
 void ProgramSteps::beginPass(OuterLoopState& state) {
   explored_.opened.source.readErrorState().setSkipReadErrors(false);
   state.sessionLoadPending = false;
 }
 
-bool ProgramSteps::chooseSession(HWND owner, std::u16string_view path, OuterLoopState& state) {
-  return sessionOpening_.choose(owner, path, state);
-}
-
 StartWindowResult ProgramSteps::run(OuterLoopState& state) {
   // The explorer's Load session came back here: the chosen file is opened
-  // as the start window's Load session would open it.
+  // as the start window's Load session opens it.
   if (const std::optional<std::u16string> chosen = features_.takeChosenSession()) {
     state.sessionReloadRequested = false;
-    if (chooseSession(nullptr, *chosen, state)) return StartWindowResult::sourceChosen;
+    if (startTools_.loadSession(nullptr, *chosen, state)) return StartWindowResult::sourceChosen;
   }
-  StartWindowContext context{tables_, state, configureFolders_};
+  StartWindowContext context{tables_, state, startTools_};
   return runStartWindow(instance_, context) == IDOK ? StartWindowResult::sourceChosen
                                                     : StartWindowResult::exitProgram;
 }
 
-// The start window never asks for a partition search yet (it offers no
-// scan mode), so these are not reached; should they be, nothing is found.
-bool ProgramSteps::search(OuterLoopState&) { return false; }
+// The partition search is not part of the program yet: a whole disk for
+// which the user chose it goes back to the start window, saying so.
+bool ProgramSteps::search(OuterLoopState&) {
+  MessageBoxW(nullptr, asWide(uiStrings.szPartitionSearchMissing.data()), L"Orvicel", MB_OK | MB_ICONINFORMATION);
+  return false;
+}
 PartitionResultsChoice ProgramSteps::showResults(OuterLoopState&) { return PartitionResultsChoice::backToStart; }
 void ProgramSteps::forgetFoundPartitions() {}
 
@@ -151,7 +157,7 @@ void ProgramSteps::explore(OuterLoopState& state) {
                             .driveLetter = letter,
                             .rootName = image ? label + u" (image)" : label,
                             .protectedSource = std::move(protectedSource),
-                            .configureFolders = configureFolders_,
+                            .configureFolders = startTools_.configureFolders,
                             .resume = resume});
   if (explorer_) {
     features_.explore(&*sessionExplored_);

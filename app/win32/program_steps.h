@@ -1,15 +1,14 @@
 // The outer loop's steps as the program runs them: the start window, the
 // mount of the chosen source, the MFT pass behind its window, the explorer
 // (with a scan session loaded into it first when one was chosen), and
-// freeing what one source left behind. The partition search is not
-// part of the program yet: its step says so in what it does (no search is
-// offered).
+// freeing what one source left behind. The partition search is not part of
+// the program yet: its step says so in what it does (a partition search
+// chosen for a whole disk says it is not available).
 #pragma once
 
 #include <windows.h>
 
 #include <array>
-#include <functional>
 #include <optional>
 #include <memory>
 #include <span>
@@ -48,7 +47,7 @@ class ProgramSteps final : public StartWindowStep,
                            public ResultsReleaseStep {
  public:
   ProgramSteps(HINSTANCE instance, const ProgramWiring& wiring, ExploredSource& explored, GuardedFolders folders,
-               std::function<void(HWND owner)> configureFolders);
+               StartWindowTools startTools);
 
   OuterLoopSteps steps() { return {*this, *this, *this, *this, *this, *this}; }
 
@@ -67,11 +66,6 @@ class ProgramSteps final : public StartWindowStep,
   void explore(OuterLoopState& state) override;
   void release() override;
 
-  // The start window's Load session: selects the source the session file
-  // names and leaves the file to be loaded once that source is mounted;
-  // false, with sessionLoadPending cleared, when the file will not load.
-  bool chooseSession(HWND owner, std::u16string_view path, OuterLoopState& state);
-
  private:
   void guardFolders(const VolumeRecord& explored);
 
@@ -79,7 +73,7 @@ class ProgramSteps final : public StartWindowStep,
   const ProgramWiring& wiring_;
   ExploredSource& explored_;
   GuardedFolders folders_;
-  std::function<void(HWND owner)> configureFolders_;
+  StartWindowTools startTools_;
   DriveTables tables_;
   VolumeRecord detectedRecord_{};
   ExplorerSessionFeatures features_;

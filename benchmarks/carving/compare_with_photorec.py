@@ -3,7 +3,9 @@
 (Debian package testdisk) carving the same image in the same run, and the
 files each recovered byte-exact: a file counts when it starts at the sector
 where the corpus writer (write_carving_corpus) put a sample and has that
-sample's size and SHA-256.
+sample's size and SHA-256. The other files are junk; they are counted by
+where they begin (inside a sample, or in what lies between the samples) and
+by their extension, with the bytes they hold.
 
   benchmarks/carving/compare_with_photorec.py [--corpus mixed|media]...
       [--build build/linux] [--driver DRIVER] [--runs 3] [--work DIR]
@@ -13,6 +15,8 @@ neither waits on a disk); each runs once to warm up, then RUNS times
 alternating with the other, and the best time counts. The outputs of the
 last run are the ones judged.
 """
+import bisect
+import collections
 import hashlib
 import json
 import os
@@ -40,7 +44,7 @@ def corpus_truth(build, corpus):
             data.seek(sector * SECTOR)
             if hashlib.sha256(data.read(size)).hexdigest() != digests[sample]:
                 sys.exit(f"{image}: the sample {sample} is not at sector {sector}")
-            truth[sector] = (size, digests[sample])
+            truth[sector] = (size, digests[sample], sample)
     return image, truth
 
 
@@ -52,6 +56,28 @@ def exact_by_place(found, truth):
         if expected and os.path.getsize(path) == expected[0] and carver_runs.digest_of(path) == expected[1]:
             hits += 1
     return hits
+
+
+def junk_by_place(found, truth):
+    """{(place, extension): [files, bytes]} of the files that are no placed
+    sample, whole; the place is "in SAMPLE" or "between samples"."""
+    starts = sorted(truth)
+    junk = collections.defaultdict(lambda: [0, 0])
+    for sector, path in found:
+        size = os.path.getsize(path)
+        expected = truth.get(sector)
+        if expected and size == expected[0] and carver_runs.digest_of(path) == expected[1]:
+            continue
+        before = bisect.bisect_right(starts, sector) - 1
+        place = "between samples"
+        if before >= 0:
+            first = starts[before]
+            if (sector - first) * SECTOR < truth[first][0]:
+                place = f"in {truth[first][2]}"
+        counts = junk[(place, os.path.splitext(path)[1] or "(none)")]
+        counts[0] += 1
+        counts[1] += size
+    return junk
 
 
 def driver_carve(driver, image, out):
@@ -82,6 +108,10 @@ def compare(corpus, args, work):
         print(f"  {name:9} {best[name]:7.3f} s {size / best[name] / 1e9:6.2f} GB/s  "
               f"{len(found[name]):6} files, {exact_by_place(found[name], truth):6} byte-exact")
     print(f"  photorec/orvicel time {best['photorec'] / best['orvicel']:5.2f}")
+    for name in carvers:
+        for (place, extension), (files, total) in sorted(junk_by_place(found[name], truth).items(),
+                                                         key=lambda item: -item[1][1]):
+            print(f"  {name:9} junk {files:6} {extension:6} files {place}, {total / 1e6:9.1f} MB")
 
 
 def main():

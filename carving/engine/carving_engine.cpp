@@ -67,6 +67,7 @@ std::uint64_t CarvingEngine::scanRawBuffer(std::span<const std::uint8_t> bytes, 
     ~ForgetsScanBuffer() { reader.setScanBuffer({}, 0); }
   } forgetsScanBuffer{reader_};
 
+  carvedBodies_.startBuffer(firstUnit, firstUnit + buffer.units);
   try {
     const std::uint64_t done = signaturePass(buffer);
     // A stopped walk gives the rest of the buffer up: the scan ends anyway.
@@ -109,7 +110,9 @@ std::uint64_t CarvingEngine::textPass(const Buffer& buffer) {
   while (index < buffer.units) {
     const auto unit = unitAt(buffer, index);
     std::uint64_t skip = 0;
-    if (!isEmptyUnit(headOf(unit)) && detectText(unit, buffer.firstUnit + index, skip) && skip != 0) {
+    if (carvedBodies_.covers(buffer.firstUnit + index)) {
+      ++index;
+    } else if (!isEmptyUnit(headOf(unit)) && detectText(unit, buffer.firstUnit + index, skip) && skip != 0) {
       index += ceilDiv(skip, reader_.unitBytes());
     } else {
       ++index;
@@ -189,6 +192,7 @@ void CarvingEngine::listAnalysedHit(const RawFileType& dispatched, std::uint64_t
     writer_.openCameraItem(outcome.cameraItemType, sector);
     return;
   }
+  if (outcome.status == RawHitStatus::verified) carvedBodies_.add(sector, sector + ceilDiv(size, reader_.unitBytes()));
   writer_.commit(std::move(item), clusterFileStart);
 }
 

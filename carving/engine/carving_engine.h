@@ -5,7 +5,8 @@
 // One engine per scan thread, handed everything it works on; nothing of it
 // is process-wide. A buffer is walked twice: first every unit that is not
 // empty is dispatched by its signature, the bodies of files of known size
-// are skipped; then the units are offered to the text detection. A hit of a
+// are skipped; then the units outside the files found with a verified end
+// are offered to the text detection. A hit of a
 // type without an analyser stays pending until the next hit or its horizon
 // ends it.
 #pragma once
@@ -17,6 +18,7 @@
 
 #include "carving/analysis/text_detection_contract.h"
 #include "carving/dispatch/signature_table.h"
+#include "carving/engine/carved_bodies.h"
 #include "carving/engine/carve_progress.h"
 #include "carving/engine/pending_hit.h"
 #include "carving/engine/raw_list_writer.h"
@@ -89,6 +91,7 @@ class CarvingEngine {
   RawListWriter writer_;
   CarveProgress progress_;
   std::optional<PendingHit> pending_;
+  CarvedBodies carvedBodies_;
   std::uint32_t emptyUnits_ = 0;
 };
 

@@ -258,15 +258,42 @@ def make_type_pages(work):
     return lines
 
 
+# Bitmaps: name -> (source, size, background, colour type). The sort arrows
+# of list headers (for common controls older than version 6, which draw
+# none) lie on the 3-D grey of a palette, which loading them with
+# LR_LOADMAP3DCOLORS turns into the header's own face colour.
+BITMAPS = {
+    "ICON_LOGO": ("logo", (64, 64), "#FFFFFF", "TrueColor"),
+    "PREVIEW_FAILED": ("preview-failed", (192, 144), "#FFFFFF", "TrueColor"),
+    "1111": ("sort-up", (8, 8), "#C0C0C0", "Palette"),
+    "1112": ("sort-down", (8, 8), "#C0C0C0", "Palette"),
+}
+
+
 def make_bitmaps(work):
     lines = []
-    for name, source, size in (("ICON_LOGO", "logo", (64, 64)), ("PREVIEW_FAILED", "preview-failed", (192, 144))):
+    for name, (source, size, background, colour_type) in BITMAPS.items():
         png = os.path.join(work, name + ".png")
-        render_svg(os.path.join(SVG, source + ".svg"), size, png, background="#FFFFFF")
+        render_svg(os.path.join(SVG, source + ".svg"), size, png, background=background)
         target = os.path.join(OUT, "bitmaps", file_name(name) + ".bmp")
-        run("convert", png, "-alpha", "off", "-type", "TrueColor", "BMP3:" + target)
+        run("convert", png, "-alpha", "off", "-type", colour_type, "BMP3:" + target)
         lines.append(f'{rc_name(name)} BITMAP "{RC_PREFIX}bitmaps/{file_name(name)}.bmp"')
     return lines
+
+
+# Language flags: language name -> source. They are not resources: each
+# language's "<name>.ico" and highlighted "<name>-H.ico" lie beside its
+# language file, where the build installs them.
+FLAGS = {"English": "flag-english"}
+LANGUAGE = os.path.join(HERE, "..", "language")
+
+
+def make_flags(work):
+    for name, source in FLAGS.items():
+        for look, suffix in ((AS_IS, ""), (HOT, "-H")):
+            frame = os.path.join(work, f"flag-{name}{suffix}.png")
+            render_look(source, 16, look, frame, work)
+            run("convert", frame, os.path.join(LANGUAGE, name + suffix + ".ico"))
 
 
 def make_cursor(work):
@@ -344,6 +371,7 @@ def main():
     with tempfile.TemporaryDirectory() as work:
         lines = (make_icons(work) + make_strips(work) + make_stars(work) + make_type_pages(work) +
                  make_bitmaps(work) + make_cursor(work) + make_animations(work))
+        make_flags(work)
     with open(os.path.join(OUT, "art.rc"), "w") as rc:
         rc.write("// The program's pictures, rendered from resources/art/svg by render_art.py.\n")
         rc.write("// Do not edit: run the script again.\n\n")

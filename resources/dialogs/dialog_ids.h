@@ -46,6 +46,25 @@
 #define IDC_START_SEARCHING 112
 #define IDC_START_TABS 1113
 
+/* 130: the scan mode of a whole disk, with the sector it starts from. */
+#define IDD_SCAN_MODE 130
+#define IDC_SCAN_MODE_SECTOR 11
+#define IDC_SCAN_MODE_MEBIBYTES 12
+#define IDC_SCAN_MODE_GIBIBYTES 13
+#define IDC_SCAN_MODE_SECTOR_SPIN 21
+#define IDC_SCAN_MODE_MEBIBYTES_SPIN 22
+#define IDC_SCAN_MODE_GIBIBYTES_SPIN 23
+#define IDC_SCAN_MODE_SECTOR_LABEL 31
+#define IDC_SCAN_MODE_MEBIBYTES_LABEL 32
+#define IDC_SCAN_MODE_GIBIBYTES_LABEL 33
+#define IDC_SCAN_MODE_DEEP_DETECT 51
+#define IDC_SCAN_MODE_FAST_DETECT 52
+#define IDC_SCAN_MODE_RAW 53
+#define IDC_SCAN_MODE_RAW_BACKWARD 54
+#define IDC_SCAN_MODE_START_GROUP 76
+#define IDC_SCAN_MODE_SLIDER 77
+#define IDC_SCAN_MODE_TEXT 78
+
 /* 110: the display filter, beside the explorer. Refresh is IDOK; Escape
    (IDCANCEL) hides it. The seven colour swatches and the two context menus
    are made at run time. */

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 
 namespace orvicel {
 namespace {
@@ -123,6 +124,37 @@ TEST(CaseTables, AreTheSameOnEveryBuild) {
     mix(tables.lowerUnit[unit]);
   }
   EXPECT_EQ(hash, 0x101A3C4832797BECu) << std::hex << hash;
+}
+
+// A platform conversion that upper-cases only ASCII letters and knows no
+// lower case of bytes: the tables it gives are its own, whatever the
+// compiled data says, and the table it leaves out stays compiled.
+void upperAsciiBytes(std::span<std::uint8_t> bytes) {
+  for (std::uint8_t& byte : bytes) {
+    if (byte >= 'a' && byte <= 'z') byte = static_cast<std::uint8_t>(byte - 'a' + 'A');
+  }
+}
+void upperAsciiUnits(std::span<char16_t> units) {
+  for (char16_t& unit : units) {
+    if (unit >= u'a' && unit <= u'z') unit = static_cast<char16_t>(unit - u'a' + u'A');
+  }
+}
+void lowerNothing(std::span<char16_t>) {}
+
+TEST(CaseTables, APlatformConversionReplacesTheTablesItGives) {
+  const auto compiled = std::make_unique<CaseTables>();
+  fillCaseTables(*compiled, CaseConversion{});
+  const auto platform = std::make_unique<CaseTables>();
+  fillCaseTables(*platform, CaseConversion{upperAsciiBytes, nullptr, upperAsciiUnits, lowerNothing});
+
+  EXPECT_EQ(platform->upperByte['q'], 'Q');
+  EXPECT_EQ(platform->upperByte[0xB9], 0xB9) << "the platform's code page has no upper form of it";
+  EXPECT_EQ(compiled->upperByte[0xB9], 0xA5);
+  EXPECT_EQ(platform->lowerByte, compiled->lowerByte) << "a conversion left out keeps the compiled table";
+  EXPECT_EQ(platform->upperUnit[u'q'], u'Q');
+  EXPECT_EQ(platform->upperUnit[u'\u00E4'], u'\u00E4');
+  EXPECT_EQ(platform->lowerUnit[u'Q'], u'Q');
+  EXPECT_EQ(platform->upperUnit[0xFFFF], 0xFFFF) << "every unit is converted, the last one too";
 }
 
 }  // namespace

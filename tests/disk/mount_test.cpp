@@ -577,6 +577,22 @@ TEST_F(MountTest, APhysicalDriveAtBaseZeroIsBoundedByItsSize) {
   EXPECT_EQ(testDisk().volume.lastSector, 4095u);
 }
 
+TEST_F(MountTest, AWholePhysicalDriveOpensWithoutReadingIt) {
+  auto disk = std::make_shared<FakeDisk>(4096);
+  FakeOpener opener(disk);
+  ASSERT_TRUE(openWholePhysicalDrive(testDisk().volume, 5));
+  EXPECT_EQ(opener.paths().front(), u"\\\\.\\PhysicalDrive5");
+  EXPECT_EQ(disk->reads.load(), 0) << "a drive that only answers queries is not read";
+  const DiskSourceInfo info = testDisk().source.diskSourceInfo();
+  EXPECT_EQ(info.sectorBound, 4096u);
+  EXPECT_EQ(info.diskIndex, 5);
+  EXPECT_EQ(testDisk().volume.lastSector, 4095u);
+
+  disk->sizeKnown = false;
+  EXPECT_FALSE(openWholePhysicalDrive(testDisk().volume, 5)) << "a drive of no known size is not listed";
+  EXPECT_EQ(testDisk().source.diskSourceInfo().diskIndex, -1);
+}
+
 TEST_F(MountTest, ADriveLetterIsOpenedByItsVolumePathAndSizedByTheSmallerClaim) {
   auto disk = std::make_shared<FakeDisk>(4096);
   FakeOpener opener(disk);

@@ -20,10 +20,9 @@ int columnWidth(HWND list, int column) {
 
 HWND headerOf(HWND list) { return reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0)); }
 
-HBITMAP arrowBitmap(bool ascending) {
-  static const HBITMAP up = LoadBitmapW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(ascendingArrowBitmap));
-  static const HBITMAP down = LoadBitmapW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(descendingArrowBitmap));
-  return ascending ? up : down;
+HBITMAP loadArrowBitmap(WORD resource) {
+  return static_cast<HBITMAP>(
+      LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(resource), IMAGE_BITMAP, 0, 0, LR_LOADMAP3DCOLORS));
 }
 
 void setHeaderMark(HWND header, int column, int mark, HBITMAP bitmap) {
@@ -125,9 +124,15 @@ void setSortArrow(HWND list, int column, bool ascending) {
     } else if (v6) {
       setHeaderMark(header, i, ascending ? HDF_SORTUP : HDF_SORTDOWN, nullptr);
     } else {
-      setHeaderMark(header, i, HDF_BITMAP | HDF_BITMAP_ON_RIGHT, arrowBitmap(ascending));
+      setHeaderMark(header, i, HDF_BITMAP | HDF_BITMAP_ON_RIGHT, sortArrowBitmap(ascending));
     }
   }
+}
+
+HBITMAP sortArrowBitmap(bool ascending) {
+  static const HBITMAP up = loadArrowBitmap(ascendingArrowBitmap);
+  static const HBITMAP down = loadArrowBitmap(descendingArrowBitmap);
+  return ascending ? up : down;
 }
 
 bool isCommonControlsV6() {

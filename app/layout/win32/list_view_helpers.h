@@ -40,6 +40,9 @@ void clearSortArrows(HWND list);
 // common controls 6, else the program's arrow bitmaps (resources 1111 and
 // 1112) right of the title.
 void setSortArrow(HWND list, int column, bool ascending);
+// The program's arrow bitmap, its grey background turned into the system's
+// face colour; loaded once and kept for the life of the process.
+HBITMAP sortArrowBitmap(bool ascending);
 
 // Whether the process uses common controls 6 (its manifest binds it, or the
 // system's comctl32 says so); asked once.

@@ -25,15 +25,16 @@
 #include "app/language/win32/load_language.h"
 #include "app/language/win32/localize_window.h"
 #include "app/layout/anchor_layout.h"
-#include "app/layout/file_dialog_filter.h"
 #include "app/layout/win32/anchors.h"
 #include "app/layout/win32/control_helpers.h"
-#include "app/layout/win32/file_dialogs.h"
 #include "app/layout/win32/ui_fonts.h"
 #include "app/layout/win32/window_placement.h"
 #include "app/start_window/image_loading.h"
 #include "app/start_window/searching_text.h"
 #include "app/start_window/win32/drive_list_view.h"
+#include "app/start_window/win32/scan_mode_dialog.h"
+#include "app/start_window/win32/start_window_commands.h"
+#include "app/start_window/win32/start_window_menus.h"
 #include "app/start_window/win32/system_drive_answers.h"
 #include "core/case_tables.h"
 #include "resources/dialogs/dialog_ids.h"
@@ -41,16 +42,6 @@
 namespace orvicel::win32 {
 
 namespace {
-
-// Menu commands.
-constexpr int cmdDriveSettings = 4;
-constexpr int cmdConfigFolders = 22;
-constexpr int cmdLoadImage = 201;
-constexpr int cmdLoadSession = 202;
-constexpr int cmdOpenSelected = 203;
-constexpr int cmdCreateImage = 204;
-constexpr int cmdMountNtfs = 205;
-constexpr int cmdLoadBackup = 212;
 
 constexpr UINT_PTR searchingTimer = 2;
 constexpr int minimumWidth = 700;
@@ -212,14 +203,9 @@ void loadImageFile(HWND window, WindowState& state, const std::u16string& chosen
 void loadImage(HWND window, WindowState& state) {
   if (state.enumerating) return;
   std::array<char16_t, pathCapacity> path{};
-  const std::u16string filter = fileDialogFilter(uiStrings.szIMG);
-  FileDialogRequest request;
-  request.owner = window;
-  request.file = path;
-  request.title = uiStrings.szLoadImageFile.data();
-  request.filter = filter;
-  OPENFILENAMEW record{};
-  if (showFileDialog(request, record, GetOpenFileNameW)) loadImageFile(window, state, path.data());
+  if (chooseFileToOpen(window, uiStrings.szLoadImageFile.data(), uiStrings.szIMG, path)) {
+    loadImageFile(window, state, path.data());
+  }
 }
 
 // A file dropped on the window is loaded as an image, as if chosen in the
@@ -238,19 +224,25 @@ void onDroppedFiles(HWND window, WindowState& state, HDROP drop) {
   loadImageFile(window, state, path);
 }
 
+// The row the user selected, once the tables can be read.
+const VolumeRecord* selectedRecord(const WindowState& state) {
+  if (!state.drivesReady || state.selectedRow < 0) return nullptr;
+  return &state.context.tables.volumes[static_cast<std::size_t>(state.selectedRow)];
+}
+
 void openSelected(HWND window, WindowState& state) {
-  OuterLoopState& loop = state.context.loop;
-  loop.sourceAlreadyMounted = false;
-  if (!state.drivesReady || state.selectedRow < 0) return;
-  const VolumeRecord& row = state.context.tables.volumes[static_cast<std::size_t>(state.selectedRow)];
-  if (row.sectorCount.get() == 0) {
+  state.context.loop.sourceAlreadyMounted = false;
+  const VolumeRecord* row = selectedRecord(state);
+  if (row == nullptr) return;
+  if (row->sectorCount.get() == 0) {
     inform(window, uiStrings.szDriveIsEmpty.data());
     return;
   }
-  if (sameNameIgnoringCase(row.displayLabel.get(), u"BitLocker Boot")) inform(window, uiStrings.szBitLockerInfo.data());
-  loop.selected = &row;
-  loop.searchMode = PartitionSearchMode::none;
-  loop.sessionLoadPending = false;
+  if (sameNameIgnoringCase(row->displayLabel.get(), u"BitLocker Boot")) inform(window, uiStrings.szBitLockerInfo.data());
+  chooseSource(state.context.loop, *row);
+  // A whole disk is searched for partitions or scanned for files as the
+  // user chooses; Cancel leaves the window open.
+  if (row->wholeDisk.get() != 0 && !showScanModeDialog(window, *row, state.context.loop)) return;
   EndDialog(window, IDOK);
 }
 
@@ -262,45 +254,6 @@ void exitProgram(HWND window, WindowState& state) {
     return;
   }
   EndDialog(window, 0);
-}
-
-// The Open and Tools menus drop from their button; an item whose part of
-// the program is not there yet is greyed rather than doing nothing.
-void showButtonMenu(HWND window, WindowState& state, int button) {
-  HMENU menu = CreatePopupMenu();
-  if (menu == nullptr) return;
-  const bool tools = button == IDC_START_TOOLS;
-  if (!tools) {
-    AppendMenuW(menu, MF_STRING, cmdLoadImage, asWide(uiStrings.szPopupImage.data()));
-    AppendMenuW(menu, MF_STRING | MF_GRAYED, cmdLoadSession, asWide(uiStrings.szPopupSession.data()));
-    AppendMenuW(menu, MF_STRING | MF_GRAYED, cmdLoadBackup, L"&Backup");
-  } else {
-    AppendMenuW(menu, MF_STRING | MF_GRAYED, cmdDriveSettings, asWide(uiStrings.szPopupToolDriveSettings.data()));
-    AppendMenuW(menu, MF_STRING | MF_GRAYED, cmdCreateImage, asWide(uiStrings.szCreateImage.data()));
-    AppendMenuW(menu, MF_STRING | MF_GRAYED, cmdMountNtfs, asWide(uiStrings.szPopupToolDriveMountNTFS.data()));
-    AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-    AppendMenuW(menu, MF_STRING | (state.context.configureFolders ? 0 : MF_GRAYED), cmdConfigFolders,
-                asWide(uiStrings.szPopupToolConfigFolders.data()));
-  }
-  RECT rect{};
-  GetWindowRect(GetDlgItem(window, button), &rect);
-  TPMPARAMS exclude{sizeof(TPMPARAMS), rect};
-  TrackPopupMenuEx(menu, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_VERTICAL, rect.left, rect.bottom, window, &exclude);
-  DestroyMenu(menu);
-}
-
-void showContextMenu(HWND window) {
-  HMENU menu = CreatePopupMenu();
-  if (menu == nullptr) return;
-  AppendMenuW(menu, MF_STRING, cmdOpenSelected, asWide(uiStrings.szOpenDisk.data()));
-  AppendMenuW(menu, MF_STRING | MF_GRAYED, cmdDriveSettings, asWide(uiStrings.szDiskAdvanced.data()));
-  AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-  AppendMenuW(menu, MF_STRING | MF_GRAYED, cmdCreateImage, asWide(uiStrings.szCreateImage.data()));
-  SetMenuDefaultItem(menu, cmdOpenSelected, FALSE);
-  POINT cursor{};
-  GetCursorPos(&cursor);
-  TrackPopupMenuEx(menu, TPM_LEFTALIGN | TPM_TOPALIGN, cursor.x, cursor.y, window, nullptr);
-  DestroyMenu(menu);
 }
 
 void onCommand(HWND window, WindowState& state, int command) {
@@ -317,16 +270,31 @@ void onCommand(HWND window, WindowState& state, int command) {
       break;
     case IDC_START_OPEN:
     case IDC_START_TOOLS:
-      showButtonMenu(window, state, command);
+      showButtonMenu(window, state.context.tools, command);
       break;
     case cmdLoadImage:
       loadImage(window, state);
+      break;
+    case cmdDriveSettings:
+      if (runDriveSettings(window, state.context, selectedRecord(state))) EndDialog(window, IDOK);
+      break;
+    case cmdCreateImage:
+      runCreateImage(window, state.context, selectedRecord(state));
+      break;
+    case cmdMountNtfs:
+      if (!state.enumerating && runMountNtfsFromSector(window, state.context)) EndDialog(window, IDOK);
+      break;
+    case cmdLoadSession:
+      if (!state.enumerating && runLoadSession(window, state.context)) EndDialog(window, IDOK);
+      break;
+    case cmdLoadBackup:
+      if (!state.enumerating) runLoadBackup(window, state.context);
       break;
     case IDC_START_LANGUAGE:
       showLanguageDialog(window, window);
       break;
     case cmdConfigFolders:
-      if (state.context.configureFolders) state.context.configureFolders(window);
+      if (state.context.tools.configureFolders) state.context.tools.configureFolders(window);
       break;
     default:
       break;
@@ -353,7 +321,7 @@ LRESULT onNotify(HWND window, WindowState& state, NMHDR& header) {
       if (reinterpret_cast<const NMITEMACTIVATE&>(header).iItem >= 0) openSelected(window, state);
       return 0;
     case NM_RCLICK:
-      if (reinterpret_cast<const NMITEMACTIVATE&>(header).iItem >= 0) showContextMenu(window);
+      if (reinterpret_cast<const NMITEMACTIVATE&>(header).iItem >= 0) showRowMenu(window, state.context.tools);
       return 0;
     case LVN_COLUMNCLICK:
       if (!state.enumerating &&

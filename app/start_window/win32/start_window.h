@@ -6,9 +6,8 @@
 
 #include <windows.h>
 
-#include <functional>
-
 #include "app/start_window/drive_tables.h"
+#include "app/start_window/win32/start_window_tools.h"
 #include "app/startup/outer_loop.h"
 
 namespace orvicel::win32 {
@@ -19,9 +18,7 @@ inline constexpr UINT msgImageLoaded = 0x705;  // wParam: the ImageLoadOutcome
 struct StartWindowContext {
   DriveTables& tables;  // outlive the window: images stay loaded between openings
   OuterLoopState& loop;
-  // The configuration folders dialog (the Tools menu); empty: the item is
-  // greyed.
-  std::function<void(HWND owner)> configureFolders;
+  StartWindowTools tools;
 };
 
 // Runs the window modally: IDOK when a source was chosen (loop.selected

@@ -3,11 +3,13 @@
 #include <windows.h>
 
 #include <array>
+#include <vector>
 
 #include "app/common/win32/shell.h"
 #include "app/common/win32/volume_info.h"
 #include "app/common/win32/wide_chars.h"
 #include "app/start_window/disk_partition_listing.h"
+#include "disk/device_errors.h"
 #include "disk/drives/physical_drive.h"
 #include "disk/image_classify.h"
 #include "disk/mount.h"
@@ -69,18 +71,30 @@ std::vector<LogicalDriveAnswer> SystemDrives::logicalDrives() {
   return drives;
 }
 
+// The drive is only opened here: what it is comes from the system's
+// answers, and its sectors are read by the partition listing alone.
 std::optional<PhysicalDiskRecord> SystemDrives::openDisk(int driveNumber) {
-  if (mountVolume(opened_.volume, driveNumber, 0, MountLoad::kindOnly, u"", 0, 0, false, nullptr, FsKind::detect) !=
-      1) {
-    return std::nullopt;
-  }
+  if (!openWholePhysicalDrive(opened_.volume, driveNumber)) return std::nullopt;
   std::optional<PhysicalDiskRecord> disk = describePhysicalDrive(driveNumber, false);
   if (!disk) opened_.source.closeSource();
   return disk;
 }
 
+// One read of the first sector before the listing's many: a drive that
+// answers queries but refuses reading (as Wine's emulated disks do) has no
+// partitions to list and no bad sectors to warn about.
+bool SystemDrives::readsSectors() {
+  SourceSectors sectors(opened_.source);
+  std::vector<std::uint8_t> sector(sectors.sectorBytes());
+  if (sector.empty() || sectors.read(0, 1, sector)) return true;
+  ReadErrorState& errors = opened_.source.readErrorState();
+  if (!isReadRefusedError(errors.lastSystemError())) return true;
+  errors.resetForMount();
+  return false;
+}
+
 DiskListingEnd SystemDrives::listDisk(int driveNumber, const PhysicalDiskRecord& disk, DriveTables& tables) {
-  if (opened_.source.readErrorState().stopAll()) return DiskListingEnd::listed;
+  if (opened_.source.readErrorState().stopAll() || !readsSectors()) return DiskListingEnd::listed;
   std::vector<WindowsVolume> mounted;
   for (const WindowsVolumeRow& row : tables.windowsVolumes) {
     if (row.diskNumber != driveNumber || row.partitionStart == unknownPartitionStart) continue;

@@ -23,6 +23,8 @@ class SystemDrives final : public SystemDriveAnswers {
   void requestClose() { closeRequested_.store(true); }
 
  private:
+  bool readsSectors();
+
   SourceWithVolume opened_;
   std::atomic<bool> closeRequested_{false};
 };

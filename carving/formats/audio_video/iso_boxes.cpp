@@ -1,5 +1,9 @@
 #include "carving/formats/audio_video/iso_boxes.h"
 
+#include <algorithm>
+#include <array>
+#include <string_view>
+
 #include "carving/formats/audio_video/media_fields.h"
 #include "carving/formats/audio_video/media_reads.h"
 
@@ -8,6 +12,22 @@ namespace orvicel::iso {
 namespace {
 
 constexpr std::uint32_t boxLimit = 1'000'000;
+
+// The box types found at the top level of the files of this family.
+constexpr std::array<std::string_view, 18> wellKnownTypes{
+    "ftyp", "styp", "moov", "mdat", "free", "skip", "wide", "uuid", "meta",
+    "moof", "mfra", "sidx", "ssix", "pdin", "prft", "emsg", "pnot", "idat",
+};
+
+bool isWellKnownType(std::span<const std::uint8_t> bytes) {
+  return std::any_of(wellKnownTypes.begin(), wellKnownTypes.end(),
+                     [&](std::string_view type) { return media::hasTextAt(bytes, 4, type); });
+}
+
+// Whether a box header, or the volume's end, lies at `position`.
+bool boxOrVolumeEndAt(RawAnalysis& analysis, std::uint64_t position, std::uint64_t room) {
+  return position == room || boxAt(media::readAt(analysis, position, 8)).size != 0;
+}
 
 }  // namespace
 
@@ -21,7 +41,7 @@ Box boxAt(std::span<const std::uint8_t> bytes) {
   }
   if (size < header) return {};
   return {size, media::hasTextAt(bytes, 4, "ftyp"), media::hasTextAt(bytes, 4, "moov"),
-          media::hasTextAt(bytes, 4, "mdat")};
+          media::hasTextAt(bytes, 4, "mdat"), isWellKnownType(bytes)};
 }
 
 BoxWalk walkTopLevelBoxes(RawAnalysis& analysis) {
@@ -34,6 +54,7 @@ BoxWalk walkTopLevelBoxes(RawAnalysis& analysis) {
       if (box.isMediaData) walk.end = room;
       break;
     }
+    if (walk.end != 0 && !box.isWellKnown && !boxOrVolumeEndAt(analysis, walk.end + box.size, room)) break;
     if (box.isMovie) {
       walk.movieOffset = walk.end;
       walk.movieBytes = box.size;

@@ -15,6 +15,7 @@ struct Box {
   bool isFileType = false;
   bool isMovie = false;
   bool isMediaData = false;
+  bool isWellKnown = false;  // a type that writers put at the top level
 };
 
 // The box whose header starts `bytes`: a type of box-name characters and a
@@ -28,9 +29,12 @@ struct BoxWalk {
 };
 
 // Walks the boxes from the hit's start until one is no box, a second
-// file-type or movie box begins (the next file's), or a box other than the
+// file-type or movie box begins (the next file's), a box other than the
 // media data passes the volume's end (more likely noise than the file's; the
-// media data is what a volume's end cuts).
+// media data is what a volume's end cuts), or a box of a type that is not
+// well known is followed by neither a box nor the volume's end: the bytes
+// behind a file pass for a box header now and then, and the size they give
+// would carry the file hundreds of megabytes into what follows it.
 BoxWalk walkTopLevelBoxes(RawAnalysis& analysis);
 
 }  // namespace orvicel::iso

@@ -50,7 +50,8 @@ TEST_F(EnglishLanguageFile, HoldsNoSharedTextThatTheProgramDoesNotKnow) {
   std::set<std::pair<std::u16string, std::u16string>> known;
   for (const UiTextEntry& entry : uiTextEntries(table)) known.emplace(entry.section, entry.key);
   for (const std::u16string_view section :
-       {u"EXT_STRINGS", u"WINDOW_SAVING_IMAGE", u"WINDOW_SELECT_DRIVE", u"WINDOW_HDD_SCAN_PARTITIONS"}) {
+       {u"EXT_STRINGS", u"WINDOW_SAVING_IMAGE", u"WINDOW_SELECT_DRIVE", u"WINDOW_HDD_SCAN_MODE",
+        u"WINDOW_HDD_SCAN_PARTITIONS"}) {
     for (const std::u16string_view key : language->keys(section)) {
       // Window sections also hold their windows' own keys ("#C", "#12").
       if (section != u"EXT_STRINGS" && !key.starts_with(u"sz")) continue;

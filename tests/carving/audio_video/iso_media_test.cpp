@@ -54,6 +54,16 @@ TEST(IsoMedia, WalkEnds) {
   ByteBuilder tiny;
   fileType(tiny, "isom", "mp41");
   box(tiny, "mdat", 900);
+  // The header of a box of no known type whose size ends in the zeros
+  // behind the file: nothing vouches for it.
+  ByteBuilder unknownIntoWhatFollows;
+  fileType(unknownIntoWhatFollows, "isom", "mp41");
+  box(unknownIntoWhatFollows, "moov", 500);
+  box(unknownIntoWhatFollows, "mdat", 1500).bigEndian(1000, 4).text("z4z9");
+  ByteBuilder unknownBeforeABox;
+  fileType(unknownBeforeABox, "isom", "mp41");
+  box(unknownBeforeABox, "Xtra", 300);
+  box(unknownBeforeABox, "mdat", 1500);
   const SizeCase cases[] = {
       {"a 64-bit box size", largeSize.bytes, 24 + 16 + 16 + 3000},
       {"a box type that is no name", notABoxBehind.bytes, 24 + 2008},
@@ -63,6 +73,8 @@ TEST(IsoMedia, WalkEnds) {
       {"text where the size should be", textForSize.bytes, rawSizeRejected},
       {"a file-type box too large", hugeFileType.bytes, rawSizeRejected},
       {"a file of 1,024 bytes or less", tiny.bytes, rawSizeRejected},
+      {"a box of no known type followed by no box", unknownIntoWhatFollows.bytes, 24 + 508 + 1508},
+      {"a box of no known type followed by a box", unknownBeforeABox.bytes, 24 + 308 + 1508},
   };
   for (const SizeCase& c : cases) {
     SCOPED_TRACE(c.what);

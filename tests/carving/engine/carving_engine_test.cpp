@@ -451,3 +451,63 @@ TEST(CarvingEngine, TheTextPassListsTextAsVerifiedAndSkipsTheUnitsItFills) {
 
 }  // namespace
 }  // namespace orvicel::test
+
+namespace orvicel::test {
+namespace {
+
+// Text inside a file whose end its analyser verified is that file's own
+// content (the stored XML of an office document, a PDF's objects); text
+// inside a file of unverified size may be anything, and is still looked for.
+TEST(CarvingEngine, TheTextPassLeavesTheBodiesOfVerifiedFilesAlone) {
+  const TestCatalogue catalogue = analysedCatalogue();
+  FakeTextDetector text;
+  EngineHarness harness(64, catalogue, RawNumbering::forward, &text);
+  const auto plantText = [&](std::uint64_t atUnit) {
+    harness.put(atUnit, 0, "TEXT"sv);
+    harness.putU64(atUnit, sizeField, unit);
+  };
+  plantFile(harness, 2, jpegHead, 3 * unit + 1);  // verified: units 2 to 5
+  plantText(3);
+  plantText(5);
+  plantText(6);  // behind it
+  plantFile(harness, 10, pdfHead, 3 * unit);  // not verified
+  plantText(11);
+  plantFile(harness, 30, jpegHead, 4 * unit);  // runs into the next buffer
+  plantText(33);
+  plantText(34);
+  harness.scanAll(32);
+  expectItems(harness, {{raw_type::jpg, 2, 3 * unit + 1, verified},
+                        {raw_type::pdf, 10, 3 * unit, unverified},
+                        {raw_type::jpg, 30, 4 * unit, verified},
+                        {129, 6, unit, verified},
+                        {129, 11, unit, verified},
+                        {129, 34, unit, verified}});
+}
+
+// Buffers walked backwards, as the reverse scan does: the files met in a
+// later buffer neither hide text of an earlier one nor keep its own files
+// from hiding their text.
+TEST(CarvingEngine, VerifiedBodiesHideTheirTextWhenBuffersAreWalkedBackwards) {
+  const TestCatalogue catalogue = analysedCatalogue();
+  FakeTextDetector text;
+  EngineHarness harness(64, catalogue, RawNumbering::reverse, &text);
+  for (const std::uint64_t atUnit : {3, 12, 41}) {
+    harness.put(atUnit, 0, "TEXT"sv);
+    harness.putU64(atUnit, sizeField, unit);
+  }
+  plantFile(harness, 40, jpegHead, 2 * unit);
+  plantFile(harness, 2, jpegHead, 2 * unit);
+  for (const std::uint64_t first : {32, 0}) {
+    const std::span<const std::uint8_t> buffer(harness.volume.data() + first * unit, 32 * unit);
+    harness.engine().scanRawBuffer(buffer, first);
+  }
+  const auto items = harness.items();
+  ASSERT_EQ(items.size(), 3u);
+  EXPECT_EQ(items[0].sector.get(), 40u);
+  EXPECT_EQ(items[1].sector.get(), 2u);
+  EXPECT_EQ(items[2].sector.get(), 12u);
+  EXPECT_EQ(items[2].typeIndex.get(), 129);
+}
+
+}  // namespace
+}  // namespace orvicel::test

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <memory>
 #include <string>
 
+#include "app/common/win32/system_case_conversion.h"
 #include "app/common/win32/system_error_text.h"
 #include "app/common/win32/system_info.h"
 #include "app/common/win32/volume_info.h"
@@ -15,6 +17,27 @@ namespace orvicel::win32 {
 namespace {
 
 using test::writtenText;
+
+// The system's tables pair what the machine's code page and Unicode pair;
+// the zero byte and unit inside the buffers do not stop the conversion.
+TEST(SystemCaseConversion, GivesTheTablesOfTheAnsiCodePageAndOfUtf16) {
+  const auto tables = std::make_unique<CaseTables>();
+  fillCaseTables(*tables, systemCaseConversion());
+  EXPECT_EQ(tables->upperByte['q'], 'Q');
+  EXPECT_EQ(tables->lowerByte['Q'], 'q');
+  EXPECT_EQ(tables->upperByte[0], 0);
+  EXPECT_EQ(tables->upperUnit[u'\u00E4'], u'\u00C4');  // a with diaeresis
+  EXPECT_EQ(tables->lowerUnit[u'\u0416'], u'\u0436');  // Cyrillic zhe
+  EXPECT_EQ(tables->upperUnit[u'\u017C'], u'\u017B');  // z with dot above
+  EXPECT_EQ(tables->upperUnit[u'7'], u'7');
+  EXPECT_EQ(tables->upperUnit[0xFFFF], 0xFFFF);
+  // Both Western and Central European code pages hold a and A with
+  // diaeresis at these bytes.
+  if (GetACP() == 1252 || GetACP() == 1250) {
+    EXPECT_EQ(tables->upperByte[0xE4], 0xC4);
+    EXPECT_EQ(tables->lowerByte[0xC4], 0xE4);
+  }
+}
 
 TEST(SystemErrorText, GivesTheSystemsMessageWithoutItsEnding) {
   const std::u16string message = writtenText(512, [](std::span<char16_t> out) {

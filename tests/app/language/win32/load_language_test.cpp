@@ -61,5 +61,23 @@ TEST_F(LoadLanguage, SwitchesTextsFlagsAndTellsTheOpenWindows) {
   EXPECT_EQ(relocalised, nullptr);
 }
 
+TEST_F(LoadLanguage, EnglishComesWithItsFlags) {
+  folder_.addEnglish();
+  std::array<char16_t, 128> name{u'E', u'n', u'g', u'l', u'i', u's', u'h'};
+  loadLanguage(name, nullptr);
+  for (const bool highlighted : {false, true}) {
+    const HICON flag = languageFlagIcon(highlighted);
+    ASSERT_NE(flag, nullptr) << highlighted;
+    ICONINFO parts{};
+    ASSERT_TRUE(GetIconInfo(flag, &parts));
+    BITMAP colour{};
+    GetObjectW(parts.hbmColor, sizeof(colour), &colour);
+    EXPECT_EQ(colour.bmWidth, 16);
+    EXPECT_EQ(colour.bmHeight, 16);
+    DeleteObject(parts.hbmColor);
+    DeleteObject(parts.hbmMask);
+  }
+}
+
 }  // namespace
 }  // namespace orvicel::win32

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <fstream>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "app/config/ini_file.h"
@@ -98,8 +99,10 @@ void TestLanguageFolder::addLanguage(std::u16string_view name, const IniDocument
 }
 
 void TestLanguageFolder::addEnglish() const {
-  std::filesystem::copy_file(sourcePath("resources/language/English.lng"), path_ / "English.lng",
-                             std::filesystem::copy_options::overwrite_existing);
+  for (const char* file : {"English.lng", "English.ico", "English-H.ico"}) {
+    std::filesystem::copy_file(sourcePath(std::string("resources/language/") + file), path_ / file,
+                               std::filesystem::copy_options::overwrite_existing);
+  }
 }
 
 void TestLanguageFolder::addPseudoLanguage() const { addLanguage(u"Pseudo", pseudoLanguage()); }

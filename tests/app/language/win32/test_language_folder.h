@@ -24,7 +24,7 @@ class TestLanguageFolder {
 
   // <name>.lng, UTF-16LE with its byte-order mark.
   void addLanguage(std::u16string_view name, const IniDocument& texts) const;
-  // The English file that ships with the program.
+  // The English file and its flags, as they ship with the program.
   void addEnglish() const;
   // "Pseudo": every English text marked as "[!! text !!]", so that a
   // screenshot shows at once which texts a window did not take from the

@@ -83,6 +83,29 @@ TEST(ListViewHelpers, OnlyTheSortedColumnCarriesAnArrow) {
   for (int column = 0; column < 3; ++column) EXPECT_EQ(headerFormat(list, column) & (HDF_SORTUP | HDF_SORTDOWN), 0);
 }
 
+// Common controls older than 6 draw no sort marks: the program's arrows
+// stand in, on the header's own face colour.
+TEST(ListViewHelpers, TheArrowBitmapsLieOnTheFaceColour) {
+  for (const bool ascending : {true, false}) {
+    SCOPED_TRACE(ascending);
+    const HBITMAP arrow = sortArrowBitmap(ascending);
+    ASSERT_NE(arrow, nullptr);
+    BITMAP shape{};
+    ASSERT_NE(GetObjectW(arrow, sizeof(shape), &shape), 0);
+    EXPECT_EQ(shape.bmWidth, 8);
+    EXPECT_EQ(shape.bmHeight, 8);
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    const HGDIOBJ previous = SelectObject(memory, arrow);
+    EXPECT_EQ(GetPixel(memory, 0, 0), GetSysColor(COLOR_3DFACE)) << "the corner is background";
+    EXPECT_NE(GetPixel(memory, 4, ascending ? 2 : 5), GetSysColor(COLOR_3DFACE)) << "the arrow's tip is drawn";
+    SelectObject(memory, previous);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+  }
+  EXPECT_NE(sortArrowBitmap(true), sortArrowBitmap(false));
+}
+
 TEST(TreeViewHelpers, CheckStatesAndChildren) {
   const UniqueWindow host = createHostWindow(L"tree", {200, 200});
   const HWND tree = createChildControl(host.get(), WC_TREEVIEWW, TVS_CHECKBOXES, 6, {0, 0, 200, 200});

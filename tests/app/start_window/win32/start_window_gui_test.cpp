@@ -25,6 +25,8 @@
 #include "app/language/win32/load_language.h"
 #include "app/layout/win32/ui_fonts.h"
 #include "app/start_window/win32/start_window.h"
+#include "app/start_window/win32/start_window_menus.h"
+#include "app/start_window/win32/system_drive_answers.h"
 #include "app/startup/program_wiring.h"
 #include "disk/mount.h"
 #include "disk/source_with_volume.h"
@@ -75,6 +77,34 @@ HDROP dropOf(const std::u16string& path) {
   std::copy(path.begin(), path.end(), reinterpret_cast<char16_t*>(files + 1));
   GlobalUnlock(memory);
   return static_cast<HDROP>(memory);
+}
+
+// The message box the start window shows now, answered with OK once its
+// caption is read and waited for until it has gone; empty when none came.
+std::wstring answerBoxOfStartWindow() {
+  std::wstring caption;
+  HWND answered = nullptr;
+  waitFor([&caption, &answered] {
+    for (HWND box = FindWindowExW(nullptr, nullptr, L"#32770", nullptr); box != nullptr;
+         box = FindWindowExW(nullptr, box, L"#32770", nullptr)) {
+      if (box == startWindow() || GetWindow(box, GW_OWNER) != startWindow()) continue;
+      caption = test::gui::windowText(box);
+      answered = box;
+      PostMessageW(box, WM_COMMAND, IDOK, 0);
+      return true;
+    }
+    return false;
+  });
+  waitFor([answered] { return !IsWindow(answered); });
+  return caption;
+}
+
+void selectRow(int row) {
+  LVITEMW select{};
+  select.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+  select.state = LVIS_SELECTED | LVIS_FOCUSED;
+  SendMessageW(GetDlgItem(startWindow(), IDC_START_LIST), LVM_SETITEMSTATE, static_cast<WPARAM>(row),
+               reinterpret_cast<LPARAM>(&select));
 }
 
 // The screenshot is named after the test and the screen's resolution, so
@@ -213,10 +243,7 @@ TEST_F(StartWindowGui, ListsDroppedImagesAndOpensAPartition) {
   EXPECT_EQ(test::gui::listViewCellText(list(), 7, 0), L"mbr-disk-monolithicSparse.vmdk");
 
   // The second partition of the VMDK is chosen and opened.
-  LVITEMW select{};
-  select.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
-  select.state = LVIS_SELECTED | LVIS_FOCUSED;
-  SendMessageW(list(), LVM_SETITEMSTATE, 5, reinterpret_cast<LPARAM>(&select));
+  selectRow(5);
   EXPECT_TRUE(IsWindowEnabled(GetDlgItem(window, IDOK)));
   PostMessageW(window, WM_COMMAND, IDOK, 0);
 
@@ -230,6 +257,113 @@ TEST_F(StartWindowGui, ListsDroppedImagesAndOpensAPartition) {
   target.imagePath = loop_.selected->imagePath.get();
   ASSERT_EQ(mountPartition(opened.volume, target, FsKind::detect, MountLoad::tables), 1);
   EXPECT_EQ(opened.volume.fsKind, FsKind::fat12);
+}
+
+TEST_F(StartWindowGui, DriveSettingsTakeOnlyAVolumeAndExploreItWithThem) {
+  std::atomic<int> shown{0};
+  std::u16string settingsOf;
+  context_.tools.driveSettings = [&](HWND, const VolumeRecord& row) {
+    settingsOf = row.displayLabel.get();
+    ++shown;
+    return true;
+  };
+  test::useLanguage(u"English");
+  HWND window = open();
+  ASSERT_NE(window, nullptr);
+  drop(test::fixtureImage("mbr-disk"));
+
+  PostMessageW(window, WM_COMMAND, cmdDriveSettings, 0);
+  EXPECT_EQ(answerBoxOfStartWindow(), L"Orvicel") << "no row is selected";
+  selectRow(3);  // the whole image
+  PostMessageW(window, WM_COMMAND, cmdDriveSettings, 0);
+  EXPECT_EQ(answerBoxOfStartWindow(), L"Orvicel - mbr-disk.img") << "a whole disk has no drive settings";
+  EXPECT_EQ(shown.load(), 0);
+
+  selectRow(1);
+  PostMessageW(window, WM_COMMAND, cmdDriveSettings, 0);
+  ASSERT_EQ(close(), IDOK) << "the settings' OK explores the volume";
+  EXPECT_EQ(shown.load(), 1);
+  EXPECT_EQ(settingsOf, u"MBR-P5");
+  ASSERT_NE(loop_.selected, nullptr);
+  EXPECT_EQ(loop_.selected->displayLabel.get(), u"MBR-P5");
+  EXPECT_EQ(loop_.searchMode, PartitionSearchMode::none);
+}
+
+// The scan-mode dialog the start window opened for a whole disk.
+HWND awaitScanModeDialog() {
+  HWND found = nullptr;
+  waitFor([&found] {
+    for (HWND box = FindWindowExW(nullptr, nullptr, L"#32770", nullptr); box != nullptr;
+         box = FindWindowExW(nullptr, box, L"#32770", nullptr)) {
+      // Visible: its fields are filled.
+      if (GetWindow(box, GW_OWNER) == startWindow() && GetDlgItem(box, IDC_SCAN_MODE_SLIDER) != nullptr &&
+          IsWindowVisible(box)) {
+        found = box;
+      }
+    }
+    return found != nullptr;
+  });
+  return found;
+}
+
+std::wstring fieldText(HWND dialog, int id) { return test::gui::windowText(GetDlgItem(dialog, id)); }
+
+TEST_F(StartWindowGui, AWholeDiskOpensThroughTheScanModeChoice) {
+  test::useLanguage(u"English");
+  HWND window = open();
+  ASSERT_NE(window, nullptr);
+  drop(test::fixtureImage("mbr-disk"));  // 12 MiB: 24,576 sectors
+  selectRow(3);
+
+  PostMessageW(window, WM_COMMAND, IDOK, 0);
+  HWND dialog = awaitScanModeDialog();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(test::gui::windowText(dialog), L"Physical drive scan: mbr-disk.img");
+  PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+  EXPECT_TRUE(waitFor([dialog] { return !IsWindow(dialog); }));
+  EXPECT_EQ(startWindow(), window) << "Cancel leaves the start window open";
+
+  PostMessageW(window, WM_COMMAND, IDOK, 0);
+  dialog = awaitScanModeDialog();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(fieldText(dialog, IDC_SCAN_MODE_SECTOR), L"0");
+  SendDlgItemMessageW(dialog, IDC_SCAN_MODE_RAW, BM_CLICK, 0, 0);
+  SetDlgItemTextW(dialog, IDC_SCAN_MODE_MEBIBYTES, L"5");
+  EXPECT_EQ(fieldText(dialog, IDC_SCAN_MODE_SECTOR), L"10240");
+  SetDlgItemTextW(dialog, IDC_SCAN_MODE_MEBIBYTES, L"99");
+  EXPECT_EQ(fieldText(dialog, IDC_SCAN_MODE_MEBIBYTES), L"11") << "clamped to the disk";
+  EXPECT_EQ(fieldText(dialog, IDC_SCAN_MODE_SECTOR), L"22528");
+
+  HWND slider = GetDlgItem(dialog, IDC_SCAN_MODE_SLIDER);
+  SendMessageW(slider, TBM_SETPOS, TRUE, 125);
+  SendMessageW(dialog, WM_HSCROLL, MAKEWPARAM(TB_THUMBPOSITION, 125), reinterpret_cast<LPARAM>(slider));
+  EXPECT_EQ(fieldText(dialog, IDC_SCAN_MODE_SECTOR), L"12288");
+  SendDlgItemMessageW(dialog, IDC_SCAN_MODE_RAW_BACKWARD, BM_CLICK, 0, 0);
+  EXPECT_EQ(fieldText(dialog, IDC_SCAN_MODE_SECTOR), L"24575") << "the backward scan starts at the end";
+  SendDlgItemMessageW(dialog, IDC_SCAN_MODE_RAW, BM_CLICK, 0, 0);
+  EXPECT_EQ(fieldText(dialog, IDC_SCAN_MODE_SECTOR), L"12288");
+  saveScreenshotAtThisResolution(dialog, "ScanMode");
+
+  PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+  ASSERT_EQ(close(), IDOK);
+  ASSERT_NE(loop_.selected, nullptr);
+  EXPECT_NE(loop_.selected->wholeDisk.get(), 0U);
+  EXPECT_EQ(loop_.searchMode, PartitionSearchMode::rawScan);
+  EXPECT_EQ(loop_.searchStartSector, 12288U);
+}
+
+// Wine's physical drives answer the storage queries but refuse every read:
+// they are listed as disks, with nothing read from them and no warning of
+// read errors.
+TEST(SystemDriveEnumeration, ADriveThatRefusesReadsIsListedWithoutReadErrors) {
+  SystemDrives drives;
+  DriveTables tables;
+  const DriveEnumerationResult result = enumerateDrives(drives, tables);
+  EXPECT_FALSE(result.readErrorsSeen);
+  EXPECT_FALSE(result.stoppedByClose);
+  const bool diskListed = std::any_of(tables.disks.begin(), tables.disks.end(),
+                                      [](const std::optional<PhysicalDiskRecord>& disk) { return disk.has_value(); });
+  EXPECT_TRUE(diskListed) << "the test machine shows at least one physical drive";
 }
 
 TEST_F(StartWindowGui, ImagesStayLoadedWhenTheWindowOpensAgain) {
