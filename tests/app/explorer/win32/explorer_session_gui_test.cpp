@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <future>
 #include <memory>
 #include <set>
 #include <string>
@@ -290,6 +292,29 @@ TEST_F(ExplorerSessionTest, Fat32ScanSavedPartWayLoadsIntoANewExplorerAndFinishe
   }
   EXPECT_EQ(expected.size(), 2u);
   EXPECT_EQ(recovered, expected);
+}
+
+TEST(SessionOpening, AFileThatIsNoSessionIsRefusedAndLeavesNothingPending) {
+  const test::ScratchFolder folder("session-opening");
+  const struct {
+    const char* name;
+    std::size_t bytes;
+  } cases[] = {{"empty.ovs", 0}, {"short.ovs", 4096}, {"trailer-sized.ovs", sessionTrailerBytes}};
+  for (const auto& c : cases) {
+    const std::filesystem::path file = folder.path() / c.name;
+    std::ofstream(file, std::ios::binary) << std::string(c.bytes, 'x');
+    OuterLoopState loop;
+    loop.sessionLoadPending = true;
+    SessionOpening opening;
+    std::future<test::gui::MessageBoxSeen> box = test::gui::closeNextMessageBox();
+    EXPECT_FALSE(opening.choose(nullptr, test::toUtf16(file), loop)) << c.name;
+    EXPECT_EQ(box.get().text, L"This session file is invalid or not compatible, choose another!") << c.name;
+    EXPECT_FALSE(loop.sessionLoadPending) << c.name;
+    EXPECT_EQ(loop.selected, nullptr) << c.name;
+    EXPECT_FALSE(opening.load(GetModuleHandleW(nullptr), nullptr, test::testDisk().volume, *std::make_unique<Exploration>(),
+                              loop))
+        << "nothing is loaded without a chosen session";
+  }
 }
 
 }  // namespace
