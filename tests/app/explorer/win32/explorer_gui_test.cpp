@@ -293,9 +293,15 @@ TEST_F(ExplorerWindowTest, NtfsRootAfterTheMftPassAndRecoveryOfACheckedFolder) {
   POINT at{cell.left + 4, cell.top + 4};
   ClientToScreen(list, &at);
   menuShot_ = session->window;
-  const UINT_PTR timer = SetTimer(nullptr, 0, 300, screenshotAndCloseMenu);
-  SendMessageW(session->window, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(list), MAKELPARAM(at.x, at.y));
-  KillTimer(nullptr, timer);
+  // On a busy display the menu can close before the timer's first tick
+  // (the foreground moved on); the user would open it again, and so does
+  // the test, a few times at most.
+  for (int attempt = 0; attempt < 3 && !menuShown_; ++attempt) {
+    SetForegroundWindow(session->window);
+    const UINT_PTR timer = SetTimer(nullptr, 0, 300, screenshotAndCloseMenu);
+    SendMessageW(session->window, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(list), MAKELPARAM(at.x, at.y));
+    KillTimer(nullptr, timer);
+  }
   EXPECT_TRUE(menuShown_) << "the file popup opened";
 }
 
