@@ -3,6 +3,7 @@
 #include <new>
 
 #include "app/common/win32/wide_chars.h"
+#include "app/display_filter/display_filter_checks.h"
 #include "app/language/ui_string_table.h"
 #include "app/scan_windows/win32/processing_mft_dialog.h"
 #include "app/startup/overwrite_protection.h"
@@ -37,7 +38,12 @@ ProgramSteps::ProgramSteps(HINSTANCE instance, const ProgramWiring& wiring, Expl
       folders_(folders),
       configureFolders_(std::move(configureFolders)) {}
 
-void ProgramSteps::beginPass(OuterLoopState&) { explored_.opened.source.readErrorState().setSkipReadErrors(false); }
+void ProgramSteps::beginPass(OuterLoopState&) {
+  explored_.opened.source.readErrorState().setSkipReadErrors(false);
+  // A new source starts from the full filter, whatever the user narrowed
+  // the last one to.
+  storedDisplayFilterChecks() = checksForNewSource(true);
+}
 
 StartWindowResult ProgramSteps::run(OuterLoopState& state) {
   StartWindowContext context{tables_, state, configureFolders_};

@@ -8,6 +8,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <deque>
@@ -27,6 +28,7 @@
 #include "app/explorer/listing_slot.h"
 #include "app/explorer/sort_settings.h"
 #include "app/explorer/navigation_history.h"
+#include "app/explorer/raw_type_tally.h"
 #include "app/explorer/sort_entries.h"
 #include "app/explorer/type_ahead.h"
 #include "app/explorer/win32/explorer_window.h"
@@ -100,7 +102,8 @@ class ExplorerSession final : public DisplayFilterHost {
   void displayFilterHidden() override;
 
   // explorer_navigation.cpp: listings, opening rows, history, favourites.
-  void startListing(const FolderToList& folder, bool refresh = false);
+  // `rawExtension`: the folder is the RAW folder of that one extension.
+  void startListing(const FolderToList& folder, bool refresh = false, std::u16string_view rawExtension = {});
   void listingDone(WPARAM generation, ListingOutcome* outcome);
   void openRow(std::size_t row);
   void selectTreeItem(HTREEITEM item);
@@ -110,6 +113,8 @@ class ExplorerSession final : public DisplayFilterHost {
   void clearFavorites();
   void openFavorite(std::uint32_t command);
   void refreshWhileScanning();
+  // Something the user asked for did not fit in memory.
+  void warnOutOfMemory() const;
   FolderToList folderOf(std::uint32_t reference) const;
   bool listingRunning() const { return listingsInFlight_ != 0; }
 
@@ -132,6 +137,11 @@ class ExplorerSession final : public DisplayFilterHost {
   void showTreeFolder(HTREEITEM item);
   void insertVirtualTreeItems();
   void updateVirtualTreeCounts();
+  // The items of the carved types under "RAW files", added as their first
+  // files are found, with their counts.
+  void updateRawTypeItems();
+  // The extension whose RAW folder the item shows; empty for any other item.
+  std::u16string_view rawExtensionOfItem(HTREEITEM item) const;
   // The carved files the RAW list holds (the scan's own counter of them is
   // not kept by the carving).
   std::uint64_t rawFileCount() const;
@@ -180,6 +190,7 @@ class ExplorerSession final : public DisplayFilterHost {
 
   // Where the list is.
   FolderToList currentFolder;
+  std::u16string listedRawExtension;
   ExplorerPath path;
   ExplorerPath rootPath;
   ExplorerPath lostFilesPath;
@@ -199,6 +210,12 @@ class ExplorerSession final : public DisplayFilterHost {
   HTREEITEM lostFilesItem = nullptr;
   HTREEITEM rebuildItem = nullptr;
   HTREEITEM rawFilesItem = nullptr;
+  RawTypeTally rawTypes;
+  struct RawTypeItem {
+    HTREEITEM item = nullptr;
+    std::uint64_t countShown = 0;
+  };
+  std::array<RawTypeItem, rawTypeCount> rawTypeItems{};
   bool treeReady = false;
   bool selectingByProgram = false;
   int expansionsRunning = 0;
