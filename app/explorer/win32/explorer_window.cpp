@@ -16,6 +16,7 @@
 #include "app/layout/win32/window_placement.h"
 #include "app/scan_windows/deep_scan_title.h"
 #include "app/scan_windows/win32/deep_scan_thread.h"
+#include "carving/engine/raw_entry_naming.h"
 #include "resources/dialogs/explorer_ids.h"
 
 namespace orvicel::win32 {
@@ -280,6 +281,9 @@ void ExplorerSession::layout() {
 }
 
 ExplorerHandle openExplorer(const ExplorerSetup& setup) {
+  // The RAW folder of one extension and the name mask judge carved files by
+  // the names the list shows.
+  useCarvedNamesInListings();
   ExplorerHandle session(new (std::nothrow) ExplorerSession(setup));
   if (!session || !session->create()) return ExplorerHandle(nullptr);
   ShowWindow(session->window, SW_SHOW);
