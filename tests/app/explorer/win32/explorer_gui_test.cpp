@@ -10,6 +10,10 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <array>
+#include <cwctype>
+#include <optional>
+#include <utility>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -211,6 +215,40 @@ std::string recoveredTree(const std::filesystem::path& folder) {
   return tree;
 }
 
+// The children of a tree item, with their texts.
+std::vector<std::pair<HTREEITEM, std::wstring>> treeChildren(HWND tree, HTREEITEM parent) {
+  std::vector<std::pair<HTREEITEM, std::wstring>> children;
+  for (HTREEITEM child = TreeView_GetChild(tree, parent); child != nullptr; child = TreeView_GetNextSibling(tree, child)) {
+    std::array<wchar_t, 260> text{};
+    TVITEMW item{};
+    item.mask = TVIF_TEXT;
+    item.hItem = child;
+    item.pszText = text.data();
+    item.cchTextMax = static_cast<int>(text.size());
+    TreeView_GetItem(tree, &item);
+    children.emplace_back(child, text.data());
+  }
+  return children;
+}
+
+// The count an item shows as "Label (n)"; none when it shows none.
+std::optional<std::uint64_t> countInText(std::wstring_view text) {
+  const std::size_t open = text.rfind(L" (");
+  if (open == std::wstring_view::npos || text.empty() || text.back() != L')') return std::nullopt;
+  std::uint64_t count = 0;
+  for (const wchar_t digit : text.substr(open + 2, text.size() - open - 3)) {
+    if (digit < L'0' || digit > L'9') return std::nullopt;
+    count = count * 10 + static_cast<std::uint64_t>(digit - L'0');
+  }
+  return count;
+}
+
+bool endsWithIgnoringCase(std::wstring_view name, std::u16string_view extension) {
+  if (name.size() <= extension.size() || name[name.size() - extension.size() - 1] != L'.') return false;
+  return std::equal(extension.begin(), extension.end(), name.end() - static_cast<std::ptrdiff_t>(extension.size()),
+                    [](char16_t a, wchar_t b) { return towlower(a) == towlower(b); });
+}
+
 std::string truthSha(const std::vector<test::TruthRow>& truth, std::string_view path) {
   for (const test::TruthRow& row : truth) {
     if (row.path == path) return row.sha256;
@@ -305,6 +343,59 @@ TEST_F(ExplorerWindowTest, NtfsRootAfterTheMftPassAndRecoveryOfACheckedFolder) {
   SendMessageW(session->window, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(list), MAKELPARAM(at.x, at.y));
   KillTimer(nullptr, timer);
   EXPECT_TRUE(menuShown_) << "the file popup opened";
+}
+
+// After the deep scan the RAW files item holds one item per carved type,
+// whose counts add up to the carved files; selecting one lists only the
+// files of its extension.
+TEST_F(ExplorerWindowTest, Fat32RawTypeItemsListTheirExtensionOnly) {
+  ASSERT_NO_FATAL_FAILURE(open("fat32"));
+  ASSERT_TRUE(waitForRow(L"README.TXT"));
+  ASSERT_TRUE(test::gui::pumpUntil([&] { return scanEnded(); }, scanPatience)) << "the deep scan ends";
+  ASSERT_TRUE(test::gui::pumpUntil(
+      [&] { return !treeChildren(session->tree, session->rawFilesItem).empty(); }, listingPatience))
+      << "the carved types got their items";
+  const auto types = treeChildren(session->tree, session->rawFilesItem);
+  std::uint64_t counted = 0;
+  for (const auto& [item, text] : types) {
+    const std::optional<std::uint64_t> count = countInText(text);
+    ASSERT_TRUE(count) << std::string(text.begin(), text.end());
+    counted += *count;
+  }
+  EXPECT_EQ(counted, rawFiles());
+
+  const auto& [item, text] = types.front();
+  const std::u16string_view extension = session->rawExtensionOfItem(item);
+  ASSERT_FALSE(extension.empty());
+  TreeView_SelectItem(session->tree, item);
+  const std::size_t expectedRows = static_cast<std::size_t>(*countInText(text)) + 1;
+  ASSERT_TRUE(test::gui::pumpUntil(
+      [&] { return !session->listingRunning() && session->listedRawExtension == extension && names().size() == expectedRows; },
+      listingPatience))
+      << "the type's folder lists its own row and its files";
+  const std::vector<std::wstring> shown = names();
+  for (std::size_t row = 1; row < shown.size(); ++row) {
+    EXPECT_TRUE(endsWithIgnoringCase(shown[row], extension)) << std::string(shown[row].begin(), shown[row].end());
+  }
+  test::gui::saveTestScreenshot(session->window);
+}
+
+// A path typed into the path edit is followed from the root, deleted
+// folders too; a name that is not there cuts the path at the folder
+// reached.
+TEST_F(ExplorerWindowTest, Fat32TypedPathsAreFollowedFromTheRoot) {
+  ASSERT_NO_FATAL_FAILURE(open("fat32"));
+  ASSERT_TRUE(waitForRow(L"README.TXT"));
+  for (const wchar_t* typed : {L"f:\\old STUFF", L"F:\\Old stuff\\no such folder\\"}) {
+    // From the root, where Back leads after the first path.
+    SendMessageW(session->window, WM_COMMAND, CMD_BACK, 0);
+    ASSERT_TRUE(waitForRow(L"README.TXT"));
+    SetWindowTextW(session->pathCombo, typed);
+    SendMessageW(session->window, WM_COMMAND, CMD_TYPED_PATH, 0);
+    const std::wstring_view text(typed);
+    EXPECT_TRUE(waitForRow(L"_otes.txt")) << std::string(text.begin(), text.end());
+    EXPECT_EQ(std::u16string(session->path.text()), u"F:\\Old stuff\\");
+  }
 }
 
 }  // namespace
