@@ -129,7 +129,8 @@ void ProgramSteps::explore(OuterLoopState& state) {
                             .driveLetter = letter,
                             .rootName = image ? label + u" (image)" : label,
                             .protectedSource = std::move(protectedSource),
-                            .configureFolders = configureFolders_});
+                            .configureFolders = configureFolders_,
+                            .settingsFolder = folders_.settings});
   if (!explorer_) return;
   const ExplorerLoopParts loop = explorerLoopParts(*explorer_);
   runMessageLoop(*loop.window, loop.accelerators, loop.modeless);

@@ -20,6 +20,7 @@
 
 #include "app/common/worker_threads.h"
 #include "app/display_filter/display_filter_host.h"
+#include "app/explorer/corner_follow.h"
 #include "app/explorer/explorer_path.h"
 #include "app/explorer/favorites.h"
 #include "app/explorer/folder_chain.h"
@@ -79,6 +80,8 @@ class ExplorerSession final : public DisplayFilterHost {
   bool create();
   INT_PTR handle(UINT message, WPARAM wParam, LPARAM lParam);
   void layout();
+  // The display filter keeps its place by the explorer's lower right corner.
+  void movePopupsWithExplorer();
 
   // explorer_bars.cpp: rebar, toolbars and the status bar's buttons.
   void createBars();
@@ -172,6 +175,7 @@ class ExplorerSession final : public DisplayFilterHost {
   HACCEL accelerators = nullptr;
 
   // Layout.
+  CornerFollow popupsFollow;
   int treeRight = 250;
   bool treeShown = true;
   bool draggingSplitter = false;

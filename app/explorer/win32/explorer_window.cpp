@@ -121,6 +121,10 @@ INT_PTR ExplorerSession::handle(UINT message, WPARAM wParam, LPARAM lParam) {
       layout();
       return TRUE;
     }
+    case WM_WINDOWPOSCHANGED:
+      movePopupsWithExplorer();
+      // The default handling still sends WM_SIZE and WM_MOVE.
+      return FALSE;
     case WM_SIZE:
       SendMessageW(status, WM_SIZE, 0, 0);
       layout();
@@ -262,6 +266,18 @@ INT_PTR ExplorerSession::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     default:
       return FALSE;
   }
+}
+
+void ExplorerSession::movePopupsWithExplorer() {
+  // A minimised explorer sits off the screen: the popups wait where they
+  // are for it to come back.
+  RECT box{};
+  if (IsIconic(window) || !GetWindowRect(window, &box)) return;
+  const std::optional<PopupShift> shift = popupsFollow.explorerMoved({box.left, box.top, box.right, box.bottom});
+  RECT at{};
+  if (!shift || *shift == PopupShift{} || displayFilter == nullptr || !GetWindowRect(displayFilter, &at)) return;
+  SetWindowPos(displayFilter, nullptr, at.left + shift->dx, at.top + shift->dy, 0, 0,
+               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void ExplorerSession::layout() {

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "app/explorer/win32/explorer_features.h"
@@ -38,6 +39,9 @@ struct ExplorerSetup {
   ProtectedSource protectedSource;
   // The configuration folders dialog (Preferences).
   std::function<void(HWND owner)> configureFolders;
+  // The settings folder, zero-terminated; the dialog above may change it
+  // while the explorer is open. The activity dump goes there.
+  std::span<const char16_t> settingsFolder;
 };
 
 class ExplorerSession;

@@ -93,7 +93,8 @@ class ExplorerWindowTest : public ::testing::Test {
                              .driveLetter = u'F',
                              .rootName = u"Fixture (image)",
                              .protectedSource = {},
-                             .configureFolders = nullptr});
+                             .configureFolders = nullptr,
+                             .settingsFolder = std::span<const char16_t>(settingsFolder.c_str(), settingsFolder.size() + 1)});
     ASSERT_TRUE(explorer);
     session = explorer.get();
     list = GetDlgItem(session->window, IDC_EXPLORER_LIST);
@@ -172,6 +173,7 @@ class ExplorerWindowTest : public ::testing::Test {
   }
 
   ProgramWiring wiring;
+  std::u16string settingsFolder;
   Exploration exploration;
   OuterLoopState loop;
   FeaturesNotBuiltYet features;
@@ -396,6 +398,37 @@ TEST_F(ExplorerWindowTest, Fat32TypedPathsAreFollowedFromTheRoot) {
     EXPECT_TRUE(waitForRow(L"_otes.txt")) << std::string(text.begin(), text.end());
     EXPECT_EQ(std::u16string(session->path.text()), u"F:\\Old stuff\\");
   }
+}
+
+// Moving or resizing the explorer carries the display filter along by its
+// lower right corner.
+TEST_F(ExplorerWindowTest, TheDisplayFilterFollowsTheExplorersLowerRightCorner) {
+  ASSERT_NO_FATAL_FAILURE(open("fat32"));
+  ASSERT_TRUE(waitForRow(L"README.TXT"));
+  RECT explorerBox{};
+  RECT filterBefore{};
+  GetWindowRect(session->window, &explorerBox);
+  GetWindowRect(session->displayFilter, &filterBefore);
+  SetWindowPos(session->window, nullptr, explorerBox.left + 30, explorerBox.top + 20,
+               explorerBox.right - explorerBox.left + 40, explorerBox.bottom - explorerBox.top, SWP_NOZORDER);
+  RECT filterAfter{};
+  GetWindowRect(session->displayFilter, &filterAfter);
+  EXPECT_EQ(filterAfter.left - filterBefore.left, 70);
+  EXPECT_EQ(filterAfter.top - filterBefore.top, 20);
+  EXPECT_EQ(filterAfter.right - filterAfter.left, filterBefore.right - filterBefore.left) << "moved, not resized";
+}
+
+// Ctrl+Shift+F12 writes what runs now into the settings folder.
+TEST_F(ExplorerWindowTest, TheActivityDumpLandsInTheSettingsFolder) {
+  const test::ScratchFolder folder("explorer-dump");
+  settingsFolder = test::toUtf16(folder.path());
+  ASSERT_NO_FATAL_FAILURE(open("fat32"));
+  SendMessageW(session->window, WM_COMMAND, CMD_DUMP_ACTIVITIES, 0);
+  std::vector<std::filesystem::path> dumps;
+  for (const auto& file : std::filesystem::directory_iterator(folder.path())) dumps.push_back(file.path());
+  ASSERT_EQ(dumps.size(), 1u);
+  EXPECT_EQ(dumps[0].extension(), ".TXT");
+  EXPECT_EQ(dumps[0].filename().string().front(), '_') << "no prefix";
 }
 
 }  // namespace
