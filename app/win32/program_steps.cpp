@@ -6,6 +6,7 @@
 #include "app/display_filter/display_filter_checks.h"
 #include "app/language/ui_string_table.h"
 #include "app/scan_windows/win32/processing_mft_dialog.h"
+#include "app/session_windows/win32/wait_window.h"
 #include "app/startup/overwrite_protection.h"
 #include "app/startup/source_mount.h"
 #include "app/win32/message_loop.h"
@@ -137,6 +138,12 @@ void ProgramSteps::explore(OuterLoopState& state) {
 }
 
 void ProgramSteps::release() {
+  // Stopping the workers may wait for a device read, and freeing millions
+  // of results takes a while: the user sees why nothing answers.
+  runBehindWaitWindow(instance_, nullptr, {}, [this] { stopWorkersAndFreeResults(); });
+}
+
+void ProgramSteps::stopWorkersAndFreeResults() {
   // Every worker of the explorer stops before what it reads is freed. One
   // that does not (a read the system cannot cancel) keeps the results and
   // the source: they are let go rather than freed under it.
