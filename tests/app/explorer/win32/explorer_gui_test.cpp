@@ -10,6 +10,10 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <thread>
 #include <array>
 #include <cwctype>
 #include <optional>
@@ -35,6 +39,7 @@
 #include "resources/dialogs/explorer_ids.h"
 #include "scan/exploration.h"
 #include "scan/mft_pass.h"
+#include "filesystems/store/scan_entry_fields.h"
 #include "tests/app/controls/read_errors/win32/reading_windows_setup.h"
 #include "tests/gui/harness/gui_harness.h"
 #include "tests/support/sha256.h"
@@ -429,6 +434,64 @@ TEST_F(ExplorerWindowTest, TheActivityDumpLandsInTheSettingsFolder) {
   ASSERT_EQ(dumps.size(), 1u);
   EXPECT_EQ(dumps[0].extension(), ".TXT");
   EXPECT_EQ(dumps[0].filename().string().front(), '_') << "no prefix";
+}
+
+// The deep scan appends 10,000 carved files a second to the RAW files
+// folder the list shows: the folder is listed again as it grows, and the
+// window never spends long on one message meanwhile. The aim is 50 ms;
+// painting under Wine on a busy machine alone comes close to that, so the
+// test holds twice the aim and prints what it measured. A listing or a
+// count done on the window's thread would take seconds.
+TEST_F(ExplorerWindowTest, TheListStaysResponsiveWhileTheScanAddsTenThousandFilesASecond) {
+  ASSERT_NO_FATAL_FAILURE(open("fat32"));
+  ASSERT_TRUE(waitForRow(L"README.TXT"));
+  ASSERT_TRUE(test::gui::pumpUntil([&] { return scanEnded(); }, scanPatience)) << "the deep scan ends";
+  openRowNamed(L"RAW files");
+  ASSERT_TRUE(test::gui::pumpUntil([&] { return !session->listingRunning() && names().size() == 3; }, listingPatience));
+
+  // Copies of a carved file, numbered on, as the carving appends them.
+  ScanEntry carved;
+  {
+    const std::lock_guard guard(exploration.lists.rawListLock);
+    std::memcpy(&carved, exploration.lists.rawList.data, sizeof(carved));
+  }
+  constexpr int batchesPerSecond = 100;
+  constexpr int filesPerBatch = 100;
+  constexpr auto measured = 3s;
+  std::atomic<bool> stop{false};
+  std::uint64_t appended = 0;
+  std::thread carver([&] {
+    for (std::uint32_t number = 1'000; !stop.load(); Sleep(1000 / batchesPerSecond)) {
+      const std::lock_guard guard(exploration.lists.rawListLock);
+      for (int i = 0; i < filesPerBatch; ++i, ++number, ++appended) {
+        setCarvedFileNumber(carved, number);
+        dynListAppendBytes(exploration.lists.rawList, &carved, sizeof(carved));
+      }
+    }
+  });
+
+  using Clock = std::chrono::steady_clock;
+  Clock::duration longest{};
+  const Clock::time_point end = Clock::now() + measured;
+  while (Clock::now() < end) {
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      const Clock::time_point start = Clock::now();
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+      longest = std::max(longest, Clock::now() - start);
+    }
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+  }
+  stop.store(true);
+  carver.join();
+
+  const auto longestMs = std::chrono::duration_cast<std::chrono::milliseconds>(longest).count();
+  RecordProperty("longest_message_ms", static_cast<int>(longestMs));
+  std::printf("longest message while %llu files arrived: %lld ms\n", static_cast<unsigned long long>(appended),
+              static_cast<long long>(longestMs));
+  EXPECT_LE(longestMs, 100);
+  EXPECT_GT(names().size(), 3u + appended / 2) << "the folder was listed again as it grew";
 }
 
 }  // namespace
