@@ -173,7 +173,7 @@ void ExplorerSession::goToHistory(const std::optional<HistoryEntry>& entry) {
   fromTree = false;
   path = entry->path;
   chain = entry->chain;
-  startListing(folderOf(entry->reference));
+  startListing(folderOf(entry->reference), false, rawExtensionAt(entry->reference, path));
 }
 
 void ExplorerSession::goToTypedPath() {
@@ -238,7 +238,7 @@ void ExplorerSession::openFavorite(std::uint32_t command) {
   chain = favorite->chain;
   path = favorite->path;
   fromTree = false;
-  startListing(folderOf(favorite->reference));
+  startListing(folderOf(favorite->reference), false, rawExtensionAt(favorite->reference, path));
 }
 
 void ExplorerSession::refreshWhileScanning() {

@@ -145,6 +145,9 @@ class ExplorerSession final : public DisplayFilterHost {
   void updateRawTypeItems();
   // The extension whose RAW folder the item shows; empty for any other item.
   std::u16string_view rawExtensionOfItem(HTREEITEM item) const;
+  // The same for a RAW folder of one extension gone back to by its path
+  // (the history, a favourite).
+  std::u16string_view rawExtensionAt(std::uint32_t reference, const ExplorerPath& at) const;
   // The carved files the RAW list holds (the scan's own counter of them is
   // not kept by the carving).
   std::uint64_t rawFileCount() const;

@@ -119,6 +119,12 @@ void setTreeItemText(HWND tree, HTREEITEM item, const std::u16string& text) {
   SendMessageW(tree, TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&change));
 }
 
+// What the RAW folders of one extension are listed by.
+std::uint32_t rawFilesOfExtensionReference(ListingFamily family) {
+  return family == ListingFamily::ntfs ? ntfsRawFilesOfExtensionFolderRef
+                                       : static_cast<std::uint32_t>(VirtualFolderId::rawFilesOfExtension);
+}
+
 void setTreeItemChildren(HWND tree, HTREEITEM item, bool hasChildren) {
   TVITEMW change{};
   change.mask = TVIF_CHILDREN;
@@ -252,9 +258,7 @@ void ExplorerSession::updateRawTypeItems() {
     const std::lock_guard guard(lists.rawListLock);
     firstFound = rawTypes.countNewRecords(lists.rawList);
   }
-  const std::uint32_t reference = family == ListingFamily::ntfs
-                                      ? ntfsRawFilesOfExtensionFolderRef
-                                      : static_cast<std::uint32_t>(VirtualFolderId::rawFilesOfExtension);
+  const std::uint32_t reference = rawFilesOfExtensionReference(family);
   for (const RawTypeIndex index : firstFound) {
     const RawFileType* type = findRawType(index);
     if (type == nullptr || rawTypeItems[index].item != nullptr) continue;
@@ -278,6 +282,20 @@ void ExplorerSession::updateRawTypeItems() {
     const RawFileType* type = findRawType(static_cast<std::uint32_t>(index));
     setTreeItemText(tree, shown.item, resultsItemText(std::u16string(type->label.wide()), count));
   }
+}
+
+std::u16string_view ExplorerSession::rawExtensionAt(std::uint32_t reference, const ExplorerPath& at) const {
+  if (reference != rawFilesOfExtensionReference(family)) return {};
+  // The path ends in the type's label, as its tree item put it there.
+  const std::u16string_view text = at.text();
+  const std::u16string_view parent = at.parent().text();
+  if (text.size() <= parent.size() + 1) return {};
+  const std::u16string_view label = text.substr(parent.size(), text.size() - parent.size() - 1);
+  for (std::size_t index = 0; index < rawTypeItems.size(); ++index) {
+    const RawFileType* type = findRawType(static_cast<std::uint32_t>(index));
+    if (rawTypeItems[index].item != nullptr && type != nullptr && type->label.wide() == label) return type->extensionW();
+  }
+  return {};
 }
 
 std::u16string_view ExplorerSession::rawExtensionOfItem(HTREEITEM item) const {

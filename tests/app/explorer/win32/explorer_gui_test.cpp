@@ -385,6 +385,15 @@ TEST_F(ExplorerWindowTest, Fat32RawTypeItemsListTheirExtensionOnly) {
     EXPECT_TRUE(endsWithIgnoringCase(shown[row], extension)) << std::string(shown[row].begin(), shown[row].end());
   }
   test::gui::saveTestScreenshot(session->window);
+
+  // Back at the root and forward again: the history knows the extension.
+  SendMessageW(session->window, WM_COMMAND, CMD_BACK, 0);
+  ASSERT_TRUE(waitForRow(L"README.TXT"));
+  EXPECT_TRUE(session->listedRawExtension.empty());
+  SendMessageW(session->window, WM_COMMAND, CMD_NEXT, 0);
+  ASSERT_TRUE(test::gui::pumpUntil([&] { return !session->listingRunning() && rowOf(L"README.TXT") < 0; }, listingPatience));
+  EXPECT_EQ(session->listedRawExtension, extension);
+  EXPECT_EQ(names(), shown);
 }
 
 // A path typed into the path edit is followed from the root, deleted
