@@ -65,6 +65,7 @@ struct TreeExpansion {
   struct Child {
     TreeFolder folder;
     int stateImage = 0;
+    bool hasSubfolders = false;
   };
   std::deque<Child> children;
 };
@@ -134,7 +135,8 @@ class ExplorerSession final : public DisplayFilterHost {
   // explorer_tree.cpp: the folder tree.
   void setupTree();
   LRESULT treeNotify(NMHDR* header);
-  HTREEITEM insertTreeFolder(HTREEITEM parent, TreeFolder folder, int stateImage);
+  // `hasSubfolders`: the item gets an expand button (unless broken or virtual).
+  HTREEITEM insertTreeFolder(HTREEITEM parent, TreeFolder folder, int stateImage, bool hasSubfolders = true);
   void expandTreeItem(HTREEITEM item);
   void treeExpanded(TreeExpansion* expansion);
   void showTreeFolder(HTREEITEM item);

@@ -135,13 +135,13 @@ void setTreeItemChildren(HWND tree, HTREEITEM item, bool hasChildren) {
 
 }  // namespace
 
-HTREEITEM ExplorerSession::insertTreeFolder(HTREEITEM parent, TreeFolder folder, int stateImage) {
+HTREEITEM ExplorerSession::insertTreeFolder(HTREEITEM parent, TreeFolder folder, int stateImage, bool hasSubfolders) {
   const std::u16string text = folder.name;
   treeFolders.push_back(std::move(folder));
   // Children are found when the item is expanded; a broken folder has none.
   const TreeInsertion look{.after = stateImage == stateVirtual ? TVI_FIRST : TVI_SORT,
                           .stateImage = stateImage,
-                          .mayHaveChildren = stateImage != stateBroken && stateImage != stateVirtual,
+                          .mayHaveChildren = hasSubfolders && stateImage != stateBroken && stateImage != stateVirtual,
                           .image = shellIconIndex(u"FOLDER", FILE_ATTRIBUTE_DIRECTORY),
                           .selectedImage = shellOpenIconIndex(u"FOLDER", FILE_ATTRIBUTE_DIRECTORY)};
   return insertTreeItem(tree, parent, treeFolders.size() - 1, text, look);
@@ -164,23 +164,27 @@ void ExplorerSession::expandTreeItem(HTREEITEM item) {
   const bool started = workers.start([this, target, item, folder] {
     auto expansion = std::make_unique<TreeExpansion>();
     expansion->item = item;
-    {
-      const std::lock_guard guard(setup.exploration.lists.resultsWalkLock);
-      const std::unique_ptr<FolderEnumeration> entries = openFolderEnumeration(explored, folder, {});
-      if (entries) {
-        do {
-          const ScanEntry& record = entries->record();
-          const std::u16string_view name = entries->name();
-          if ((record.attribute & attributeFolder) == 0 || (record.attribute & attributeVolumeLabel) != 0 ||
-              record.kind >= entryKindDotRecord || isDotName(name)) {
-            continue;
-          }
-          expansion->children.push_back(
-              {.folder = {.folder = {.reference = rowFolderReference(record), .record = record}, .name = std::u16string(name)},
-               .stateImage = stateImageOf(record, name, family)});
-        } while (expansion->children.size() < maxTreeChildren && !setup.exploration.control.abortAll.load() &&
-                 entries->advance());
-      }
+    const std::lock_guard guard(setup.exploration.lists.resultsWalkLock);
+    if (const std::unique_ptr<FolderEnumeration> entries = openFolderEnumeration(explored, folder, {})) {
+      do {
+        const ScanEntry& record = entries->record();
+        const std::u16string_view name = entries->name();
+        if ((record.attribute & attributeFolder) == 0 || (record.attribute & attributeVolumeLabel) != 0 ||
+            record.kind >= entryKindDotRecord || isDotName(name)) {
+          continue;
+        }
+        expansion->children.push_back(
+            {.folder = {.folder = {.reference = rowFolderReference(record), .record = record}, .name = std::u16string(name)},
+             .stateImage = stateImageOf(record, name, family),
+             .hasSubfolders = false});
+      } while (expansion->children.size() < maxTreeChildren && !setup.exploration.control.abortAll.load() &&
+               entries->advance());
+    }
+    // Each child's own folder is read once the parent's walk has ended,
+    // never in the middle of it.
+    for (TreeExpansion::Child& child : expansion->children) {
+      if (setup.exploration.control.abortAll.load()) break;
+      child.hasSubfolders = child.stateImage != stateBroken && folderHasSubfolders(explored, child.folder.folder);
     }
     if (PostMessageW(target, msgTreeExpanded, 0, reinterpret_cast<LPARAM>(expansion.get()))) expansion.release();
   });
@@ -197,7 +201,7 @@ void ExplorerSession::treeExpanded(TreeExpansion* expansionIn) {
   if (!expansion) return;
   for (TreeExpansion::Child& child : expansion->children) {
     folderRecords[child.folder.folder.reference] = child.folder.folder.record.value_or(ScanEntry{});
-    insertTreeFolder(expansion->item, std::move(child.folder), child.stateImage);
+    insertTreeFolder(expansion->item, std::move(child.folder), child.stateImage, child.hasSubfolders);
   }
   if (expansion->item == rootItem && lostFilesItem == nullptr) insertVirtualTreeItems();
   if (TreeView_GetChild(tree, expansion->item) == nullptr) setTreeItemChildren(tree, expansion->item, false);

@@ -503,5 +503,22 @@ TEST_F(ExplorerWindowTest, TheListStaysResponsiveWhileTheScanAddsTenThousandFile
   EXPECT_GT(names().size(), 3u + appended / 2) << "the folder was listed again as it grew";
 }
 
+// Only the folders that hold folders get an expand button.
+TEST_F(ExplorerWindowTest, ExpandButtonsGoToFoldersThatHoldFolders) {
+  ASSERT_NO_FATAL_FAILURE(open("fat32"));
+  ASSERT_TRUE(waitForRow(L"README.TXT"));
+  std::set<std::wstring> expandable;
+  for (const auto& [item, text] : treeChildren(session->tree, session->rootItem)) {
+    TVITEMW probe{};
+    probe.mask = TVIF_CHILDREN;
+    probe.hItem = item;
+    if (TreeView_GetItem(session->tree, &probe) && probe.cChildren != 0) expandable.insert(text);
+  }
+  EXPECT_TRUE(expandable.contains(L"Documents"));
+  EXPECT_TRUE(expandable.contains(L"Old stuff")) << "a deleted folder's deleted folder counts";
+  EXPECT_FALSE(expandable.contains(L"Media"));
+  EXPECT_FALSE(expandable.contains(L"filler"));
+}
+
 }  // namespace
 }  // namespace orvicel::win32
