@@ -5,6 +5,7 @@
 
 #include "app/explorer/explorer_rows.h"
 #include "app/explorer/listed_record_name.h"
+#include "app/explorer/tree_items.h"
 #include "filesystems/exfat/exfat_find.h"
 #include "filesystems/fat/fat_find.h"
 #include "filesystems/ntfs/folders/ntfs_find.h"
@@ -146,6 +147,16 @@ std::unique_ptr<FolderEnumeration> openNtfs(const ExploredVolume& explored, cons
 }
 
 }  // namespace
+
+bool folderHasSubfolders(const ExploredVolume& explored, const FolderToList& folder) {
+  const std::unique_ptr<FolderEnumeration> entries = openFolderEnumeration(explored, folder, {});
+  if (!entries) return false;
+  const ListingFamily family = listingFamilyOf(explored.volume.fsKind);
+  do {
+    if (becomesTreeItem(entries->record(), entries->name(), family)) return true;
+  } while (entries->advance());
+  return false;
+}
 
 std::uint32_t percentOf(std::uint64_t done, std::uint64_t total) {
   if (total == 0) return 100;

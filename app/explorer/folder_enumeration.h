@@ -36,6 +36,10 @@ class FolderEnumeration {
 std::unique_ptr<FolderEnumeration> openFolderEnumeration(const ExploredVolume& explored, const FolderToList& folder,
                                                          const ListingFilter& filter);
 
+// Whether the folder holds a folder its tree item would get as a child:
+// whether the item shows an expand button. Callers hold the walk lock.
+bool folderHasSubfolders(const ExploredVolume& explored, const FolderToList& folder);
+
 // `done` of `total` as a percentage, 100 when there is no total.
 std::uint32_t percentOf(std::uint64_t done, std::uint64_t total);
 

@@ -4,8 +4,10 @@
 #include <utility>
 
 #include "app/common/win32/wide_chars.h"
+#include "app/display_filter/display_filter_checks.h"
 #include "app/language/ui_string_table.h"
 #include "app/scan_windows/win32/processing_mft_dialog.h"
+#include "app/session_windows/win32/wait_window.h"
 #include "app/startup/overwrite_protection.h"
 #include "app/startup/source_mount.h"
 #include "app/win32/message_loop.h"
@@ -48,6 +50,9 @@ ProgramSteps::ProgramSteps(HINSTANCE instance, const ProgramWiring& wiring, Expl
 void ProgramSteps::beginPass(OuterLoopState& state) {
   explored_.opened.source.readErrorState().setSkipReadErrors(false);
   state.sessionLoadPending = false;
+  // A new source starts from the full filter, whatever the user narrowed
+  // the last one to.
+  storedDisplayFilterChecks() = checksForNewSource(true);
 }
 
 StartWindowResult ProgramSteps::run(OuterLoopState& state) {
@@ -158,7 +163,8 @@ void ProgramSteps::explore(OuterLoopState& state) {
                             .rootName = image ? label + u" (image)" : label,
                             .protectedSource = std::move(protectedSource),
                             .configureFolders = startTools_.configureFolders,
-                            .resume = resume});
+                            .resume = resume,
+                            .settingsFolder = folders_.settings});
   if (explorer_) {
     features_.explore(&*sessionExplored_);
     const ExplorerLoopParts loop = explorerLoopParts(*explorer_);
@@ -168,6 +174,12 @@ void ProgramSteps::explore(OuterLoopState& state) {
 }
 
 void ProgramSteps::release() {
+  // Stopping the workers may wait for a device read, and freeing millions
+  // of results takes a while: the user sees why nothing answers.
+  runBehindWaitWindow(instance_, nullptr, {}, [this] { stopWorkersAndFreeResults(); });
+}
+
+void ProgramSteps::stopWorkersAndFreeResults() {
   // Every worker of the explorer stops before what it reads is freed. One
   // that does not (a read the system cannot cancel) keeps the results and
   // the source: they are let go rather than freed under it.

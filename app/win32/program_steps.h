@@ -67,6 +67,9 @@ class ProgramSteps final : public StartWindowStep,
   void release() override;
 
  private:
+  // The explorer's workers stopped, its results freed, the source closed.
+  void stopWorkersAndFreeResults();
+
   void guardFolders(const VolumeRecord& explored);
 
   HINSTANCE instance_;

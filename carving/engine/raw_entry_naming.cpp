@@ -5,6 +5,7 @@
 
 #include "carving/types/catalogue.h"
 #include "core/number_text.h"
+#include "filesystems/listing/raw_entry_name.h"
 #include "filesystems/store/scan_entry_codes.h"
 #include "filesystems/store/scan_entry_fields.h"
 
@@ -44,14 +45,20 @@ std::u16string_view usableFoundName(std::u16string_view found) {
   return found.substr(0, maxFoundNameUnits);
 }
 
+std::u16string generatedRawEntryName(const ScanEntry& entry) {
+  const RawFileType* type = findRawType(entry.typeIndex.get());
+  if (type == nullptr || type->index == noRawType || type->index == rawClosingSentinel) return {};
+  return decimal(carvedFileNumber(entry), numberDigits) + std::u16string(type->extension.wide());
+}
+
 std::u16string formatRawEntryName(const ScanEntry& entry, const NameStore& names) {
   if (entry.name.get() != generatedName) {
     const auto stored = names.find(entry.name.get());
     return stored ? std::u16string(*stored) : std::u16string();
   }
-  const RawFileType* type = findRawType(entry.typeIndex.get());
-  if (type == nullptr || type->index == noRawType || type->index == rawClosingSentinel) return {};
-  return decimal(carvedFileNumber(entry), numberDigits) + std::u16string(type->extension.wide());
+  return generatedRawEntryName(entry);
 }
+
+void useCarvedNamesInListings() { setRawEntryNameFormatter(generatedRawEntryName); }
 
 }  // namespace orvicel

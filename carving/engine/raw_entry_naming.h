@@ -43,4 +43,12 @@ std::u16string_view usableFoundName(std::u16string_view found);
 // is not a type.
 std::u16string formatRawEntryName(const ScanEntry& entry, const NameStore& names);
 
+// The generated name alone: what formatRawEntryName gives an item without
+// a stored name.
+std::u16string generatedRawEntryName(const ScanEntry& entry);
+
+// The listings' name mask then judges carved items by the names they are
+// shown with ("000000042.jpg"), not by a placeholder. Process-wide.
+void useCarvedNamesInListings();
+
 }  // namespace orvicel

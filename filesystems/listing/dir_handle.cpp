@@ -24,6 +24,11 @@ void DirHandle::allocateWork(std::uint32_t clusterBytes, std::uint32_t sectorByt
 
 std::u16string_view recordNameForFilter(const ScanEntry& entry, const DirHandle& handle, std::u16string& scratch) {
   if (entry.kind == entryKindCarved) {
+    // A name an analyser found is stored with the RAW list; the others are
+    // made from the type and the number.
+    if (entry.name.get() != generatedName && handle.lists != nullptr) {
+      if (const auto stored = handle.lists->rawNames.find(entry.name.get())) return *stored;
+    }
     scratch = formatRawEntryName(entry);
     return scratch;
   }

@@ -1,5 +1,8 @@
 #include <windowsx.h>
 
+#include <algorithm>
+
+#include "app/common/win32/activity_dump_file.h"
 #include "app/common/win32/wide_chars.h"
 #include "app/explorer/check_marks.h"
 #include "app/explorer/close_question.h"
@@ -156,6 +159,14 @@ void ExplorerSession::command(int id, int notification) {
     case CMD_CONFIG_FOLDERS:
       if (setup.configureFolders) setup.configureFolders(window);
       return;
+    case CMD_DUMP_ACTIVITIES: {
+      // What runs now, for a user whose program seems to hang; quiet either way.
+      const std::span<const char16_t> folder = setup.settingsFolder;
+      const auto end = std::find(folder.begin(), folder.end(), u'\0');
+      writeSerIndexDump(std::u16string_view(folder.data(), static_cast<std::size_t>(end - folder.begin())), u"",
+                        activityTable());
+      return;
+    }
     case CMD_SELECT_ALL:
     case CMD_UNSELECT_ALL:
     case CMD_INVERT_SELECTION:

@@ -1,5 +1,7 @@
 #include <algorithm>
+#include <new>
 #include <numeric>
+#include <utility>
 
 #include "app/common/win32/wide_chars.h"
 #include "app/controls/win32/display_color_brushes.h"
@@ -120,6 +122,17 @@ void ExplorerSession::sortByColumn(int column) {
   if (!shown || listingRunning()) return;
   const SortChoice before = sorting.current();
   const ColumnClick click = clickColumn(before.column, before.state, sortColumnOf(column), false);
+  std::shared_ptr<const Listing> sorted;
+  if (!click.relist) {
+    // The sorted copy of millions of rows may not fit a 32-bit address
+    // space: the list then stays as it was, arrows and all.
+    try {
+      sorted = sortedListing(*shown, click.column, click.state);
+    } catch (const std::bad_alloc&) {
+      warnOutOfMemory();
+      return;
+    }
+  }
   sorting.choose({click.column, click.state});
   if (click.state == SortState::unsorted) {
     clearSortArrows(list);
@@ -130,7 +143,7 @@ void ExplorerSession::sortByColumn(int column) {
     refreshCurrentFolder();
     return;
   }
-  listing.replace(sortedListing(*shown, click.column, click.state));
+  listing.replace(std::move(sorted));
   InvalidateRect(list, nullptr, FALSE);
 }
 

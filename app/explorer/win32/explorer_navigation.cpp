@@ -1,7 +1,8 @@
 #include "app/common/win32/wide_chars.h"
-#include "app/display_filter/published_display_filter.h"
+#include "app/display_filter/win32/display_filter_dialog.h"
 #include "app/explorer/explorer_rows.h"
 #include "app/explorer/open_row.h"
+#include "app/explorer/typed_path.h"
 #include "app/explorer/win32/explorer_session.h"
 #include "app/language/ui_string_table.h"
 #include "filesystems/store/scan_entry_codes.h"
@@ -27,6 +28,10 @@ class PostingListingProgress final : public ListingProgress {
   LatestValueMailbox& mailbox_;
 };
 
+VirtualFolderTexts virtualFolderTexts() {
+  return {uiStrings.szLostFiles.data(), uiStrings.szRebuild.data(), uiStrings.szRAWFiles.data()};
+}
+
 void warn(HWND window, std::u16string_view text) {
   const std::u16string message(text);
   MessageBoxW(window, asWide(message.c_str()), L"Orvicel", MB_OK | MB_ICONWARNING);
@@ -39,17 +44,21 @@ void inform(HWND window, std::u16string_view text) {
 
 }  // namespace
 
+void ExplorerSession::warnOutOfMemory() const { warn(window, u"Out of memory! Try reload/refresh data."); }
+
 FolderToList ExplorerSession::folderOf(std::uint32_t reference) const {
   FolderToList folder{.reference = reference, .record = std::nullopt};
   if (const auto known = folderRecords.find(reference); known != folderRecords.end()) folder.record = known->second;
   return folder;
 }
 
-void ExplorerSession::startListing(const FolderToList& folder, bool refresh) {
+void ExplorerSession::startListing(const FolderToList& folder, bool refresh, std::u16string_view rawExtension) {
   KillTimer(window, listCountTimer);
   if (cancelListing) cancelListing->store(true);
   cancelListing = std::make_shared<std::atomic<bool>>(false);
   currentFolder = folder;
+  // A refresh lists the same folder, the RAW folder of one extension too.
+  if (!refresh) listedRawExtension = rawExtension;
   refreshing = refresh;
   ++listingGeneration;
   ++listingsInFlight_;
@@ -58,15 +67,17 @@ void ExplorerSession::startListing(const FolderToList& folder, bool refresh) {
 
   // The request carries everything the worker reads: it never looks at
   // the window's state, which the next navigation changes.
-  const std::shared_ptr<const DisplayFilterValue> filter = publishedDisplayFilter().snapshot();
+  // The dialog's boxes are read here, on the window's thread, which also
+  // publishes them for the counting threads; the worker gets its own copy.
+  const DisplayFilterValue filter = filterForFolder(readDisplayFilter(displayFilter), listedRawExtension);
   auto request = std::make_shared<ListingRequest>();
   request->folder = folder;
   request->chain = chain;
-  request->filter = {.flags = filter->flags, .mask = filter->mask};
+  request->filter = {.flags = filter.flags, .mask = filter.mask};
   request->path = path;
   request->lostFilesPath = lostFilesPath;
   request->rebuildPath = rebuildPath;
-  request->texts = {uiStrings.szLostFiles.data(), uiStrings.szRebuild.data(), uiStrings.szRAWFiles.data()};
+  request->texts = virtualFolderTexts();
   const SortChoice order = sorting.forFolder(isBigListFolder(folder, family));
   request->sortColumn = order.column;
   request->sortState = order.state;
@@ -83,7 +94,7 @@ void ExplorerSession::startListing(const FolderToList& folder, bool refresh) {
   });
   if (!started) {
     --listingsInFlight_;
-    warn(window, u"Out of memory! Try reload/refresh data.");
+    warnOutOfMemory();
   }
 }
 
@@ -93,7 +104,7 @@ void ExplorerSession::listingDone(WPARAM generation, ListingOutcome* outcomeIn) 
   if (outcome == nullptr || generation != static_cast<WPARAM>(listingGeneration)) return;
   KillTimer(window, pleaseWaitTimer);
   if (pleaseWait != nullptr) ShowWindow(pleaseWait, SW_HIDE);
-  if (outcome->outOfMemory) warn(window, u"Out of memory! Try reload/refresh data.");
+  if (outcome->outOfMemory) warnOutOfMemory();
   listing.replace(outcome->listing);
   if (!keepHistory && !refreshing && !outcome->cancelled) {
     history.push({path, outcome->historyReference, chain});
@@ -127,7 +138,7 @@ void ExplorerSession::openRow(std::size_t row) {
                        {.current = {path, chain},
                         .rootPath = rootPath,
                         .rootReference = rootFolderReference(setup.volume),
-                        .texts = {uiStrings.szLostFiles.data(), uiStrings.szRebuild.data(), uiStrings.szRAWFiles.data()},
+                        .texts = virtualFolderTexts(),
                         .listingRunning = listingRunning()});
   switch (decision.action) {
     case OpenAction::nothing: return;
@@ -162,33 +173,34 @@ void ExplorerSession::goToHistory(const std::optional<HistoryEntry>& entry) {
   fromTree = false;
   path = entry->path;
   chain = entry->chain;
-  startListing(folderOf(entry->reference));
+  startListing(folderOf(entry->reference), false, rawExtensionAt(entry->reference, path));
 }
 
 void ExplorerSession::goToTypedPath() {
+  if (listingRunning()) return;
   std::array<wchar_t, explorerPathCapacity> typed{};
   GetWindowTextW(pathCombo, typed.data(), static_cast<int>(typed.size()));
-  const std::u16string wanted = typedFolderPath(reinterpret_cast<const char16_t*>(typed.data()));
+  const std::u16string_view typedText(reinterpret_cast<const char16_t*>(typed.data()));
+  const std::u16string wanted = typedFolderPath(typedText);
   if (samePath(wanted, path.text())) {
     keepHistory = true;
     startListing(currentFolder, true);
     return;
   }
-  // A folder the user has been to: the history and the favourites know how
-  // to list it.
-  for (std::size_t i = 0; i < history.size(); ++i) {
-    if (samePath(history.entry(i).path.text(), wanted)) {
-      goToHistory(history.select(i));
-      return;
-    }
+  // Walked from the root through the listings the user would click, so
+  // any folder the explorer can show can be typed.
+  const std::optional<ResolvedTypedPath> resolved =
+      resolveTypedPath(explored, rootPath.text(), typedText, virtualFolderTexts());
+  if (!resolved) {
+    warn(window, std::u16string(uiStrings.szCantAccessPath.data()) + u" \"" + wanted + u"\"");
+    return;
   }
-  for (std::size_t i = 0; i < favorites.count(); ++i) {
-    if (samePath(favorites.slot(i).path.text(), wanted)) {
-      openFavorite(firstFavoriteCommand + static_cast<std::uint32_t>(i));
-      return;
-    }
-  }
-  warn(window, std::u16string(uiStrings.szCantAccessPath.data()) + u" \"" + wanted + u"\"");
+  path = resolved->location.path;
+  chain = resolved->location.chain;
+  keepHistory = false;
+  fromTree = false;
+  if (resolved->folder.record) folderRecords[resolved->folder.reference] = *resolved->folder.record;
+  startListing(resolved->folder);
 }
 
 void ExplorerSession::addFavorite() {
@@ -226,7 +238,7 @@ void ExplorerSession::openFavorite(std::uint32_t command) {
   chain = favorite->chain;
   path = favorite->path;
   fromTree = false;
-  startListing(folderOf(favorite->reference));
+  startListing(folderOf(favorite->reference), false, rawExtensionAt(favorite->reference, path));
 }
 
 void ExplorerSession::refreshWhileScanning() {

@@ -8,6 +8,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <deque>
@@ -19,6 +20,7 @@
 
 #include "app/common/worker_threads.h"
 #include "app/display_filter/display_filter_host.h"
+#include "app/explorer/corner_follow.h"
 #include "app/explorer/explorer_path.h"
 #include "app/explorer/favorites.h"
 #include "app/explorer/folder_chain.h"
@@ -27,6 +29,7 @@
 #include "app/explorer/listing_slot.h"
 #include "app/explorer/sort_settings.h"
 #include "app/explorer/navigation_history.h"
+#include "app/explorer/raw_type_tally.h"
 #include "app/explorer/sort_entries.h"
 #include "app/explorer/type_ahead.h"
 #include "app/explorer/win32/explorer_window.h"
@@ -62,6 +65,7 @@ struct TreeExpansion {
   struct Child {
     TreeFolder folder;
     int stateImage = 0;
+    bool hasSubfolders = false;
   };
   std::deque<Child> children;
 };
@@ -77,6 +81,8 @@ class ExplorerSession final : public DisplayFilterHost {
   bool create();
   INT_PTR handle(UINT message, WPARAM wParam, LPARAM lParam);
   void layout();
+  // The display filter keeps its place by the explorer's lower right corner.
+  void movePopupsWithExplorer();
 
   // explorer_bars.cpp: rebar, toolbars and the status bar's buttons.
   void createBars();
@@ -100,7 +106,8 @@ class ExplorerSession final : public DisplayFilterHost {
   void displayFilterHidden() override;
 
   // explorer_navigation.cpp: listings, opening rows, history, favourites.
-  void startListing(const FolderToList& folder, bool refresh = false);
+  // `rawExtension`: the folder is the RAW folder of that one extension.
+  void startListing(const FolderToList& folder, bool refresh = false, std::u16string_view rawExtension = {});
   void listingDone(WPARAM generation, ListingOutcome* outcome);
   void openRow(std::size_t row);
   void selectTreeItem(HTREEITEM item);
@@ -110,6 +117,8 @@ class ExplorerSession final : public DisplayFilterHost {
   void clearFavorites();
   void openFavorite(std::uint32_t command);
   void refreshWhileScanning();
+  // Something the user asked for did not fit in memory.
+  void warnOutOfMemory() const;
   FolderToList folderOf(std::uint32_t reference) const;
   bool listingRunning() const { return listingsInFlight_ != 0; }
 
@@ -126,12 +135,21 @@ class ExplorerSession final : public DisplayFilterHost {
   // explorer_tree.cpp: the folder tree.
   void setupTree();
   LRESULT treeNotify(NMHDR* header);
-  HTREEITEM insertTreeFolder(HTREEITEM parent, TreeFolder folder, int stateImage);
+  // `hasSubfolders`: the item gets an expand button (unless broken or virtual).
+  HTREEITEM insertTreeFolder(HTREEITEM parent, TreeFolder folder, int stateImage, bool hasSubfolders = true);
   void expandTreeItem(HTREEITEM item);
   void treeExpanded(TreeExpansion* expansion);
   void showTreeFolder(HTREEITEM item);
   void insertVirtualTreeItems();
   void updateVirtualTreeCounts();
+  // The items of the carved types under "RAW files", added as their first
+  // files are found, with their counts.
+  void updateRawTypeItems();
+  // The extension whose RAW folder the item shows; empty for any other item.
+  std::u16string_view rawExtensionOfItem(HTREEITEM item) const;
+  // The same for a RAW folder of one extension gone back to by its path
+  // (the history, a favourite).
+  std::u16string_view rawExtensionAt(std::uint32_t reference, const ExplorerPath& at) const;
   // The carved files the RAW list holds (the scan's own counter of them is
   // not kept by the carving).
   std::uint64_t rawFileCount() const;
@@ -162,6 +180,7 @@ class ExplorerSession final : public DisplayFilterHost {
   HACCEL accelerators = nullptr;
 
   // Layout.
+  CornerFollow popupsFollow;
   int treeRight = 250;
   bool treeShown = true;
   bool draggingSplitter = false;
@@ -180,6 +199,7 @@ class ExplorerSession final : public DisplayFilterHost {
 
   // Where the list is.
   FolderToList currentFolder;
+  std::u16string listedRawExtension;
   ExplorerPath path;
   ExplorerPath rootPath;
   ExplorerPath lostFilesPath;
@@ -199,6 +219,12 @@ class ExplorerSession final : public DisplayFilterHost {
   HTREEITEM lostFilesItem = nullptr;
   HTREEITEM rebuildItem = nullptr;
   HTREEITEM rawFilesItem = nullptr;
+  RawTypeTally rawTypes;
+  struct RawTypeItem {
+    HTREEITEM item = nullptr;
+    std::uint64_t countShown = 0;
+  };
+  std::array<RawTypeItem, rawTypeCount> rawTypeItems{};
   bool treeReady = false;
   bool selectingByProgram = false;
   int expansionsRunning = 0;

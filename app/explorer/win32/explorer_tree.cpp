@@ -1,4 +1,5 @@
 #include <mutex>
+#include <vector>
 
 #include "app/common/win32/wide_chars.h"
 #include "app/controls/win32/display_color_brushes.h"
@@ -11,6 +12,7 @@
 #include "app/layout/win32/shell_icons.h"
 #include "app/layout/win32/tree_view_helpers.h"
 #include "app/scan_windows/deep_scan_title.h"
+#include "carving/types/catalogue.h"
 #include "filesystems/store/scan_entry_codes.h"
 #include "filesystems/store/virtual_folder.h"
 
@@ -81,22 +83,68 @@ void ExplorerSession::setupTree() {
   expandTreeItem(rootItem);
 }
 
-HTREEITEM ExplorerSession::insertTreeFolder(HTREEITEM parent, TreeFolder folder, int stateImage) {
-  const std::u16string text = folder.name;
-  treeFolders.push_back(std::move(folder));
+namespace {
+
+// How an item is put into the tree.
+struct TreeInsertion {
+  HTREEITEM after = TVI_SORT;
+  int stateImage = stateExisting;
+  bool mayHaveChildren = true;
+  int image = 0;
+  int selectedImage = 0;
+};
+
+HTREEITEM insertTreeItem(HWND tree, HTREEITEM parent, std::size_t folderIndex, const std::u16string& text,
+                         const TreeInsertion& look) {
   TVINSERTSTRUCTW insert{};
   insert.hParent = parent;
-  insert.hInsertAfter = stateImage == stateVirtual ? TVI_FIRST : TVI_SORT;
+  insert.hInsertAfter = look.after;
   insert.item.mask = TVIF_TEXT | TVIF_PARAM | TVIF_STATE | TVIF_CHILDREN | TVIF_IMAGE | TVIF_SELECTEDIMAGE;
   insert.item.pszText = const_cast<LPWSTR>(asWide(text.c_str()));
-  insert.item.lParam = static_cast<LPARAM>(treeFolders.size() - 1);
-  insert.item.state = INDEXTOSTATEIMAGEMASK(stateImage);
+  insert.item.lParam = static_cast<LPARAM>(folderIndex);
+  insert.item.state = INDEXTOSTATEIMAGEMASK(look.stateImage);
   insert.item.stateMask = TVIS_STATEIMAGEMASK;
-  // Children are found when the item is expanded; a broken folder has none.
-  insert.item.cChildren = stateImage == stateBroken || stateImage == stateVirtual ? 0 : 1;
-  insert.item.iImage = shellIconIndex(u"FOLDER", FILE_ATTRIBUTE_DIRECTORY);
-  insert.item.iSelectedImage = shellOpenIconIndex(u"FOLDER", FILE_ATTRIBUTE_DIRECTORY);
+  insert.item.cChildren = look.mayHaveChildren ? 1 : 0;
+  insert.item.iImage = look.image;
+  insert.item.iSelectedImage = look.selectedImage;
   return reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&insert)));
+}
+
+void setTreeItemText(HWND tree, HTREEITEM item, const std::u16string& text) {
+  if (item == nullptr) return;
+  TVITEMW change{};
+  change.mask = TVIF_TEXT;
+  change.hItem = item;
+  change.pszText = const_cast<LPWSTR>(asWide(text.c_str()));
+  SendMessageW(tree, TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&change));
+}
+
+// What the RAW folders of one extension are listed by.
+std::uint32_t rawFilesOfExtensionReference(ListingFamily family) {
+  return family == ListingFamily::ntfs ? ntfsRawFilesOfExtensionFolderRef
+                                       : static_cast<std::uint32_t>(VirtualFolderId::rawFilesOfExtension);
+}
+
+void setTreeItemChildren(HWND tree, HTREEITEM item, bool hasChildren) {
+  TVITEMW change{};
+  change.mask = TVIF_CHILDREN;
+  change.hItem = item;
+  change.cChildren = hasChildren ? 1 : 0;
+  TreeView_SetItem(tree, &change);
+}
+
+}  // namespace
+
+HTREEITEM ExplorerSession::insertTreeFolder(HTREEITEM parent, TreeFolder folder, int stateImage, bool hasSubfolders) {
+  const std::u16string text = folder.name;
+  treeFolders.push_back(std::move(folder));
+  // Children are found when the item is expanded; a broken folder has none.
+  const TreeInsertion look{.after = stateImage == stateVirtual ? TVI_FIRST : TVI_SORT,
+                          .stateImage = stateImage,
+                          .mayHaveChildren = hasSubfolders && stateImage != stateBroken && stateImage != stateVirtual,
+                          .image = shellIconIndex(u"FOLDER", FILE_ATTRIBUTE_DIRECTORY),
+                          .selectedImage = shellOpenIconIndex(u"FOLDER", FILE_ATTRIBUTE_DIRECTORY)};
+  return insertTreeItem(tree, parent, treeFolders.size() - 1, text, look);
 }
 
 void ExplorerSession::expandTreeItem(HTREEITEM item) {
@@ -116,23 +164,27 @@ void ExplorerSession::expandTreeItem(HTREEITEM item) {
   const bool started = workers.start([this, target, item, folder] {
     auto expansion = std::make_unique<TreeExpansion>();
     expansion->item = item;
-    {
-      const std::lock_guard guard(setup.exploration.lists.resultsWalkLock);
-      const std::unique_ptr<FolderEnumeration> entries = openFolderEnumeration(explored, folder, {});
-      if (entries) {
-        do {
-          const ScanEntry& record = entries->record();
-          const std::u16string_view name = entries->name();
-          if ((record.attribute & attributeFolder) == 0 || (record.attribute & attributeVolumeLabel) != 0 ||
-              record.kind >= entryKindDotRecord || isDotName(name)) {
-            continue;
-          }
-          expansion->children.push_back(
-              {.folder = {.folder = {.reference = rowFolderReference(record), .record = record}, .name = std::u16string(name)},
-               .stateImage = stateImageOf(record, name, family)});
-        } while (expansion->children.size() < maxTreeChildren && !setup.exploration.control.abortAll.load() &&
-                 entries->advance());
-      }
+    const std::lock_guard guard(setup.exploration.lists.resultsWalkLock);
+    if (const std::unique_ptr<FolderEnumeration> entries = openFolderEnumeration(explored, folder, {})) {
+      do {
+        const ScanEntry& record = entries->record();
+        const std::u16string_view name = entries->name();
+        if ((record.attribute & attributeFolder) == 0 || (record.attribute & attributeVolumeLabel) != 0 ||
+            record.kind >= entryKindDotRecord || isDotName(name)) {
+          continue;
+        }
+        expansion->children.push_back(
+            {.folder = {.folder = {.reference = rowFolderReference(record), .record = record}, .name = std::u16string(name)},
+             .stateImage = stateImageOf(record, name, family),
+             .hasSubfolders = false});
+      } while (expansion->children.size() < maxTreeChildren && !setup.exploration.control.abortAll.load() &&
+               entries->advance());
+    }
+    // Each child's own folder is read once the parent's walk has ended,
+    // never in the middle of it.
+    for (TreeExpansion::Child& child : expansion->children) {
+      if (setup.exploration.control.abortAll.load()) break;
+      child.hasSubfolders = child.stateImage != stateBroken && folderHasSubfolders(explored, child.folder.folder);
     }
     if (PostMessageW(target, msgTreeExpanded, 0, reinterpret_cast<LPARAM>(expansion.get()))) expansion.release();
   });
@@ -149,16 +201,10 @@ void ExplorerSession::treeExpanded(TreeExpansion* expansionIn) {
   if (!expansion) return;
   for (TreeExpansion::Child& child : expansion->children) {
     folderRecords[child.folder.folder.reference] = child.folder.folder.record.value_or(ScanEntry{});
-    insertTreeFolder(expansion->item, std::move(child.folder), child.stateImage);
+    insertTreeFolder(expansion->item, std::move(child.folder), child.stateImage, child.hasSubfolders);
   }
   if (expansion->item == rootItem && lostFilesItem == nullptr) insertVirtualTreeItems();
-  if (TreeView_GetChild(tree, expansion->item) == nullptr) {
-    TVITEMW item{};
-    item.mask = TVIF_CHILDREN;
-    item.hItem = expansion->item;
-    item.cChildren = 0;
-    TreeView_SetItem(tree, &item);
-  }
+  if (TreeView_GetChild(tree, expansion->item) == nullptr) setTreeItemChildren(tree, expansion->item, false);
   TreeView_Expand(tree, expansion->item, TVE_EXPAND);
   if (!treeReady) {
     // The first expansion ends: the root's folder is listed.
@@ -199,17 +245,71 @@ void ExplorerSession::insertVirtualTreeItems() {
 }
 
 void ExplorerSession::updateVirtualTreeCounts() {
-  const auto setText = [this](HTREEITEM item, const std::u16string& text) {
-    if (item == nullptr) return;
-    TVITEMW change{};
-    change.mask = TVIF_TEXT;
-    change.hItem = item;
-    change.pszText = const_cast<LPWSTR>(asWide(text.c_str()));
-    SendMessageW(tree, TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&change));
-  };
   const ScanControl& control = setup.exploration.control;
-  setText(lostFilesItem, resultsItemText(uiStrings.szLostFiles.data(), control.lostCount.load()));
-  setText(rawFilesItem, resultsItemText(uiStrings.szRAWFiles.data(), rawFileCount()));
+  if (lostFilesItem != nullptr) {
+    setTreeItemText(tree, lostFilesItem, resultsItemText(uiStrings.szLostFiles.data(), control.lostCount.load()));
+  }
+  if (rawFilesItem != nullptr) {
+    setTreeItemText(tree, rawFilesItem, resultsItemText(uiStrings.szRAWFiles.data(), rawFileCount()));
+    updateRawTypeItems();
+  }
+}
+
+void ExplorerSession::updateRawTypeItems() {
+  std::vector<RawTypeIndex> firstFound;
+  {
+    ResultLists& lists = setup.exploration.lists;
+    const std::lock_guard guard(lists.rawListLock);
+    firstFound = rawTypes.countNewRecords(lists.rawList);
+  }
+  const std::uint32_t reference = rawFilesOfExtensionReference(family);
+  for (const RawTypeIndex index : firstFound) {
+    const RawFileType* type = findRawType(index);
+    if (type == nullptr || rawTypeItems[index].item != nullptr) continue;
+    const std::u16string label(type->label.wide());
+    treeFolders.push_back({.folder = {.reference = reference, .record = std::nullopt}, .name = label});
+    // A file of the type gives the item its icons.
+    const std::u16string sample = u"x" + std::u16string(type->extension.wide());
+    rawTypeItems[index].item =
+        insertTreeItem(tree, rawFilesItem, treeFolders.size() - 1, label,
+                       {.stateImage = stateVirtual,
+                        .mayHaveChildren = false,
+                        .image = shellIconIndex(sample, FILE_ATTRIBUTE_NORMAL),
+                        .selectedImage = shellOpenIconIndex(sample, FILE_ATTRIBUTE_NORMAL)});
+    setTreeItemChildren(tree, rawFilesItem, true);
+  }
+  for (std::size_t index = 0; index < rawTypeItems.size(); ++index) {
+    RawTypeItem& shown = rawTypeItems[index];
+    const std::uint64_t count = rawTypes.count(static_cast<RawTypeIndex>(index));
+    if (shown.item == nullptr || count == shown.countShown) continue;
+    shown.countShown = count;
+    const RawFileType* type = findRawType(static_cast<std::uint32_t>(index));
+    setTreeItemText(tree, shown.item, resultsItemText(std::u16string(type->label.wide()), count));
+  }
+}
+
+std::u16string_view ExplorerSession::rawExtensionAt(std::uint32_t reference, const ExplorerPath& at) const {
+  if (reference != rawFilesOfExtensionReference(family)) return {};
+  // The path ends in the type's label, as its tree item put it there.
+  const std::u16string_view text = at.text();
+  const std::u16string_view parent = at.parent().text();
+  if (text.size() <= parent.size() + 1) return {};
+  const std::u16string_view label = text.substr(parent.size(), text.size() - parent.size() - 1);
+  for (std::size_t index = 0; index < rawTypeItems.size(); ++index) {
+    const RawFileType* type = findRawType(static_cast<std::uint32_t>(index));
+    if (rawTypeItems[index].item != nullptr && type != nullptr && type->label.wide() == label) return type->extensionW();
+  }
+  return {};
+}
+
+std::u16string_view ExplorerSession::rawExtensionOfItem(HTREEITEM item) const {
+  if (item == nullptr) return {};
+  for (std::size_t index = 0; index < rawTypeItems.size(); ++index) {
+    if (rawTypeItems[index].item != item) continue;
+    const RawFileType* type = findRawType(static_cast<std::uint32_t>(index));
+    return type == nullptr ? std::u16string_view{} : type->extensionW();
+  }
+  return {};
 }
 
 std::uint64_t ExplorerSession::rawFileCount() const {
@@ -231,7 +331,10 @@ void ExplorerSession::showTreeFolder(HTREEITEM item) {
   if (!TreeView_GetItem(tree, &probe) || static_cast<std::size_t>(probe.lParam) >= treeFolders.size()) return;
   FolderToList folder = treeFolders[static_cast<std::size_t>(probe.lParam)].folder;
   if (((probe.state & TVIS_STATEIMAGEMASK) >> 12) == stateBroken) folder = {.reference = brokenFolderReference, .record = std::nullopt};
-  if (currentListing() && folder.reference == currentFolder.reference && folder.reference != brokenFolderReference) {
+  // The RAW folders of the several extensions share one reference.
+  const std::u16string_view rawExtension = rawExtensionOfItem(item);
+  if (currentListing() && folder.reference == currentFolder.reference && rawExtension == listedRawExtension &&
+      folder.reference != brokenFolderReference) {
     return;
   }
   // Path and chain from the root down to the item.
@@ -254,7 +357,7 @@ void ExplorerSession::showTreeFolder(HTREEITEM item) {
   chain = FolderChain::fromReferences(references);
   fromTree = true;
   keepHistory = false;
-  startListing(folder);
+  startListing(folder, false, rawExtension);
 }
 
 void ExplorerSession::selectTreeItem(HTREEITEM item) {

@@ -16,6 +16,7 @@
 #include "app/layout/win32/window_placement.h"
 #include "app/scan_windows/deep_scan_title.h"
 #include "app/scan_windows/win32/deep_scan_thread.h"
+#include "carving/engine/raw_entry_naming.h"
 #include "resources/dialogs/explorer_ids.h"
 
 namespace orvicel::win32 {
@@ -126,6 +127,10 @@ INT_PTR ExplorerSession::handle(UINT message, WPARAM wParam, LPARAM lParam) {
       layout();
       return TRUE;
     }
+    case WM_WINDOWPOSCHANGED:
+      movePopupsWithExplorer();
+      // The default handling still sends WM_SIZE and WM_MOVE.
+      return FALSE;
     case WM_SIZE:
       SendMessageW(status, WM_SIZE, 0, 0);
       layout();
@@ -270,6 +275,18 @@ INT_PTR ExplorerSession::handle(UINT message, WPARAM wParam, LPARAM lParam) {
   }
 }
 
+void ExplorerSession::movePopupsWithExplorer() {
+  // A minimised explorer sits off the screen: the popups wait where they
+  // are for it to come back.
+  RECT box{};
+  if (IsIconic(window) || !GetWindowRect(window, &box)) return;
+  const std::optional<PopupShift> shift = popupsFollow.explorerMoved({box.left, box.top, box.right, box.bottom});
+  RECT at{};
+  if (!shift || *shift == PopupShift{} || displayFilter == nullptr || !GetWindowRect(displayFilter, &at)) return;
+  SetWindowPos(displayFilter, nullptr, at.left + shift->dx, at.top + shift->dy, 0, 0,
+               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 void ExplorerSession::layout() {
   if (window == nullptr) return;
   const PixelSize client = clientSize(window);
@@ -287,6 +304,9 @@ void ExplorerSession::layout() {
 }
 
 ExplorerHandle openExplorer(const ExplorerSetup& setup) {
+  // The RAW folder of one extension and the name mask judge carved files by
+  // the names the list shows.
+  useCarvedNamesInListings();
   ExplorerHandle session(new (std::nothrow) ExplorerSession(setup));
   if (!session || !session->create()) return ExplorerHandle(nullptr);
   ShowWindow(session->window, SW_SHOW);

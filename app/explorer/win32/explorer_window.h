@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "app/explorer/win32/explorer_features.h"
@@ -44,6 +45,9 @@ struct ExplorerSetup {
   // The exploration was loaded from a session: its scan goes on from there
   // (or, finished, starts no more).
   std::optional<SessionScanResume> resume;
+  // The settings folder, zero-terminated; the dialog above may change it
+  // while the explorer is open. The activity dump goes there.
+  std::span<const char16_t> settingsFolder;
 };
 
 class ExplorerSession;

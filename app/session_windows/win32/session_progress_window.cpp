@@ -1,18 +1,14 @@
 #include "app/session_windows/win32/session_progress_window.h"
 
-#include <commctrl.h>
-
 #include <memory>
 #include <new>
 #include <string>
 #include <utility>
 
 #include "app/common/win32/wide_chars.h"
-#include "app/icons/win32/ui_resources.h"
-#include "app/layout/win32/ui_fonts.h"
-#include "app/layout/win32/window_placement.h"
 #include "app/session_windows/session_save_path.h"
 #include "app/session_windows/session_texts.h"
+#include "app/session_windows/win32/wait_window.h"
 #include "resources/dialogs/dialog_ids.h"
 
 namespace orvicel::win32 {
@@ -102,15 +98,8 @@ std::u16string_view statusText(WPARAM status) {
 }
 
 void prepareControls(HWND dialog, const std::u16string& title) {
-  if (HICON big = uiResources().mainIcon) SendMessageW(dialog, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
-  applyUiFontToChildren(dialog);
-  SetWindowTextW(dialog, asWide(title.c_str()));
+  prepareWaitWindow(dialog, title);
   SetDlgItemTextW(dialog, IDC_FREEING_STATUS, L"");
-  HWND animation = GetDlgItem(dialog, IDC_FREEING_ANIMATION);
-  SendMessageW(animation, ACM_OPENW, reinterpret_cast<WPARAM>(GetModuleHandleW(nullptr)),
-               reinterpret_cast<LPARAM>(L"VISTAWAIT"));
-  SendMessageW(animation, ACM_PLAY, static_cast<WPARAM>(-1), MAKELPARAM(0, 0xFFFF));
-  centerWindow(dialog);
 }
 
 // Starts the save; a refused one ends the window before it was ever shown.

@@ -4,9 +4,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 #include <set>
+#include <utility>
 
 #include "app/explorer/explorer_rows.h"
+#include "app/explorer/folder_enumeration.h"
 #include "filesystems/store/scan_entry_codes.h"
 #include "filesystems/store/scan_entry_fields.h"
 #include "platform/utf.h"
@@ -159,6 +162,19 @@ TEST_P(FolderListingTest, ACancelledListingKeepsWhatItRead) {
   const ListingOutcome outcome = listFolder(image_->explored(), request, cancelled, progress);
   EXPECT_TRUE(outcome.cancelled);
   EXPECT_EQ(outcome.listing->size(), 3u);
+}
+
+// The tree's expand buttons: a folder with a folder in it, one with files
+// only.
+TEST_P(FolderListingTest, ExpandButtonsGoToFoldersThatHoldFolders) {
+  const ListingOutcome root = listRoot(*image_);
+  const std::lock_guard walking(image_->exploration().lists.resultsWalkLock);
+  EXPECT_TRUE(folderHasSubfolders(image_->explored(), rootRequest(*image_).folder));
+  for (const auto& [name, expected] : {std::pair{u"Documents", true}, std::pair{u"Media", false}}) {
+    const ScanEntry& record = root.listing->record(rowNamed(*root.listing, name).value());
+    EXPECT_EQ(folderHasSubfolders(image_->explored(), {rowFolderReference(record), record}), expected)
+        << (expected ? "Documents" : "Media");
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(FileSystems, FolderListingTest, ::testing::Values("fat32", "fat16", "exfat", "ntfs"));

@@ -12,6 +12,11 @@
 #include "carving/engine/raw_entry_naming.h"
 #include "carving/types/type_indexes.h"
 #include "core/allocation_map.h"
+#include "filesystems/listing/dir_handle.h"
+#include "filesystems/listing/display_filter.h"
+#include "filesystems/listing/display_filter_flags.h"
+#include "filesystems/listing/raw_entry_name.h"
+#include "filesystems/store/virtual_folder.h"
 #include "tests/carving/engine/engine_harness.h"
 
 namespace orvicel::test {
@@ -395,19 +400,52 @@ void illustratorFinisher(RawFinishing& finishing) {
   setCarvedFileNumber(finishing.entry, finishing.exploration.countItem(raw_type::ai));
 }
 
-TEST(CarvingEngine, AFinisherMayRetypeAndNameAnItemBeforeItIsListed) {
-  TestCatalogue catalogue = analysedCatalogue();
-  catalogue.finish(raw_type::pdf, &illustratorFinisher);
-  EngineHarness harness(64, catalogue);
+// Two PDFs, the second of which the finisher retypes to an Illustrator
+// file named "poster.ai".
+void scanPdfAndIllustrator(EngineHarness& harness) {
   plantFile(harness, 4, pdfHead, unit);
   plantFile(harness, 8, pdfHead, unit);
   harness.put(8, 100, "Illustrator"sv);
   harness.scanAll();
+}
+
+TEST(CarvingEngine, AFinisherMayRetypeAndNameAnItemBeforeItIsListed) {
+  TestCatalogue catalogue = analysedCatalogue();
+  catalogue.finish(raw_type::pdf, &illustratorFinisher);
+  EngineHarness harness(64, catalogue);
+  scanPdfAndIllustrator(harness);
   expectItems(harness, {{raw_type::pdf, 4, unit, unverified}, {raw_type::ai, 8, unit, unverified}});
   EXPECT_EQ(formatRawEntryName(harness.items()[1], harness.lists.rawNames), u"poster.ai");
   EXPECT_EQ(carvedFileNumber(harness.items()[1]), 1u);
   ASSERT_EQ(harness.events.treeItems.size(), 2u);
   EXPECT_EQ(harness.events.treeItems[1].type, raw_type::ai);
+}
+
+// The RAW folder of one extension narrows the RAW list by its mask: the
+// listings must judge an item by the name it is shown with, generated or
+// found, not by a placeholder.
+TEST(CarvingEngine, TheListingsNameMaskSeesCarvedItemsByTheirShownNames) {
+  TestCatalogue catalogue = analysedCatalogue();
+  catalogue.finish(raw_type::pdf, &illustratorFinisher);
+  EngineHarness harness(64, catalogue);
+  scanPdfAndIllustrator(harness);
+  const auto items = harness.items();
+  ASSERT_EQ(items.size(), 2u);
+
+  const RawEntryNameFormatter before = setRawEntryNameFormatter(nullptr);
+  useCarvedNamesInListings();
+  DirHandle handle;
+  handle.folderId = static_cast<std::uint32_t>(VirtualFolderId::rawFilesOfExtension);
+  handle.recordFromList = 1;
+  handle.lists = &harness.lists;
+  handle.filterFlags = noDisplayFilter;
+  handle.mask.assign(u"*.pdf");
+  EXPECT_TRUE(fatDirEntryPassesFilter(items[0], handle)) << "000000001.pdf";
+  EXPECT_FALSE(fatDirEntryPassesFilter(items[1], handle)) << "poster.ai";
+  handle.mask.assign(u"poster.ai");
+  EXPECT_FALSE(fatDirEntryPassesFilter(items[0], handle));
+  EXPECT_TRUE(fatDirEntryPassesFilter(items[1], handle));
+  setRawEntryNameFormatter(before);
 }
 
 // Units beginning "TEXT" are text of the size written into them.

@@ -10,6 +10,14 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <thread>
+#include <array>
+#include <cwctype>
+#include <optional>
+#include <utility>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -31,6 +39,7 @@
 #include "resources/dialogs/explorer_ids.h"
 #include "scan/exploration.h"
 #include "scan/mft_pass.h"
+#include "filesystems/store/scan_entry_fields.h"
 #include "tests/app/controls/read_errors/win32/reading_windows_setup.h"
 #include "tests/app/explorer/win32/test_explorer_setup.h"
 #include "tests/gui/harness/gui_harness.h"
@@ -81,7 +90,9 @@ class ExplorerWindowTest : public ::testing::Test {
       MftPassEvents quiet;
       ASSERT_EQ(readMftPass(test::testDisk().volume, exploration, quiet), MftPassEnd::completed);
     }
-    explorer = openExplorer(test::fixtureExplorerSetup(wiring, exploration, loop, features, u'F'));
+    explorer = openExplorer(test::fixtureExplorerSetup(
+        wiring, exploration, loop, features, u'F', std::nullopt,
+        std::span<const char16_t>(settingsFolder.c_str(), settingsFolder.size() + 1)));
     ASSERT_TRUE(explorer);
     session = explorer.get();
     list = GetDlgItem(session->window, IDC_EXPLORER_LIST);
@@ -160,6 +171,7 @@ class ExplorerWindowTest : public ::testing::Test {
   }
 
   ProgramWiring wiring;
+  std::u16string settingsFolder;
   Exploration exploration;
   OuterLoopState loop;
   FeaturesNotBuiltYet features;
@@ -201,6 +213,40 @@ std::string recoveredTree(const std::filesystem::path& folder) {
     tree += std::string(name.begin(), name.end()) + "; ";
   }
   return tree;
+}
+
+// The children of a tree item, with their texts.
+std::vector<std::pair<HTREEITEM, std::wstring>> treeChildren(HWND tree, HTREEITEM parent) {
+  std::vector<std::pair<HTREEITEM, std::wstring>> children;
+  for (HTREEITEM child = TreeView_GetChild(tree, parent); child != nullptr; child = TreeView_GetNextSibling(tree, child)) {
+    std::array<wchar_t, 260> text{};
+    TVITEMW item{};
+    item.mask = TVIF_TEXT;
+    item.hItem = child;
+    item.pszText = text.data();
+    item.cchTextMax = static_cast<int>(text.size());
+    TreeView_GetItem(tree, &item);
+    children.emplace_back(child, text.data());
+  }
+  return children;
+}
+
+// The count an item shows as "Label (n)"; none when it shows none.
+std::optional<std::uint64_t> countInText(std::wstring_view text) {
+  const std::size_t open = text.rfind(L" (");
+  if (open == std::wstring_view::npos || text.empty() || text.back() != L')') return std::nullopt;
+  std::uint64_t count = 0;
+  for (const wchar_t digit : text.substr(open + 2, text.size() - open - 3)) {
+    if (digit < L'0' || digit > L'9') return std::nullopt;
+    count = count * 10 + static_cast<std::uint64_t>(digit - L'0');
+  }
+  return count;
+}
+
+bool endsWithIgnoringCase(std::wstring_view name, std::u16string_view extension) {
+  if (name.size() <= extension.size() || name[name.size() - extension.size() - 1] != L'.') return false;
+  return std::equal(extension.begin(), extension.end(), name.end() - static_cast<std::ptrdiff_t>(extension.size()),
+                    [](char16_t a, wchar_t b) { return towlower(a) == towlower(b); });
 }
 
 std::string truthSha(const std::vector<test::TruthRow>& truth, std::string_view path) {
@@ -303,6 +349,174 @@ TEST_F(ExplorerWindowTest, NtfsRootAfterTheMftPassAndRecoveryOfACheckedFolder) {
     KillTimer(nullptr, timer);
   }
   EXPECT_TRUE(menuShown_) << "the file popup opened";
+}
+
+// After the deep scan the RAW files item holds one item per carved type,
+// whose counts add up to the carved files; selecting one lists only the
+// files of its extension.
+TEST_F(ExplorerWindowTest, Fat32RawTypeItemsListTheirExtensionOnly) {
+  ASSERT_NO_FATAL_FAILURE(open("fat32"));
+  ASSERT_TRUE(waitForRow(L"README.TXT"));
+  ASSERT_TRUE(test::gui::pumpUntil([&] { return scanEnded(); }, scanPatience)) << "the deep scan ends";
+  ASSERT_TRUE(test::gui::pumpUntil(
+      [&] { return !treeChildren(session->tree, session->rawFilesItem).empty(); }, listingPatience))
+      << "the carved types got their items";
+  const auto types = treeChildren(session->tree, session->rawFilesItem);
+  std::uint64_t counted = 0;
+  for (const auto& [item, text] : types) {
+    const std::optional<std::uint64_t> count = countInText(text);
+    ASSERT_TRUE(count) << std::string(text.begin(), text.end());
+    counted += *count;
+  }
+  EXPECT_EQ(counted, rawFiles());
+
+  const auto& [item, text] = types.front();
+  const std::u16string_view extension = session->rawExtensionOfItem(item);
+  ASSERT_FALSE(extension.empty());
+  TreeView_SelectItem(session->tree, item);
+  const std::size_t expectedRows = static_cast<std::size_t>(*countInText(text)) + 1;
+  ASSERT_TRUE(test::gui::pumpUntil(
+      [&] { return !session->listingRunning() && session->listedRawExtension == extension && names().size() == expectedRows; },
+      listingPatience))
+      << "the type's folder lists its own row and its files";
+  const std::vector<std::wstring> shown = names();
+  for (std::size_t row = 1; row < shown.size(); ++row) {
+    EXPECT_TRUE(endsWithIgnoringCase(shown[row], extension)) << std::string(shown[row].begin(), shown[row].end());
+  }
+  test::gui::saveTestScreenshot(session->window);
+
+  // Back at the root and forward again: the history knows the extension.
+  SendMessageW(session->window, WM_COMMAND, CMD_BACK, 0);
+  ASSERT_TRUE(waitForRow(L"README.TXT"));
+  EXPECT_TRUE(session->listedRawExtension.empty());
+  SendMessageW(session->window, WM_COMMAND, CMD_NEXT, 0);
+  ASSERT_TRUE(test::gui::pumpUntil([&] { return !session->listingRunning() && rowOf(L"README.TXT") < 0; }, listingPatience));
+  EXPECT_EQ(session->listedRawExtension, extension);
+  EXPECT_EQ(names(), shown);
+}
+
+// A path typed into the path edit is followed from the root, deleted
+// folders too; a name that is not there cuts the path at the folder
+// reached.
+TEST_F(ExplorerWindowTest, Fat32TypedPathsAreFollowedFromTheRoot) {
+  ASSERT_NO_FATAL_FAILURE(open("fat32"));
+  ASSERT_TRUE(waitForRow(L"README.TXT"));
+  for (const wchar_t* typed : {L"f:\\old STUFF", L"F:\\Old stuff\\no such folder\\"}) {
+    // From the root, where Back leads after the first path.
+    SendMessageW(session->window, WM_COMMAND, CMD_BACK, 0);
+    ASSERT_TRUE(waitForRow(L"README.TXT"));
+    SetWindowTextW(session->pathCombo, typed);
+    SendMessageW(session->window, WM_COMMAND, CMD_TYPED_PATH, 0);
+    const std::wstring_view text(typed);
+    EXPECT_TRUE(waitForRow(L"_otes.txt")) << std::string(text.begin(), text.end());
+    EXPECT_EQ(std::u16string(session->path.text()), u"F:\\Old stuff\\");
+  }
+}
+
+// Moving or resizing the explorer carries the display filter along by its
+// lower right corner.
+TEST_F(ExplorerWindowTest, TheDisplayFilterFollowsTheExplorersLowerRightCorner) {
+  ASSERT_NO_FATAL_FAILURE(open("fat32"));
+  ASSERT_TRUE(waitForRow(L"README.TXT"));
+  RECT explorerBox{};
+  RECT filterBefore{};
+  GetWindowRect(session->window, &explorerBox);
+  GetWindowRect(session->displayFilter, &filterBefore);
+  SetWindowPos(session->window, nullptr, explorerBox.left + 30, explorerBox.top + 20,
+               explorerBox.right - explorerBox.left + 40, explorerBox.bottom - explorerBox.top, SWP_NOZORDER);
+  RECT filterAfter{};
+  GetWindowRect(session->displayFilter, &filterAfter);
+  EXPECT_EQ(filterAfter.left - filterBefore.left, 70);
+  EXPECT_EQ(filterAfter.top - filterBefore.top, 20);
+  EXPECT_EQ(filterAfter.right - filterAfter.left, filterBefore.right - filterBefore.left) << "moved, not resized";
+}
+
+// Ctrl+Shift+F12 writes what runs now into the settings folder.
+TEST_F(ExplorerWindowTest, TheActivityDumpLandsInTheSettingsFolder) {
+  const test::ScratchFolder folder("explorer-dump");
+  settingsFolder = test::toUtf16(folder.path());
+  ASSERT_NO_FATAL_FAILURE(open("fat32"));
+  SendMessageW(session->window, WM_COMMAND, CMD_DUMP_ACTIVITIES, 0);
+  std::vector<std::filesystem::path> dumps;
+  for (const auto& file : std::filesystem::directory_iterator(folder.path())) dumps.push_back(file.path());
+  ASSERT_EQ(dumps.size(), 1u);
+  EXPECT_EQ(dumps[0].extension(), ".TXT");
+  EXPECT_EQ(dumps[0].filename().string().front(), '_') << "no prefix";
+}
+
+// The deep scan appends 10,000 carved files a second to the RAW files
+// folder the list shows: the folder is listed again as it grows, and the
+// window never spends long on one message meanwhile. The aim is 50 ms;
+// painting under Wine on a busy machine alone comes close to that, so the
+// test holds twice the aim and prints what it measured. A listing or a
+// count done on the window's thread would take seconds.
+TEST_F(ExplorerWindowTest, TheListStaysResponsiveWhileTheScanAddsTenThousandFilesASecond) {
+  ASSERT_NO_FATAL_FAILURE(open("fat32"));
+  ASSERT_TRUE(waitForRow(L"README.TXT"));
+  ASSERT_TRUE(test::gui::pumpUntil([&] { return scanEnded(); }, scanPatience)) << "the deep scan ends";
+  openRowNamed(L"RAW files");
+  ASSERT_TRUE(test::gui::pumpUntil([&] { return !session->listingRunning() && names().size() == 3; }, listingPatience));
+
+  // Copies of a carved file, numbered on, as the carving appends them.
+  ScanEntry carved;
+  {
+    const std::lock_guard guard(exploration.lists.rawListLock);
+    std::memcpy(&carved, exploration.lists.rawList.data, sizeof(carved));
+  }
+  constexpr int batchesPerSecond = 100;
+  constexpr int filesPerBatch = 100;
+  constexpr auto measured = 3s;
+  std::atomic<bool> stop{false};
+  std::uint64_t appended = 0;
+  std::thread carver([&] {
+    for (std::uint32_t number = 1'000; !stop.load(); Sleep(1000 / batchesPerSecond)) {
+      const std::lock_guard guard(exploration.lists.rawListLock);
+      for (int i = 0; i < filesPerBatch; ++i, ++number, ++appended) {
+        setCarvedFileNumber(carved, number);
+        dynListAppendBytes(exploration.lists.rawList, &carved, sizeof(carved));
+      }
+    }
+  });
+
+  using Clock = std::chrono::steady_clock;
+  Clock::duration longest{};
+  const Clock::time_point end = Clock::now() + measured;
+  while (Clock::now() < end) {
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      const Clock::time_point start = Clock::now();
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+      longest = std::max(longest, Clock::now() - start);
+    }
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+  }
+  stop.store(true);
+  carver.join();
+
+  const auto longestMs = std::chrono::duration_cast<std::chrono::milliseconds>(longest).count();
+  RecordProperty("longest_message_ms", static_cast<int>(longestMs));
+  std::printf("longest message while %llu files arrived: %lld ms\n", static_cast<unsigned long long>(appended),
+              static_cast<long long>(longestMs));
+  EXPECT_LE(longestMs, 100);
+  EXPECT_GT(names().size(), 3u + appended / 2) << "the folder was listed again as it grew";
+}
+
+// Only the folders that hold folders get an expand button.
+TEST_F(ExplorerWindowTest, ExpandButtonsGoToFoldersThatHoldFolders) {
+  ASSERT_NO_FATAL_FAILURE(open("fat32"));
+  ASSERT_TRUE(waitForRow(L"README.TXT"));
+  std::set<std::wstring> expandable;
+  for (const auto& [item, text] : treeChildren(session->tree, session->rootItem)) {
+    TVITEMW probe{};
+    probe.mask = TVIF_CHILDREN;
+    probe.hItem = item;
+    if (TreeView_GetItem(session->tree, &probe) && probe.cChildren != 0) expandable.insert(text);
+  }
+  EXPECT_TRUE(expandable.contains(L"Documents"));
+  EXPECT_TRUE(expandable.contains(L"Old stuff")) << "a deleted folder's deleted folder counts";
+  EXPECT_FALSE(expandable.contains(L"Media"));
+  EXPECT_FALSE(expandable.contains(L"filler"));
 }
 
 }  // namespace

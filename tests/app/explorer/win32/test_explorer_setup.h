@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <optional>
+#include <span>
 
 #include "app/explorer/win32/explorer_window.h"
 #include "tests/support/test_disk.h"
@@ -14,7 +15,8 @@ namespace orvicel::test {
 inline win32::ExplorerSetup fixtureExplorerSetup(const ProgramWiring& wiring, Exploration& exploration,
                                                  OuterLoopState& loop, win32::ExplorerFeatures& features,
                                                  char16_t driveLetter,
-                                                 std::optional<SessionScanResume> resume = std::nullopt) {
+                                                 std::optional<SessionScanResume> resume = std::nullopt,
+                                                 std::span<const char16_t> settingsFolder = {}) {
   return {.instance = GetModuleHandleW(nullptr),
           .wiring = wiring,
           .volume = testDisk().volume,
@@ -25,7 +27,8 @@ inline win32::ExplorerSetup fixtureExplorerSetup(const ProgramWiring& wiring, Ex
           .rootName = u"Fixture (image)",
           .protectedSource = {},
           .configureFolders = nullptr,
-          .resume = resume};
+          .resume = resume,
+          .settingsFolder = settingsFolder};
 }
 
 }  // namespace orvicel::test
