@@ -126,7 +126,7 @@ void ExplorerSession::listingDone(WPARAM generation, ListingOutcome* outcomeIn) 
   if (!scanAutoStartPosted && !setup.loop.sessionLoadPending) {
     // The first listing is shown: the deep scan starts by itself.
     scanAutoStartPosted = true;
-    PostMessageW(window, WM_COMMAND, CMD_DEEP_SCAN, 0);
+    PostMessageW(window, msgAutoStartScan, 0, 0);
   }
 }
 

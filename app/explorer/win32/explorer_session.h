@@ -45,6 +45,9 @@ inline constexpr UINT msgShowFolder = 0x503;        // lParam: the tree item
 inline constexpr UINT msgListingDone = 0x540;       // wParam: generation; lParam: ListingOutcome*
 inline constexpr UINT msgListingProgress = 0x541;   // the percentage waits in the mailbox
 inline constexpr UINT msgTreeExpanded = 0x542;      // lParam: TreeExpansion*
+// The first listing is shown: the deep scan starts unless the user
+// started it already (F10 toggles, so the plain command would pause it).
+inline constexpr UINT msgAutoStartScan = 0x543;
 inline constexpr UINT msgEntriesAdded = 7025;
 
 // Timers of the explorer window.

@@ -232,6 +232,9 @@ INT_PTR ExplorerSession::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case msgShowFolder:
       showTreeFolder(reinterpret_cast<HTREEITEM>(lParam));
       return TRUE;
+    case msgAutoStartScan:
+      if (!scanStarted) toggleDeepScan();
+      return TRUE;
     case msgDeepScanProgress: {
       const DeepScanProgress progress = scanMail.takeProgress();
       if (scanUnpaused) {
