@@ -30,9 +30,17 @@ void ExplorerSession::restoreSessionNavigation() {
   favorites = std::move(restored.favorites);
   rebuildFavoritesMenu();
 
-  // The folder the session was saved in; the root is listed instead when
-  // that entry was dropped as naming no folder here.
-  if (history.size() != 0 && history.entry(0).reference == trailer.historyFolders[0].get()) {
+  // The folder the session was saved in: the history entry of the stored
+  // current chain (the user may have gone Back from the newest), or the
+  // newest entry when that chain was deeper than the file keeps. The root
+  // is listed instead when the entry was dropped as naming no folder here.
+  for (std::size_t i = 0; i < history.size() && restored.current; ++i) {
+    if (history.entry(i).chain == *restored.current) {
+      savedFolder = history.entry(i);
+      return;
+    }
+  }
+  if (!restored.current && history.size() != 0 && history.entry(0).reference == trailer.historyFolders[0].get()) {
     savedFolder = history.entry(0);
   }
 }
