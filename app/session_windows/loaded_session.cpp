@@ -26,7 +26,8 @@ std::optional<VolumeRecord> sessionSourceRecord(const SessionTrailer& trailer) {
 SessionScanResume sessionScanResume(const SessionTrailer& trailer) {
   return {.position = sessionScanPosition(trailer),
           .paused = trailer.paused.get() == 1,
-          .finished = trailer.scanFinished.get() == 1};
+          .finished = trailer.scanFinished.get() == 1,
+          .trailer = nullptr};
 }
 
 }  // namespace orvicel

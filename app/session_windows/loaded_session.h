@@ -3,6 +3,7 @@
 // they are.
 #pragma once
 
+#include <memory>
 #include <optional>
 
 #include "disk/volume_record.h"
@@ -22,6 +23,8 @@ struct SessionScanResume {
   DeepScanPosition position;
   bool paused = false;    // the user had paused it: it waits paused
   bool finished = false;  // it had walked everything: no scan starts
+  // The load copy, for the explorer's navigation state it keeps.
+  std::shared_ptr<const SessionTrailer> trailer;
 };
 SessionScanResume sessionScanResume(const SessionTrailer& trailer);
 

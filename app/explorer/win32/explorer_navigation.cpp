@@ -204,32 +204,19 @@ void ExplorerSession::goToTypedPath() {
 }
 
 void ExplorerSession::addFavorite() {
-  HMENU menu = GetMenu(window);
-  HMENU favoritesMenu = GetSubMenu(menu, 5);
   switch (favorites.add({path, currentFolder.reference, chain})) {
     case AddFavoriteResult::alreadyThere: inform(window, uiStrings.szThisPathIsRecentlyAdded.data()); return;
     case AddFavoriteResult::full: inform(window, uiStrings.szFavoritesListIsFull.data()); return;
     case AddFavoriteResult::added: break;
   }
   folderRecords.try_emplace(currentFolder.reference, currentFolder.record.value_or(ScanEntry{}));
-  DeleteMenu(favoritesMenu, CMD_NO_FAVORITES, MF_BYCOMMAND);
-  DeleteMenu(favoritesMenu, CMD_FAVORITES_SEPARATOR, MF_BYCOMMAND);
-  DeleteMenu(favoritesMenu, CMD_CLEAR_FAVORITES, MF_BYCOMMAND);
-  const std::size_t index = favorites.count() - 1;
-  const std::u16string text = favoriteMenuText(index, favorites.slot(index).path.text());
-  AppendMenuW(favoritesMenu, MF_STRING, firstFavoriteCommand + index, asWide(text.c_str()));
-  AppendMenuW(favoritesMenu, MF_SEPARATOR, CMD_FAVORITES_SEPARATOR, nullptr);
-  AppendMenuW(favoritesMenu, MF_STRING, CMD_CLEAR_FAVORITES, L"&Clear List");
+  rebuildFavoritesMenu();
 }
 
 void ExplorerSession::clearFavorites() {
   if (favorites.empty()) return;
-  HMENU favoritesMenu = GetSubMenu(GetMenu(window), 5);
-  for (std::size_t i = favorites.count(); i-- > 0;) DeleteMenu(favoritesMenu, firstFavoriteCommand + i, MF_BYCOMMAND);
-  DeleteMenu(favoritesMenu, CMD_FAVORITES_SEPARATOR, MF_BYCOMMAND);
-  DeleteMenu(favoritesMenu, CMD_CLEAR_FAVORITES, MF_BYCOMMAND);
-  AppendMenuW(favoritesMenu, MF_STRING | MF_GRAYED, CMD_NO_FAVORITES, asWide(uiStrings.szCurrentlyThereIsNoFavorites.data()));
   favorites.clear();
+  rebuildFavoritesMenu();
 }
 
 void ExplorerSession::openFavorite(std::uint32_t command) {

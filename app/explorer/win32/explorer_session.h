@@ -119,6 +119,12 @@ class ExplorerSession final : public DisplayFilterHost {
   void addFavorite();
   void clearFavorites();
   void openFavorite(std::uint32_t command);
+  // explorer_session_navigation.cpp: a loaded session's history and
+  // favourites; the folder it was saved in is listed in place of the root
+  // once the tree is ready (openSavedFolder: false when there is none).
+  void restoreSessionNavigation();
+  bool openSavedFolder();
+  void rebuildFavoritesMenu();
   void refreshWhileScanning();
   // Something the user asked for did not fit in memory.
   void warnOutOfMemory() const;
@@ -210,6 +216,7 @@ class ExplorerSession final : public DisplayFilterHost {
   FolderChain chain;
   NavigationHistory history;
   Favorites favorites;
+  std::optional<HistoryEntry> savedFolder;  // of a loaded session, until listed
   SortSettings sorting;
   TypeAhead typeAhead;
   // The record each folder reference was opened by (exFAT and NTFS folders

@@ -96,6 +96,7 @@ void ExplorerSessionFeatures::save(HWND explorer) {
                                   .diskIndex = explored.diskIndex,
                                   .chosen = explored.record});
   request.trailer->scanFinished.set(scan.ended ? 1 : 0);
+  storeNavigationState(explorerNavigationState(explorer), *request.trailer);
   ScanPositionIntoTrailer explorerSide(*scan.mail, explored.exploration.control, explored.volume.fsKind);
   const AllocationMap* map = explored.volume.allocationMap.byteSize() != 0 ? &explored.volume.allocationMap : nullptr;
   SystemStorageQueries queries;

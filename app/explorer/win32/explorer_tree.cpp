@@ -209,7 +209,7 @@ void ExplorerSession::treeExpanded(TreeExpansion* expansionIn) {
   if (!treeReady) {
     // The first expansion ends: the root's folder is listed.
     treeReady = true;
-    showTreeFolder(expansion->item);
+    if (!openSavedFolder()) showTreeFolder(expansion->item);
   }
 }
 

@@ -74,6 +74,12 @@ ExplorerScanState explorerScanState(HWND window) {
   return {&session->scanMail, session->scanEnded_};
 }
 
+ExplorerNavigationState explorerNavigationState(HWND window) {
+  const ExplorerSession* session = sessionOf(window);
+  if (session == nullptr) return {};
+  return {.history = session->history, .current = session->chain, .favorites = session->favorites};
+}
+
 ExplorerSession::ExplorerSession(const ExplorerSetup& setupIn)
     : setup(setupIn),
       checks(setupIn.wiring.entryChecksFor(setupIn.exploration.lists)),
@@ -118,6 +124,7 @@ INT_PTR ExplorerSession::handle(UINT message, WPARAM wParam, LPARAM lParam) {
       displayFilter = createDisplayFilterDialog(setup.instance, window, *this, family == ListingFamily::ntfs);
       setupList();
       setupTree();
+      restoreSessionNavigation();
       localizeWindow(window, u"WINDOW_EXPLORER");
       setFeatureMenus();
       CheckMenuItem(GetMenu(window), CMD_FOLDERS_TREE, MF_CHECKED);

@@ -16,6 +16,7 @@
 #include <span>
 #include <string>
 
+#include "app/explorer/session_navigation.h"
 #include "app/explorer/win32/explorer_features.h"
 #include "app/scan_windows/deep_scan_mail.h"
 #include "app/session_windows/loaded_session.h"
@@ -87,5 +88,9 @@ struct ExplorerScanState {
   bool ended = false;
 };
 ExplorerScanState explorerScanState(HWND window);
+
+// Where the explorer `window` is and has been, for a session saved from
+// it; empty when the window is no explorer.
+ExplorerNavigationState explorerNavigationState(HWND window);
 
 }  // namespace orvicel::win32

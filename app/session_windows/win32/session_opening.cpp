@@ -1,5 +1,7 @@
 #include "app/session_windows/win32/session_opening.h"
 
+#include <utility>
+
 #include "app/common/win32/wide_chars.h"
 #include "app/language/ui_string_table.h"
 #include "app/session_windows/win32/session_progress_window.h"
@@ -28,9 +30,11 @@ std::optional<SessionScanResume> SessionOpening::load(HINSTANCE instance, HWND o
                                                       Exploration& exploration, OuterLoopState& loop) {
   if (!loop.sessionLoadPending) return std::nullopt;
   loop.sessionLoadPending = false;
-  const SessionRestore restore = loadSessionWithProgress(instance, owner, path_, volume, exploration);
+  SessionRestore restore = loadSessionWithProgress(instance, owner, path_, volume, exploration);
   if (restore.result != SessionRestoreResult::restored || !restore.trailer) return std::nullopt;
-  return sessionScanResume(*restore.trailer);
+  SessionScanResume resume = sessionScanResume(*restore.trailer);
+  resume.trailer = std::move(restore.trailer);
+  return resume;
 }
 
 }  // namespace orvicel::win32

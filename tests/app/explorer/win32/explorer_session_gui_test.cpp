@@ -165,9 +165,9 @@ class ExplorerSessionTest : public ::testing::Test {
     return rows;
   }
 
-  std::wstring scanMenuText() const {
+  std::wstring menuText(UINT command) const {
     wchar_t text[128]{};
-    GetMenuStringW(GetMenu(session->window), CMD_DEEP_SCAN, text, 128, MF_BYCOMMAND);
+    GetMenuStringW(GetMenu(session->window), command, text, 128, MF_BYCOMMAND);
     return text;
   }
 
@@ -211,6 +211,14 @@ TEST_F(ExplorerSessionTest, Fat32ScanSavedPartWayLoadsIntoANewExplorerAndFinishe
   const std::vector<std::wstring> before = rootAndRawRows();
   const std::uint64_t rawBefore = rawEntries(*first);
 
+  // The session keeps where the user is and what they keep as favourites.
+  focus(rowOf(L"Old stuff"));
+  SendMessageW(session->window, WM_COMMAND, IDOK, 0);
+  ASSERT_TRUE(listed(L"_otes.txt"));
+  SendMessageW(session->window, WM_COMMAND, CMD_ADD_FAVORITE, 0);
+  const std::wstring favorite = menuText(CMD_FIRST_FAVORITE);
+  ASSERT_EQ(favorite, L"&1  X:\\Old stuff\\");
+
   SendMessageW(session->window, WM_COMMAND, CMD_SAVE_SESSION, 0);
   ASSERT_TRUE(std::filesystem::exists(sessionFile)) << "the session was written";
   EXPECT_TRUE(first->control.pauseRequested.load()) << "a scan paused by the user stays paused after the save";
@@ -245,10 +253,17 @@ TEST_F(ExplorerSessionTest, Fat32ScanSavedPartWayLoadsIntoANewExplorerAndFinishe
   EXPECT_EQ(rawEntries(*second), rawBefore);
 
   ASSERT_NO_FATAL_FAILURE(openOn(*second, resume));
+  EXPECT_TRUE(listed(L"_otes.txt")) << "the folder the session was saved in is listed";
+  EXPECT_EQ(menuText(CMD_FIRST_FAVORITE), favorite);
+  EXPECT_EQ(GetMenuState(GetMenu(session->window), CMD_NO_FAVORITES, MF_BYCOMMAND), static_cast<UINT>(-1))
+      << "the placeholder of an empty menu is gone";
+  EXPECT_EQ(SendMessageW(session->pathCombo, CB_GETCOUNT, 0, 0), 3)
+      << "the path box offers the saved history";
+  SendMessageW(session->window, WM_COMMAND, CMD_UP, 0);
   EXPECT_EQ(rootAndRawRows(), before) << "the same folders and carved files are listed";
   ASSERT_TRUE(test::gui::pumpUntil([&] { return second->control.parkedInPause.load(); }, scanPatience))
       << "the session's scan waits paused";
-  EXPECT_EQ(scanMenuText(), L"&Resume scan\tF10");
+  EXPECT_EQ(menuText(CMD_DEEP_SCAN), L"&Resume scan\tF10");
   test::gui::saveTestScreenshot(session->window);
 
   // F10 lets it go on to its end, where Yes to the question saves the
