@@ -74,6 +74,17 @@ void forwardCommandsOf(HWND holder, HWND explorer) {
 
 }  // namespace
 
+const char16_t* ExplorerSession::toolbarTip(UINT_PTR command) {
+  switch (command) {
+    case CMD_TRAY_HELP: return uiStrings.szTrayHelp.data();
+    case CMD_BACK: return uiStrings.szBack.data();
+    case CMD_NEXT: return uiStrings.szNext.data();
+    case CMD_UP: return uiStrings.szUp.data();
+    case CMD_FIND: return uiStrings.szSearchCapt.data();
+    default: return nullptr;
+  }
+}
+
 void ExplorerSession::createBars() {
   RECT client{};
   GetClientRect(window, &client);

@@ -89,6 +89,9 @@ class ExplorerSession final : public DisplayFilterHost {
 
   // explorer_bars.cpp: rebar, toolbars and the status bar's buttons.
   void createBars();
+  // The text of a toolbar button's tooltip, from the language's texts;
+  // null for a button without one.
+  static const char16_t* toolbarTip(UINT_PTR command);
   void setNavigationButtons();
   void showTreePane(bool shown);
   void setStatusIcons();

@@ -221,6 +221,11 @@ INT_PTR ExplorerSession::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         result = TBDDRET_DEFAULT;
       } else if (header->code == RBN_HEIGHTCHANGE) {
         layout();
+      } else if (header->code == TTN_GETDISPINFOW) {
+        // The toolbars' tooltips ask through the rebar; the texts follow
+        // the language chosen while the window is open.
+        auto* tip = reinterpret_cast<NMTTDISPINFOW*>(header);
+        if (const char16_t* text = toolbarTip(header->idFrom)) tip->lpszText = const_cast<LPWSTR>(asWide(text));
       }
       SetWindowLongPtrW(window, DWLP_MSGRESULT, result);
       return TRUE;

@@ -413,6 +413,30 @@ TEST_F(ExplorerWindowTest, Fat32TypedPathsAreFollowedFromTheRoot) {
   }
 }
 
+// The toolbars' buttons name themselves in the language's texts: each
+// toolbar's tooltip asks the explorer through the rebar.
+TEST_F(ExplorerWindowTest, ToolbarButtonsHaveTheirTooltips) {
+  ASSERT_NO_FATAL_FAILURE(open("fat32"));
+  struct Case {
+    HWND bar;
+    UINT_PTR command;
+    const wchar_t* text;
+  };
+  for (const Case& c : {Case{session->navigationBar, CMD_BACK, L"Back"}, Case{session->navigationBar, CMD_UP, L"Up"},
+                        Case{session->searchBar, CMD_FIND, L"Search"}}) {
+    const HWND tips = reinterpret_cast<HWND>(SendMessageW(c.bar, TB_GETTOOLTIPS, 0, 0));
+    ASSERT_NE(tips, nullptr);
+    wchar_t text[80] = L"";
+    TOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.hwnd = c.bar;
+    tool.uId = c.command;
+    tool.lpszText = text;
+    SendMessageW(tips, TTM_GETTEXTW, std::size(text), reinterpret_cast<LPARAM>(&tool));
+    EXPECT_STREQ(text, c.text) << c.command;
+  }
+}
+
 // Moving or resizing the explorer carries the display filter along by its
 // lower right corner.
 TEST_F(ExplorerWindowTest, TheDisplayFilterFollowsTheExplorersLowerRightCorner) {
