@@ -1,7 +1,7 @@
 // orvicel-driver carve <image> <folder> [--start S] [--sectors N]: runs the
 // carving engine over every sector of the volume or raw image region (no
 // file system needed), then saves every item of the RAW list into the
-// folder, one JSON line per item: type (its extension), sector, size,
+// folder (on writer threads while the walk goes on), one JSON line per item: type (its extension), sector, size,
 // status, name, and the name of the file written (items of the
 // same found name are numbered).
 #pragma once
@@ -10,11 +10,14 @@
 
 #include "app/startup/program_wiring.h"
 #include "disk/mounted_volume.h"
+#include "tests/driver/carved_item_writers.h"
 
 namespace orvicel::test {
 
 // Carves the mounted volume (whatever file system it holds, if any) into
-// `outputFolder`. 0 when every sector was read and every item saved, else 1.
-int carveVolume(const ProgramWiring& wiring, MountedVolume& volume, std::string_view outputFolder);
+// `outputFolder`; `openVolume` mounts it again for each writer. 0 when
+// every sector was read and every item saved, else 1.
+int carveVolume(const ProgramWiring& wiring, MountedVolume& volume, const VolumeOpener& openVolume,
+                std::string_view outputFolder);
 
 }  // namespace orvicel::test

@@ -5,7 +5,8 @@ are written at sector boundaries into seeded noise, every third one directly
 behind the one before, and the driver's carve must give back each one
 byte-exact, at its sector, with the type its extension names (or the type
 the catalogue refines it to), and named from its own tags where it has
-them.
+them. Copies of one sample are written under numbered names in the order
+they lie.
 
 usage: check_analyser_samples.py DRIVER WORK_FOLDER SAMPLE_FOLDER...
 """
@@ -75,6 +76,31 @@ def load(folders):
     return samples
 
 
+def check_same_names(driver, work, samples, rng):
+    """Three copies of a tagged sample carry one found name: the files are
+    numbered in the order the items lie on the volume, whatever order the
+    driver's writers finish in."""
+    name = "tagged.mp3"
+    data = dict(samples)[name]
+    image = bytearray(rng.randbytes(SECTOR * 16))
+    sectors = []
+    for _ in range(3):
+        sectors.append(len(image) // SECTOR)
+        image += data + rng.randbytes(-len(data) % SECTOR + SECTOR * rng.randrange(1, 50))
+    image_path = os.path.join(work, "same-names.img")
+    with open(image_path, "wb") as f:
+        f.write(image)
+    by_sector = carve_by_sector(driver, image_path, os.path.join(work, "same-names"))
+    if by_sector is None:
+        return ["the carve of three same-named files failed"]
+    wanted = hashlib.sha256(data).hexdigest()
+    expected = [NAMED[name], "2~" + NAMED[name], "3~" + NAMED[name]]
+    files = [[i.get("file") for i in by_sector.get(sector, []) if i.get("sha256") == wanted] for sector in sectors]
+    if files != [[file] for file in expected]:
+        return [f"three copies of {name} were written as {files}, not {expected}"]
+    return []
+
+
 def main():
     if len(sys.argv) < 4:
         print(__doc__, file=sys.stderr)
@@ -115,6 +141,7 @@ def main():
             failures.append(f"{name} at {sector}: not byte-exact (found {[(i['type'], i['size']) for i in found]})")
         elif exact[0]["type"].lower() != REPORTED_TYPE.get(extension, extension):
             failures.append(f"{name} at {sector}: typed {exact[0]['type']}")
+    failures += check_same_names(driver, work, samples, rng)
     print(f"{len(placed)} samples, {len(failures)} failures")
     for failure in failures:
         print("  " + failure)

@@ -258,6 +258,20 @@ std::optional<int> scanFreeSpace(const ProgramWiring& wiring, MountedVolume& vol
   return 0;
 }
 
+// Mounts the image's volume as the arguments place it, telling `messages`
+// what the mount meets. Nothing when there is no memory for the sector
+// buffers; else whether the source opened.
+std::optional<bool> mountImage(SourceWithVolume& disk, const Arguments& arguments, DiskEvents& messages,
+                               VolumeTarget& target) {
+  if (disk.source.allocSectorBuffers() != 1) {
+    std::fputs("orvicel-driver: no memory for the sector buffers\n", stderr);
+    return std::nullopt;
+  }
+  disk.source.setDiskEvents(&messages);
+  return mountVolume(disk.volume, -1, 0, MountLoad::tables, platform::utf8ToUtf16(arguments.image),
+                     arguments.startSector, arguments.sectorCount, false, &target, FsKind::detect) == 1;
+}
+
 int run(const Arguments& requested) {
   const ProgramWiring wiring;
   if (requested.command == Command::partitions) return listPartitions(requested);
@@ -268,21 +282,23 @@ int run(const Arguments& requested) {
   const Arguments& arguments = *placed;
   SourceWithVolume disk;
   MountedVolume& volume = disk.volume;
-  if (disk.source.allocSectorBuffers() != 1) {
-    std::fputs("orvicel-driver: no memory for the sector buffers\n", stderr);
-    return 2;
-  }
   StderrMountMessages messages;
-  disk.source.setDiskEvents(&messages);
   // A source nothing was recognised on is mounted as a plain cluster space
   // for the scans; it has no file system to list.
   VolumeTarget target;
-  const bool opened = mountVolume(volume, -1, 0, MountLoad::tables, platform::utf8ToUtf16(arguments.image),
-                                  arguments.startSector, arguments.sectorCount, false, &target, FsKind::detect) == 1;
-  const bool mounted = opened && target.fsKind != FsKind::unrecognised;
+  const std::optional<bool> opened = mountImage(disk, arguments, messages, target);
+  if (!opened) return 2;
+  const bool mounted = *opened && target.fsKind != FsKind::unrecognised;
   int result = 1;
   if (arguments.command == Command::carve) {
-    result = opened ? carveVolume(wiring, volume, arguments.outputFolder) : 1;
+    // The writers' mounts of the volume already mounted have nothing to tell.
+    DiskEvents quiet;
+    const VolumeOpener openAgain = [&]() -> std::unique_ptr<SourceWithVolume> {
+      auto again = std::make_unique<SourceWithVolume>();
+      VolumeTarget ignored;
+      return mountImage(*again, arguments, quiet, ignored).value_or(false) ? std::move(again) : nullptr;
+    };
+    result = *opened ? carveVolume(wiring, volume, openAgain, arguments.outputFolder) : 1;
   } else {
     Exploration exploration;
     const std::unique_ptr<EntryChecks> checks = wiring.entryChecksFor(exploration.lists);
