@@ -9,6 +9,7 @@
 #include "carving/engine/region_walk.h"
 #include "carving/engine/volume_carve_source.h"
 #include "carving/types/catalogue.h"
+#include "platform/folders.h"
 #include "platform/utf.h"
 #include "scan/exploration.h"
 #include "tests/driver/carved_item_writers.h"
@@ -39,11 +40,16 @@ unsigned writerThreads() {
 
 int carveVolume(const ProgramWiring& wiring, MountedVolume& volume, const VolumeOpener& openVolume,
                 std::string_view outputFolder) {
+  // Without its folder every item would fail through all its numbered names.
+  const std::u16string folder = platform::utf8ToUtf16(outputFolder);
+  if (!platform::isFolder(folder)) {
+    std::fputs("orvicel-driver: the output folder does not exist\n", stderr);
+    return 1;
+  }
   Exploration exploration;
   SilentVolumeCarving silent(wiring, volume, exploration);
   VolumeCarving& carving = silent.carving;
-  CarvedItemWriters writers(wiring.saving(), openVolume, exploration.lists, platform::utf8ToUtf16(outputFolder),
-                            writerThreads());
+  CarvedItemWriters writers(wiring.saving(), openVolume, exploration.lists, folder, writerThreads());
   HandingOverSource source(carving.source, writers);
   int result = carveUnits(carving.scan.engine(), source) ? 0 : 1;
   for (const CarvedItem& item : writers.finish()) {
