@@ -189,6 +189,8 @@ int runProgram(HINSTANCE instance) {
   const std::optional<IniDocument> config = readConfiguration(folders.settings.data());
   chooseLanguage(config);
   if (config) applyConfiguredColors(*config);
+  WebPages webPages;
+  if (config) readConfiguredWebPages(*config, webPages);
   activityTable()[static_cast<std::size_t>(ActivityId::programRunning)].store(activityRunning);
 
   prepareTemporaryWorkFolder(folders.registryTemporary.data(), folders.program.data(), folders.temporary);
@@ -208,7 +210,7 @@ int runProgram(HINSTANCE instance) {
     setFileSystemSizeQuery(previousSizeQuery);
   }
   closeThemeApi();
-  saveConfiguration(folders.settings.data(), languageName().data(), displayColors());
+  saveConfiguration(folders.settings.data(), languageName().data(), displayColors(), webPages);
   destroyLanguageFlagIcons();
   freeUiResources();
   deleteDisplayColorBrushes();
