@@ -2,6 +2,15 @@
 
 namespace orvicel {
 
+RecycleBinState recycleBinStateOf(std::intptr_t value) {
+  switch (value) {
+    case 0: return RecycleBinState::empty;
+    case 1: return RecycleBinState::holdsFiles;
+    case 2: return RecycleBinState::holdsFreshFiles;
+    default: return RecycleBinState::unreachable;
+  }
+}
+
 TileDecisions RecycleBinTile::reported(RecycleBinState state) {
   if (state != RecycleBinState::holdsFreshFiles) return {.standardTooltip = true};
   freshFiles_ = true;

@@ -21,6 +21,10 @@ enum class RecycleBinState : std::int8_t {
   holdsFreshFiles = 2,  // at least one item deleted less than a day ago
 };
 
+// The state a window message carries; a value no state has is taken as a
+// bin that could not be read.
+RecycleBinState recycleBinStateOf(std::intptr_t value);
+
 inline constexpr std::chrono::milliseconds recycleBlinkInterval{333};
 // The blink tick that dismisses the balloon: about seven seconds.
 inline constexpr int recycleBlinkTicksShown = 21;

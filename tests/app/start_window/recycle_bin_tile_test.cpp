@@ -112,6 +112,17 @@ const TileCase tileCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, RecycleBinTileEvents, testing::ValuesIn(tileCases),
                          [](const testing::TestParamInfo<TileCase>& row) { return std::string(row.param.name); });
 
+TEST(RecycleBinTile, OnlyTheStatesThemselvesComeFromAMessage) {
+  EXPECT_EQ(recycleBinStateOf(2), RecycleBinState::holdsFreshFiles);
+  EXPECT_EQ(recycleBinStateOf(1), RecycleBinState::holdsFiles);
+  EXPECT_EQ(recycleBinStateOf(0), RecycleBinState::empty);
+  EXPECT_EQ(recycleBinStateOf(-1), RecycleBinState::unreachable);
+  // 258 would read as 2 if cut to the state's byte.
+  for (const std::intptr_t other : {std::intptr_t{258}, std::intptr_t{3}, std::intptr_t{-2}}) {
+    EXPECT_EQ(recycleBinStateOf(other), RecycleBinState::unreachable) << other;
+  }
+}
+
 TEST(RecycleBinTile, TheIconAlternatesOnEveryTickUntilTheBalloonGoes) {
   RecycleBinTile tile(true);
   tile.reported(RecycleBinState::holdsFreshFiles);
