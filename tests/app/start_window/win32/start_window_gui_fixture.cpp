@@ -85,6 +85,8 @@ void saveScreenshotAtThisResolution(HWND window, std::string_view name) {
 }
 
 StartWindowGui::StartWindowGui() {
+  // No test opens a browser or Explorer; the icons that would are usable.
+  context_.tools.openWithShell = [](HWND, std::u16string_view) {};
   languageFolder_.addEnglish();
   languageFolder_.addPseudoLanguage();
 }

@@ -196,6 +196,27 @@ TEST_F(StartWindowIconRow, FreshFilesInTheBinShowABalloonThatClosesByItself) {
   EXPECT_TRUE(shell_.opened().empty());
 }
 
+TEST_F(StartWindowIconRow, TheBalloonFollowsTheWindowAndHidesWhileItIsMinimised) {
+  HWND window = open();
+  PostMessageW(window, msgRecycleBinState, 2, 0);
+  ASSERT_TRUE(waitFor(balloonShown));
+  RECT before{};
+  GetWindowRect(recycleBalloon(), &before);
+  RECT frame{};
+  GetWindowRect(window, &frame);
+  SetWindowPos(window, nullptr, frame.left + 40, frame.top + 30, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  EXPECT_TRUE(waitFor([&before] {
+    RECT after{};
+    GetWindowRect(recycleBalloon(), &after);
+    return after.left - before.left == 40 && after.top - before.top == 30;
+  })) << "the balloon moved with the window";
+
+  ShowWindow(window, SW_MINIMIZE);
+  EXPECT_TRUE(waitFor([] { return !balloonShown(); }));
+  ShowWindow(window, SW_RESTORE);
+  EXPECT_TRUE(waitFor(balloonShown)) << "back with the window, until its time is up";
+}
+
 struct Dismissal {
   const char* name;
   bool onTile;
