@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/controls/win32/private_messages.h"
 #include "app/layout/win32/tooltips.h"
 #include "app/start_window/win32/recycle_bin_report.h"
 #include "app/start_window/win32/start_window.h"
@@ -164,6 +165,19 @@ TEST_F(StartWindowIconRow, TheIconsShowTheirTipsAndGreyWhatTheProgramLacks) {
   ASSERT_TRUE(awaitOpened(2));
   EXPECT_EQ(shell_.opened(), (std::vector<std::u16string>{u"https://help.example/", u"https://review.example/"}))
       << "a right click works as a left one";
+}
+
+// As the hover tracker tells an icon that the cursor came and went.
+TEST_F(StartWindowIconRow, TheHotPictureShowsWhileTheCursorIsOnAnIcon) {
+  open();
+  HWND help = bottomIcon(IDC_START_HELP);
+  const std::vector<std::uint8_t> normal = test::gui::captureWindow(help).pixels;
+  SendMessageW(help, msgHoverEnter, 0, 0);
+  const std::vector<std::uint8_t> hot = test::gui::captureWindow(help).pixels;
+  SendMessageW(help, msgHoverLeave, 0, 0);
+  const std::vector<std::uint8_t> left = test::gui::captureWindow(help).pixels;
+  EXPECT_NE(hot, normal);
+  EXPECT_EQ(left, normal);
 }
 
 TEST_F(StartWindowIconRow, AboutOpensWhenTheProgramHasIt) {
