@@ -1,9 +1,11 @@
 // The configuration file "Orvicel.cfg" in the settings folder: the language
-// ([MAIN] LANGUAGE) and the seven display colours ([COLORS]). Start-up reads
-// it once the settings folder is known; shutdown writes it, and only then.
+// ([MAIN] LANGUAGE), the product's web pages ([MAIN] HELP_PAGE and
+// REVIEW_PAGE) and the seven display colours ([COLORS]). Start-up reads it
+// once the settings folder is known; shutdown writes it, and only then.
 #pragma once
 
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "app/colors/display_colors.h"
@@ -24,10 +26,23 @@ void readConfiguredLanguage(const IniDocument& config, std::span<char16_t> langu
 // Each configured colour over the one in colors.
 void readConfiguredColors(const IniDocument& config, DisplayColors& colors);
 
-// Writes the colours and the language into the file in the settings folder,
-// creating it when missing and keeping whatever else it holds. Nothing is
-// written without a settings folder. False when nothing could be written.
+// The pages the program opens in the user's browser: the online help (F1,
+// the Help icon and menu) and the page where users review the product.
+struct WebPages {
+  std::u16string help = u"https://orvicel.com/help";
+  std::u16string review = u"https://www.facebook.com/orvicel";
+};
+
+// Each configured page over the one in pages. Only a web address (http or
+// https, without blanks or control characters) is taken: the shell opens
+// what it is handed, and would run a program named there.
+void readConfiguredWebPages(const IniDocument& config, WebPages& pages);
+
+// Writes the colours, the language and the web pages into the file in the
+// settings folder, creating it when missing and keeping whatever else it
+// holds. Nothing is written without a settings folder. False when nothing
+// could be written.
 bool saveConfiguration(std::u16string_view settingsFolder, std::u16string_view languageName,
-                       const DisplayColors& colors);
+                       const DisplayColors& colors, const WebPages& pages);
 
 }  // namespace orvicel

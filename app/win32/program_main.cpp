@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "app/common/win32/folders.h"
+#include "app/common/win32/shell.h"
 #include "app/common/win32/system_case_conversion.h"
 #include "app/common/win32/volume_info.h"
 #include "app/common/win32/wide_chars.h"
@@ -144,15 +145,19 @@ class AwakeWhileRunning {
   EXECUTION_STATE saved_ = ES_CONTINUOUS;
 };
 
-void runLoop(HINSTANCE instance, const ProgramWiring& wiring, ProgramFolders& folders) {
+void runLoop(HINSTANCE instance, const ProgramWiring& wiring, ProgramFolders& folders, const WebPages& webPages) {
   ExploredSource explored;
   installWindowDiskEvents(&explored.opened.source);
   ConfigFolders configFolders{programRegistryKey(), folders.settings, folders.registryTemporary,
                               folders.systemTemporary.data(), std::nullopt};
-  // Drive settings, imaging, the NTFS mount from a sector and backups have
-  // no windows yet: their start-window items stay greyed.
+  // Drive settings, imaging, the NTFS mount from a sector, backups and the
+  // About box have no windows yet: their start-window items stay greyed.
+  // Nothing looks at the Recycle Bin yet either, so no RecycleBinCheckThread
+  // runs and the bin's tile keeps its standard look.
   StartWindowTools startTools;
   startTools.configureFolders = [&configFolders](HWND owner) { showConfigFoldersDialog(owner, configFolders); };
+  startTools.openWithShell = [](HWND owner, std::u16string_view target) { openWithShell(owner, target); };
+  startTools.webPages = webPages;
   ProgramSteps steps(instance, wiring, explored, {folders.settings, folders.temporary, &configFolders.openedDrive},
                      std::move(startTools));
   OuterLoopState state;
@@ -189,6 +194,8 @@ int runProgram(HINSTANCE instance) {
   const std::optional<IniDocument> config = readConfiguration(folders.settings.data());
   chooseLanguage(config);
   if (config) applyConfiguredColors(*config);
+  WebPages webPages;
+  if (config) readConfiguredWebPages(*config, webPages);
   activityTable()[static_cast<std::size_t>(ActivityId::programRunning)].store(activityRunning);
 
   prepareTemporaryWorkFolder(folders.registryTemporary.data(), folders.program.data(), folders.temporary);
@@ -202,13 +209,13 @@ int runProgram(HINSTANCE instance) {
     const AwakeWhileRunning awake;
     startHoverTracking();
 
-    runLoop(instance, wiring, folders);
+    runLoop(instance, wiring, folders, webPages);
 
     stopHoverTracking();
     setFileSystemSizeQuery(previousSizeQuery);
   }
   closeThemeApi();
-  saveConfiguration(folders.settings.data(), languageName().data(), displayColors());
+  saveConfiguration(folders.settings.data(), languageName().data(), displayColors(), webPages);
   destroyLanguageFlagIcons();
   freeUiResources();
   deleteDisplayColorBrushes();

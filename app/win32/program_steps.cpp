@@ -39,7 +39,9 @@ ProgramSteps::ProgramSteps(HINSTANCE instance, const ProgramWiring& wiring, Expl
       explored_(explored),
       folders_(folders),
       startTools_(std::move(startTools)),
-      features_(instance) {
+      features_(instance),
+      explorerFeatures_(
+          features_, [this](HWND owner) { openOnlineHelp(owner, startTools_); }, startTools_.showAbout) {
   // The start window's Load session selects the source the file names and
   // leaves the file to be loaded once that source is mounted.
   startTools_.loadSession = [this](HWND owner, std::u16string_view path, OuterLoopState& state) {
@@ -158,7 +160,7 @@ void ProgramSteps::explore(OuterLoopState& state) {
                             .volume = explored_.opened.volume,
                             .exploration = *explored_.exploration,
                             .loop = state,
-                            .features = features_,
+                            .features = explorerFeatures_,
                             .driveLetter = letter,
                             .rootName = image ? label + u" (image)" : label,
                             .protectedSource = std::move(protectedSource),

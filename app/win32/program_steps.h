@@ -13,6 +13,7 @@
 #include <memory>
 #include <span>
 
+#include "app/explorer/win32/explorer_help_features.h"
 #include "app/explorer/win32/explorer_session_features.h"
 #include "app/explorer/win32/explorer_window.h"
 #include "app/session_windows/win32/session_opening.h"
@@ -80,6 +81,8 @@ class ProgramSteps final : public StartWindowStep,
   DriveTables tables_;
   VolumeRecord detectedRecord_{};
   ExplorerSessionFeatures features_;
+  // The explorer's features: its help as the start window's, then sessions.
+  ExplorerHelpFeatures explorerFeatures_;
   SessionOpening sessionOpening_;
   // The source the explorer open now explores, for its sessions.
   std::optional<SessionExplored> sessionExplored_;

@@ -115,7 +115,7 @@ ICONS = {
 }
 for base, source in [("HELP_16x16", "help"), ("INFO_16x16", "info"), ("BIN_16x16", "bin-full"),
                      ("BIN_EMPTY_16x16", "bin-empty"), ("BIN_RED_16x16", "bin-red"),
-                     ("BIN_GREEN_16x16", "bin-green")]:
+                     ("BIN_GREEN_16x16", "bin-green"), ("REVIEW_16x16", "star-on")]:
     ICONS[base] = (source, AS_IS, BUTTON_SIZES)
     ICONS[base + "_HOOVER"] = (source, HOT, BUTTON_SIZES)
 

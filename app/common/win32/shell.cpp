@@ -94,4 +94,12 @@ std::size_t browseForFolder(HWND owner, std::u16string_view title, std::span<cha
   return path.size();
 }
 
+bool openWithShell(HWND owner, std::u16string_view target) {
+  const std::u16string text(target);
+  const auto result = reinterpret_cast<INT_PTR>(
+      ShellExecuteW(owner, L"open", asWide(text.c_str()), nullptr, nullptr, SW_SHOWNORMAL));
+  // Anything above 32 is success; smaller values are error codes.
+  return result > 32;
+}
+
 }  // namespace orvicel::win32

@@ -1,4 +1,5 @@
-// The Windows shell: display names, shortcuts and the folder browser. COM
+// The Windows shell: display names, shortcuts, the folder browser and
+// opening a page or a folder as the user would. COM
 // must be initialised on the calling thread (start-up does so for the main
 // thread, apartment-threaded).
 #pragma once
@@ -30,5 +31,10 @@ HRESULT resolveShortcut(HWND owner, std::u16string_view shortcut, std::span<char
 // small.
 std::size_t browseForFolder(HWND owner, std::u16string_view title, std::span<char16_t> out,
                             std::u16string_view startFolder);
+
+// Opens a web address in the user's browser, or a shell folder such as
+// "shell:RecycleBinFolder" in Explorer (the "open" verb, shown normally);
+// false when the shell could not.
+bool openWithShell(HWND owner, std::u16string_view target);
 
 }  // namespace orvicel::win32

@@ -49,8 +49,8 @@ std::optional<ExplorerFeature> featureOfCommand(int id) {
     case CMD_POSITION_LOG: return ExplorerFeature::positionLog;
     case CMD_TRAY_HELP:
     case CMD_HELP:
-    case CMD_ONLINE_HELP:
-    case CMD_ABOUT: return ExplorerFeature::help;
+    case CMD_ONLINE_HELP: return ExplorerFeature::onlineHelp;
+    case CMD_ABOUT: return ExplorerFeature::about;
     default: return std::nullopt;
   }
 }

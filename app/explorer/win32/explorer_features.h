@@ -29,7 +29,8 @@ enum class ExplorerFeature : std::uint8_t {
   saveSession,        // 35
   loadSession,        // 36
   positionLog,        // 1001
-  help,               // 20, 998, 40028, 40017
+  onlineHelp,         // 20, 998, 40028
+  about,              // 40017
 };
 
 class ExplorerFeatures {

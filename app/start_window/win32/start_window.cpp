@@ -21,20 +21,25 @@
 #include "app/icons/win32/ui_resources.h"
 #include "app/language/language_texts.h"
 #include "app/language/ui_string_table.h"
-#include "app/language/win32/language_dialog.h"
 #include "app/language/win32/load_language.h"
 #include "app/language/win32/localize_window.h"
 #include "app/layout/anchor_layout.h"
 #include "app/layout/win32/anchors.h"
 #include "app/layout/win32/control_helpers.h"
+#include "app/layout/win32/tooltips.h"
 #include "app/layout/win32/ui_fonts.h"
 #include "app/layout/win32/window_placement.h"
 #include "app/start_window/image_loading.h"
+#include "app/start_window/recycle_bin_tile.h"
 #include "app/start_window/searching_text.h"
 #include "app/start_window/win32/drive_list_view.h"
+#include "app/start_window/win32/recycle_bin_report.h"
 #include "app/start_window/win32/scan_mode_dialog.h"
+#include "app/start_window/win32/start_icon_row.h"
 #include "app/start_window/win32/start_window_commands.h"
+#include "app/start_window/win32/start_window_keys.h"
 #include "app/start_window/win32/start_window_menus.h"
+#include "app/start_window/win32/status_icon.h"
 #include "app/start_window/win32/system_drive_answers.h"
 #include "core/case_tables.h"
 #include "resources/dialogs/dialog_ids.h"
@@ -52,6 +57,7 @@ constexpr std::u16string_view startWindowSection = u"WINDOW_SELECT_DRIVE";
 constexpr int buttonsEnabledByReadiness[] = {IDOK, IDCANCEL, IDC_START_OPEN, IDC_START_TOOLS, IDC_START_REFRESH};
 
 HWND openWindow = nullptr;
+unsigned openingsThisRun = 0;
 bool adminWarningGiven = false;
 bool languageListenerAdded = false;
 
@@ -67,6 +73,8 @@ struct WindowState {
   int selectedRow = -1;
   DriveEnumerationResult enumeration;
   std::optional<SearchingText> searching;
+  HWND tooltip = nullptr;
+  std::optional<StartIconRow> icons;
 };
 
 WindowState* stateOf(HWND window) { return reinterpret_cast<WindowState*>(GetWindowLongPtrW(window, DWLP_USER)); }
@@ -290,9 +298,6 @@ void onCommand(HWND window, WindowState& state, int command) {
     case cmdLoadBackup:
       if (!state.enumerating) runLoadBackup(window, state.context);
       break;
-    case IDC_START_LANGUAGE:
-      showLanguageDialog(window, window);
-      break;
     case cmdConfigFolders:
       if (state.context.tools.configureFolders) state.context.tools.configureFolders(window);
       break;
@@ -341,8 +346,7 @@ void anchorControls(HWND window) {
       {IDC_START_WARNING_TITLE, anchorStretchRight}, {IDC_START_WARNING_TEXT, anchorStretchRight},
       {IDC_START_TABS, anchorStretchRight},          {IDC_START_LIST, anchorStretch},
       {IDC_START_REFRESH, anchorMoveDown},           {IDC_START_OPEN, anchorMoveDown},
-      {IDC_START_TOOLS, anchorMoveDown},             {IDC_START_LANGUAGE, anchorMoveDown},
-      {IDOK, anchorMoveRightDown},
+      {IDC_START_TOOLS, anchorMoveDown},             {IDOK, anchorMoveRightDown},
       {IDCANCEL, anchorMoveRightDown},
   };
   for (const auto& [id, flags] : anchors) anchorControl(id, GetDlgItem(window, id), window, flags);
@@ -369,14 +373,6 @@ void setTitleAndTexts(HWND window) {
   }
 }
 
-// The link to the language dialog names the current language.
-void setLanguageLink(HWND window) {
-  const std::u16string text =
-      std::u16string(uiStrings.szLanguage.data()) + u" (" + std::u16string(languageName().data()) + u")";
-  SetDlgItemTextW(window, IDC_START_LANGUAGE, asWide(text.c_str()));
-  InvalidateRect(GetDlgItem(window, IDC_START_LANGUAGE), nullptr, TRUE);
-}
-
 // The tab captions, ";"-separated, are a key of their own.
 void localizeTabs(HWND tabs) {
   std::array<char16_t, captionsCapacity> captions{};
@@ -391,7 +387,7 @@ void localizeStartWindow(HWND window, WindowState& state) {
   localizeTabs(state.view.tabs);
   applyUiFontToChildren(window);
   setTitleAndTexts(window);
-  setLanguageLink(window);
+  if (state.icons) state.icons->localize();
 }
 
 void relocalizeOpenStartWindow(HWND window) {
@@ -402,6 +398,16 @@ void relocalizeOpenStartWindow(HWND window) {
   if (state->drivesReady) fillDriveListView(state->view, state->context.tables);
 }
 
+// The tooltip window of the start window, which the program's other dialogs
+// share while it exists.
+HWND createTooltipWindow(HWND window) {
+  HWND tooltip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
+                                 CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, window, nullptr,
+                                 GetModuleHandleW(nullptr), nullptr);
+  if (tooltip != nullptr) setSharedTooltipWindow(tooltip);
+  return tooltip;
+}
+
 void onInit(HWND window, StartWindowContext& context) {
   auto* state = new (std::nothrow) WindowState(context);
   if (state == nullptr) {
@@ -410,10 +416,15 @@ void onInit(HWND window, StartWindowContext& context) {
   }
   SetWindowLongPtrW(window, DWLP_USER, reinterpret_cast<LONG_PTR>(state));
   openWindow = window;
+  ++openingsThisRun;
   if (HICON icon = uiResources().mainIcon) SendMessageW(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
+  const StartWindowTools& tools = context.tools;
+  installStartWindowKeys(window, [&tools](HWND owner) { openOnlineHelp(owner, tools); });
+  state->tooltip = createTooltipWindow(window);
   state->view.list = GetDlgItem(window, IDC_START_LIST);
   state->view.tabs = GetDlgItem(window, IDC_START_TABS);
   prepareDriveListView(state->view);
+  state->icons.emplace(window, context.tools, state->tooltip, openingsThisRun == 1);
   localizeStartWindow(window, *state);
   if (!languageListenerAdded) {
     addLanguageListener(relocalizeOpenStartWindow);
@@ -432,12 +443,17 @@ void onInit(HWND window, StartWindowContext& context) {
     PostMessageW(window, msgDrivesReady, 0, 0);
     state->enumerating = true;
   }
+  reportRecycleBinTo(window);
 }
 
 void onDestroy(HWND window) {
   WindowState* state = stateOf(window);
   if (state == nullptr) return;
   KillTimer(window, searchingTimer);
+  removeStartWindowKeys();
+  reportRecycleBinTo(nullptr);
+  state->icons.reset();
+  if (sharedTooltipWindow() == state->tooltip) setSharedTooltipWindow(nullptr);
   state->drives.requestClose();
   joinWorker(*state);
   SetWindowLongPtrW(window, DWLP_USER, 0);
@@ -448,6 +464,7 @@ void onDestroy(HWND window) {
 }  // namespace
 
 INT_PTR runStartWindow(HINSTANCE instance, StartWindowContext& context) {
+  if (!registerStatusIconClass(instance)) return 0;
   return DialogBoxParamW(instance, MAKEINTRESOURCEW(IDD_START_WINDOW), nullptr, startWindowProc,
                          reinterpret_cast<LPARAM>(&context));
 }
@@ -462,7 +479,11 @@ INT_PTR CALLBACK startWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
   WindowState* state = stateOf(window);
   switch (message) {
     case WM_COMMAND:
-      if (state != nullptr) onCommand(window, *state, LOWORD(wParam));
+      if (state != nullptr && state->icons && StartIconRow::isIcon(LOWORD(wParam))) {
+        state->icons->command(LOWORD(wParam), HIWORD(wParam));
+      } else if (state != nullptr) {
+        onCommand(window, *state, LOWORD(wParam));
+      }
       return TRUE;
     case WM_NOTIFY:
       if (state == nullptr) break;
@@ -479,6 +500,13 @@ INT_PTR CALLBACK startWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
       return TRUE;
     case WM_TIMER:
       if (state != nullptr && wParam == searchingTimer) onSearchingTick(window, *state);
+      if (state != nullptr && state->icons && wParam == recycleBlinkTimer) state->icons->blinkTick();
+      return TRUE;
+    case msgRecycleBinState:
+      if (state != nullptr && state->icons) state->icons->reported(recycleBinStateOf(static_cast<INT_PTR>(wParam)));
+      return TRUE;
+    case msgRecycleBalloonClicked:
+      if (state != nullptr && state->icons) state->icons->balloonClicked();
       return TRUE;
     case WM_GETMINMAXINFO: {
       auto& limits = *reinterpret_cast<MINMAXINFO*>(lParam);
@@ -487,6 +515,10 @@ INT_PTR CALLBACK startWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
     }
     case WM_SIZE:
       relayoutAnchoredControls(window);
+      if (state != nullptr && state->icons) state->icons->layout();
+      break;
+    case WM_MOVE:
+      if (state != nullptr && state->icons) state->icons->layout();
       break;
     case WM_DEVICECHANGE:
       if (state != nullptr && (wParam == DBT_DEVICEARRIVAL || wParam == DBT_DEVICEREMOVECOMPLETE) &&

@@ -1,6 +1,6 @@
 // The parts of the program the start window hands a row or a file to. Each
-// is filled by the part that owns it; one left empty greys its menu items,
-// and its command does nothing.
+// is filled by the part that owns it; one left empty greys its menu items
+// (or its icon), and its command does nothing.
 #pragma once
 
 #include <windows.h>
@@ -8,6 +8,7 @@
 #include <functional>
 #include <string_view>
 
+#include "app/config/config_file.h"
 #include "app/start_window/drive_tables.h"
 #include "app/startup/outer_loop.h"
 
@@ -32,6 +33,17 @@ struct StartWindowTools {
   // explore it (the source it names in loop.selected, sessionLoadPending
   // set); false, with sessionLoadPending cleared, when it will not load.
   std::function<bool(HWND owner, std::u16string_view sessionPath, OuterLoopState& loop)> loadSession;
+  // Opens a web page or a shell folder as the user's shell does (the help,
+  // the review page, the Recycle Bin).
+  std::function<void(HWND owner, std::u16string_view target)> openWithShell;
+  // The addresses of the help and review pages.
+  WebPages webPages;
+  // The About box.
+  std::function<void(HWND owner)> showAbout;
 };
+
+// The online help page in the user's browser (F1, the Help icon); nothing
+// without a shell opener.
+void openOnlineHelp(HWND owner, const StartWindowTools& tools);
 
 }  // namespace orvicel::win32

@@ -58,7 +58,7 @@ TEST(ConfigFile, IsWrittenAsUtf16WithAByteOrderMarkSoThatEveryLanguageNameSurviv
   const test::ScratchFolder scratch("config-utf16");
   DisplayColors colors = defaultDisplayColors(0);
   colors[DisplayColor::deleted] = 0x00112233;
-  ASSERT_TRUE(saveConfiguration(folderOf(scratch), u"\u010Ce\u0161tina \u65E5\u672C\u8A9E", colors));
+  ASSERT_TRUE(saveConfiguration(folderOf(scratch), u"\u010Ce\u0161tina \u65E5\u672C\u8A9E", colors, WebPages{}));
 
   const std::vector<std::byte> bytes = fileBytes(scratch / "Orvicel.cfg");
   ASSERT_GE(bytes.size(), 2u);
@@ -84,10 +84,12 @@ TEST(ConfigFile, ListsTheColoursInTheirOrderAndKeepsWhatElseTheFileHolds) {
   ASSERT_TRUE(saveIniFile(path.data(), existing));
 
   const DisplayColors colors = defaultDisplayColors(0);
-  ASSERT_TRUE(saveConfiguration(folder, u"English", colors));
-  ASSERT_TRUE(saveConfiguration(folder, u"English", colors)) << "saving again must replace, not add";
+  const WebPages pages{u"https://help.example/", u"https://review.example/"};
+  ASSERT_TRUE(saveConfiguration(folder, u"English", colors, pages));
+  ASSERT_TRUE(saveConfiguration(folder, u"English", colors, pages)) << "saving again must replace, not add";
   EXPECT_EQ(loadIniFile(path.data())->text(),
-            u"[MAIN]\r\nLANGUAGE=English\r\nWINDOW=kept\r\n\r\n[COLORS]\r\n"
+            u"[MAIN]\r\nLANGUAGE=English\r\nWINDOW=kept\r\n"
+            u"HELP_PAGE=https://help.example/\r\nREVIEW_PAGE=https://review.example/\r\n\r\n[COLORS]\r\n"
             u"DELETED=#808080\r\nEXISTING=#000000\r\nOVERWRITTEN=#FF0000\r\nNOTDETECTED=#FF00FF\r\n"
             u"COMPRESSED=#0000FF\r\nENCRYPTED=#0D9213\r\nSPECIAL=#800040\r\n");
 }
@@ -104,11 +106,43 @@ TEST(ConfigFile, MissingKeysKeepTheDefaults) {
   EXPECT_EQ(std::u16string(language.data()), u"En");
 }
 
+// The pages are opened by the shell, which runs a program as readily as it
+// shows a page: only web addresses are taken from the file.
+TEST(ConfigFile, TakesOnlyWebAddressesForThePages) {
+  struct Case {
+    const char16_t* configured;
+    const char16_t* taken;
+  };
+  const std::u16string longest = u"https://orvicel.com/" + std::u16string(510 - 20, u'a');
+  const std::u16string tooLong = longest + u"b";
+  const Case cases[] = {
+      {u"https://example.org/help", u"https://example.org/help"},
+      {u"HTTP://example.org", u"HTTP://example.org"},
+      {u"http://", nullptr},
+      {u"C:\\Windows\\notepad.exe", nullptr},
+      {u"file:///C:/Windows/notepad.exe", nullptr},
+      {u"shell:RecycleBinFolder", nullptr},
+      {u"https://example.org/a b", nullptr},
+      {u"https://example.org/<t>x", nullptr},  // a TAB once unescaped
+      {u"", nullptr},
+      {longest.c_str(), longest.c_str()},
+      {tooLong.c_str(), nullptr},  // cut at the buffer, it would name another page
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.configured, c.configured + std::char_traits<char16_t>::length(c.configured)));
+    const IniDocument config(u"[MAIN]\r\nHELP_PAGE=" + std::u16string(c.configured) + u"\r\n");
+    WebPages pages;
+    readConfiguredWebPages(config, pages);
+    EXPECT_EQ(pages.help, c.taken != nullptr ? c.taken : WebPages{}.help);
+    EXPECT_EQ(pages.review, WebPages{}.review) << "a missing key keeps its default";
+  }
+}
+
 TEST(ConfigFile, NoSettingsFolderMeansNoFile) {
   std::array<char16_t, 512> path{u'x'};
   EXPECT_FALSE(configFilePath(u"", path));
   EXPECT_EQ(path[0], u'\0');
-  EXPECT_FALSE(saveConfiguration(u"", u"English", defaultDisplayColors(0)));
+  EXPECT_FALSE(saveConfiguration(u"", u"English", defaultDisplayColors(0), WebPages{}));
 }
 
 TEST(ConfigFile, AMissingOrOversizedFileIsNotRead) {

@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "app/common/win32/wide_chars.h"
+#include "app/explorer/win32/explorer_help_features.h"
 #include "app/explorer/win32/explorer_session.h"
 #include "app/explorer/win32/explorer_window.h"
 #include "app/layout/win32/font_priming_dialog.h"
@@ -174,7 +175,10 @@ class ExplorerWindowTest : public ::testing::Test {
   std::u16string settingsFolder;
   Exploration exploration;
   OuterLoopState loop;
-  FeaturesNotBuiltYet features;
+  FeaturesNotBuiltYet otherFeatures;
+  // The online help as the program gives it; no About box.
+  int helpOpened = 0;
+  ExplorerHelpFeatures features{otherFeatures, [this](HWND) { ++helpOpened; }, {}};
   ExplorerHandle explorer;
   ExplorerSession* session = nullptr;
   HWND list = nullptr;
@@ -435,6 +439,20 @@ TEST_F(ExplorerWindowTest, ToolbarButtonsHaveTheirTooltips) {
     SendMessageW(tips, TTM_GETTEXTW, std::size(text), reinterpret_cast<LPARAM>(&tool));
     EXPECT_STREQ(text, c.text) << c.command;
   }
+}
+
+// The toolbar's Help button, F1 and the Help menu's Contents and online
+// help open the help; About stays greyed while the program has none.
+TEST_F(ExplorerWindowTest, HelpCommandsOpenTheOnlineHelp) {
+  ASSERT_NO_FATAL_FAILURE(open("fat32"));
+  HMENU menu = GetMenu(session->window);
+  EXPECT_EQ(GetMenuState(menu, CMD_HELP, MF_BYCOMMAND) & MF_GRAYED, 0U);
+  EXPECT_EQ(GetMenuState(menu, CMD_ONLINE_HELP, MF_BYCOMMAND) & MF_GRAYED, 0U);
+  EXPECT_NE(GetMenuState(menu, CMD_ABOUT, MF_BYCOMMAND) & MF_GRAYED, 0U);
+  for (const int command : {CMD_TRAY_HELP, CMD_HELP, CMD_ONLINE_HELP, CMD_ABOUT}) {
+    SendMessageW(session->window, WM_COMMAND, static_cast<WPARAM>(command), 0);
+  }
+  EXPECT_EQ(helpOpened, 3);
 }
 
 // Moving or resizing the explorer carries the display filter along by its

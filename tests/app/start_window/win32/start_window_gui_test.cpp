@@ -1,83 +1,30 @@
 // The start window as the program opens it: the drives of the machine (Wine
 // has few), then the MBR fixture disk and its VMDK dropped on it and loaded
 // through the image loading, their rows read back from the list, and one
-// partition chosen and mounted. The window runs modally on a thread of its
-// own, as in the program's outer loop; the test drives it with messages.
+// partition chosen and mounted.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 #include <commctrl.h>
-#include <shellapi.h>
-#include <shlobj.h>
 
 #include <algorithm>
-#include <array>
 #include <atomic>
-#include <chrono>
 #include <string>
-#include <string_view>
-#include <thread>
+#include <vector>
 
-#include "app/common/win32/wide_chars.h"
-#include "app/controls/win32/link_control.h"
-#include "app/language/language_texts.h"
 #include "app/language/ui_string_table.h"
-#include "app/language/win32/load_language.h"
-#include "app/layout/win32/ui_fonts.h"
 #include "app/start_window/win32/start_window.h"
 #include "app/start_window/win32/start_window_menus.h"
 #include "app/start_window/win32/system_drive_answers.h"
-#include "app/startup/program_wiring.h"
 #include "disk/mount.h"
 #include "disk/source_with_volume.h"
 #include "resources/dialogs/dialog_ids.h"
-#include "tests/app/controls/read_errors/win32/reading_windows_setup.h"
-#include "tests/app/language/win32/test_language_folder.h"
+#include "tests/app/start_window/win32/start_window_gui_fixture.h"
 #include "tests/gui/harness/gui_harness.h"
 #include "tests/support/test_paths.h"
 
 namespace orvicel::win32 {
 namespace {
-
-using namespace std::chrono_literals;
-
-constexpr auto patience = 30s;
-
-bool waitFor(const std::function<bool()>& done) {
-  const auto end = std::chrono::steady_clock::now() + patience;
-  while (std::chrono::steady_clock::now() < end) {
-    if (done()) return true;
-    std::this_thread::sleep_for(20ms);
-  }
-  return done();
-}
-
-// A box the window shows (about the machine's drives, whose reads may fail
-// under Wine, or about an image) is answered, so that the test goes on.
-void answerMessageBoxes() {
-  const std::array<const char16_t*, 2> captions{uiStrings.szWarning.data(), u"Orvicel"};
-  for (const char16_t* caption : captions) {
-    for (HWND box = FindWindowExW(nullptr, nullptr, L"#32770", asWide(caption)); box != nullptr;
-         box = FindWindowExW(nullptr, box, L"#32770", asWide(caption))) {
-      DWORD process = 0;
-      GetWindowThreadProcessId(box, &process);
-      if (process == GetCurrentProcessId() && box != startWindow()) PostMessageW(box, WM_COMMAND, IDOK, 0);
-    }
-  }
-}
-
-// A file dropped from the shell: DROPFILES and the path, wide, ending in
-// two NULs. The window frees it.
-HDROP dropOf(const std::u16string& path) {
-  const std::size_t bytes = sizeof(DROPFILES) + (path.size() + 2) * sizeof(char16_t);
-  HGLOBAL memory = GlobalAlloc(GHND, bytes);
-  auto* files = static_cast<DROPFILES*>(GlobalLock(memory));
-  files->pFiles = sizeof(DROPFILES);
-  files->fWide = TRUE;
-  std::copy(path.begin(), path.end(), reinterpret_cast<char16_t*>(files + 1));
-  GlobalUnlock(memory);
-  return static_cast<HDROP>(memory);
-}
 
 // The message box the start window shows now, answered with OK once its
 // caption is read and waited for until it has gone; empty when none came.
@@ -107,120 +54,25 @@ void selectRow(int row) {
                reinterpret_cast<LPARAM>(&select));
 }
 
-// The screenshot is named after the test and the screen's resolution, so
-// that the runs at 96 and 144 DPI keep theirs side by side.
-void saveScreenshotAtThisResolution(HWND window, std::string_view name) {
-  HDC screen = GetDC(nullptr);
-  const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
-  ReleaseDC(nullptr, screen);
-  test::gui::saveScreenshot(window, std::string("StartWindowGui.") + std::string(name) + "." + std::to_string(dpi) + "dpi");
-}
-
 struct ExpectedRow {
   const wchar_t* name;
   const wchar_t* fileSystem;
   const wchar_t* capacity;
 };
 
-// What the program has in place before its windows open, once for every
-// suite of this program.
-class ReadingWindows : public testing::Environment {
- public:
-  void SetUp() override {
-    test::setUpReadingWindows();
-    ASSERT_TRUE(registerLinkControlClass(GetModuleHandleW(nullptr)));
+void expectRows(std::initializer_list<ExpectedRow> expected) {
+  HWND listView = GetDlgItem(startWindow(), IDC_START_LIST);
+  ASSERT_EQ(test::gui::listViewRowCount(listView), static_cast<int>(expected.size()))
+      << StartWindowGui::describe(listView);
+  int row = 0;
+  for (const ExpectedRow& wanted : expected) {
+    SCOPED_TRACE(row);
+    const std::vector<std::wstring> cells = test::gui::listViewRowTexts(listView, row++);
+    EXPECT_EQ(cells.at(0), wanted.name);
+    EXPECT_EQ(cells.at(1), wanted.fileSystem);
+    EXPECT_EQ(cells.at(2), wanted.capacity);
   }
-  void TearDown() override { test::tearDownReadingWindows(); }
-};
-
-[[maybe_unused]] testing::Environment* const readingWindows = testing::AddGlobalTestEnvironment(new ReadingWindows);
-
-class StartWindowGui : public testing::Test {
- protected:
-
-  StartWindowGui() {
-    languageFolder_.addEnglish();
-    languageFolder_.addPseudoLanguage();
-  }
-
-  ~StartWindowGui() override {
-    if (dialog_.joinable()) {
-      if (HWND window = startWindow()) PostMessageW(window, WM_COMMAND, IDCANCEL, 0);
-      dialog_.join();
-    }
-    applyLanguage(IniDocument{}, uiStrings);
-    setCurrentLanguage({});
-    deleteUiFonts();
-  }
-
-  HWND open() {
-    dialog_ = std::thread([this] { result_ = runStartWindow(GetModuleHandleW(nullptr), context_); });
-    EXPECT_TRUE(waitFor([] { return startWindow() != nullptr; }));
-    awaitReady();
-    return startWindow();
-  }
-
-  // The drives or images are listed once Refresh is enabled again.
-  void awaitReady() {
-    EXPECT_TRUE(waitFor([] {
-      answerMessageBoxes();
-      HWND window = startWindow();
-      return window != nullptr && IsWindowEnabled(GetDlgItem(window, IDC_START_REFRESH));
-    }));
-  }
-
-  void drop(const std::filesystem::path& image) {
-    HWND window = startWindow();
-    ASSERT_NE(window, nullptr);
-    // The window shows the Images tab once the image is loaded (or
-    // refused); it starts from another tab.
-    HWND tabs = GetDlgItem(window, IDC_START_TABS);
-    SendMessageW(tabs, TCM_SETCURSEL, 0, 0);
-    PostMessageW(window, WM_DROPFILES, reinterpret_cast<WPARAM>(dropOf(test::toUtf16(image))), 0);
-    EXPECT_TRUE(waitFor([tabs] {
-      answerMessageBoxes();
-      return TabCtrl_GetCurSel(tabs) == 7;
-    }));
-    awaitReady();
-  }
-
-  INT_PTR close() {
-    dialog_.join();
-    return result_.load();
-  }
-
-  static HWND list() { return GetDlgItem(startWindow(), IDC_START_LIST); }
-
-  static std::wstring describe(HWND listView) {
-    std::wstring text;
-    for (int row = 0; row < test::gui::listViewRowCount(listView); ++row) {
-      for (const std::wstring& cell : test::gui::listViewRowTexts(listView, row)) text += cell + L" | ";
-      text += L"\n";
-    }
-    return text;
-  }
-
-  static void expectRows(std::initializer_list<ExpectedRow> expected) {
-    HWND listView = list();
-    ASSERT_EQ(test::gui::listViewRowCount(listView), static_cast<int>(expected.size())) << describe(listView);
-    int row = 0;
-    for (const ExpectedRow& wanted : expected) {
-      SCOPED_TRACE(row);
-      const std::vector<std::wstring> cells = test::gui::listViewRowTexts(listView, row++);
-      EXPECT_EQ(cells.at(0), wanted.name);
-      EXPECT_EQ(cells.at(1), wanted.fileSystem);
-      EXPECT_EQ(cells.at(2), wanted.capacity);
-    }
-  }
-
-  test::TestLanguageFolder languageFolder_;
-  ProgramWiring wiring_;
-  DriveTables tables_;
-  OuterLoopState loop_;
-  StartWindowContext context_{tables_, loop_, {}};
-  std::thread dialog_;
-  std::atomic<INT_PTR> result_{-2};
-};
+}
 
 const std::initializer_list<ExpectedRow> mbrDiskRows = {
     {L"MBR-P1", L"FAT16", L"4 MB"},
@@ -384,7 +236,7 @@ TEST_F(StartWindowGui, ALanguageChosenFromTheWindowRelocalisesIt) {
   test::useLanguage(u"English");
   HWND window = open();
   ASSERT_NE(window, nullptr);
-  EXPECT_EQ(test::gui::windowText(GetDlgItem(window, IDC_START_LANGUAGE)), L"Language (English)");
+  EXPECT_EQ(test::gui::windowText(bottomIcon(IDC_START_LANGUAGE)), L"Language (English)");
 
   PostMessageW(window, WM_COMMAND, IDC_START_LANGUAGE, 0);
   HWND dialog = nullptr;
@@ -411,7 +263,7 @@ TEST_F(StartWindowGui, ALanguageChosenFromTheWindowRelocalisesIt) {
 
   EXPECT_TRUE(waitFor([window] { return test::gui::windowText(window).find(L"[!!") != std::wstring::npos; }))
       << "the open window took the new language";
-  EXPECT_EQ(test::gui::windowText(GetDlgItem(window, IDC_START_LANGUAGE)), L"[!! Language !!] (Pseudo)");
+  EXPECT_EQ(test::gui::windowText(bottomIcon(IDC_START_LANGUAGE)), L"[!! Language !!] (Pseudo)");
   EXPECT_EQ(test::gui::windowText(GetDlgItem(window, IDCANCEL)), L"[!! E&xit !!]");
 }
 
