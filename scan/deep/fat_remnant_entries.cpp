@@ -44,20 +44,21 @@ FatRemnantSearch::FatRemnantSearch(MountedVolume& volume, ScanControl& control, 
 void FatRemnantSearch::search(std::span<const std::uint8_t> bytes, std::size_t searchedBytes, std::uint64_t firstCluster,
                               const ClusterClaims& folders) {
   const std::size_t end = std::min(searchedBytes, bytes.size());
+  if (end < minBytesFromSlot) return;
+  // The last slot with enough bytes behind it to be judged.
+  const std::size_t lastSlot = end - minBytesFromSlot;
   const std::size_t clusterBytes = std::max<std::size_t>(volume_.bytesPerCluster, fatSlotBytes);
-  std::size_t slot = 0;
-  while (end >= minBytesFromSlot && slot <= end - minBytesFromSlot) {
-    if (slot % clusterBytes == 0) {
-      if (control_.abortAll) return;
-      if (folders.claimed(firstCluster + slot / clusterBytes)) {
-        slot += clusterBytes;
-        continue;
+  // Slots are walked cluster by cluster: a claim is looked up once per
+  // cluster, and the slot loop itself stays a plain stride.
+  for (std::size_t clusterStart = 0; clusterStart <= lastSlot; clusterStart += clusterBytes) {
+    if (control_.abortAll) return;
+    if (folders.claimed(firstCluster + clusterStart / clusterBytes)) continue;
+    const std::size_t clusterLastSlot = std::min(lastSlot, clusterStart + clusterBytes - 1);
+    for (std::size_t slot = clusterStart; slot <= clusterLastSlot; slot += fatSlotBytes) {
+      if (mayStartEntry(bytes.data() + slot) && fatFindPlausibleEntry(bytes.subspan(slot, minBytesFromSlot)) == 0) {
+        takeEntryAt(bytes, slot);
       }
     }
-    if (mayStartEntry(bytes.data() + slot) && fatFindPlausibleEntry(bytes.subspan(slot, minBytesFromSlot)) == 0) {
-      takeEntryAt(bytes, slot);
-    }
-    slot += fatSlotBytes;
   }
 }
 
