@@ -57,25 +57,30 @@ RunReader::StartedRun* RunReader::firstQueued() {
 }
 
 void RunReader::readLoop() {
-  std::unique_lock lock(mutex_);
   for (;;) {
-    changed_.wait(lock, [this] { return stopping_ || firstQueued() != nullptr; });
-    if (stopping_) return;
-    // The entry may move within started_ while the lock is released (a
-    // take() of the run before it), so its copy is read and then stored
-    // back into whichever entry holds its buffer.
-    StartedRun* queued = firstQueued();
-    queued->state = RunState::reading;
-    StartedRun reading = *queued;
-    lock.unlock();
+    StartedRun reading;
+    {
+      std::unique_lock lock(mutex_);
+      changed_.wait(lock, [this] { return stopping_ || firstQueued() != nullptr; });
+      if (stopping_) return;
+      StartedRun* queued = firstQueued();
+      queued->state = RunState::reading;
+      reading = *queued;
+    }
     read(reading);
-    lock.lock();
-    for (std::size_t i = 0; i < startedCount_; ++i) {
-      if (started_[i].state == RunState::reading && started_[i].buffer == reading.buffer) {
-        started_[i] = reading;
-        started_[i].state = RunState::read;
+    {
+      // The entry may have moved within started_ while it was read (a
+      // take() of the run before it): it is found again by its buffer.
+      const std::lock_guard guard(mutex_);
+      for (std::size_t i = 0; i < startedCount_; ++i) {
+        if (started_[i].state == RunState::reading && started_[i].buffer == reading.buffer) {
+          started_[i] = reading;
+          started_[i].state = RunState::read;
+        }
       }
     }
+    // Woken after the lock is released, the waiting parser does not block
+    // on it again at once.
     changed_.notify_all();
   }
 }
