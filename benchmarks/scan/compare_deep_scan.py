@@ -105,13 +105,28 @@ def volume_image(build, fs, work):
     return image, collections.Counter(digest for _path, digest, _deleted in files)
 
 
+def cache_as_read(image):
+    """Drops the image from the page cache and reads it back in. An image
+    written through a loop device or by mcopy stays cached in the small
+    pages it was written in, which read() copies out at up to half the
+    speed of the large ones read-ahead makes: every tool would be timed
+    against a cache no reader of the image leaves."""
+    fd = os.open(image, os.O_RDONLY)
+    try:
+        os.fdatasync(fd)
+        os.posix_fadvise(fd, 0, 0, os.POSIX_FADV_DONTNEED)
+    finally:
+        os.close(fd)
+    carver_runs.warm(image)
+
+
 def files_under(folder):
     return [os.path.join(where, name) for where, _dirs, names in os.walk(folder) for name in names]
 
 
 def compare(fs, args, work):
     image, expected = volume_image(args.build, fs, work)
-    carver_runs.warm(image)
+    cache_as_read(image)
 
     def driver_scan(out):
         seconds, done = carver_runs.timed([args.driver, "scan", image, out])

@@ -60,6 +60,9 @@ class DeepScanWalk {
   void startReading(RunReader& reader, const std::optional<ClusterRun>& run) const {
     if (run) reader.start(sectorOfCluster(run->firstCluster), runSectors(*run));
   }
+  // Plans the run behind `run` and starts reading it, unless the walk ends
+  // with `run`.
+  std::optional<ClusterRun> readBehind(RunReader& reader, const std::optional<ClusterRun>& run, std::uint64_t total) const;
   // Skips the clusters a carved file covers past the run, unread.
   void skipCoveredClusters(std::uint64_t sectorsBeyondRun);
   void countCarvedItems();
@@ -90,6 +93,14 @@ std::optional<ClusterRun> DeepScanWalk::plan(std::uint64_t from) const {
          inspector.isFree(cluster + run.clusterCount))
     ++run.clusterCount;
   return run;
+}
+
+std::optional<ClusterRun> DeepScanWalk::readBehind(RunReader& reader, const std::optional<ClusterRun>& run,
+                                                   std::uint64_t total) const {
+  if (!run || (job_.inspector.stopsAtTotal() && position_.freeClustersDone + run->clusterCount >= total)) return std::nullopt;
+  std::optional<ClusterRun> behind = plan(run->firstCluster + run->clusterCount);
+  startReading(reader, behind);
+  return behind;
 }
 
 void DeepScanWalk::skipCoveredClusters(std::uint64_t sectorsBeyondRun) {
@@ -126,17 +137,19 @@ DeepScanEnd DeepScanWalk::run(std::uint64_t total) {
   FreeSpaceInspector& inspector = job_.inspector;
   const std::uint64_t largestSectors = largestRun_ * sectorsPerCluster_ + inspector.extraSectors();
   RunReader reader(*volume_.source, bytesPerSector_, static_cast<std::uint32_t>(largestSectors));
+  // Two runs are read ahead of the parse: the next one, and the one behind
+  // it as soon as the buffer of the run parsed before is free again, so
+  // that the reader never waits for a parse to end to go on.
   std::optional<ClusterRun> next = plan(position_.currentCluster);
   startReading(reader, next);
+  std::optional<ClusterRun> behindNext = readBehind(reader, next, total);
 
   while (next && !(inspector.stopsAtTotal() && position_.freeClustersDone >= total)) {
     if (aborted()) return DeepScanEnd::aborted;
     const ClusterRun current = *next;
     const SectorRun read = reader.take();
-    // The next run is read while this one is parsed; it is planned as if
-    // nothing were carved past this run's end.
-    next = plan(current.firstCluster + current.clusterCount);
-    startReading(reader, next);
+    // The next run was planned as if nothing were carved past this one's end.
+    next = behindNext;
 
     const std::uint64_t firstSector = sectorOfCluster(current.firstCluster);
     inspector.inspectRun({current.firstCluster, current.clusterCount, firstSector, read.bytes});
@@ -152,11 +165,14 @@ DeepScanEnd DeepScanWalk::run(std::uint64_t total) {
       skipCoveredClusters(consumed - clusterSectors);
       if (next && next->firstCluster < position_.currentCluster) {
         // The run read ahead lies inside the carved file: read from behind
-        // it instead (starting drops the run read ahead).
+        // it instead.
+        reader.dropStarted();
         next = plan(position_.currentCluster);
         startReading(reader, next);
       }
     }
+    // This run's bytes are parsed: its buffer takes the run behind the next.
+    behindNext = readBehind(reader, next, total);
     report(total);
     if (read.readResult == readWaitEnded) break;
     if (control.pauseRequested.load()) {

@@ -15,6 +15,11 @@ constexpr std::size_t minBytesFromSlot = 96;
 // Room for the longest entry: twenty long-name slots and the 8.3 slot.
 constexpr std::size_t longestEntryBytes = 21 * fatSlotBytes;
 constexpr std::uint32_t parserWorkClusters = 2;
+// How far ahead of the slot it judges the search asks for the run's bytes.
+// It is the first to touch a run the reading thread has just filled, and
+// the hardware prefetcher stops at every page's end: asking a page ahead
+// spares it a wait on each page's first lines.
+constexpr std::size_t prefetchDistance = 4096;
 
 // A cheap first look before the full test, which most slots of file data
 // and of zeros fail at once: the first slot of a long name, or an 8.3 slot
@@ -44,20 +49,22 @@ FatRemnantSearch::FatRemnantSearch(MountedVolume& volume, ScanControl& control, 
 void FatRemnantSearch::search(std::span<const std::uint8_t> bytes, std::size_t searchedBytes, std::uint64_t firstCluster,
                               const ClusterClaims& folders) {
   const std::size_t end = std::min(searchedBytes, bytes.size());
+  if (end < minBytesFromSlot) return;
+  // The last slot with enough bytes behind it to be judged.
+  const std::size_t lastSlot = end - minBytesFromSlot;
   const std::size_t clusterBytes = std::max<std::size_t>(volume_.bytesPerCluster, fatSlotBytes);
-  std::size_t slot = 0;
-  while (end >= minBytesFromSlot && slot <= end - minBytesFromSlot) {
-    if (slot % clusterBytes == 0) {
-      if (control_.abortAll) return;
-      if (folders.claimed(firstCluster + slot / clusterBytes)) {
-        slot += clusterBytes;
-        continue;
+  // Slots are walked cluster by cluster: a claim is looked up once per
+  // cluster, and the slot loop itself stays a plain stride.
+  for (std::size_t clusterStart = 0; clusterStart <= lastSlot; clusterStart += clusterBytes) {
+    if (control_.abortAll) return;
+    if (folders.claimed(firstCluster + clusterStart / clusterBytes)) continue;
+    const std::size_t clusterLastSlot = std::min(lastSlot, clusterStart + clusterBytes - 1);
+    for (std::size_t slot = clusterStart; slot <= clusterLastSlot; slot += fatSlotBytes) {
+      __builtin_prefetch(bytes.data() + std::min(slot + prefetchDistance, bytes.size() - 1));
+      if (mayStartEntry(bytes.data() + slot) && fatFindPlausibleEntry(bytes.subspan(slot, minBytesFromSlot)) == 0) {
+        takeEntryAt(bytes, slot);
       }
     }
-    if (mayStartEntry(bytes.data() + slot) && fatFindPlausibleEntry(bytes.subspan(slot, minBytesFromSlot)) == 0) {
-      takeEntryAt(bytes, slot);
-    }
-    slot += fatSlotBytes;
   }
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "disk/source_with_volume.h"
+#include "scan/deep/run_reader.h"
 #include "tests/filesystems/ntfs/boot_sector_builder.h"
 #include "tests/support/test_paths.h"
 
@@ -214,6 +215,35 @@ TEST(DeepScan, TheExtraSectorPastTheVolumesEndIsZeros) {
   EXPECT_EQ(last[sectorBytes], 5);
   EXPECT_EQ(std::count(last.begin() + 2 * sectorBytes, last.end(), 0), sectorBytes);
   EXPECT_EQ(scan.carver.firstSectors.size(), 2u);
+}
+
+// Each sector of the test volume holds its number: a run's first byte
+// tells which run a buffer holds.
+std::uint8_t firstByteOf(const SectorRun& run) { return run.bytes.empty() ? 0xFF : run.bytes[0]; }
+
+TEST(RunReader, RunsComeInTheOrderStartedWithTwoInFlightAndDroppedOnesNeverReappear) {
+  ScanVolume volume(40);
+  RunReader reader(volume.disk.source, sectorBytes, 4);
+  reader.start(1, 2);
+  reader.start(5, 9);  // clamped to the buffers' four sectors
+  const SectorRun first = reader.take();
+  EXPECT_EQ(first.firstSector, 1u);
+  EXPECT_EQ(first.bytes.size(), 2u * sectorBytes);
+  EXPECT_EQ(firstByteOf(first), 1);
+  reader.start(10, 1);  // into the first run's buffer, while the second may still be read
+  const SectorRun second = reader.take();
+  EXPECT_EQ(second.sectors, 4u);
+  EXPECT_EQ(firstByteOf(second), 5);
+  EXPECT_EQ(second.bytes[4 * sectorBytes - 1], 8);
+  EXPECT_EQ(firstByteOf(reader.take()), 10);
+
+  reader.start(20, 1);
+  reader.start(21, 1);
+  reader.dropStarted();
+  reader.start(30, 2);
+  reader.start(33, 1);
+  EXPECT_EQ(firstByteOf(reader.take()), 30);
+  EXPECT_EQ(firstByteOf(reader.take()), 33);
 }
 
 TEST(DeepScan, APausedScanParksUntilResumedAndAnAbortEndsItUnfinished) {

@@ -9,6 +9,7 @@
 #include "filesystems/store/scan_entry_list.h"
 #include "platform/utf.h"
 #include "scan/deep/deep_scan.h"
+#include "tests/scan/quiet_deep_scan_events.h"
 #include "tests/support/test_paths.h"
 
 namespace orvicel::test {
@@ -71,19 +72,11 @@ class NoCarving final : public RawBufferScanner {
   std::uint64_t itemsListed() const override { return 0; }
 };
 
-class NoWindow final : public DeepScanEvents {
- public:
-  void progress(const DeepScanProgress&) override {}
-  void positionReached(const DeepScanPosition&) override {}
-  void paused() override {}
-  void resumed() override {}
-};
-
 }  // namespace
 
 bool deepScanWithoutCarving(FreeSpaceInspector& inspector, MountedVolume& volume, ScanControl& control) {
   NoCarving carver;
-  NoWindow window;
+  QuietDeepScanEvents window;
   DeepScanJob job{volume, control, inspector, carver, window, {}};
   return runDeepScan(job) == DeepScanEnd::finished;
 }

@@ -23,6 +23,7 @@
 #include "scan/deep/ntfs_free_space_inspector.h"
 #include "scan/exploration.h"
 #include "scan/mft_pass.h"
+#include "tests/scan/quiet_deep_scan_events.h"
 #include "tests/support/sha256.h"
 #include "tests/support/test_paths.h"
 
@@ -75,14 +76,6 @@ class NoCarving final : public RawBufferScanner {
   std::uint32_t sectorBytes_;
 };
 
-class QuietEvents final : public DeepScanEvents {
- public:
-  void progress(const DeepScanProgress&) override {}
-  void positionReached(const DeepScanPosition&) override {}
-  void paused() override {}
-  void resumed() override {}
-};
-
 class CountingMerges final : public MergeEvents {
  public:
   void entriesMerged() override { ++merges; }
@@ -106,7 +99,7 @@ class NtfsDeepScanTest : public ::testing::Test {
   DeepScanEnd scan() {
     NtfsFreeSpaceInspector inspector(disk.volume, exploration, &merges);
     NoCarving carver(disk.volume.bytesPerCluster / disk.volume.sectorsPerCluster);
-    QuietEvents events;
+    QuietDeepScanEvents events;
     DeepScanJob job{disk.volume, exploration.control, inspector, carver, events, {}};
     return runDeepScan(job);
   }
