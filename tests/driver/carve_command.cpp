@@ -29,11 +29,11 @@ bool carveUnits(CarvingEngine& engine, CarveSource& source) {
   return false;
 }
 
-// Writers beside the walk: as many as the machine has cores to spare, three
+// Writers beside the walk: as many as the machine has cores to spare, four
 // at most (more only contend for the output folder and the page cache).
 unsigned writerThreads() {
   const unsigned cores = std::thread::hardware_concurrency();
-  return std::clamp(cores > 1 ? cores - 1 : 1U, 1U, 3U);
+  return std::clamp(cores > 1 ? cores - 1 : 1U, 1U, 4U);
 }
 
 }  // namespace
