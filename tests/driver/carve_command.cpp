@@ -59,8 +59,8 @@ int carveVolume(const ProgramWiring& wiring, MountedVolume& volume, const Volume
         .number("size", item.entry.size.get())
         .number("status", item.entry.status)
         .text("name", item.name);
-    if (item.fileName) {
-      line.text("file", *item.fileName);
+    if (item.file) {
+      line.text("file", *item.file);
     } else {
       line.flag("saved", false);
       result = 1;

@@ -1,9 +1,10 @@
 // orvicel-driver carve <image> <folder> [--start S] [--sectors N]: runs the
 // carving engine over every sector of the volume or raw image region (no
-// file system needed), then saves every item of the RAW list into the
-// folder (on writer threads while the walk goes on), one JSON line per item: type (its extension), sector, size,
-// status, name, and the name of the file written (items of the
-// same found name are numbered).
+// file system needed) and saves every item of the RAW list into the folder
+// as it is listed (writer threads, a subfolder each), one JSON line per
+// item: type (its extension), sector, size, status, name, and the file
+// written, relative to the folder (items of the same found name are
+// numbered).
 #pragma once
 
 #include <string_view>

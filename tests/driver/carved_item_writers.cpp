@@ -6,6 +6,7 @@
 #include "filesystems/filedata/output_file.h"
 #include "filesystems/filedata/recovery_hooks.h"
 #include "platform/file.h"
+#include "platform/folders.h"
 #include "platform/utf.h"
 
 namespace orvicel::test {
@@ -36,7 +37,10 @@ CarvedItemWriters::CarvedItemWriters(const SavingContext& saving, const VolumeOp
                                      std::u16string folder, unsigned threads)
     : saving_(saving), lists_(lists), folder_(std::move(folder)) {
   for (unsigned i = 0; i < std::max(threads, 1U); ++i) {
-    threads_.emplace_back([this, volume = openVolume()]() mutable { writeItems(std::move(volume)); });
+    Writer writer{.volume = openVolume(), .subfolder = platform::utf8ToUtf16(std::to_string(i + 1))};
+    const std::u16string path = folder_ + u"/" + writer.subfolder;
+    writer.folderMade = platform::createFolder(path).ok() || platform::isFolder(path);
+    threads_.emplace_back([this, writer = std::move(writer)]() mutable { writeItems(std::move(writer)); });
   }
 }
 
@@ -66,7 +70,7 @@ void CarvedItemWriters::takeListed() {
     for (const ScanEntry& entry : entries) {
       std::u16string name = formatRawEntryName(entry, lists_.rawNames);
       std::u16string fileName = reserveName(name);
-      items_.push_back({.entry = entry, .name = std::move(name), .fileName = std::move(fileName)});
+      items_.push_back({.entry = entry, .name = std::move(name), .fileName = std::move(fileName), .file = std::nullopt});
     }
   }
   work_.notify_all();
@@ -95,45 +99,49 @@ std::u16string CarvedItemWriters::reserveName(const std::u16string& name) {
   return {};
 }
 
-// A writer whose volume did not mount still takes items, and fails them.
-void CarvedItemWriters::writeItems(std::unique_ptr<SourceWithVolume> volume) {
+// A writer whose volume did not mount or whose folder was not made still
+// takes items, and fails them.
+void CarvedItemWriters::writeItems(Writer writer) {
   std::unique_lock locked(lock_);
   for (;;) {
     work_.wait(locked, [this] { return closing_ || nextToSave_ < items_.size(); });
     if (nextToSave_ == items_.size()) return;
     CarvedItem& item = items_[nextToSave_++];
     locked.unlock();
-    const bool saved = volume && save(volume->volume, item);
+    std::optional<std::u16string> file = save(writer, item);
     locked.lock();
-    if (!saved) item.fileName.reset();
+    item.file = std::move(file);
   }
 }
 
 // Saves one item under its reserved name; when a file of that name is in
-// the folder already, under the next numbered name no item took.
-bool CarvedItemWriters::save(MountedVolume& volume, CarvedItem& item) {
-  if (!item.fileName || item.fileName->empty()) return false;
-  auto file = platform::File::createNew(folder_ + u"/" + *item.fileName, {});
+// the folder already, under the next numbered name no item took. Answers
+// the file written, relative to the output folder.
+std::optional<std::u16string> CarvedItemWriters::save(const Writer& writer, CarvedItem& item) {
+  if (!writer.volume || !writer.folderMade || item.fileName.empty()) return std::nullopt;
+  const std::u16string folder = folder_ + u"/" + writer.subfolder + u"/";
+  std::u16string fileName = item.fileName;
+  auto file = platform::File::createNew(folder + fileName, {});
   for (int copy = 2; !file.ok() && copy <= lastCopyNumber; ++copy) {
     std::u16string numbered = copyName(copy, item.name);
     {
       const std::lock_guard locked(lock_);
       if (!namesUsed_.insert(numbered).second) continue;
-      item.fileName = numbered;
     }
-    file = platform::File::createNew(folder_ + u"/" + numbered, {});
+    fileName = std::move(numbered);
+    file = platform::File::createNew(folder + fileName, {});
   }
-  if (!file.ok()) return false;
-  const std::u16string path = folder_ + u"/" + *item.fileName;
-  OutputFile output = OutputFile::own(std::move(file).value(), path, std::nullopt);
+  if (!file.ok()) return std::nullopt;
+  OutputFile output = OutputFile::own(std::move(file).value(), folder + fileName, std::nullopt);
   QuietSavingEvents events;
   RecoveryRun run(events);
   const ChunkDestination to{.file = &output, .run = &run};
   saving_.writer.beginFile(to);
-  const SaveOutcome outcome = saving_.carved.saveRawFile(volume, saving_, to, item.entry, nullptr);
+  const SaveOutcome outcome = saving_.carved.saveRawFile(writer.volume->volume, saving_, to, item.entry, nullptr);
   saving_.writer.endFile(to, item.entry.size.get());
   const bool finished = output.finish();
-  return finished && (outcome.end == SaveEnd::complete || outcome.end == SaveEnd::dataEnded);
+  if (!finished || (outcome.end != SaveEnd::complete && outcome.end != SaveEnd::dataEnded)) return std::nullopt;
+  return writer.subfolder + u"/" + fileName;
 }
 
 }  // namespace orvicel::test

@@ -5,7 +5,9 @@
 // of files overlaps the walk instead of following it.
 //
 // Each writer reads through a source of its own, so that the writers' reads
-// and the walk's never queue behind one another's device lock.
+// and the walk's never queue behind one another's device lock, and writes
+// into a subfolder of its own ("1", "2", ...), so that the writers do not
+// queue behind one another's file creation in one folder.
 //
 // Names are chosen on the walk's thread in list order, so the files are
 // named the same whatever order the writers finish in: the first item of a
@@ -35,7 +37,8 @@ namespace orvicel::test {
 struct CarvedItem {
   ScanEntry entry;
   std::u16string name;                     // as the explorer shows it
-  std::optional<std::u16string> fileName;  // the file written; none when it was not saved
+  std::u16string fileName;                 // reserved for it in list order; empty: none was free
+  std::optional<std::u16string> file;      // "<subfolder>/<file name>" written; none when it was not saved
 };
 
 // Mounts the carved volume once more; null when it cannot.
@@ -58,9 +61,15 @@ class CarvedItemWriters {
   std::vector<CarvedItem> finish();
 
  private:
-  void writeItems(std::unique_ptr<SourceWithVolume> volume);
+  struct Writer {
+    std::unique_ptr<SourceWithVolume> volume;  // null: the volume did not mount again
+    std::u16string subfolder;
+    bool folderMade = false;
+  };
+
+  void writeItems(Writer writer);
   std::u16string reserveName(const std::u16string& name);
-  bool save(MountedVolume& volume, CarvedItem& item);
+  std::optional<std::u16string> save(const Writer& writer, CarvedItem& item);
 
   const SavingContext& saving_;
   ResultLists& lists_;

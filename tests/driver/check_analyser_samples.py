@@ -95,7 +95,8 @@ def check_same_names(driver, work, samples, rng):
         return ["the carve of three same-named files failed"]
     wanted = hashlib.sha256(data).hexdigest()
     expected = [NAMED[name], "2~" + NAMED[name], "3~" + NAMED[name]]
-    files = [[i.get("file") for i in by_sector.get(sector, []) if i.get("sha256") == wanted] for sector in sectors]
+    files = [[os.path.basename(i.get("file")) for i in by_sector.get(sector, []) if i.get("sha256") == wanted]
+             for sector in sectors]
     if files != [[file] for file in expected]:
         return [f"three copies of {name} were written as {files}, not {expected}"]
     return []

@@ -14,6 +14,8 @@ finds. Then:
   begins, or where the carved region ends;
 - every file written has the size the driver reported, and no
   item reaches past the region carved;
+- a second carve into the same folder saves everything again and
+  overwrites nothing of the first;
 - a region carved with --start/--sectors reports sectors relative to its
   start and finds the samples inside it at the same places.
 
@@ -82,9 +84,10 @@ def build_image(samples, path):
     return placed, sector
 
 
-def carve(driver, image, folder, region=()):
-    shutil.rmtree(folder, ignore_errors=True)
-    os.makedirs(folder)
+def carve(driver, image, folder, region=(), fresh=True):
+    if fresh:
+        shutil.rmtree(folder, ignore_errors=True)
+        os.makedirs(folder)
     run = subprocess.run([driver, "carve", image, folder, *region], capture_output=True, text=True)
     if run.returncode != 0:
         sys.exit(f"carve {image} {' '.join(region)} failed ({run.returncode}): {run.stderr}")
@@ -148,6 +151,16 @@ def main():
     items = carve(driver, image, folder)
     check_items(items, folder, image_sectors, failures)
     check_samples(placed, items, image_sectors, failures)
+    # Carved again into the same folder: every item is saved beside the
+    # files of the first carve, none of them overwritten.
+    first = {item["file"]: item["sha256"] for item in items if "sha256" in item}
+    again = carve(driver, image, folder, fresh=False)
+    check_items(again, folder, image_sectors, failures)
+    check_samples(placed, again, image_sectors, failures)
+    for file, digest in first.items():
+        with open(os.path.join(folder, file), "rb") as f:
+            if hashlib.sha256(f.read()).hexdigest() != digest:
+                failures.append(f"{file} of the first carve was overwritten")
 
     # A region from just before the fourth sample to just before the last.
     start = placed[3]["sector"] - 3
