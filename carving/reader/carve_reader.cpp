@@ -51,6 +51,10 @@ CarveView CarveReader::serve(Window& window, std::uint64_t offset, std::uint32_t
   if (window.loaded.holds(offset, wanted)) return window.loaded;
 
   const std::uint64_t capacity = windowBytes / unitBytes_ * unitBytes_;
+  if (window.grows) {
+    window.readAhead = window.loaded.holds(offset, 0) ? std::min(window.readAhead * 2, capacity) : firstReadAhead;
+    ahead = std::min(ahead, window.readAhead);
+  }
   const std::uint64_t unitStart = offset / unitBytes_ * unitBytes_;
   std::uint64_t first = unitStart - std::min(unitStart, (behind + unitBytes_ - 1) / unitBytes_ * unitBytes_);
   std::uint64_t last = offset + std::min(std::max(wanted, ahead), volumeBytes_ - offset);
