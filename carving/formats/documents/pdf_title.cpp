@@ -1,11 +1,13 @@
 #include "carving/formats/documents/pdf_title.h"
 
 #include <algorithm>
+#include <limits>
 #include <string_view>
 #include <vector>
 
 #include "carving/formats/documents/pdf_syntax.h"
 #include "core/windows1250.h"
+#include "filesystems/search/pattern_search.h"
 
 namespace orvicel {
 
@@ -123,10 +125,13 @@ bool isPlausibleName(std::u16string_view text) {
 }
 
 std::optional<std::u16string> nameFromPdfTitle(std::span<const std::uint8_t> bytes) {
-  const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  const std::size_t title = text.find("/Title");
-  if (title == std::string_view::npos) return std::nullopt;
-  std::size_t at = title + 6;
+  // A mark with no byte behind it names nothing, so the search may ask for one.
+  static constexpr std::uint8_t titleKey[] = {'/', 'T', 'i', 't', 'l', 'e'};
+  const auto searched =
+      static_cast<std::uint32_t>(std::min<std::size_t>(bytes.size(), std::numeric_limits<std::uint32_t>::max()));
+  const std::int64_t title = searchBytes(bytes.data(), searched, titleKey, sizeof titleKey);
+  if (title < 0) return std::nullopt;
+  std::size_t at = static_cast<std::size_t>(title) + sizeof titleKey;
   while (at < bytes.size() && isPdfSpace(bytes[at])) ++at;
   if (at >= bytes.size()) return std::nullopt;
   const Bytes rest = bytes.subspan(at + 1);

@@ -181,6 +181,9 @@ TEST(PdfTitle, ReadsLiteralAndHexadecimalStringsInTheirEncodings) {
       {"/Title /Name", std::nullopt},
       {"/Title (unclosed at the end", u"unclosed at the end.pdf"},
       {"/Author (x)", std::nullopt},
+      {"/Title", std::nullopt},                       // the mark ends the bytes
+      {"/Titl/title/Title (found)", u"found.pdf"},     // near misses before the mark
+      {"/Title /Title (second)", std::nullopt},       // only the first mark counts
   };
   for (const auto& c : cases) EXPECT_EQ(titleName(c.bytes), c.name) << c.bytes;
 }
