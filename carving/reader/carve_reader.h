@@ -51,7 +51,7 @@ class CarveReader {
   // last one. Walks ask for read-aheads of hundreds of KiB, sized for long
   // files, while most files end a few KiB past the scan buffer: a walk's
   // loads grow as it moves on instead, doubling while each begins inside
-  // or at the end of what the last one loaded.
+  // what the last one loaded or no further past its end than it read ahead.
   static constexpr std::uint32_t firstReadAhead = 16'384;
 
   explicit CarveReader(CarveSource& source);
@@ -96,6 +96,7 @@ class CarveReader {
 
   CarveView serve(Window& window, std::uint64_t offset, std::uint32_t need, std::uint64_t behind,
                   std::uint64_t ahead);
+  static bool carriesOn(const Window& window, std::uint64_t offset);
   bool load(Window& window, std::uint64_t firstByte, std::uint64_t lastByte);
 
   CarveSource& source_;
