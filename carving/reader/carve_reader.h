@@ -103,7 +103,7 @@ class CarveReader {
   std::uint32_t unitBytes_;
   std::uint64_t volumeBytes_;
   CarveView scanBuffer_;
-  Window windowA_{.storage = {}, .loaded = {}, .grows = true};
+  Window windowA_{.storage = {}, .loaded = {}, .grows = true, .readAhead = firstReadAhead};
   Window windowB_;
   const std::atomic<bool>* stop_ = nullptr;
 };
