@@ -18,6 +18,10 @@ using Bytes = std::span<const std::uint8_t>;
 // Characters kept of a title, leaving room for the extension in a name of
 // 256 characters.
 constexpr std::size_t titleLimit = 255 - 4;
+// Bytes of a string kept for decoding: a title in UTF-16 units, its
+// byte-order mark and one byte more. The buffers are reserved up front, not
+// grown byte by byte.
+constexpr std::size_t rawLimit = 2 * titleLimit + 3;
 
 int hexValue(std::uint8_t byte) {
   if (byte >= '0' && byte <= '9') return byte - '0';
@@ -49,8 +53,9 @@ std::uint8_t unescaped(std::uint8_t escaped) {
 // resolved; it ends at its closing parenthesis or the data's end.
 std::vector<std::uint8_t> literalString(Bytes data) {
   std::vector<std::uint8_t> out;
+  out.reserve(std::min(data.size(), rawLimit));
   int depth = 0;
-  for (std::size_t at = 0; at < data.size() && out.size() <= 2 * titleLimit + 2; ++at) {
+  for (std::size_t at = 0; at < data.size() && out.size() < rawLimit; ++at) {
     const std::uint8_t byte = data[at];
     if (byte == '(') ++depth;
     if (byte == ')' && depth-- == 0) break;
@@ -78,8 +83,9 @@ std::vector<std::uint8_t> literalString(Bytes data) {
 // bytes skipped; an odd last digit is a byte's high half.
 std::vector<std::uint8_t> hexString(Bytes data) {
   std::vector<std::uint8_t> out;
+  out.reserve(std::min(data.size() / 2 + 1, rawLimit));
   int high = -1;
-  for (std::size_t at = 0; at < data.size() && data[at] != '>' && out.size() <= 2 * titleLimit + 2; ++at) {
+  for (std::size_t at = 0; at < data.size() && data[at] != '>' && out.size() < rawLimit; ++at) {
     const int digit = hexValue(data[at]);
     if (digit < 0) continue;
     if (high < 0) {
@@ -97,6 +103,7 @@ std::vector<std::uint8_t> hexString(Bytes data) {
 // C1 range in the program's code page; any other 8-bit text as Latin-1.
 std::u16string decodeText(const std::vector<std::uint8_t>& bytes) {
   std::u16string text;
+  text.reserve(std::min(bytes.size(), titleLimit));
   if (bytes.size() >= 2 && bytes[0] == 0xFE && bytes[1] == 0xFF) {
     for (std::size_t at = 2; at + 1 < bytes.size() && text.size() < titleLimit; at += 2) {
       text.push_back(static_cast<char16_t>(bytes[at] << 8 | bytes[at + 1]));
