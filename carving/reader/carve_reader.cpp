@@ -21,6 +21,13 @@ std::uint64_t volumeBytesOf(const CarveSource& source) {
 
 }  // namespace
 
+// A walk that skips the bodies of its records may ask next for bytes a
+// little past what the last load held, as well as for bytes it held in part.
+bool CarveReader::carriesOn(const Window& window, std::uint64_t offset) {
+  const CarveView& last = window.loaded;
+  return !last.empty() && offset >= last.offset && (offset <= last.end() || offset - last.end() <= window.readAhead);
+}
+
 CarveReader::CarveReader(CarveSource& source)
     : source_(source),
       unitBytes_(isValidSectorSize(source.unitBytes()) ? source.unitBytes() : 512),
@@ -51,6 +58,10 @@ CarveView CarveReader::serve(Window& window, std::uint64_t offset, std::uint32_t
   if (window.loaded.holds(offset, wanted)) return window.loaded;
 
   const std::uint64_t capacity = windowBytes / unitBytes_ * unitBytes_;
+  if (window.grows) {
+    window.readAhead = carriesOn(window, offset) ? std::min(window.readAhead * 2, capacity) : firstReadAhead;
+    ahead = std::min(ahead, window.readAhead);
+  }
   const std::uint64_t unitStart = offset / unitBytes_ * unitBytes_;
   std::uint64_t first = unitStart - std::min(unitStart, (behind + unitBytes_ - 1) / unitBytes_ * unitBytes_);
   std::uint64_t last = offset + std::min(std::max(wanted, ahead), volumeBytes_ - offset);

@@ -47,6 +47,12 @@ class CarveReader {
   static constexpr std::uint32_t lookBehindBytes = 4'096;
   // What `next` loads at least when it has to read.
   static constexpr std::uint32_t minimumReadAhead = 4'096;
+  // What `next` loads at most when its load does not carry on from the
+  // last one. Walks ask for read-aheads of hundreds of KiB, sized for long
+  // files, while most files end a few KiB past the scan buffer: a walk's
+  // loads grow as it moves on instead, doubling while each begins inside
+  // what the last one loaded or no further past its end than it read ahead.
+  static constexpr std::uint32_t firstReadAhead = 16'384;
 
   explicit CarveReader(CarveSource& source);
 
@@ -56,9 +62,12 @@ class CarveReader {
   void setScanBuffer(std::span<const std::uint8_t> bytes, std::uint64_t firstUnit);
 
   // Makes at least `need` bytes readable at `offset` (window A). When it has
-  // to read, it loads max(want, 4,096) bytes from there on and keeps up to
-  // 4,096 bytes before it. The view holds `offset` and at least `need` bytes
-  // from it; it is empty when they lie past the volume's end, do not fit the
+  // to read, it loads `need` bytes from there on, or more: up to `want`
+  // within the growing read-ahead, and never fewer than 4,096; it keeps up
+  // to 4,096 bytes before them. The view holds `offset` and at least `need`
+  // bytes from it; how many more it holds depends on where the scan buffer
+  // and the loads happen to end, so no result may depend on them. It is
+  // empty when the bytes needed lie past the volume's end, do not fit the
   // window, or cannot be read.
   CarveView next(std::uint64_t offset, std::uint32_t need, std::uint32_t want);
 
@@ -79,17 +88,22 @@ class CarveReader {
   struct Window {
     std::vector<std::uint8_t> storage;
     CarveView loaded;
+    // Whether loads that carry on from the last one read ahead further
+    // each time, and how far the last load was allowed to.
+    bool grows = false;
+    std::uint64_t readAhead = firstReadAhead;
   };
 
   CarveView serve(Window& window, std::uint64_t offset, std::uint32_t need, std::uint64_t behind,
                   std::uint64_t ahead);
+  static bool carriesOn(const Window& window, std::uint64_t offset);
   bool load(Window& window, std::uint64_t firstByte, std::uint64_t lastByte);
 
   CarveSource& source_;
   std::uint32_t unitBytes_;
   std::uint64_t volumeBytes_;
   CarveView scanBuffer_;
-  Window windowA_;
+  Window windowA_{.storage = {}, .loaded = {}, .grows = true, .readAhead = firstReadAhead};
   Window windowB_;
   const std::atomic<bool>* stop_ = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "carving/text/text_statistics.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace orvicel {
 namespace {
@@ -65,13 +66,16 @@ std::size_t skipWhitespace(std::span<const std::uint8_t> bytes, std::size_t limi
 }
 
 std::size_t trailingZeroCount(std::span<const std::uint8_t> unit) {
-  std::size_t at = std::min<std::size_t>(unit.size(), 512);
-  std::size_t zeros = 0;
-  while (at > 1 && unit[at - 1] == 0) {
-    ++zeros;
-    --at;
+  const std::size_t end = std::min<std::size_t>(unit.size(), 512);
+  std::size_t at = end;
+  // Eight bytes at a time while they lie behind the first byte, which never
+  // counts; then byte by byte.
+  for (std::uint64_t word = 0; at > sizeof word; at -= sizeof word) {
+    std::memcpy(&word, unit.data() + at - sizeof word, sizeof word);
+    if (word != 0) break;
   }
-  return zeros;
+  while (at > 1 && unit[at - 1] == 0) --at;
+  return end - at;
 }
 
 bool isAsciiTail(std::span<const std::uint8_t> run) {

@@ -216,6 +216,29 @@ TEST(CarveReader, ALoadStartingInsideTheLastOneReadsOnlyWhatLiesPastIt) {
   expectVolumeBytes(volume, behind);
 }
 
+// A walk that asks for a long read-ahead reads a few KiB past the scan
+// buffer when its file ends there, and more each time it carries on.
+TEST(CarveReader, AWalksLoadsGrowWhileItCarriesOnUpToItsWant) {
+  SyntheticVolume volume(100000, 512);
+  CarveReader reader(volume);
+  constexpr std::uint32_t want = 0x80400;
+  std::uint64_t at = 1'000'000;
+  bool straddles = true;
+  for (const std::uint64_t expected : {16'384u, 32'768u, 65'536u, 131'072u, 262'144u, 524'288u, want, want}) {
+    const CarveView view = reader.next(at, 4, want);
+    expectVolumeBytes(volume, view);
+    // Loads end at a unit's end.
+    EXPECT_EQ(view.end(), (at + expected + 511) / 512 * 512) << at;
+    // The next record straddles the load's end, or the walk skipped a
+    // record's body past it.
+    at = straddles ? view.end() - 2 : view.end() + 300;
+    straddles = !straddles;
+  }
+  // A load anywhere else starts small again; a small want stays small.
+  EXPECT_EQ(reader.next(20'000'256, 4, want).end(), 20'000'256u + CarveReader::firstReadAhead);
+  EXPECT_EQ(reader.next(30'000'128, 4, 100).end(), 30'000'128u + CarveReader::minimumReadAhead);
+}
+
 TEST(CarveReader, AFailedReadPastTheLastLoadKeepsNothing) {
   SyntheticVolume volume(100000, 512);
   CarveReader reader(volume);

@@ -50,6 +50,15 @@ TEST(TextStatistics, TrailingZerosAreCountedInTheFirst512BytesDownToByteOne) {
   EXPECT_EQ(trailingZeroCount(bytesOf(unit)), 212u);
   EXPECT_EQ(trailingZeroCount(bytesOf(std::string(512, '\0'))), 511u);
   EXPECT_EQ(trailingZeroCount(bytesOf(std::string(512, 'x'))), 0u);
+  // Runs ending on either side of a word of eight, and units shorter than one.
+  for (std::size_t zeros = 0; zeros <= 40; ++zeros) {
+    std::string tail(512, 'x');
+    tail.replace(512 - zeros, zeros, zeros, '\0');
+    EXPECT_EQ(trailingZeroCount(bytesOf(tail)), zeros);
+  }
+  for (std::size_t size = 1; size <= 12; ++size) {
+    EXPECT_EQ(trailingZeroCount(bytesOf(std::string(size, '\0'))), size - 1);
+  }
 }
 
 TEST(TextStatistics, AsciiTailLooksOnlyAtTheLastLine) {

@@ -29,6 +29,15 @@ std::span<const std::uint8_t> readForwardUpTo(RawAnalysis& analysis, std::uint64
   return readForward(analysis, position, static_cast<std::uint32_t>(std::min<std::uint64_t>(most, room - position)), want);
 }
 
+std::span<const std::uint8_t> ForwardCursor::at(std::uint64_t position, std::uint32_t need) {
+  if (position >= start_ && position - start_ <= bytes_.size() && need <= bytes_.size() - (position - start_)) {
+    return bytes_.subspan(static_cast<std::size_t>(position - start_));
+  }
+  start_ = position;
+  bytes_ = readForward(analysis_, position, need, want_);
+  return bytes_;
+}
+
 std::span<const std::uint8_t> readAt(RawAnalysis& analysis, std::uint64_t position, std::uint32_t need) {
   std::uint64_t offset = 0;
   if (!volumeOffset(analysis, position, offset)) return {};

@@ -21,6 +21,23 @@ std::span<const std::uint8_t> readForwardUpTo(RawAnalysis& analysis, std::uint64
                                               std::uint32_t want);
 std::span<const std::uint8_t> readAt(RawAnalysis& analysis, std::uint64_t position, std::uint32_t need);
 
+// A walk from record to record that never goes back: what one read made
+// readable serves the records behind it too, and a record costs a read only
+// where those bytes end. As with readForward, only the `need` bytes of what
+// `at` answers may be relied on.
+class ForwardCursor {
+ public:
+  ForwardCursor(RawAnalysis& analysis, std::uint32_t want) : analysis_(analysis), want_(want) {}
+
+  std::span<const std::uint8_t> at(std::uint64_t position, std::uint32_t need);
+
+ private:
+  RawAnalysis& analysis_;
+  std::uint32_t want_;
+  std::uint64_t start_ = 0;
+  std::span<const std::uint8_t> bytes_;  // the file's bytes from start_ on
+};
+
 // Bytes from the hit's start to the volume's end.
 std::uint64_t bytesToVolumeEnd(const RawAnalysis& analysis);
 

@@ -75,17 +75,20 @@ RawSize analyseMp3(RawAnalysis& analysis) {
     position = *firstFrame;
   }
 
-  const MpegAudioFrame first = parseMpegAudioFrame(media::readForward(analysis, position, 4, frameReadAhead));
+  media::ForwardCursor frameHeaders(analysis, frameReadAhead);
+  const MpegAudioFrame first = parseMpegAudioFrame(frameHeaders.at(position, 4));
   if (!first.valid()) return rawSizeRejected;
+  // Every frame of one stream lasts as long as the first.
+  const double frameMilliseconds = first.milliseconds();
   double milliseconds = 0;
   std::uint32_t frames = 0;
   RecentFrameStarts frameStarts;
   for (MpegAudioFrame frame = first; frame.valid() && frame.sameStreamAs(first);
-       frame = parseMpegAudioFrame(media::readForward(analysis, position, 4, frameReadAhead))) {
+       frame = parseMpegAudioFrame(frameHeaders.at(position, 4))) {
     if (!media::takeStep(analysis, frameLimit)) break;
     frameStarts.add(position);
     position += frame.length;
-    milliseconds += frame.milliseconds();
+    milliseconds += frameMilliseconds;
     ++frames;
   }
   if (frames < minimumFrames) return rawSizeRejected;

@@ -7,9 +7,9 @@
 #include "carving/formats/archives/archive_bytes.h"
 #include "carving/formats/archives/hit_reads.h"
 #include "carving/formats/archives/volume_clamp.h"
+#include "carving/formats/documents/pdf_end_search.h"
 #include "carving/formats/documents/pdf_syntax.h"
 #include "carving/formats/documents/pdf_title.h"
-#include "filesystems/search/marker_finders.h"
 
 namespace orvicel {
 
@@ -17,12 +17,6 @@ namespace {
 
 using archive_bytes::Bytes;
 
-constexpr std::uint64_t searchLimit = 0xA00000;  // 10 MiB
-constexpr std::uint32_t stepLimit = 1'000'000;
-constexpr std::uint32_t searchReadAhead = 0x80400;
-// Each pass searches again the last bytes of the one before, so that an end
-// mark or a zero run that straddles two passes is still seen whole.
-constexpr std::uint32_t passOverlap = 2'048;
 // The linearisation dictionary lies within the first bytes of the file.
 constexpr std::size_t linearisationReach = 384;
 constexpr std::size_t longestLength = 100;
@@ -76,43 +70,11 @@ bool updateFollows(RawAnalysis& analysis, std::uint64_t end) {
   return archive_bytes::startsWith(next, at, "obj");
 }
 
-struct SearchEnd {
-  enum Kind { endMark, zeroRun, limit, readFailed } kind;
-  std::uint64_t position;  // from the hit's start: after the mark, at the last file byte + 1, or reached
-};
-
-// Searches the next end mark from `start` on, as findPdfEof sees one: the
-// first "%EOF", or a long run of zeros like the free space behind a file.
-SearchEnd searchEnd(RawAnalysis& analysis, std::uint64_t start, std::uint64_t& searched) {
-  std::uint64_t position = start;
-  while (true) {
-    if (searched > searchLimit || ++analysis.steps > stepLimit) return {SearchEnd::limit, position};
-    const Bytes pass = readAhead(analysis, position, searchReadAhead, searchReadAhead);
-    if (pass.empty()) return {SearchEnd::readFailed, position};
-    const auto length = static_cast<std::uint32_t>(pass.size());
-    const std::int64_t found = findPdfEof(pass.data(), length);
-    if (found >= 0) {
-      const auto at = static_cast<std::size_t>(found);
-      if (archive_bytes::startsWith(pass, at - 1, "%EOF")) return {SearchEnd::endMark, position + at + 3};
-      // The zero run's block ends at `at`; the file ended at its last
-      // byte that is not zero.
-      std::size_t end = at >= 15 ? at - 15 : 0;
-      while (end > 0 && pass[end - 1] == 0) --end;
-      return {SearchEnd::zeroRun, position + end};
-    }
-    const std::uint64_t volumeLeft = analysis.reader.volumeBytes() - (analysis.hitOffset + position);
-    if (length >= volumeLeft) return {SearchEnd::readFailed, position + length};
-    const std::uint32_t advance = length > passOverlap ? length - passOverlap : length;
-    position += advance;
-    searched += advance;
-  }
-}
-
 }  // namespace
 
 RawSize analysePdf(RawAnalysis& analysis) {
   analysis.outcome.status = RawHitStatus::estimated;
-  if (const auto name = nameFromPdfTitle(readAhead(analysis, 0, titleReach, searchReadAhead))) {
+  if (const auto name = nameFromPdfTitle(readAhead(analysis, 0, titleReach, titleReach))) {
     analysis.outcome.foundName.assign(*name);
   }
   std::uint64_t start = 0;
@@ -130,9 +92,9 @@ RawSize analysePdf(RawAnalysis& analysis) {
 
   std::uint64_t searched = 0;
   while (true) {
-    const SearchEnd end = searchEnd(analysis, start, searched);
+    const PdfSearchEnd end = searchPdfEnd(analysis, start, searched);
     switch (end.kind) {
-      case SearchEnd::endMark: {
+      case PdfSearchEnd::endMark: {
         const std::uint64_t fileEnd = afterEndOfLine(analysis, end.position);
         if (updateFollows(analysis, fileEnd)) {
           lastEnd = fileEnd;
@@ -142,11 +104,11 @@ RawSize analysePdf(RawAnalysis& analysis) {
         analysis.outcome.status = RawHitStatus::verified;
         return clampToVolume(analysis, fileEnd);
       }
-      case SearchEnd::zeroRun:
+      case PdfSearchEnd::zeroRun:
         return clampToVolume(analysis, std::max(end.position, lastEnd.value_or(0)));
-      case SearchEnd::limit:
+      case PdfSearchEnd::limit:
         return clampToVolume(analysis, end.position);
-      case SearchEnd::readFailed:
+      case PdfSearchEnd::readFailed:
         if (lastEnd) return clampToVolume(analysis, *lastEnd);
         return end.position > shortestFile ? clampToVolume(analysis, end.position) : rawSizeRejected;
     }

@@ -1,11 +1,13 @@
 #include "carving/formats/documents/pdf_title.h"
 
 #include <algorithm>
+#include <limits>
 #include <string_view>
 #include <vector>
 
 #include "carving/formats/documents/pdf_syntax.h"
 #include "core/windows1250.h"
+#include "filesystems/search/pattern_search.h"
 
 namespace orvicel {
 
@@ -16,6 +18,10 @@ using Bytes = std::span<const std::uint8_t>;
 // Characters kept of a title, leaving room for the extension in a name of
 // 256 characters.
 constexpr std::size_t titleLimit = 255 - 4;
+// Bytes of a string kept for decoding: a title in UTF-16 units, its
+// byte-order mark and one byte more. The buffers are reserved up front, not
+// grown byte by byte.
+constexpr std::size_t rawLimit = 2 * titleLimit + 3;
 
 int hexValue(std::uint8_t byte) {
   if (byte >= '0' && byte <= '9') return byte - '0';
@@ -47,8 +53,9 @@ std::uint8_t unescaped(std::uint8_t escaped) {
 // resolved; it ends at its closing parenthesis or the data's end.
 std::vector<std::uint8_t> literalString(Bytes data) {
   std::vector<std::uint8_t> out;
+  out.reserve(std::min(data.size(), rawLimit));
   int depth = 0;
-  for (std::size_t at = 0; at < data.size() && out.size() <= 2 * titleLimit + 2; ++at) {
+  for (std::size_t at = 0; at < data.size() && out.size() < rawLimit; ++at) {
     const std::uint8_t byte = data[at];
     if (byte == '(') ++depth;
     if (byte == ')' && depth-- == 0) break;
@@ -76,8 +83,9 @@ std::vector<std::uint8_t> literalString(Bytes data) {
 // bytes skipped; an odd last digit is a byte's high half.
 std::vector<std::uint8_t> hexString(Bytes data) {
   std::vector<std::uint8_t> out;
+  out.reserve(std::min(data.size() / 2 + 1, rawLimit));
   int high = -1;
-  for (std::size_t at = 0; at < data.size() && data[at] != '>' && out.size() <= 2 * titleLimit + 2; ++at) {
+  for (std::size_t at = 0; at < data.size() && data[at] != '>' && out.size() < rawLimit; ++at) {
     const int digit = hexValue(data[at]);
     if (digit < 0) continue;
     if (high < 0) {
@@ -95,6 +103,7 @@ std::vector<std::uint8_t> hexString(Bytes data) {
 // C1 range in the program's code page; any other 8-bit text as Latin-1.
 std::u16string decodeText(const std::vector<std::uint8_t>& bytes) {
   std::u16string text;
+  text.reserve(std::min(bytes.size(), titleLimit));
   if (bytes.size() >= 2 && bytes[0] == 0xFE && bytes[1] == 0xFF) {
     for (std::size_t at = 2; at + 1 < bytes.size() && text.size() < titleLimit; at += 2) {
       text.push_back(static_cast<char16_t>(bytes[at] << 8 | bytes[at + 1]));
@@ -123,10 +132,13 @@ bool isPlausibleName(std::u16string_view text) {
 }
 
 std::optional<std::u16string> nameFromPdfTitle(std::span<const std::uint8_t> bytes) {
-  const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  const std::size_t title = text.find("/Title");
-  if (title == std::string_view::npos) return std::nullopt;
-  std::size_t at = title + 6;
+  // A mark with no byte behind it names nothing, so the search may ask for one.
+  static constexpr std::uint8_t titleKey[] = {'/', 'T', 'i', 't', 'l', 'e'};
+  const auto searched =
+      static_cast<std::uint32_t>(std::min<std::size_t>(bytes.size(), std::numeric_limits<std::uint32_t>::max()));
+  const std::int64_t title = searchBytes(bytes.data(), searched, titleKey, sizeof titleKey);
+  if (title < 0) return std::nullopt;
+  std::size_t at = static_cast<std::size_t>(title) + sizeof titleKey;
   while (at < bytes.size() && isPdfSpace(bytes[at])) ++at;
   if (at >= bytes.size()) return std::nullopt;
   const Bytes rest = bytes.subspan(at + 1);

@@ -116,6 +116,29 @@ TEST(PdfTruncated, StopsAtTheVolumeEnd) {
   }
 }
 
+// A file that lost its end mark, followed by free space whose first zero
+// block comes before a stray "%EOF" among its zero words: the zeros end the
+// file wherever the search's reads begin and end around them, and the file
+// ends at its last byte that is not zero, however far before the block.
+TEST(PdfTruncated, TheZeroRunBeforeAStrayEndMarkEndsTheFile) {
+  const struct {
+    std::size_t block;  // 16k + 15 from the file's start, as free space is looked for
+    std::size_t zerosBefore;
+  } cases[] = {{1'007, 0},     {14'335, 0},    {14'351, 700},  {15'007, 0},  {16'367, 1'800},
+               {16'383, 1'000}, {45'071, 1'800}, {47'087, 0}, {47'103, 300}, {600'015, 0}};
+  for (const auto& c : cases) {
+    std::vector<std::uint8_t> file(c.block + 4'000, 'x');
+    std::copy_n("%PDF-1.4\n", 9, file.begin());
+    std::fill_n(file.begin() + static_cast<std::ptrdiff_t>(c.block - c.zerosBefore), c.zerosBefore + 16, 0);
+    for (std::size_t word = 16; word <= 1'808; word += 256) std::fill_n(file.begin() + c.block + word, 4, 0);
+    std::copy_n("%EOF", 4, file.begin() + c.block + 100);
+    const test::PlacedFile placed = test::placeBetweenNoise(file, {}, 512, 0x51);
+    const test::AnalysedHit hit = analyseHit(placed.volume.bytes(), 512, placed.offset, &analysePdf);
+    EXPECT_EQ(hit.size, c.block - c.zerosBefore) << c.block;
+    EXPECT_EQ(hit.outcome.status, RawHitStatus::estimated) << c.block;
+  }
+}
+
 // An end mark after the update's start belongs to the file; one followed by
 // noise ends it.
 TEST(PdfUpdates, OnlyAnUpdateCarriesTheFileOnPastAnEndMark) {
@@ -158,6 +181,9 @@ TEST(PdfTitle, ReadsLiteralAndHexadecimalStringsInTheirEncodings) {
       {"/Title /Name", std::nullopt},
       {"/Title (unclosed at the end", u"unclosed at the end.pdf"},
       {"/Author (x)", std::nullopt},
+      {"/Title", std::nullopt},                       // the mark ends the bytes
+      {"/Titl/title/Title (found)", u"found.pdf"},     // near misses before the mark
+      {"/Title /Title (second)", std::nullopt},       // only the first mark counts
   };
   for (const auto& c : cases) EXPECT_EQ(titleName(c.bytes), c.name) << c.bytes;
 }

@@ -26,6 +26,8 @@ TEST(MpegAudioFrame, LengthsAndRejectionsByHeader) {
       {{0xFF, 0xE3, 0x18, 0x00}, 72, 576},    // MPEG-2.5 layer III, 8 kbit/s, 8 kHz
       {{0xFF, 0xFD, 0x90, 0x00}, 522, 1152},  // MPEG-1 layer II, 160 kbit/s
       {{0xFF, 0xFF, 0x90, 0x00}, 312, 384},   // MPEG-1 layer I, 288 kbit/s, in four-byte slots
+      {{0xFF, 0xFF, 0x92, 0x00}, 316, 384},   // the same with a padding slot
+      {{0xFF, 0xE5, 0xEA, 0x00}, 2881, 1152},  // MPEG-2.5 layer II, 160 kbit/s, 8 kHz, padded
       {{0xFF, 0xF5, 0x80, 0x00}, 417, 1152},  // MPEG-2 layer II, 64 kbit/s, 22.05 kHz
       {{0xFF, 0xFB, 0xF0, 0x00}, 0, 0},       // forbidden bit rate
       {{0xFF, 0xFB, 0x00, 0x00}, 0, 0},       // free format
