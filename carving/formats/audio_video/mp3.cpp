@@ -26,9 +26,11 @@ constexpr std::uint32_t minimumFrames = 3;
 constexpr std::uint32_t id3v1Bytes = 128;
 constexpr std::uint32_t id3v1ExtendedBytes = 227;
 
-// Where the first frame within syncSearchBytes of `from` starts, if any.
+// Where the first frame within syncSearchBytes of `from` starts, if any. The
+// whole search span is asked for: what a read happens to leave readable
+// past the bytes asked for depends on where the scan buffer ended.
 std::optional<std::uint64_t> firstFrameFrom(RawAnalysis& analysis, std::uint64_t from) {
-  const auto bytes = media::readForward(analysis, from, 4, syncSearchBytes + 4);
+  const auto bytes = media::readForwardUpTo(analysis, from, syncSearchBytes + 4, syncSearchBytes + 4);
   const std::size_t searched = bytes.size() < 4 ? 0 : std::min<std::size_t>(bytes.size() - 3, syncSearchBytes);
   for (std::size_t at = 0; at < searched; ++at) {
     if (bytes[at] == 0xFF && parseMpegAudioFrame(bytes.subspan(at)).valid()) return from + at;
@@ -39,7 +41,9 @@ std::optional<std::uint64_t> firstFrameFrom(RawAnalysis& analysis, std::uint64_t
 // The bytes of the ID3v1 tag (plain, or extended with its plain tag) at
 // `position`, or 0 when none lies there whole; what it names fills `names`.
 std::uint32_t takeId3v1Tag(RawAnalysis& analysis, std::uint64_t position, SongNames& names) {
-  const auto bytes = media::readForward(analysis, position, 3, id3v1ExtendedBytes + id3v1Bytes);
+  // As many bytes as the longest tail, or the volume holds: see firstFrameFrom.
+  const auto bytes =
+      media::readForwardUpTo(analysis, position, id3v1ExtendedBytes + id3v1Bytes, id3v1ExtendedBytes + id3v1Bytes);
   std::uint32_t length = 0;
   if (hasTextAt(bytes, 0, "TAG+") && bytes.size() >= id3v1ExtendedBytes) {
     length = hasTextAt(bytes, id3v1ExtendedBytes, "TAG") && bytes.size() >= id3v1ExtendedBytes + id3v1Bytes

@@ -108,6 +108,30 @@ TEST(Mp3, FramesOfOneStreamEndTheFile) {
   }
 }
 
+// Where the engine's scan buffer happens to end must not change the answer:
+// tails and a first frame far behind the tag are judged on what the file
+// holds, read as far as needed.
+TEST(Mp3, TheSizeDoesNotDependOnWhereTheScanBufferEnds) {
+  ByteBuilder extendedTail;
+  extendedTail.append(frames(3)).text("TAG+").filler(223, 0x20).text("TAG").filler(125, 0x20);
+  ByteBuilder farBehindTag;
+  farBehindTag.append(id3v2Tag(3, 0, 30)).filler(9000).append(frames(4));
+  const SizeCase cases[] = {
+      {"an extended ID3v1 tail", extendedTail.bytes, 3 * 417 + 227 + 128},
+      {"a first frame far behind the tag", farBehindTag.bytes, 10 + 30 + 9000 + 4 * 417},
+  };
+  for (const SizeCase& c : cases) {
+    MediaVolume volume;
+    volume.addNoise(1);
+    const std::uint64_t at = volume.addFile(c.file);
+    volume.addNoise(40);
+    for (std::uint32_t bufferUnits = 1; bufferUnits <= 24; ++bufferUnits) {
+      SCOPED_TRACE(testing::Message() << c.what << ", scan buffer of " << bufferUnits << " units");
+      EXPECT_EQ(analyseHit(&analyseMp3, volume, at, bufferUnits).size, c.size);
+    }
+  }
+}
+
 TEST(Mp3, APlayingTimeWithoutTruncation) {
   const AnalysedHit bare = analyseAlone(mediaSample("bare.mp3"));
   EXPECT_NEAR(bare.outcome.durationMilliseconds, 21 * 1152 * 1000.0 / 44'100, 1e-9);
