@@ -1,7 +1,8 @@
 // Every sample made by a real encoder, carved from a volume where it starts
 // on a unit boundary behind noise and has another file right behind it: the
 // analyser must end it at its last byte, with the status and refined type
-// its format allows, on 512- and 4,096-byte units.
+// its format allows, on 512- and 4,096-byte units, whatever the size of the
+// scan buffer it starts in.
 #include <gtest/gtest.h>
 
 #include <string_view>
@@ -73,10 +74,14 @@ TEST_P(MediaSample, EndsAtItsLastByte) {
   volume.addFile(mediaSample(sampleCase.follower));
   volume.addNoise(2);
 
-  const AnalysedHit hit = analyseHit(sampleCase.analyser, volume, at);
-  EXPECT_EQ(hit.size, sample.size());
-  EXPECT_EQ(hit.outcome.status, sampleCase.status);
-  EXPECT_EQ(hit.outcome.refinedType, sampleCase.refinedType);
+  // Wherever the engine's scan buffer happens to end, the answer is the same.
+  for (const std::uint32_t bufferUnits : {1U, 2U, 3U, 4U, 7U, 16U, 61U}) {
+    SCOPED_TRACE(testing::Message() << "scan buffer of " << bufferUnits << " units");
+    const AnalysedHit hit = analyseHit(sampleCase.analyser, volume, at, bufferUnits);
+    EXPECT_EQ(hit.size, sample.size());
+    EXPECT_EQ(hit.outcome.status, sampleCase.status);
+    EXPECT_EQ(hit.outcome.refinedType, sampleCase.refinedType);
+  }
 }
 
 // Cut by the volume's end after the unit that holds its middle, a file is
