@@ -21,7 +21,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <set>
+#include <unordered_set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -81,7 +81,7 @@ class CarvedItemWriters {
   std::deque<CarvedItem> items_;  // stable references: only appended to
   std::size_t nextToSave_ = 0;
   bool closing_ = false;
-  std::set<std::u16string> namesUsed_;
+  std::unordered_set<std::u16string> namesUsed_;
   std::vector<std::thread> threads_;
 };
 
