@@ -44,13 +44,17 @@ CarvedItemWriters::CarvedItemWriters(const SavingContext& saving, const VolumeOp
   }
 }
 
-CarvedItemWriters::~CarvedItemWriters() {
+CarvedItemWriters::~CarvedItemWriters() { stopWriters(); }
+
+// The writers save what is queued, then end.
+void CarvedItemWriters::stopWriters() {
   {
     const std::lock_guard locked(lock_);
     closing_ = true;
   }
   work_.notify_all();
   for (std::thread& thread : threads_) thread.join();
+  threads_.clear();
 }
 
 void CarvedItemWriters::takeListed() {
@@ -78,13 +82,7 @@ void CarvedItemWriters::takeListed() {
 
 std::vector<CarvedItem> CarvedItemWriters::finish() {
   takeListed();
-  {
-    const std::lock_guard locked(lock_);
-    closing_ = true;
-  }
-  work_.notify_all();
-  for (std::thread& thread : threads_) thread.join();
-  threads_.clear();
+  stopWriters();
   return {std::make_move_iterator(items_.begin()), std::make_move_iterator(items_.end())};
 }
 

@@ -21,9 +21,9 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <unordered_set>
 #include <string>
 #include <thread>
+#include <unordered_set>
 #include <vector>
 
 #include "carving/reader/carve_source.h"
@@ -67,6 +67,7 @@ class CarvedItemWriters {
     bool folderMade = false;
   };
 
+  void stopWriters();
   void writeItems(Writer writer);
   std::u16string reserveName(const std::u16string& name);
   std::optional<std::u16string> save(const Writer& writer, CarvedItem& item);
