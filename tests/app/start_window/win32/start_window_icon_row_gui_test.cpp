@@ -248,6 +248,11 @@ TEST_P(RecycleBalloonDismissal, AClickSendsTheBalloonAway) {
   const double took = secondsSince(clicked);
   std::printf("balloon gone %.2f s after the click\n", took);
   EXPECT_LT(took, 6.0) << "sooner than the balloon's own seven seconds";
+  // The tile hides the balloon before it opens the bin, and the window's
+  // thread may not have got that far yet.
+  if (GetParam().onTile) {
+    EXPECT_TRUE(awaitOpened(1));
+  }
   const std::vector<std::u16string> expected =
       GetParam().onTile ? std::vector<std::u16string>{u"shell:RecycleBinFolder"} : std::vector<std::u16string>{};
   EXPECT_EQ(shell_.opened(), expected) << "the tile opens the Recycle Bin, the balloon nothing";
