@@ -214,6 +214,7 @@ TEST_F(StartWindowIconRow, TheBalloonFollowsTheWindowAndHidesWhileItIsMinimised)
   HWND window = open();
   PostMessageW(window, msgRecycleBinState, 2, 0);
   ASSERT_TRUE(waitFor(balloonShown));
+  const Clock::time_point shown = Clock::now();
   RECT before{};
   GetWindowRect(recycleBalloon(), &before);
   RECT frame{};
@@ -227,8 +228,13 @@ TEST_F(StartWindowIconRow, TheBalloonFollowsTheWindowAndHidesWhileItIsMinimised)
 
   ShowWindow(window, SW_MINIMIZE);
   EXPECT_TRUE(waitFor([] { return !balloonShown(); }));
+  const double minimisedAfter = secondsSince(shown);
   ShowWindow(window, SW_RESTORE);
-  EXPECT_TRUE(waitFor(balloonShown)) << "back with the window, until its time is up";
+  const bool back = waitFor(balloonShown);
+  // On a slow machine the balloon's seven seconds may be up by now.
+  if (minimisedAfter < 5.0) {
+    EXPECT_TRUE(back) << "back with the window, until its time is up";
+  }
 }
 
 struct Dismissal {
