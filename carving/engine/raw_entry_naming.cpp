@@ -5,7 +5,6 @@
 
 #include "carving/types/catalogue.h"
 #include "core/number_text.h"
-#include "filesystems/listing/raw_entry_name.h"
 #include "filesystems/store/scan_entry_codes.h"
 #include "filesystems/store/scan_entry_fields.h"
 
@@ -58,7 +57,5 @@ std::u16string formatRawEntryName(const ScanEntry& entry, const NameStore& names
   }
   return generatedRawEntryName(entry);
 }
-
-void useCarvedNamesInListings() { setRawEntryNameFormatter(generatedRawEntryName); }
 
 }  // namespace orvicel

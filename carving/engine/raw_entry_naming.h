@@ -44,11 +44,7 @@ std::u16string_view usableFoundName(std::u16string_view found);
 std::u16string formatRawEntryName(const ScanEntry& entry, const NameStore& names);
 
 // The generated name alone: what formatRawEntryName gives an item without
-// a stored name.
+// a stored name; the result lists' formatter for listings.
 std::u16string generatedRawEntryName(const ScanEntry& entry);
-
-// The listings' name mask then judges carved items by the names they are
-// shown with ("000000042.jpg"), not by a placeholder. Process-wide.
-void useCarvedNamesInListings();
 
 }  // namespace orvicel

@@ -29,7 +29,7 @@ std::u16string_view recordNameForFilter(const ScanEntry& entry, const DirHandle&
     if (entry.name.get() != generatedName && handle.lists != nullptr) {
       if (const auto stored = handle.lists->rawNames.find(entry.name.get())) return *stored;
     }
-    scratch = formatRawEntryName(entry);
+    scratch = listedRawEntryName(entry, handle.lists);
     return scratch;
   }
   if (handle.recordFromList == 0) return handle.currentLongName();

@@ -1,31 +1,17 @@
 #include "filesystems/listing/raw_entry_name.h"
 
-#include <atomic>
 #include <string>
 
 #include "filesystems/store/scan_entry_fields.h"
 
 namespace orvicel {
-namespace {
 
-std::u16string plainRawEntryName(const ScanEntry& entry) {
+std::u16string listedRawEntryName(const ScanEntry& entry, const ResultLists* lists) {
+  if (lists != nullptr && lists->rawEntryName != nullptr) return lists->rawEntryName(entry);
   const std::string digits = std::to_string(carvedFileNumber(entry));
   std::u16string name = u"FILE";
   name.append(digits.begin(), digits.end());
   return name;
-}
-
-std::atomic<RawEntryNameFormatter> installed{nullptr};
-
-}  // namespace
-
-RawEntryNameFormatter setRawEntryNameFormatter(RawEntryNameFormatter formatter) {
-  return installed.exchange(formatter);
-}
-
-std::u16string formatRawEntryName(const ScanEntry& entry) {
-  const RawEntryNameFormatter formatter = installed.load();
-  return formatter != nullptr ? formatter(entry) : plainRawEntryName(entry);
 }
 
 }  // namespace orvicel

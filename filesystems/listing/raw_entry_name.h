@@ -1,19 +1,16 @@
-// The name a carved (RAW) record is shown and filtered by. The carving side
-// installs the real formatter (found names, type extensions); until it does,
-// a carved record is named "FILE" and its number within its type.
+// The name a carved (RAW) record is shown and filtered by in a listing of
+// its result lists: what the lists' formatter makes of it, or, where the
+// lists name no formatter, "FILE" and its number.
 #pragma once
 
 #include <string>
 
+#include "filesystems/store/result_lists.h"
 #include "filesystems/store/scan_entry.h"
 
 namespace orvicel {
 
-using RawEntryNameFormatter = std::u16string (*)(const ScanEntry& entry);
-
-// Installs a formatter (null: the plain default); returns the one replaced.
-RawEntryNameFormatter setRawEntryNameFormatter(RawEntryNameFormatter formatter);
-
-std::u16string formatRawEntryName(const ScanEntry& entry);
+// `lists` null: the plain name.
+std::u16string listedRawEntryName(const ScanEntry& entry, const ResultLists* lists);
 
 }  // namespace orvicel

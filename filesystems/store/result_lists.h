@@ -5,10 +5,12 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "core/list_locks.h"
 #include "filesystems/store/dyn_list.h"
 #include "filesystems/store/name_store.h"
+#include "filesystems/store/scan_entry.h"
 
 namespace orvicel {
 
@@ -26,6 +28,9 @@ inline constexpr std::uint64_t rawListStep = 16 * mebibytes;
 inline constexpr std::uint64_t mftExtensionRecordListStep = 2 * mebibytes;
 
 class RebuildProgress;
+
+// How a carved record without a found name is named where it is listed.
+using RawEntryNameFormatter = std::u16string (*)(const ScanEntry& entry);
 
 struct ResultLists {
   ListLock resultsWalkLock{LockRank::resultsWalk};
@@ -52,6 +57,11 @@ struct ResultLists {
   // Where opening Rebuild reports the build of the RebuildList; null:
   // nowhere. Set by the explorer while no listing runs.
   RebuildProgress* rebuildProgress = nullptr;
+  // How the listings name (and the name mask judges) carved records that
+  // have no found name: the carving side's names ("000000042.jpg"); null:
+  // "FILE" and the record's number. Set by the explorer while no listing
+  // runs.
+  RawEntryNameFormatter rawEntryName = nullptr;
 };
 
 // These three replace or free whole lists: the caller holds resultsWalkLock

@@ -321,7 +321,7 @@ void ExplorerSession::layout() {
 ExplorerHandle openExplorer(const ExplorerSetup& setup) {
   // The RAW folder of one extension and the name mask judge carved files by
   // the names the list shows.
-  useCarvedNamesInListings();
+  setup.exploration.lists.rawEntryName = generatedRawEntryName;
   ExplorerHandle session(new (std::nothrow) ExplorerSession(setup));
   if (!session || !session->create()) return ExplorerHandle(nullptr);
   ShowWindow(session->window, SW_SHOW);

@@ -52,7 +52,7 @@ bool ntfsDirEntryPassesFilter(const ScanEntry& entry, const DirHandle& handle, s
   const std::int32_t flags = handle.filterFlags;
   const bool generated = entry.kind == entryKindCarved || entry.name.get() == generatedName;
   std::u16string scratch;
-  const std::u16string_view name = generated ? std::u16string_view(scratch = formatRawEntryName(entry)) : listName;
+  const std::u16string_view name = generated ? std::u16string_view(scratch = listedRawEntryName(entry, handle.lists)) : listName;
   const bool extensionFolder = handle.folderId == static_cast<std::uint32_t>(VirtualFolderId::rawFilesOfExtension);
   const bool maskApplies = !isFolder(entry) && !handle.mask.empty() && (extensionFolder || has(flags, bit::nameMask));
   if (maskApplies && !handle.mask.matches(name)) return false;

@@ -15,7 +15,6 @@
 #include "filesystems/listing/dir_handle.h"
 #include "filesystems/listing/display_filter.h"
 #include "filesystems/listing/display_filter_flags.h"
-#include "filesystems/listing/raw_entry_name.h"
 #include "filesystems/store/virtual_folder.h"
 #include "tests/carving/engine/engine_harness.h"
 
@@ -432,8 +431,7 @@ TEST(CarvingEngine, TheListingsNameMaskSeesCarvedItemsByTheirShownNames) {
   const auto items = harness.items();
   ASSERT_EQ(items.size(), 2u);
 
-  const RawEntryNameFormatter before = setRawEntryNameFormatter(nullptr);
-  useCarvedNamesInListings();
+  harness.lists.rawEntryName = generatedRawEntryName;
   DirHandle handle;
   handle.folderId = static_cast<std::uint32_t>(VirtualFolderId::rawFilesOfExtension);
   handle.recordFromList = 1;
@@ -445,7 +443,6 @@ TEST(CarvingEngine, TheListingsNameMaskSeesCarvedItemsByTheirShownNames) {
   handle.mask.assign(u"poster.ai");
   EXPECT_FALSE(fatDirEntryPassesFilter(items[0], handle));
   EXPECT_TRUE(fatDirEntryPassesFilter(items[1], handle));
-  setRawEntryNameFormatter(before);
 }
 
 // Units beginning "TEXT" are text of the size written into them.

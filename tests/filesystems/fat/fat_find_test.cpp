@@ -15,7 +15,6 @@
 #include "filesystems/fat/fat_directory_load.h"
 #include "filesystems/listing/display_filter_flags.h"
 #include "filesystems/listing/listing_context.h"
-#include "filesystems/listing/raw_entry_name.h"
 #include "filesystems/store/scan_entry_codes.h"
 #include "filesystems/store/virtual_folder.h"
 #include "tests/disk/fake_device.h"
@@ -361,7 +360,7 @@ std::u16string carvedNameByCluster(const ScanEntry& entry) {
 }
 
 TEST_F(ListFolderTest, RawFilesListEveryCarvedRecordAndOneExtensionOnlyItsOwn) {
-  const RawEntryNameFormatter previousFormatter = setRawEntryNameFormatter(carvedNameByCluster);
+  lists.rawEntryName = carvedNameByCluster;
   for (std::uint32_t cluster = 30; cluster < 36; ++cluster) {
     ScanEntry carved;
     carved.kind = entryKindCarved;
@@ -394,7 +393,6 @@ TEST_F(ListFolderTest, RawFilesListEveryCarvedRecordAndOneExtensionOnlyItsOwn) {
     }
     EXPECT_EQ(clusters, c.clusters);
   }
-  setRawEntryNameFormatter(previousFormatter);
 }
 
 TEST_F(ListFolderTest, RebuildListsTheRecordsWhoseFolderIsLost) {

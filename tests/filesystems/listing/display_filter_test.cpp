@@ -132,7 +132,7 @@ TEST(DirFilterMaskTest, CarvedRecordsAreNamedByTheirGeneratedName) {
   ScanEntry carved;
   carved.kind = entryKindCarved;
   setCarvedFileNumber(carved, 7);
-  EXPECT_EQ(formatRawEntryName(carved), u"FILE7");
+  EXPECT_EQ(listedRawEntryName(carved, handle.lists), u"FILE7");
   EXPECT_TRUE(fatDirEntryPassesFilter(carved, handle));
   setCarvedFileNumber(carved, 8);
   EXPECT_FALSE(fatDirEntryPassesFilter(carved, handle));
