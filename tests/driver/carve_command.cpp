@@ -59,8 +59,8 @@ int carveVolume(const ProgramWiring& wiring, MountedVolume& volume, const Volume
         .number("size", item.entry.size.get())
         .number("status", item.entry.status)
         .text("name", item.name);
-    if (item.file) {
-      line.text("file", *item.file);
+    if (const std::optional<std::u16string> file = item.file()) {
+      line.text("file", *file);
     } else {
       line.flag("saved", false);
       result = 1;

@@ -27,21 +27,29 @@ class QuietSavingEvents final : public SavingEvents {
   WriteFailureAnswer outputWriteFailed(bool) override { return WriteFailureAnswer::abortRecovery; }
 };
 
-std::u16string copyName(int copy, const std::u16string& name) {
-  return platform::utf8ToUtf16(std::to_string(copy)) + u"~" + name;
+std::u16string subfolderName(unsigned writer) { return platform::utf8ToUtf16(std::to_string(writer)); }
+
+std::u16string copyName(int copy, std::u16string_view name) {
+  return platform::utf8ToUtf16(std::to_string(copy)) + u"~" + std::u16string(name);
 }
 
 }  // namespace
 
 CarvedItemWriters::CarvedItemWriters(const SavingContext& saving, const VolumeOpener& openVolume, ResultLists& lists,
                                      std::u16string folder, unsigned threads)
-    : saving_(saving), lists_(lists), folder_(std::move(folder)) {
-  for (unsigned i = 0; i < std::max(threads, 1U); ++i) {
-    Writer writer{.volume = openVolume(), .subfolder = platform::utf8ToUtf16(std::to_string(i + 1))};
-    const std::u16string path = folder_ + u"/" + writer.subfolder;
-    writer.folderMade = platform::createFolder(path).ok() || platform::isFolder(path);
-    threads_.emplace_back([this, writer = std::move(writer)]() mutable { writeItems(std::move(writer)); });
+    : saving_(saving), openVolume_(openVolume), lists_(lists), folder_(std::move(folder)) {
+  for (unsigned i = 0; i < std::max(threads, 1U); ++i) startWriter();
+}
+
+void CarvedItemWriters::startWriter() {
+  Writer writer{.volume = openVolume_()};
+  {
+    const std::lock_guard locked(lock_);
+    writer.number = ++writersStarted_;
   }
+  const std::u16string path = folder_ + u"/" + subfolderName(writer.number);
+  writer.folderMade = platform::createFolder(path).ok() || platform::isFolder(path);
+  threads_.emplace_back([this, writer = std::move(writer)] { writeItems(writer); });
 }
 
 CarvedItemWriters::~CarvedItemWriters() { stopWriters(); }
@@ -69,68 +77,79 @@ void CarvedItemWriters::takeListed() {
     taken_ = count;
   }
   if (entries.empty()) return;
+  std::vector<std::u16string> names;
+  names.reserve(entries.size());
+  for (const ScanEntry& entry : entries) names.push_back(formatRawEntryName(entry, lists_.rawNames));
   {
     const std::lock_guard locked(lock_);
-    for (const ScanEntry& entry : entries) {
-      std::u16string name = formatRawEntryName(entry, lists_.rawNames);
-      std::u16string fileName = reserveName(name);
-      items_.push_back({.entry = entry, .name = std::move(name), .fileName = std::move(fileName), .file = std::nullopt});
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      items_.push_back({.entry = entries[i],
+                        .name = std::pmr::u16string(names[i], &names_),
+                        .fileName = reserveName(names[i]),
+                        .savedBy = 0});
     }
   }
   work_.notify_all();
 }
 
-std::vector<CarvedItem> CarvedItemWriters::finish() {
+const std::pmr::deque<CarvedItem>& CarvedItemWriters::finish() {
   takeListed();
+  // The walk's core is free now: one writer more for what is left.
+  startWriter();
   stopWriters();
-  return {std::make_move_iterator(items_.begin()), std::make_move_iterator(items_.end())};
+  return items_;
 }
 
 // The name as it stands when no item before took it, else the first free
 // numbered one; empty when all are taken. Called with lock_ held.
-std::u16string CarvedItemWriters::reserveName(const std::u16string& name) {
-  if (namesUsed_.insert(name).second) return name;
+std::pmr::u16string CarvedItemWriters::reserveName(const std::u16string& name) {
+  if (namesTaken_.take(name)) return std::pmr::u16string(name, &names_);
   for (int copy = 2; copy <= lastCopyNumber; ++copy) {
     std::u16string numbered = copyName(copy, name);
-    if (namesUsed_.insert(numbered).second) return numbered;
+    if (namesTaken_.take(numbered)) return std::pmr::u16string(numbered, &names_);
   }
-  return {};
+  return std::pmr::u16string(&names_);
 }
 
 // A writer whose volume did not mount or whose folder was not made still
-// takes items, and fails them.
-void CarvedItemWriters::writeItems(Writer writer) {
+// takes items, and fails them. While many items wait, a writer takes a run of
+// them at once, so the writers and the walk seldom queue for the lock; near
+// the end it takes one at a time, so no writer is left with a long tail.
+void CarvedItemWriters::writeItems(const Writer& writer) {
+  std::vector<CarvedItem*> taken;  // the deque's elements stay put while the walk appends; its index does not
   std::unique_lock locked(lock_);
   for (;;) {
     work_.wait(locked, [this] { return closing_ || nextToSave_ < items_.size(); });
-    if (nextToSave_ == items_.size()) return;
-    CarvedItem& item = items_[nextToSave_++];
+    const std::size_t waiting = items_.size() - nextToSave_;
+    if (waiting == 0) return;
+    const std::size_t count = std::max<std::size_t>(1, waiting / (2 * writersStarted_ + 2));
+    taken.clear();
+    for (std::size_t i = 0; i < count; ++i) taken.push_back(&items_[nextToSave_++]);
     locked.unlock();
-    std::optional<std::u16string> file = save(writer, item);
+    for (CarvedItem* item : taken) {
+      if (save(writer, *item)) item->savedBy = writer.number;
+    }
     locked.lock();
-    item.file = std::move(file);
   }
 }
 
 // Saves one item under its reserved name; when a file of that name is in
-// the folder already, under the next numbered name no item took. Answers
-// the file written, relative to the output folder.
-std::optional<std::u16string> CarvedItemWriters::save(const Writer& writer, CarvedItem& item) {
-  if (!writer.volume || !writer.folderMade || item.fileName.empty()) return std::nullopt;
-  const std::u16string folder = folder_ + u"/" + writer.subfolder + u"/";
-  std::u16string fileName = item.fileName;
-  auto file = platform::File::createNew(folder + fileName, {});
+// the folder already, under the next numbered name no item took.
+bool CarvedItemWriters::save(const Writer& writer, CarvedItem& item) {
+  if (!writer.volume || !writer.folderMade || item.fileName.empty()) return false;
+  const std::u16string folder = folder_ + u"/" + subfolderName(writer.number) + u"/";
+  auto file = platform::File::createNew(folder + std::u16string(item.fileName), {});
   for (int copy = 2; !file.ok() && copy <= lastCopyNumber; ++copy) {
     std::u16string numbered = copyName(copy, item.name);
     {
       const std::lock_guard locked(lock_);
-      if (!namesUsed_.insert(numbered).second) continue;
+      if (!namesTaken_.take(numbered)) continue;
+      item.fileName.assign(numbered);
     }
-    fileName = std::move(numbered);
-    file = platform::File::createNew(folder + fileName, {});
+    file = platform::File::createNew(folder + numbered, {});
   }
-  if (!file.ok()) return std::nullopt;
-  OutputFile output = OutputFile::own(std::move(file).value(), folder + fileName, std::nullopt);
+  if (!file.ok()) return false;
+  OutputFile output = OutputFile::own(std::move(file).value(), folder + std::u16string(item.fileName), std::nullopt);
   QuietSavingEvents events;
   RecoveryRun run(events);
   const ChunkDestination to{.file = &output, .run = &run};
@@ -138,8 +157,12 @@ std::optional<std::u16string> CarvedItemWriters::save(const Writer& writer, Carv
   const SaveOutcome outcome = saving_.carved.saveRawFile(writer.volume->volume, saving_, to, item.entry, nullptr);
   saving_.writer.endFile(to, item.entry.size.get());
   const bool finished = output.finish();
-  if (!finished || (outcome.end != SaveEnd::complete && outcome.end != SaveEnd::dataEnded)) return std::nullopt;
-  return writer.subfolder + u"/" + fileName;
+  return finished && (outcome.end == SaveEnd::complete || outcome.end == SaveEnd::dataEnded);
+}
+
+std::optional<std::u16string> CarvedItem::file() const {
+  if (savedBy == 0) return std::nullopt;
+  return subfolderName(savedBy) + u"/" + std::u16string(fileName);
 }
 
 }  // namespace orvicel::test

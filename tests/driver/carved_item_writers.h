@@ -12,6 +12,10 @@
 // Names are chosen on the walk's thread in list order, so the files are
 // named the same whatever order the writers finish in: the first item of a
 // found name gets it as it stands, the later ones "<n>~<name>".
+//
+// Every name lives until the carve's report is written, so the items and
+// their names come from one arena that is dropped at once: freeing tens of
+// thousands of small strings one by one took longer than writing the report.
 #pragma once
 
 #include <condition_variable>
@@ -19,11 +23,11 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <memory_resource>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
-#include <unordered_set>
 #include <vector>
 
 #include "carving/reader/carve_source.h"
@@ -31,14 +35,18 @@
 #include "filesystems/filedata/saving_context.h"
 #include "filesystems/store/scan_entry.h"
 #include "filesystems/store/result_lists.h"
+#include "tests/driver/taken_names.h"
 
 namespace orvicel::test {
 
 struct CarvedItem {
   ScanEntry entry;
-  std::u16string name;                     // as the explorer shows it
-  std::u16string fileName;                 // reserved for it in list order; empty: none was free
-  std::optional<std::u16string> file;      // "<subfolder>/<file name>" written; none when it was not saved
+  std::pmr::u16string name;      // as the explorer shows it
+  std::pmr::u16string fileName;  // reserved for it in list order; empty: none was free
+  unsigned savedBy = 0;          // the writer that saved it, which names its subfolder; 0: not saved
+
+  // "<subfolder>/<file name>" written; none when it was not saved.
+  std::optional<std::u16string> file() const;
 };
 
 // Mounts the carved volume once more; null when it cannot.
@@ -57,32 +65,36 @@ class CarvedItemWriters {
   void takeListed();
 
   // Takes what is left, waits until every item is saved (or failed) and
-  // answers the items in list order.
-  std::vector<CarvedItem> finish();
+  // answers the items in list order; they live as long as the writers.
+  const std::pmr::deque<CarvedItem>& finish();
 
  private:
   struct Writer {
     std::unique_ptr<SourceWithVolume> volume;  // null: the volume did not mount again
-    std::u16string subfolder;
+    unsigned number = 0;                       // from 1; names its subfolder
     bool folderMade = false;
   };
 
+  void startWriter();
   void stopWriters();
-  void writeItems(Writer writer);
-  std::u16string reserveName(const std::u16string& name);
-  std::optional<std::u16string> save(const Writer& writer, CarvedItem& item);
+  void writeItems(const Writer& writer);
+  std::pmr::u16string reserveName(const std::u16string& name);
+  bool save(const Writer& writer, CarvedItem& item);
 
   const SavingContext& saving_;
+  const VolumeOpener openVolume_;
   ResultLists& lists_;
   const std::u16string folder_;
   std::uint64_t taken_ = 0;
 
-  std::mutex lock_;
+  std::mutex lock_;  // also guards every allocation from names_
   std::condition_variable work_;
-  std::deque<CarvedItem> items_;  // stable references: only appended to
+  std::pmr::monotonic_buffer_resource names_;
+  std::pmr::deque<CarvedItem> items_{&names_};  // stable references: only appended to
   std::size_t nextToSave_ = 0;
+  unsigned writersStarted_ = 0;
   bool closing_ = false;
-  std::unordered_set<std::u16string> namesUsed_;
+  TakenNames namesTaken_;
   std::vector<std::thread> threads_;
 };
 
