@@ -34,43 +34,45 @@ bool fatStartsAt(const MountedVolume& volume, std::uint64_t sector, std::span<st
          loadLittleEndian<std::uint32_t>(reinterpret_cast<const std::uint8_t*>(buffer.data())) == fatMediaEntry;
 }
 
-// Where a File entry's type byte next occurs, found by memchr: free space
-// is mostly zeros or file data, in which the byte is rare, so a search of
-// the bytes beats a test of every slot.
-class TypeBytes {
- public:
-  TypeBytes(const std::uint8_t* bytes, std::size_t limit, std::uint8_t type) : bytes_(bytes), limit_(limit), type_(type) {
-    findFrom(0);
-  }
-  // The next occurrence at or after `from`, or the limit when there is none.
-  void findFrom(std::size_t from) {
-    const void* found = from < limit_ ? std::memchr(bytes_ + from, type_, limit_ - from) : nullptr;
-    at = found != nullptr ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(found) - bytes_) : limit_;
-  }
-  std::size_t at = 0;
-
- private:
-  const std::uint8_t* bytes_;
-  std::size_t limit_;
-  std::uint8_t type_;
-};
-
 }  // namespace
 
-std::optional<std::size_t> exfatFindEntrySet(std::span<const std::byte> data) {
+// Where a File entry's type byte next occurs is found by memchr: free space
+// is mostly zeros or file data, in which the byte is rare, so a search of
+// the bytes beats a test of every slot. Both type bytes are searched for a
+// window at a time, so the second search reads what the first brought into
+// the cache instead of streaming the whole buffer from memory once more.
+void ExfatEntrySetSearch::TypeBytes::findFrom(const std::uint8_t* bytes, std::size_t limit, std::size_t from) {
+  const std::size_t end = from < limit ? std::min(limit, from + searchWindowBytes) : limit;
+  const void* found = from < end ? std::memchr(bytes + from, type, end - from) : nullptr;
+  hit = found != nullptr;
+  at = hit ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(found) - bytes) : end;
+}
+
+ExfatEntrySetSearch::ExfatEntrySetSearch(std::span<const std::byte> data)
+    : bytes_(bytesAt(data, 0)),
+      limit_(data.size() < setSlots * slotBytes ? 0 : data.size() - setSlots * slotBytes + 1),
+      inUse_{.type = fileEntry},
+      deleted_{.type = deletedFileEntry} {
+  inUse_.findFrom(bytes_, limit_, 0);
+  deleted_.findFrom(bytes_, limit_, 0);
+}
+
+std::optional<std::size_t> ExfatEntrySetSearch::next(std::size_t from) {
   const ActivityScope activity{ActivityId::exfatFindEntrySet};
-  if (data.size() < setSlots * slotBytes) return std::nullopt;
-  const std::size_t limit = data.size() - setSlots * slotBytes + 1;  // sets start below it
-  const std::uint8_t* bytes = bytesAt(data, 0);
-  TypeBytes inUse(bytes, limit, fileEntry);
-  TypeBytes deleted(bytes, limit, deletedFileEntry);
+  for (TypeBytes* type : {&inUse_, &deleted_}) {
+    if (type->at < from) type->findFrom(bytes_, limit_, from);
+  }
   for (;;) {
-    TypeBytes& nearer = inUse.at <= deleted.at ? inUse : deleted;
+    TypeBytes& nearer = inUse_.at <= deleted_.at ? inUse_ : deleted_;
     const std::size_t at = nearer.at;
-    if (at >= limit) return std::nullopt;
-    nearer.findFrom(at + 1);
+    if (at >= limit_) return std::nullopt;
+    if (!nearer.hit) {
+      nearer.findFrom(bytes_, limit_, at);
+      continue;
+    }
+    nearer.findFrom(bytes_, limit_, at + 1);
     if (at % slotBytes != 0) continue;
-    const std::uint8_t* file = bytes + at;
+    const std::uint8_t* file = bytes_ + at;
     if (!isStreamEntry(file[slotBytes])) continue;
     const std::uint8_t secondaryCount = file[fileSecondaryCount];
     if (file[fileAttributes] < firstUnusedAttributeBit && secondaryCount >= minSecondaryCount &&
@@ -79,6 +81,8 @@ std::optional<std::size_t> exfatFindEntrySet(std::span<const std::byte> data) {
     }
   }
 }
+
+std::optional<std::size_t> exfatFindEntrySet(std::span<const std::byte> data) { return ExfatEntrySetSearch(data).next(0); }
 
 std::u16string exfatReadVolumeLabel(std::span<const std::byte> rootData) {
   const ActivityScope activity{ActivityId::exfatReadVolumeLabel};

@@ -18,6 +18,34 @@ namespace orvicel {
 // from it to the end of the data; none when there is none.
 std::optional<std::size_t> exfatFindEntrySet(std::span<const std::byte> data);
 
+// exfatFindEntrySet for one set after another in the same data: each search
+// goes on from where the last one ended, so a type byte that no longer
+// occurs is searched for once, not once more for every set found (a cluster
+// of a deleted folder holds hundreds of sets).
+class ExfatEntrySetSearch {
+ public:
+  explicit ExfatEntrySetSearch(std::span<const std::byte> data);
+
+  // The offset of the first plausible set at or after `from`, which is a
+  // multiple of 32 and never less than the `from` of the call before.
+  std::optional<std::size_t> next(std::size_t from);
+
+ private:
+  static constexpr std::size_t searchWindowBytes = 16 * 1024;
+
+  struct TypeBytes {
+    std::uint8_t type = 0;
+    std::size_t at = 0;  // the next occurrence when `hit`, else where the search goes on (the limit: it ended)
+    bool hit = false;
+    void findFrom(const std::uint8_t* bytes, std::size_t limit, std::size_t from);
+  };
+
+  const std::uint8_t* bytes_;
+  std::size_t limit_;  // sets start below it
+  TypeBytes inUse_;
+  TypeBytes deleted_;
+};
+
 // The label of the volume whose root folder data this is: "NO NAME" for a
 // label entry whose label is not set, its characters (at most 11) for a set
 // one, empty without a label entry before the end of the folder.

@@ -62,11 +62,12 @@ void ExfatFreeSpaceInspector::inspectRun(const FreeRun& run) {
 
 void ExfatFreeSpaceInspector::searchEntrySets(std::span<const std::byte> bytes) {
   parser_.folder = bytes;
+  ExfatEntrySetSearch search(bytes);
   std::size_t position = 0;
   while (position < bytes.size() && bytes.size() - position >= minBytesFromSet && !exploration_.control.abortAll) {
-    const auto found = exfatFindEntrySet(bytes.subspan(position));
+    const auto found = search.next(position);
     if (!found) break;
-    const std::size_t slot = position + *found;
+    const std::size_t slot = *found;
     ScanEntry record;
     const ExfatSetResult result = exfatParseEntrySet(static_cast<std::uint32_t>(slot), record, exfatModeScan, parser_);
     if (result.outcome == ExfatSetOutcome::parsed) {

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <random>
+#include <span>
 #include <cstring>
 #include <vector>
 
@@ -77,6 +79,41 @@ TEST(ExfatFindEntrySetTest, TakesOnlySetsOnTheSlotGrid) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(exfatFindEntrySet(c.data), c.found) << c.what;
+  }
+}
+
+// A search carried on from set to set finds what a fresh search from each
+// position finds, also when the next search starts well past the last set
+// or a type byte seen before it: data with sets at random slots, live and
+// deleted, and type bytes scattered between them.
+TEST(ExfatEntrySetSearchTest, FindsWhatAFreshSearchFromEachPositionFinds) {
+  FolderBytes one;
+  one.set({.name = u"name.txt"});
+  FolderBytes gone;
+  gone.set({.name = u"gone.txt", .deleted = true});
+  std::mt19937 random(20261215);
+  for (int round = 0; round < 40; ++round) {
+    std::vector<std::byte> data(64 * 1024);
+    for (int i = 0; i < 300; ++i) {
+      data[random() % data.size()] = std::byte{static_cast<std::uint8_t>(random() % 2 == 0 ? 0x85 : 0x05)};
+    }
+    for (int i = 0; i < 60; ++i) {
+      const std::vector<std::byte>& set = random() % 2 == 0 ? one.bytes() : gone.bytes();
+      const std::size_t at = (random() % (data.size() / 32)) * 32;
+      std::copy_n(set.begin(), std::min(set.size(), data.size() - at), data.begin() + static_cast<std::ptrdiff_t>(at));
+    }
+    ExfatEntrySetSearch search(data);
+    std::size_t from = 0;
+    int found = 0;
+    while (from <= data.size()) {
+      const std::optional<std::size_t> fresh = exfatFindEntrySet(std::span(data).subspan(from));
+      const std::optional<std::size_t> carried = search.next(from);
+      ASSERT_EQ(carried, fresh ? std::optional(from + *fresh) : std::nullopt) << "round " << round << " from " << from;
+      if (!carried) break;
+      ++found;
+      from = *carried + 32 * (random() % 4 == 0 ? 1 + random() % 8 : 1);
+    }
+    EXPECT_GT(found, 10) << "round " << round;
   }
 }
 
