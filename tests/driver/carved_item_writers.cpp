@@ -38,11 +38,11 @@ std::u16string copyName(int copy, std::u16string_view name) {
 CarvedItemWriters::CarvedItemWriters(const SavingContext& saving, const VolumeOpener& openVolume, ResultLists& lists,
                                      std::u16string folder, unsigned threads)
     : saving_(saving), openVolume_(openVolume), lists_(lists), folder_(std::move(folder)) {
-  for (unsigned i = 0; i < std::max(threads, 1U); ++i) startWriter();
+  for (unsigned i = 0; i < std::max(threads, 1U); ++i) startWriter(openVolume_());
 }
 
-void CarvedItemWriters::startWriter() {
-  Writer writer{.volume = openVolume_()};
+void CarvedItemWriters::startWriter(std::unique_ptr<SourceWithVolume> volume) {
+  Writer writer{.volume = std::move(volume)};
   {
     const std::lock_guard locked(lock_);
     writer.number = ++writersStarted_;
@@ -94,8 +94,9 @@ void CarvedItemWriters::takeListed() {
 
 const std::pmr::deque<CarvedItem>& CarvedItemWriters::finish() {
   takeListed();
-  // The walk's core is free now: one writer more for what is left.
-  startWriter();
+  // The walk's core is free now: one writer more for what is left, when the
+  // volume mounts once more (a writer without it would fail what it takes).
+  if (std::unique_ptr<SourceWithVolume> volume = openVolume_()) startWriter(std::move(volume));
   stopWriters();
   return items_;
 }

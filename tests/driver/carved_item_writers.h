@@ -75,14 +75,14 @@ class CarvedItemWriters {
     bool folderMade = false;
   };
 
-  void startWriter();
+  void startWriter(std::unique_ptr<SourceWithVolume> volume);
   void stopWriters();
   void writeItems(const Writer& writer);
   std::pmr::u16string reserveName(const std::u16string& name);
   bool save(const Writer& writer, CarvedItem& item);
 
   const SavingContext& saving_;
-  const VolumeOpener openVolume_;
+  const VolumeOpener openVolume_;  // finish() mounts once more for its extra writer
   ResultLists& lists_;
   const std::u16string folder_;
   std::uint64_t taken_ = 0;
