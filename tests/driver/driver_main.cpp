@@ -26,7 +26,6 @@
 // says it lies on its image, or where <where> says (a session of another
 // volume is refused).
 // Not part of the product: the end-to-end tests and the benchmarks use it.
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -310,19 +309,15 @@ int run(const Arguments& requested) {
         !ListingFolderReader::readMft(volume, exploration)) {
       reader = nullptr;
     }
-    auto T0 = std::chrono::steady_clock::now();
     if (reader && arguments.deepScan) {
       const std::optional<int> saved = scanFreeSpace(wiring, volume, exploration, *checks, arguments);
       if (saved) return *saved;
     }
     std::fputs(volumeLine(volume, mounted, reader != nullptr).c_str(), stdout);
-    auto T1 = std::chrono::steady_clock::now();
     if (reader) {
       walkAndReport(volume, wiring.saving(), *reader, arguments);
       result = 0;
     }
-    auto T2 = std::chrono::steady_clock::now();
-    std::fprintf(stderr, "scan %.3f recover %.3f\n", std::chrono::duration<double>(T1-T0).count(), std::chrono::duration<double>(T2-T1).count());
   }
   disk.source.closeSource();
   disk.source.setDiskEvents(nullptr);
