@@ -185,7 +185,7 @@ void CarvingEngine::listAnalysedHit(const RawFileType& dispatched, std::uint64_t
   if (!durationName.empty()) {
     item.name = numberedDurationName(item.number, durationName);
   } else {
-    item.name = usableFoundName(outcome.foundName.text());
+    item.name = committedFoundName(outcome.foundName.text());
   }
   if (writer_.typeRecord(outcome.cameraItemType) != nullptr) {
     // The photo, not the TIFF header, becomes the listed item.
@@ -245,7 +245,7 @@ bool CarvingEngine::detectText(std::span<const std::uint8_t> unit, std::uint64_t
                .size = std::min(hit.size, reader_.volumeBytes() - hitOffset),
                .status = static_cast<std::uint8_t>(RawHitStatus::verified),
                .number = writer_.numberNext(type->index),
-               .name = std::u16string(usableFoundName(hit.foundName.text()))};
+               .name = committedFoundName(hit.foundName.text())};
   skipBytes = hit.fillsFirstUnit ? item.size : 0;
   writer_.commit(std::move(item), clusterCarvedText);
   return true;

@@ -30,12 +30,16 @@ std::u16string mp3DurationName(double milliseconds);
 // playing time.
 std::u16string numberedDurationName(std::uint32_t number, std::u16string_view durationName);
 
-// Found names longer than this are cut.
-inline constexpr std::size_t maxFoundNameUnits = 256;
+// Found names longer than this are cut, their extension kept.
+inline constexpr std::size_t maxFoundNameUnits = 255;
 
-// The found name an item keeps, or empty when it is to be named from its
-// number: a name beginning with '.' is no name.
-std::u16string_view usableFoundName(std::u16string_view found);
+// The name an item keeps from the name its analyser or finisher found (in a
+// tag, a title, a subject), made fit to be one file's name: no control
+// characters, path separators, colons or other characters a file name
+// cannot hold, no device name, no trailing dots or spaces, at most
+// maxFoundNameUnits units. Empty when the item is to be named from its
+// number instead: a name beginning with '.', or one with nothing left.
+std::u16string committedFoundName(std::u16string_view found);
 
 // The name an item is shown and saved with: its stored name, or for a
 // generated name its number in nine digits and its type's extension

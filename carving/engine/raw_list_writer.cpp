@@ -59,8 +59,8 @@ void RawListWriter::runFinisher(RawItem& item) const {
                          .refinedType = noRawType,
                          .foundName = {}};
   type->finisher(finishing);
-  const std::u16string_view found = usableFoundName(finishing.foundName.text());
-  if (!found.empty()) item.name = found;
+  std::u16string found = committedFoundName(finishing.foundName.text());
+  if (!found.empty()) item.name = std::move(found);
   // A finisher that re-typed the item numbered it in its new type itself.
   if (finishing.refinedType != noRawType && typeRecord(finishing.refinedType) != nullptr) {
     item.type = finishing.refinedType;

@@ -2,7 +2,11 @@
 
 #include <zlib.h>
 
+#include <algorithm>
+#include <iterator>
 #include <new>
+#include <string>
+#include <utility>
 #include <string_view>
 #include <vector>
 
@@ -54,6 +58,60 @@ std::optional<std::u16string> utf8ToWide(std::string_view text) {
   return wide;
 }
 
+void appendUtf8(std::string& out, char32_t code) {
+  if (code < 0x80) {
+    out.push_back(static_cast<char>(code));
+    return;
+  }
+  static constexpr unsigned char leads[] = {0, 0xC0, 0xE0, 0xF0};
+  const int tail = code < 0x800 ? 1 : code < 0x10000 ? 2 : 3;
+  out.push_back(static_cast<char>(leads[tail] | (code >> (6 * tail))));
+  for (int i = tail - 1; i >= 0; --i) out.push_back(static_cast<char>(0x80 | ((code >> (6 * i)) & 0x3F)));
+}
+
+// "#38" or "#x26": the character a numeric reference stands for.
+std::optional<char32_t> referencedCharacter(std::string_view reference) {
+  if (reference.size() < 2 || reference[0] != '#') return std::nullopt;
+  const bool hex = reference[1] == 'x';
+  const std::string_view digits = reference.substr(hex ? 2 : 1);
+  if (digits.empty() || digits.size() > 8) return std::nullopt;
+  char32_t code = 0;
+  for (const char c : digits) {
+    const int digit = c >= '0' && c <= '9'             ? c - '0'
+                      : hex && c >= 'a' && c <= 'f'    ? c - 'a' + 10
+                      : hex && c >= 'A' && c <= 'F'    ? c - 'A' + 10
+                                                       : -1;
+    if (digit < 0) return std::nullopt;
+    code = code * (hex ? 16 : 10) + static_cast<char32_t>(digit);
+  }
+  if (code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return std::nullopt;
+  return code;
+}
+
+// The title as its writer typed it: XML writes '&', '<' and '>' (and may
+// write any character) as references, so "Q&A" is stored "Q&amp;A". What
+// is no reference stays as it stands.
+std::string unescapeXmlText(std::string_view text) {
+  static constexpr std::pair<std::string_view, char> named[] = {
+      {"amp", '&'}, {"lt", '<'}, {"gt", '>'}, {"quot", '"'}, {"apos", '\''}};
+  std::string out;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    const std::size_t end = text[at] == '&' ? text.find(';', at) : std::string_view::npos;
+    const std::string_view reference = end == std::string_view::npos ? std::string_view{} : text.substr(at + 1, end - at - 1);
+    const auto* entity = std::find_if(std::begin(named), std::end(named), [&](const auto& n) { return n.first == reference; });
+    if (entity != std::end(named)) {
+      out.push_back(entity->second);
+    } else if (const std::optional<char32_t> code = referencedCharacter(reference)) {
+      appendUtf8(out, *code);
+    } else {
+      out.push_back(text[at]);
+      continue;
+    }
+    at = end;
+  }
+  return out;
+}
+
 std::string_view between(std::string_view text, std::string_view open, std::string_view close) {
   const std::size_t start = text.find(open);
   if (start == std::string_view::npos) return {};
@@ -93,7 +151,7 @@ std::optional<std::vector<std::uint8_t>> inflateRaw(Bytes packed, std::uint32_t 
 std::optional<std::u16string> titleFromCoreXml(std::span<const std::uint8_t> xml) {
   const std::string_view text(reinterpret_cast<const char*>(xml.data()), xml.size());
   if (const std::string_view title = between(text, "<dc:title>", "</dc:title>"); !title.empty()) {
-    return utf8ToWide(title);
+    return utf8ToWide(unescapeXmlText(title));
   }
   const std::string_view element = between(text, "<dcterms:modified", "</dcterms:modified>");
   const std::size_t close = element.find('>');

@@ -33,8 +33,10 @@ std::u16string commentValue(std::string_view comment, std::string_view key) {
 // A Vorbis comment block: the vendor string, the comment count, then each
 // comment as a length and "KEY=value" in UTF-8.
 void readVorbisComments(std::span<const std::uint8_t> block, SongNames& names) {
-  std::size_t position = 4 + std::size_t{media::littleEndianAt<std::uint32_t>(block, 0)};
-  if (position > block.size() || block.size() - position < 4) return;
+  // In 64 bits: on a 32-bit build a vendor length near 4 GiB would wrap.
+  const std::uint64_t vendorEnd = 4 + std::uint64_t{media::littleEndianAt<std::uint32_t>(block, 0)};
+  if (vendorEnd > block.size() || block.size() - vendorEnd < 4) return;
+  std::size_t position = static_cast<std::size_t>(vendorEnd);
   const std::uint32_t count = media::littleEndianAt<std::uint32_t>(block, position);
   position += 4;
   for (std::uint32_t i = 0; i < count && block.size() - position >= 4; ++i) {

@@ -24,9 +24,17 @@ bool isWellKnownType(std::span<const std::uint8_t> bytes) {
                      [&](std::string_view type) { return media::hasTextAt(bytes, 4, type); });
 }
 
+// The header of the box at `position`: 8 bytes, or 16 when its size is in
+// 64 bits (a read asks for what it needs, not for what happens to follow).
+std::span<const std::uint8_t> headerAt(RawAnalysis& analysis, std::uint64_t position) {
+  const auto head = media::readAt(analysis, position, 8);
+  const bool largeSize = head.size() >= 8 && media::bigEndianAt<std::uint32_t>(head, 0) == 1;
+  return largeSize ? media::readAt(analysis, position, 16) : head;
+}
+
 // Whether a box header, or the volume's end, lies at `position`.
 bool boxOrVolumeEndAt(RawAnalysis& analysis, std::uint64_t position, std::uint64_t room) {
-  return position == room || boxAt(media::readAt(analysis, position, 8)).size != 0;
+  return position == room || boxAt(headerAt(analysis, position)).size != 0;
 }
 
 }  // namespace
@@ -48,7 +56,7 @@ BoxWalk walkTopLevelBoxes(RawAnalysis& analysis) {
   const std::uint64_t room = media::bytesToVolumeEnd(analysis);
   BoxWalk walk;
   while (walk.end < room && media::takeStep(analysis, boxLimit)) {
-    const Box box = boxAt(media::readAt(analysis, walk.end, 8));
+    const Box box = boxAt(headerAt(analysis, walk.end));
     if (box.size == 0 || (box.isFileType && walk.end != 0) || (box.isMovie && walk.movieBytes != 0)) break;
     if (box.size > room - walk.end) {
       if (box.isMediaData) walk.end = room;

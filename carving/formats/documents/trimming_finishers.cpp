@@ -17,8 +17,8 @@ namespace {
 constexpr std::uint64_t smallestEntry = 2'048;
 constexpr std::uint32_t headBytes = 4'096;
 // Each backward read stays well inside window A whatever the unit size, and
-// the whole search is bounded in bytes: finishers run while the result list
-// is locked.
+// the whole search is bounded in bytes: finishers run before an item is
+// listed, on the scan's thread, and a long search would hold up the scan.
 constexpr std::uint32_t blockBytes = 256 * 1024;
 constexpr std::uint64_t searchBudget = 128 * 1024 * 1024;
 constexpr std::uint32_t pieceBytes = 512;

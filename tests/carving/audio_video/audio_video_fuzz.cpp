@@ -23,11 +23,6 @@
 #include "carving/formats/audio_video/ogg.h"
 #include "carving/formats/audio_video/riff.h"
 #include "carving/formats/audio_video/sized_sound.h"
-#include "carving/formats/audio_video/mp3.h"
-#include "carving/formats/audio_video/mp4_tags.h"
-#include "carving/formats/audio_video/ogg.h"
-#include "carving/formats/audio_video/riff.h"
-#include "carving/formats/audio_video/sized_sound.h"
 #include "tests/carving/analyser_fuzzing.h"
 
 namespace {

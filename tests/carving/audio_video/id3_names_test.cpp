@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <string>
+#include <vector>
 
+#include "carving/formats/audio_video/id3_tags.h"
 #include "carving/formats/audio_video/mp3.h"
 #include "tests/carving/audio_video/media_volume.h"
 
@@ -61,6 +64,30 @@ std::u16string foundName(std::span<const std::uint8_t> file) {
   const AnalysedHit hit = analyseHit(&analyseMp3, volume, at);
   EXPECT_NE(hit.size, rawSizeRejected);
   return std::u16string(hit.outcome.foundName.text());
+}
+
+// Where the audio begins: the tag's ten-byte header, its synch-safe size
+// and, in version 2.4, a footer of ten more bytes when the header says so.
+TEST(Id3TagEnd, CountsTheHeaderTheSizeAndAFooter) {
+  const auto header = [](std::uint8_t version, std::uint8_t flags, std::array<std::uint8_t, 4> size) {
+    return std::vector<std::uint8_t>{'I', 'D', '3', version, 0, flags, size[0], size[1], size[2], size[3]};
+  };
+  const struct {
+    const char* what;
+    std::vector<std::uint8_t> head;
+    std::uint64_t end;
+  } cases[] = {
+      {"version 2.3, 1,020 bytes", header(3, 0, {0, 0, 0x07, 0x7C}), 10 + 1020},
+      {"every size bit set", header(3, 0, {0x7F, 0x7F, 0x7F, 0x7F}), 10 + 0x0FFFFFFF},
+      {"version 2.4 with a footer", header(4, 0x10, {0, 0, 0, 100}), 10 + 100 + 10},
+      {"the footer flag before version 2.4", header(3, 0x10, {0, 0, 0, 100}), 10 + 100},
+      {"version 2.2", header(2, 0, {0, 0, 1, 0}), 10 + 128},
+      {"version 2.5", header(5, 0, {0, 0, 0, 100}), 0},
+      {"cut short", std::vector<std::uint8_t>{'I', 'D', '3', 3, 0, 0, 0, 0, 1}, 0},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(id3v2TagEnd(c.head), c.end) << c.what;
+  }
 }
 
 TEST(Id3Names, ByEncodingAndVersion) {

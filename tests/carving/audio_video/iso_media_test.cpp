@@ -90,6 +90,22 @@ TEST(IsoMedia, WalkEnds) {
   }
 }
 
+// A box whose size is in 64 bits has a header of 16 bytes: where the scan
+// buffer ends between its first 8 and the rest, the size is still read.
+TEST(IsoMedia, ALargeSizeIsReadWhereverTheScanBufferEnds) {
+  ByteBuilder file;
+  fileType(file, "isom", "mp41");
+  box(file, "free", 1016 - 24 - 8).bigEndian(1, 4).text("mdat").bigEndian(16 + 3000, 8).filler(3000, 0x44);
+  for (std::uint32_t bufferUnits = 1; bufferUnits <= 4; ++bufferUnits) {
+    SCOPED_TRACE(bufferUnits);
+    MediaVolume volume;
+    volume.addNoise(1);
+    const std::uint64_t at = volume.addFile(file.bytes);
+    volume.addFile(std::vector<std::uint8_t>(1024));
+    EXPECT_EQ(analyseHit(&analyseIsoMedia, volume, at, bufferUnits).size, 1016 + 16 + 3000);
+  }
+}
+
 // The media data is what a volume's end cuts; any other box that passes it
 // is more likely noise than the file's.
 TEST(IsoMedia, OnlyMediaDataPassesTheVolumesEnd) {

@@ -18,10 +18,6 @@
 #include "carving/formats/audio_video/ogg.h"
 #include "carving/formats/audio_video/riff.h"
 #include "carving/formats/audio_video/sized_sound.h"
-#include "carving/formats/audio_video/mp3.h"
-#include "carving/formats/audio_video/ogg.h"
-#include "carving/formats/audio_video/riff.h"
-#include "carving/formats/audio_video/sized_sound.h"
 #include "carving/types/type_indexes.h"
 #include "tests/carving/audio_video/media_volume.h"
 

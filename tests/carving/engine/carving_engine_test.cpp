@@ -7,11 +7,13 @@
 #include <atomic>
 #include <cstring>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "carving/engine/raw_entry_naming.h"
 #include "carving/types/type_indexes.h"
 #include "core/allocation_map.h"
+#include "core/list_locks.h"
 #include "filesystems/listing/dir_handle.h"
 #include "filesystems/listing/display_filter.h"
 #include "filesystems/listing/display_filter_flags.h"
@@ -61,6 +63,14 @@ RawSize taggedMp3(RawAnalysis& analysis) {
   analysis.outcome.durationMilliseconds = 3'725'000;
   analysis.outcome.foundName.assign(u"Artist - Title.mp3");
   return declaredSize(analysis);
+}
+
+// The name the next analysed PDF reports, as its own bytes gave it.
+std::u16string nameFoundInPdf;
+
+RawSize namedPdf(RawAnalysis& analysis) {
+  analysis.outcome.foundName.assign(nameFoundInPdf);
+  return verifiedSize(analysis);
 }
 
 RawSize throwingAnalyser(RawAnalysis&) { throw std::bad_alloc(); }
@@ -350,6 +360,37 @@ TEST(CarvingEngine, AnMp3IsNamedFromItsPlayingTimeUnlessItsTagNamedIt) {
   EXPECT_EQ(formatRawEntryName(tagged.items()[0], tagged.lists.rawNames), u"Artist - Title.mp3");
 }
 
+// A name found in a title or tag is whatever the file holds: the item is
+// listed under a name one folder can take as one file.
+TEST(CarvingEngine, FoundNamesAreMadeFitForOneFileWhenListed) {
+  using namespace std::string_literals;
+  const struct {
+    std::u16string found;
+    std::u16string listed;
+  } cases[] = {
+      {u"Report: 2024/Q1.pdf", u"Report  2024 Q1.pdf"},
+      {u"line\r\nbreak\\back.pdf", u"line  break back.pdf"},
+      {u"con.pdf", u"_con.pdf"},
+      {u"trailing. . ", u"trailing"},
+      {u"nul\0inside.pdf"s, u"nul inside.pdf"},
+      {std::u16string(300, u'x') + u".pdf", std::u16string(251, u'x') + u".pdf"},
+      {u"under_score", u"under_score"},
+      {u".hidden.pdf", u"000000001.pdf"},
+      {u"/:*?", u"000000001.pdf"},
+  };
+  TestCatalogue catalogue = analysedCatalogue();
+  catalogue.analyse(raw_type::pdf, &namedPdf);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.listed.begin(), c.listed.end()));
+    nameFoundInPdf = c.found;
+    EngineHarness harness(16, catalogue);
+    plantFile(harness, 2, pdfHead, unit);
+    harness.scanAll();
+    ASSERT_EQ(harness.items().size(), 1u);
+    EXPECT_EQ(formatRawEntryName(harness.items()[0], harness.lists.rawNames), c.listed);
+  }
+}
+
 TEST(CarvingEngine, APendingHitFarAheadIsSizedIn64Bits) {
   // A JPEG without its analyser stays pending, with no largest size, until
   // the next hit 10 million units (5 GB) later, and the last one until the
@@ -385,9 +426,14 @@ TEST(CarvingEngine, ItemsMarkTheirClustersAndAnnounceEachTypesTreeItemOnceOutsid
   EXPECT_EQ(harness.marks.marks[1].state, clusterFileStart);
 }
 
+// Whether a finisher ran while a list lock was held: finishers read the
+// disk, and a long read must not stall the listings waiting for the lock.
+bool finishedUnderLock = false;
+
 // A PDF whose content says it is an Illustrator file becomes one: the
 // finisher numbers it in its new type and names it.
 void illustratorFinisher(RawFinishing& finishing) {
+  finishedUnderLock = finishedUnderLock || holdsListLock();
   std::array<std::uint8_t, unit> first{};
   const CarveView view = finishing.reader.next(finishing.entry.sector.get() * unit, unit, unit);
   if (view.empty()) return;
@@ -412,7 +458,9 @@ TEST(CarvingEngine, AFinisherMayRetypeAndNameAnItemBeforeItIsListed) {
   TestCatalogue catalogue = analysedCatalogue();
   catalogue.finish(raw_type::pdf, &illustratorFinisher);
   EngineHarness harness(64, catalogue);
+  finishedUnderLock = false;
   scanPdfAndIllustrator(harness);
+  EXPECT_FALSE(finishedUnderLock);
   expectItems(harness, {{raw_type::pdf, 4, unit, unverified}, {raw_type::ai, 8, unit, unverified}});
   EXPECT_EQ(formatRawEntryName(harness.items()[1], harness.lists.rawNames), u"poster.ai");
   EXPECT_EQ(carvedFileNumber(harness.items()[1]), 1u);

@@ -1,11 +1,12 @@
 // Every program, document and 3D analyser on any bytes, as the fuzzing rule
 // of the size analysers says; the finishers on an entry over those bytes;
-// the Office core-properties name on them as a package.
+// the Office core-properties title reader on them as the package's XML.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 
 #include "carving/exploration/raw_exploration_state.h"
+#include "carving/formats/archives/ooxml_core_name.h"
 #include "carving/formats/documents/after_effects.h"
 #include "carving/formats/documents/dbase_table.h"
 #include "carving/formats/documents/header_sizes.h"
@@ -53,6 +54,6 @@ void runFinishers(const std::uint8_t* data, std::size_t size) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   orvicel::test::runAnalysersOnFuzzedVolume(data, size, analysers);
   if (size > 0) runFinishers(data, size);
-  // The name reader takes the same bytes as a whole package.
+  (void)orvicel::titleFromCoreXml({data, size});
   return 0;
 }
