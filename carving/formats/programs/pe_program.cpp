@@ -83,6 +83,11 @@ void coverCertificates(std::span<const std::uint8_t> header, std::uint32_t optio
   extent.cover(littleEndianAt<std::uint32_t>(optional, entry), littleEndianAt<std::uint32_t>(optional, entry + 4));
 }
 
+// The 16-bit Windows (NE) and the linear (LE, LX) headers.
+bool isOtherNewHeader(std::span<const std::uint8_t> header) {
+  return media::hasTextAt(header, 0, "NE") || media::hasTextAt(header, 0, "LE") || media::hasTextAt(header, 0, "LX");
+}
+
 RawSize analysePe(RawAnalysis& analysis, Kind kind) {
   const auto head = analysis.unit;
   if (!media::hasTextAt(head, 0, "MZ")) return rawSizeRejected;
@@ -93,6 +98,9 @@ RawSize analysePe(RawAnalysis& analysis, Kind kind) {
   const auto coff = media::readAt(analysis, peAt, coffHeaderBytes);
   if (coff.empty()) return rawSizeRejected;
   if (!media::hasTextAt(coff, 0, std::string_view("PE\0\0", 4))) {
+    // A DOS program's own bytes may stand where a newer program keeps its
+    // new header's offset: only a new header's signature says it has one.
+    if (!isOtherNewHeader(coff)) return kind == Kind::program ? dosProgramSize(analysis) : rawSizeRejected;
     analysis.outcome.status = RawHitStatus::estimated;
     return media::sizeWithinVolume(analysis, unknownNewExecutableBytes);
   }

@@ -60,12 +60,16 @@ TEST(ProgramSample, CutByTheVolumeEndIsAnEstimateUpToThatEnd) {
 
 // An MZ header whose new-header field points nowhere: a DOS program of
 // `pages` 512-byte pages, the last holding `lastPageBytes`.
-std::vector<std::uint8_t> dosProgram(std::uint16_t lastPageBytes, std::uint16_t pages, std::uint16_t headerParagraphs) {
+// `atNewHeaderField` is what the program holds where a newer program keeps
+// its new header's offset; `newHeader` is written at that offset.
+std::vector<std::uint8_t> dosProgram(std::uint16_t lastPageBytes, std::uint16_t pages, std::uint16_t headerParagraphs,
+                                     std::uint32_t atNewHeaderField = 0, std::string_view newHeader = {}) {
   ByteBuilder builder;
   builder.text("MZ").littleEndian(lastPageBytes, 2).littleEndian(pages, 2).littleEndian(0, 2);
   builder.littleEndian(headerParagraphs, 2).littleEndian(1, 2).littleEndian(0xFFFF, 2);
-  builder.filler(60 - builder.bytes.size()).littleEndian(0, 4);
+  builder.filler(60 - builder.bytes.size()).littleEndian(atNewHeaderField, 4);
   builder.filler(3 * 512 - builder.bytes.size(), 0x90);
+  std::copy(newHeader.begin(), newHeader.end(), builder.bytes.begin() + atNewHeaderField);
   return builder.bytes;
 }
 
@@ -76,6 +80,7 @@ TEST(DosProgram, IsSizedFromItsPages) {
       {"no pages", dosProgram(0, 0, 2), rawSizeRejected},
       {"last page count past a page", dosProgram(512, 2, 2), rawSizeRejected},
       {"header longer than the program", dosProgram(0, 1, 40), rawSizeRejected},
+      {"code where a new header's offset would be", dosProgram(0x34, 3, 2, 0x80), 2 * 512 + 0x34},
   };
   for (const auto& [what, file, size] : cases) {
     MediaVolume volume(512, 5);
@@ -83,6 +88,19 @@ TEST(DosProgram, IsSizedFromItsPages) {
     volume.addNoise(2);
     EXPECT_EQ(analyseHit(&analyseExe, volume, at).size, size) << what;
     EXPECT_EQ(analyseHit(&analyseDll, volume, at).size, rawSizeRejected) << what;
+  }
+}
+
+// A 16-bit Windows or linear program names no extent that is read: it is
+// estimated at 1 MiB, here cut at the volume's end.
+TEST(DosProgram, AnotherNewHeaderGivesAnEstimate) {
+  for (const std::string_view signature : {"NE", "LE", "LX"}) {
+    MediaVolume volume(512, 5);
+    const std::uint64_t at = volume.addFile(dosProgram(0x34, 3, 2, 0x80, signature));
+    volume.addNoise(2);
+    const AnalysedHit hit = analyseHit(&analyseExe, volume, at);
+    EXPECT_EQ(hit.size, volume.wholeUnitBytes() - at) << signature;
+    EXPECT_EQ(hit.outcome.status, RawHitStatus::estimated) << signature;
   }
 }
 
