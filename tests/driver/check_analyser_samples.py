@@ -45,11 +45,13 @@ NOT_BYTE_EXACT = {
 }
 
 # The names that the samples' own tags give their files: ID3 artist and
-# title, Vorbis comments of FLAC, the iTunes title and artist of M4A.
+# title, Vorbis comments of FLAC, the iTunes title and artist of M4A, the
+# Office core properties' title (its "&" stored as "&amp;").
 NAMED = {
     "tagged.mp3": "Dvořák - Largo.mp3",
     "tone.flac": "Dvorak - Largo.flac",
     "tagged.m4a": "Largo - Dvorak.m4a",
+    "titled.docx": "Výroční zpráva & plán.docx",
 }
 
 # Samples no analyser may accept, and why.
