@@ -187,6 +187,29 @@ TEST(DeepScan, AFileSystemThatClaimsMoreClustersThanTheVolumeHoldsIsWalkedToTheV
   EXPECT_EQ(scan.inspector.runs.back().firstCluster + scan.inspector.runs.back().clusterCount, 20u);
 }
 
+// 21 sectors in clusters of two: the file system counts 11 clusters, the
+// last of them half past the volume's end. The walk reads the ten whole
+// clusters and nothing past the volume.
+TEST(DeepScan, AVolumeThatEndsInsideAClusterIsWalkedToItsLastWholeCluster) {
+  Scan scan(21);
+  MountedVolume& volume = scan.volume.disk.volume;
+  volume.sectorsPerCluster = 2;
+  volume.bytesPerCluster = 2 * sectorBytes;
+  volume.lastCluster = 10;
+  scan.inspector.lastCluster = 10;
+  scan.inspector.atTotal = false;
+  EXPECT_EQ(scan.run(), DeepScanEnd::finished);
+  ASSERT_FALSE(scan.inspector.runs.empty());
+  EXPECT_EQ(scan.inspector.runs.back().firstCluster + scan.inspector.runs.back().clusterCount, 10u);
+  for (std::size_t i = 0; i < scan.inspector.runs.size(); ++i) {
+    const FreeRun& run = scan.inspector.runs[i];
+    EXPECT_EQ(scan.inspector.runBytes[i].size(), run.clusterCount * 2 * sectorBytes);
+    // Each sector holds its number: the bytes are those of the run's sectors.
+    EXPECT_EQ(scan.inspector.runBytes[i].front(), run.firstCluster * 2);
+  }
+  EXPECT_EQ(scan.events.last.clustersPassed, 10u);
+}
+
 TEST(DeepScan, ContinuesFromASavedPosition) {
   Scan scan(20);
   DeepScanPosition saved;

@@ -35,5 +35,23 @@ TEST(EngineBufferScanner, AHitOpenAtTheEndOfARunEndsThereWhenTheNextRunLiesElsew
   EXPECT_EQ(items[1].size.get(), 20u * 512);
 }
 
+// The user aborts while a PSD's end is still open: the scan stops without
+// finishing, and the PSD is not listed sized to wherever the walk stood.
+TEST(EngineBufferScanner, AnAbortWhileAHitIsOpenListsNothingHalfMade) {
+  const TestCatalogue catalogue;
+  EngineHarness harness(200, catalogue);
+  harness.put(10, 0, "8BPS"sv);
+  harness.put(40, 0, "8BPS"sv);
+  EngineBufferScanner scanner(harness.engine());
+  const auto run = [&](std::uint64_t first, std::uint64_t units) {
+    return scanner.scanBuffer(first, std::span<const std::uint8_t>(harness.volume).subspan(first * 512, units * 512));
+  };
+  run(0, 16);
+  ASSERT_TRUE(harness.items().empty());
+  harness.stop = true;
+  run(16, 32);
+  EXPECT_TRUE(harness.items().empty()) << "the walk after the abort listed what it met";
+}
+
 }  // namespace
 }  // namespace orvicel::test
