@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 
+#include "carving/text/found_name.h"
 #include "carving/types/catalogue.h"
 #include "core/number_text.h"
 #include "core/path_names.h"
@@ -43,25 +45,18 @@ std::u16string numberedDurationName(std::uint32_t number, std::u16string_view du
 
 std::u16string committedFoundName(std::u16string_view found) {
   if (found.empty() || found.front() == u'.') return {};
-  std::u16string name(found);
-  if (name.size() > maxFoundNameUnits) {
-    // The extension tells what the file is: the stem gives way, unless the
-    // "extension" is itself most of the name.
-    const std::optional<std::u16string_view> extension = findExtension(found);
-    const std::size_t kept = extension && extension->size() < maxFoundNameUnits / 2 ? extension->size() + 1 : 0;
-    name = std::u16string(found.substr(0, maxFoundNameUnits - kept)) + std::u16string(found.substr(found.size() - kept));
-  }
   // A NUL inside a tag is a control character like the others, not the
-  // name's end; the buffer gets its terminator and room for the "_" a device
-  // name gets in front.
-  std::replace(name.begin(), name.end(), u'\0', u' ');
-  name.append(2, u'\0');
-  const std::size_t length = sanitizeFileName(name);
-  name.resize(length);
-  // Nothing but characters a name cannot hold: sanitizeFileName's "_" says
-  // nothing about the file.
-  if (name == u"_" && found.find(u'_') == std::u16string_view::npos) return {};
-  return name.substr(0, maxFoundNameUnits);
+  // name's end.
+  std::u16string text(found);
+  std::replace(text.begin(), text.end(), u'\0', u' ');
+  // The extension tells what the file is: a long name gives way in its stem,
+  // unless the "extension" is itself most of the name.
+  const std::optional<std::u16string_view> extension = findExtension(text);
+  const std::size_t extensionUnits = extension && extension->size() < longestFoundName / 2 ? extension->size() + 1 : 0;
+  const std::u16string_view whole(text);
+  RawFoundName name;
+  setFoundName(name, whole.substr(0, whole.size() - extensionUnits), whole.substr(whole.size() - extensionUnits));
+  return std::u16string(name.text());
 }
 
 std::u16string generatedRawEntryName(const ScanEntry& entry) {

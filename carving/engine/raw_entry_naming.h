@@ -30,15 +30,13 @@ std::u16string mp3DurationName(double milliseconds);
 // playing time.
 std::u16string numberedDurationName(std::uint32_t number, std::u16string_view durationName);
 
-// Found names longer than this are cut, their extension kept.
-inline constexpr std::size_t maxFoundNameUnits = 255;
-
 // The name an item keeps from the name its analyser or finisher found (in a
-// tag, a title, a subject), made fit to be one file's name: no control
-// characters, path separators, colons or other characters a file name
-// cannot hold, no device name, no trailing dots or spaces, at most
-// maxFoundNameUnits units. Empty when the item is to be named from its
-// number instead: a name beginning with '.', or one with nothing left.
+// tag, a title, a subject), made fit to be one file's name as the analysers'
+// own names are (setFoundName): no control characters, path separators,
+// colons or other characters a file name cannot hold, no device name, no
+// blanks at its ends, no trailing dots, at most 255 units with the extension
+// kept. Empty when the item is to be named from its number instead: a name
+// beginning with '.', or one with nothing left.
 std::u16string committedFoundName(std::u16string_view found);
 
 // The name an item is shown and saved with: its stored name, or for a

@@ -1,4 +1,3 @@
-#include "disk/mounted_volume.h"
 // Recognising exFAT structures in raw sectors: the start of an entry set in
 // free space, the root folder (and its label), and a backup boot sector
 // standing where a volume's main boot sector should be.
@@ -9,6 +8,8 @@
 #include <optional>
 #include <span>
 #include <string>
+
+#include "disk/mounted_volume.h"
 
 namespace orvicel {
 
@@ -26,8 +27,9 @@ class ExfatEntrySetSearch {
  public:
   explicit ExfatEntrySetSearch(std::span<const std::byte> data);
 
-  // The offset of the first plausible set at or after `from`, which is a
-  // multiple of 32 and never less than the `from` of the call before.
+  // The offset of the first plausible set at or after `from`. `from` is a
+  // multiple of 32 and greater than the offset the call before answered
+  // (a type byte once answered is not looked at again).
   std::optional<std::size_t> next(std::size_t from);
 
  private:

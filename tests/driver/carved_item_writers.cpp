@@ -38,10 +38,11 @@ std::u16string copyName(int copy, std::u16string_view name) {
 CarvedItemWriters::CarvedItemWriters(const SavingContext& saving, const VolumeOpener& openVolume, ResultLists& lists,
                                      std::u16string folder, unsigned threads)
     : saving_(saving), openVolume_(openVolume), lists_(lists), folder_(std::move(folder)) {
-  for (unsigned i = 0; i < std::max(threads, 1U); ++i) startWriter(openVolume_());
+  for (unsigned i = 0; i < std::max(threads, 1U); ++i) startWriter(prepareWriter(openVolume_()));
 }
 
-void CarvedItemWriters::startWriter(std::unique_ptr<SourceWithVolume> volume) {
+// Numbers the writer and makes its subfolder.
+CarvedItemWriters::Writer CarvedItemWriters::prepareWriter(std::unique_ptr<SourceWithVolume> volume) {
   Writer writer{.volume = std::move(volume)};
   {
     const std::lock_guard locked(lock_);
@@ -49,6 +50,10 @@ void CarvedItemWriters::startWriter(std::unique_ptr<SourceWithVolume> volume) {
   }
   const std::u16string path = folder_ + u"/" + subfolderName(writer.number);
   writer.folderMade = platform::createFolder(path).ok() || platform::isFolder(path);
+  return writer;
+}
+
+void CarvedItemWriters::startWriter(Writer writer) {
   threads_.emplace_back([this, writer = std::move(writer)] { writeItems(writer); });
 }
 
@@ -95,8 +100,12 @@ void CarvedItemWriters::takeListed() {
 const std::pmr::deque<CarvedItem>& CarvedItemWriters::finish() {
   takeListed();
   // The walk's core is free now: one writer more for what is left, when the
-  // volume mounts once more (a writer without it would fail what it takes).
-  if (std::unique_ptr<SourceWithVolume> volume = openVolume_()) startWriter(std::move(volume));
+  // volume mounts once more and its folder is made (a writer without them
+  // would fail what it takes).
+  if (std::unique_ptr<SourceWithVolume> volume = openVolume_()) {
+    Writer extra = prepareWriter(std::move(volume));
+    if (extra.folderMade) startWriter(std::move(extra));
+  }
   stopWriters();
   return items_;
 }

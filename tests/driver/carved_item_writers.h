@@ -75,7 +75,8 @@ class CarvedItemWriters {
     bool folderMade = false;
   };
 
-  void startWriter(std::unique_ptr<SourceWithVolume> volume);
+  Writer prepareWriter(std::unique_ptr<SourceWithVolume> volume);
+  void startWriter(Writer writer);
   void stopWriters();
   void writeItems(const Writer& writer);
   std::pmr::u16string reserveName(const std::u16string& name);

@@ -2,8 +2,8 @@
 // again is numbered. Tens of thousands of names go in while the walk runs
 // beside writers that keep memory busy, so a look-up must cost one cache
 // miss, not one per node of a chained table: the table is flat (open
-// addressing over 64-bit hashes) and a name's characters are read only when
-// its hash matches. Not synchronised: the caller locks.
+// addressing over the names' hashes) and a name's characters are read only
+// when its hash matches. Not synchronised: the caller locks.
 #pragma once
 
 #include <cstdint>

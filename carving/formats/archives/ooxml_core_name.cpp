@@ -94,9 +94,13 @@ std::optional<char32_t> referencedCharacter(std::string_view reference) {
 std::string unescapeXmlText(std::string_view text) {
   static constexpr std::pair<std::string_view, char> named[] = {
       {"amp", '&'}, {"lt", '<'}, {"gt", '>'}, {"quot", '"'}, {"apos", '\''}};
+  // No reference is longer than "&#x10FFFF;": the ';' is looked for that far
+  // only, so a title of '&' without ';' costs one pass, not one per '&'.
+  constexpr std::size_t longestReference = 10;
   std::string out;
   for (std::size_t at = 0; at < text.size(); ++at) {
-    const std::size_t end = text[at] == '&' ? text.find(';', at) : std::string_view::npos;
+    const std::size_t semicolon = text[at] == '&' ? text.substr(at, longestReference).find(';') : std::string_view::npos;
+    const std::size_t end = semicolon == std::string_view::npos ? semicolon : at + semicolon;
     const std::string_view reference = end == std::string_view::npos ? std::string_view{} : text.substr(at + 1, end - at - 1);
     const auto* entity = std::find_if(std::begin(named), std::end(named), [&](const auto& n) { return n.first == reference; });
     if (entity != std::end(named)) {

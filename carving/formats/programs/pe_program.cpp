@@ -96,10 +96,10 @@ RawSize analysePe(RawAnalysis& analysis, Kind kind) {
     return kind == Kind::program ? dosProgramSize(analysis) : rawSizeRejected;
   }
   const auto coff = media::readAt(analysis, peAt, coffHeaderBytes);
-  if (coff.empty()) return rawSizeRejected;
   if (!media::hasTextAt(coff, 0, std::string_view("PE\0\0", 4))) {
     // A DOS program's own bytes may stand where a newer program keeps its
-    // new header's offset: only a new header's signature says it has one.
+    // new header's offset (even one past the volume's end): only a new
+    // header's signature says it has one.
     if (!isOtherNewHeader(coff)) return kind == Kind::program ? dosProgramSize(analysis) : rawSizeRejected;
     analysis.outcome.status = RawHitStatus::estimated;
     return media::sizeWithinVolume(analysis, unknownNewExecutableBytes);

@@ -37,6 +37,7 @@ TEST(OoxmlCoreTitle, IsTheTitleOrElseTheTimeOfTheLastChange) {
       {"<dc:title>Q&amp;A &lt;draft&gt; &quot;one&quot; &apos;two&apos;</dc:title>", u"Q&A <draft> \"one\" 'two'"},
       {"<dc:title>&#38; &#x263A; &#x1F4C8; &#65;</dc:title>", u"& \u263A \U0001F4C8 A"},
       {"<dc:title>&nbsp; &#0; &#xD800; &#x110000; & alone &amp</dc:title>", u"&nbsp; &#0; &#xD800; &#x110000; & alone &amp"},
+      {"<dc:title>R&D; &#x0000000041;</dc:title>", u"R&D; &#x0000000041;"},
   };
   for (const auto& c : cases) EXPECT_EQ(titleOf(c.xml), c.title) << c.xml;
   EXPECT_FALSE(titleOf("<dc:title>" + longTitle + "</dc:title>").has_value());

@@ -374,6 +374,8 @@ TEST(CarvingEngine, FoundNamesAreMadeFitForOneFileWhenListed) {
       {u"trailing. . ", u"trailing"},
       {u"nul\0inside.pdf"s, u"nul inside.pdf"},
       {std::u16string(300, u'x') + u".pdf", std::u16string(251, u'x') + u".pdf"},
+      {std::u16string(250, u'x') + u"\U0001F4C8" + std::u16string(10, u'y') + u".pdf", std::u16string(250, u'x') + u".pdf"},
+      {u"  Title .pdf", u"Title.pdf"},
       {u"under_score", u"under_score"},
       {u".hidden.pdf", u"000000001.pdf"},
       {u"/:*?", u"000000001.pdf"},

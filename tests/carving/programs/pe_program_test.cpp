@@ -69,7 +69,7 @@ std::vector<std::uint8_t> dosProgram(std::uint16_t lastPageBytes, std::uint16_t 
   builder.littleEndian(headerParagraphs, 2).littleEndian(1, 2).littleEndian(0xFFFF, 2);
   builder.filler(60 - builder.bytes.size()).littleEndian(atNewHeaderField, 4);
   builder.filler(3 * 512 - builder.bytes.size(), 0x90);
-  std::copy(newHeader.begin(), newHeader.end(), builder.bytes.begin() + atNewHeaderField);
+  if (!newHeader.empty()) std::copy(newHeader.begin(), newHeader.end(), builder.bytes.begin() + atNewHeaderField);
   return builder.bytes;
 }
 
@@ -81,6 +81,7 @@ TEST(DosProgram, IsSizedFromItsPages) {
       {"last page count past a page", dosProgram(512, 2, 2), rawSizeRejected},
       {"header longer than the program", dosProgram(0, 1, 40), rawSizeRejected},
       {"code where a new header's offset would be", dosProgram(0x34, 3, 2, 0x80), 2 * 512 + 0x34},
+      {"an offset past the volume's end", dosProgram(0x34, 3, 2, 4000), 2 * 512 + 0x34},
   };
   for (const auto& [what, file, size] : cases) {
     MediaVolume volume(512, 5);
