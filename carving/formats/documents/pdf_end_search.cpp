@@ -5,6 +5,7 @@
 
 #include "carving/formats/archives/archive_bytes.h"
 #include "carving/formats/archives/hit_reads.h"
+#include "carving/formats/audio_video/media_reads.h"
 #include "filesystems/search/marker_finders.h"
 
 namespace orvicel {
@@ -79,20 +80,15 @@ std::optional<PdfSearchEnd> searchPass(RawAnalysis& analysis, std::uint64_t pass
   }
 }
 
-std::uint64_t bytesToVolumeEnd(const RawAnalysis& analysis, std::uint64_t position) {
-  const std::uint64_t volume = analysis.reader.volumeBytes();
-  if (analysis.hitOffset >= volume || position >= volume - analysis.hitOffset) return 0;
-  return volume - analysis.hitOffset - position;
-}
-
 }  // namespace
 
 PdfSearchEnd searchPdfEnd(RawAnalysis& analysis, std::uint64_t start, std::uint64_t& searched) {
   std::uint64_t position = start;
   while (true) {
     if (searched > searchLimit || ++analysis.steps > stepLimit) return {PdfSearchEnd::limit, position};
-    const std::uint64_t volumeLeft = bytesToVolumeEnd(analysis, position);
-    if (volumeLeft == 0) return {PdfSearchEnd::readFailed, position};
+    const std::uint64_t room = media::bytesToVolumeEnd(analysis);
+    if (position >= room) return {PdfSearchEnd::readFailed, position};
+    const std::uint64_t volumeLeft = room - position;
     const auto length = static_cast<std::uint32_t>(std::min<std::uint64_t>(passBytes, volumeLeft));
     if (const std::optional<PdfSearchEnd> end = searchPass(analysis, position, length)) return *end;
     if (length >= volumeLeft) return {PdfSearchEnd::readFailed, position + length};
