@@ -2,21 +2,11 @@
 
 namespace orvicel {
 
-RecycleBinState recycleBinStateOf(std::intptr_t value) {
-  switch (value) {
-    case 0: return RecycleBinState::empty;
-    case 1: return RecycleBinState::holdsFiles;
-    case 2: return RecycleBinState::holdsFreshFiles;
-    default: return RecycleBinState::unreachable;
-  }
-}
-
 TileDecisions RecycleBinTile::reported(RecycleBinState state) {
   if (state != RecycleBinState::holdsFreshFiles) return {.standardTooltip = true};
-  freshFiles_ = true;
   // A user who has been to the bin already (or sent the balloon away) is
   // not called back to it by a late report.
-  if (clicked_ || dismissed_) return {.standardTooltip = true};
+  if (dismissed_) return {.standardTooltip = true};
   if (balloonShown_) return {};
   balloonShown_ = true;
   blinking_ = true;
@@ -26,7 +16,7 @@ TileDecisions RecycleBinTile::reported(RecycleBinState state) {
 TileDecisions RecycleBinTile::blinkTick() {
   // A tick that was already queued when the blinking stopped only leaves the
   // tile at rest.
-  if (clicked_ || !blinking_) {
+  if (!blinking_) {
     blinking_ = false;
     icon_ = TileIcon::normal;
     return {.icon = TileIcon::normal, .timer = BlinkTimer::stop};
@@ -36,10 +26,7 @@ TileDecisions RecycleBinTile::blinkTick() {
   return {.icon = icon_};
 }
 
-TileDecisions RecycleBinTile::tileClicked() {
-  clicked_ = true;
-  return dismiss();
-}
+TileDecisions RecycleBinTile::tileClicked() { return dismiss(); }
 
 TileDecisions RecycleBinTile::balloonClicked() { return dismiss(); }
 
@@ -51,7 +38,8 @@ TileDecisions RecycleBinTile::hoverEntered() {
 }
 
 TileDecisions RecycleBinTile::hoverLeft() {
-  if (!firstOpening_ || !freshFiles_ || clicked_ || dismissed_ || blinking_) return {};
+  // Only a balloon still up (fresh files reported, not dismissed) blinks again.
+  if (!firstOpening_ || !balloonShown_ || blinking_) return {};
   blinking_ = true;
   return {.timer = BlinkTimer::start};
 }

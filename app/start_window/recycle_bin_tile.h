@@ -11,19 +11,9 @@
 #include <cstdint>
 #include <optional>
 
+#include "app/start_window/recycle_bin_check.h"
+
 namespace orvicel {
-
-// What the background look at the Recycle Bin found.
-enum class RecycleBinState : std::int8_t {
-  unreachable = -1,  // the shell's Recycle Bin could not be read
-  empty = 0,
-  holdsFiles = 1,
-  holdsFreshFiles = 2,  // at least one item deleted less than a day ago
-};
-
-// The state a window message carries; a value no state has is taken as a
-// bin that could not be read.
-RecycleBinState recycleBinStateOf(std::intptr_t value);
 
 inline constexpr std::chrono::milliseconds recycleBlinkInterval{333};
 // The blink tick that dismisses the balloon: about seven seconds.
@@ -63,9 +53,7 @@ class RecycleBinTile {
   TileDecisions dismiss();
 
   bool firstOpening_;
-  bool freshFiles_ = false;
-  bool clicked_ = false;
-  bool dismissed_ = false;
+  bool dismissed_ = false;  // by a click on the tile or the balloon, or by time
   bool blinking_ = false;
   bool balloonShown_ = false;
   TileIcon icon_ = TileIcon::normal;

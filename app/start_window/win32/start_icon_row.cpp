@@ -78,14 +78,12 @@ StartIconRow::StartIconRow(HWND window, const StartWindowTools& tools, HWND tool
   status_ = CreateWindowExW(0, STATUSCLASSNAMEW, nullptr, WS_CHILD | WS_VISIBLE | SBARS_SIZEGRIP, 0, 0, 0, 0, window,
                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_START_STATUS)),
                             GetModuleHandleW(nullptr), nullptr);
+  holder_ = status_ != nullptr ? status_ : window;
   for (const int id : iconsInOrder) {
     HWND control = GetDlgItem(window, id);
     if (control == nullptr) continue;
     if (status_ != nullptr) SetParent(control, status_);
-    const Pictures pictures = picturesOf(id, tileIcon_);
-    if (id != IDC_START_LANGUAGE) {
-      setStatusIconPictures(control, uiIcon(pictures.normal, pictureSize), uiIcon(pictures.hot, pictureSize));
-    }
+    if (id != IDC_START_LANGUAGE) showPictures(id, TileIcon::normal);
     ShowWindow(control, SW_SHOW);
   }
   const bool shellOpens = static_cast<bool>(tools.openWithShell);
@@ -94,7 +92,6 @@ StartIconRow::StartIconRow(HWND window, const StartWindowTools& tools, HWND tool
   EnableWindow(icon(IDC_START_RECYCLE_BIN), shellOpens);
   EnableWindow(icon(IDC_START_ABOUT), static_cast<bool>(tools.showAbout));
   balloon_ = createBalloon(window, icon(IDC_START_RECYCLE_BIN));
-  localize();
   layout();
 }
 
@@ -107,8 +104,18 @@ bool StartIconRow::isIcon(int id) {
   return false;
 }
 
-HWND StartIconRow::icon(int id) const {
-  return status_ != nullptr ? GetDlgItem(status_, id) : GetDlgItem(window_, id);
+HWND StartIconRow::icon(int id) const { return GetDlgItem(holder_, id); }
+
+void StartIconRow::showPictures(int id, TileIcon tile) {
+  const Pictures pictures = picturesOf(id, tile);
+  setStatusIconPictures(icon(id), uiIcon(pictures.normal, pictureSize), uiIcon(pictures.hot, pictureSize));
+}
+
+// An icon's text (what a screen reader says) and its tooltip.
+void StartIconRow::setTip(int id, std::u16string_view tip) {
+  const std::u16string text(tip);
+  SetWindowTextW(icon(id), asWide(text.c_str()));
+  addTooltip(holder_, id, tooltip_, text);
 }
 
 void StartIconRow::localize() {
@@ -118,12 +125,7 @@ void StartIconRow::localize() {
                                                       {IDC_START_HELP, uiStrings.szTrayHelp.data()},
                                                       {IDC_START_ABOUT, uiStrings.szTrayAbout.data()},
                                                       {IDC_START_REVIEW, reviewTip}};
-  HWND holder = status_ != nullptr ? status_ : window_;
-  for (const auto& [id, tip] : tips) {
-    const std::u16string text(tip);
-    SetWindowTextW(icon(id), asWide(text.c_str()));
-    addTooltip(holder, id, tooltip_, text);
-  }
+  for (const auto& [id, tip] : tips) setTip(id, tip);
   setStatusIconPictures(icon(IDC_START_LANGUAGE), languageFlagIcon(false), languageFlagIcon(true));
   setStandardTip();
   if (balloon_ != nullptr) {
@@ -133,11 +135,7 @@ void StartIconRow::localize() {
   }
 }
 
-void StartIconRow::setStandardTip() {
-  SetWindowTextW(icon(IDC_START_RECYCLE_BIN), asWide(uiStrings.szRecycleStandardTip.data()));
-  addTooltip(status_ != nullptr ? status_ : window_, IDC_START_RECYCLE_BIN, tooltip_,
-             uiStrings.szRecycleStandardTip.data());
-}
+void StartIconRow::setStandardTip() { setTip(IDC_START_RECYCLE_BIN, uiStrings.szRecycleStandardTip.data()); }
 
 void StartIconRow::layout() {
   if (status_ == nullptr) return;
@@ -151,8 +149,10 @@ void StartIconRow::layout() {
     MoveWindow(icon(id), left, top, iconCell, iconCell, TRUE);
     left += iconCell;
   }
-  placeBalloon(tile_.balloonShown());
+  followWindow();
 }
+
+void StartIconRow::followWindow() { placeBalloon(tile_.balloonShown()); }
 
 // The balloon points at the tile's top edge; it is hidden while the window
 // is minimised and comes back with it.
@@ -173,12 +173,7 @@ void StartIconRow::placeBalloon(bool shown) {
 void StartIconRow::apply(const TileDecisions& decisions) {
   if (decisions.showBalloon) placeBalloon(true);
   if (decisions.hideBalloon) placeBalloon(false);
-  if (decisions.icon) {
-    tileIcon_ = *decisions.icon;
-    const Pictures pictures = picturesOf(IDC_START_RECYCLE_BIN, tileIcon_);
-    setStatusIconPictures(icon(IDC_START_RECYCLE_BIN), uiIcon(pictures.normal, pictureSize),
-                          uiIcon(pictures.hot, pictureSize));
-  }
+  if (decisions.icon) showPictures(IDC_START_RECYCLE_BIN, *decisions.icon);
   if (decisions.timer == BlinkTimer::start) {
     SetTimer(window_, recycleBlinkTimer, static_cast<UINT>(recycleBlinkInterval.count()), nullptr);
   }

@@ -7,6 +7,8 @@
 
 #include <windows.h>
 
+#include <string_view>
+
 #include "app/start_window/recycle_bin_tile.h"
 #include "app/start_window/win32/start_window_tools.h"
 
@@ -26,11 +28,14 @@ class StartIconRow {
 
   static bool isIcon(int id);
 
-  // The texts and the flag of the current language.
+  // The texts and the flag of the current language; the window calls it
+  // once the row is made and whenever the language changes.
   void localize();
   // After the window moved or changed size: the bar keeps to its bottom,
   // the icons to the bar's right end, the balloon to the tile.
   void layout();
+  // After the window moved: the balloon keeps to the tile.
+  void followWindow();
 
   // An icon's WM_COMMAND (the code says clicked, hovered or left).
   void command(int id, WORD code);
@@ -42,15 +47,17 @@ class StartIconRow {
   void apply(const TileDecisions& decisions);
   void placeBalloon(bool shown);
   void setStandardTip();
+  void setTip(int id, std::u16string_view tip);
+  void showPictures(int id, TileIcon tile);
   HWND icon(int id) const;
 
   HWND window_;
   const StartWindowTools& tools_;
   HWND tooltip_;
   HWND status_ = nullptr;
+  HWND holder_ = nullptr;  // the icons' parent: the status bar, or the window without one
   HWND balloon_ = nullptr;
   RecycleBinTile tile_;
-  TileIcon tileIcon_ = TileIcon::normal;
 };
 
 }  // namespace orvicel::win32

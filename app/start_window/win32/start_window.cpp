@@ -57,7 +57,8 @@ constexpr std::u16string_view startWindowSection = u"WINDOW_SELECT_DRIVE";
 constexpr int buttonsEnabledByReadiness[] = {IDOK, IDCANCEL, IDC_START_OPEN, IDC_START_TOOLS, IDC_START_REFRESH};
 
 HWND openWindow = nullptr;
-unsigned openingsThisRun = 0;
+// Only the first opening of a run lets hovering pause the tile's blinking.
+bool openedBefore = false;
 bool adminWarningGiven = false;
 bool languageListenerAdded = false;
 
@@ -416,15 +417,15 @@ void onInit(HWND window, StartWindowContext& context) {
   }
   SetWindowLongPtrW(window, DWLP_USER, reinterpret_cast<LONG_PTR>(state));
   openWindow = window;
-  ++openingsThisRun;
+  const bool firstOpening = !openedBefore;
+  openedBefore = true;
   if (HICON icon = uiResources().mainIcon) SendMessageW(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
-  const StartWindowTools& tools = context.tools;
-  installStartWindowKeys(window, [&tools](HWND owner) { openOnlineHelp(owner, tools); });
+  installStartWindowKeys(window);
   state->tooltip = createTooltipWindow(window);
   state->view.list = GetDlgItem(window, IDC_START_LIST);
   state->view.tabs = GetDlgItem(window, IDC_START_TABS);
   prepareDriveListView(state->view);
-  state->icons.emplace(window, context.tools, state->tooltip, openingsThisRun == 1);
+  state->icons.emplace(window, context.tools, state->tooltip, firstOpening);
   localizeStartWindow(window, *state);
   if (!languageListenerAdded) {
     addLanguageListener(relocalizeOpenStartWindow);
@@ -518,7 +519,7 @@ INT_PTR CALLBACK startWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
       if (state != nullptr && state->icons) state->icons->layout();
       break;
     case WM_MOVE:
-      if (state != nullptr && state->icons) state->icons->layout();
+      if (state != nullptr && state->icons) state->icons->followWindow();
       break;
     case WM_DEVICECHANGE:
       if (state != nullptr && (wParam == DBT_DEVICEARRIVAL || wParam == DBT_DEVICEREMOVECOMPLETE) &&

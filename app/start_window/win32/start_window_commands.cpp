@@ -135,8 +135,4 @@ void runLoadBackup(HWND window, StartWindowContext& context) {
   context.tools.restoreBackup(window, path.data());
 }
 
-void openOnlineHelp(HWND owner, const StartWindowTools& tools) {
-  if (tools.openWithShell) tools.openWithShell(owner, tools.webPages.help);
-}
-
 }  // namespace orvicel::win32

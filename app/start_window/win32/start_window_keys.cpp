@@ -1,7 +1,6 @@
 #include "app/start_window/win32/start_window_keys.h"
 
-#include <utility>
-
+#include "app/start_window/win32/status_icon.h"
 #include "resources/dialogs/dialog_ids.h"
 
 namespace orvicel::win32 {
@@ -12,7 +11,6 @@ namespace {
 struct KeyHook {
   HHOOK hook = nullptr;
   HWND window = nullptr;
-  std::function<void(HWND)> openHelp;
   // Opening the help or refreshing can run a message loop (a message box,
   // the shell) that this hook sees again.
   bool running = false;
@@ -23,7 +21,7 @@ thread_local KeyHook keys;
 bool isInStartWindow(HWND target) { return target == keys.window || IsChild(keys.window, target) != FALSE; }
 
 void onKey(WPARAM key) {
-  if (key == VK_F1 && keys.openHelp) keys.openHelp(keys.window);
+  if (key == VK_F1) SendMessageW(keys.window, WM_COMMAND, MAKEWPARAM(IDC_START_HELP, statusIconClicked), 0);
   if (key == VK_F5) SendMessageW(keys.window, WM_COMMAND, MAKEWPARAM(IDC_START_REFRESH, 0), 0);
 }
 
@@ -41,12 +39,11 @@ LRESULT CALLBACK startWindowKeyHook(int code, WPARAM wParam, LPARAM lParam) {
 
 }  // namespace
 
-bool installStartWindowKeys(HWND window, std::function<void(HWND)> openHelp) {
+bool installStartWindowKeys(HWND window) {
   removeStartWindowKeys();
   keys.hook = SetWindowsHookExW(WH_MSGFILTER, startWindowKeyHook, nullptr, GetCurrentThreadId());
   if (keys.hook == nullptr) return false;
   keys.window = window;
-  keys.openHelp = std::move(openHelp);
   return true;
 }
 

@@ -44,6 +44,8 @@ struct StartWindowTools {
 
 // The online help page in the user's browser (F1, the Help icon); nothing
 // without a shell opener.
-void openOnlineHelp(HWND owner, const StartWindowTools& tools);
+inline void openOnlineHelp(HWND owner, const StartWindowTools& tools) {
+  if (tools.openWithShell) tools.openWithShell(owner, tools.webPages.help);
+}
 
 }  // namespace orvicel::win32
