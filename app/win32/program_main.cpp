@@ -32,6 +32,7 @@
 #include "app/layout/win32/dialog_buttons.h"
 #include "app/layout/win32/font_priming_dialog.h"
 #include "app/layout/win32/ui_fonts.h"
+#include "app/start_window/win32/status_icon.h"
 #include "app/startup/program_wiring.h"
 #include "app/win32/program_steps.h"
 #include "core/activity_table.h"
@@ -188,6 +189,7 @@ int runProgram(HINSTANCE instance) {
   setDialogButtonPainter({drawThemeButton, setDialogButtonIconOf});
   primeUiFonts(instance, uxTheme.module() != nullptr, uxTheme.getThemeSysFont());
   registerLinkControlClass(instance);
+  registerStatusIconClass(instance);
 
   // The configuration is read from the settings folder the user chose; an
   // administrator's override only says where it is written at exit.

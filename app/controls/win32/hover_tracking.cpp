@@ -11,7 +11,7 @@ namespace orvicel::win32 {
 
 namespace {
 
-// ThemeBtn, LinkControl and ColorSquare; room for a few more.
+// ThemeBtn, LinkControl, ColorSquare and StatusIcon; room for a few more.
 constexpr std::size_t maxListenerClasses = 8;
 std::array<std::atomic<ATOM>, maxListenerClasses> listenerClasses{};
 

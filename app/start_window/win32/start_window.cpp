@@ -465,7 +465,6 @@ void onDestroy(HWND window) {
 }  // namespace
 
 INT_PTR runStartWindow(HINSTANCE instance, StartWindowContext& context) {
-  if (!registerStatusIconClass(instance)) return 0;
   return DialogBoxParamW(instance, MAKEINTRESOURCEW(IDD_START_WINDOW), nullptr, startWindowProc,
                          reinterpret_cast<LPARAM>(&context));
 }

@@ -94,9 +94,6 @@ LRESULT CALLBACK statusIconProc(HWND icon, UINT message, WPARAM wParam, LPARAM l
 }  // namespace
 
 bool registerStatusIconClass(HINSTANCE instance) {
-  WNDCLASSEXW existing{};
-  existing.cbSize = sizeof(existing);
-  if (GetClassInfoExW(instance, statusIconClassName, &existing)) return true;
   return registerHoverControlClass(instance, statusIconClassName, statusIconProc, LoadCursorW(nullptr, IDC_HAND));
 }
 

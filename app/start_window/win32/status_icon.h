@@ -17,7 +17,8 @@ inline constexpr WORD statusIconClicked = 0;
 inline constexpr WORD statusIconHoverEntered = 1;
 inline constexpr WORD statusIconHoverLeft = 2;
 
-// Registers the class once in the process; true when it is registered.
+// Registers the class; done once, at start-up with the program's other
+// window classes. False when it could not be registered.
 bool registerStatusIconClass(HINSTANCE instance);
 
 // The pictures to show from now on; the icon does not own them. A missing

@@ -9,7 +9,7 @@
 #include <chrono>
 
 #include "app/common/win32/wide_chars.h"
-#include "app/controls/win32/link_control.h"
+#include "app/start_window/win32/status_icon.h"
 #include "app/language/language_texts.h"
 #include "app/language/ui_string_table.h"
 #include "app/layout/win32/ui_fonts.h"
@@ -45,7 +45,7 @@ class ReadingWindows : public testing::Environment {
  public:
   void SetUp() override {
     test::setUpReadingWindows();
-    ASSERT_TRUE(registerLinkControlClass(GetModuleHandleW(nullptr)));
+    ASSERT_TRUE(registerStatusIconClass(GetModuleHandleW(nullptr)));
   }
   void TearDown() override { test::tearDownReadingWindows(); }
 };
