@@ -2,6 +2,8 @@
 
 #include <commctrl.h>
 
+#include "app/layout/win32/tooltips.h"
+
 namespace orvicel::win32 {
 namespace {
 
@@ -20,9 +22,7 @@ LRESULT CALLBACK dismissTooltipClick(HWND tooltip, UINT message, WPARAM wParam, 
 }  // namespace
 
 HWND createBalloonTooltip(HWND dialog) {
-  HWND tooltip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
-                                 WS_POPUP | TTS_ALWAYSTIP | TTS_BALLOON | TTS_NOPREFIX, CW_USEDEFAULT, CW_USEDEFAULT,
-                                 CW_USEDEFAULT, CW_USEDEFAULT, dialog, nullptr, GetModuleHandleW(nullptr), nullptr);
+  HWND tooltip = createTooltipWindow(dialog, TTS_ALWAYSTIP | TTS_BALLOON);
   if (tooltip == nullptr) return nullptr;
   SetWindowSubclass(tooltip, dismissTooltipClick, 0, 0);
   SendMessageW(tooltip, TTM_SETMAXTIPWIDTH, 0, maxTipWidth);

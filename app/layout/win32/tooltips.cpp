@@ -20,6 +20,11 @@ TOOLINFOW toolOf(HWND dialog, HWND control) {
 
 }  // namespace
 
+HWND createTooltipWindow(HWND owner, DWORD styles) {
+  return CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | styles, CW_USEDEFAULT,
+                         CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, owner, nullptr, GetModuleHandleW(nullptr), nullptr);
+}
+
 HWND sharedTooltipWindow() { return sharedTooltip; }
 
 void setSharedTooltipWindow(HWND tooltip) { sharedTooltip = tooltip; }

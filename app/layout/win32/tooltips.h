@@ -8,6 +8,11 @@
 
 namespace orvicel::win32 {
 
+// A tooltip window of `owner`, topmost, that shows text as it stands (no
+// '&' prefixes) with `styles` added (TTS_ALWAYSTIP, TTS_BALLOON); null when
+// it could not be made.
+HWND createTooltipWindow(HWND owner, DWORD styles);
+
 // The tooltip window that the start window creates for every dialog; null
 // until then (dialogs then show no tooltips).
 HWND sharedTooltipWindow();

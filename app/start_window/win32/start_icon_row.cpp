@@ -60,9 +60,7 @@ TOOLINFOW balloonTool(HWND window, HWND tile) {
 }
 
 HWND createBalloon(HWND window, HWND tile) {
-  HWND balloon = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
-                                 WS_POPUP | TTS_NOPREFIX | TTS_BALLOON | TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT,
-                                 CW_USEDEFAULT, CW_USEDEFAULT, window, nullptr, GetModuleHandleW(nullptr), nullptr);
+  HWND balloon = createTooltipWindow(window, TTS_BALLOON | TTS_ALWAYSTIP);
   if (balloon == nullptr) return nullptr;
   TOOLINFOW tool = balloonTool(window, tile);
   tool.lpszText = const_cast<LPWSTR>(asWide(uiStrings.szRecycleFreshFiles.data()));

@@ -401,10 +401,8 @@ void relocalizeOpenStartWindow(HWND window) {
 
 // The tooltip window of the start window, which the program's other dialogs
 // share while it exists.
-HWND createTooltipWindow(HWND window) {
-  HWND tooltip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
-                                 CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, window, nullptr,
-                                 GetModuleHandleW(nullptr), nullptr);
+HWND createSharedTooltipWindow(HWND window) {
+  HWND tooltip = createTooltipWindow(window, TTS_ALWAYSTIP);
   if (tooltip != nullptr) setSharedTooltipWindow(tooltip);
   return tooltip;
 }
@@ -421,7 +419,7 @@ void onInit(HWND window, StartWindowContext& context) {
   openedBefore = true;
   if (HICON icon = uiResources().mainIcon) SendMessageW(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
   installStartWindowKeys(window);
-  state->tooltip = createTooltipWindow(window);
+  state->tooltip = createSharedTooltipWindow(window);
   state->view.list = GetDlgItem(window, IDC_START_LIST);
   state->view.tabs = GetDlgItem(window, IDC_START_TABS);
   prepareDriveListView(state->view);
