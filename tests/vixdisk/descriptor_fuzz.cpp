@@ -14,7 +14,7 @@
 
 #include "vixdisk/descriptor.h"
 #include "vixdisk/disk.h"
-#include "vixdisk/memory_files.h"
+#include "tests/support/memory_files.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "vixdisk/disk.h"
-#include "vixdisk/memory_files.h"
+#include "tests/support/memory_files.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace orvicel::vixdisk;

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "vixdisk/memory_files.h"
+#include "tests/support/memory_files.h"
 #include "vixdisk/vixdisk.h"
 
 namespace orvicel::test {

@@ -20,6 +20,7 @@
 #include "app/controls/win32/theme_button.h"
 #include "app/icons/win32/ui_resources.h"
 #include "app/language/language_texts.h"
+#include "app/language/text_lines.h"
 #include "app/language/ui_string_table.h"
 #include "app/language/win32/load_language.h"
 #include "app/language/win32/localize_window.h"
@@ -354,18 +355,17 @@ void anchorControls(HWND window) {
 }
 
 // The warning's first line goes above, its next two below it with a blank
-// line between.
+// line between; each line is cut to the 511 characters a line may take.
 void setTitleAndTexts(HWND window) {
   const std::u16string title = std::u16string(u"Orvicel - ") + uiStrings.szPleaseSelectDrive.data();
   SetWindowTextW(window, asWide(title.c_str()));
-  std::vector<std::u16string> lines;
-  std::u16string_view warning = uiStrings.startWindowWarning.data();
-  while (!warning.empty() && lines.size() < 3) {
-    const std::size_t end = std::min(warning.find(u"\r\n"), warning.size());
-    if (end != 0 || !lines.empty()) lines.emplace_back(warning.substr(0, end));
-    warning.remove_prefix(std::min(end + 2, warning.size()));
+  const std::u16string_view warning = uiStrings.startWindowWarning.data();
+  std::array<std::u16string, 3> lines;
+  for (std::size_t index = 0; index < lines.size(); ++index) {
+    std::array<char16_t, 512> line{};
+    textLine(warning, index, line);
+    lines[index] = line.data();
   }
-  lines.resize(3);
   const std::u16string below = lines[2].empty() ? lines[1] : lines[1] + u"\r\n\r\n" + lines[2];
   SetDlgItemTextW(window, IDC_START_WARNING_TITLE, asWide(lines[0].c_str()));
   SetDlgItemTextW(window, IDC_START_WARNING_TEXT, asWide(below.c_str()));

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/common/hex_text.h"
+#include "tests/support/hex_text.h"
 #include "core/text_copy.h"
 
 namespace {

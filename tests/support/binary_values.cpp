@@ -1,4 +1,4 @@
-#include "app/common/binary_values.h"
+#include "tests/support/binary_values.h"
 
 namespace orvicel {
 

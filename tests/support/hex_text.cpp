@@ -1,4 +1,4 @@
-#include "app/common/hex_text.h"
+#include "tests/support/hex_text.h"
 
 #include "core/text_writer.h"
 

@@ -1,4 +1,4 @@
-#include "app/common/bytes.h"
+#include "tests/support/bytes.h"
 
 #include <cstring>
 

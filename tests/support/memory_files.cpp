@@ -1,4 +1,4 @@
-#include "vixdisk/memory_files.h"
+#include "tests/support/memory_files.h"
 
 #include <algorithm>
 #include <cstring>

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "app/common/allocation.h"
-#include "app/common/binary_values.h"
-#include "app/common/bytes.h"
+#include "tests/support/allocation.h"
+#include "tests/support/binary_values.h"
+#include "tests/support/bytes.h"
 #include "core/activity_table.h"
 
 namespace orvicel {

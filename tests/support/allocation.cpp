@@ -1,4 +1,4 @@
-#include "app/common/allocation.h"
+#include "tests/support/allocation.h"
 
 #include <cstdint>
 #include <cstdlib>
