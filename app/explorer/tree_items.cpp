@@ -1,11 +1,9 @@
 #include "app/explorer/tree_items.h"
 
 #include <array>
-#include <string>
 
 #include "app/explorer/entry_color.h"
 #include "core/case_tables.h"
-#include "core/number_text.h"
 #include "filesystems/store/scan_entry_codes.h"
 #include "filesystems/store/scan_entry_fields.h"
 
@@ -31,7 +29,9 @@ bool isRecycleBinName(std::u16string_view name) {
 }
 
 bool becomesTreeItem(const ScanEntry& record, std::u16string_view name, ListingFamily family) {
-  if ((record.attribute & attributeFolder) == 0 || record.kind == entryKindDotRecord || isDotOrDotDot(name)) {
+  // Rows that stand for a folder itself (its own row, a virtual folder) are
+  // never items of their own.
+  if ((record.attribute & attributeFolder) == 0 || record.kind >= entryKindDotRecord || isDotOrDotDot(name)) {
     return false;
   }
   if (family == ListingFamily::ntfs) return true;
@@ -67,17 +67,6 @@ ColorRef treeItemColor(const TreeItemLook& item, const DisplayColors& colors, Co
     case TreeState::encrypted: return colors[DisplayColor::encrypted];
     default: return colors[DisplayColor::existing];
   }
-}
-
-std::u16string countedFolderText(std::u16string_view text, std::uint32_t count) {
-  std::u16string digits;
-  for (const char c : std::to_string(count)) digits.push_back(static_cast<char16_t>(c));
-  // Every third digit may take a separator: twice the digits always fit.
-  std::u16string grouped(digits.size() * 2 + 1, u'\0');
-  grouped.resize(groupThousands(digits, grouped));
-  std::u16string result(text);
-  result.append(u" (").append(grouped).append(u")");
-  return result;
 }
 
 }  // namespace orvicel

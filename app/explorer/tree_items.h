@@ -1,12 +1,11 @@
 // What the folder tree shows of a folder: which records of a listing
 // become tree items, the state picture each gets (the tree's colours follow
-// it), the items' text colours, and the counted texts of the virtual
-// folders. The tree control itself belongs to the window.
+// it) and the items' text colours. The tree control itself belongs to the
+// window.
 #pragma once
 
 #include <cstdint>
 #include <optional>
-#include <string>
 #include <string_view>
 
 #include "app/colors/display_colors.h"
@@ -51,8 +50,5 @@ struct TreeItemLook {
 // `windowText` is the system's text colour, which the root takes when its
 // attributes say nothing special.
 ColorRef treeItemColor(const TreeItemLook& item, const DisplayColors& colors, ColorRef windowText);
-
-// "RAW files (12 345)": a virtual folder's text with its count.
-std::u16string countedFolderText(std::u16string_view text, std::uint32_t count);
 
 }  // namespace orvicel

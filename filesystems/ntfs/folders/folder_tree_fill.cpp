@@ -1,13 +1,10 @@
 #include "filesystems/ntfs/folders/folder_tree_fill.h"
 
-#include <algorithm>
-#include <array>
 #include <set>
 #include <utility>
 #include <vector>
 
 #include "core/activity_table.h"
-#include "core/case_tables.h"
 #include "filesystems/listing/display_filter_flags.h"
 #include "filesystems/ntfs/folders/ntfs_find.h"
 #include "filesystems/ntfs/folders/ntfs_paths.h"
@@ -59,17 +56,6 @@ void walkItems(NtfsFolderIndex& folders, FolderTree& tree, FolderTreeItem item, 
 
 }  // namespace
 
-int folderStateImage(const ScanEntry& folder, std::u16string_view name) {
-  constexpr std::array<std::u16string_view, 3> recycleBins{u"Recycled", u"Recycler", u"$Recycle.Bin"};
-  if (std::any_of(recycleBins.begin(), recycleBins.end(), [&](auto bin) { return sameNameIgnoringCase(name, bin); })) {
-    return 3;
-  }
-  if (folder.status < entryStatusFullyFree) return 2;
-  if ((ntfsAttributes(folder) & ntfsAttributeCompressed) != 0) return 8;
-  if ((ntfsAttributes(folder) & ntfsAttributeEncrypted) != 0) return 9;
-  return folder.status == entryStatusFullyFree ? 1 : 0;
-}
-
 bool ntfsFolderHasSubfolders(NtfsFolderIndex& folders, const ScanEntry& folder) {
   bool found = false;
   forEachSubfolder(folders, folder, [&](const ScanEntry&, std::u16string_view) {
@@ -96,7 +82,7 @@ void fillFolderTree(NtfsFolderIndex& folders, FolderTree& tree, FolderTreeItem f
   std::set<NtfsFolderRef> shown;
   for (const auto& [ref, item] : collected.items) shown.insert(ref);
   forEachSubfolder(folders, *folder, [&](const ScanEntry& record, std::u16string_view name) {
-    if (!shown.count(ntfsSourceOffset(record))) tree.insertFolder(target, record, name, folderStateImage(record, name));
+    if (!shown.count(ntfsSourceOffset(record))) tree.insertFolder(target, record, name);
     return true;
   });
 }

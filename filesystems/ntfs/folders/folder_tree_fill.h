@@ -30,14 +30,10 @@ class FolderTree {
   virtual NtfsFolderRef folderRef(FolderTreeItem item) = 0;
   virtual bool hasChildrenMark(FolderTreeItem item) = 0;
   virtual void setHasChildrenMark(FolderTreeItem item) = 0;
-  virtual void insertFolder(FolderTreeItem under, const ScanEntry& folder, std::u16string_view name,
-                            int stateImage) = 0;
+  // The tree judges the folder's state picture by its own rule, the one
+  // its expansions follow.
+  virtual void insertFolder(FolderTreeItem under, const ScanEntry& folder, std::u16string_view name) = 0;
 };
-
-// The tree's state image for a folder: 3 for the recycle bins, 2 when
-// overwritten (status below 100), 8 compressed, 9 encrypted, 1 deleted
-// (status 100), else 0.
-int folderStateImage(const ScanEntry& folder, std::u16string_view name);
 
 // Whether the folder lists at least one folder (listed from the
 // exploration whose parent index `folders` is, as below).

@@ -49,6 +49,7 @@ TEST(TreeItems, OnlySubfoldersBecomeItems) {
       {"dot", {}, u".", ListingFamily::fat, false},
       {"dot_dot_with_blank", {}, u".. ", ListingFamily::exfat, false},
       {"own_row", {.kind = entryKindDotRecord}, u"x", ListingFamily::ntfs, false},
+      {"virtual_folder_row", {.kind = entryKindVirtualRow}, u"Lost files", ListingFamily::fat, false},
       {"label", {.attribute = attributeVolumeLabel}, u"LABEL", ListingFamily::fat, false},
       {"lost_question_mark", {.deleted = 1}, u"?", ListingFamily::fat, false},
       {"question_mark_with_size", {.deleted = 1, .size = 512}, u"?", ListingFamily::fat, true},
@@ -99,13 +100,6 @@ TEST(TreeItems, TextColours) {
       {"recycle_bin", {.state = TreeState::recycleBin, .text = u"Recycled"}, colors[DisplayColor::existing]},
   };
   for (const Case& c : cases) EXPECT_EQ(treeItemColor(c.item, colors, windowText), c.color) << c.title;
-}
-
-TEST(TreeItems, CountedTextsGroupTheirDigits) {
-  EXPECT_EQ(countedFolderText(u"RAW files", 0), u"RAW files (0)");
-  EXPECT_EQ(countedFolderText(u"Lost files", 999), u"Lost files (999)");
-  EXPECT_EQ(countedFolderText(u"Lost files", 1234567), u"Lost files (1 234 567)");
-  EXPECT_EQ(countedFolderText(u"RAW files", 4294967295u), u"RAW files (4 294 967 295)");
 }
 
 }  // namespace

@@ -38,5 +38,11 @@ TEST(DeepScanTitle, StartPausedAndTreeItemTexts) {
   EXPECT_EQ(resultsItemText(u"RAW files", 1234567), u"RAW files (1 234 567)");
 }
 
+TEST(DeepScanTitle, TreeItemCountsGroupTheirDigitsAtEveryWidth) {
+  EXPECT_EQ(resultsItemText(u"Lost files", 999), u"Lost files (999)");
+  EXPECT_EQ(resultsItemText(u"RAW files", 4294967295u), u"RAW files (4 294 967 295)");
+  EXPECT_EQ(resultsItemText(u"RAW files", 4294967296u), u"RAW files (4 294 967 296)");
+}
+
 }  // namespace
 }  // namespace orvicel

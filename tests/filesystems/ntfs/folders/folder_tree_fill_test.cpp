@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/explorer/tree_items.h"
 #include "filesystems/listing/display_filter.h"
 #include "filesystems/listing/display_filter_flags.h"
 #include "filesystems/ntfs/folders/folder_tree_fill.h"
@@ -43,9 +44,10 @@ class MemoryTree final : public FolderTree {
   NtfsFolderRef folderRef(FolderTreeItem item) override { return items_[item].ref; }
   bool hasChildrenMark(FolderTreeItem item) override { return items_[item].marked; }
   void setHasChildrenMark(FolderTreeItem item) override { items_[item].marked = true; }
-  void insertFolder(FolderTreeItem under, const ScanEntry& folder, std::u16string_view name, int image) override {
+  // As the explorer's tree does: the state picture by the tree's rule.
+  void insertFolder(FolderTreeItem under, const ScanEntry& folder, std::u16string_view name) override {
     add(under, ntfsSourceOffset(folder), std::u16string(name));
-    items_.back().image = image;
+    items_.back().image = static_cast<int>(treeStateOf(folder, name, ListingFamily::ntfs));
   }
 
  private:
