@@ -43,17 +43,23 @@ void invertSelection(const Listing& listing) {
 
 RecoverPlan planRecovery(const Listing& listing, std::int64_t focused) {
   RecoverPlan plan{RecoverDecision::recover};
+  const bool onRow = focused >= 0 && static_cast<std::uint64_t>(focused) < listing.size();
+  std::optional<std::size_t> firstChecked;
   for (std::size_t row = 0; row < listing.size(); ++row) {
     if (!listing.checked(row)) continue;
+    if (!firstChecked) firstChecked = row;
     ++plan.checkedRows;
     if (isFolder(listing.record(row))) ++plan.checkedFolders;
   }
-  if (plan.checkedRows > 0) return plan;
-  if (focused >= 0 && static_cast<std::uint64_t>(focused) < listing.size() &&
-      rowTakesCheck(listing.record(static_cast<std::size_t>(focused)))) {
+  if (plan.checkedRows > 0) {
+    plan.namedRow = onRow ? static_cast<std::size_t>(focused) : *firstChecked;
+    return plan;
+  }
+  if (onRow && rowTakesCheck(listing.record(static_cast<std::size_t>(focused)))) {
     plan.decision = RecoverDecision::recoverFocused;
     plan.checkedRows = 1;
-    plan.checkedFolders = isFolder(listing.record(static_cast<std::size_t>(focused))) ? 1 : 0;
+    plan.namedRow = static_cast<std::size_t>(focused);
+    plan.checkedFolders = isFolder(listing.record(plan.namedRow)) ? 1 : 0;
     return plan;
   }
   plan.decision = listing.size() == 1 ? RecoverDecision::nothingToRecover : RecoverDecision::pleaseSelectFiles;

@@ -37,6 +37,9 @@ struct RecoverPlan {
   RecoverDecision decision;
   std::size_t checkedRows = 0;
   std::size_t checkedFolders = 0;
+  // The row the output folder's dialog names: the focused row, else the
+  // first checked one.
+  std::size_t namedRow = 0;
 };
 
 // `focused` is the focused row, -1 for none.

@@ -140,16 +140,21 @@ TEST(RecoverPlan, DecidesFromTheChecksAndTheFocusedRow) {
     RecoverDecision decision;
     std::size_t rowsToRecover;
     std::size_t folders;
+    std::size_t namedRow;
   };
   const std::vector<RowSpec> folderRows{{u"..", 0, entryKindDotRecord, true}, {u"a.txt"}, {u"sub", 0, 0, true}};
+  const std::vector<RowSpec> virtualRows{{u"Lost files", 0, entryKindVirtualRow, true}, {u"a.txt"}};
   const Case cases[] = {
-      {"checked_rows", folderRows, {1, 2}, 1, RecoverDecision::recover, 2, 1},
-      {"nothing_checked_takes_the_focused_file", folderRows, {}, 1, RecoverDecision::recoverFocused, 1, 0},
-      {"nothing_checked_takes_the_focused_folder", folderRows, {}, 2, RecoverDecision::recoverFocused, 1, 1},
-      {"the_parent_row_is_not_taken", folderRows, {}, 0, RecoverDecision::pleaseSelectFiles, 0, 0},
-      {"no_focus", folderRows, {}, -1, RecoverDecision::pleaseSelectFiles, 0, 0},
-      {"focus_past_the_rows", folderRows, {}, 3, RecoverDecision::pleaseSelectFiles, 0, 0},
-      {"a_listing_of_one_row", {{u"..", 0, entryKindDotRecord, true}}, {}, 0, RecoverDecision::nothingToRecover, 0, 0},
+      {"checked_rows", folderRows, {1, 2}, 1, RecoverDecision::recover, 2, 1, 1},
+      {"checked_rows_name_the_focused_one", folderRows, {1}, 2, RecoverDecision::recover, 1, 0, 2},
+      {"without_focus_the_first_checked_is_named", folderRows, {2}, -1, RecoverDecision::recover, 1, 1, 2},
+      {"nothing_checked_takes_the_focused_file", folderRows, {}, 1, RecoverDecision::recoverFocused, 1, 0, 1},
+      {"nothing_checked_takes_the_focused_folder", folderRows, {}, 2, RecoverDecision::recoverFocused, 1, 1, 2},
+      {"the_parent_row_is_not_taken", folderRows, {}, 0, RecoverDecision::pleaseSelectFiles, 0, 0, 0},
+      {"a_virtual_folder_is_not_taken", virtualRows, {}, 0, RecoverDecision::pleaseSelectFiles, 0, 0, 0},
+      {"no_focus", folderRows, {}, -1, RecoverDecision::pleaseSelectFiles, 0, 0, 0},
+      {"focus_past_the_rows", folderRows, {}, 3, RecoverDecision::pleaseSelectFiles, 0, 0, 0},
+      {"a_listing_of_one_row", {{u"..", 0, entryKindDotRecord, true}}, {}, 0, RecoverDecision::nothingToRecover, 0, 0, 0},
   };
   for (const Case& c : cases) {
     const auto listing = makeListing(c.rows, 1);
@@ -158,6 +163,9 @@ TEST(RecoverPlan, DecidesFromTheChecksAndTheFocusedRow) {
     EXPECT_EQ(plan.decision, c.decision) << c.title;
     EXPECT_EQ(plan.checkedRows, c.rowsToRecover) << c.title;
     EXPECT_EQ(plan.checkedFolders, c.folders) << c.title;
+    if (plan.checkedRows > 0) {
+      EXPECT_EQ(plan.namedRow, c.namedRow) << c.title;
+    }
   }
 }
 
