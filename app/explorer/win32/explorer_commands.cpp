@@ -297,6 +297,20 @@ void ExplorerSession::deepScanEnded(DeepScanEnd) {
 void ExplorerSession::recover(bool folderRecovery, bool join) {
   const std::shared_ptr<const Listing> shown = currentListing();
   if (!shown || listingRunning()) return;
+  std::u16string joinName;
+  if (join) {
+    JoinRange range = joinRange(*shown);
+    if (!range.possible()) return;
+    joinName = std::move(range.name);
+  }
+  const std::optional<std::size_t> focused = focusedRow();
+  const RecoverPlan plan = planRecovery(*shown, focused ? static_cast<std::int64_t>(*focused) : -1);
+  if (plan.decision == RecoverDecision::nothingToRecover || plan.decision == RecoverDecision::pleaseSelectFiles) {
+    const char16_t* text = plan.decision == RecoverDecision::nothingToRecover ? uiStrings.szNothingToRecover.data()
+                                                                                : uiStrings.szPleaseSelectFiles.data();
+    MessageBoxW(window, asWide(text), L"Orvicel", MB_OK | MB_ICONINFORMATION);
+    return;
+  }
   std::vector<RecoveryItem> items;
   items.reserve(shown->size());
   for (std::size_t row = 0; row < shown->size(); ++row) {
@@ -309,8 +323,11 @@ void ExplorerSession::recover(bool folderRecovery, bool join) {
                           .saving = setup.wiring.saving(),
                           .folders = folders,
                           .items = items,
-                          .focusedRow = focusedRow(),
-                          .joinMode = join,
+                          .namedRow = plan.namedRow,
+                          .checkOnUsersBehalf = plan.decision == RecoverDecision::recoverFocused
+                                                    ? std::optional<std::size_t>(plan.namedRow)
+                                                    : std::nullopt,
+                          .joinName = std::move(joinName),
                           .folderRecovery = folderRecovery,
                           .currentFolder = path.text(),
                           .source = setup.protectedSource};

@@ -1,6 +1,8 @@
 #include "app/recovery_windows/win32/output_folder_dialog.h"
 
+#include <algorithm>
 #include <array>
+#include <span>
 
 #include "app/common/win32/folders.h"
 #include "app/common/win32/shell.h"
@@ -15,7 +17,6 @@ namespace {
 
 struct OutputFolderJob {
   const RecoveryRequest& request;
-  const RecoverySelection& selection;
   std::u16string chosen;
 };
 
@@ -47,8 +48,10 @@ void onInit(HWND dialog, const OutputFolderJob& job) {
   SendMessageW(combo, CB_LIMITTEXT, maxOutputFolderLength, 0);
   fillHistory(combo);
   SendMessageW(combo, CB_SETCURSEL, 0, 0);
-  const std::u16string title = outputDialogTitle(uiStrings.szRecover.data(),
-                                                 job.request.items[job.selection.namedRow].name, windowText(dialog));
+  const std::span<const RecoveryItem> items = job.request.items;
+  const std::u16string_view named =
+      job.request.namedRow < items.size() ? std::u16string_view(items[job.request.namedRow].name) : std::u16string_view();
+  const std::u16string title = outputDialogTitle(uiStrings.szRecover.data(), named, windowText(dialog));
   SetWindowTextW(dialog, asWide(title.c_str()));
 }
 
@@ -88,7 +91,9 @@ void onBrowse(HWND dialog, const OutputFolderJob& job) {
   std::array<char16_t, maxOutputFolderLength + 1> chosen{};
   const std::u16string caption = windowText(dialog);
   if (browseForFolder(dialog, caption, chosen, {}) == 0) return;
-  const bool withSubfolder = proposesRecoverySubfolder(job.selection.checkedRows, job.request.folderRecovery);
+  const auto checkedRows = static_cast<std::size_t>(
+      std::count_if(job.request.items.begin(), job.request.items.end(), [](const RecoveryItem& item) { return item.checked; }));
+  const bool withSubfolder = proposesRecoverySubfolder(checkedRows, job.request.folderRecovery);
   const ProposedFolder proposed = proposeBrowsedFolder(chosen.data(), job.request.currentFolder, withSubfolder);
   HWND combo = GetDlgItem(dialog, IDC_OUTPUT_PATH_FOLDER);
   SetWindowTextW(combo, asWide(proposed.folder.c_str()));
@@ -103,9 +108,8 @@ OutputFolderSettings& outputFolderSettings() {
   return settings;
 }
 
-std::optional<std::u16string> chooseOutputFolder(HWND owner, const RecoveryRequest& request,
-                                                 const RecoverySelection& selection) {
-  OutputFolderJob job{request, selection, {}};
+std::optional<std::u16string> chooseOutputFolder(HWND owner, const RecoveryRequest& request) {
+  OutputFolderJob job{request, {}};
   if (showRecoveryDialog(owner, IDD_OUTPUT_PATH, outputFolderDialogProc, &job) != IDOK) return std::nullopt;
   return job.chosen;
 }

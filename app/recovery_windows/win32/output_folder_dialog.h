@@ -10,7 +10,6 @@
 #include <string>
 
 #include "app/recovery_windows/output_folder_choice.h"
-#include "app/recovery_windows/recovery_selection.h"
 #include "app/recovery_windows/win32/recover_entries.h"
 
 namespace orvicel::win32 {
@@ -25,8 +24,7 @@ OutputFolderSettings& outputFolderSettings();
 
 // Shows the dialog modally. The chosen folder (made, ending in "\"), or
 // nothing when the user cancelled.
-std::optional<std::u16string> chooseOutputFolder(HWND owner, const RecoveryRequest& request,
-                                                 const RecoverySelection& selection);
+std::optional<std::u16string> chooseOutputFolder(HWND owner, const RecoveryRequest& request);
 
 INT_PTR CALLBACK outputFolderDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 

@@ -3,7 +3,6 @@
 #include <shellapi.h>
 
 #include "app/common/win32/wide_chars.h"
-#include "app/recovery_windows/recovery_selection.h"
 #include "app/recovery_windows/win32/output_folder_dialog.h"
 #include "app/recovery_windows/win32/preparing_dialog.h"
 #include "app/recovery_windows/win32/recovery_session.h"
@@ -18,7 +17,7 @@ RecoveryOrder orderOf(RecoveryRequest& request, std::u16string outputFolder) {
           .folders = request.folders,
           .items = request.items,
           .outputFolder = std::move(outputFolder),
-          .joinName = request.joinMode ? joinNameOf(request.items) : std::u16string()};
+          .joinName = request.joinName};
 }
 
 // The preparing dialog, then the saving dialog unless the recovery was
@@ -36,15 +35,16 @@ void runDialogs(HWND owner, RecoverySession& session) {
 }  // namespace
 
 bool recoverEntries(HWND owner, RecoveryRequest& request) {
-  const std::optional<RecoverySelection> selection = selectRowsToRecover(request.items, request.focusedRow);
-  if (!selection) return false;
-  const std::optional<std::u16string> folder = chooseOutputFolder(owner, request, *selection);
+  const std::optional<std::size_t> onUsersBehalf = request.checkOnUsersBehalf;
+  const bool checksOne = onUsersBehalf && *onUsersBehalf < request.items.size();
+  if (checksOne) request.items[*onUsersBehalf].checked = true;
+  const std::optional<std::u16string> folder = chooseOutputFolder(owner, request);
   if (!folder) {
-    undoSelection(request.items, *selection);
+    if (checksOne) request.items[*onUsersBehalf].checked = false;
     return false;
   }
   const OutputFolderSettings& settings = outputFolderSettings();
-  const RecoveryOptions options{.joinMode = request.joinMode, .blockDuplicates = settings.blockDuplicates};
+  const RecoveryOptions options{.joinMode = !request.joinName.empty(), .blockDuplicates = settings.blockDuplicates};
   RecoverySession session(options, orderOf(request, *folder));
   runDialogs(owner, session);
   if (!session.recovery.aborted() && settings.exploreResultsAfter) {

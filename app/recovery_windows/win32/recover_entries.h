@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "disk/drives/output_target.h"
@@ -28,13 +29,15 @@ struct RecoveryRequest {
   // The explorer's current listing. Its checked rows are recovered; the
   // checked flag of a row is cleared once it (and all it holds) was saved.
   std::span<RecoveryItem> items;
-  // The focused row: recovered when no row is checked (checked on the
-  // user's behalf, and unchecked again when the output folder is not
-  // chosen); its name is in the output-folder dialog's title.
-  std::optional<std::size_t> focusedRow;
-  // Recover (JOIN): every file is appended to one file named after the
-  // first and the last checked entry.
-  bool joinMode = false;
+  // The row whose name is in the output-folder dialog's title.
+  std::size_t namedRow = 0;
+  // With no row checked, the focused row the explorer's plan takes: it is
+  // checked on the user's behalf, and unchecked again when the output
+  // folder is not chosen.
+  std::optional<std::size_t> checkOnUsersBehalf;
+  // Recover (JOIN): every file is appended to one file of this name (the
+  // first and the last checked entry's); empty for the other commands.
+  std::u16string joinName;
   // Recover folder: the output folder proposed by Browse gets a subfolder
   // named after the current folder even when one row is recovered.
   bool folderRecovery = false;
@@ -48,8 +51,8 @@ struct RecoveryRequest {
   StorageQueries* storage = nullptr;
 };
 
-// Runs one recovery modally over `owner`. Returns false when no row is
-// checked or focused, or the user chose no output folder: nothing changed.
+// Runs one recovery modally over `owner`. Returns false when the user chose
+// no output folder: nothing changed.
 // True once an output folder was chosen, however the recovery then ended
 // (saved, aborted, or unable to start): the explorer redraws its rows,
 // whose checked flags may have changed, and refreshes its listing.

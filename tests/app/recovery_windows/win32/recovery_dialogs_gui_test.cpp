@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "app/common/win32/wide_chars.h"
+#include "app/explorer/check_marks.h"
 #include "app/language/ui_string_table.h"
 #include "app/layout/win32/font_priming_dialog.h"
 #include "app/layout/win32/ui_fonts.h"
@@ -199,7 +200,9 @@ class RecoveryDialogsTest : public ::testing::Test {
             .saving = {.writer = gate, .carved = wiring.saving().carved},
             .folders = *contents,
             .items = items,
-            .focusedRow = std::nullopt,
+            .namedRow = 0,
+            .checkOnUsersBehalf = std::nullopt,
+            .joinName = {},
             .currentFolder = u"F:\\",
             .source = {},
             .storage = nullptr};
@@ -327,7 +330,7 @@ TEST_F(RecoveryDialogsTest, JoinModeAppendsTheCheckedFilesToOneFileNamedAfterThe
   items[rowIndex(first)].checked = true;
   items[rowIndex(last)].checked = true;
   RecoveryRequest recovery = request();
-  recovery.joinMode = true;
+  recovery.joinName = joinName(first, last);
   ASSERT_TRUE(recover(recovery, {.outputFolder = [&](HWND dialog) { typeFolderAndOk(dialog, test::toUtf16(output.path())); },
                                  .preparing = nullptr,
                                  .saving = nullptr}));
@@ -471,7 +474,7 @@ TEST_F(RecoveryDialogsTest, AFolderOnTheSourceIsRefusedAndTheDialogStays) {
   RecoveryRequest recovery = request();
   recovery.source = {.letter = u'Q', .volume = std::u16string(SourceOnQ::sourceVolume), .disks = {3}};
   recovery.storage = &storage;
-  recovery.focusedRow = 0;
+  recovery.checkOnUsersBehalf = 0;
   int step = 0;
   bool warned = false;
   bool stayed = false;
