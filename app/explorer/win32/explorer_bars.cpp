@@ -136,6 +136,8 @@ void ExplorerSession::createBars() {
   }
   const int parts[] = {64, -1};
   SendMessageW(status, SB_SETPARTS, 2, reinterpret_cast<LPARAM>(parts));
+  // The tree's expansion progress stands in the status bar's first part.
+  HWND treeProgress = GetDlgItem(window, IDC_EXPLORER_TREE_PROGRESS);
   SetParent(treeProgress, status);
   MoveWindow(treeProgress, 4, 4, 60, 14, TRUE);
   for (HWND holder : {status, pathBar, searchBar}) forwardCommandsOf(holder, window);
@@ -161,7 +163,7 @@ void ExplorerSession::setNavigationButtons() {
 void ExplorerSession::showTreePane(bool shown) {
   treeShown = shown;
   CheckMenuItem(GetMenu(window), CMD_FOLDERS_TREE, shown ? MF_CHECKED : MF_UNCHECKED);
-  ShowWindow(tree, shown ? SW_SHOW : SW_HIDE);
+  ShowWindow(treePane.handle(), shown ? SW_SHOW : SW_HIDE);
   setStatusIcons();
   layout();
 }

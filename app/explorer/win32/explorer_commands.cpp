@@ -11,6 +11,7 @@
 #include "app/explorer/listing_folder_contents.h"
 #include "app/language/ui_string_table.h"
 #include "app/language/win32/language_dialog.h"
+#include "app/layout/win32/control_helpers.h"
 #include "app/layout/win32/list_view_helpers.h"
 #include "app/recovery_windows/win32/recover_entries.h"
 #include "app/scan_windows/deep_scan_title.h"
@@ -22,10 +23,6 @@
 
 namespace orvicel::win32 {
 namespace {
-
-// When the user last started a scan in this program run (0: never); a close
-// within a minute of it asks nothing.
-std::uint32_t scanStartTick = 0;
 
 std::optional<ExplorerFeature> featureOfCommand(int id) {
   switch (id) {
@@ -60,22 +57,6 @@ constexpr int featureMenuCommands[] = {CMD_FIND,         CMD_BREAK_SEARCH,      
                                        CMD_PARTITIONS,   CMD_SAVE_SESSION,      CMD_LOAD_SESSION,         CMD_HELP,
                                        CMD_ONLINE_HELP,  CMD_ABOUT,             CMD_BREAK,                CMD_ADVANCED_SEARCH};
 
-// The carving engine's events while the explorer scans: the RAW files
-// item shows its count from the scan's progress, so nothing more is drawn.
-class CountOnlyCarveEvents final : public RawCarveEvents {
- public:
-  void insertRawTypeItem(const RawFileType&, bool) override {}
-  void showCarveProgress(std::uint64_t) override {}
-};
-
-void setMenuText(HMENU menu, UINT id, const char16_t* text) {
-  MENUITEMINFOW item{};
-  item.cbSize = sizeof(item);
-  item.fMask = MIIM_STRING;
-  item.dwTypeData = const_cast<LPWSTR>(asWide(text));
-  SetMenuItemInfoW(menu, id, FALSE, &item);
-}
-
 bool listingShowsVirtualFolderTree(const FolderToList& folder, ListingFamily family) {
   const std::uint32_t reference = folder.reference;
   if (family == ListingFamily::ntfs) return reference == ntfsLostFilesFolderRef || reference == ntfsRawFilesFolderRef;
@@ -94,7 +75,7 @@ void ExplorerSession::setFeatureMenus() {
   }
   EnableMenuItem(GetMenu(window), CMD_BREAK_SEARCH, MF_BYCOMMAND | MF_GRAYED);
   EnableMenuItem(GetMenu(window), CMD_NO_FAVORITES, MF_BYCOMMAND | MF_GRAYED);
-  setMenuText(GetMenu(window), CMD_NO_FAVORITES, uiStrings.szCurrentlyThereIsNoFavorites.data());
+  setMenuItemText(GetMenu(window), CMD_NO_FAVORITES, uiStrings.szCurrentlyThereIsNoFavorites.data());
   if (searchBar != nullptr && !setup.features.offers(ExplorerFeature::search)) {
     SendMessageW(searchBar, TB_ENABLEBUTTON, CMD_FIND, FALSE);
     EnableWindow(searchCombo, FALSE);
@@ -183,7 +164,7 @@ void ExplorerSession::command(int id, int notification) {
     case CMD_REFRESH: refreshCurrentFolder(); return;
     case CMD_TAB: {
       const HWND focus = GetFocus();
-      if (focus == tree) {
+      if (focus == treePane.handle()) {
         SetFocus(list);
       } else if (focus == list) {
         SetFocus(navigationBar);
@@ -194,7 +175,7 @@ void ExplorerSession::command(int id, int notification) {
       } else if (focus != nullptr && (focus == searchCombo || GetParent(focus) == searchCombo)) {
         SetFocus(searchBar);
       } else if (focus == searchBar) {
-        SetFocus(tree);
+        SetFocus(treePane.handle());
       }
       return;
     }
@@ -207,7 +188,9 @@ void ExplorerSession::command(int id, int notification) {
         }
       }
       return;
-    case CMD_DEEP_SCAN: toggleDeepScan(); return;
+    case CMD_DEEP_SCAN:
+      if (scan.press()) deepScanEnded();
+      return;
     case CMD_LANGUAGE:
       showLanguageDialog(window, window);
       // The language's texts replace the menus' too: the state they show
@@ -223,74 +206,9 @@ void ExplorerSession::command(int id, int notification) {
   }
 }
 
-void ExplorerSession::toggleDeepScan() {
-  ScanControl& control = setup.exploration.control;
-  HMENU menu = GetMenu(window);
-  if (!scanStarted && !setup.loop.sessionLoadPending) {
-    scanStarted = true;
-    if (setup.resume && setup.resume->finished) {
-      deepScanEnded(DeepScanEnd::finished);
-      return;
-    }
-    // A session's scan goes on where it stood, paused when the user had
-    // paused it; the mail holds its position until the first run moves it.
-    const DeepScanPosition start = setup.resume ? setup.resume->position : DeepScanPosition{};
-    scanMail.keepPosition(start);
-    scanUnpaused = !(setup.resume && setup.resume->paused);
-    if (scanUnpaused) {
-      setMenuText(menu, CMD_DEEP_SCAN, uiStrings.szMenuPauseScan.data());
-      SetWindowTextW(window, asWide(deepScanStartTitle(u"Orvicel", uiStrings.szScanningFreeRegion.data(), 0).c_str()));
-    } else {
-      control.requestPause();
-      setMenuText(menu, CMD_DEEP_SCAN, uiStrings.szMenuResumeScan.data());
-      SetWindowTextW(window, asWide(deepScanPausedTitle(u"Orvicel", uiStrings.szScanPaused.data()).c_str()));
-    }
-    scanStartTick = GetTickCount();
-    const HWND target = window;
-    const bool waitsFirst = !scanUnpaused;
-    const bool started = workers.start([this, target, start, waitsFirst] {
-      CountOnlyCarveEvents carveEvents;
-      PostingDeepScanEvents events(target, scanMail);
-      // The scan looks at a pause only after a run: a session saved paused
-      // waits before its first one, where it stood when it was saved.
-      std::optional<DeepScanEnd> end = DeepScanEnd::aborted;
-      if (!waitsFirst || setup.exploration.control.waitWhilePaused()) {
-        end = runVolumeDeepScan({.wiring = setup.wiring,
-                                 .volume = setup.volume,
-                                 .exploration = setup.exploration,
-                                 .checks = *checks,
-                                 .events = events,
-                                 .carveEvents = carveEvents,
-                                 .start = start,
-                                 .listsLoaded = setup.resume.has_value()});
-      }
-      PostingScanQuestions questions(target, scanMail);
-      const DeepScanEnd ended = end.value_or(DeepScanEnd::nothingToScan);
-      const bool save = wantsSessionSaved(ended, questions);
-      PostMessageW(target, msgDeepScanEnded, static_cast<WPARAM>(ended), save ? 1 : 0);
-    });
-    if (!started) deepScanEnded(DeepScanEnd::aborted);
-    return;
-  }
-  if (scanEnded_) return;
-  if (scanUnpaused) {
-    scanUnpaused = false;
-    setMenuText(menu, CMD_DEEP_SCAN, uiStrings.szMenuResumeScan.data());
-    control.requestPause();
-  } else {
-    scanUnpaused = true;
-    setMenuText(menu, CMD_DEEP_SCAN, uiStrings.szMenuPauseScan.data());
-    control.resume();
-  }
-}
-
-void ExplorerSession::deepScanEnded(DeepScanEnd) {
-  scanEnded_ = true;
-  scanUnpaused = false;
-  SetWindowTextW(window, L"Orvicel");
-  setMenuText(GetMenu(window), CMD_DEEP_SCAN, uiStrings.szMenuPauseScan.data());
-  EnableMenuItem(GetMenu(window), CMD_DEEP_SCAN, MF_BYCOMMAND | MF_GRAYED);
-  updateVirtualTreeCounts();
+void ExplorerSession::deepScanEnded() {
+  scan.scanEnded();
+  treePane.updateCounts();
   if (listingShowsVirtualFolderTree(currentFolder, family)) refreshCurrentFolder();
 }
 
@@ -339,7 +257,7 @@ void ExplorerSession::recover(bool folderRecovery, bool join) {
 }
 
 void ExplorerSession::close() {
-  if (closeAsksFirst(GetTickCount(), scanStartTick) &&
+  if (closeAsksFirst(GetTickCount(), ExplorerScanControl::lastStartTick()) &&
       MessageBoxW(window, asWide(uiStrings.szCloseWindow.data()), L"Orvicel", MB_YESNO | MB_ICONQUESTION) != IDYES) {
     return;
   }
@@ -350,7 +268,7 @@ void ExplorerSession::close() {
 }
 
 void ExplorerSession::showContextMenu(HWND over, POINT at) {
-  if (over == tree) {
+  if (HWND tree = treePane.handle(); over == tree) {
     KillTimer(window, treeSelectTimer);
     TVHITTESTINFO hit{};
     hit.pt = at;

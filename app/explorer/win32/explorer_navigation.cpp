@@ -46,6 +46,36 @@ void inform(HWND window, std::u16string_view text) {
 
 void ExplorerSession::warnOutOfMemory() const { warn(window, u"Out of memory! Try reload/refresh data."); }
 
+void ExplorerSession::setupTree() {
+  rootPath = ExplorerPath::root(setup.driveLetter != 0 ? setup.driveLetter : u'X');
+  lostFilesPath = rootPath;
+  lostFilesPath.appendFolder(uiStrings.szLostFiles.data());
+  rebuildPath = rootPath;
+  rebuildPath.appendFolder(uiStrings.szRebuild.data());
+  path = rootPath;
+  chain = FolderChain::rootOnly(rootFolderReference(setup.volume));
+  treePane.create(rootPath);
+}
+
+bool ExplorerSession::listShows(const FolderToList& folder, std::u16string_view rawExtension) const {
+  return currentListing() && folder.reference == currentFolder.reference && rawExtension == listedRawExtension;
+}
+
+void ExplorerSession::listFromTree(const FolderToList& folder, const ExplorerPath& itemPath, const FolderChain& itemChain,
+                                   std::u16string_view rawExtension) {
+  path = itemPath;
+  chain = itemChain;
+  fromTree = true;
+  keepHistory = false;
+  startListing(folder, false, rawExtension);
+}
+
+void ExplorerSession::folderFound(std::uint32_t reference, const ScanEntry& record) { folderRecords[reference] = record; }
+
+std::uint64_t ExplorerSession::scanFindCount() const {
+  return setup.exploration.control.lostCount.load() + treePane.rawFileCount();
+}
+
 FolderToList ExplorerSession::folderOf(std::uint32_t reference) const {
   FolderToList folder{.reference = reference, .record = std::nullopt};
   if (const auto known = folderRecords.find(reference); known != folderRecords.end()) folder.record = known->second;
@@ -117,17 +147,14 @@ void ExplorerSession::listingDone(WPARAM generation, ListingOutcome* outcomeIn) 
   SetWindowTextW(pathCombo, asWide(std::u16string(path.text()).c_str()));
   showListing(refreshing);
   setNavigationButtons();
-  if (!fromTree && !refreshing) selectTreeByChain();
+  if (!fromTree && !refreshing) treePane.selectByChain(chain);
   keepHistory = false;
   fromTree = false;
   refreshing = false;
   countsShown = scanFindCount();
   SetTimer(window, listCountTimer, 250, nullptr);
-  if (!scanAutoStartPosted && !setup.loop.sessionLoadPending) {
-    // The first listing is shown: the deep scan starts by itself.
-    scanAutoStartPosted = true;
-    PostMessageW(window, msgAutoStartScan, 0, 0);
-  }
+  // The first listing is shown: the deep scan starts by itself.
+  scan.firstListingShown();
 }
 
 void ExplorerSession::openRow(std::size_t row) {
@@ -145,12 +172,7 @@ void ExplorerSession::openRow(std::size_t row) {
     case OpenAction::recover: SendMessageW(window, WM_COMMAND, CMD_RECOVER, 0); return;
     case OpenAction::tooDeep: MessageBeep(static_cast<UINT>(-1)); return;
     case OpenAction::selectTreeItem:
-      switch (decision.treeItem) {
-        case TreeItem::root: selectTreeItem(rootItem); return;
-        case TreeItem::lostFiles: selectTreeItem(lostFilesItem); return;
-        case TreeItem::rebuild: selectTreeItem(rebuildItem); return;
-        case TreeItem::rawFiles: selectTreeItem(rawFilesItem); return;
-      }
+      treePane.select(decision.treeItem);
       return;
     case OpenAction::list: break;
   }
@@ -173,7 +195,7 @@ void ExplorerSession::goToHistory(const std::optional<HistoryEntry>& entry) {
   fromTree = false;
   path = entry->path;
   chain = entry->chain;
-  startListing(folderOf(entry->reference), false, rawExtensionAt(entry->reference, path));
+  startListing(folderOf(entry->reference), false, treePane.rawExtensionAt(entry->reference, path));
 }
 
 void ExplorerSession::goToTypedPath() {
@@ -225,7 +247,7 @@ void ExplorerSession::openFavorite(std::uint32_t command) {
   chain = favorite->chain;
   path = favorite->path;
   fromTree = false;
-  startListing(folderOf(favorite->reference), false, rawExtensionAt(favorite->reference, path));
+  startListing(folderOf(favorite->reference), false, treePane.rawExtensionAt(favorite->reference, path));
 }
 
 void ExplorerSession::refreshWhileScanning() {
@@ -233,7 +255,7 @@ void ExplorerSession::refreshWhileScanning() {
   // again when the counts moved.
   const std::uint64_t counts = scanFindCount();
   if (counts == countsShown || listingRunning()) return;
-  updateVirtualTreeCounts();
+  treePane.updateCounts();
   const std::uint32_t shownChainRoot = chain.size() >= 2 ? chain.references()[1] : 0;
   const bool inScanFolder = family == ListingFamily::ntfs
                                 ? shownChainRoot == ntfsLostFilesFolderRef || shownChainRoot == ntfsRawFilesFolderRef

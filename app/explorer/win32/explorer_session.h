@@ -29,11 +29,11 @@
 #include "app/explorer/listing_slot.h"
 #include "app/explorer/sort_settings.h"
 #include "app/explorer/navigation_history.h"
-#include "app/explorer/raw_type_tally.h"
 #include "app/explorer/sort_entries.h"
 #include "app/explorer/type_ahead.h"
+#include "app/explorer/win32/explorer_scan_control.h"
+#include "app/explorer/win32/explorer_tree_pane.h"
 #include "app/explorer/win32/explorer_window.h"
-#include "app/scan_windows/deep_scan_mail.h"
 #include "app/scan_windows/latest_value_mailbox.h"
 #include "filesystems/listing/entry_checks.h"
 
@@ -41,39 +41,16 @@ namespace orvicel::win32 {
 
 // Private messages of the explorer.
 inline constexpr UINT msgCloseExplorer = 0x440;
-inline constexpr UINT msgShowFolder = 0x503;        // lParam: the tree item
 inline constexpr UINT msgListingDone = 0x540;       // wParam: generation; lParam: ListingOutcome*
 inline constexpr UINT msgListingProgress = 0x541;   // the percentage waits in the mailbox
-inline constexpr UINT msgTreeExpanded = 0x542;      // lParam: TreeExpansion*
-// The first listing is shown: the deep scan starts unless the user
-// started it already (F10 toggles, so the plain command would pause it).
-inline constexpr UINT msgAutoStartScan = 0x543;
 inline constexpr UINT msgEntriesAdded = 7025;
 
 // Timers of the explorer window.
-inline constexpr UINT_PTR treeSelectTimer = 1;
 inline constexpr UINT_PTR pleaseWaitTimer = 2;
 inline constexpr UINT_PTR typeAheadTimer = 4;
 inline constexpr UINT_PTR listCountTimer = 6;
 
-// A folder the tree shows: how to list it again.
-struct TreeFolder {
-  FolderToList folder;
-  std::u16string name;
-};
-
-// The child folders a tree expansion found, handed to the window.
-struct TreeExpansion {
-  HTREEITEM item = nullptr;
-  struct Child {
-    TreeFolder folder;
-    int stateImage = 0;
-    bool hasSubfolders = false;
-  };
-  std::deque<Child> children;
-};
-
-class ExplorerSession final : public DisplayFilterHost {
+class ExplorerSession final : public DisplayFilterHost, private ExplorerTreeHost {
  public:
   explicit ExplorerSession(const ExplorerSetup& setup);
   ~ExplorerSession();
@@ -98,8 +75,8 @@ class ExplorerSession final : public DisplayFilterHost {
 
   // explorer_commands.cpp.
   void command(int id, int notification);
-  void toggleDeepScan();
-  void deepScanEnded(DeepScanEnd end);
+  // The scan ended: its finds are shown whole.
+  void deepScanEnded();
   void recover(bool folderRecovery, bool join);
   void close();
   void setFeatureMenus();
@@ -126,13 +103,13 @@ class ExplorerSession final : public DisplayFilterHost {
   // favourites; the folder it was saved in is listed in place of the root
   // once the tree is ready (openSavedFolder: false when there is none).
   void restoreSessionNavigation();
-  bool openSavedFolder();
+  bool openSavedFolder() override;
   void rebuildFavoritesMenu();
   void refreshWhileScanning();
   // Something the user asked for did not fit in memory.
   void warnOutOfMemory() const;
   FolderToList folderOf(std::uint32_t reference) const;
-  bool listingRunning() const { return listingsInFlight_ != 0; }
+  bool listingRunning() const override { return listingsInFlight_ != 0; }
 
   // explorer_list.cpp: the owner-data list.
   void setupList();
@@ -144,29 +121,14 @@ class ExplorerSession final : public DisplayFilterHost {
   std::shared_ptr<const Listing> currentListing() const;
   static LRESULT CALLBACK listProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id, DWORD_PTR data);
 
-  // explorer_tree.cpp: the folder tree.
+  // explorer_navigation.cpp: the tree's requests.
   void setupTree();
-  LRESULT treeNotify(NMHDR* header);
-  // `hasSubfolders`: the item gets an expand button (unless broken or virtual).
-  HTREEITEM insertTreeFolder(HTREEITEM parent, TreeFolder folder, int stateImage, bool hasSubfolders = true);
-  void expandTreeItem(HTREEITEM item);
-  void treeExpanded(TreeExpansion* expansion);
-  void showTreeFolder(HTREEITEM item);
-  void insertVirtualTreeItems();
-  void updateVirtualTreeCounts();
-  // The items of the carved types under "RAW files", added as their first
-  // files are found, with their counts.
-  void updateRawTypeItems();
-  // The extension whose RAW folder the item shows; empty for any other item.
-  std::u16string_view rawExtensionOfItem(HTREEITEM item) const;
-  // The same for a RAW folder of one extension gone back to by its path
-  // (the history, a favourite).
-  std::u16string_view rawExtensionAt(std::uint32_t reference, const ExplorerPath& at) const;
-  // The carved files the RAW list holds (the scan's own counter of them is
-  // not kept by the carving).
-  std::uint64_t rawFileCount() const;
+  bool listShows(const FolderToList& folder, std::u16string_view rawExtension) const override;
+  void listFromTree(const FolderToList& folder, const ExplorerPath& path, const FolderChain& chain,
+                    std::u16string_view rawExtension) override;
+  void folderFound(std::uint32_t reference, const ScanEntry& record) override;
+  // The finds of the scan the virtual folders show, for their refresh.
   std::uint64_t scanFindCount() const;
-  void selectTreeByChain();
 
   const ExplorerSetup setup;
   std::unique_ptr<EntryChecks> checks;
@@ -175,11 +137,9 @@ class ExplorerSession final : public DisplayFilterHost {
 
   HWND window = nullptr;
   HWND list = nullptr;
-  HWND tree = nullptr;
   HWND pathCombo = nullptr;
   HWND searchCombo = nullptr;
   HWND status = nullptr;
-  HWND treeProgress = nullptr;
   HWND rebar = nullptr;
   HWND navigationBar = nullptr;
   HWND pathBar = nullptr;
@@ -226,30 +186,13 @@ class ExplorerSession final : public DisplayFilterHost {
   // are listed from their row), for the history, favourites and Up.
   std::unordered_map<std::uint32_t, ScanEntry> folderRecords;
 
-  // The tree.
-  std::deque<TreeFolder> treeFolders;  // an item's lParam is its index here
-  HTREEITEM rootItem = nullptr;
-  HTREEITEM lostFilesItem = nullptr;
-  HTREEITEM rebuildItem = nullptr;
-  HTREEITEM rawFilesItem = nullptr;
-  RawTypeTally rawTypes;
-  struct RawTypeItem {
-    HTREEITEM item = nullptr;
-    std::uint64_t countShown = 0;
-  };
-  std::array<RawTypeItem, rawTypeCount> rawTypeItems{};
-  bool treeReady = false;
-  bool selectingByProgram = false;
-  int expansionsRunning = 0;
-
-  // The deep scan.
-  DeepScanMail scanMail;
-  bool scanUnpaused = false;
-  bool scanStarted = false;
-  bool scanAutoStartPosted = false;
-  bool scanEnded_ = false;
+  // What the list showed of the scan's finds when it was last refreshed.
   std::uint64_t countsShown = 0;
 
+  // Declared before the workers: their tree expansions and the scan use
+  // these until the workers are stopped.
+  ExplorerTreePane treePane;
+  ExplorerScanControl scan;
   WorkerThreads workers;
 };
 

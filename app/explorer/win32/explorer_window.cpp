@@ -71,7 +71,7 @@ HWND explorerWindow() { return openExplorerWindow; }
 ExplorerScanState explorerScanState(HWND window) {
   const ExplorerSession* session = sessionOf(window);
   if (session == nullptr) return {};
-  return {&session->scanMail, session->scanEnded_};
+  return session->scan.state();
 }
 
 ExplorerNavigationState explorerNavigationState(HWND window) {
@@ -84,7 +84,9 @@ ExplorerSession::ExplorerSession(const ExplorerSetup& setupIn)
     : setup(setupIn),
       checks(setupIn.wiring.entryChecksFor(setupIn.exploration.lists)),
       explored{setupIn.volume, setupIn.exploration, *checks},
-      family(listingFamilyOf(setupIn.volume.fsKind)) {}
+      family(listingFamilyOf(setupIn.volume.fsKind)),
+      treePane(setup, explored, workers, *this),
+      scan(setup, *checks, workers) {}
 
 ExplorerSession::~ExplorerSession() {
   if (window != nullptr) DestroyWindow(window);
@@ -107,12 +109,12 @@ INT_PTR ExplorerSession::handle(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_INITDIALOG: {
       openExplorerWindow = window;
+      scan.attach(window);
       list = GetDlgItem(window, IDC_EXPLORER_LIST);
-      tree = GetDlgItem(window, IDC_EXPLORER_TREE);
+      treePane.attach(window, GetDlgItem(window, IDC_EXPLORER_TREE), GetDlgItem(window, IDC_EXPLORER_TREE_PROGRESS));
       pathCombo = GetDlgItem(window, IDC_EXPLORER_PATH);
       searchCombo = GetDlgItem(window, IDC_EXPLORER_SEARCH);
       status = GetDlgItem(window, IDC_EXPLORER_STATUS);
-      treeProgress = GetDlgItem(window, IDC_EXPLORER_TREE_PROGRESS);
       SetWindowTextW(window, L"Orvicel");
       if (uiResources().mainIcon != nullptr) {
         SendMessageW(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(uiResources().mainIcon));
@@ -200,7 +202,7 @@ INT_PTR ExplorerSession::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         typeAhead.end();
       } else if (wParam == treeSelectTimer) {
         KillTimer(window, treeSelectTimer);
-        if (!listingRunning() && expansionsRunning == 0) showTreeFolder(TreeView_GetSelection(tree));
+        treePane.selectionSettled();
       }
       return TRUE;
     case WM_COMMAND:
@@ -211,8 +213,8 @@ INT_PTR ExplorerSession::handle(UINT message, WPARAM wParam, LPARAM lParam) {
       LRESULT result = 0;
       if (header->hwndFrom == list) {
         result = listNotify(header);
-      } else if (header->hwndFrom == tree) {
-        result = treeNotify(header);
+      } else if (header->hwndFrom == treePane.handle()) {
+        result = treePane.notify(header);
       } else if (header->code == TBN_DROPDOWN) {
         RECT button{};
         SendMessageW(header->hwndFrom, TB_GETRECT, CMD_FIND, reinterpret_cast<LPARAM>(&button));
@@ -239,34 +241,30 @@ INT_PTR ExplorerSession::handle(UINT message, WPARAM wParam, LPARAM lParam) {
       }
       return TRUE;
     case msgTreeExpanded:
-      treeExpanded(reinterpret_cast<TreeExpansion*>(lParam));
+      treePane.expanded(reinterpret_cast<TreeExpansion*>(lParam));
       return TRUE;
     case msgShowFolder:
-      showTreeFolder(reinterpret_cast<HTREEITEM>(lParam));
+      treePane.showFolder(reinterpret_cast<HTREEITEM>(lParam));
       return TRUE;
     case msgAutoStartScan:
-      if (!scanStarted) toggleDeepScan();
+      if (scan.autoStart()) deepScanEnded();
       return TRUE;
-    case msgDeepScanProgress: {
-      const DeepScanProgress progress = scanMail.takeProgress();
-      if (scanUnpaused) {
-        SetWindowTextW(window, asWide(deepScanProgressTitle(u"Orvicel", uiStrings.szScanningFreeRegion.data(), progress).c_str()));
-      }
-      updateVirtualTreeCounts();
+    case msgDeepScanProgress:
+      scan.showProgress();
+      treePane.updateCounts();
       return TRUE;
-    }
     case msgDeepScanPaused:
-      SetWindowTextW(window, asWide(deepScanPausedTitle(u"Orvicel", uiStrings.szScanPaused.data()).c_str()));
+      scan.showPaused();
       return TRUE;
     case msgDeepScanResumed:
       return TRUE;
     case msgAskSaveSession:
-      scanMail.saveSession.answer(setup.features.offers(ExplorerFeature::saveSession) &&
-                                  MessageBoxW(window, asWide(uiStrings.szSaveSessionPrompt.data()), L"Orvicel",
-                                              MB_YESNO | MB_ICONQUESTION) == IDYES);
+      scan.answerSaveSession(setup.features.offers(ExplorerFeature::saveSession) &&
+                             MessageBoxW(window, asWide(uiStrings.szSaveSessionPrompt.data()), L"Orvicel",
+                                         MB_YESNO | MB_ICONQUESTION) == IDYES);
       return TRUE;
     case msgDeepScanEnded:
-      deepScanEnded(static_cast<DeepScanEnd>(wParam));
+      deepScanEnded();
       if (lParam == 1) command(CMD_SAVE_SESSION, 0);
       return TRUE;
     case msgCloseExplorer:
@@ -276,7 +274,7 @@ INT_PTR ExplorerSession::handle(UINT message, WPARAM wParam, LPARAM lParam) {
       close();
       return TRUE;
     case WM_DESTROY:
-      scanMail.saveSession.withdraw();
+      scan.windowDestroyed();
       for (UINT_PTR timer : {treeSelectTimer, pleaseWaitTimer, typeAheadTimer, listCountTimer}) KillTimer(window, timer);
       if (displayFilter != nullptr) DestroyWindow(displayFilter);
       if (pleaseWait != nullptr) DestroyWindow(pleaseWait);
@@ -311,7 +309,7 @@ void ExplorerSession::layout() {
                                              .statusHeight = windowHeight(status),
                                              .treeRight = treeRight,
                                              .treeShown = treeShown});
-  if (treeShown) place(tree, panes.tree);
+  if (treeShown) place(treePane.handle(), panes.tree);
   place(list, panes.list);
   splitter = {panes.splitter.left, panes.splitter.top, panes.splitter.right, panes.splitter.bottom};
   if (treeShown) treeRight = panes.tree.right;

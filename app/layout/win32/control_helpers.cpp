@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "app/common/win32/wide_chars.h"
 #include "app/language/window_keys.h"
 #include "app/layout/progress_and_shades.h"
 
@@ -55,6 +56,14 @@ void setDefaultMenuItem(HMENU menu, UINT commandId) {
   item.cbSize = sizeof(item);
   item.fMask = MIIM_STATE;
   item.fState = MFS_DEFAULT;
+  SetMenuItemInfoW(menu, commandId, FALSE, &item);
+}
+
+void setMenuItemText(HMENU menu, UINT commandId, const char16_t* text) {
+  MENUITEMINFOW item{};
+  item.cbSize = sizeof(item);
+  item.fMask = MIIM_STRING;
+  item.dwTypeData = const_cast<LPWSTR>(asWide(text));
   SetMenuItemInfoW(menu, commandId, FALSE, &item);
 }
 

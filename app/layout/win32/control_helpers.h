@@ -25,6 +25,9 @@ void setTabCaptions(HWND tab, std::u16string_view captions);
 // Makes the item the menu's default (bold) item.
 void setDefaultMenuItem(HMENU menu, UINT commandId);
 
+// Gives the item of the command a new text.
+void setMenuItemText(HMENU menu, UINT commandId, const char16_t* text);
+
 // Sets the bar to the whole percentage of done in total (at most 100), only
 // when it differs from lastPosition, which then follows; nothing for a
 // total of 0.

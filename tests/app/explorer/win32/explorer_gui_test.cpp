@@ -363,9 +363,9 @@ TEST_F(ExplorerWindowTest, Fat32RawTypeItemsListTheirExtensionOnly) {
   ASSERT_TRUE(waitForRow(L"README.TXT"));
   ASSERT_TRUE(test::gui::pumpUntil([&] { return scanEnded(); }, scanPatience)) << "the deep scan ends";
   ASSERT_TRUE(test::gui::pumpUntil(
-      [&] { return !treeChildren(session->tree, session->rawFilesItem).empty(); }, listingPatience))
+      [&] { return !treeChildren(session->treePane.handle(), session->treePane.rawFilesItem()).empty(); }, listingPatience))
       << "the carved types got their items";
-  const auto types = treeChildren(session->tree, session->rawFilesItem);
+  const auto types = treeChildren(session->treePane.handle(), session->treePane.rawFilesItem());
   std::uint64_t counted = 0;
   for (const auto& [item, text] : types) {
     const std::optional<std::uint64_t> count = countInText(text);
@@ -375,9 +375,9 @@ TEST_F(ExplorerWindowTest, Fat32RawTypeItemsListTheirExtensionOnly) {
   EXPECT_EQ(counted, rawFiles());
 
   const auto& [item, text] = types.front();
-  const std::u16string_view extension = session->rawExtensionOfItem(item);
+  const std::u16string_view extension = session->treePane.rawExtensionOfItem(item);
   ASSERT_FALSE(extension.empty());
-  TreeView_SelectItem(session->tree, item);
+  TreeView_SelectItem(session->treePane.handle(), item);
   const std::size_t expectedRows = static_cast<std::size_t>(*countInText(text)) + 1;
   ASSERT_TRUE(test::gui::pumpUntil(
       [&] { return !session->listingRunning() && session->listedRawExtension == extension && names().size() == expectedRows; },
@@ -552,11 +552,11 @@ TEST_F(ExplorerWindowTest, ExpandButtonsGoToFoldersThatHoldFolders) {
   ASSERT_NO_FATAL_FAILURE(open("fat32"));
   ASSERT_TRUE(waitForRow(L"README.TXT"));
   std::set<std::wstring> expandable;
-  for (const auto& [item, text] : treeChildren(session->tree, session->rootItem)) {
+  for (const auto& [item, text] : treeChildren(session->treePane.handle(), session->treePane.rootItem())) {
     TVITEMW probe{};
     probe.mask = TVIF_CHILDREN;
     probe.hItem = item;
-    if (TreeView_GetItem(session->tree, &probe) && probe.cChildren != 0) expandable.insert(text);
+    if (TreeView_GetItem(session->treePane.handle(), &probe) && probe.cChildren != 0) expandable.insert(text);
   }
   EXPECT_TRUE(expandable.contains(L"Documents"));
   EXPECT_TRUE(expandable.contains(L"Old stuff")) << "a deleted folder's deleted folder counts";

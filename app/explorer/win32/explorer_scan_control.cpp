@@ -1,0 +1,129 @@
+#include "app/explorer/win32/explorer_scan_control.h"
+
+#include <optional>
+
+#include "app/common/win32/wide_chars.h"
+#include "app/language/ui_string_table.h"
+#include "app/layout/win32/control_helpers.h"
+#include "app/scan_windows/deep_scan_title.h"
+#include "app/scan_windows/win32/deep_scan_thread.h"
+#include "app/startup/volume_deep_scan.h"
+#include "carving/engine/raw_carve_events.h"
+#include "resources/dialogs/explorer_ids.h"
+
+namespace orvicel::win32 {
+namespace {
+
+// When the user last started a scan in this program run (0: never); a close
+// within a minute of it asks nothing.
+std::uint32_t lastScanStartTick = 0;
+
+// The carving engine's events while the explorer scans: the RAW files
+// item shows its count from the scan's progress, so nothing more is drawn.
+class CountOnlyCarveEvents final : public RawCarveEvents {
+ public:
+  void insertRawTypeItem(const RawFileType&, bool) override {}
+  void showCarveProgress(std::uint64_t) override {}
+};
+
+void setTitle(HWND window, const std::u16string& title) { SetWindowTextW(window, asWide(title.c_str())); }
+
+}  // namespace
+
+std::uint32_t ExplorerScanControl::lastStartTick() { return lastScanStartTick; }
+
+ExplorerScanControl::ExplorerScanControl(const ExplorerSetup& setup, EntryChecks& checks, WorkerThreads& workers)
+    : setup_(setup), checks_(checks), workers_(workers) {}
+
+DeepScanStartFacts ExplorerScanControl::facts() const {
+  return {.sessionLoadPending = setup_.loop.sessionLoadPending,
+          .resumeFinished = setup_.resume && setup_.resume->finished,
+          .resumePaused = setup_.resume && setup_.resume->paused};
+}
+
+bool ExplorerScanControl::press() { return carryOut(switch_.press(facts())); }
+
+bool ExplorerScanControl::autoStart() { return carryOut(switch_.autoStart(facts())); }
+
+void ExplorerScanControl::firstListingShown() {
+  if (switch_.takeAutoStart(setup_.loop.sessionLoadPending)) PostMessageW(window_, msgAutoStartScan, 0, 0);
+}
+
+bool ExplorerScanControl::carryOut(DeepScanStep step) {
+  ScanControl& control = setup_.exploration.control;
+  HMENU menu = GetMenu(window_);
+  switch (step) {
+    case DeepScanStep::none: return false;
+    case DeepScanStep::endAtOnce: return true;
+    case DeepScanStep::startRunning:
+      setMenuItemText(menu, CMD_DEEP_SCAN, uiStrings.szMenuPauseScan.data());
+      setTitle(window_, deepScanStartTitle(u"Orvicel", uiStrings.szScanningFreeRegion.data(), 0));
+      return !startWorker(false);
+    case DeepScanStep::startPaused:
+      control.requestPause();
+      setMenuItemText(menu, CMD_DEEP_SCAN, uiStrings.szMenuResumeScan.data());
+      setTitle(window_, deepScanPausedTitle(u"Orvicel", uiStrings.szScanPaused.data()));
+      return !startWorker(true);
+    case DeepScanStep::pause:
+      setMenuItemText(menu, CMD_DEEP_SCAN, uiStrings.szMenuResumeScan.data());
+      control.requestPause();
+      return false;
+    case DeepScanStep::resume:
+      setMenuItemText(menu, CMD_DEEP_SCAN, uiStrings.szMenuPauseScan.data());
+      control.resume();
+      return false;
+  }
+  return false;
+}
+
+bool ExplorerScanControl::startWorker(bool waitsFirst) {
+  // A session's scan goes on where it stood, paused when the user had
+  // paused it; the mail holds its position until the first run moves it.
+  const DeepScanPosition start = setup_.resume ? setup_.resume->position : DeepScanPosition{};
+  mail_.keepPosition(start);
+  lastScanStartTick = GetTickCount();
+  const HWND target = window_;
+  const bool started = workers_.start([this, target, start, waitsFirst] {
+    CountOnlyCarveEvents carveEvents;
+    PostingDeepScanEvents events(target, mail_);
+    // The scan looks at a pause only after a run: a session saved paused
+    // waits before its first one, where it stood when it was saved.
+    std::optional<DeepScanEnd> end = DeepScanEnd::aborted;
+    if (!waitsFirst || setup_.exploration.control.waitWhilePaused()) {
+      end = runVolumeDeepScan({.wiring = setup_.wiring,
+                               .volume = setup_.volume,
+                               .exploration = setup_.exploration,
+                               .checks = checks_,
+                               .events = events,
+                               .carveEvents = carveEvents,
+                               .start = start,
+                               .listsLoaded = setup_.resume.has_value()});
+    }
+    PostingScanQuestions questions(target, mail_);
+    const DeepScanEnd ended = end.value_or(DeepScanEnd::nothingToScan);
+    const bool save = wantsSessionSaved(ended, questions);
+    PostMessageW(target, msgDeepScanEnded, static_cast<WPARAM>(ended), save ? 1 : 0);
+  });
+  return started;
+}
+
+void ExplorerScanControl::showProgress() {
+  const DeepScanProgress progress = mail_.takeProgress();
+  if (switch_.unpaused()) {
+    setTitle(window_, deepScanProgressTitle(u"Orvicel", uiStrings.szScanningFreeRegion.data(), progress));
+  }
+}
+
+void ExplorerScanControl::showPaused() {
+  setTitle(window_, deepScanPausedTitle(u"Orvicel", uiStrings.szScanPaused.data()));
+}
+
+void ExplorerScanControl::scanEnded() {
+  switch_.end();
+  SetWindowTextW(window_, L"Orvicel");
+  HMENU menu = GetMenu(window_);
+  setMenuItemText(menu, CMD_DEEP_SCAN, uiStrings.szMenuPauseScan.data());
+  EnableMenuItem(menu, CMD_DEEP_SCAN, MF_BYCOMMAND | MF_GRAYED);
+}
+
+}  // namespace orvicel::win32

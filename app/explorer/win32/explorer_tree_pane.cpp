@@ -1,0 +1,422 @@
+#include "app/explorer/win32/explorer_tree_pane.h"
+
+#include <memory>
+#include <mutex>
+#include <span>
+#include <vector>
+
+#include "app/common/win32/wide_chars.h"
+#include "app/controls/win32/display_color_brushes.h"
+#include "app/explorer/entry_color.h"
+#include "app/explorer/explorer_rows.h"
+#include "app/explorer/folder_enumeration.h"
+#include "app/icons/win32/ui_resources.h"
+#include "app/language/ui_string_table.h"
+#include "app/layout/win32/shell_icons.h"
+#include "app/layout/win32/tree_view_helpers.h"
+#include "app/scan_windows/deep_scan_title.h"
+#include "carving/types/catalogue.h"
+#include "filesystems/store/scan_entry_codes.h"
+#include "filesystems/store/virtual_folder.h"
+
+namespace orvicel::win32 {
+namespace {
+
+constexpr std::size_t maxTreeChildren = 100'000;
+
+int stateImageIndex(TreeState state) { return static_cast<int>(state); }
+
+// The state an item was inserted with, from an item read with TVIF_STATE.
+TreeState stateOf(const TVITEMW& item) { return static_cast<TreeState>((item.state & TVIS_STATEIMAGEMASK) >> 12); }
+
+// What the root's colour is judged by: the attributes of the drive's root
+// folder; a volume without a letter (an image, a disk) has none to ask.
+std::optional<std::uint32_t> rootFolderAttributes(char16_t driveLetter) {
+  if (driveLetter == 0) return 0;
+  const std::array<wchar_t, 4> root{static_cast<wchar_t>(driveLetter), L':', L'\\', L'\0'};
+  const DWORD attributes = GetFileAttributesW(root.data());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return std::nullopt;
+  return attributes;
+}
+
+}  // namespace
+
+ExplorerTreePane::ExplorerTreePane(const ExplorerSetup& setup, ExploredVolume& explored, WorkerThreads& workers,
+                                   ExplorerTreeHost& host)
+    : setup_(setup), explored_(explored), workers_(workers), host_(host), family_(listingFamilyOf(setup.volume.fsKind)) {}
+
+void ExplorerTreePane::attach(HWND window, HWND tree, HWND progress) {
+  window_ = window;
+  tree_ = tree;
+  progress_ = progress;
+}
+
+void ExplorerTreePane::create(const ExplorerPath& rootPath) {
+  if (uiResources().systemLists.small != nullptr) TreeView_SetImageList(tree_, uiResources().systemLists.small, TVSIL_NORMAL);
+  rootPath_ = rootPath;
+  rootAttributes_ = rootFolderAttributes(setup_.driveLetter);
+  const std::uint32_t root = rootFolderReference(setup_.volume);
+  rootItem_ = insertFolder(TVI_ROOT, {.folder = {.reference = root, .record = std::nullopt}, .name = setup_.rootName},
+                           TreeState::existing);
+  TreeView_SelectItem(tree_, rootItem_);
+  expand(rootItem_);
+}
+
+namespace {
+
+// How an item is put into the tree.
+struct TreeInsertion {
+  HTREEITEM after = TVI_SORT;
+  TreeState state = TreeState::existing;
+  bool mayHaveChildren = true;
+  int image = 0;
+  int selectedImage = 0;
+};
+
+HTREEITEM insertTreeItem(HWND tree_, HTREEITEM parent, std::size_t folderIndex, const std::u16string& text,
+                         const TreeInsertion& look) {
+  TVINSERTSTRUCTW insert{};
+  insert.hParent = parent;
+  insert.hInsertAfter = look.after;
+  insert.item.mask = TVIF_TEXT | TVIF_PARAM | TVIF_STATE | TVIF_CHILDREN | TVIF_IMAGE | TVIF_SELECTEDIMAGE;
+  insert.item.pszText = const_cast<LPWSTR>(asWide(text.c_str()));
+  insert.item.lParam = static_cast<LPARAM>(folderIndex);
+  insert.item.state = INDEXTOSTATEIMAGEMASK(stateImageIndex(look.state));
+  insert.item.stateMask = TVIS_STATEIMAGEMASK;
+  insert.item.cChildren = look.mayHaveChildren ? 1 : 0;
+  insert.item.iImage = look.image;
+  insert.item.iSelectedImage = look.selectedImage;
+  return reinterpret_cast<HTREEITEM>(SendMessageW(tree_, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&insert)));
+}
+
+void setTreeItemText(HWND tree_, HTREEITEM item, const std::u16string& text) {
+  if (item == nullptr) return;
+  TVITEMW change{};
+  change.mask = TVIF_TEXT;
+  change.hItem = item;
+  change.pszText = const_cast<LPWSTR>(asWide(text.c_str()));
+  SendMessageW(tree_, TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&change));
+}
+
+// What the RAW folders of one extension are listed by.
+std::uint32_t rawFilesOfExtensionReference(ListingFamily family) {
+  return family == ListingFamily::ntfs ? ntfsRawFilesOfExtensionFolderRef
+                                       : static_cast<std::uint32_t>(VirtualFolderId::rawFilesOfExtension);
+}
+
+void setTreeItemChildren(HWND tree_, HTREEITEM item, bool hasChildren) {
+  TVITEMW change{};
+  change.mask = TVIF_CHILDREN;
+  change.hItem = item;
+  change.cChildren = hasChildren ? 1 : 0;
+  TreeView_SetItem(tree_, &change);
+}
+
+}  // namespace
+
+HTREEITEM ExplorerTreePane::insertFolder(HTREEITEM parent, TreeFolder folder, TreeState state, bool hasSubfolders) {
+  const std::u16string text = folder.name;
+  folders_.push_back(std::move(folder));
+  // Children are found when the item is expanded; a broken folder has none.
+  const bool virtualItem = state == TreeState::virtualItem;
+  const TreeInsertion look{.after = virtualItem ? TVI_FIRST : TVI_SORT,
+                          .state = state,
+                          .mayHaveChildren = hasSubfolders && state != TreeState::broken && !virtualItem,
+                          .image = shellIconIndex(u"FOLDER", FILE_ATTRIBUTE_DIRECTORY),
+                          .selectedImage = shellOpenIconIndex(u"FOLDER", FILE_ATTRIBUTE_DIRECTORY)};
+  return insertTreeItem(tree_, parent, folders_.size() - 1, text, look);
+}
+
+void ExplorerTreePane::expand(HTREEITEM item) {
+  TVITEMW probe{};
+  probe.mask = TVIF_PARAM | TVIF_STATE;
+  probe.stateMask = TVIS_STATEIMAGEMASK;
+  probe.hItem = item;
+  if (!TreeView_GetItem(tree_, &probe) || static_cast<std::size_t>(probe.lParam) >= folders_.size()) return;
+  if (stateOf(probe) == TreeState::broken) {
+    MessageBeep(static_cast<UINT>(-1));
+    return;
+  }
+  const FolderToList folder = folders_[static_cast<std::size_t>(probe.lParam)].folder;
+  ++expansionsRunning_;
+  ShowWindow(progress_, SW_SHOW);
+  const HWND target = window_;
+  const bool started = workers_.start([this, target, item, folder] {
+    auto expansion = std::make_unique<TreeExpansion>();
+    expansion->item = item;
+    const std::lock_guard guard(setup_.exploration.lists.resultsWalkLock);
+    if (const std::unique_ptr<FolderEnumeration> entries = openFolderEnumeration(explored_, folder, {})) {
+      do {
+        const ScanEntry& record = entries->record();
+        const std::u16string_view name = entries->name();
+        if (!becomesTreeItem(record, name, family_)) continue;
+        expansion->children.push_back(
+            {.folder = {.folder = {.reference = rowFolderReference(record), .record = record}, .name = std::u16string(name)},
+             .state = treeStateOf(record, name, family_),
+             .hasSubfolders = false});
+      } while (expansion->children.size() < maxTreeChildren && !setup_.exploration.control.abortAll.load() &&
+               entries->advance());
+    }
+    // Each child's own folder is read once the parent's walk has ended,
+    // never in the middle of it.
+    for (TreeExpansion::Child& child : expansion->children) {
+      if (setup_.exploration.control.abortAll.load()) break;
+      child.hasSubfolders = child.state != TreeState::broken && folderHasSubfolders(explored_, child.folder.folder);
+    }
+    if (PostMessageW(target, msgTreeExpanded, 0, reinterpret_cast<LPARAM>(expansion.get()))) expansion.release();
+  });
+  if (!started) {
+    --expansionsRunning_;
+    ShowWindow(progress_, SW_HIDE);
+  }
+}
+
+void ExplorerTreePane::expanded(TreeExpansion* expansionIn) {
+  const std::unique_ptr<TreeExpansion> expansion(expansionIn);
+  if (expansionsRunning_ > 0) --expansionsRunning_;
+  if (expansionsRunning_ == 0) ShowWindow(progress_, SW_HIDE);
+  if (!expansion) return;
+  for (TreeExpansion::Child& child : expansion->children) {
+    host_.folderFound(child.folder.folder.reference, child.folder.folder.record.value_or(ScanEntry{}));
+    insertFolder(expansion->item, std::move(child.folder), child.state, child.hasSubfolders);
+  }
+  if (expansion->item == rootItem_ && lostFilesItem_ == nullptr) insertVirtualItems();
+  if (TreeView_GetChild(tree_, expansion->item) == nullptr) setTreeItemChildren(tree_, expansion->item, false);
+  TreeView_Expand(tree_, expansion->item, TVE_EXPAND);
+  if (!ready_) {
+    // The first expansion ends: the root's folder is listed.
+    ready_ = true;
+    if (!host_.openSavedFolder()) showFolder(expansion->item);
+  }
+}
+
+void ExplorerTreePane::insertVirtualItems() {
+  const bool ntfs = family_ == ListingFamily::ntfs;
+  const auto reference = [ntfs](VirtualFolder folder) -> std::uint32_t {
+    switch (folder) {
+      case VirtualFolder::lostFiles:
+        return ntfs ? ntfsLostFilesFolderRef : static_cast<std::uint32_t>(VirtualFolderId::lostFiles);
+      case VirtualFolder::rebuild: return ntfs ? ntfsRebuildFolderRef : static_cast<std::uint32_t>(VirtualFolderId::rebuild);
+      case VirtualFolder::rawFiles:
+        return ntfs ? ntfsRawFilesFolderRef : static_cast<std::uint32_t>(VirtualFolderId::rawFiles);
+    }
+    return 0;
+  };
+  // Inserted first, so the last one inserted stands on top.
+  rawFilesItem_ = insertFolder(rootItem_,
+                                  {.folder = {.reference = reference(VirtualFolder::rawFiles),
+                                              .record = virtualFolderRow(VirtualFolder::rawFiles, family_)},
+                                   .name = uiStrings.szRAWFiles.data()},
+                                  TreeState::virtualItem);
+  rebuildItem_ = insertFolder(rootItem_,
+                                 {.folder = {.reference = reference(VirtualFolder::rebuild),
+                                             .record = virtualFolderRow(VirtualFolder::rebuild, family_)},
+                                  .name = uiStrings.szRebuild.data()},
+                                 TreeState::virtualItem);
+  lostFilesItem_ = insertFolder(rootItem_,
+                                   {.folder = {.reference = reference(VirtualFolder::lostFiles),
+                                               .record = virtualFolderRow(VirtualFolder::lostFiles, family_)},
+                                    .name = uiStrings.szLostFiles.data()},
+                                   TreeState::virtualItem);
+  updateCounts();
+}
+
+void ExplorerTreePane::updateCounts() {
+  const ScanControl& control = setup_.exploration.control;
+  if (lostFilesItem_ != nullptr) {
+    setTreeItemText(tree_, lostFilesItem_, resultsItemText(uiStrings.szLostFiles.data(), control.lostCount.load()));
+  }
+  if (rawFilesItem_ != nullptr) {
+    setTreeItemText(tree_, rawFilesItem_, resultsItemText(uiStrings.szRAWFiles.data(), rawFileCount()));
+    updateRawTypeItems();
+  }
+}
+
+void ExplorerTreePane::updateRawTypeItems() {
+  std::vector<RawTypeIndex> firstFound;
+  {
+    ResultLists& lists = setup_.exploration.lists;
+    const std::lock_guard guard(lists.rawListLock);
+    firstFound = rawTypes_.countNewRecords(lists.rawList);
+  }
+  const std::uint32_t reference = rawFilesOfExtensionReference(family_);
+  for (const RawTypeIndex index : firstFound) {
+    const RawFileType* type = findRawType(index);
+    if (type == nullptr || rawTypeItems_[index].item != nullptr) continue;
+    const std::u16string label(type->label.wide());
+    folders_.push_back({.folder = {.reference = reference, .record = std::nullopt}, .name = label});
+    // A file of the type gives the item its icons.
+    const std::u16string sample = u"x" + std::u16string(type->extension.wide());
+    rawTypeItems_[index].item =
+        insertTreeItem(tree_, rawFilesItem_, folders_.size() - 1, label,
+                       {.state = TreeState::virtualItem,
+                        .mayHaveChildren = false,
+                        .image = shellIconIndex(sample, FILE_ATTRIBUTE_NORMAL),
+                        .selectedImage = shellOpenIconIndex(sample, FILE_ATTRIBUTE_NORMAL)});
+    setTreeItemChildren(tree_, rawFilesItem_, true);
+  }
+  for (std::size_t index = 0; index < rawTypeItems_.size(); ++index) {
+    RawTypeItem& shown = rawTypeItems_[index];
+    const std::uint64_t count = rawTypes_.count(static_cast<RawTypeIndex>(index));
+    if (shown.item == nullptr || count == shown.countShown) continue;
+    shown.countShown = count;
+    const RawFileType* type = findRawType(static_cast<std::uint32_t>(index));
+    setTreeItemText(tree_, shown.item, resultsItemText(std::u16string(type->label.wide()), count));
+  }
+}
+
+std::u16string_view ExplorerTreePane::rawExtensionAt(std::uint32_t reference, const ExplorerPath& at) const {
+  if (reference != rawFilesOfExtensionReference(family_)) return {};
+  // The path ends in the type's label, as its tree item put it there.
+  const std::u16string_view text = at.text();
+  const std::u16string_view parent = at.parent().text();
+  if (text.size() <= parent.size() + 1) return {};
+  const std::u16string_view label = text.substr(parent.size(), text.size() - parent.size() - 1);
+  for (std::size_t index = 0; index < rawTypeItems_.size(); ++index) {
+    const RawFileType* type = findRawType(static_cast<std::uint32_t>(index));
+    if (rawTypeItems_[index].item != nullptr && type != nullptr && type->label.wide() == label) return type->extensionW();
+  }
+  return {};
+}
+
+std::u16string_view ExplorerTreePane::rawExtensionOfItem(HTREEITEM item) const {
+  if (item == nullptr) return {};
+  for (std::size_t index = 0; index < rawTypeItems_.size(); ++index) {
+    if (rawTypeItems_[index].item != item) continue;
+    const RawFileType* type = findRawType(static_cast<std::uint32_t>(index));
+    return type == nullptr ? std::u16string_view{} : type->extensionW();
+  }
+  return {};
+}
+
+std::uint64_t ExplorerTreePane::rawFileCount() const {
+  ResultLists& lists = setup_.exploration.lists;
+  const std::lock_guard guard(lists.rawListLock);
+  return lists.rawList.length / sizeof(ScanEntry);
+}
+
+void ExplorerTreePane::showFolder(HTREEITEM item) {
+  if (!ready_ || item == nullptr) return;
+  TVITEMW probe{};
+  probe.mask = TVIF_PARAM | TVIF_STATE;
+  probe.stateMask = TVIS_STATEIMAGEMASK;
+  probe.hItem = item;
+  if (!TreeView_GetItem(tree_, &probe) || static_cast<std::size_t>(probe.lParam) >= folders_.size()) return;
+  FolderToList folder = folders_[static_cast<std::size_t>(probe.lParam)].folder;
+  if (stateOf(probe) == TreeState::broken) folder = {.reference = brokenFolderReference, .record = std::nullopt};
+  // The RAW folders of the several extensions share one reference.
+  const std::u16string_view rawExtension = rawExtensionOfItem(item);
+  if (folder.reference != brokenFolderReference && host_.listShows(folder, rawExtension)) {
+    return;
+  }
+  // Path and chain from the root down to the item.
+  std::vector<HTREEITEM> line;
+  for (HTREEITEM at = item; at != nullptr && line.size() < folderChainCapacity; at = TreeView_GetParent(tree_, at)) {
+    line.push_back(at);
+  }
+  ExplorerPath itemPath = rootPath_;
+  std::vector<std::uint32_t> references;
+  for (auto at = line.rbegin(); at != line.rend(); ++at) {
+    TVITEMW step{};
+    step.mask = TVIF_PARAM;
+    step.hItem = *at;
+    if (!TreeView_GetItem(tree_, &step) || static_cast<std::size_t>(step.lParam) >= folders_.size()) return;
+    const TreeFolder& known = folders_[static_cast<std::size_t>(step.lParam)];
+    references.push_back(known.folder.reference);
+    if (*at != rootItem_ && !itemPath.appendFolder(known.name)) return;
+  }
+  host_.listFromTree(folder, itemPath, FolderChain::fromReferences(references), rawExtension);
+}
+
+void ExplorerTreePane::selectItem(HTREEITEM item) {
+  if (item == nullptr) return;
+  if (item == TreeView_GetSelection(tree_)) {
+    showFolder(item);
+    return;
+  }
+  // The selection change lists the item's folder.
+  TreeView_SelectItem(tree_, item);
+}
+
+void ExplorerTreePane::select(TreeItem item) {
+  switch (item) {
+    case TreeItem::root: selectItem(rootItem_); return;
+    case TreeItem::lostFiles: selectItem(lostFilesItem_); return;
+    case TreeItem::rebuild: selectItem(rebuildItem_); return;
+    case TreeItem::rawFiles: selectItem(rawFilesItem_); return;
+  }
+}
+
+void ExplorerTreePane::selectionSettled() {
+  if (!host_.listingRunning() && expansionsRunning_ == 0) showFolder(TreeView_GetSelection(tree_));
+}
+
+void ExplorerTreePane::selectByChain(const FolderChain& chain) {
+  // Only the items the tree already holds are selected: the tree grows as
+  // the user expands it.
+  HTREEITEM at = rootItem_;
+  const std::span<const std::uint32_t> references = chain.references();
+  for (std::size_t i = 1; i < references.size() && at != nullptr; ++i) {
+    HTREEITEM next = nullptr;
+    for (HTREEITEM child = TreeView_GetChild(tree_, at); child != nullptr; child = TreeView_GetNextSibling(tree_, child)) {
+      TVITEMW probe{};
+      probe.mask = TVIF_PARAM;
+      probe.hItem = child;
+      if (TreeView_GetItem(tree_, &probe) && static_cast<std::size_t>(probe.lParam) < folders_.size() &&
+          folders_[static_cast<std::size_t>(probe.lParam)].folder.reference == references[i]) {
+        next = child;
+        break;
+      }
+    }
+    if (next == nullptr) break;
+    at = next;
+  }
+  if (at != nullptr && at != TreeView_GetSelection(tree_)) {
+    selectingByProgram_ = true;
+    TreeView_SelectItem(tree_, at);
+    selectingByProgram_ = false;
+  }
+}
+
+LRESULT ExplorerTreePane::notify(NMHDR* header) {
+  switch (header->code) {
+    case TVN_ITEMEXPANDINGW: {
+      auto* change = reinterpret_cast<NMTREEVIEWW*>(header);
+      if (change->action == TVE_EXPAND && TreeView_GetChild(tree_, change->itemNew.hItem) == nullptr &&
+          expansionsRunning_ == 0) {
+        expand(change->itemNew.hItem);
+      }
+      return 0;
+    }
+    case TVN_SELCHANGEDW:
+      if (!selectingByProgram_) SetTimer(window_, treeSelectTimer, 100, nullptr);
+      return 0;
+    case NM_CUSTOMDRAW: {
+      auto* draw = reinterpret_cast<NMTVCUSTOMDRAW*>(header);
+      if (draw->nmcd.dwDrawStage == CDDS_PREPAINT) return CDRF_NOTIFYITEMDRAW;
+      if (draw->nmcd.dwDrawStage != CDDS_ITEMPREPAINT || (draw->nmcd.uItemState & CDIS_SELECTED) != 0) {
+        return CDRF_DODEFAULT;
+      }
+      auto* item = reinterpret_cast<HTREEITEM>(draw->nmcd.dwItemSpec);
+      std::array<wchar_t, 260> text{};
+      TVITEMW probe{};
+      probe.mask = TVIF_STATE | TVIF_TEXT;
+      probe.stateMask = TVIS_STATEIMAGEMASK;
+      probe.hItem = item;
+      probe.pszText = text.data();
+      probe.cchTextMax = static_cast<int>(text.size());
+      if (!TreeView_GetItem(tree_, &probe)) return CDRF_DODEFAULT;
+      const TreeItemLook look{.root = item == rootItem_,
+                              .rootAttributes = rootAttributes_,
+                              .folderNode = item == lostFilesItem_ || item == rebuildItem_,
+                              .rawFilesNode = item == rawFilesItem_,
+                              .state = stateOf(probe),
+                              .text = reinterpret_cast<const char16_t*>(text.data())};
+      draw->clrText = treeItemColor(look, displayColors(), GetSysColor(COLOR_WINDOWTEXT));
+      return CDRF_DODEFAULT;
+    }
+    default: return 0;
+  }
+}
+
+}  // namespace orvicel::win32

@@ -1,0 +1,139 @@
+// The explorer's folder tree: the root, the folders found as the user
+// expands items (on a worker), the virtual folders with their counts and
+// the carved types under "RAW files". Picking an item asks the explorer to
+// list its folder. Used on the window's thread only.
+#pragma once
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "app/common/worker_threads.h"
+#include "app/explorer/explorer_path.h"
+#include "app/explorer/folder_chain.h"
+#include "app/explorer/folder_listing.h"
+#include "app/explorer/open_row.h"
+#include "app/explorer/raw_type_tally.h"
+#include "app/explorer/tree_items.h"
+#include "app/explorer/win32/explorer_window.h"
+
+namespace orvicel::win32 {
+
+// Private messages and timers of the explorer that concern the tree.
+inline constexpr UINT msgShowFolder = 0x503;    // lParam: the tree item
+inline constexpr UINT msgTreeExpanded = 0x542;  // lParam: TreeExpansion*
+inline constexpr UINT_PTR treeSelectTimer = 1;
+
+// A folder the tree shows: how to list it again.
+struct TreeFolder {
+  FolderToList folder;
+  std::u16string name;
+};
+
+// The child folders a tree expansion found, handed to the window.
+struct TreeExpansion {
+  HTREEITEM item = nullptr;
+  struct Child {
+    TreeFolder folder;
+    TreeState state = TreeState::existing;
+    bool hasSubfolders = false;
+  };
+  std::deque<Child> children;
+};
+
+// What the tree asks of the explorer around it.
+class ExplorerTreeHost {
+ public:
+  virtual ~ExplorerTreeHost() = default;
+  // A listing runs: a selection waits until it ended.
+  virtual bool listingRunning() const = 0;
+  // Whether the list already shows the folder (of the one extension).
+  virtual bool listShows(const FolderToList& folder, std::u16string_view rawExtension) const = 0;
+  // Lists the folder the user picked, with its path and chain from the root.
+  virtual void listFromTree(const FolderToList& folder, const ExplorerPath& path, const FolderChain& chain,
+                            std::u16string_view rawExtension) = 0;
+  // A folder the tree found, by the record it is listed from.
+  virtual void folderFound(std::uint32_t reference, const ScanEntry& record) = 0;
+  // The root's first expansion ended: the folder a loaded session was in
+  // is listed; false when there is none (the root is then).
+  virtual bool openSavedFolder() = 0;
+};
+
+class ExplorerTreePane {
+ public:
+  ExplorerTreePane(const ExplorerSetup& setup, ExploredVolume& explored, WorkerThreads& workers, ExplorerTreeHost& host);
+
+  // The explorer's window (it takes the tree's messages) and the controls.
+  void attach(HWND window, HWND tree, HWND progress);
+  // The root item, expanded; `rootPath` is the root folder's path ("X:\").
+  void create(const ExplorerPath& rootPath);
+
+  LRESULT notify(NMHDR* header);
+  void expanded(TreeExpansion* expansion);
+  // Lists the item's folder unless the list shows it already.
+  void showFolder(HTREEITEM item);
+  // The selection rested (treeSelectTimer): its folder is listed.
+  void selectionSettled();
+  void select(TreeItem item);
+  // Selects the deepest item the tree already holds along the chain.
+  void selectByChain(const FolderChain& chain);
+  // The virtual folders' counts and the carved types found since.
+  void updateCounts();
+
+  // The extension whose RAW folder a folder reference and path show (the
+  // history, a favourite); empty for any other folder.
+  std::u16string_view rawExtensionAt(std::uint32_t reference, const ExplorerPath& at) const;
+  // The carved files the RAW list holds (the scan's own counter of them is
+  // not kept by the carving).
+  std::uint64_t rawFileCount() const;
+
+  HWND handle() const { return tree_; }
+  HTREEITEM rootItem() const { return rootItem_; }
+  HTREEITEM rawFilesItem() const { return rawFilesItem_; }
+  // The extension whose RAW folder the item shows; empty for any other item.
+  std::u16string_view rawExtensionOfItem(HTREEITEM item) const;
+
+ private:
+  // `hasSubfolders`: the item gets an expand button (unless broken or virtual).
+  HTREEITEM insertFolder(HTREEITEM parent, TreeFolder folder, TreeState state, bool hasSubfolders = true);
+  void expand(HTREEITEM item);
+  void selectItem(HTREEITEM item);
+  void insertVirtualItems();
+  void updateRawTypeItems();
+
+  const ExplorerSetup& setup_;
+  ExploredVolume& explored_;
+  WorkerThreads& workers_;
+  ExplorerTreeHost& host_;
+  ListingFamily family_;
+
+  HWND window_ = nullptr;
+  HWND tree_ = nullptr;
+  HWND progress_ = nullptr;
+  ExplorerPath rootPath_;
+  // The root folder's attributes; none when they could not be read.
+  std::optional<std::uint32_t> rootAttributes_;
+
+  std::deque<TreeFolder> folders_;  // an item's lParam is its index here
+  HTREEITEM rootItem_ = nullptr;
+  HTREEITEM lostFilesItem_ = nullptr;
+  HTREEITEM rebuildItem_ = nullptr;
+  HTREEITEM rawFilesItem_ = nullptr;
+  RawTypeTally rawTypes_;
+  struct RawTypeItem {
+    HTREEITEM item = nullptr;
+    std::uint64_t countShown = 0;
+  };
+  std::array<RawTypeItem, rawTypeCount> rawTypeItems_{};
+  bool ready_ = false;
+  bool selectingByProgram_ = false;
+  int expansionsRunning_ = 0;
+};
+
+}  // namespace orvicel::win32
