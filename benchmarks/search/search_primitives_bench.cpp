@@ -17,6 +17,7 @@
 
 #include "core/case_tables.h"
 #include "filesystems/search/marker_finders.h"
+#include "tests/support/byte_finders.h"
 #include "filesystems/search/pattern_search.h"
 #include "filesystems/search/text_tests.h"
 

@@ -51,28 +51,6 @@ bool startsZeroRun(const std::uint8_t* buffer, std::size_t block) {
 
 }  // namespace
 
-std::int64_t findByte(const std::uint8_t* buffer, std::uint32_t length, std::uint8_t value) {
-  if (length == 0) {
-    return -1;
-  }
-  const void* found = std::memchr(buffer, value, length);
-  return found == nullptr ? -1 : static_cast<const std::uint8_t*>(found) - buffer + 1;
-}
-
-std::int64_t findCtrlZ(const std::uint8_t* buffer, std::uint32_t length) { return findByte(buffer, length, 0x1A); }
-
-std::int64_t findExclamation(const std::uint8_t* buffer, std::uint32_t length) {
-  return findByte(buffer, length, '!');
-}
-
-std::int64_t findJpegEnd(const std::uint8_t* buffer, std::uint32_t length) {
-  if (length < 2) {
-    return -1;
-  }
-  constexpr scan::PatternEnds endOfImage{2, {0xFF, 0xFF}, {0xD9, 0xD9}};
-  return scan::plusOne(scan::findFirstMatch(buffer, 0, length - 1, endOfImage, [](std::size_t) { return true; }));
-}
-
 std::int64_t findPdfEof(const std::uint8_t* buffer, std::uint32_t length) {
   constexpr scan::PatternEnds eofEnds{4, {'%', '%'}, {'F', 'F'}};
   const auto isEof = [buffer](std::size_t start) { return buffer[start + 1] == 'E' && buffer[start + 2] == 'O'; };

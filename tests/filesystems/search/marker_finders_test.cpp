@@ -1,4 +1,5 @@
 #include "filesystems/search/marker_finders.h"
+#include "tests/support/byte_finders.h"
 
 #include <gtest/gtest.h>
 
