@@ -68,7 +68,7 @@ std::vector<std::uint8_t> encodePartitionSession(const PartitionSession& session
   }
   std::vector<std::uint8_t> bytes(partitionSessionHeaderBytes + found * sizeof(VolumeRecord));
   std::memcpy(bytes.data(), &header, sizeof header);
-  std::memcpy(bytes.data() + sizeof header, session.found.data(), found * sizeof(VolumeRecord));
+  if (found != 0) std::memcpy(bytes.data() + sizeof header, session.found.data(), found * sizeof(VolumeRecord));
   return bytes;
 }
 
@@ -92,7 +92,8 @@ PartitionSessionLoad decodePartitionSession(std::span<const std::uint8_t> bytes)
   session.depth = static_cast<PartitionSearchDepth>(header.mode.get());
   session.position = header.position.get();
   session.found.resize(found);
-  std::memcpy(session.found.data(), bytes.data() + partitionSessionHeaderBytes, found * sizeof(VolumeRecord));
+  if (found != 0)
+    std::memcpy(session.found.data(), bytes.data() + partitionSessionHeaderBytes, found * sizeof(VolumeRecord));
   // A partition the session names beyond its disk cannot be explored there.
   const bool inside = std::all_of(session.found.begin(), session.found.end(), [&](const VolumeRecord& record) {
     return record.startSector.get() < session.totalSectors &&

@@ -68,6 +68,15 @@ TEST(PartitionSessionFile, LoadsBackWhatWasSaved) {
   EXPECT_EQ(state.found.size(), 3u);
 }
 
+TEST(PartitionSessionFile, ASearchThatFoundNothingYetSavesToo) {
+  PartitionSession session = sampleSession();
+  session.found.clear();
+  const PartitionSessionLoad load = decodePartitionSession(encodePartitionSession(session));
+  ASSERT_TRUE(load.session);
+  EXPECT_TRUE(load.session->found.empty());
+  EXPECT_EQ(load.session->position, session.position);
+}
+
 struct Damage {
   const char* what;
   std::function<void(std::vector<std::uint8_t>&)> apply;
