@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "scan/partition_search/partition_search.h"
 #include "scan/partition_search/sector_leads.h"
 #include "tests/disk/partitions/memory_disk.h"
+#include "tests/filesystems/ntfs/record_builder.h"
 #include "tests/scan/partition_search/recording_search_events.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/test_paths.h"
@@ -236,6 +238,74 @@ TEST(PartitionSearch, AFullListStopsTakingFindsAndSaysSoOnce) {
   EXPECT_EQ(search.snapshot().found.size(), FoundPartitionList::capacity);
   EXPECT_EQ(events.fullReports, 1);
   EXPECT_EQ(search.snapshot().found.back().startSector.get(), (FoundPartitionList::capacity - 1) * period);
+}
+
+// A disk of zeros but for the sectors a test writes.
+class SparseSectors : public DiskSectors {
+ public:
+  explicit SparseSectors(std::uint64_t sectors) : sectors_(sectors) {}
+  std::uint32_t sectorBytes() const override { return 512; }
+  std::uint64_t sectorCount() const override { return sectors_; }
+  bool read(std::uint64_t first, std::uint32_t count, std::span<std::uint8_t> out) override {
+    std::fill(out.begin(), out.end(), 0);
+    for (auto at = written_.lower_bound(first); at != written_.end() && at->first < first + count; ++at)
+      std::memcpy(out.data() + (at->first - first) * 512, at->second.data(), 512);
+    return true;
+  }
+  void put(std::uint64_t sector, std::span<const std::uint8_t> bytes) {
+    for (std::size_t at = 0; at < bytes.size(); at += 512)
+      written_[sector + at / 512].assign(bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                                         bytes.begin() + static_cast<std::ptrdiff_t>(at + 512));
+  }
+
+ private:
+  std::uint64_t sectors_;
+  std::map<std::uint64_t, std::vector<std::uint8_t>> written_;
+};
+
+// The MFT of a large volume lies 3 GiB in (cluster 786,432 of 4 KiB); its
+// record 6 is the $Bitmap, one bit per cluster.
+constexpr std::uint64_t usualMftSectors = std::uint64_t{786'432} * 8;
+constexpr std::uint64_t bitmapRecordSectors = 6 * 2;
+
+PartitionSearchState searchFrom(DiskSectors& disk, std::uint64_t position) {
+  test::RecordingSearchEvents events;
+  PartitionSearchControl control;
+  PartitionSearch search(disk, {}, events, control);
+  search.restore({.depth = PartitionSearchDepth::deep, .position = position, .tailPassDone = false, .found = {}});
+  EXPECT_EQ(search.run(), PartitionSearchEnd::finished);
+  return search.snapshot();
+}
+
+TEST(PartitionSearch, AVolumeWithoutBootSectorsIsFoundAndSizedByItsBitmapRecord) {
+  const std::uint64_t volumeStart = 2048;
+  const std::uint64_t recordAt = volumeStart + usualMftSectors + bitmapRecordSectors;
+  SparseSectors disk(recordAt + 100'000);
+  const std::uint64_t bitmapBytes = 800;  // 6,400 clusters of 4 KiB
+  disk.put(recordAt, test::RecordBuilder(1024, 6)
+                         .standardInformation()
+                         .fileName(u"$Bitmap")
+                         .nonResident(0x80, test::makeRunList({{1, 100}}), bitmapBytes)
+                         .build());
+  const PartitionSearchState state = searchFrom(disk, recordAt - 10);
+  ASSERT_EQ(state.found.size(), 1u);
+  const VolumeRecord& found = state.found[0];
+  EXPECT_EQ(found.startSector.get(), volumeStart);
+  EXPECT_EQ(found.sectorCount.get(), bitmapBytes * 8 * 8);
+  EXPECT_EQ(found.fileSystemName.get(), u"NTFS");
+  EXPECT_EQ(found.foundThroughMft.get(), 1u);
+  // Neither boot sector holds: the volume is listed, marked damaged.
+  EXPECT_EQ(found.damaged.get(), 1u);
+}
+
+TEST(PartitionSearch, ABitmapRecordTooNearTheDiskStartImpliesNoVolume) {
+  SparseSectors disk(200'000);
+  disk.put(5000, test::RecordBuilder(1024, 6)
+                     .standardInformation()
+                     .fileName(u"$Bitmap")
+                     .nonResident(0x80, test::makeRunList({{1, 100}}), 800)
+                     .build());
+  EXPECT_TRUE(searchFrom(disk, 0).found.empty());
 }
 
 TEST(PartitionSearch, ADiskWithoutSectorsIsNotSearched) {
