@@ -281,7 +281,7 @@ class PartitionSearch::Run {
     const std::optional<Attribute> data = findAttribute(bitmapRecord, attributeData);
     if (!name || !data || !fileNameIs(*name, u"$Bitmap")) return;
     const std::uint64_t bitmapBytes = data->resident ? data->value.size() : data->dataSize;
-    const std::uint64_t clusterSectors = usualClusterBytes / sectorBytes_ == 0 ? 1 : usualClusterBytes / sectorBytes_;
+    const std::uint64_t clusterSectors = std::max<std::uint64_t>(1, usualClusterBytes / sectorBytes_);
     if (bitmapBytes == 0 || bitmapBytes > std::numeric_limits<std::uint64_t>::max() / 8 / clusterSectors) return;
     VolumeRecord record;
     ProbeRequest request;
@@ -300,14 +300,10 @@ class PartitionSearch::Run {
   }
 
   static bool fileNameIs(const Attribute& fileName, std::u16string_view expected) {
-    constexpr std::size_t lengthAt = 64;
-    constexpr std::size_t nameAt = 66;
-    const auto value = fileName.value;
-    if (value.size() <= lengthAt || value[lengthAt] != expected.size() ||
-        value.size() < nameAt + 2 * expected.size())
-      return false;
+    const std::optional<FileNameValue> value = readFileNameValue(fileName.value);
+    if (!value || value->name.size() != 2 * expected.size()) return false;
     for (std::size_t i = 0; i < expected.size(); ++i)
-      if (loadLittleEndian<std::uint16_t>(value.data() + nameAt + 2 * i) != expected[i]) return false;
+      if (loadLittleEndian<std::uint16_t>(value->name.data() + 2 * i) != expected[i]) return false;
     return true;
   }
 
