@@ -8,6 +8,10 @@
 # partition_search_bench reads the same). Each run's time includes the
 # driver's start-up; partition_search_bench measures the search alone.
 #
+# Then each fixture disk the tools damaged (tests/fixtures/search-*.img, as
+# the build extracts them): what DEEP finds beside what TestDisk's analysis
+# finds, with the time of each.
+#
 # usage: compare_partition_search.sh [driver]
 set -euo pipefail
 
@@ -47,14 +51,31 @@ echo "image: $image ($bytes bytes, page-cached)"
 run "cat (limit)" cat "$image"
 run "orvicel DEEP DETECT" "$driver" partitions "$image" --deep
 run "orvicel FAST DETECT" "$driver" partitions "$image" --fast
-if command -v testdisk >/dev/null; then
+# testdisk_found IMAGE: TestDisk's analysis in a folder of its own (it
+# writes testdisk.log where it runs), timed; the partitions it would write.
+testdisk_found() {
+  local log
   log=$(mktemp -d)
-  (cd "$log" && run "testdisk analyze" testdisk /log /cmd "$image" analyze)
+  (cd "$log" && run "testdisk analyze" testdisk /log /cmd "$1" analyze)
+  sed -n '/^interface_write()/,/^$/p' "$log/testdisk.log" | tail -n +2
   rm -rf "$log"
-else
-  echo "testdisk: not installed (Debian package testdisk)"
-fi
+}
+
+have_testdisk=$(command -v testdisk || true)
+[ -n "$have_testdisk" ] && testdisk_found "$image"
+[ -n "$have_testdisk" ] || echo "testdisk: not installed (Debian package testdisk)"
 echo "found (DEEP):"
 "$driver" partitions "$image" --deep
 echo "found (FAST):"
 "$driver" partitions "$image" --fast
+
+for disk in "$root"/build/linux/fixtures/search-*.img; do
+  options=()
+  case $disk in *-4k.img) options=(--sector-bytes 4096) ;; esac
+  echo
+  echo "== $(basename "$disk")"
+  bytes=$(stat -c %s "$disk")
+  run "orvicel DEEP DETECT" "$driver" partitions "$disk" --deep "${options[@]}"
+  "$driver" partitions "$disk" --deep "${options[@]}"
+  [ -n "$have_testdisk" ] && testdisk_found "$disk"
+done
