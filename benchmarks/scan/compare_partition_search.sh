@@ -57,7 +57,9 @@ testdisk_found() {
   local log
   log=$(mktemp -d)
   (cd "$log" && run "testdisk analyze" testdisk /log /cmd "$1" analyze)
-  sed -n '/^interface_write()/,/^$/p' "$log/testdisk.log" | tail -n +2
+  # The log holds every run's list; the last one is shown.
+  awk '/^interface_write\(\)/ { block = ""; on = 1; next } on && /^$/ { on = 0 } on { block = block $0 "\n" }
+       END { printf "%s", block }' "$log/testdisk.log"
   rm -rf "$log"
 }
 
