@@ -339,6 +339,8 @@ Attempt applyOverride(MountRun& run, MountedVolume& volume, bool forced) {
   run.volumeSectors = opening.volumeSectors;
   switch (located) {
     case OpenOutcome::opened:
+      // Found by its structures: the record names the kind it holds.
+      setRecordKind(run, volume.fsKind);
       volume.source->diskEvents().showExistingEntries();
       settings.damaged = 0;
       return Attempt::mounted;
