@@ -5,6 +5,8 @@
 
 #include "app/common/win32/wide_chars.h"
 #include "app/display_filter/display_filter_checks.h"
+#include "app/drive_windows/win32/drive_settings_dialog.h"
+#include "app/drive_windows/win32/mount_ntfs_dialog.h"
 #include "app/language/ui_string_table.h"
 #include "app/scan_windows/win32/processing_mft_dialog.h"
 #include "app/session_windows/win32/wait_window.h"
@@ -47,9 +49,21 @@ ProgramSteps::ProgramSteps(HINSTANCE instance, const ProgramWiring& wiring, Expl
   startTools_.loadSession = [this](HWND owner, std::u16string_view path, OuterLoopState& state) {
     return sessionOpening_.choose(owner, path, state);
   };
+  startTools_.driveSettings = [this](HWND owner, const VolumeRecord& row) {
+    return showDriveSettingsDialog(owner, sourceSettings_, row.displayLabel.get());
+  };
+  startTools_.mountNtfsFromSector = [this](HWND owner, const DriveTables& tables,
+                                           const VolumeRecord* selected) -> const VolumeRecord* {
+    // The selected row is one of the table's; the dialog checks the position.
+    std::optional<std::size_t> proposed;
+    if (selected != nullptr) proposed = static_cast<std::size_t>(selected - tables.volumes.data());
+    const std::optional<std::size_t> chosen = showMountNtfsDialog(owner, tables, proposed, sourceSettings_);
+    return chosen ? &tables.volumes[*chosen] : nullptr;
+  };
 }
 
 void ProgramSteps::beginPass(OuterLoopState& state) {
+  sourceSettings_ = {};
   explored_.opened.source.readErrorState().setSkipReadErrors(false);
   state.sessionLoadPending = false;
   // A new source starts from the full filter, whatever the user narrowed
@@ -89,6 +103,7 @@ std::optional<FsKind> ProgramSteps::mount(OuterLoopState& state, const std::opti
     state.selected = &detectedRecord_;
   }
   if (state.selected == nullptr) return std::nullopt;
+  setCurrentDriveSettings(explored_.opened.volume, &sourceSettings_);
   const std::optional<FsKind> kind =
       mountForExploring(explored_.opened.volume, targetOf(*state.selected), state.selected->wholeDisk.get() != 0);
   if (!kind) return std::nullopt;

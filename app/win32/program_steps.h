@@ -20,6 +20,7 @@
 #include "app/start_window/drive_tables.h"
 #include "app/start_window/win32/start_window.h"
 #include "app/startup/outer_loop.h"
+#include "disk/drive_settings.h"
 #include "disk/source_with_volume.h"
 #include "scan/exploration.h"
 
@@ -79,6 +80,10 @@ class ProgramSteps final : public StartWindowStep,
   GuardedFolders folders_;
   StartWindowTools startTools_;
   DriveTables tables_;
+  // How the source chosen in this pass is mounted and scanned: what the
+  // drive settings or the NTFS mount from a sector made of it, else none
+  // of the user's own. Each start window begins from none.
+  DriveSettings sourceSettings_;
   VolumeRecord detectedRecord_{};
   ExplorerSessionFeatures features_;
   // The explorer's features: its help as the start window's, then sessions.
