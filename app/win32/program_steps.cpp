@@ -42,8 +42,9 @@ ProgramSteps::ProgramSteps(HINSTANCE instance, const ProgramWiring& wiring, Expl
       folders_(folders),
       startTools_(std::move(startTools)),
       features_(instance),
+      positionLog_(features_),
       explorerFeatures_(
-          features_, [this](HWND owner) { openOnlineHelp(owner, startTools_); }, startTools_.showAbout) {
+          positionLog_, [this](HWND owner) { openOnlineHelp(owner, startTools_); }, startTools_.showAbout) {
   // The start window's Load session selects the source the file names and
   // leaves the file to be loaded once that source is mounted.
   startTools_.loadSession = [this](HWND owner, std::u16string_view path, OuterLoopState& state) {
@@ -184,9 +185,11 @@ void ProgramSteps::explore(OuterLoopState& state) {
                             .settingsFolder = folders_.settings});
   if (explorer_) {
     features_.explore(&*sessionExplored_);
+    positionLog_.explore(&explored_.opened.volume, explored_.exploration.get());
     const ExplorerLoopParts loop = explorerLoopParts(*explorer_);
     runMessageLoop(*loop.window, loop.accelerators, loop.modeless);
   }
+  positionLog_.explore(nullptr, nullptr);
   features_.explore(nullptr);
 }
 

@@ -17,6 +17,7 @@
 #include "app/explorer/win32/explorer_session_features.h"
 #include "app/explorer/win32/explorer_window.h"
 #include "app/session_windows/win32/session_opening.h"
+#include "app/win32/explorer_position_log.h"
 #include "app/start_window/drive_tables.h"
 #include "app/start_window/win32/start_window.h"
 #include "app/startup/outer_loop.h"
@@ -86,7 +87,9 @@ class ProgramSteps final : public StartWindowStep,
   DriveSettings sourceSettings_;
   VolumeRecord detectedRecord_{};
   ExplorerSessionFeatures features_;
-  // The explorer's features: its help as the start window's, then sessions.
+  ExplorerPositionLog positionLog_;
+  // The explorer's features: its help as the start window's, then the
+  // position log, then sessions.
   ExplorerHelpFeatures explorerFeatures_;
   SessionOpening sessionOpening_;
   // The source the explorer open now explores, for its sessions.

@@ -161,4 +161,7 @@
 #define IDC_MOUNT_NTFS_COUNT_LABEL 93
 #define IDC_MOUNT_NTFS_CLUSTER_SIZE_LABEL 94
 
+/* DLGLOG: the explorer's position log. */
+#define IDC_POSITION_LOG_LIST 11
+
 #endif
