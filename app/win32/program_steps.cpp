@@ -171,6 +171,8 @@ void ProgramSteps::explore(OuterLoopState& state) {
                                            .driveLetter = static_cast<char>(letter),
                                            .diskIndex = targetOf(record).diskIndex,
                                            .protectedSource = protectedSource});
+  // The explorer asks which commands are offered as it opens.
+  positionLog_.explore(&explored_.opened.volume, explored_.exploration.get());
   explorer_ = openExplorer({.instance = instance_,
                             .wiring = wiring_,
                             .volume = explored_.opened.volume,
@@ -185,7 +187,6 @@ void ProgramSteps::explore(OuterLoopState& state) {
                             .settingsFolder = folders_.settings});
   if (explorer_) {
     features_.explore(&*sessionExplored_);
-    positionLog_.explore(&explored_.opened.volume, explored_.exploration.get());
     const ExplorerLoopParts loop = explorerLoopParts(*explorer_);
     runMessageLoop(*loop.window, loop.accelerators, loop.modeless);
   }

@@ -1,9 +1,8 @@
 #include "app/scan_windows/win32/position_log_window.h"
 
-#include <memory>
-#include <new>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "app/layout/win32/ui_fonts.h"
@@ -21,6 +20,7 @@ constexpr UINT msgStatisticDone = WM_APP + 1;
 INT_PTR CALLBACK PositionLogWindow::dialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_INITDIALOG:
+      SetWindowLongPtrW(dialog, DWLP_USER, lParam);
       applyUiFontToChildren(dialog);
       centerWindow(dialog);
       if (HFONT bold = uiFonts().bold) {
@@ -31,22 +31,30 @@ INT_PTR CALLBACK PositionLogWindow::dialogProc(HWND dialog, UINT message, WPARAM
       // Escape and the close box hide it: each showing is a new statistic.
       if (LOWORD(wParam) == IDCANCEL) ShowWindow(dialog, SW_HIDE);
       return TRUE;
-    case msgStatisticDone: {
-      const std::unique_ptr<MostFrequentGap> best(reinterpret_cast<MostFrequentGap*>(lParam));
-      const std::wstring line = std::to_wstring(best->sectors) + L", " + std::to_wstring(best->repeats);
-      SendDlgItemMessageW(dialog, IDC_POSITION_LOG_LIST, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.c_str()));
-      MessageBoxW(dialog, L"END", L"", MB_OK);
+    case msgStatisticDone:
+      if (auto* log = reinterpret_cast<PositionLogWindow*>(GetWindowLongPtrW(dialog, DWLP_USER))) log->addResultLine();
       return TRUE;
-    }
     default:
       return FALSE;
   }
 }
 
+void PositionLogWindow::addResultLine() {
+  std::optional<MostFrequentGap> best;
+  {
+    const std::lock_guard guard(resultLock_);
+    best = std::exchange(result_, std::nullopt);
+  }
+  if (!best) return;
+  const std::wstring line = std::to_wstring(best->sectors) + L", " + std::to_wstring(best->repeats);
+  SendDlgItemMessageW(window_, IDC_POSITION_LOG_LIST, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.c_str()));
+  MessageBoxW(window_, L"END", L"", MB_OK);
+}
+
 void PositionLogWindow::show(HWND owner, ResultLists& lists, const ClusterPlacement& placement) {
   if (window_ != nullptr && owner_ != owner) close();
   if (window_ == nullptr) {
-    window_ = CreateDialogParamW(GetModuleHandleW(nullptr), L"DLGLOG", owner, dialogProc, 0);
+    window_ = CreateDialogParamW(GetModuleHandleW(nullptr), L"DLGLOG", owner, dialogProc, reinterpret_cast<LPARAM>(this));
     owner_ = owner;
     if (window_ == nullptr) return;
   }
@@ -60,8 +68,11 @@ void PositionLogWindow::show(HWND owner, ResultLists& lists, const ClusterPlacem
   try {
     worker_ = std::thread([this, target, &lists, placement] {
       std::vector<std::uint64_t> gaps = positionGaps(lists, placement);
-      auto* best = new (std::nothrow) MostFrequentGap(mostFrequentGap(gaps));
-      if (best != nullptr && !PostMessageW(target, msgStatisticDone, 0, reinterpret_cast<LPARAM>(best))) delete best;
+      {
+        const std::lock_guard guard(resultLock_);
+        result_ = mostFrequentGap(gaps);
+      }
+      PostMessageW(target, msgStatisticDone, 0, 0);
       running_ = false;
     });
   } catch (const std::system_error&) {
@@ -71,11 +82,6 @@ void PositionLogWindow::show(HWND owner, ResultLists& lists, const ClusterPlacem
 
 void PositionLogWindow::close() {
   if (worker_.joinable()) worker_.join();
-  // A result the window did not take any more is freed here.
-  MSG pending{};
-  while (window_ != nullptr && PeekMessageW(&pending, window_, msgStatisticDone, msgStatisticDone, PM_REMOVE)) {
-    delete reinterpret_cast<MostFrequentGap*>(pending.lParam);
-  }
   if (window_ != nullptr && IsWindow(window_)) DestroyWindow(window_);
   window_ = nullptr;
   owner_ = nullptr;

@@ -7,6 +7,8 @@
 #include <windows.h>
 
 #include <atomic>
+#include <mutex>
+#include <optional>
 #include <thread>
 
 #include "scan/position_gaps.h"
@@ -30,11 +32,15 @@ class PositionLogWindow {
 
  private:
   static INT_PTR CALLBACK dialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+  void addResultLine();
 
   HWND window_ = nullptr;
   HWND owner_ = nullptr;
   std::thread worker_;
   std::atomic<bool> running_{false};
+  // The worker's result, waiting for the window to take it.
+  std::mutex resultLock_;
+  std::optional<MostFrequentGap> result_;
 };
 
 }  // namespace orvicel::win32
