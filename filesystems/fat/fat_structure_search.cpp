@@ -129,9 +129,10 @@ std::optional<Fat32Layout> fat32LayoutAt(const MountedVolume& volume, std::uint6
 }
 
 bool applyFat32Layout(MountedVolume& volume, std::uint64_t fatStart, const Fat32Layout& layout, std::uint64_t sectors) {
-  const std::uint64_t fatSource =
-      layout.secondCopy && readsSecondFatCopy(volume) ? fatStart + layout.fatSectors : fatStart;
-  setClusterLayout(volume, layout.sectorsPerCluster, fatSource + layout.fatSectors, sectors);
+  // The data follow the last copy, whichever is read.
+  const std::uint64_t lastCopy = layout.secondCopy ? fatStart + layout.fatSectors : fatStart;
+  const std::uint64_t fatSource = readsSecondFatCopy(volume) ? lastCopy : fatStart;
+  setClusterLayout(volume, layout.sectorsPerCluster, lastCopy + layout.fatSectors, sectors);
   if (volume.source->resizeClusterBuffers(volume.bytesPerCluster) == 0) return false;
   volume.rootCluster = 2;
   const std::uint64_t lastCandidate = std::min<std::uint64_t>(lastRootCandidate, volume.lastCluster);
