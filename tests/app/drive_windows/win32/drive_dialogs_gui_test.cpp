@@ -12,6 +12,7 @@
 #include "app/controls/win32/theme_button.h"
 #include "app/drive_windows/win32/drive_settings_dialog.h"
 #include "app/drive_windows/win32/mount_ntfs_dialog.h"
+#include "app/layout/win32/dialog_buttons.h"
 #include "resources/dialogs/dialog_ids.h"
 #include "tests/gui/harness/gui_harness.h"
 
@@ -63,7 +64,9 @@ class DriveDialogs : public testing::Test {
     // The dialogs' buttons are of the program's class (registered once per
     // program; a second registration is refused and changes nothing).
     registerThemeButtonClass(GetModuleHandleW(nullptr));
+    setDialogButtonPainter({drawThemeButton, nullptr});
   }
+  ~DriveDialogs() override { setDialogButtonPainter({}); }
 };
 
 bool checked(HWND dialog, int id) { return SendDlgItemMessageW(dialog, id, BM_GETCHECK, 0, 0) == BST_CHECKED; }
