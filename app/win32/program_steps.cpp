@@ -48,7 +48,9 @@ ProgramSteps::ProgramSteps(HINSTANCE instance, const ProgramWiring& wiring, Expl
   // The start window's Load session selects the source the file names and
   // leaves the file to be loaded once that source is mounted.
   startTools_.loadSession = [this](HWND owner, std::u16string_view path, OuterLoopState& state) {
-    return sessionOpening_.choose(owner, path, state);
+    if (!sessionOpening_.choose(owner, path, state)) return false;
+    sourceSettings_ = sessionOpening_.settings();
+    return true;
   };
   startTools_.driveSettings = [this](HWND owner, const VolumeRecord& row) {
     return showDriveSettingsDialog(owner, sourceSettings_, row.displayLabel.get());
