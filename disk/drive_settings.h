@@ -73,4 +73,13 @@ constexpr FsKind overrideKind(const DriveSettings& settings) {
   return settings.fileSystemIndex <= 3 ? static_cast<FsKind>(settings.fileSystemIndex + 2) : FsKind::none;
 }
 
+// Whether the user named the kind (and cluster size) the volume is mounted
+// as, in place of what its boot sector says.
+constexpr bool userNamesTheKind(const DriveSettings& settings) {
+  return settings.overrideFileSystem != 0 && overrideKind(settings) != FsKind::none;
+}
+
+// Whether the scans look for files by their content (and for text).
+constexpr bool rawAnalysisOn(const DriveSettings& settings) { return settings.rawAnalysisOff != 1; }
+
 }  // namespace orvicel

@@ -311,7 +311,7 @@ class MountOpening final : public VolumeOpening {
 // search that was not asked for by the user finds nothing.
 Attempt applyOverride(MountRun& run, MountedVolume& volume, bool forced) {
   DriveSettings& settings = currentDriveSettings(volume);
-  const bool userOverride = settings.overrideFileSystem != 0 && overrideKind(settings) != FsKind::none;
+  const bool userOverride = userNamesTheKind(settings);
   const std::uint32_t sectorBytes = volume.source->sourceBytesPerSector();
   if (userOverride) {
     volume.fsKind = overrideKind(settings);
@@ -339,6 +339,8 @@ Attempt applyOverride(MountRun& run, MountedVolume& volume, bool forced) {
   run.volumeSectors = opening.volumeSectors;
   switch (located) {
     case OpenOutcome::opened:
+      // Found by its structures: the record names the kind it holds.
+      setRecordKind(run, volume.fsKind);
       volume.source->diskEvents().showExistingEntries();
       settings.damaged = 0;
       return Attempt::mounted;
@@ -387,7 +389,10 @@ Attempt openRecognisedVolume(MountRun& run, MountedVolume& volume, FsKind kind, 
     }
   }
   setRecordKind(run, FsKind::unrecognised);
-  volume.source->diskEvents().mountMessage(MountMessage::noFileSystem, run.imagePath);
+  // A kind the user named is placed next: nothing to tell about this one.
+  if (!userNamesTheKind(currentDriveSettings(volume))) {
+    volume.source->diskEvents().mountMessage(MountMessage::noFileSystem, run.imagePath);
+  }
   plainClusterSpace(run, volume);
   return Attempt::mounted;
 }

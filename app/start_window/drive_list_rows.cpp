@@ -108,6 +108,11 @@ std::vector<DriveListGroup> driveListGroups(DriveTab tab, const DriveTables& tab
   return groups;
 }
 
+std::u16string rowCapacityText(const VolumeRecord& row) {
+  const double bytes = static_cast<double>(row.sectorCount.get()) * row.bytesPerSector.get();
+  return bytes != 0 ? byteSizeText(bytes) : std::u16string();
+}
+
 std::vector<DriveListItem> driveListItems(DriveTab tab, const DriveTables& tables) {
   std::vector<DriveListItem> items;
   for (std::size_t index = 0; index < tables.volumes.size(); ++index) {
@@ -118,8 +123,7 @@ std::vector<DriveListItem> driveListItems(DriveTab tab, const DriveTables& table
     item.group = groupOf(row, tables);
     item.name = nameOf(row, tables);
     item.fileSystem = row.fileSystemName.get();
-    const double bytes = static_cast<double>(row.sectorCount.get()) * row.bytesPerSector.get();
-    if (bytes != 0) item.capacity = byteSizeText(bytes);
+    item.capacity = rowCapacityText(row);
     if (row.freeBytes() != 0) item.freeSpace = byteSizeText(row.freeBytes());
     item.letterIcon = !isSet(row.wholeDisk) && row.driveLetter != noDriveLetter;
     items.push_back(std::move(item));

@@ -61,6 +61,10 @@ struct DriveListItem {
 
 std::vector<DriveListItem> driveListItems(DriveTab tab, const DriveTables& tables);
 
+// A row's size for people, from its sectors in its own sector size; empty
+// for a row of no size.
+std::u16string rowCapacityText(const VolumeRecord& row);
+
 // The colour a row's text is drawn in; nothing: the system's window text.
 std::optional<ColorRef> driveRowColor(const VolumeRecord& row, const DisplayColors& colors);
 

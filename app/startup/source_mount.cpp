@@ -14,7 +14,9 @@ std::optional<FsKind> mountAs(MountedVolume& volume, VolumeTarget target, FsKind
 }  // namespace
 
 std::optional<FsKind> mountForExploring(MountedVolume& volume, VolumeTarget target, bool wholeDisk) {
-  if (wholeDisk) return mountAs(volume, target, FsKind::detect);
+  // A kind the user named is the one placed, whatever the boot sector says;
+  // the mount applies it.
+  if (wholeDisk || userNamesTheKind(currentDriveSettings(volume))) return mountAs(volume, target, FsKind::detect);
   VolumeTarget probe = target;
   const bool opened = mountPartition(volume, probe, FsKind::detect, MountLoad::kindOnly) == 1;
   const FsKind found = volume.fsKind;

@@ -33,7 +33,8 @@ struct VolumeCarving {
               .marks = marks,
               .textDetector = *text,
               .events = events,
-              .stop = exploration.control.abortAll}) {}
+              .stop = exploration.control.abortAll,
+              .rawAnalysis = rawAnalysisOn(currentDriveSettings(volume))}) {}
 
   VolumeCarveSource source;
   VolumeClusterMarks marks;

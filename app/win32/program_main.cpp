@@ -151,8 +151,9 @@ void runLoop(HINSTANCE instance, const ProgramWiring& wiring, ProgramFolders& fo
   installWindowDiskEvents(&explored.opened.source);
   ConfigFolders configFolders{programRegistryKey(), folders.settings, folders.registryTemporary,
                               folders.systemTemporary.data(), std::nullopt};
-  // Drive settings, imaging, the NTFS mount from a sector, backups and the
-  // About box have no windows yet: their start-window items stay greyed.
+  // Imaging, backups and the About box have no windows yet: their
+  // start-window items stay greyed (the program's steps give the drive
+  // settings and the NTFS mount from a sector theirs).
   // Nothing looks at the Recycle Bin yet either, so no RecycleBinCheckThread
   // runs and the bin's tile keeps its standard look.
   StartWindowTools startTools;

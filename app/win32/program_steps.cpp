@@ -5,6 +5,8 @@
 
 #include "app/common/win32/wide_chars.h"
 #include "app/display_filter/display_filter_checks.h"
+#include "app/drive_windows/win32/drive_settings_dialog.h"
+#include "app/drive_windows/win32/mount_ntfs_dialog.h"
 #include "app/language/ui_string_table.h"
 #include "app/scan_windows/win32/processing_mft_dialog.h"
 #include "app/session_windows/win32/wait_window.h"
@@ -40,16 +42,31 @@ ProgramSteps::ProgramSteps(HINSTANCE instance, const ProgramWiring& wiring, Expl
       folders_(folders),
       startTools_(std::move(startTools)),
       features_(instance),
+      positionLog_(features_),
       explorerFeatures_(
-          features_, [this](HWND owner) { openOnlineHelp(owner, startTools_); }, startTools_.showAbout) {
+          positionLog_, [this](HWND owner) { openOnlineHelp(owner, startTools_); }, startTools_.showAbout) {
   // The start window's Load session selects the source the file names and
   // leaves the file to be loaded once that source is mounted.
   startTools_.loadSession = [this](HWND owner, std::u16string_view path, OuterLoopState& state) {
-    return sessionOpening_.choose(owner, path, state);
+    if (!sessionOpening_.choose(owner, path, state)) return false;
+    sourceSettings_ = sessionOpening_.settings();
+    return true;
+  };
+  startTools_.driveSettings = [this](HWND owner, const VolumeRecord& row) {
+    return showDriveSettingsDialog(owner, sourceSettings_, row.displayLabel.get());
+  };
+  startTools_.mountNtfsFromSector = [this](HWND owner, const DriveTables& tables,
+                                           const VolumeRecord* selected) -> const VolumeRecord* {
+    // The selected row is one of the table's; the dialog checks the position.
+    std::optional<std::size_t> proposed;
+    if (selected != nullptr) proposed = static_cast<std::size_t>(selected - tables.volumes.data());
+    const std::optional<std::size_t> chosen = showMountNtfsDialog(owner, tables, proposed, sourceSettings_);
+    return chosen ? &tables.volumes[*chosen] : nullptr;
   };
 }
 
 void ProgramSteps::beginPass(OuterLoopState& state) {
+  sourceSettings_ = {};
   explored_.opened.source.readErrorState().setSkipReadErrors(false);
   state.sessionLoadPending = false;
   // A new source starts from the full filter, whatever the user narrowed
@@ -89,6 +106,7 @@ std::optional<FsKind> ProgramSteps::mount(OuterLoopState& state, const std::opti
     state.selected = &detectedRecord_;
   }
   if (state.selected == nullptr) return std::nullopt;
+  setCurrentDriveSettings(explored_.opened.volume, &sourceSettings_);
   const std::optional<FsKind> kind =
       mountForExploring(explored_.opened.volume, targetOf(*state.selected), state.selected->wholeDisk.get() != 0);
   if (!kind) return std::nullopt;
@@ -155,6 +173,8 @@ void ProgramSteps::explore(OuterLoopState& state) {
                                            .driveLetter = static_cast<char>(letter),
                                            .diskIndex = targetOf(record).diskIndex,
                                            .protectedSource = protectedSource});
+  // The explorer asks which commands are offered as it opens.
+  positionLog_.explore(&explored_.opened.volume, explored_.exploration.get());
   explorer_ = openExplorer({.instance = instance_,
                             .wiring = wiring_,
                             .volume = explored_.opened.volume,
@@ -172,6 +192,7 @@ void ProgramSteps::explore(OuterLoopState& state) {
     const ExplorerLoopParts loop = explorerLoopParts(*explorer_);
     runMessageLoop(*loop.window, loop.accelerators, loop.modeless);
   }
+  positionLog_.explore(nullptr, nullptr);
   features_.explore(nullptr);
 }
 

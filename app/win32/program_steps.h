@@ -17,9 +17,11 @@
 #include "app/explorer/win32/explorer_session_features.h"
 #include "app/explorer/win32/explorer_window.h"
 #include "app/session_windows/win32/session_opening.h"
+#include "app/win32/explorer_position_log.h"
 #include "app/start_window/drive_tables.h"
 #include "app/start_window/win32/start_window.h"
 #include "app/startup/outer_loop.h"
+#include "disk/drive_settings.h"
 #include "disk/source_with_volume.h"
 #include "scan/exploration.h"
 
@@ -79,9 +81,15 @@ class ProgramSteps final : public StartWindowStep,
   GuardedFolders folders_;
   StartWindowTools startTools_;
   DriveTables tables_;
+  // How the source chosen in this pass is mounted and scanned: what the
+  // drive settings or the NTFS mount from a sector made of it, else none
+  // of the user's own. Each start window begins from none.
+  DriveSettings sourceSettings_;
   VolumeRecord detectedRecord_{};
   ExplorerSessionFeatures features_;
-  // The explorer's features: its help as the start window's, then sessions.
+  ExplorerPositionLog positionLog_;
+  // The explorer's features: its help as the start window's, then the
+  // position log, then sessions.
   ExplorerHelpFeatures explorerFeatures_;
   SessionOpening sessionOpening_;
   // The source the explorer open now explores, for its sessions.

@@ -86,6 +86,13 @@ void setClusterLayout(MountedVolume& volume, std::uint32_t sectorsPerCluster, st
   volume.lastSector = sectors - 1;
 }
 
+// Of two FAT copies the second is read, unless the user named the kind and
+// chose the first (the drive settings' "use one of FAT").
+bool readsSecondFatCopy(const MountedVolume& volume) {
+  const DriveSettings& settings = currentDriveSettings(volume);
+  return !userNamesTheKind(settings) || settings.fatCopy != 0;
+}
+
 struct Fat32Layout {
   std::uint32_t sectorsPerCluster = 0;
   std::uint32_t fatSectors = 0;
@@ -122,8 +129,10 @@ std::optional<Fat32Layout> fat32LayoutAt(const MountedVolume& volume, std::uint6
 }
 
 bool applyFat32Layout(MountedVolume& volume, std::uint64_t fatStart, const Fat32Layout& layout, std::uint64_t sectors) {
-  const std::uint64_t fatSource = layout.secondCopy ? fatStart + layout.fatSectors : fatStart;
-  setClusterLayout(volume, layout.sectorsPerCluster, fatSource + layout.fatSectors, sectors);
+  // The data follow the last copy, whichever is read.
+  const std::uint64_t lastCopy = layout.secondCopy ? fatStart + layout.fatSectors : fatStart;
+  const std::uint64_t fatSource = readsSecondFatCopy(volume) ? lastCopy : fatStart;
+  setClusterLayout(volume, layout.sectorsPerCluster, lastCopy + layout.fatSectors, sectors);
   if (volume.source->resizeClusterBuffers(volume.bytesPerCluster) == 0) return false;
   volume.rootCluster = 2;
   const std::uint64_t lastCandidate = std::min<std::uint64_t>(lastRootCandidate, volume.lastCluster);
@@ -180,7 +189,8 @@ int mountFat16WithoutBootSector(MountedVolume& volume) {
   volume.rootCluster = 1;
   volume.rootDirSector = 2 * m + reserved;
   setClusterLayout(volume, perCluster, volume.rootDirSector + fat16RootBytes / sectorBytes, sectors);
-  return loadFoundFat(volume, reserved + m, static_cast<std::uint32_t>(m), 2) ? 1 : 0;
+  const std::uint64_t fatSource = readsSecondFatCopy(volume) ? *secondFat : reserved;
+  return loadFoundFat(volume, fatSource, static_cast<std::uint32_t>(m), 2) ? 1 : 0;
 }
 
 int mountFat32WithoutBootSector(MountedVolume& volume) {

@@ -94,9 +94,14 @@ OpenOutcome NtfsOpener::locateWithoutBootSector(VolumeOpening& opening) {
   // NTFS placed by hand, or at the start of the range.
   volume.firstDataSector = 2;
   volume.clusterBase = 0;
+  // The placement comes from the user or from a session file: one that
+  // does not lie on the source is none.
+  const std::uint64_t placedStart = settings.ntfsStartSector.get();
   const std::uint64_t placedCount = settings.ntfsSectorCount.get();
-  if (placedCount != 0) {
-    volume.clusterBase = settings.ntfsStartSector.get();
+  const bool onSource = placedCount <= noSector - 2 && placedStart <= noSector - 2 - placedCount &&
+                        (opening.volumeSectors == noSector || placedStart + placedCount <= opening.volumeSectors);
+  if (placedCount != 0 && onSource) {
+    volume.clusterBase = placedStart;
     volume.firstDataSector = volume.clusterBase + 2;
     opening.volumeSectors = placedCount;
     volume.volumeSectors = placedCount;

@@ -130,4 +130,38 @@
 #define IDC_SAVING_TOTAL_PROGRESS 52
 #define IDC_SAVING_ANIMATION 77
 
+/* 107: "Advanced drive settings", how a drive is mounted and scanned. The
+   two pairs of radio buttons (11, 12) and (13, 14) are groups of their
+   own. */
+#define IDD_DRIVE_SETTINGS 107
+#define IDC_DRIVE_UNTOUCHED 11
+#define IDC_DRIVE_ANOTHER_SYSTEM 12
+#define IDC_DRIVE_DAMAGED 13
+#define IDC_DRIVE_REVERSE_MODE 14
+#define IDC_DRIVE_ICON 17
+#define IDC_DRIVE_FILE_SYSTEM 21
+#define IDC_DRIVE_CLUSTER_SIZE 22
+#define IDC_DRIVE_FAT_COPY 23
+#define IDC_DRIVE_FILE_SYSTEM_GROUP 31
+#define IDC_DRIVE_OPTIONS_GROUP 32
+#define IDC_DRIVE_RAW_ANALYSIS 51
+#define IDC_DRIVE_CLUSTER_SIZE_LABEL 91
+#define IDC_DRIVE_FAT_COPY_LABEL 92
+#define IDC_DRIVE_FILE_SYSTEM_LABEL 93
+
+/* MOUNTNTFSDLG: an NTFS volume placed by hand on a listed drive. */
+#define IDC_MOUNT_NTFS_MAX 3
+#define IDC_MOUNT_NTFS_DRIVE 11
+#define IDC_MOUNT_NTFS_START 12
+#define IDC_MOUNT_NTFS_COUNT 13
+#define IDC_MOUNT_NTFS_CLUSTER_SIZE 21
+#define IDC_MOUNT_NTFS_RAW_ANALYSIS 51
+#define IDC_MOUNT_NTFS_DRIVE_LABEL 91
+#define IDC_MOUNT_NTFS_START_LABEL 92
+#define IDC_MOUNT_NTFS_COUNT_LABEL 93
+#define IDC_MOUNT_NTFS_CLUSTER_SIZE_LABEL 94
+
+/* DLGLOG: the explorer's position log. */
+#define IDC_POSITION_LOG_LIST 11
+
 #endif

@@ -551,6 +551,24 @@ TEST_F(MountTest, AHandPlacedNtfsVolumeTakesItsStartAndSize) {
   setCurrentDriveSettings(testDisk().volume, nullptr);
 }
 
+// A placement from a session file may be anything: one that leaves the
+// source (or wraps past 64 bits) places nothing.
+TEST_F(MountTest, AHandPlacedNtfsVolumeOffTheSourceIsIgnored) {
+  for (const auto& [start, count] : {std::pair<std::uint64_t, std::uint64_t>{16000, 385},
+                                     std::pair<std::uint64_t, std::uint64_t>{~std::uint64_t{0} - 10, 100}}) {
+    DriveSettings settings;
+    settings.overrideFileSystem = 1;
+    settings.fileSystemIndex = 2;  // NTFS
+    settings.ntfsStartSector.set(start);
+    settings.ntfsSectorCount.set(count);
+    setCurrentDriveSettings(testDisk().volume, &settings);
+    ASSERT_EQ(mountImage(fixtureImage("fat16")), 1);  // 16,384 sectors
+    EXPECT_EQ(testDisk().volume.clusterBase, 0u) << start;
+    EXPECT_EQ(testDisk().volume.firstDataSector, 2u) << start;
+    setCurrentDriveSettings(testDisk().volume, nullptr);
+  }
+}
+
 TEST_F(MountTest, ADamagedFileSystemIsMountedWithoutItsFat) {
   DriveSettings settings;
   settings.damaged = 1;

@@ -17,6 +17,10 @@
 //
 // <where>: [--start <sector>] [--sectors <count>], or --partition <n> (the
 // n-th volume `partitions` lists) [--sector-bytes <bytes>].
+// The drive settings a user makes before exploring, for list, recover,
+// measure and scan: --as fat16|fat32|ntfs|exfat [--cluster-bytes <bytes>]
+// mounts the volume as that file system, whatever its boot sector says;
+// --damaged reads no FAT or bitmap; --no-raw finds no files by content.
 // measure reads every file as recover does and reports its bytes, but
 // writes nothing. partitions lists the volumes the disk's tables give, one
 // JSON line each; --search lists those the lost-partition search finds;
@@ -32,6 +36,7 @@
 // Not part of the product: the end-to-end tests and the benchmarks use it.
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -41,6 +46,7 @@
 
 #include "app/startup/program_wiring.h"
 #include "disk/disk_source.h"
+#include "disk/drive_settings.h"
 #include "disk/file_system_opener.h"
 #include "disk/fs_kind.h"
 #include "disk/mount.h"
@@ -83,6 +89,7 @@ struct Arguments {
   std::string sessionFile;                 // scan --save, resume: the session file
   bool resume = false;                     // the image and place come from the session
   bool placed = false;                     // --start or --partition given
+  DriveSettings settings;                  // --as, --cluster-bytes, --damaged, --no-raw
 };
 
 std::optional<std::uint64_t> parseNumber(std::string_view text) {
@@ -92,6 +99,52 @@ std::optional<std::uint64_t> parseNumber(std::string_view text) {
   const unsigned long long value = std::strtoull(copy.c_str(), &end, 0);
   if (end == nullptr || *end != '\0') return std::nullopt;
   return value;
+}
+
+// The position of a file system's name in the drive settings' list.
+std::optional<std::uint8_t> fileSystemIndexOf(std::string_view name) {
+  constexpr std::string_view names[] = {"fat16", "fat32", "ntfs", "exfat"};
+  for (std::uint8_t index = 0; index < std::size(names); ++index) {
+    if (names[index] == name) return index;
+  }
+  return std::nullopt;
+}
+
+// The cluster-size index of a power of two from 512 bytes on.
+std::optional<std::uint8_t> clusterSizeIndexOf(std::uint64_t bytes) {
+  for (std::uint8_t index = 1; index <= maxClusterSizeIndex; ++index) {
+    if (clusterBytesForIndex(index) == bytes) return index;
+  }
+  return std::nullopt;
+}
+
+// One of the drive settings' words at words[at]; how many words it took,
+// 0 when it is none of them or its value is wrong.
+std::size_t parseDriveSetting(const std::vector<std::string_view>& words, std::size_t at, DriveSettings& settings) {
+  if (words[at] == "--damaged") {
+    settings.damaged = 1;
+    return 1;
+  }
+  if (words[at] == "--no-raw") {
+    settings.rawAnalysisOff = 1;
+    return 1;
+  }
+  if (at + 1 >= words.size()) return 0;
+  if (words[at] == "--as") {
+    const auto index = fileSystemIndexOf(words[at + 1]);
+    if (!index) return 0;
+    settings.overrideFileSystem = 1;
+    settings.fileSystemIndex = *index;
+    return 2;
+  }
+  if (words[at] == "--cluster-bytes") {
+    const auto bytes = parseNumber(words[at + 1]);
+    const auto index = bytes ? clusterSizeIndexOf(*bytes) : std::nullopt;
+    if (!index) return 0;
+    settings.clusterSizeIndex = *index;
+    return 2;
+  }
+  return 0;
 }
 
 std::optional<Arguments> parseArguments(int argc, char** argv) {
@@ -136,6 +189,12 @@ std::optional<Arguments> parseArguments(int argc, char** argv) {
   if (arguments.recover) arguments.command = Command::recover;
   while (at < words.size()) {
     const bool partitions = arguments.command == Command::partitions;
+    if (!partitions && arguments.command != Command::carve && !arguments.resume) {
+      if (const std::size_t taken = parseDriveSetting(words, at, arguments.settings)) {
+        at += taken;
+        continue;
+      }
+    }
     if (words[at] == "--search" && partitions) {
       arguments.search = true;
       ++at;
@@ -290,13 +349,14 @@ std::optional<int> scanFreeSpace(const ProgramWiring& wiring, MountedVolume& vol
 // Mounts the image's volume as the arguments place it, telling `messages`
 // what the mount meets. Nothing when there is no memory for the sector
 // buffers; else whether the source opened.
-std::optional<bool> mountImage(SourceWithVolume& disk, const Arguments& arguments, DiskEvents& messages,
+std::optional<bool> mountImage(SourceWithVolume& disk, Arguments& arguments, DiskEvents& messages,
                                VolumeTarget& target) {
   if (disk.source.allocSectorBuffers() != 1) {
     std::fputs("orvicel-driver: no memory for the sector buffers\n", stderr);
     return std::nullopt;
   }
   disk.source.setDiskEvents(&messages);
+  setCurrentDriveSettings(disk.volume, &arguments.settings);
   // As the program mounts a partition of a list: the partition's size tells
   // the mount where a backup boot sector lies when the first one is gone.
   target.startSector = arguments.startSector;
@@ -312,7 +372,7 @@ int run(const Arguments& requested) {
   if (!resumed) return 1;
   const std::optional<Arguments> placed = placePartition(*resumed);
   if (!placed) return 1;
-  const Arguments& arguments = *placed;
+  Arguments arguments = *placed;
   SourceWithVolume disk;
   MountedVolume& volume = disk.volume;
   StderrMountMessages messages;
@@ -376,7 +436,9 @@ int main(int argc, char** argv) {
         "       orvicel-driver scan <image> <folder> [--start <sector>] [--sectors <count>]\n"
         "                      [--stop-after <sector> --save <session>]\n"
         "       orvicel-driver resume <session> <folder> [--start <sector>] [--sectors <count>]\n"
-        "       orvicel-driver scan|resume ... --partition <n> [--sector-bytes <bytes>]\n",
+        "       orvicel-driver scan|resume ... --partition <n> [--sector-bytes <bytes>]\n"
+        "       orvicel-driver list|recover|measure|scan ... [--as fat16|fat32|ntfs|exfat [--cluster-bytes <bytes>]]\n"
+        "                      [--damaged] [--no-raw]\n",
         stderr);
     return 2;
   }

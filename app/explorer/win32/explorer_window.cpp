@@ -44,7 +44,20 @@ INT_PTR CALLBACK explorerProc(HWND window, UINT message, WPARAM wParam, LPARAM l
   return answer;
 }
 
-INT_PTR CALLBACK pleaseWaitProc(HWND, UINT message, WPARAM, LPARAM) { return message == WM_INITDIALOG ? TRUE : FALSE; }
+// Dialog 102. Escape or its close box asks the listing under way to stop;
+// the window hides once the listing has ended and its rows are shown.
+INT_PTR CALLBACK pleaseWaitProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  using ListingCancel = std::shared_ptr<std::atomic<bool>>;
+  if (message == WM_INITDIALOG) {
+    SetWindowLongPtrW(dialog, DWLP_USER, lParam);
+    localizeWindow(dialog, u"WINDOW_PLEASE_WAIT");
+    return TRUE;
+  }
+  if (message != WM_COMMAND || LOWORD(wParam) != IDCANCEL) return FALSE;
+  const auto* cancel = reinterpret_cast<const ListingCancel*>(GetWindowLongPtrW(dialog, DWLP_USER));
+  if (cancel != nullptr && *cancel) (*cancel)->store(true);
+  return TRUE;
+}
 
 PixelSize clientSize(HWND window) {
   RECT client{};
@@ -122,7 +135,8 @@ INT_PTR ExplorerSession::handle(UINT message, WPARAM wParam, LPARAM lParam) {
       }
       applyUiFontToChildren(window);
       createBars();
-      pleaseWait = CreateDialogParamW(setup.instance, MAKEINTRESOURCEW(IDD_PLEASE_WAIT), list, pleaseWaitProc, 0);
+      pleaseWait = CreateDialogParamW(setup.instance, MAKEINTRESOURCEW(IDD_PLEASE_WAIT), list, pleaseWaitProc,
+                                      reinterpret_cast<LPARAM>(&cancelListing));
       displayFilter = createDisplayFilterDialog(setup.instance, window, *this, family == ListingFamily::ntfs);
       setupList();
       setupTree();

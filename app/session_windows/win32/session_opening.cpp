@@ -20,6 +20,7 @@ bool SessionOpening::choose(HWND owner, std::u16string_view path, OuterLoopState
   }
   path_ = path;
   record_ = *record;
+  settings_ = read.trailer->driveSettings;
   loop.selected = &record_;
   loop.searchMode = PartitionSearchMode::none;
   loop.sessionLoadPending = true;

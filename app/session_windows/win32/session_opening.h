@@ -34,9 +34,14 @@ class SessionOpening {
   std::optional<SessionScanResume> load(HINSTANCE instance, HWND owner, MountedVolume& volume, Exploration& exploration,
                                         OuterLoopState& loop);
 
+  // The drive settings the session was scanned with, for the mount of the
+  // source chosen: the scan goes on over the volume as it was placed.
+  const DriveSettings& settings() const { return settings_; }
+
  private:
   std::u16string path_;
   VolumeRecord record_;
+  DriveSettings settings_;
 };
 
 }  // namespace orvicel::win32

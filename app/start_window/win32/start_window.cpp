@@ -292,7 +292,9 @@ void onCommand(HWND window, WindowState& state, int command) {
       runCreateImage(window, state.context, selectedRecord(state));
       break;
     case cmdMountNtfs:
-      if (!state.enumerating && runMountNtfsFromSector(window, state.context)) EndDialog(window, IDOK);
+      if (!state.enumerating && runMountNtfsFromSector(window, state.context, selectedRecord(state))) {
+        EndDialog(window, IDOK);
+      }
       break;
     case cmdLoadSession:
       if (!state.enumerating && runLoadSession(window, state.context)) EndDialog(window, IDOK);

@@ -84,9 +84,9 @@ bool runDriveSettings(HWND window, StartWindowContext& context, const VolumeReco
   return true;
 }
 
-bool runMountNtfsFromSector(HWND window, StartWindowContext& context) {
+bool runMountNtfsFromSector(HWND window, StartWindowContext& context, const VolumeRecord* selected) {
   if (!context.tools.mountNtfsFromSector) return false;
-  const VolumeRecord* chosen = context.tools.mountNtfsFromSector(window, context.tables);
+  const VolumeRecord* chosen = context.tools.mountNtfsFromSector(window, context.tables, selected);
   if (chosen == nullptr) return false;
   chooseSource(context.loop, *chosen);
   return true;

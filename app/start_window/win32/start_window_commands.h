@@ -25,7 +25,7 @@ void chooseSource(OuterLoopState& loop, const VolumeRecord& source);
 // True when the window is to end with IDOK: context.loop.selected then
 // names the source to explore.
 bool runDriveSettings(HWND window, StartWindowContext& context, const VolumeRecord* selected);
-bool runMountNtfsFromSector(HWND window, StartWindowContext& context);
+bool runMountNtfsFromSector(HWND window, StartWindowContext& context, const VolumeRecord* selected);
 bool runLoadSession(HWND window, StartWindowContext& context);
 
 void runCreateImage(HWND window, StartWindowContext& context, const VolumeRecord* selected);

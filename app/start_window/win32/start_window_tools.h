@@ -24,8 +24,10 @@ struct StartWindowTools {
   // which the window has checked is not on the disk being imaged.
   std::function<void(HWND owner, const VolumeRecord& row, std::u16string_view imagePath)> createImage;
   // The dialog that mounts an NTFS volume from a sector the user gives on a
-  // listed disk; the row to explore, or null when the user cancelled.
-  std::function<const VolumeRecord*(HWND owner, const DriveTables& tables)> mountNtfsFromSector;
+  // listed drive, the selected row (may be null) proposed; the row to
+  // explore, or null when the user cancelled.
+  std::function<const VolumeRecord*(HWND owner, const DriveTables& tables, const VolumeRecord* selected)>
+      mountNtfsFromSector;
   // Writes a partition backup file back to the disk it names, once its
   // header is checked and the user confirmed that disk; it says how it went.
   std::function<void(HWND owner, std::u16string_view backupPath)> restoreBackup;

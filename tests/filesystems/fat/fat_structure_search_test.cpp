@@ -63,6 +63,47 @@ TEST_F(FatStructureSearchTest, Fat16WithoutBootSectorFindsItsFatsAndRoot) {
   setCurrentDriveSettings(testDisk().volume, nullptr);
 }
 
+// The user's "use one of FAT" picks the copy a volume without its boot
+// sector is read from (the copies are made to differ in their last byte);
+// the data still begin behind the last copy.
+TEST_F(FatStructureSearchTest, TheFatCopyTheUserChoosesIsTheOneRead) {
+  struct Case {
+    const char* fixture;
+    std::uint8_t fileSystemIndex;
+    std::uint8_t clusterSizeIndex;  // as the volume was made
+  };
+  for (const Case& c : {Case{"fat16", 0, 2}, Case{"fat32", 1, 1}}) {
+    const TruthFacts facts = TruthFacts::load(c.fixture);
+    std::vector<std::uint8_t> image = readFileBytes(fixtureImage(c.fixture));
+    const std::size_t reserved = loadLittleEndian<std::uint16_t>(image.data() + 14);
+    const std::size_t fatSectors = c.fileSystemIndex == 0 ? loadLittleEndian<std::uint16_t>(image.data() + 22)
+                                                          : loadLittleEndian<std::uint32_t>(image.data() + 36);
+    const std::size_t lastByte = fatSectors * 512 - 1;
+    image[reserved * 512 + lastByte] = 0xA1;
+    image[(reserved + fatSectors) * 512 + lastByte] = 0xA2;
+    for (const std::size_t sector : {0, 2, 6, 12}) std::fill_n(image.begin() + sector * 512, 512, 0);
+    const auto path = scratch / (std::string(c.fixture) + "-two-copies.img");
+    ASSERT_TRUE(writeFileBytes(path, image));
+    for (const auto& [fatCopy, expected] : {std::pair{0, 0xA1}, std::pair{1, 0xA2}}) {
+      DriveSettings settings;
+      settings.overrideFileSystem = 1;
+      settings.fileSystemIndex = c.fileSystemIndex;
+      settings.clusterSizeIndex = c.clusterSizeIndex;
+      settings.fatCopy = static_cast<std::uint8_t>(fatCopy);
+      setCurrentDriveSettings(testDisk().volume, &settings);
+      ASSERT_EQ(mountVolume(testDisk().volume, -1, 0, MountLoad::tables, toUtf16(path), 0, noSector, false, nullptr,
+                            FsKind::detect),
+                1);
+      const MountedVolume& v = testDisk().volume;
+      EXPECT_EQ(v.fsKind, overrideKind(settings)) << c.fixture;
+      EXPECT_EQ(v.firstDataSector, facts.number("data_start_sector")) << c.fixture << " FAT" << fatCopy + 1;
+      ASSERT_GE(v.fat.size(), fatSectors * 512);
+      EXPECT_EQ(std::to_integer<int>(v.fat.data()[lastByte]), expected) << c.fixture << " FAT" << fatCopy + 1;
+      setCurrentDriveSettings(testDisk().volume, nullptr);
+    }
+  }
+}
+
 TEST_F(FatStructureSearchTest, ABlankFat16VolumeIsGivenUpWithoutReadingItToTheEnd) {
   constexpr std::uint64_t sectors = 40'000;
   auto disk = std::make_shared<FakeDisk>(sectors);

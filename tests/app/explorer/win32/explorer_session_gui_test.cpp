@@ -196,6 +196,14 @@ class ExplorerSessionTest : public ::testing::Test {
 
 TEST_F(ExplorerSessionTest, Fat32ScanSavedPartWayLoadsIntoANewExplorerAndFinishesAsAStraightScan) {
   const std::u16string image = test::toUtf16(test::fixtureImage("fat32"));
+  // The drive settings the scan runs with go into the session (a FAT copy
+  // choice, which changes nothing without a kind named).
+  DriveSettings scanned;
+  scanned.fatCopy = 1;
+  setCurrentDriveSettings(test::testDisk().volume, &scanned);
+  struct SettingsBack {
+    ~SettingsBack() { setCurrentDriveSettings(test::testDisk().volume, nullptr); }
+  } settingsBack;
   ASSERT_NO_FATAL_FAILURE(mount(image));
   auto first = std::make_unique<Exploration>();
   ASSERT_NO_FATAL_FAILURE(openOn(*first, std::nullopt));
@@ -238,6 +246,7 @@ TEST_F(ExplorerSessionTest, Fat32ScanSavedPartWayLoadsIntoANewExplorerAndFinishe
   // then the lists loaded into a new exploration.
   SessionOpening opening;
   ASSERT_TRUE(opening.choose(nullptr, *chosen, loop));
+  EXPECT_EQ(opening.settings().fatCopy, 1) << "the drive settings the session was scanned with, for the mount";
   ASSERT_NE(loop.selected, nullptr);
   EXPECT_TRUE(loop.sessionLoadPending);
   EXPECT_EQ(loop.selected->imagePath.get(), image);

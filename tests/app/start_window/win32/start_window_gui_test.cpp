@@ -141,6 +141,27 @@ TEST_F(StartWindowGui, DriveSettingsTakeOnlyAVolumeAndExploreItWithThem) {
   EXPECT_EQ(loop_.searchMode, PartitionSearchMode::none);
 }
 
+TEST_F(StartWindowGui, MountNtfsProposesTheSelectedRowAndExploresTheRowChosen) {
+  std::u16string proposed = u"<not asked>";
+  context_.tools.mountNtfsFromSector = [&](HWND, const DriveTables& tables,
+                                           const VolumeRecord* selected) -> const VolumeRecord* {
+    proposed = selected != nullptr ? selected->displayLabel.get() : u"<none>";
+    return &tables.volumes.back();
+  };
+  test::useLanguage(u"English");
+  HWND window = open();
+  ASSERT_NE(window, nullptr);
+  drop(test::fixtureImage("mbr-disk"));
+  selectRow(1);
+
+  PostMessageW(window, WM_COMMAND, cmdMountNtfs, 0);
+  ASSERT_EQ(close(), IDOK) << "the dialog's OK explores the row it chose";
+  EXPECT_EQ(proposed, u"MBR-P5");
+  ASSERT_NE(loop_.selected, nullptr);
+  EXPECT_EQ(loop_.selected, &tables_.volumes.back());
+  EXPECT_EQ(loop_.searchMode, PartitionSearchMode::none);
+}
+
 // The scan-mode dialog the start window opened for a whole disk.
 HWND awaitScanModeDialog() {
   HWND found = nullptr;
