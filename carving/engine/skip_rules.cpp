@@ -8,7 +8,9 @@
 namespace orvicel {
 namespace {
 
-// Formats whose analyser walks the whole body: a found size covers it.
+// Formats whose analyser walks the whole body: a size the walk found covers
+// it; an estimated one (a header's claim nothing behind it confirmed, a walk
+// that lost its way) covers nothing the walk may jump over.
 constexpr std::array bodyWalkedTypes{
     raw_type::mp3Frames, RawTypeIndex{61}, raw_type::mp3Id3, raw_type::tar,     raw_type::torrent,
     raw_type::ogg,       raw_type::aac,    raw_type::mpgPack, raw_type::mpgProgramEnd, raw_type::mpgSequence,
@@ -33,7 +35,7 @@ std::uint64_t ruleSkip(const RawFileType& type, RawSize size, const RawHitOutcom
     if (outcome.status == RawHitStatus::estimated) return 0;
     return outcome.status == RawHitStatus::cutShort ? outcome.resumeOffset : size;
   }
-  if (listed(bodyWalkedTypes, type.index)) return size;
+  if (listed(bodyWalkedTypes, type.index)) return outcome.status == RawHitStatus::estimated ? 0 : size;
   if (listed(verifiedEndTypes, type.index) && outcome.status == RawHitStatus::verified) return size;
   return 0;
 }
@@ -41,8 +43,9 @@ std::uint64_t ruleSkip(const RawFileType& type, RawSize size, const RawHitOutcom
 }  // namespace
 
 std::uint64_t rawSkipBytes(const RawFileType& type, RawSize size, const RawHitOutcome& outcome) {
-  if (outcome.skipBytes >= minimumAnalyserSkip) return outcome.skipBytes;
-  return ruleSkip(type, size, outcome);
+  const std::uint64_t skip =
+      outcome.skipBytes >= minimumAnalyserSkip ? outcome.skipBytes : ruleSkip(type, size, outcome);
+  return std::min(skip, outcome.vouchedBytes);
 }
 
 }  // namespace orvicel
