@@ -14,14 +14,17 @@
 #include "carving/formats/pictures/stated_sizes.h"
 #include "carving/formats/programs/icon_library.h"
 #include "carving/formats/programs/pe_program.h"
+#include "carving/formats/archives/archive_type_indexes.h"
+#include "carving/text/text_kind_indexes.h"
 #include "carving/types/raw_file_type.h"
+#include "carving/types/type_indexes.h"
 
 namespace orvicel::raw_types {
 
 inline constexpr std::array documentTypes{
     pendingType(2, ".res", "RES", 10'485'760, "Compiled Windows Resources"),
     pendingType(3, ".lib", "LIB", 10'485'760, "Object Library"),
-    pendingType(4, ".pdb", "PDB", 10'485'760, "Program Database").sharingCounterOf(5),
+    pendingType(4, ".pdb", "PDB", 10'485'760, "Program Database").sharingCounterOf(raw_type::pdb),
     pendingType(5, ".pdb", "PDB", 10'485'760, "Program Database").madeBy("Visual Studio"),
     pendingType(6, ".ldf", "LDF", 10'485'760, "SQL Server Transaction Log").madeBy("SQL Server"),
     pendingType(7, ".mdf", "MDF", 209'715'200, "SQL Server Database").madeBy("SQL Server"),
@@ -38,7 +41,7 @@ inline constexpr std::array documentTypes{
     analysedType(25, ".acp", "ACP", "ArCon Project").madeBy("ArCon").analysedBy(&analyseAcp),
     analysedType(26, ".lwo", "LWO", "LightWave Object").madeBy("LightWave").analysedBy(&analyseLwo),
     analysedType(27, ".hlp", "HLP", "Windows Help File").analysedBy(&analyseHlp),
-    analysedType(28, ".dcu", "DCU", "Delphi Compiled Unit").sharingCounterOf(29).analysedBy(&analyseDcu),
+    analysedType(28, ".dcu", "DCU", "Delphi Compiled Unit").sharingCounterOf(raw_type::dcu).analysedBy(&analyseDcu),
     analysedType(29, ".dcu", "DCU", "Delphi Compiled Unit").madeBy("Delphi").analysedBy(&analyseDcu),
     analysedType(31, ".indd", "INDD", "InDesign Document").madeBy("InDesign").analysedBy(&analyseIndd),
     analysedType(32, ".cdr", "CDR", "CorelDRAW Drawing").analysedBy(&analyseCdr).madeBy("CorelDRAW"),
@@ -56,14 +59,14 @@ inline constexpr std::array documentTypes{
     outcomeType(157, ".ics", "ICS", "iCalendar File"),
     outcomeType(158, ".exb", "EXB", "Exchange Binary Data"),
     pendingType(159, ".sldprt.sldasm", "SLDASM", 134'217'728, "SolidWorks Part or Assembly")
-        .sharingCounterOf(162)
+        .sharingCounterOf(raw_type::sldasm)
         .madeBy("SolidWorks"),
     outcomeType(160, ".sldxxx", "SLDXXX", "SolidWorks Document").madeBy("SolidWorks"),
     outcomeType(161, ".sldprt", "SLDPRT", "SolidWorks Part").madeBy("SolidWorks"),
     outcomeType(162, ".sldasm", "SLDASM", "SolidWorks Assembly").madeBy("SolidWorks"),
     outcomeType(163, ".rvt", "RVT", "Revit Project").madeBy("Revit"),
     analysedType(164, ".3ds", "3DS", "3D Studio Scene").madeBy("3D Studio").analysedBy(&analyse3ds),
-    analysedType(165, ".blend", "BLEND", "Blender Scene").madeBy("Blender").analysedBy(&analyseBlend),
+    analysedType(165, ".blend", "BLEND", "Blender Scene").madeBy("Blender").analysedBy(&analyseBlend).skippingVerifiedBody(),
     pendingType(167, ".3dm", "3DM", 134'217'728, "Rhino 3D Model").madeBy("Rhinoceros"),
     pendingType(168, ".c4d", "C4D", 134'217'728, "Cinema 4D Scene").madeBy("Cinema 4D"),
     pendingType(169, ".fbx", "FBX", 134'217'728, "Filmbox 3D Scene").asTextFormat(),
@@ -75,7 +78,7 @@ inline constexpr std::array documentTypes{
     outcomeType(191, ".adf", "ADF", "Amiga Disk File"),
     outcomeType(192, ".musx", "MUSX", "Finale Score").madeBy("Finale"),
     pendingType(194, ".save", "SAVE", 5'242'880, "Game Save"),
-    pendingType(199, ".plist", "PLIST", 1'048'576, "Binary Property List").sharingCounterOf(112),
+    pendingType(199, ".plist", "PLIST", 1'048'576, "Binary Property List").sharingCounterOf(raw_type::plist),
     pendingType(200, ".glb", "GLB", 10'485'760, "Binary glTF Model"),
     pendingType(201, ".jzk", "JZK", 10'485'760, "JZK List"),
     pendingType(203, ".bdc", "BDC", 10'485'760, "BDC Document"),
@@ -93,11 +96,11 @@ inline constexpr std::array documentTypes{
     pendingType(223, ".PLY", "PLY", 1'073'741'824, "Polygon File"),
     pendingType(227, ".iar", "IAR", 536'870'912, "Insert GT Archive").finishedBy(&finishInsertGt),
     pendingType(228, ".i01", "I01", 536'870'912, "Insert GT Archive Part").finishedBy(&finishInsertGt),
-    pendingType(229, ".mdb", "MDB", 536'870'912, "Access Database").sharingCounterOf(96).madeBy("Access"),
+    pendingType(229, ".mdb", "MDB", 536'870'912, "Access Database").sharingCounterOf(raw_type::mdb).madeBy("Access"),
     pendingType(230, ".accdb", "ACCDB", 536'870'912, "Access Database").madeBy("Access"),
     pendingType(234, ".azw3", "AZW3", 536'870'912, "Kindle E-Book").finishedBy(&finishAzw3),
     pendingType(236, ".prt", "PRT", 536'870'912, "Creo Part").madeBy("Creo").finishedBy(&finishCreo),
-    analysedType(247, ".aep", "AEP", "After Effects Project").madeBy("After Effects").analysedBy(&analyseAep),
+    analysedType(247, ".aep", "AEP", "After Effects Project").madeBy("After Effects").analysedBy(&analyseAep).skippingVerifiedBody(),
     outcomeType(248, ".lottie", "LOTTIE", "Lottie Animation"),
     analysedType(282, ".ntc", "NTC", "NTC Texture").analysedBy(&analyseNtc),
 };

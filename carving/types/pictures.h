@@ -19,6 +19,7 @@
 #include "carving/formats/pictures/stated_sizes.h"
 #include "carving/formats/pictures/tga.h"
 #include "carving/types/raw_file_type.h"
+#include "carving/types/type_indexes.h"
 
 namespace orvicel::raw_types {
 
@@ -35,11 +36,11 @@ inline constexpr std::array pictureTypes{
     analysedType(59, ".pcx", "PCX", "PC Paintbrush Image").preCheckedBy(&isPcxHeader).analysedBy(&analysePcx),
     analysedType(63, ".png", "PNG", "Portable Network Graphics Image").preCheckedBy(&isPngHeader).analysedBy(&analysePng),
     analysedType(64, ".gif", "GIF", "Graphics Interchange Format Image").preCheckedBy(&isGifHeader).analysedBy(&analyseGif),
-    analysedType(65, ".tga", "TGA", "Truevision Targa Image").preCheckedBy(&isTgaHeader).analysedBy(&analyseTga).sharingCounterOf(68),
-    analysedType(66, ".tga", "TGA", "Truevision Targa Image").preCheckedBy(&isTgaHeader).analysedBy(&analyseTga).sharingCounterOf(68),
-    analysedType(67, ".tga", "TGA", "Truevision Targa Image").preCheckedBy(&isTgaHeader).analysedBy(&analyseTga).sharingCounterOf(68),
+    analysedType(65, ".tga", "TGA", "Truevision Targa Image").preCheckedBy(&isTgaHeader).analysedBy(&analyseTga).sharingCounterOf(raw_type::tga),
+    analysedType(66, ".tga", "TGA", "Truevision Targa Image").preCheckedBy(&isTgaHeader).analysedBy(&analyseTga).sharingCounterOf(raw_type::tga),
+    analysedType(67, ".tga", "TGA", "Truevision Targa Image").preCheckedBy(&isTgaHeader).analysedBy(&analyseTga).sharingCounterOf(raw_type::tga),
     analysedType(68, ".tga", "TGA", "Truevision Targa Image").preCheckedBy(&isTgaHeader).analysedBy(&analyseTga),
-    analysedType(69, ".jpg", "JPG", "JPEG Image").analysedBy(&analyseJpeg),
+    analysedType(69, ".jpg", "JPG", "JPEG Image").analysedBy(&analyseJpeg).leavingCameraItemOpen(),
     analysedType(70, ".bmp", "BMP", "Windows Bitmap Image").preCheckedBy(&isBmpHeader).analysedBy(&analyseBmp),
     analysedType(76, ".pspimage", "PSPIMAGE", "Paint Shop Pro Image").analysedBy(&analysePsp).madeBy("Paint Shop Pro"),
     outcomeType(90, ".UL.dat", "ULEAD-DAT", "Ulead Image Data"),
@@ -65,7 +66,7 @@ inline constexpr std::array pictureTypes{
     outcomeType(149, ".crw", "CRW", "Canon Camera RAW Photo"),
     outcomeType(150, ".orf", "ORF", "Olympus Camera RAW Photo"),
     outcomeType(151, ".nef", "NEF", "Nikon Camera RAW Photo"),
-    analysedType(152, ".tif", "TIF", "TIFF Image (Motorola byte order)").sharingCounterOf(153).analysedBy(&analyseTiff),
+    analysedType(152, ".tif", "TIF", "TIFF Image (Motorola byte order)").sharingCounterOf(raw_type::tiffIntel).analysedBy(&analyseTiff),
     analysedType(153, ".tif", "TIF", "TIFF Image").notCountedByExtension().analysedBy(&analyseTiff),
     pendingType(186, ".xar", "XAR", 134'217'728, "Xara Drawing"),
     outcomeType(188, ".tif", "TIF", "TIFF Image"),
