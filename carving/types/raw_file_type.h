@@ -9,6 +9,7 @@
 
 #include "carving/analysis/analyser_contract.h"
 #include "carving/types/fixed_text.h"
+#include "carving/types/raw_signature.h"
 
 namespace orvicel {
 
@@ -55,6 +56,7 @@ struct RawFileType {
   RawPreCheck preCheck = nullptr;
   RawSizeAnalyser analyser = nullptr;
   RawFinisher finisher = nullptr;
+  RawSignatures signatures;  // what recognises its first unit; none for a type only an outcome makes
   RawBodySkip bodySkip = RawBodySkip::none;
   // A hit of the type does not end an open camera RAW photo: it is one of
   // the photo's previews or the metadata text such photos carry.
@@ -85,6 +87,15 @@ struct RawFileType {
   constexpr RawFileType analysedBy(RawSizeAnalyser sizeAnalyser) const { return with(&RawFileType::analyser, sizeAnalyser); }
   constexpr RawFileType preCheckedBy(RawPreCheck check) const { return with(&RawFileType::preCheck, check); }
   constexpr RawFileType finishedBy(RawFinisher entryFinisher) const { return with(&RawFileType::finisher, entryFinisher); }
+  template <typename... Signature>
+  constexpr RawFileType signedBy(Signature... signature) const {
+    RawFileType copy = *this;
+    for (const RawSignature& one : {RawSignature(signature)...}) {
+      if (copy.signatures.count == RawSignatures::capacity) throw "a type has more signatures than a row holds";
+      copy.signatures.items[copy.signatures.count++] = one;
+    }
+    return copy;
+  }
   constexpr RawFileType skippingWalkedBody() const { return with(&RawFileType::bodySkip, RawBodySkip::walkedBody); }
   constexpr RawFileType skippingVerifiedBody() const { return with(&RawFileType::bodySkip, RawBodySkip::verifiedBody); }
   constexpr RawFileType leavingCameraItemOpen() const { return with(&RawFileType::leavesCameraItemOpen, true); }
