@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <span>
 #include <string_view>
 
@@ -72,6 +73,11 @@ struct RawHitOutcome {
   RawFoundName durationName;        // a name the analyser built from a playing time itself
   std::uint64_t resumeOffset = 0;   // with cutShort: where the walk goes on, from the hit's start
   std::uint64_t skipBytes = 0;      // bytes the walk may skip after the hit; below 512 means none
+  // How far from the hit's start the analyser vouches for what it read: the
+  // walk never skips past it, whatever the skip rules or skipBytes say. A
+  // size that ends with a length nothing checks (a ZIP comment's) may reach
+  // further than what the analyser saw for itself.
+  std::uint64_t vouchedBytes = std::numeric_limits<std::uint64_t>::max();
   // The file runs on past the size answered, to an end nothing in it tells
   // (a sound written to a pipe): the engine keeps the hit pending, ended by
   // the next hit like a type without an analyser.

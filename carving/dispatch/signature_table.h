@@ -1,8 +1,9 @@
 // The first tier of type recognition: a slot per value of a unit's first
-// 16-bit little-endian word. A registered slot holds a checker that decides
-// the type from a few more bytes at fixed offsets; every other slot gives
-// nothing. The table is constant and shared; what differs between scans is
-// only whether RAW analysis is on.
+// 16-bit little-endian word, built at compile time from the signatures on
+// the catalogue's rows. A slot holds the types whose signature begins with
+// its word, tried in order until one's test of the head holds; every other
+// slot gives nothing. The table is constant and shared; what differs between
+// scans is only whether RAW analysis is on.
 #pragma once
 
 #include <cstdint>
@@ -12,9 +13,6 @@
 #include "carving/dispatch/unit_head.h"
 
 namespace orvicel {
-
-// A slot checker: the type the head shows, or noRawType.
-using RawSlotChecker = RawTypeIndex (*)(RawUnitHead head);
 
 // What the 55 AA slot answers: not a type, but a unit the walk offers to the
 // NTFS boot-sector probe.
@@ -37,17 +35,14 @@ class RawSignatureTable {
   // The slot's answer for the unit: a type, bootSectorCandidate or noRawType.
   RawTypeIndex check(RawUnitHead head) const;
 
-  // Whether the slot of `word` holds a checker while RAW analysis is on.
+  // Whether the slot of `word` holds a type's signature (or is the boot
+  // sector's) while RAW analysis is on.
   static bool registered(std::uint16_t word);
   // The words of every slot registered while RAW analysis is on, the
   // boot-sector slot excepted, in ascending order.
   static std::span<const std::uint16_t> typeSlotWords();
 
  private:
-  struct SlotIndex;
-  static const SlotIndex& slotIndex();
-
-  const SlotIndex* index_;
   bool rawAnalysis_;
 };
 

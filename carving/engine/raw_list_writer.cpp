@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <mutex>
 
-#include "carving/types/type_indexes.h"
 #include "core/activity_table.h"
 #include "core/allocation_map.h"
 #include "filesystems/store/scan_entry_codes.h"
@@ -11,17 +10,6 @@
 
 namespace orvicel {
 namespace {
-
-constexpr RawTypeIndex txtUtf16 = 128;
-constexpr RawTypeIndex txtAnsi = 129;
-constexpr RawTypeIndex rdf = 114;
-constexpr RawTypeIndex xml = 123;
-
-// Items that do not end a camera RAW photo: its embedded previews, and the
-// metadata texts such photos carry.
-bool leavesCameraItemOpen(RawTypeIndex type) {
-  return type == raw_type::jpg || type == txtUtf16 || type == txtAnsi || type == rdf || type == xml;
-}
 
 ScanEntry entryOf(const RawItem& item) {
   ScanEntry entry;
@@ -75,7 +63,9 @@ void RawListWriter::commit(RawItem item, std::uint8_t mapState) {
   {
     const std::lock_guard locked(parts_.lists.rawListLock);
     parts_.marks.mark(item.startSector, mapState);
-    if (camera_ && !leavesCameraItemOpen(item.type) && item.startSector > camera_->startSector) {
+    const RawFileType* type = typeRecord(item.type);
+    const bool endsCameraItem = type == nullptr || !type->leavesCameraItemOpen;
+    if (camera_ && endsCameraItem && item.startSector > camera_->startSector) {
       closeCameraItemLocked(item.startSector, camera_->status);
     }
     appendLocked(item);

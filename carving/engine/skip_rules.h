@@ -1,7 +1,8 @@
-// How far the walk may jump past a hit whose size an analyser found: over
-// the bodies of formats whose content could otherwise start false hits
-// (archives, streams of frames or packets), never over a file whose size
-// is only a guess.
+// How far the walk may jump past a hit whose size an analyser found: as the
+// type's row says (its RawBodySkip), never over a file whose size is only a
+// guess, and never past what the analyser vouches for. An analyser whose
+// walk lost its way after a good start tells how far it is sure of through
+// the outcome's skip.
 #pragma once
 
 #include <cstdint>

@@ -5,6 +5,7 @@
 
 #include <array>
 
+#include "carving/dispatch/head_checks.h"
 #include "carving/formats/archives/archive_analysers.h"
 #include "carving/formats/archives/compound_file.h"
 #include "carving/formats/archives/zip.h"
@@ -16,16 +17,16 @@
 namespace orvicel::raw_types {
 
 inline constexpr std::array archiveTypes{
-    analysedType(30, ".pfx", "PFX", "PKCS #12 Certificate Store").analysedBy(&analysePfx),
-    analysedType(33, ".pst", "PST", "Outlook Personal Information Store File").analysedBy(&analysePst).madeBy("Outlook"),
-    analysedType(34, ".dbx", "DBX", "Outlook Express Mail Folder").analysedBy(&analyseDbx).madeBy("Outlook Express"),
-    analysedType(35, ".chm", "CHM", "Compiled HTML Help File").preCheckedBy(&isChmHeader).analysedBy(&analyseChm).madeBy("HTML Help"),
-    analysedType(37, ".7z", "7z", "7-Zip Archive").analysedBy(&analyse7z).madeBy("7-Zip"),
-    analysedType(39, ".iso", "ISO", "ISO 9660 Disc Image").analysedBy(&analyseIso),
-    analysedType(51, ".cfb", "CFB", "Compound File Binary").preCheckedBy(&isCompoundFileHeader).analysedBy(&analyseCompoundFile),
-    analysedType(55, ".cab", "CAB", "Cabinet Archive").analysedBy(&analyseCab),
-    analysedType(56, ".rar", "RAR", "RAR Archive").analysedBy(&analyseRar).madeBy("WinRAR"),
-    analysedType(57, ".zip", "ZIP", "ZIP Archive").analysedBy(&analyseZip).finishedBy(&finishZip),
+    analysedType(30, ".pfx", "PFX", "PKCS #12 Certificate Store").analysedBy(&analysePfx).signedBy(onFirstBytes(0x30, 0x80, &head_check::pkcs12Store), onFirstBytes(0x30, 0x82, &head_check::pkcs12Store)),
+    analysedType(33, ".pst", "PST", "Outlook Personal Information Store File").analysedBy(&analysePst).madeBy("Outlook").signedBy(beginningWith<"!BDN">()),
+    analysedType(34, ".dbx", "DBX", "Outlook Express Mail Folder").analysedBy(&analyseDbx).madeBy("Outlook Express").signedBy(beginningWith<"\xCF\xAD\x12\xFE">()),
+    analysedType(35, ".chm", "CHM", "Compiled HTML Help File").preCheckedBy(&isChmHeader).analysedBy(&analyseChm).madeBy("HTML Help").signedBy(beginningWith<"ITSF">()),
+    analysedType(37, ".7z", "7z", "7-Zip Archive").analysedBy(&analyse7z).madeBy("7-Zip").signedBy(beginningWith<"7z\xBC\xAF\x27\x1C">()),
+    analysedType(39, ".iso", "ISO", "ISO 9660 Disc Image").analysedBy(&analyseIso).signedBy(beginningWith<"\x01" "CD001\x01\x00">()),
+    analysedType(51, ".cfb", "CFB", "Compound File Binary").preCheckedBy(&isCompoundFileHeader).analysedBy(&analyseCompoundFile).signedBy(beginningWith<"\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1">()),
+    analysedType(55, ".cab", "CAB", "Cabinet Archive").analysedBy(&analyseCab).signedBy(beginningWith<"MSCF">()),
+    analysedType(56, ".rar", "RAR", "RAR Archive").analysedBy(&analyseRar).madeBy("WinRAR").skippingWalkedBody().signedBy(beginningWith<"Rar!">()),
+    analysedType(57, ".zip", "ZIP", "ZIP Archive").analysedBy(&analyseZip).finishedBy(&finishZip).skippingWalkedBody().signedBy(beginningWith<"PK\x03\x04">()),
     analysedType(78, ".ace", "ACE", "ACE Archive").analysedBy(&analyseAce).madeBy("WinAce"),
     outcomeType(85, ".odt", "ODT", "OpenDocument Text").madeBy("LibreOffice Writer"),
     outcomeType(86, ".ods", "ODS", "OpenDocument Spreadsheet").madeBy("LibreOffice Calc"),
@@ -50,9 +51,9 @@ inline constexpr std::array archiveTypes{
     outcomeType(225, ".usdz", "USDZ", "Zipped Universal Scene Description"),
     outcomeType(233, ".epub", "EPUB", "EPUB E-Book"),
     outcomeType(240, ".apk", "APK", "Android Package"),
-    analysedType(245, ".torrent", "TORRENT", "BitTorrent Metainfo File").analysedBy(&analyseTorrent),
+    analysedType(245, ".torrent", "TORRENT", "BitTorrent Metainfo File").analysedBy(&analyseTorrent).skippingWalkedBody().signedBy(beginningWith<"d8:a">()),
     outcomeType(253, ".odp", "ODP", "OpenDocument Presentation").madeBy("LibreOffice Impress"),
-    analysedType(254, ".tar", "TAR", "Tape Archive").analysedBy(&analyseTar),
+    analysedType(254, ".tar", "TAR", "Tape Archive").analysedBy(&analyseTar).skippingWalkedBody(),
     outcomeType(257, ".ott", "OTT", "OpenDocument Text Template").madeBy("LibreOffice Writer"),
     outcomeType(258, ".ots", "OTS", "OpenDocument Spreadsheet Template").madeBy("LibreOffice Calc"),
     outcomeType(259, ".otp", "OTP", "OpenDocument Presentation Template").madeBy("LibreOffice Impress"),
@@ -70,7 +71,7 @@ inline constexpr std::array archiveTypes{
     outcomeType(271, ".nupkg", "NUPKG", "NuGet Package").madeBy("NuGet"),
     outcomeType(272, ".ipa", "IPA", "iOS Application Package"),
     outcomeType(275, ".shapefile.zip", "SHAPEFILE.ZIP", "Zipped Shapefile"),
-    analysedType(277, ".cer", "CER", "X.509 Certificate").analysedBy(&analyseCer),
+    analysedType(277, ".cer", "CER", "X.509 Certificate").analysedBy(&analyseCer).signedBy(onFirstBytes(0x30, 0x82, &head_check::derCertificate)),
 };
 
 }  // namespace orvicel::raw_types

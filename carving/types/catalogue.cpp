@@ -2,11 +2,7 @@
 
 #include <array>
 
-#include "carving/types/archives.h"
-#include "carving/types/audio_video.h"
-#include "carving/types/documents.h"
-#include "carving/types/pictures.h"
-#include "carving/types/text_kinds.h"
+#include "carving/types/catalogue_rows.h"
 #include "filesystems/store/scan_entry.h"
 
 namespace orvicel {
@@ -18,35 +14,23 @@ constexpr RawFileType closingSentinel = outcomeType(rawClosingSentinel, ".last",
 
 using Catalogue = std::array<const RawFileType*, rawTypeCount>;
 
-// Places every family's records at their positions. A position given twice
-// or left empty stops the build.
-template <std::size_t N>
-constexpr void place(Catalogue& catalogue, const std::array<RawFileType, N>& family) {
-  for (const RawFileType& type : family) {
-    if (type.index >= rawTypeCount || catalogue[type.index] != nullptr) throw "a catalogue position is taken twice";
-    catalogue[type.index] = &type;
-  }
-}
-
+// Places every row at its position. A position given twice or left empty
+// stops the build.
 constexpr Catalogue buildCatalogue() {
   Catalogue catalogue{};
   catalogue[0] = &openingSentinel;
   catalogue[rawClosingSentinel] = &closingSentinel;
-  place(catalogue, raw_types::archiveTypes);
-  place(catalogue, raw_types::pictureTypes);
-  place(catalogue, raw_types::audioVideoTypes);
-  place(catalogue, raw_types::documentTypes);
-  place(catalogue, raw_types::textTypes);
+  raw_types::forEachRow([&catalogue](const RawFileType& type) {
+    if (type.index >= rawTypeCount || catalogue[type.index] != nullptr) throw "a catalogue position is taken twice";
+    catalogue[type.index] = &type;
+  });
   for (const RawFileType* type : catalogue) {
     if (type == nullptr) throw "a catalogue position is empty";
   }
   return catalogue;
 }
 
-constexpr std::size_t familyRecords = raw_types::archiveTypes.size() + raw_types::pictureTypes.size() +
-                                      raw_types::audioVideoTypes.size() + raw_types::documentTypes.size() +
-                                      raw_types::textTypes.size();
-static_assert(familyRecords == 288, "the catalogue holds 288 types");
+static_assert(raw_types::rowCount == 288, "the catalogue holds 288 types");
 
 constexpr Catalogue catalogue = buildCatalogue();
 

@@ -9,6 +9,7 @@
 
 #include "carving/analysis/analyser_contract.h"
 #include "carving/types/fixed_text.h"
+#include "carving/types/raw_signature.h"
 
 namespace orvicel {
 
@@ -23,6 +24,21 @@ enum class RawSizing : std::uint8_t {
   // Never dispatched itself: only an analyser, a finisher or the text
   // detection produces it. It counts as having an analyser.
   outcomeOnly,
+};
+
+// How far the carving walk may jump past a hit of the type once its
+// analyser sized it.
+enum class RawBodySkip : std::uint8_t {
+  // To the next unit: files the body holds (a JPEG's previews, a PDF's
+  // pictures) are found as well.
+  none,
+  // Over the body the analyser walked (archives, streams of frames or
+  // packets, whose content could start false hits), unless its size is only
+  // an estimate: a damaged file must not hide the intact one behind it. A
+  // walk cut short resumes where the analyser says.
+  walkedBody,
+  // Over the body only when the analyser saw the file's end.
+  verifiedBody,
 };
 
 using RawTypeText = FixedText<16>;
@@ -40,6 +56,11 @@ struct RawFileType {
   RawPreCheck preCheck = nullptr;
   RawSizeAnalyser analyser = nullptr;
   RawFinisher finisher = nullptr;
+  RawSignatures signatures;  // what recognises its first unit; none for a type only an outcome makes
+  RawBodySkip bodySkip = RawBodySkip::none;
+  // A hit of the type does not end an open camera RAW photo: it is one of
+  // the photo's previews or the metadata text such photos carry.
+  bool leavesCameraItemOpen = false;
   std::string_view description;  // long name of the format
   std::string_view application;  // an application that makes it
 
@@ -66,6 +87,18 @@ struct RawFileType {
   constexpr RawFileType analysedBy(RawSizeAnalyser sizeAnalyser) const { return with(&RawFileType::analyser, sizeAnalyser); }
   constexpr RawFileType preCheckedBy(RawPreCheck check) const { return with(&RawFileType::preCheck, check); }
   constexpr RawFileType finishedBy(RawFinisher entryFinisher) const { return with(&RawFileType::finisher, entryFinisher); }
+  template <typename... Signature>
+  constexpr RawFileType signedBy(Signature... signature) const {
+    RawFileType copy = *this;
+    for (const RawSignature& one : {RawSignature(signature)...}) {
+      if (copy.signatures.count == RawSignatures::capacity) throw "a type has more signatures than a row holds";
+      copy.signatures.items[copy.signatures.count++] = one;
+    }
+    return copy;
+  }
+  constexpr RawFileType skippingWalkedBody() const { return with(&RawFileType::bodySkip, RawBodySkip::walkedBody); }
+  constexpr RawFileType skippingVerifiedBody() const { return with(&RawFileType::bodySkip, RawBodySkip::verifiedBody); }
+  constexpr RawFileType leavingCameraItemOpen() const { return with(&RawFileType::leavesCameraItemOpen, true); }
 };
 
 constexpr RawFileType makeRawType(RawTypeIndex index, RawTypeText extension, RawTypeText label, RawSizing sizing,

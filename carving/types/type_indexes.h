@@ -151,4 +151,29 @@ inline constexpr RawTypeIndex affinity = 286;
 inline constexpr RawTypeIndex braw = 287;
 inline constexpr RawTypeIndex bpg = 288;
 
+// Camera RAW photos, which the TIFF analyser tells apart by their tags.
+inline constexpr RawTypeIndex rw2 = 131;
+inline constexpr RawTypeIndex cameraRaw = 132;
+inline constexpr RawTypeIndex sr2 = 133;
+inline constexpr RawTypeIndex srf = 134;
+inline constexpr RawTypeIndex dcr = 136;
+inline constexpr RawTypeIndex kdc = 137;
+inline constexpr RawTypeIndex k25 = 138;
+inline constexpr RawTypeIndex nrw = 139;
+inline constexpr RawTypeIndex mos = 140;
+inline constexpr RawTypeIndex srw = 141;
+inline constexpr RawTypeIndex pef = 142;
+inline constexpr RawTypeIndex mef = 143;
+inline constexpr RawTypeIndex threeFr = 144;
+inline constexpr RawTypeIndex erf = 145;
+inline constexpr RawTypeIndex arw = 146;
+inline constexpr RawTypeIndex dng = 147;
+inline constexpr RawTypeIndex cr2 = 148;
+inline constexpr RawTypeIndex crw = 149;
+inline constexpr RawTypeIndex orf = 150;
+inline constexpr RawTypeIndex nef = 151;
+inline constexpr RawTypeIndex tiffPhoto = 188;  // a TIFF-based photo of no known camera
+inline constexpr RawTypeIndex goProRaw = 204;
+inline constexpr RawTypeIndex iiq = 278;
+
 }  // namespace orvicel::raw_type

@@ -10,11 +10,26 @@
 #include <cstdint>
 #include <cstdlib>
 #include <span>
+#include <vector>
 
 #include "carving/analysis/analyser_contract.h"
 #include "carving/reader/carve_reader.h"
+#include "carving/types/raw_file_type.h"
 
 namespace orvicel::test {
+
+// The distinct size analysers of a family's rows, in row order: what a fuzz
+// target runs follows the catalogue, so a new type's analyser is fuzzed as
+// soon as its row names it.
+inline std::vector<RawSizeAnalyser> analysersOf(std::span<const RawFileType> family) {
+  std::vector<RawSizeAnalyser> analysers;
+  for (const RawFileType& type : family) {
+    if (type.analyser != nullptr && std::find(analysers.begin(), analysers.end(), type.analyser) == analysers.end()) {
+      analysers.push_back(type.analyser);
+    }
+  }
+  return analysers;
+}
 
 // The volume the first byte's rest makes; empty when it holds no whole unit.
 inline std::span<const std::uint8_t> fuzzedVolume(const std::uint8_t* data, std::size_t size) {

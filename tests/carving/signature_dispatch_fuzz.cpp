@@ -2,7 +2,9 @@
 // under the sanitizers:
 //   - startsKnownFile agrees with the dispatch of a scan with RAW analysis on;
 //   - a unit is given only a type that is dispatched itself (never a
-//     sentinel, never a type that only an analyser produces);
+//     sentinel, never a type that only an analyser produces), and the slot
+//     tier only a type whose row carries a signature of the unit's first
+//     two bytes;
 //   - with RAW analysis off nothing but the boot-sector slot answers, and
 //     that slot answers exactly for units beginning 55 AA.
 #include <array>
@@ -42,6 +44,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const RawFileType* type = findRawType(on.type);
     check(type != nullptr && on.type != rawClosingSentinel);
     check(type->sizing != RawSizing::outcomeOnly);
+  }
+  const RawTypeIndex slotType = rawOn.check(head);
+  if (slotType != noRawType && slotType != bootSectorCandidate) {
+    const RawSignatures& signatures = findRawType(slotType)->signatures;
+    bool carriesWord = false;
+    for (std::size_t i = 0; i < signatures.count; ++i) {
+      carriesWord = carriesWord || signatures.items[i].word == firstWordOf(unit[0], unit[1]);
+    }
+    check(carriesWord);
   }
   const bool bootWord = unit[0] == 0x55 && unit[1] == 0xAA;
   check(on.bootSectorCandidate == bootWord && off.bootSectorCandidate == bootWord);

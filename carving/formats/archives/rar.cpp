@@ -8,6 +8,7 @@
 #include "carving/formats/archives/archive_bytes.h"
 #include "carving/formats/archives/hit_reads.h"
 #include "carving/formats/archives/volume_clamp.h"
+#include "core/crc32.h"
 
 namespace orvicel {
 
@@ -22,6 +23,8 @@ constexpr std::uint32_t walkReadAhead = 32u << 10;
 constexpr std::uint32_t headLook = 256;
 // A chain this short is no archive.
 constexpr std::uint64_t shortestArchive = 32;
+// RAR 5 headers are at most 2 MiB; a longer one is damage.
+constexpr std::uint64_t rar5HeaderLimit = 2u << 20;
 
 constexpr std::string_view rar5Signature("Rar!\x1A\x07\x01\x00", 8);
 constexpr std::string_view rar4Signature("Rar!\x1A\x07\x00", 7);
@@ -30,8 +33,22 @@ Bytes headAt(RawAnalysis& analysis, std::uint64_t position) {
   return readAhead(analysis, position, headLook, walkReadAhead);
 }
 
-// A RAR 4 block: CRC (2), type (1), flags (2), header size (2), and with
-// flag bit 15 a 32-bit data size behind them.
+// Whether the CRC-32 of the header bytes [from, end) at `position` is
+// `expected` (all 32 bits, or the low 16 that RAR 4 keeps). A header whose
+// sizes were damaged would lead the walk anywhere: only a checked header's
+// sizes are followed.
+bool headerChecks(RawAnalysis& analysis, std::uint64_t position, std::uint64_t from, std::uint64_t end,
+                  std::uint32_t expected, std::uint32_t mask) {
+  if (end <= from || end > rar5HeaderLimit) return false;
+  const Bytes header = readAhead(analysis, position, static_cast<std::uint32_t>(end), walkReadAhead);
+  if (header.size() < end) return false;
+  return (crc32(header.subspan(static_cast<std::size_t>(from), static_cast<std::size_t>(end - from))) & mask) ==
+         expected;
+}
+
+// A RAR 4 block: CRC (2, the low half of the CRC-32 of the header from the
+// type on), type (1), flags (2), header size (2), and with flag bit 15 a
+// 32-bit data size behind them.
 RawSize analyseRar4(RawAnalysis& analysis) {
   constexpr std::uint8_t firstBlockType = 0x72;  // the marker block
   constexpr std::uint8_t lastBlockType = 0x7F;
@@ -44,11 +61,15 @@ RawSize analyseRar4(RawAnalysis& analysis) {
     const std::uint8_t type = block[2];
     if (type < firstBlockType || type > lastBlockType) break;
     if (++analysis.steps > stepLimit) break;
-    ++blocks;
-    std::uint64_t span = le<std::uint16_t>(block, 5);
+    const std::uint16_t headerSize = le<std::uint16_t>(block, 5);
+    std::uint64_t span = headerSize;
     if ((le<std::uint16_t>(block, 3) & 0x8000) != 0) span += le<std::uint32_t>(block, 7);
     if (span > blockLimit) return rawSizeRejected;
     if (span == 0) break;
+    // The marker block's CRC field is its signature's first two bytes.
+    const bool isMarker = type == firstBlockType;
+    if (!isMarker && !headerChecks(analysis, position, 2, headerSize, le<std::uint16_t>(block, 0), 0xFFFF)) break;
+    ++blocks;
     position += span;
     if (type == endOfArchive) {
       if (blocks > 2) analysis.outcome.status = RawHitStatus::verified;
@@ -70,7 +91,8 @@ std::optional<std::uint64_t> readVint(Bytes bytes, std::size_t& at) {
   return std::nullopt;
 }
 
-// A RAR 5 block: CRC32 (4), header size, type, flags, then the extra area
+// A RAR 5 block: CRC32 (4, of the header from its size on), header size,
+// type, flags, then the extra area
 // size (flag 1) and the data size (flag 2); the header size counts from the
 // type on.
 RawSize analyseRar5(RawAnalysis& analysis) {
@@ -94,6 +116,7 @@ RawSize analyseRar5(RawAnalysis& analysis) {
       dataSize = *size;
     }
     if (++analysis.steps > stepLimit) break;
+    if (!headerChecks(analysis, position, 4, typeAt + *headerSize, le<std::uint32_t>(block, 0), 0xFFFFFFFF)) break;
     ++blocks;
     position += typeAt + *headerSize + dataSize;
     if (*type == endOfArchive) {

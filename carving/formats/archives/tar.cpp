@@ -63,6 +63,7 @@ class TarWalk {
       if (!isUstarHeader(header)) return endOfArchive(header);
       const std::optional<std::uint64_t> size = numericField(header.subspan(124, 12));
       if (!size || *size > analysis_.reader.volumeBytes()) return clampToVolume(analysis_, position_ + blockBytes);
+      lastHeader_ = position_;
       position_ += blockBytes + archive_bytes::roundUp(*size, blockBytes);
     }
   }
@@ -76,10 +77,13 @@ class TarWalk {
 
   // The walk met a block that is no header at position_. Two zero blocks
   // end an archive, and the zeros up to the end of tar's record belong to
-  // it; anything else ends it with that block, as an estimate.
+  // it; anything else ends it with that block, as an estimate. Only the
+  // members before the last header are then sure (a header followed each):
+  // the last one's size may be the damage that led the walk astray.
   RawSize endOfArchive(Bytes block) {
     if (!isZeroBlock(block) || !isZeroBlock(blockAt(position_ + blockBytes))) {
       analysis_.outcome.status = RawHitStatus::estimated;
+      analysis_.outcome.skipBytes = lastHeader_ + blockBytes;
       return clampToVolume(analysis_, position_ + (block.empty() ? 0 : blockBytes));
     }
     std::uint64_t end = position_ + 2 * blockBytes;
@@ -100,6 +104,7 @@ class TarWalk {
 
   RawAnalysis& analysis_;
   std::uint64_t position_ = 0;
+  std::uint64_t lastHeader_ = 0;  // where the last header the walk took begins
 };
 
 }  // namespace

@@ -219,6 +219,7 @@ class ZipWalk {
     if (kmlLength_ > 0 && analysis_.outcome.refinedType == noRawType) nameAsKmz();
     if (contentTypesSeen_ && coreProperties_) nameAfterCoreProperties();
     if (records_ > 2) analysis_.outcome.status = RawHitStatus::verified;
+    analysis_.outcome.vouchedBytes = position_ + zipEndRecordBytes;
     return clampToVolume(analysis_, position_ + zipEndRecordBytes + le<std::uint16_t>(record, 20));
   }
 

@@ -57,6 +57,8 @@ RawSize zipSizeFromEndRecord(RawAnalysis& analysis, std::uint64_t from) {
     if (!end) break;
     if (end->fitsDirectory) {
       analysis.outcome.status = RawHitStatus::verified;
+      // The comment's length is the one field nothing checks.
+      analysis.outcome.vouchedBytes = end->at + zipEndRecordBytes;
       return clampToVolume(analysis, end->size);
     }
     if (!first && end->directoryInZip64) first = end;

@@ -41,7 +41,10 @@ RawSize analyseMxf(RawAnalysis& analysis) {
     const std::uint64_t length = media::hasTextAt(item, 0, labelPrefix) ? itemBytes(item) : 0;
     if (length == 0) break;
     if (length > room - position) {
-      analysis.outcome.status = RawHitStatus::estimated;  // cut by the volume's end
+      // Cut by the volume's end, or a damaged length: the items before this
+      // one are all the walk is sure of.
+      analysis.outcome.status = RawHitStatus::estimated;
+      analysis.outcome.skipBytes = position;
       position = room;
       break;
     }

@@ -5,6 +5,7 @@
 
 #include "carving/formats/audio_video/media_fields.h"
 #include "carving/formats/audio_video/media_reads.h"
+#include "carving/formats/audio_video/ogg_page_crc.h"
 
 namespace orvicel {
 
@@ -59,6 +60,16 @@ std::uint64_t pageBytes(std::span<const std::uint8_t> bytes) {
   return length;
 }
 
+// Whether the page of `length` bytes at `position` is whole and its checksum
+// holds. A page's length comes from its segment table alone: a damaged table
+// claims a length nothing else confirms, and the walk must not take the
+// bytes behind it (another file's) for the page's.
+bool pageChecks(RawAnalysis& analysis, std::uint64_t position, std::uint64_t length) {
+  const auto page = media::readForward(analysis, position, static_cast<std::uint32_t>(length), pageReadAhead);
+  return page.size() >= length && oggPageCrc(page.first(static_cast<std::size_t>(length))) ==
+                                      littleEndianAt<std::uint32_t>(page, oggPageCrcOffset);
+}
+
 }  // namespace
 
 RawSize analyseOgg(RawAnalysis& analysis) {
@@ -68,8 +79,17 @@ RawSize analyseOgg(RawAnalysis& analysis) {
     const auto page = media::readForwardUpTo(analysis, position, largestPageHeader, pageReadAhead);
     const std::uint64_t length = pageBytes(page);
     if (length == 0) break;
+    const std::uint32_t serial = littleEndianAt<std::uint32_t>(page, 14);
+    const std::uint8_t flags = page[5];
+    if (!pageChecks(analysis, position, length)) {
+      if (position != 0) break;
+      // A damaged first page: listed as long as it claims to be, but no
+      // more than a guess.
+      analysis.outcome.status = RawHitStatus::estimated;
+      return media::sizeWithinVolume(analysis, length);
+    }
     position += length;
-    streams.note(littleEndianAt<std::uint32_t>(page, 14), page[5]);
+    streams.note(serial, flags);
     if (streams.allEnded()) {
       analysis.outcome.status = RawHitStatus::verified;
       break;

@@ -5,16 +5,13 @@
 
 #include "carving/dispatch/unit_head.h"
 #include "carving/formats/byte_fields.h"
+#include "carving/types/type_indexes.h"
 
 namespace orvicel {
 
 namespace {
 
-namespace camera {
-constexpr RawTypeIndex rw2 = 131, raw = 132, sr2 = 133, srf = 134, dcr = 136, kdc = 137, k25 = 138, nrw = 139,
-                       mos = 140, srw = 141, pef = 142, mef = 143, threeFr = 144, erf = 145, arw = 146, dng = 147,
-                       cr2 = 148, crw = 149, orf = 150, nef = 151, tiff = 188, goProRaw = 204;
-}  // namespace camera
+namespace camera = raw_type;
 
 constexpr std::uint16_t makeTag = 0x10F;
 constexpr std::uint16_t modelTag = 0x110;
@@ -89,7 +86,7 @@ std::optional<RawTypeIndex> makerKind(const TiffHeader& tiff, const TiffEntry& m
   if (has(maker, "leica")) return camera::dng;
   if (has(maker, "mamiya")) return camera::mef;
   if (has(maker, "panasonic")) {
-    return isPanasonicRw2(valueBytes(tiff, make, panasonicModelBytes)) ? camera::rw2 : camera::raw;
+    return isPanasonicRw2(valueBytes(tiff, make, panasonicModelBytes)) ? camera::rw2 : camera::cameraRaw;
   }
   if (has(maker, "pentax")) return camera::pef;
   if (has(maker, "samsung")) return camera::srw;
@@ -105,7 +102,7 @@ void takePreviewTag(const TiffEntry& entry, JpegPreview& preview) {
 }  // namespace
 
 std::optional<CameraRawKind> cameraRawKind(const TiffHeader& tiff) {
-  CameraRawKind kind{camera::tiff, {}};
+  CameraRawKind kind{camera::tiffPhoto, {}};
   if (hasTextAt(tiff.bytes(), 6, "HEAPCCDR")) return CameraRawKind{camera::crw, {}};
   const auto directory = tiff.directory(tiff.firstDirectory());
   if (!directory) return std::nullopt;

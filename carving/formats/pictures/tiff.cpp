@@ -2,12 +2,12 @@
 
 #include "carving/formats/byte_fields.h"
 #include "carving/formats/pictures/hit_reader.h"
+#include "carving/types/type_indexes.h"
 
 namespace orvicel {
 
 namespace {
 
-constexpr RawTypeIndex iiq = 278;
 // Phase One's size field counts from behind a 4 KiB header block.
 constexpr RawSize iiqHeaderBytes = 4'096;
 // IFD0 and the values the camera tags point at lie within this much.
@@ -20,7 +20,7 @@ TiffHit analyseTiffHit(RawAnalysis& analysis) {
   TiffHit result;
   const auto head = hit.next(0, 16);
   if (hasTextAt(head, 8, "IIII") && hasTextAt(head, 12, "CwaR")) {
-    analysis.outcome.refinedType = iiq;
+    analysis.outcome.refinedType = raw_type::iiq;
     result.iiqSize = hit.withinVolume(littleEndianAt<std::uint32_t>(head, 4) + iiqHeaderBytes);
     return result;
   }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <span>
+#include <vector>
 
 #include "carving/exploration/raw_exploration_state.h"
 #include "carving/formats/archives/archive_analysers.h"
@@ -16,9 +17,11 @@
 #include "carving/formats/archives/compound_file.h"
 #include "carving/formats/archives/zip.h"
 #include "carving/formats/archives/zip_finisher.h"
-#include "carving/formats/documents/pdf.h"
 #include "carving/reader/carve_reader.h"
+#include "carving/types/archives.h"
+#include "carving/types/catalogue.h"
 #include "filesystems/store/scan_entry.h"
+#include "tests/carving/analyser_fuzzing.h"
 
 namespace {
 
@@ -28,10 +31,12 @@ void check(bool condition) {
   if (!condition) std::abort();
 }
 
-constexpr RawSizeAnalyser analysers[] = {
-    &analyseZip, &analysePdf, &analyseRar, &analyse7z,  &analyseCab, &analyseAce,
-    &analyseTar, &analyseIso, &analyseChm, &analyseDbx, &analysePst, &analyseCompoundFile,
-};
+// The archives' analysers, and the PDF's, whose walk reads as far.
+const std::vector<RawSizeAnalyser> analysers = [] {
+  std::vector<RawSizeAnalyser> all = test::analysersOf(raw_types::archiveTypes);
+  all.push_back(findRawType(raw_type::pdf)->analyser);
+  return all;
+}();
 
 void finishAsZip(CarveReader& reader, std::uint64_t hitUnit, std::uint64_t size) {
   RawExplorationState exploration;

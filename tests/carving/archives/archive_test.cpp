@@ -156,6 +156,9 @@ TEST(Tar, AnArchiveWhoseEndBlocksWereOverwrittenEndsAtTheOverwrittenBlock) {
   const test::AnalysedHit hit = analyseAlone(file, &analyseTar);
   EXPECT_EQ(hit.size, end + 512);
   EXPECT_EQ(hit.outcome.status, RawHitStatus::estimated);
+  // The last member's size led the walk to no header: only the members
+  // before it and its own header may be skipped.
+  EXPECT_EQ(hit.outcome.skipBytes, 5120u + 512);
 }
 
 TEST(Tar, AMemberCutByTheVolumeEndStopsThere) {

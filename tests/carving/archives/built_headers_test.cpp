@@ -8,6 +8,7 @@
 #include "carving/formats/archives/archive_analysers.h"
 #include "core/little_endian.h"
 #include "tests/carving/archives/carve_volume.h"
+#include "tests/carving/archives/rar_blocks.h"
 
 namespace orvicel {
 namespace {
@@ -24,6 +25,10 @@ class Layout {
   }
   Layout& u8(std::uint8_t value) {
     bytes_.push_back(value);
+    return *this;
+  }
+  Layout& append(const std::vector<std::uint8_t>& more) {
+    bytes_.insert(bytes_.end(), more.begin(), more.end());
     return *this;
   }
   Layout& u16(std::uint16_t value) { return little(value); }
@@ -61,12 +66,14 @@ test::AnalysedHit analyse(const Layout& file, RawSizeAnalyser analyser, std::siz
 
 // RAR 4 ----------------------------------------------------------------------
 
-Layout& rar4Marker(Layout& rar) { return rar.bytes(std::string_view("Rar!\x1A\x07\x00", 7)); }
-Layout& rar4Main(Layout& rar) { return rar.u16(0x90CF).u8(0x73).u16(0).u16(13).fill(6, 0); }
+Layout& rar4Marker(Layout& rar) { return rar.append(test::rar4Marker()); }
+Layout& rar4Main(Layout& rar) { return rar.append(test::rar4Block(0x73, 0, test::BlockBytes(6, 0))); }
 Layout& rar4File(Layout& rar, std::uint32_t packed) {
-  return rar.u16(0x1234).u8(0x74).u16(0x8000).u16(40).u32(packed).fill(40 - 11).fill(packed, 0xC3);
+  Layout fields;
+  fields.u32(packed).fill(40 - 11);
+  return rar.append(test::rar4Block(0x74, 0x8000, fields.data(), packed));
 }
-Layout& rar4End(Layout& rar) { return rar.u16(0x3DC4).u8(0x7B).u16(0x4000).u16(7); }
+Layout& rar4End(Layout& rar) { return rar.append(test::rar4Block(0x7B, 0x4000, {})); }
 
 TEST(Rar4, ABlockOverOneGibibyteRejects) {
   Layout rar;
@@ -80,15 +87,12 @@ TEST(Rar4, ABlockOverOneGibibyteRejects) {
 
 // RAR 5 ----------------------------------------------------------------------
 
-Layout& rar5Signature(Layout& rar) { return rar.bytes(std::string_view("Rar!\x1A\x07\x01\x00", 8)); }
-// CRC, header size 3: type 1 (main), flags 0, archive flags 0.
-Layout& rar5Main(Layout& rar) { return rar.u32(0xAABBCCDD).u8(3).u8(1).u8(0).u8(0); }
-// CRC, header size 24: type 2 (file), flags 2 (data area), data size 1,000
-// as a two-byte number, then 20 bytes of the file's fields.
-Layout& rar5File(Layout& rar) {
-  return rar.u32(0x11223344).u8(24).u8(2).u8(2).u8(0xE8).u8(0x07).fill(20).fill(1000, 0x77);
-}
-Layout& rar5End(Layout& rar) { return rar.u32(0x55667788).u8(3).u8(5).u8(0).u8(0); }
+Layout& rar5Signature(Layout& rar) { return rar.append(test::rar5Signature()); }
+// Main: archive flags 0.
+Layout& rar5Main(Layout& rar) { return rar.append(test::rar5Block(1, 0, {0})); }
+// File: flags 2 (data area), 1,000 data bytes, 20 bytes of the file's fields.
+Layout& rar5File(Layout& rar) { return rar.append(test::rar5Block(2, 2, test::BlockBytes(20, 0x5A), 1000)); }
+Layout& rar5End(Layout& rar) { return rar.append(test::rar5Block(5, 0, {0})); }
 
 // Both generations walk to their end block (counted) and verify; without
 // it they keep the blocks walked as an estimate. A RAR 5 read with the RAR 4
@@ -121,6 +125,39 @@ TEST(Rar, WalksEachGenerationsBlocksToItsEndBlock) {
     const test::AnalysedHit hit = analyse(c.file, &analyseRar);
     EXPECT_EQ(hit.size, c.walked) << c.what;
     EXPECT_EQ(hit.outcome.status, c.status) << c.what;
+  }
+}
+
+// A header whose CRC fails is damaged: its sizes are not followed, and the
+// archive ends before it as an estimate, even with an intact end block
+// behind it.
+TEST(Rar, AHeaderWhoseCrcFailsEndsTheWalkBeforeIt) {
+  struct Case {
+    const char* what;
+    Layout file;
+    std::size_t damagedBlock;  // where the damaged header begins
+    std::size_t damagedByte;   // from there
+  };
+  Layout rar4;
+  rar4End(rar4File(rar4File(rar4Main(rar4Marker(rar4)), 1000), 300));
+  const std::size_t rar4Second = 7 + 13 + 40 + 1000;
+  Layout rar5;
+  rar5End(rar5File(rar5File(rar5Main(rar5Signature(rar5)))));
+  const std::size_t rar5Second = 8 + 8 + (4 + 1 + 24 + 1000);
+  const Case cases[] = {
+      {"RAR 4: a member's packed size", rar4, rar4Second, 7},
+      {"RAR 4: the end block's header size", rar4, rar4Second + 40 + 300, 5},
+      {"RAR 5: a member's data size", rar5, rar5Second, 7},
+      {"RAR 5: the end block's header size", rar5, 2 * rar5Second - 16, 4},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::uint8_t> bytes = c.file.data();
+    bytes[c.damagedBlock + c.damagedByte] ^= 0x40;
+    Layout damaged;
+    damaged.append(bytes);
+    const test::AnalysedHit hit = analyse(damaged, &analyseRar);
+    EXPECT_EQ(hit.size, c.damagedBlock) << c.what;
+    EXPECT_EQ(hit.outcome.status, RawHitStatus::estimated) << c.what;
   }
 }
 

@@ -7,33 +7,18 @@
 #include <cstdint>
 #include <cstdlib>
 #include <span>
+#include <vector>
 
-#include "carving/formats/audio_video/aac.h"
-#include "carving/formats/audio_video/asf.h"
-#include "carving/formats/audio_video/camera_video.h"
 #include "carving/formats/audio_video/flac_tags.h"
-#include "carving/formats/audio_video/flv.h"
-#include "carving/formats/audio_video/iso_media.h"
-#include "carving/formats/audio_video/matroska.h"
-#include "carving/formats/audio_video/mp3.h"
 #include "carving/formats/audio_video/mp4_tags.h"
-#include "carving/formats/audio_video/mpeg_ps.h"
-#include "carving/formats/audio_video/mpeg_ts.h"
-#include "carving/formats/audio_video/mxf.h"
-#include "carving/formats/audio_video/ogg.h"
-#include "carving/formats/audio_video/riff.h"
-#include "carving/formats/audio_video/sized_sound.h"
+#include "carving/types/audio_video.h"
 #include "tests/carving/analyser_fuzzing.h"
 
 namespace {
 
 using namespace orvicel;
 
-constexpr RawSizeAnalyser analysers[] = {
-    &analyseWav, &analyseAvi, &analyseCdxa, &analyseMp3, &analyseIsoMedia, &analyseAiff, &analyseAu,
-    &analyseOgg, &analyseAac, &analyseMatroska, &analyseFlv, &analyseAsf, &analyseMpegTs, &analyseMpegPs,
-    &analyseMxf, &analyseBraw, &analyseR3d,
-};
+const std::vector<RawSizeAnalyser> analysers = test::analysersOf(raw_types::audioVideoTypes);
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include "carving/formats/audio_video/aac.h"
 #include "carving/formats/audio_video/adts_header.h"
 #include "carving/formats/audio_video/ogg.h"
+#include "carving/formats/audio_video/ogg_page_crc.h"
 #include "carving/formats/audio_video/playing_time_name.h"
 #include "carving/formats/audio_video/sized_sound.h"
 #include "tests/carving/audio_video/media_volume.h"
@@ -47,11 +48,14 @@ TEST(PlayingTimeName, HoursMinutesAndSeconds) {
   EXPECT_EQ(playingTimeName(360'000'000'000, u".mp3"), u"100h - 00m - 00s.mp3");
 }
 
-// A page of one segment of `bodyBytes` bytes.
+// A page of one segment of `bodyBytes` bytes, with its checksum.
 std::vector<std::uint8_t> oggPage(std::uint32_t serial, std::uint8_t flags, std::uint8_t bodyBytes) {
   ByteBuilder page;
   page.text("OggS").bigEndian(0, 1).bigEndian(flags, 1).filler(8).littleEndian(serial, 4).filler(8);
-  return page.bigEndian(1, 1).bigEndian(bodyBytes, 1).filler(bodyBytes, 0x42).bytes;
+  page.bigEndian(1, 1).bigEndian(bodyBytes, 1).filler(bodyBytes, 0x42);
+  const std::uint32_t crc = oggPageCrc(page.bytes);
+  for (int i = 0; i < 4; ++i) page.bytes[oggPageCrcOffset + i] = static_cast<std::uint8_t>(crc >> (8 * i));
+  return page.bytes;
 }
 
 TEST(Ogg, AFileEndsWhenEveryStreamItBeganHasEnded) {
@@ -78,6 +82,43 @@ TEST(Ogg, AStreamWithoutItsLastPageEndsAtItsLastPage) {
   const AnalysedHit hit = analyseHit(&analyseOgg, volume, at);
   EXPECT_EQ(hit.size, pages.bytes.size());
   EXPECT_EQ(hit.outcome.status, RawHitStatus::unverified);
+}
+
+// A page counts once its checksum holds: a segment table damaged to claim
+// more must not carry the walk over the bytes behind it, and no page behind
+// a damaged one is taken.
+TEST(Ogg, TheWalkEndsBeforeAPageWhoseChecksumFails) {
+  constexpr std::size_t pageBytes = 27 + 1 + 200;
+  constexpr std::size_t segmentCount = 26;
+  constexpr std::size_t firstBodyByte = 28;
+  struct Case {
+    const char* what;
+    std::size_t damagedPage;  // 0 for the first
+    std::size_t offset;       // within that page
+    std::uint8_t value;
+    std::size_t pages;        // pages taken
+    RawHitStatus status;
+  };
+  const Case cases[] = {
+      {"a body byte of a middle page", 1, firstBodyByte, 0x00, 1, RawHitStatus::unverified},
+      {"a middle page's segment count", 1, segmentCount, 0xFF, 1, RawHitStatus::unverified},
+      {"the last page's end flag", 2, 5, 0x00, 2, RawHitStatus::unverified},
+      {"the first page's segment count: a guess", 0, segmentCount, 0x03, 0, RawHitStatus::estimated},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::vector<std::uint8_t>> pages{oggPage(1, 0x02, 200), oggPage(1, 0, 200), oggPage(1, 0x04, 200)};
+    pages[c.damagedPage][c.offset] = c.value;
+    ByteBuilder file;
+    for (const auto& page : pages) file.append(page);
+    MediaVolume volume;
+    const std::uint64_t at = volume.addFile(file.bytes);
+    volume.addNoise(300);
+    const AnalysedHit hit = analyseHit(&analyseOgg, volume, at);
+    // A first page that nothing confirms keeps the length its table claims.
+    const RawSize claimed = 27 + 3 + 200 + std::uint64_t{pages[0][28]} + pages[0][29];
+    EXPECT_EQ(hit.size, c.pages == 0 ? claimed : c.pages * pageBytes) << c.what;
+    EXPECT_EQ(hit.outcome.status, c.status) << c.what;
+  }
 }
 
 TEST(Au, SizesFromTheHeader) {

@@ -184,5 +184,23 @@ TEST(Mxf, BerLengthsInEveryForm) {
   EXPECT_EQ(analyseHit(&analyseMxf, small, smallAt).size, rawSizeRejected);
 }
 
+// An item whose length runs past the volume's end (cut there, or a damaged
+// length) sizes the file to the end as a guess; only the items before it
+// may be skipped.
+TEST(Mxf, AnItemPastTheVolumesEndIsAGuessSkippedOnlyUpToIt) {
+  ByteBuilder file;
+  mxfItem(file, 2, 2000);
+  mxfItem(file, 4, 3000);
+  file.text("\x06\x0E\x2B\x34\x01\x02\x01\x01\x0D\x01\x03\x01\x04\x01\x01\x00"sv);
+  file.bigEndian(0x84, 1).bigEndian(0x7FFFFFFF, 4).filler(100, 0x5A);
+  MediaVolume volume;
+  const std::uint64_t at = volume.addFile(file.bytes);
+  volume.addNoise(8);
+  const AnalysedHit hit = analyseHit(&analyseMxf, volume, at);
+  EXPECT_EQ(hit.size, volume.wholeUnitBytes() - at);
+  EXPECT_EQ(hit.outcome.status, RawHitStatus::estimated);
+  EXPECT_EQ(hit.outcome.skipBytes, (16 + 3 + 2000) + (16 + 5 + 3000));
+}
+
 }  // namespace
 }  // namespace orvicel::test

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "carving/types/type_indexes.h"
+#include "carving/types/catalogue.h"
 #include "tests/carving/engine/engine_harness.h"
 
 namespace {
@@ -42,10 +42,10 @@ RawSize credulous(RawAnalysis& analysis) {
 
 const test::TestCatalogue& credulousCatalogue() {
   static const test::TestCatalogue catalogue = [] {
+    // Every type the dispatch can give a hit.
     test::TestCatalogue made;
-    for (const RawTypeIndex type : {raw_type::jpg, raw_type::zip, raw_type::rar, raw_type::pdf, raw_type::tiffIntel,
-                                    raw_type::mp3Id3, raw_type::iso, raw_type::png, raw_type::mp4}) {
-      made.analyse(type, &credulous);
+    for (const RawFileType* type : rawTypeCatalogue()) {
+      if (type->signatures.count != 0) made.analyse(type->index, &credulous);
     }
     return made;
   }();

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "carving/types/catalogue.h"
 #include "carving/types/type_indexes.h"
 
@@ -18,6 +20,7 @@ struct SkipCase {
   RawHitStatus status;
   std::uint64_t analyserSkip;
   std::uint64_t expected;
+  std::uint64_t vouched = std::numeric_limits<std::uint64_t>::max();
 };
 
 constexpr std::uint64_t size = 100'000;
@@ -28,7 +31,9 @@ TEST(RawSkipBytes, FollowTheTypeItsStatusAndWhatTheAnalyserAsks) {
       {"a verified ZIP: its body", raw_type::zip, true, RawHitStatus::verified, 0, size},
       {"a ZIP cut short: up to where the walk resumes", raw_type::zip, true, RawHitStatus::cutShort, 0, resume},
       {"an estimated RAR: nothing", raw_type::rar, true, RawHitStatus::estimated, 0, 0},
-      {"an MP3, whatever its status", raw_type::mp3Frames, true, RawHitStatus::estimated, 0, size},
+      {"an MP3 whose frames were walked", raw_type::mp3Frames, true, RawHitStatus::verified, 0, size},
+      {"an MP3 whose size is its tag's claim", raw_type::mp3Id3, true, RawHitStatus::estimated, 0, 0},
+      {"an estimated tar, up to where its walk was sure", raw_type::tar, true, RawHitStatus::estimated, 2'048, 2'048},
       {"an MPEG transport stream", raw_type::mts, true, RawHitStatus::unverified, 0, size},
       {"a Blender scene whose end was seen", raw_type::blend, true, RawHitStatus::verified, 0, size},
       {"a Blender scene whose end was not seen", raw_type::blend, true, RawHitStatus::unverified, 0, 0},
@@ -37,6 +42,9 @@ TEST(RawSkipBytes, FollowTheTypeItsStatusAndWhatTheAnalyserAsks) {
       {"a DOCX the ZIP analyser found", 102, false, RawHitStatus::verified, 0, 0},
       {"an analyser's own skip replaces the rule", raw_type::jpg, true, RawHitStatus::verified, 8'192, 8'192},
       {"an analyser's skip below a sector is none", raw_type::zip, true, RawHitStatus::verified, 511, size},
+      {"a verified ZIP whose comment nothing checks", raw_type::zip, true, RawHitStatus::verified, 0, 700, 700},
+      {"an analyser's skip past what it vouches for", raw_type::jpg, true, RawHitStatus::verified, 8'192, 4'096,
+       4'096},
   };
   for (const SkipCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -47,6 +55,7 @@ TEST(RawSkipBytes, FollowTheTypeItsStatusAndWhatTheAnalyserAsks) {
     outcome.status = c.status;
     outcome.resumeOffset = resume;
     outcome.skipBytes = c.analyserSkip;
+    outcome.vouchedBytes = c.vouched;
     EXPECT_EQ(rawSkipBytes(type, size, outcome), c.expected);
   }
 }

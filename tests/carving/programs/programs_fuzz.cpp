@@ -1,23 +1,15 @@
 // Every program, document and 3D analyser on any bytes, as the fuzzing rule
 // of the size analysers says; the finishers on an entry over those bytes;
 // the Office core-properties title reader on them as the package's XML.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 #include "carving/exploration/raw_exploration_state.h"
 #include "carving/formats/archives/ooxml_core_name.h"
-#include "carving/formats/documents/after_effects.h"
-#include "carving/formats/documents/dbase_table.h"
-#include "carving/formats/documents/header_sizes.h"
-#include "carving/formats/documents/tax_forms.h"
-#include "carving/formats/documents/torrent.h"
-#include "carving/formats/documents/trimming_finishers.h"
-#include "carving/formats/models/houdini_scene.h"
-#include "carving/formats/models/scene_chunks.h"
-#include "carving/formats/programs/flash_movie.h"
-#include "carving/formats/programs/icon_library.h"
-#include "carving/formats/programs/pe_program.h"
+#include "carving/types/documents.h"
 #include "filesystems/store/scan_entry.h"
 #include "tests/carving/analyser_fuzzing.h"
 
@@ -25,13 +17,18 @@ namespace {
 
 using namespace orvicel;
 
-constexpr RawSizeAnalyser analysers[] = {
-    &analyseExe, &analyseDll, &analyseIcl, &analyseSwf, &analyseDbf, &analyseTorrent,
-    &analyse3ds, &analyseLwo, &analyseBlend, &analyseDcu, &analyseHlp, &analyseAcp, &analyseUsd, &analyseAbc,
-    &analyseIndd, &analyseNdw, &analysePfx, &analyseCer, &analyseAep, &analysePity2012, &analysePity2013, &analyseHip,
-};
+const std::vector<RawSizeAnalyser> analysers = test::analysersOf(raw_types::documentTypes);
 
-constexpr RawFinisher finishers[] = {&finishInsertGt, &finishAzw3, &finishCreo};
+// The documents' finishers each trim a pending entry to the file they find.
+const std::vector<RawFinisher> finishers = [] {
+  std::vector<RawFinisher> found;
+  for (const RawFileType& type : raw_types::documentTypes) {
+    if (type.finisher != nullptr && std::find(found.begin(), found.end(), type.finisher) == found.end()) {
+      found.push_back(type.finisher);
+    }
+  }
+  return found;
+}();
 
 // A pending entry from the volume's start to far past its end: a finisher
 // may only shorten it.
