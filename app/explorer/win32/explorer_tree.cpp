@@ -165,7 +165,7 @@ void ExplorerSession::expandTreeItem(HTREEITEM item) {
     auto expansion = std::make_unique<TreeExpansion>();
     expansion->item = item;
     const std::lock_guard guard(setup.exploration.lists.resultsWalkLock);
-    if (const std::unique_ptr<FolderEnumeration> entries = openFolderEnumeration(explored, folder, {})) {
+    if (const std::unique_ptr<NamedFolderEnumeration> entries = openFolderEnumeration(explored, folder, {})) {
       do {
         const ScanEntry& record = entries->record();
         const std::u16string_view name = entries->name();
