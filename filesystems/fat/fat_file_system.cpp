@@ -5,7 +5,6 @@
 #include "filesystems/filedata/range_reader.h"
 #include "filesystems/listing/cluster_folder_enumeration.h"
 #include "filesystems/listing/display_filter.h"
-#include "filesystems/store/scan_entry_codes.h"
 
 namespace orvicel {
 namespace {
