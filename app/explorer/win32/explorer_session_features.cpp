@@ -11,6 +11,7 @@
 #include "app/language/ui_string_table.h"
 #include "app/layout/win32/file_dialogs.h"
 #include "app/session_windows/win32/session_progress_window.h"
+#include "filesystems/readers/file_system_readers.h"
 #include "scan/session/session_restore.h"
 #include "scan/session/session_volume.h"
 
@@ -97,7 +98,7 @@ void ExplorerSessionFeatures::save(HWND explorer) {
                                   .chosen = explored.record});
   request.trailer->scanFinished.set(scan.ended ? 1 : 0);
   storeNavigationState(explorerNavigationState(explorer), *request.trailer);
-  ScanPositionIntoTrailer explorerSide(*scan.mail, explored.exploration.control, explored.fileSystem);
+  ScanPositionIntoTrailer explorerSide(*scan.mail, explored.exploration.control, fileSystemOf(explored.volume));
   const AllocationMap* map = explored.volume.allocationMap.byteSize() != 0 ? &explored.volume.allocationMap : nullptr;
   SystemStorageQueries queries;
   SessionSaveEnd end;
