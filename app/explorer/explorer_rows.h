@@ -23,11 +23,6 @@ inline constexpr std::uint8_t virtualRowLostFiles = 2;
 inline constexpr std::uint8_t virtualRowRebuild = 0;
 inline constexpr std::uint8_t virtualRowRawFiles = 4;
 
-// NTFS folder references of the virtual folders besides Lost files.
-inline constexpr NtfsFolderRef ntfsRebuildFolderRef = 0xFFFFFFFDu;
-inline constexpr NtfsFolderRef ntfsRawFilesFolderRef = 0xFFFFFFFCu;
-inline constexpr NtfsFolderRef ntfsRawFilesOfExtensionFolderRef = 0xFFFFFFFBu;
-
 enum class VirtualFolder : std::uint8_t { lostFiles, rebuild, rawFiles };
 inline constexpr std::array<VirtualFolder, 3> virtualFoldersInListOrder{VirtualFolder::lostFiles,
                                                                          VirtualFolder::rebuild,

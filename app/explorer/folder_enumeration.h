@@ -1,46 +1,43 @@
-// One folder's find-first / find-next / close, the same shape for FAT,
-// exFAT and NTFS: the listing walks records and their names without
-// knowing whose reader it holds. Callers hold the exploration's walk lock.
+// A folder of an explored volume walked through its file system's
+// enumeration, each record with the name the explorer shows it by (the
+// records of a list folder get theirs from the lists, carved files without
+// a found name a made one). Callers hold the exploration's walk lock.
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
 #include <memory>
-#include <string_view>
 
 #include "app/explorer/folder_listing.h"
+#include "filesystems/listing/folder_enumeration.h"
 
 namespace orvicel {
 
-class FolderEnumeration {
+class NamedFolderEnumeration {
  public:
-  virtual ~FolderEnumeration() = default;
+  NamedFolderEnumeration(std::unique_ptr<FolderEnumeration> entries, const ResultLists& lists);
 
-  // The record found last and the name it is shown by (valid until the
-  // next advance).
-  const ScanEntry& record() const { return record_; }
-  virtual std::u16string_view name() const = 0;
+  const ScanEntry& record() const { return entries_->record(); }
+  // The name the record is shown by (valid until the next advance).
+  std::u16string_view name() const { return name_; }
   // The next record; false at the end.
-  virtual bool advance() = 0;
-  // How far the walk is, 0-100.
-  virtual std::uint32_t percentDone() const = 0;
-  // The rows the reader announced for the whole folder.
-  virtual std::size_t announcedRows() const = 0;
+  bool advance();
+  std::uint32_t percentDone() const { return entries_->percentDone(); }
+  std::size_t announcedRows() const { return entries_->announcedRows(); }
 
- protected:
-  ScanEntry record_;
+ private:
+  void nameRecord();
+
+  std::unique_ptr<FolderEnumeration> entries_;
+  const ResultLists& lists_;
+  std::u16string name_;
 };
 
-// Opens the folder with its first record; null when the reader has
+// Opens the folder with its first record; null when its file system has
 // nothing to list (an unreadable folder, no record that passes).
-std::unique_ptr<FolderEnumeration> openFolderEnumeration(const ExploredVolume& explored, const FolderToList& folder,
-                                                         const ListingFilter& filter);
+std::unique_ptr<NamedFolderEnumeration> openFolderEnumeration(const ExploredVolume& explored, const FolderToList& folder,
+                                                              const ListingFilter& filter);
 
 // Whether the folder holds a folder its tree item would get as a child:
 // whether the item shows an expand button. Callers hold the walk lock.
 bool folderHasSubfolders(const ExploredVolume& explored, const FolderToList& folder);
-
-// `done` of `total` as a percentage, 100 when there is no total.
-std::uint32_t percentOf(std::uint64_t done, std::uint64_t total);
 
 }  // namespace orvicel

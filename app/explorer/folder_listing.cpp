@@ -84,7 +84,7 @@ Walk walkFolder(const ExploredVolume& explored, const ListingRequest& request, b
   }
   builder.setFixedCount(static_cast<std::uint32_t>(builder.size()));
 
-  const std::unique_ptr<FolderEnumeration> folder = openFolderEnumeration(explored, request.folder, request.filter);
+  const std::unique_ptr<NamedFolderEnumeration> folder = openFolderEnumeration(explored, request.folder, request.filter);
   if (!folder) return walk;
   builder.reserve(std::min(folder->announcedRows(), maxReservedRows) + builder.size());
   bool ownRecordSeen = false;

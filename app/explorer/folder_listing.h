@@ -25,6 +25,8 @@
 #include "disk/mounted_volume.h"
 #include "filesystems/listing/display_filter_flags.h"
 #include "filesystems/listing/entry_checks.h"
+#include "filesystems/listing/folder_enumeration.h"
+#include "filesystems/readers/file_system_readers.h"
 #include "scan/exploration.h"
 
 namespace orvicel {
@@ -33,31 +35,16 @@ namespace orvicel {
 // record): listed as a single ".." row.
 inline constexpr std::uint32_t brokenFolderReference = 0xFFFFFFF1u;  // -15
 
-// What the display filter hands the listing: its flags and the name mask
-// in lower case.
-struct ListingFilter {
-  std::int32_t flags = noDisplayFilter;
-  std::u16string mask;
-};
-
 // The volume a listing reads: the mounted volume, its exploration (the
-// result lists behind the virtual folders, the NTFS folder index) and the
-// checks that judge deleted FAT and exFAT entries.
+// result lists behind the virtual folders, the NTFS folder index), the
+// checks that judge deleted FAT and exFAT entries, and the file system
+// whose enumeration walks its folders (unless handed, the one of the
+// volume's kind).
 struct ExploredVolume {
   MountedVolume& volume;
   Exploration& exploration;
   EntryChecks& checks;
-};
-
-// The folder to list. On FAT the reference alone names it (a cluster, 1
-// for a fixed FAT12/16 root, a VirtualFolderId, a Rebuild subfolder, or
-// brokenFolderReference). exFAT folders are opened by the row they were
-// listed as (where their data lies); NTFS folders by their record (its
-// MFT number), with the reference the explorer keeps for them
-// (ntfs_folder_ids.h).
-struct FolderToList {
-  std::uint32_t reference = 0;
-  std::optional<ScanEntry> record;
+  const FileSystem& fileSystem = fileSystemOf(volume);
 };
 
 // The texts of the virtual folders, from the program's texts.

@@ -15,7 +15,7 @@ bool isDotName(std::u16string_view name) { return name == u"." || name == u"..";
 
 void ListingFolderContents::listFolder(const ScanEntry& folder, const Found& found) {
   const std::lock_guard guard(explored_.exploration.lists.resultsWalkLock);
-  const std::unique_ptr<FolderEnumeration> entries =
+  const std::unique_ptr<NamedFolderEnumeration> entries =
       openFolderEnumeration(explored_, {.reference = rowFolderReference(folder), .record = folder}, {});
   if (!entries) return;
   do {
@@ -26,7 +26,8 @@ void ListingFolderContents::listFolder(const ScanEntry& folder, const Found& fou
 }
 
 std::uint64_t ListingFolderContents::folderKey(const ScanEntry& folder) const {
-  return explored_.volume.fsKind == FsKind::ntfs ? folder.mftRecord.get() : rowFolderReference(folder);
+  // Folders listed through the parent index are known by their record.
+  return explored_.fileSystem.listsThroughParentIndex() ? folder.mftRecord.get() : rowFolderReference(folder);
 }
 
 }  // namespace orvicel

@@ -4,10 +4,6 @@
 #include "carving/start_cluster/start_cluster_validation.h"
 #include "carving/text/text_detection.h"
 #include "disk/vixdisk_library.h"
-#include "filesystems/exfat/exfat_file_data.h"
-#include "filesystems/filedata/chain_access.h"
-#include "filesystems/filedata/other_file_data.h"
-#include "filesystems/ntfs/data/ntfs_file_data.h"
 #include "filesystems/readers/file_system_readers.h"
 
 namespace orvicel {
@@ -16,8 +12,6 @@ ProgramWiring::ProgramWiring()
     : previousOpeners_(setFileSystemOpeners(fileSystemReaders())),
       previousVmdkLibrary_(setVmdkLibrary(&vixDiskLibrary())),
       carved_(std::make_unique<RawFileSaver>()) {
-  installExfatFileData();
-  installNtfsFileData();
   vmdkInit();
 }
 
@@ -28,8 +22,6 @@ std::unique_ptr<EntryChecks> ProgramWiring::entryChecksFor(ResultLists& lists) c
 ProgramWiring::~ProgramWiring() {
   vmdkShutdown();
   setVmdkLibrary(previousVmdkLibrary_);
-  setNtfsFileData(nullptr);
-  setExfatChainAccess(nullptr);
   setFileSystemOpeners(previousOpeners_);
 }
 

@@ -23,9 +23,8 @@ namespace orvicel {
 class ProgramWiring {
  public:
   // Wires the table of file-system readers the mount opens volumes
-  // through, the exFAT chain access, the NTFS file data and the VMDK
-  // library, which it starts, and builds the savers' chunk writer and
-  // carved-file reader.
+  // through and the VMDK library, which it starts, and builds the savers'
+  // chunk writer and carved-file reader.
   ProgramWiring();
   // Shuts the VMDK library down and puts back what was wired before.
   ~ProgramWiring();

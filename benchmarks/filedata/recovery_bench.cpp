@@ -16,6 +16,7 @@
 #include "disk/mount.h"
 #include "tests/support/test_disk.h"
 #include "disk/sector_buffers.h"
+#include "filesystems/readers/file_system_readers.h"
 #include "filesystems/filedata/chain_saver.h"
 #include "tests/filesystems/filedata/filedata_test_support.h"
 #include "platform/page_memory.h"
@@ -97,7 +98,7 @@ void recoverContiguousFile(benchmark::State& state) {
     copying += Clock::now() - copyStart;
     std::filesystem::remove(output);
     const auto recoveryStart = Clock::now();
-    const bool recovered = saveFatChainFile(test::testDisk().volume, saving.context(), RecoveryOutput{recovery, output.u16string()}, entry, nullptr).end == SaveEnd::complete;
+    const bool recovered = fileSystemOf(test::testDisk().volume).save(test::testDisk().volume, saving.context(), RecoveryOutput{recovery, output.u16string()}, entry, nullptr).end == SaveEnd::complete;
     recovering += Clock::now() - recoveryStart;
     if (!recovered) {
       state.SkipWithError("the recovery failed");

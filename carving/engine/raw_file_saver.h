@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "disk/mounted_volume.h"
-#include "filesystems/filedata/other_file_data.h"
+#include "filesystems/filedata/carved_file_data.h"
 
 namespace orvicel {
 

@@ -5,6 +5,7 @@
 #include "disk/mounted_volume.h"
 #include "filesystems/exfat/exfat_chain.h"
 #include "filesystems/exfat/exfat_folder_read.h"
+#include "filesystems/filedata/entry_times.h"
 #include "filesystems/store/scan_entry_fields.h"
 
 namespace orvicel {
@@ -25,18 +26,21 @@ class ExfatChainAccess final : public ChainAccess {
   }
 
   int readFileClusters(const MountedVolume& volume, const ScanEntry&, std::uint64_t cluster, std::uint32_t count, std::uint64_t bytesLeft,
-                       std::span<std::byte> buffer, SectorReadInfo& info) override {
+                       std::span<std::byte> buffer, SectorReadInfo& info) const override {
     return exfatReadFileClusters(volume, cluster, buffer, count, bytesLeft, &info);
+  }
+
+  std::uint64_t dataSize(const ScanEntry& entry) const override { return entry.size.get(); }
+  OutputFileFacts outputFacts(const ScanEntry& entry) const override {
+    return {.attributes = dosOutputAttributes(entry), .time = exfatEntryTime(entry)};
   }
 };
 
 }  // namespace
 
-ChainAccess& exfatChainAccess() {
+const ChainAccess& exfatChainAccess() {
   static ExfatChainAccess access;
   return access;
 }
-
-void installExfatFileData() { setExfatChainAccess(&exfatChainAccess()); }
 
 }  // namespace orvicel

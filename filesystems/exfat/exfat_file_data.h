@@ -1,5 +1,5 @@
 // How the file savers and range readers (filesystems/filedata) walk the
-// data of an exFAT file: FAT values up to 0xFFFFFFF7 link clusters, a file
+// data of an exFAT file, which its file system hands them: FAT values up to 0xFFFFFFF7 link clusters, a file
 // its Stream Extension marks contiguous (NoFatChain) runs cluster after
 // cluster whatever its FAT entries say, and reads stop at the file's end.
 #pragma once
@@ -12,10 +12,6 @@ namespace orvicel {
 // entry inside it means the next cluster (a deleted file's entries are
 // cleared while its data usually stays in one piece), for saving and range
 // reads alike, so that what is viewed is what is saved.
-ChainAccess& exfatChainAccess();
-
-// Installs the exFAT access into the file savers; the program's start-up
-// and the test programs that save exFAT files call it once.
-void installExfatFileData();
+const ChainAccess& exfatChainAccess();
 
 }  // namespace orvicel

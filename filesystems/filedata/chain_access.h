@@ -1,15 +1,15 @@
-// How the file readers walk the clusters of a file on one kind of file
-// system: the bounds of its cluster values, the successor of a cluster and
-// the read of a run of clusters, on the volume each call names. FAT12/16/32 is built in; exFAT installs
-// its own (its FAT values, and files kept contiguous without a FAT chain),
-// and until it does, exFAT files are not read here.
+// How the file readers walk the clusters of a file on a file system that
+// chains clusters (FAT, exFAT): the bounds of its cluster values, the
+// successor of a cluster, the read of a run of clusters, on the volume
+// each call names, and what an output file takes from the entry. Each of
+// those file systems owns its access and hands it to the readers here.
 #pragma once
 
 #include <cstdint>
 #include <span>
 
 #include "disk/disk_source.h"
-#include "disk/fs_kind.h"
+#include "filesystems/filedata/recovered_file.h"
 #include "filesystems/store/scan_entry.h"
 
 namespace orvicel {
@@ -48,17 +48,13 @@ class ChainAccess {
   // the file, in whole sectors. Result and info as readSectors gives them:
   // info must tell how many sectors hold data.
   virtual int readFileClusters(const MountedVolume& volume, const ScanEntry& entry, std::uint64_t cluster, std::uint32_t count,
-                               std::uint64_t bytesLeft, std::span<std::byte> buffer, SectorReadInfo& info) = 0;
+                               std::uint64_t bytesLeft, std::span<std::byte> buffer, SectorReadInfo& info) const = 0;
+
+  // The size of the entry's data: FAT keeps 32 bits of it (the low half of
+  // the size field), exFAT 64; a carved entry's is always 64.
+  virtual std::uint64_t dataSize(const ScanEntry& entry) const = 0;
+  // The attributes and time an output file takes from the entry.
+  virtual OutputFileFacts outputFacts(const ScanEntry& entry) const = 0;
 };
-
-// The access for a kind: the built-in one for FAT12/16/32, the installed
-// one for exFAT; null for any other kind (and for exFAT before one is
-// installed).
-ChainAccess* chainAccessFor(FsKind kind);
-ChainAccess* setExfatChainAccess(ChainAccess* access);  // returns the one replaced
-
-// The size of an entry's data: FAT keeps 32 bits of it (the low half of the
-// size field), exFAT, NTFS and carved entries all 64.
-std::uint64_t entryDataSize(const ScanEntry& entry, FsKind kind);
 
 }  // namespace orvicel

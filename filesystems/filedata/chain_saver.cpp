@@ -8,7 +8,6 @@
 #include "filesystems/filedata/chain_access.h"
 #include "filesystems/filedata/cluster_reads.h"
 #include "filesystems/filedata/entry_save.h"
-#include "filesystems/filedata/other_file_data.h"
 #include "filesystems/filedata/recovery_hooks.h"
 #include "filesystems/filedata/work_buffer.h"
 #include "filesystems/store/scan_entry_codes.h"
@@ -19,7 +18,7 @@ namespace {
 // Reads one file's clusters, chunk by chunk, into a buffer of its own.
 class ChainSaver {
  public:
-  ChainSaver(const MountedVolume& volume, ChainAccess& access, ChunkWriter& writer, ScanEntry& entry, std::uint64_t size,
+  ChainSaver(const MountedVolume& volume, const ChainAccess& access, ChunkWriter& writer, ScanEntry& entry, std::uint64_t size,
              const ChunkDestination& to)
       : volume_(volume), access_(access), writer_(writer), entry_(entry), size_(size), to_(to),
         clusterBytes_(volume.bytesPerCluster) {}
@@ -107,7 +106,7 @@ class ChainSaver {
   }
 
   const MountedVolume& volume_;
-  ChainAccess& access_;
+  const ChainAccess& access_;
   ChunkWriter& writer_;
   ScanEntry& entry_;
   const std::uint64_t size_;
@@ -129,39 +128,23 @@ std::uint64_t volumeDataBytes(const MountedVolume& volume) {
   return volume.bytesPerCluster != 0 && clusters > most / volume.bytesPerCluster ? most : clusters * volume.bytesPerCluster;
 }
 
-SaveOutcome saveFatChainFile(MountedVolume& volume, const SavingContext& saving, std::optional<RecoveryOutput> output,
-                             ScanEntry& entry, std::vector<std::byte>* memory) {
+SaveOutcome saveChainFile(MountedVolume& volume, const ChainAccess* access, const SavingContext& saving,
+                          std::optional<RecoveryOutput> output, ScanEntry& entry, std::vector<std::byte>* memory) {
   const ActivityScope activity{ActivityId::saveFatChainFile};
-  const FsKind kind = volume.fsKind;
   const bool carved = entry.kind == entryKindCarved;
-  ChainAccess* const access = chainAccessFor(kind);
   if (!carved && access == nullptr) return reportNotSaved(output, entry);
   // A damaged size field must not make the output outgrow the volume it
   // came from: no file holds more than its data clusters.
-  const std::uint64_t size = entryDataSize(entry, kind);
+  const std::uint64_t size = access != nullptr ? access->dataSize(entry) : entry.size.get();
   const std::uint64_t readable = std::min(size, volumeDataBytes(volume));
-  SaveOutcome outcome = saveEntryData(volume, saving, output, entry, memory, readable,
+  const OutputFileFacts facts =
+      access != nullptr ? access->outputFacts(entry) : OutputFileFacts{.attributes = dosOutputAttributes(entry), .time = std::nullopt};
+  SaveOutcome outcome = saveEntryData(volume, saving, output, entry, memory, readable, facts,
                                       [&](const ChunkDestination& to, std::uint64_t wanted) {
                                         return ChainSaver(volume, *access, saving.writer, entry, wanted, to).run();
                                       });
   if (readable < size && outcome.end == SaveEnd::complete) outcome.end = SaveEnd::dataEnded;
   return outcome;
-}
-
-bool readFoundFileToMemory(MountedVolume& volume, const SavingContext& saving, const ScanEntry& entry, std::vector<std::byte>& memory,
-                           std::uint64_t maxBytes) {
-  memory.clear();
-  const FsKind kind = volume.fsKind;
-  ScanEntry copy = entry;
-  const std::uint64_t size = entryDataSize(entry, kind);
-  if (maxBytes != wholeFile && size > maxBytes) copy.size.set(maxBytes);
-  if (std::min(size, maxBytes) > maxFoundFileBytes) return false;
-  if (isFatChainKind(kind) || kind == FsKind::exfat) {
-    (void)saveFatChainFile(volume, saving, std::nullopt, copy, &memory);
-  } else if (kind == FsKind::ntfs) {
-    (void)ntfsFileData().saveNtfsFile(volume, saving, std::nullopt, copy, &memory);
-  }
-  return true;
 }
 
 }  // namespace orvicel

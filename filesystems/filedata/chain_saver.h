@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "disk/mounted_volume.h"
+#include "filesystems/filedata/chain_access.h"
 #include "filesystems/filedata/recovery_hooks.h"
 #include "filesystems/filedata/save_outcome.h"
 #include "filesystems/filedata/saving_context.h"
@@ -16,7 +17,8 @@
 
 namespace orvicel {
 
-// Reads the entry's data and passes it on in chunks through the context's
+// Reads the entry's data, walking its clusters through `access`, and
+// passes it on in chunks through the context's
 // ChunkWriter: with an output of a recovery run, into the file
 // createRecoveredFile makes at its path; else, with `memory`, into a new
 // buffer of the file's size placed there; else to the context's content
@@ -30,24 +32,14 @@ namespace orvicel {
 // a file whose data ends before its size ends as dataEnded (a memory
 // buffer then holds what was read). Bytes the device fails are passed on
 // as zeros and counted (the run's SavingEvents::unreadableData). Carved
-// entries go to the context's CarvedFileData::saveRawFile. Safe on several threads at
-// once for memory and search outputs; file outputs belong to the recovery
-// worker.
-SaveOutcome saveFatChainFile(MountedVolume& volume, const SavingContext& saving, std::optional<RecoveryOutput> output,
-                             ScanEntry& entry, std::vector<std::byte>* memory);
+// entries go to the context's CarvedFileData::saveRawFile; without an
+// access (a plain cluster space) nothing else is saved (notSaved). Safe on
+// several threads at once for memory and search outputs; file outputs
+// belong to the recovery worker.
+SaveOutcome saveChainFile(MountedVolume& volume, const ChainAccess* access, const SavingContext& saving,
+                          std::optional<RecoveryOutput> output, ScanEntry& entry, std::vector<std::byte>* memory);
 
 // The bytes of all the volume's data clusters: the most one file can hold.
 std::uint64_t volumeDataBytes(const MountedVolume& volume);
-
-inline constexpr std::uint64_t wholeFile = ~std::uint64_t{0};
-inline constexpr std::uint64_t maxFoundFileBytes = 0x10000000;
-
-// The first `maxBytes` bytes of an entry (wholeFile: all of it) in a new
-// buffer, which then holds exactly those bytes (zeros where the device
-// failed). False, with nothing read, when that is more than
-// maxFoundFileBytes; true otherwise, also when nothing here reads the
-// entry's kind (the buffer is then empty).
-bool readFoundFileToMemory(MountedVolume& volume, const SavingContext& saving, const ScanEntry& entry, std::vector<std::byte>& memory,
-                           std::uint64_t maxBytes);
 
 }  // namespace orvicel

@@ -38,7 +38,7 @@ std::uint32_t chunkClusters(const MountedVolume& volume, std::uint32_t clusterBy
   return static_cast<std::uint32_t>(std::max<std::size_t>(1, chunk / clusterBytes));
 }
 
-ClusterRead readClustersZeroFilled(const MountedVolume& volume, ChainAccess& access, const ScanEntry& entry, std::uint64_t cluster,
+ClusterRead readClustersZeroFilled(const MountedVolume& volume, const ChainAccess& access, const ScanEntry& entry, std::uint64_t cluster,
                                    std::uint32_t count, std::uint64_t bytesLeft, std::span<std::byte> buffer,
                                    std::uint64_t usefulBytes) {
   // Only the clusters that lie in the data area are read.

@@ -23,7 +23,7 @@ struct ClusterRead {
 // buffer. Of its first `usefulBytes`, what the device failed or what lies
 // outside the volume's data clusters (below 2, beyond the last) is zeros,
 // and counted; clusters outside are not read at all.
-ClusterRead readClustersZeroFilled(const MountedVolume& volume, ChainAccess& access, const ScanEntry& entry, std::uint64_t cluster,
+ClusterRead readClustersZeroFilled(const MountedVolume& volume, const ChainAccess& access, const ScanEntry& entry, std::uint64_t cluster,
                                    std::uint32_t count, std::uint64_t bytesLeft, std::span<std::byte> buffer,
                                    std::uint64_t usefulBytes);
 

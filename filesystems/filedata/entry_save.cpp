@@ -6,7 +6,7 @@
 #include "core/path_display.h"
 #include "filesystems/filedata/byte_buffer.h"
 #include "filesystems/filedata/content_matcher.h"
-#include "filesystems/filedata/other_file_data.h"
+#include "filesystems/filedata/carved_file_data.h"
 #include "filesystems/filedata/recovered_file.h"
 #include "filesystems/store/scan_entry_codes.h"
 
@@ -46,7 +46,8 @@ SaveOutcome settleOutputFile(RecoveryRun& run, OutputFile& file, SaveOutcome out
 }  // namespace
 
 SaveOutcome saveEntryData(const MountedVolume& volume, const SavingContext& saving, std::optional<RecoveryOutput> output,
-                          ScanEntry& entry, std::vector<std::byte>* memory, std::uint64_t size, const DataPass& pass) {
+                          ScanEntry& entry, std::vector<std::byte>* memory, std::uint64_t size,
+                          const OutputFileFacts& facts, const DataPass& pass) {
   const bool searchMode = !output && memory == nullptr && saving.matcher != nullptr;
   if (searchMode) size = std::min(size, saving.matcher->perFileByteLimit().value_or(size));
 
@@ -56,7 +57,7 @@ SaveOutcome saveEntryData(const MountedVolume& volume, const SavingContext& savi
   OutputFile file;
   if (output) {
     RecoveryRun& run = output->run;
-    file = createRecoveredFile(volume, *output, entry);
+    file = createRecoveredFile(*output, facts);
     if (!file.isOpen()) {
       writer.fileNotCreated(run, size);
       return {.end = SaveEnd::notCreated};

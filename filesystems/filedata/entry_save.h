@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "disk/mounted_volume.h"
+#include "filesystems/filedata/recovered_file.h"
 #include "filesystems/filedata/recovery_hooks.h"
 #include "filesystems/filedata/save_outcome.h"
 #include "filesystems/filedata/saving_context.h"
@@ -23,7 +24,7 @@ namespace orvicel {
 using DataPass = std::function<SaveOutcome(const ChunkDestination& to, std::uint64_t size)>;
 
 // With an output of a recovery run, createRecoveredFile makes the output
-// file (a file it cannot make is skipped and counted as written in the
+// file (with the attributes and time of `facts`) (a file it cannot make is skipped and counted as written in the
 // run); else, with `memory`, a new buffer of `size` bytes is placed there;
 // else, with the context's matcher (search mode), the data goes to it, cut
 // to its per-file limit; else the data is read and dropped (the outcome
@@ -37,7 +38,8 @@ using DataPass = std::function<SaveOutcome(const ChunkDestination& to, std::uint
 // files. A buffer whose data ended early (dataEnded) is cut
 // to the bytes passed.
 SaveOutcome saveEntryData(const MountedVolume& volume, const SavingContext& saving, std::optional<RecoveryOutput> output,
-                          ScanEntry& entry, std::vector<std::byte>* memory, std::uint64_t size, const DataPass& pass);
+                          ScanEntry& entry, std::vector<std::byte>* memory, std::uint64_t size,
+                          const OutputFileFacts& facts, const DataPass& pass);
 
 // Whether the file going to `to` is to end at once: the recovery run it
 // belongs to was aborted or the running content search was stopped.

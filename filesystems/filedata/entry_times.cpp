@@ -32,23 +32,21 @@ platform::DateTime exfatDateTime(std::uint32_t stamp) {
   return time;
 }
 
-std::optional<std::uint64_t> recoveredFileTime(const ScanEntry& entry, FsKind kind) {
+std::optional<std::uint64_t> ntfsEntryTime(const ScanEntry& entry) {
   if (entry.kind == entryKindCarved) return std::nullopt;
-  switch (kind) {
-    case FsKind::ntfs: {
-      const std::uint64_t filetime = ntfsChangeTime(entry);
-      if (filetime == 0) return std::nullopt;
-      return filetime;
-    }
-    case FsKind::exfat:
-      return platform::utcTicksFromLocal(exfatDateTime(entry.lastAccessed.get()));
-    case FsKind::fat12:
-    case FsKind::fat16:
-    case FsKind::fat32:
-      return platform::utcTicksFromLocal(dosDateTime(entry.accessDate.get()));
-    default:
-      return std::nullopt;
-  }
+  const std::uint64_t filetime = ntfsChangeTime(entry);
+  if (filetime == 0) return std::nullopt;
+  return filetime;
+}
+
+std::optional<std::uint64_t> exfatEntryTime(const ScanEntry& entry) {
+  if (entry.kind == entryKindCarved) return std::nullopt;
+  return platform::utcTicksFromLocal(exfatDateTime(entry.lastAccessed.get()));
+}
+
+std::optional<std::uint64_t> fatEntryTime(const ScanEntry& entry) {
+  if (entry.kind == entryKindCarved) return std::nullopt;
+  return platform::utcTicksFromLocal(dosDateTime(entry.accessDate.get()));
 }
 
 }  // namespace orvicel

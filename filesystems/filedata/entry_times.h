@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <optional>
 
-#include "disk/fs_kind.h"
 #include "filesystems/store/scan_entry.h"
 #include "platform/clock.h"
 
@@ -19,9 +18,12 @@ platform::DateTime dosDateTime(std::uint16_t date);
 // 21-24, year since 1980 25-31), seconds left at 0.
 platform::DateTime exfatDateTime(std::uint32_t stamp);
 
-// UTC ticks: NTFS the FILETIME at offset 37 (none when 0), exFAT its
-// timestamp at 37, FAT its date at 64. None for carved entries, other
-// kinds, and dates that do not exist.
-std::optional<std::uint64_t> recoveredFileTime(const ScanEntry& entry, FsKind kind);
+// The time an output file gets, in UTC ticks, as each file system keeps
+// it: NTFS the FILETIME at offset 37 (none when 0), exFAT its timestamp at
+// 37, FAT its date at 64. None for carved entries and dates that do not
+// exist.
+std::optional<std::uint64_t> ntfsEntryTime(const ScanEntry& entry);
+std::optional<std::uint64_t> exfatEntryTime(const ScanEntry& entry);
+std::optional<std::uint64_t> fatEntryTime(const ScanEntry& entry);
 
 }  // namespace orvicel

@@ -9,7 +9,7 @@
 #include "filesystems/filedata/byte_buffer.h"
 #include "filesystems/filedata/chain_access.h"
 #include "filesystems/filedata/cluster_reads.h"
-#include "filesystems/filedata/other_file_data.h"
+#include "filesystems/filedata/carved_file_data.h"
 #include "filesystems/store/scan_entry_codes.h"
 #include "platform/page_memory.h"
 
@@ -22,7 +22,7 @@ constexpr std::size_t carvedReadBytes = 32 * 1024;
 // bytes of [offset, end) out of them.
 class RangeCopy {
  public:
-  RangeCopy(const MountedVolume& volume, ChainAccess& access, const ScanEntry& entry, std::uint64_t size,
+  RangeCopy(const MountedVolume& volume, const ChainAccess& access, const ScanEntry& entry, std::uint64_t size,
             std::span<std::byte> work)
       : volume_(volume), access_(access), entry_(entry), size_(size), clusterBytes_(volume.bytesPerCluster),
         work_(work) {}
@@ -77,7 +77,7 @@ class RangeCopy {
   }
 
   const MountedVolume& volume_;
-  ChainAccess& access_;
+  const ChainAccess& access_;
   const ScanEntry& entry_;
   const std::uint64_t size_;
   const std::uint32_t clusterBytes_;
@@ -86,7 +86,8 @@ class RangeCopy {
   std::uint32_t workClusters_ = 0;
 };
 
-// A carved entry's data lies contiguous from its start sector on.
+}  // namespace
+
 std::size_t readCarvedRange(MountedVolume& volume, CarvedFileData& carved, const ScanEntry& entry, std::uint64_t offset,
                             std::span<std::byte> destination) {
   const std::uint64_t size = entry.size.get();
@@ -128,34 +129,19 @@ std::size_t copyOut(const std::vector<std::byte>& bytes, std::span<std::byte> de
   return count;
 }
 
-}  // namespace
-
-std::vector<std::byte> readFatFileRange(MountedVolume& volume, const ScanEntry& entry, std::uint64_t offset, std::uint64_t length,
-                                        std::span<std::byte> work) {
-  const FsKind kind = volume.fsKind;
-  ChainAccess* const access = chainAccessFor(kind);
-  if (length == 0 || entry.kind == entryKindCarved || access == nullptr) return {};
-  const std::uint64_t size = entryDataSize(entry, kind);
+std::vector<std::byte> readChainFileRange(MountedVolume& volume, const ChainAccess& access, const ScanEntry& entry,
+                                          std::uint64_t offset, std::uint64_t length, std::span<std::byte> work) {
+  if (length == 0 || entry.kind == entryKindCarved) return {};
+  const std::uint64_t size = access.dataSize(entry);
   if (offset >= size) return {};
   const std::uint64_t end = offset + std::min(length, size - offset);
   const std::uint64_t first = entry.firstCluster.get();
-  if (first == 0 || first >= access->clusterBound()) return {};
+  if (first == 0 || first >= access.clusterBound()) return {};
   std::vector<std::byte> bytes;
   if (!allocateExactly(bytes, end - offset)) return {};
-  const std::uint64_t copied = RangeCopy(volume, *access, entry, size, work).copy(offset, end, bytes);
+  const std::uint64_t copied = RangeCopy(volume, access, entry, size, work).copy(offset, end, bytes);
   bytes.resize(static_cast<std::size_t>(copied));
   return bytes;
-}
-
-std::size_t readFileRange(MountedVolume& volume, CarvedFileData& carved, const ScanEntry& entry, std::uint64_t offset,
-                          std::span<std::byte> destination, std::span<std::byte> work) {
-  if (destination.empty()) return 0;
-  if (entry.kind == entryKindCarved) return readCarvedRange(volume, carved, entry, offset, destination);
-  const FsKind kind = volume.fsKind;
-  if (kind == FsKind::ntfs) {
-    return copyOut(ntfsFileData().readNtfsFileToMemory(volume, entry, offset, destination.size(), work), destination);
-  }
-  return copyOut(readFatFileRange(volume, entry, offset, destination.size(), work), destination);
 }
 
 }  // namespace orvicel

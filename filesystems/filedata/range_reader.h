@@ -9,28 +9,31 @@
 #include <vector>
 
 #include "disk/mounted_volume.h"
-#include "filesystems/filedata/other_file_data.h"
+#include "filesystems/filedata/chain_access.h"
+#include "filesystems/filedata/carved_file_data.h"
 #include "filesystems/store/scan_entry.h"
 
 namespace orvicel {
 
 // The bytes [offset, offset + length) of a FAT or exFAT entry, cut at its
-// size, read along its chain (a deleted FAT file contiguously, as it is
-// saved). `work` holds the reads when it takes at least one cluster; else
-// a buffer of the call's own does. The result holds the bytes read: empty
-// for a carved entry, an offset at or past the size, a first cluster that
-// names no data, or no memory; cut short before the first read that fails
-// and where the chain ends.
-std::vector<std::byte> readFatFileRange(MountedVolume& volume, const ScanEntry& entry, std::uint64_t offset, std::uint64_t length,
-                                        std::span<std::byte> work = {});
+// size, walked through its file system's access (a deleted FAT file
+// contiguously, as it is saved). `work` holds the reads when it takes at
+// least one cluster; else a buffer of the call's own does. The result
+// holds the bytes read: empty for a carved entry, an offset at or past the
+// size, a first cluster that names no data, or no memory; cut short before
+// the first read that fails and where the chain ends.
+std::vector<std::byte> readChainFileRange(MountedVolume& volume, const ChainAccess& access, const ScanEntry& entry,
+                                          std::uint64_t offset, std::uint64_t length, std::span<std::byte> work = {});
 
-// Copies bytes of any entry, from `offset` on, into `destination` and
-// returns how many of them are valid: fewer than asked at the end of the
-// data or before a read that fails (the rest of the destination is left
-// as it was). FAT and exFAT entries read through readFatFileRange, NTFS
-// entries through the NTFS data reader, carved entries from their sectors
-// on (where `carved` says they start).
-std::size_t readFileRange(MountedVolume& volume, CarvedFileData& carved, const ScanEntry& entry, std::uint64_t offset,
-                          std::span<std::byte> destination, std::span<std::byte> work = {});
+// Copies bytes of a carved entry, from `offset` on, into `destination`:
+// its data lies contiguous from the sector `carved` says it starts at.
+// Returns how many are valid: fewer at the end of the data or before a
+// read that fails (the rest of the destination is left as it was).
+std::size_t readCarvedRange(MountedVolume& volume, CarvedFileData& carved, const ScanEntry& entry, std::uint64_t offset,
+                            std::span<std::byte> destination);
+
+// Copies what `bytes` holds into `destination`, as far as it reaches;
+// returns how many bytes were copied.
+std::size_t copyOut(const std::vector<std::byte>& bytes, std::span<std::byte> destination);
 
 }  // namespace orvicel

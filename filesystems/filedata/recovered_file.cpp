@@ -7,7 +7,6 @@
 #include "core/activity_table.h"
 #include "core/path_names.h"
 #include "disk/mounted_volume.h"
-#include "filesystems/filedata/entry_times.h"
 #include "filesystems/filedata/recovery_hooks.h"
 #include "filesystems/store/scan_entry_fields.h"
 
@@ -17,14 +16,6 @@ namespace {
 constexpr std::uint32_t numberedAttempts = 101;
 constexpr std::uint32_t ntfsKeptAttributes = 0x01 | 0x02 | 0x20;  // read-only, hidden, archive
 constexpr std::uint32_t ntfsNormalAttribute = 0x80;
-
-std::uint32_t attributesOf(const ScanEntry& entry, FsKind kind) {
-  if (kind == FsKind::ntfs) {
-    const std::uint32_t attributes = ntfsAttributes(entry);
-    return (attributes & ntfsKeptAttributes) | (attributes & ntfsNormalAttribute);
-  }
-  return entry.attribute & settableDosAttributes;
-}
 
 // The path with its file name made safe to create.
 std::u16string withSafeFileName(std::u16string_view path) {
@@ -65,15 +56,21 @@ std::optional<platform::File> createUnderFreeName(const std::u16string& path, st
 
 }  // namespace
 
-OutputFile createRecoveredFile(const MountedVolume& volume, const RecoveryOutput& output, const ScanEntry& entry) {
+std::uint32_t dosOutputAttributes(const ScanEntry& entry) { return entry.attribute & settableDosAttributes; }
+
+std::uint32_t ntfsOutputAttributes(const ScanEntry& entry) {
+  const std::uint32_t attributes = ntfsAttributes(entry);
+  return (attributes & ntfsKeptAttributes) | (attributes & ntfsNormalAttribute);
+}
+
+OutputFile createRecoveredFile(const RecoveryOutput& output, const OutputFileFacts& facts) {
   const ActivityScope activity{ActivityId::createRecoveredFile};
   RecoveryRun& run = output.run;
   run.madeName.clear();
-  const FsKind kind = volume.fsKind;
   if (run.options.joinMode && run.joinFile.isOpen()) return OutputFile::partOf(run.joinFile);
 
   std::u16string path = withSafeFileName(output.path);
-  auto file = createUnderFreeName(path, attributesOf(entry, kind), run.options.blockDuplicates, run.madeName);
+  auto file = createUnderFreeName(path, facts.attributes, run.options.blockDuplicates, run.madeName);
   if (run.options.joinMode) {
     // The first file made becomes the join file; the files of the other
     // entries are appended to it.
@@ -82,7 +79,7 @@ OutputFile createRecoveredFile(const MountedVolume& volume, const RecoveryOutput
   }
   if (!file) return {};
   std::optional<platform::FileTimes> times;
-  if (const auto ticks = recoveredFileTime(entry, kind)) times = platform::FileTimes{*ticks, *ticks, *ticks};
+  if (const auto ticks = facts.time) times = platform::FileTimes{*ticks, *ticks, *ticks};
   return OutputFile::own(std::move(*file), run.madeName.empty() ? std::move(path) : run.madeName, times);
 }
 

@@ -2,6 +2,8 @@
 // exFAT chains, NTFS, carved files).
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,16 +18,26 @@ namespace orvicel {
 // system, archive (not the volume-label, folder or device bits).
 inline constexpr std::uint8_t settableDosAttributes = 0x27;
 
-// Creates the output file for `entry` at `output.path`. The path's last
+// What an output file takes from its entry, by its file system's rules.
+struct OutputFileFacts {
+  std::uint32_t attributes = 0;
+  std::optional<std::uint64_t> time;  // UTC ticks for all three of its times
+};
+
+// The attributes of a FAT or exFAT entry (masked to settableDosAttributes),
+// and of an NTFS entry (read-only, hidden, archive and normal).
+std::uint32_t dosOutputAttributes(const ScanEntry& entry);
+std::uint32_t ntfsOutputAttributes(const ScanEntry& entry);
+
+// Creates the output file at `output.path`. The path's last
 // component is made safe with sanitizeFileName first; the folders before it
 // are the recovery's own. An existing file is never replaced: when the
 // name is taken (and the run does not block duplicates), the names
 // numbered [001] to [101] are tried in turn ("photo.jpg" -> "photo[001].jpg"),
 // and the one made is left in the run's madeName (cleared otherwise). In
 // the run's join mode the output is its join file (created from the first
-// file). The file gets
-// the entry's attributes (masked to settableDosAttributes) and, when
-// finished, its time (entry_times.h). None when the file is skipped.
-OutputFile createRecoveredFile(const MountedVolume& volume, const RecoveryOutput& output, const ScanEntry& entry);
+// file). The file gets the attributes of `facts` and, when finished, its
+// time. None when the file is skipped.
+OutputFile createRecoveredFile(const RecoveryOutput& output, const OutputFileFacts& facts);
 
 }  // namespace orvicel

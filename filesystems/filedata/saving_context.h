@@ -6,7 +6,7 @@
 #pragma once
 
 #include "filesystems/filedata/content_matcher.h"
-#include "filesystems/filedata/other_file_data.h"
+#include "filesystems/filedata/carved_file_data.h"
 #include "filesystems/filedata/recovery_hooks.h"
 
 namespace orvicel {

@@ -4,8 +4,6 @@
 #include <vector>
 
 #include "core/path_names.h"
-#include "filesystems/filedata/chain_saver.h"
-#include "filesystems/filedata/other_file_data.h"
 #include "platform/folders.h"
 
 namespace orvicel {
@@ -88,9 +86,7 @@ class SavingPass {
     ScanEntry record = step.record;
     run_.madeName.clear();
     MountedVolume& volume = order_.volume;
-    const SaveOutcome outcome = volume.fsKind == FsKind::ntfs
-                                    ? ntfsFileData().saveNtfsFile(volume, order_.saving, output, record, nullptr)
-                                    : saveFatChainFile(volume, order_.saving, output, record, nullptr);
+    const SaveOutcome outcome = order_.fileSystem.save(volume, order_.saving, output, record, nullptr);
     if (!writing_) run_.bytesWritten += static_cast<double>(outcome.bytesPassed);
     // The join file keeps the name its first file made (numbered when the
     // join name was taken); the files after it are appended under it.
@@ -160,10 +156,12 @@ RecoveryTotals Recovery::runRecoveryThread(const RecoveryOrder& order) {
   RecoveryStatistics statistics;
   // The whole recovery's bar follows every file saved, filtered or not.
   double bytesToSave = 0;
-  const FsKind kind = order.volume.fsKind;
+  const FileSystem& fileSystem = order.fileSystem;
   walkCheckedEntries(order.items, order.folders, [&](const WalkStep& step) {
     if (!step.folder) bytesToSave += static_cast<double>(step.record.size.get());
-    if (countedByDisplayFilter(kind, step.record, step.names.back())) countRecoveryEntry(statistics, kind, step.record, step.folder);
+    if (fileSystem.passesDisplayFilter(step.record, step.names.back())) {
+      countRecoveryEntry(statistics, fileSystem, step.record, step.folder);
+    }
     return !run_.abortSaving.load();
   });
   events_.statisticsCounted(statistics);

@@ -14,6 +14,7 @@
 #include "filesystems/filedata/recovery_hooks.h"
 #include "filesystems/filedata/save_outcome.h"
 #include "filesystems/filedata/saving_context.h"
+#include "filesystems/readers/file_system_readers.h"
 #include "scan/recovery/recovery_statistics.h"
 #include "scan/recovery/recovery_walk.h"
 
@@ -55,6 +56,9 @@ class RecoveryEvents : public SavingEvents {
 
 struct RecoveryOrder {
   MountedVolume& volume;
+  // Whose rules count the entries and whose saver reads them (unless
+  // handed, the one of the volume's kind).
+  const FileSystem& fileSystem = fileSystemOf(volume);
   SavingContext saving;
   FolderContents& folders;
   // The explorer's listing; the checked flag of a row is cleared when it

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "disk/fs_kind.h"
+#include "filesystems/readers/file_system.h"
 #include "filesystems/store/scan_entry.h"
 
 namespace orvicel {
@@ -25,16 +25,9 @@ struct RecoveryStatistics {
   double fileBytes = 0;  // the sizes of the files, the whole recovery's progress
 };
 
-// Counts one entry of a volume of `kind`. On NTFS an entry is deleted when
-// its status is a percentage (at most 100): detected at 100, overwritten
-// below. Elsewhere an overwritten kind is deleted and overwritten, an entry
-// that is not deleted and whose first cluster is in use exists, and any
-// other is deleted and detected.
-void countRecoveryEntry(RecoveryStatistics& statistics, FsKind kind, const ScanEntry& entry, bool folder);
-
-// Whether the statistics count an entry named `name`: it passes the display
-// filter the user set for the listings of its file system (no filter:
-// every entry).
-bool countedByDisplayFilter(FsKind kind, const ScanEntry& entry, std::u16string_view name);
+// Counts one entry of a volume of `fileSystem`, deleted, detected or
+// overwritten as its file system judges it.
+void countRecoveryEntry(RecoveryStatistics& statistics, const FileSystem& fileSystem, const ScanEntry& entry,
+                        bool folder);
 
 }  // namespace orvicel

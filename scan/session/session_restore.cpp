@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "filesystems/readers/file_system_readers.h"
 #include "scan/session/session_file_on_disk.h"
 
 namespace orvicel {
@@ -22,13 +23,13 @@ DeepScanPosition sessionScanPosition(const SessionTrailer& trailer) {
 }
 
 void fillSessionScanState(SessionTrailer& trailer, const DeepScanPosition& position, const ScanControl& control,
-                          FsKind kind) {
+                          const FileSystem& fileSystem) {
   trailer.freeClustersDone.set(position.freeClustersDone);
   trailer.currentCluster.set(position.currentCluster);
   trailer.nextSector.set(position.nextSector);
   trailer.clustersPassed.set(static_cast<std::uint32_t>(position.clustersPassed));
   trailer.clustersPassedHigh.set(static_cast<std::uint32_t>(position.clustersPassed >> 32));
-  const std::uint64_t entries = kind == FsKind::ntfs ? control.mftEntryCount.load() : control.lostCount.load();
+  const std::uint64_t entries = fileSystem.listsThroughParentIndex() ? control.mftEntryCount.load() : control.lostCount.load();
   trailer.entryCount.set(static_cast<std::uint32_t>(entries));
   trailer.lostCount.set(static_cast<std::uint32_t>(control.lostCount.load()));
   trailer.rawCount.set(static_cast<std::uint32_t>(control.rawCount.load()));
@@ -68,7 +69,7 @@ SessionRestore restoreSession(std::u16string_view path, MountedVolume& volume, E
   control.lostCount = trailer.lostCount.get();
   control.rawCount = trailer.rawCount.get();
   control.clustersPassed = sessionScanPosition(trailer).clustersPassed;
-  if (volume.fsKind == FsKind::ntfs) {
+  if (fileSystemOf(volume).listsThroughParentIndex()) {
     // NTFS folders are listed through the parent index the MFT pass builds
     // as it reads. A loaded EntryList holds the pass's records but no index:
     // it is built here, on the loader's worker, rather than by the first

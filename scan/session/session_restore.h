@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "disk/mounted_volume.h"
+#include "filesystems/readers/file_system.h"
 #include "scan/deep/deep_scan.h"
 #include "scan/exploration.h"
 #include "scan/session/session_file.h"
@@ -46,7 +47,7 @@ DeepScanPosition sessionScanPosition(const SessionTrailer& trailer);
 // Mirrors a scan's position and the exploration's counters into a trailer
 // about to be saved.
 void fillSessionScanState(SessionTrailer& trailer, const DeepScanPosition& position, const ScanControl& control,
-                          FsKind kind);
+                          const FileSystem& fileSystem);
 
 // Reads the session at `path` into the exploration of `volume` (whose
 // allocation map receives the saved map when it has the size saved). The

@@ -4,26 +4,10 @@
 #include <limits>
 
 #include "core/little_endian.h"
+#include "filesystems/readers/file_system_readers.h"
 
 namespace orvicel {
 namespace {
-
-// Where each file system keeps its volume serial in the boot sector.
-std::optional<std::size_t> serialOffset(FsKind kind) {
-  switch (kind) {
-    case FsKind::fat12:
-    case FsKind::fat16:
-      return 39;
-    case FsKind::fat32:
-      return 67;
-    case FsKind::ntfs:
-      return 0x48;
-    case FsKind::exfat:
-      return 100;
-    default:
-      return std::nullopt;
-  }
-}
 
 // One past the last sector of the volume, in its source's sectors.
 std::uint64_t volumeEndSector(const MountedVolume& volume) {
@@ -77,7 +61,7 @@ bool positionOnVolume(const SessionTrailer& trailer, const MountedVolume& volume
 }  // namespace
 
 std::uint32_t volumeSerial(const MountedVolume& volume) {
-  const auto offset = serialOffset(volume.fsKind);
+  const auto offset = fileSystemOf(volume).serialOffset(volume);
   if (!offset) return 0;
   return loadLittleEndian<std::uint32_t>(volume.bootSector.data() + *offset);
 }

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "filesystems/readers/file_system_readers.h"
 #include "scan/session/session_file.h"
 #include "scan/session/session_file_on_disk.h"
 #include "scan/session/session_restore.h"
@@ -53,7 +54,7 @@ bool saveScanSession(const std::u16string& path, const ScanSession& session, con
                      const Exploration& exploration) {
   auto trailer = std::make_unique<SessionTrailer>();
   fillSessionVolume(*trailer, volume, SessionSource{.imagePath = session.image});
-  fillSessionScanState(*trailer, session.position, exploration.control, volume.fsKind);
+  fillSessionScanState(*trailer, session.position, exploration.control, fileSystemOf(volume));
   trailer->scanFinished.set(session.finished ? 1 : 0);
   SilentSessionProgress progress;
   const AllocationMap* map = volume.allocationMap.byteSize() != 0 ? &volume.allocationMap : nullptr;

@@ -18,6 +18,7 @@
 #include "app/startup/program_wiring.h"
 #include "disk/mount.h"
 #include "disk/source_with_volume.h"
+#include "filesystems/readers/file_system_readers.h"
 #include "filesystems/filedata/chain_saver.h"
 #include "filesystems/ntfs/data/ntfs_file_data.h"
 #include "platform/utf.h"
@@ -60,8 +61,8 @@ struct OpenedImage {
   // Into memory with no output, else into a file of the run's.
   SaveOutcome save(const SavingContext& saving, ScanEntry& record, std::optional<RecoveryOutput> output,
                    std::vector<std::byte>* memory) {
-    if (disk.volume.fsKind == FsKind::ntfs) return ntfsFileData().saveNtfsFile(disk.volume, saving, output, record, memory);
-    return saveFatChainFile(disk.volume, saving, output, record, memory);
+    if (disk.volume.fsKind == FsKind::ntfs) return saveNtfsFile(disk.volume, saving, output, record, memory);
+    return fileSystemOf(disk.volume).save(disk.volume, saving, output, record, memory);
   }
 
   // Lists the whole volume and recovers each live file into memory and,

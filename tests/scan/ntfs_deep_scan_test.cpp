@@ -13,7 +13,7 @@
 #include "app/startup/program_wiring.h"
 #include "disk/mount.h"
 #include "disk/source_with_volume.h"
-#include "filesystems/filedata/other_file_data.h"
+#include "filesystems/ntfs/data/ntfs_file_data.h"
 #include "filesystems/ntfs/folders/ntfs_folder_ids.h"
 #include "filesystems/store/scan_entry_codes.h"
 #include "filesystems/store/scan_entry_fields.h"
@@ -173,7 +173,7 @@ TEST_F(NtfsDeepScanTest, TheOldFilesDataIsSavedByteExact) {
     ASSERT_NE(found, byName.end());
     ScanEntry record = found->second;
     std::vector<std::byte> memory;
-    EXPECT_EQ(ntfsFileData().saveNtfsFile(disk.volume, wiring.saving(), std::nullopt, record, &memory).end,
+    EXPECT_EQ(saveNtfsFile(disk.volume, wiring.saving(), std::nullopt, record, &memory).end,
               SaveEnd::complete);
     EXPECT_EQ(memory.size(), row.size);
     EXPECT_EQ(sha256Hex(memory), row.sha256);

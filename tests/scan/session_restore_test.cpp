@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "core/little_endian.h"
+#include "filesystems/readers/file_system_readers.h"
 #include "filesystems/ntfs/folders/ntfs_folder_ids.h"
 #include "filesystems/store/scan_entry_list.h"
 #include "scan/session/session_file_on_disk.h"
@@ -54,7 +55,7 @@ void saveThreeRecords(const std::filesystem::path& path, const MountedVolume& vo
   fillSessionVolume(*trailer, volume, SessionSource{.imagePath = u"disk.img"});
   fillSessionScanState(*trailer, DeepScanPosition{.freeClustersDone = 600, .currentCluster = 700, .clustersPassed = 650,
                                                   .nextSector = 700},
-                       saved.control, volume.fsKind);
+                       saved.control, fileSystemOf(volume));
   test::SilentProgress progress;
   ASSERT_EQ(saveSessionFile(test::toUtf16(path), saved.lists, nullptr, *trailer, progress), SessionSaveResult::saved);
 }

@@ -11,6 +11,7 @@
 #include "app/language/ui_string_table.h"
 #include "app/layout/win32/file_dialogs.h"
 #include "app/session_windows/win32/session_progress_window.h"
+#include "filesystems/readers/file_system_readers.h"
 #include "scan/session/session_restore.h"
 #include "scan/session/session_volume.h"
 
@@ -26,17 +27,17 @@ constexpr std::u16string_view saveTitle = u"Save scan session";
 // once the saver has parked the scan, from the mail its worker keeps it in.
 class ScanPositionIntoTrailer final : public SessionSaveEvents {
  public:
-  ScanPositionIntoTrailer(const DeepScanMail& mail, const ScanControl& control, FsKind kind)
-      : mail_(mail), control_(control), kind_(kind) {}
+  ScanPositionIntoTrailer(const DeepScanMail& mail, const ScanControl& control, const FileSystem& fileSystem)
+      : mail_(mail), control_(control), fileSystem_(fileSystem) {}
   void step(SessionStep) override {}
   void suspending() override {}
-  void scanParked(SessionTrailer& trailer) override { fillSessionScanState(trailer, mail_.position(), control_, kind_); }
+  void scanParked(SessionTrailer& trailer) override { fillSessionScanState(trailer, mail_.position(), control_, fileSystem_); }
   void saveEnded(const SessionSaveEnd&) override {}
 
  private:
   const DeepScanMail& mail_;
   const ScanControl& control_;
-  FsKind kind_;
+  const FileSystem& fileSystem_;
 };
 
 }  // namespace
@@ -97,7 +98,7 @@ void ExplorerSessionFeatures::save(HWND explorer) {
                                   .chosen = explored.record});
   request.trailer->scanFinished.set(scan.ended ? 1 : 0);
   storeNavigationState(explorerNavigationState(explorer), *request.trailer);
-  ScanPositionIntoTrailer explorerSide(*scan.mail, explored.exploration.control, explored.volume.fsKind);
+  ScanPositionIntoTrailer explorerSide(*scan.mail, explored.exploration.control, fileSystemOf(explored.volume));
   const AllocationMap* map = explored.volume.allocationMap.byteSize() != 0 ? &explored.volume.allocationMap : nullptr;
   SystemStorageQueries queries;
   SessionSaveEnd end;

@@ -7,6 +7,8 @@
 #include "disk/mounted_volume.h"
 #include "filesystems/filedata/byte_buffer.h"
 #include "filesystems/filedata/entry_save.h"
+#include "filesystems/filedata/entry_times.h"
+#include "filesystems/filedata/recovered_file.h"
 #include "filesystems/filedata/recovery_hooks.h"
 #include "filesystems/ntfs/data/ntfs_data_reader.h"
 #include "filesystems/store/scan_entry_codes.h"
@@ -57,8 +59,8 @@ SaveOutcome passData(const MountedVolume& volume, ChunkWriter& writer, NtfsDataL
 
 }  // namespace
 
-SaveOutcome NtfsDataFiles::saveNtfsFile(MountedVolume& volume, const SavingContext& saving, std::optional<RecoveryOutput> output,
-                                        ScanEntry& entry, std::vector<std::byte>* memory) {
+SaveOutcome saveNtfsFile(MountedVolume& volume, const SavingContext& saving, std::optional<RecoveryOutput> output,
+                         ScanEntry& entry, std::vector<std::byte>* memory) {
   const ActivityScope activity{ActivityId::saveNtfsFile};
   std::optional<NtfsDataLocation> location;
   if (entry.kind != entryKindCarved) {
@@ -67,14 +69,15 @@ SaveOutcome NtfsDataFiles::saveNtfsFile(MountedVolume& volume, const SavingConte
     location = readableData(volume, entry);
     if (!location) return reportNotSaved(output, entry);
   }
-  return saveEntryData(volume, saving, output, entry, memory, entry.size.get(),
+  const OutputFileFacts facts{.attributes = ntfsOutputAttributes(entry), .time = ntfsEntryTime(entry)};
+  return saveEntryData(volume, saving, output, entry, memory, entry.size.get(), facts,
                        [&](const ChunkDestination& to, std::uint64_t size) {
                          return passData(volume, saving.writer, std::move(*location), entry, size, to);
                        });
 }
 
-std::vector<std::byte> NtfsDataFiles::readNtfsFileToMemory(MountedVolume& volume, const ScanEntry& entry, std::uint64_t offset,
-                                                           std::uint64_t length, std::span<std::byte> work) {
+std::vector<std::byte> readNtfsFileToMemory(MountedVolume& volume, const ScanEntry& entry, std::uint64_t offset,
+                                            std::uint64_t length, std::span<std::byte> work) {
   const ActivityScope activity{ActivityId::readNtfsFileToMemory};
   const std::uint64_t size = entry.size.get();
   if (length == 0 || offset >= size || entry.kind == entryKindCarved) return {};
@@ -93,11 +96,6 @@ std::vector<std::byte> NtfsDataFiles::readNtfsFileToMemory(MountedVolume& volume
   }
   bytes.resize(static_cast<std::size_t>(copied));
   return bytes;
-}
-
-void installNtfsFileData() {
-  static NtfsDataFiles files;
-  setNtfsFileData(&files);
 }
 
 }  // namespace orvicel

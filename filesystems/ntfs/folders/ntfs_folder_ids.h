@@ -45,4 +45,9 @@ inline void setNtfsParentPair(ScanEntry& e, std::uint64_t record) {
   storeLittleEndian<std::uint32_t>(entryBytes(e) + 64, static_cast<std::uint32_t>(record >> 32));
 }
 
+// NTFS folder references of the virtual folders besides Lost files.
+inline constexpr NtfsFolderRef ntfsRebuildFolderRef = 0xFFFFFFFDu;
+inline constexpr NtfsFolderRef ntfsRawFilesFolderRef = 0xFFFFFFFCu;
+inline constexpr NtfsFolderRef ntfsRawFilesOfExtensionFolderRef = 0xFFFFFFFBu;
+
 }  // namespace orvicel

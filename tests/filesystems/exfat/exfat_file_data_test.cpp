@@ -1,6 +1,8 @@
 // exFAT files saved and read by range through the installed exFAT access,
 // on a small volume whose clusters each hold their own number: which
 // clusters a file's bytes come from, contiguous (NoFatChain) and chained.
+#include "filesystems/fat/fat_chain_access.h"
+#include "filesystems/readers/file_system_readers.h"
 #include "filesystems/exfat/exfat_file_data.h"
 
 #include <gtest/gtest.h>
@@ -50,14 +52,11 @@ const ExfatSaveCase saveCases[] = {
 class ExfatFileDataTest : public ::testing::TestWithParam<ExfatSaveCase> {
  protected:
   void SetUp() override {
-    previous = setExfatChainAccess(nullptr);
-    installExfatFileData();
     for (std::uint32_t cluster = 2; cluster <= 100; ++cluster) {
       const std::vector<std::byte> fill(c, static_cast<std::byte>(cluster));
       volume.writeCluster(cluster, fill);
     }
   }
-  void TearDown() override { setExfatChainAccess(previous); }
 
   ScanEntry fileEntry(const ExfatSaveCase& file) {
     for (const auto& [cluster, value] : file.fat) volume.setFat(cluster, value);
@@ -74,14 +73,13 @@ class ExfatFileDataTest : public ::testing::TestWithParam<ExfatSaveCase> {
   TestSaving saving;
   RecoveryRun recovery{events};  // a fresh run for every test
   ChunkSize chunk{4 * c};
-  ChainAccess* previous = nullptr;
 };
 
 TEST_P(ExfatFileDataTest, SavedBytesComeFromTheFilesClusters) {
   const ExfatSaveCase& file = GetParam();
   ScanEntry entry = fileEntry(file);
   std::vector<std::byte> memory;
-  const SaveOutcome outcome = saveFatChainFile(testDisk().volume, saving.context(), std::nullopt, entry, &memory);
+  const SaveOutcome outcome = fileSystemOf(testDisk().volume).save(testDisk().volume, saving.context(), std::nullopt, entry, &memory);
   EXPECT_EQ(outcome.end, SaveEnd::complete);
   EXPECT_EQ(outcome.chainBroken, file.broken);
   EXPECT_EQ(entry.endVerified, 0) << "no end was verified";
@@ -93,7 +91,7 @@ TEST_P(ExfatFileDataTest, RangeReadsAgreeWithTheSavedBytesUpToABreak) {
   const ScanEntry entry = fileEntry(file);
   const std::vector<std::byte> whole = bytesOf(file.expectedClusters, file.size);
   const std::uint64_t offset = c + 7;  // inside the second cluster, to the end
-  const std::vector<std::byte> range = readFatFileRange(testDisk().volume, entry, offset, file.size, {});
+  const std::vector<std::byte> range = readChainFileRange(testDisk().volume, exfatChainAccess(), entry, offset, file.size, {});
   if (file.broken) {
     // A range read stops where the chain breaks; it never reads on blindly.
     EXPECT_LT(range.size(), file.size - offset);

@@ -13,6 +13,8 @@
 #include "disk/disk_source.h"
 #include "disk/mount.h"
 #include "tests/support/test_disk.h"
+#include "filesystems/readers/entry_to_memory.h"
+#include "filesystems/readers/file_system_readers.h"
 #include "filesystems/exfat/exfat_file_data.h"
 #include "filesystems/exfat/exfat_find.h"
 #include "filesystems/exfat/exfat_paths.h"
@@ -75,12 +77,9 @@ class ExfatListingFixture : public ::testing::TestWithParam<std::string> {
     ASSERT_EQ(mountVolume(testDisk().volume, -1, 0, MountLoad::tables, toUtf16(fixtureImage(GetParam())), 0, noSector, false, nullptr,
                           FsKind::detect),
               1);
-    previousAccess = setExfatChainAccess(nullptr);
-    installExfatFileData();
     walk(exfatFolderById(testDisk().volume.rootCluster), "", 0, found);
   }
   void TearDown() override {
-    setExfatChainAccess(previousAccess);
     resetDiskState();
   }
 
@@ -89,7 +88,6 @@ class ExfatListingFixture : public ::testing::TestWithParam<std::string> {
   RecordingSavingEvents events;
   TestSaving saving;
   RecoveryRun recovery{events};  // a fresh run for every test
-  ChainAccess* previousAccess = nullptr;
   std::map<std::string, Found> found;
 };
 
@@ -135,16 +133,16 @@ TEST_P(ExfatListingFixture, EveryKnownFileIsRecoveredByteExact) {
     contiguous += exfatNoFatChain(entry) && entry.size.get() > testDisk().volume.bytesPerCluster ? 1 : 0;
 
     const auto output = scratch / (std::to_string(++number) + ".bin");
-    EXPECT_EQ(saveFatChainFile(testDisk().volume, saving.context(), RecoveryOutput{recovery, toUtf16(output)}, entry, nullptr).end, SaveEnd::complete);
+    EXPECT_EQ(fileSystemOf(testDisk().volume).save(testDisk().volume, saving.context(), RecoveryOutput{recovery, toUtf16(output)}, entry, nullptr).end, SaveEnd::complete);
     EXPECT_EQ(sha256Hex(fileBytes(output)), row.sha256);
     EXPECT_EQ(entry.endVerified, 0) << "no chain is broken on the fixture";
 
     std::vector<std::byte> memory;
-    EXPECT_TRUE(readFoundFileToMemory(testDisk().volume, saving.context(), entry, memory, wholeFile));
+    EXPECT_TRUE(readFoundFileToMemory(fileSystemOf(testDisk().volume), testDisk().volume, saving.context(), entry, memory, wholeFile));
     EXPECT_EQ(sha256Hex(memory), row.sha256);
 
     std::vector<std::byte> range(static_cast<std::size_t>(row.size));
-    EXPECT_EQ(readFileRange(testDisk().volume, saving.carved, entry, 0, range), row.size);
+    EXPECT_EQ(fileSystemOf(testDisk().volume).readRange(testDisk().volume, saving.carved, entry, 0, range), row.size);
     EXPECT_EQ(sha256Hex(range), row.sha256);
   }
   EXPECT_GT(contiguous, 0) << "files kept in one piece were among them";

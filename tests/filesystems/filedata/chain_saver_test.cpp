@@ -1,6 +1,7 @@
 // Saving FAT file data into files and buffers: chains followed, deleted
 // files read contiguously, broken chains read again from the start, and
 // what the device fails passed on as counted zeros.
+#include "filesystems/readers/file_system_readers.h"
 #include "filesystems/filedata/chain_saver.h"
 
 #include <gtest/gtest.h>
@@ -36,14 +37,14 @@ class ChainSaverTest : public ::testing::Test {
   std::optional<std::vector<std::byte>> saveToFile(ScanEntry& entry, const char* name = "out.bin") {
     const auto path = scratch / name;
     const SavingContext context{.writer = *writerInUse, .carved = saving.carved};
-    last = saveFatChainFile(testDisk().volume, context, RecoveryOutput{recovery, toUtf16(path)}, entry, nullptr);
+    last = fileSystemOf(testDisk().volume).save(testDisk().volume, context, RecoveryOutput{recovery, toUtf16(path)}, entry, nullptr);
     if (!std::filesystem::exists(path)) return std::nullopt;
     return fileBytes(path);
   }
 
   std::vector<std::byte> saveToMemory(ScanEntry& entry) {
     std::vector<std::byte> memory;
-    last = saveFatChainFile(testDisk().volume, saving.context(), std::nullopt, entry, &memory);
+    last = fileSystemOf(testDisk().volume).save(testDisk().volume, saving.context(), std::nullopt, entry, &memory);
     return memory;
   }
 
@@ -307,7 +308,7 @@ TEST_F(ChainSaverTest, EntriesNothingHereReadsAreReportedNotSaved) {
   EXPECT_EQ(saveToFile(carved), std::nullopt) << "no empty file stands for it";
   EXPECT_EQ(last.end, SaveEnd::notSaved);
 
-  testDisk().volume.fsKind = FsKind::exfat;  // no exFAT chain access installed
+  testDisk().volume.fsKind = FsKind::unrecognised;  // a plain cluster space has no chains
   ScanEntry exfat = fatFile(10, c);
   EXPECT_EQ(saveToFile(exfat), std::nullopt);
   EXPECT_EQ(last.end, SaveEnd::notSaved);
@@ -338,12 +339,12 @@ TEST_F(ChainSaverTest, TheSearchIsFedUpToItsPerFileLimit) {
   matcher.limit = 1500;
   volume.chain({10, 30});
   ScanEntry entry = fatFile(10, 2 * c);
-  EXPECT_EQ(saveFatChainFile(testDisk().volume, saving.context(&matcher), std::nullopt, entry, nullptr).bytesPassed, 1500u);
+  EXPECT_EQ(fileSystemOf(testDisk().volume).save(testDisk().volume, saving.context(&matcher), std::nullopt, entry, nullptr).bytesPassed, 1500u);
   EXPECT_EQ(matcher.fed, volume.clusterBytes({10, 30}, 1500));
   EXPECT_EQ(matcher.restarts, 1);
 
   matcher.stop = true;
-  EXPECT_EQ(saveFatChainFile(testDisk().volume, saving.context(&matcher), std::nullopt, entry, nullptr).end, SaveEnd::stopped);
+  EXPECT_EQ(fileSystemOf(testDisk().volume).save(testDisk().volume, saving.context(&matcher), std::nullopt, entry, nullptr).end, SaveEnd::stopped);
 }
 
 // An exFAT access as the exFAT reader will give it: a file marked
@@ -357,22 +358,26 @@ class ContiguousExfatAccess : public ChainAccess {
     return cluster + 1;
   }
   int readFileClusters(const MountedVolume&, const ScanEntry&, std::uint64_t cluster, std::uint32_t count, std::uint64_t bytesLeft,
-                       std::span<std::byte> buffer, SectorReadInfo& info) override {
+                       std::span<std::byte> buffer, SectorReadInfo& info) const override {
     bytesLeftAsked.push_back(bytesLeft);
     const std::uint64_t sectors = std::min<std::uint64_t>(count * 2, (bytesLeft + 511) / 512);
     return testDisk().source.readSectors(cluster * 2, buffer, static_cast<std::uint32_t>(sectors), &info);
   }
 
-  std::vector<std::uint64_t> bytesLeftAsked;
+  std::uint64_t dataSize(const ScanEntry& entry) const override { return entry.size.get(); }
+  OutputFileFacts outputFacts(const ScanEntry&) const override { return {}; }
+
+  mutable std::vector<std::uint64_t> bytesLeftAsked;
 };
 
 TEST_F(ChainSaverTest, AContiguousExfatFileIsExactlyItsSizeAcrossChunks) {
   const ChunkSize chunk(2 * c);
   ContiguousExfatAccess access;
-  const Installed<ChainAccess> installed(setExfatChainAccess, access);
   testDisk().volume.fsKind = FsKind::exfat;
   ScanEntry entry = fatFile(10, 5 * c + 7, true);  // exFAT reads every file along its chain, deleted or not
-  EXPECT_EQ(saveToMemory(entry), volume.clusterBytes({10, 11, 12, 13, 14, 15}, 5 * c + 7));
+  std::vector<std::byte> memory;
+  (void)saveChainFile(testDisk().volume, &access, saving.context(), std::nullopt, entry, &memory);
+  EXPECT_EQ(memory, volume.clusterBytes({10, 11, 12, 13, 14, 15}, 5 * c + 7));
   EXPECT_EQ(access.bytesLeftAsked, (std::vector<std::uint64_t>{5 * c + 7, 3 * c + 7, c + 7}));
 }
 

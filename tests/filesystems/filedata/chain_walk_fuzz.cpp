@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "core/little_endian.h"
+#include "filesystems/fat/fat_chain_access.h"
+#include "filesystems/readers/file_system_readers.h"
 #include "filesystems/filedata/chain_saver.h"
 #include "filesystems/filedata/range_reader.h"
 #include "tests/filesystems/filedata/fake_fat_volume.h"
@@ -41,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::vector<std::byte> memory;
   ScanEntry saved = entry;
-  const SaveOutcome outcome = saveFatChainFile(orvicel::test::testDisk().volume, saving.context(), std::nullopt, saved, &memory);
+  const SaveOutcome outcome = fileSystemOf(orvicel::test::testDisk().volume).save(orvicel::test::testDisk().volume, saving.context(), std::nullopt, saved, &memory);
   // The whole file, or (its data ending with the volume) what there is of
   // it, and never more than the volume's data clusters hold.
   const bool whole = outcome.end == SaveEnd::complete;
@@ -51,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const std::uint64_t offset = u32At(data + 9) % (maxFileBytes + 1);
   const std::uint64_t length = u32At(data + 13) % (maxFileBytes + 1);
-  const std::vector<std::byte> range = readFatFileRange(orvicel::test::testDisk().volume, entry, offset, length);
+  const std::vector<std::byte> range = readChainFileRange(orvicel::test::testDisk().volume, orvicel::fatChainAccess(), entry, offset, length);
   require(range.size() <= length && (range.empty() || offset + range.size() <= fileSize));
   // Whatever a range holds is what saving the file gave at that place,
   // unless the chain broke (saving then read the file contiguously).
@@ -59,6 +61,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(std::memcmp(range.data(), memory.data() + offset, range.size()) == 0);
   }
   std::vector<std::byte> destination(static_cast<std::size_t>(length));
-  require(readFileRange(orvicel::test::testDisk().volume, saving.carved, entry, offset, destination) <= destination.size());
+  require(fileSystemOf(orvicel::test::testDisk().volume).readRange(orvicel::test::testDisk().volume, saving.carved, entry, offset, destination) <= destination.size());
   return 0;
 }

@@ -10,6 +10,8 @@
 #include "disk/disk_source.h"
 #include "disk/mount.h"
 #include "tests/support/test_disk.h"
+#include "filesystems/readers/entry_to_memory.h"
+#include "filesystems/readers/file_system_readers.h"
 #include "filesystems/filedata/chain_saver.h"
 #include "filesystems/filedata/entry_times.h"
 #include "filesystems/filedata/range_reader.h"
@@ -65,20 +67,20 @@ TEST_P(FatFixtures, EveryFileTheTruthKnowsIsRecoveredByteExact) {
     EXPECT_EQ(entry.deleted == 1, truth.deleted);
 
     const auto output = scratch / (std::to_string(++number) + ".bin");
-    EXPECT_EQ(saveFatChainFile(testDisk().volume, saving.context(), RecoveryOutput{recovery, toUtf16(output)}, entry, nullptr).end, SaveEnd::complete);
+    EXPECT_EQ(fileSystemOf(testDisk().volume).save(testDisk().volume, saving.context(), RecoveryOutput{recovery, toUtf16(output)}, entry, nullptr).end, SaveEnd::complete);
     EXPECT_EQ(sha256Hex(fileBytes(output)), truth.sha256);
     auto recovered = platform::File::open(toUtf16(output), platform::FileOpenMode::readExisting);
     ASSERT_TRUE(recovered.ok());
-    const auto expectedTime = recoveredFileTime(entry, testDisk().volume.fsKind);
+    const auto expectedTime = fileSystemOf(testDisk().volume).entryTime(entry);
     ASSERT_TRUE(expectedTime.has_value());  // the fixtures' dates are all real ones
     EXPECT_EQ(recovered.value().times().value().lastWrite, expectedTime);
 
     std::vector<std::byte> memory;
-    EXPECT_TRUE(readFoundFileToMemory(testDisk().volume, saving.context(), entry, memory, wholeFile));
+    EXPECT_TRUE(readFoundFileToMemory(fileSystemOf(testDisk().volume), testDisk().volume, saving.context(), entry, memory, wholeFile));
     EXPECT_EQ(sha256Hex(memory), truth.sha256);
 
     std::vector<std::byte> range(static_cast<std::size_t>(truth.size));
-    EXPECT_EQ(readFileRange(testDisk().volume, saving.carved, entry, 0, range), truth.size);
+    EXPECT_EQ(fileSystemOf(testDisk().volume).readRange(testDisk().volume, saving.carved, entry, 0, range), truth.size);
     EXPECT_EQ(sha256Hex(range), truth.sha256);
   }
 }

@@ -1,6 +1,9 @@
 // Byte ranges of entries for the hex view and the video reader, and whole
 // files read into memory for previews.
 #include "tests/support/test_disk.h"
+#include "filesystems/fat/fat_chain_access.h"
+#include "filesystems/readers/entry_to_memory.h"
+#include "filesystems/readers/file_system_readers.h"
 #include "filesystems/filedata/range_reader.h"
 
 #include <gtest/gtest.h>
@@ -51,14 +54,14 @@ TEST_F(RangeReaderTest, RangesFollowTheChainAndEndAtTheSize) {
   platform::PageMemory work = platform::PageMemory::allocate(c);
   for (const Case& rc : cases) {
     SCOPED_TRACE(::testing::Message() << rc.offset << "+" << rc.length);
-    EXPECT_EQ(readFatFileRange(testDisk().volume, entry, rc.offset, rc.length), slice(content, rc.offset, rc.length));
-    EXPECT_EQ(readFatFileRange(testDisk().volume, entry, rc.offset, rc.length, work.bytes().first(c)), slice(content, rc.offset, rc.length));
+    EXPECT_EQ(readChainFileRange(testDisk().volume, fatChainAccess(), entry, rc.offset, rc.length), slice(content, rc.offset, rc.length));
+    EXPECT_EQ(readChainFileRange(testDisk().volume, fatChainAccess(), entry, rc.offset, rc.length, work.bytes().first(c)), slice(content, rc.offset, rc.length));
   }
 }
 
 TEST_F(RangeReaderTest, ADeletedFileIsReadContiguouslyAsItIsSaved) {
   const ScanEntry deleted = fatFile(10, 3 * c, true);
-  EXPECT_EQ(readFatFileRange(testDisk().volume, deleted, c - 4, c), slice(volume.clusterBytes({10, 11, 12}, 3 * c), c - 4, c));
+  EXPECT_EQ(readChainFileRange(testDisk().volume, fatChainAccess(), deleted, c - 4, c), slice(volume.clusterBytes({10, 11, 12}, 3 * c), c - 4, c));
 }
 
 // Every call reads into buffers of its own: previews, the hex view and a
@@ -70,9 +73,9 @@ TEST_F(RangeReaderTest, ThreadsReadingAtOnceEachGetTheirOwnBytes) {
     threads.emplace_back([&, t] {
       for (std::uint64_t i = 0; i < 40; ++i) {
         const std::uint64_t offset = (i * 397 + static_cast<std::uint64_t>(t) * 1009) % size;
-        if (readFatFileRange(testDisk().volume, entry, offset, 1500) != slice(content, offset, 1500)) ++wrong;
+        if (readChainFileRange(testDisk().volume, fatChainAccess(), entry, offset, 1500) != slice(content, offset, 1500)) ++wrong;
         std::vector<std::byte> memory;
-        if (!readFoundFileToMemory(testDisk().volume, saving.context(), entry, memory, wholeFile) || memory != content) ++wrong;
+        if (!readFoundFileToMemory(fileSystemOf(testDisk().volume), testDisk().volume, saving.context(), entry, memory, wholeFile) || memory != content) ++wrong;
       }
     });
   }
@@ -81,31 +84,22 @@ TEST_F(RangeReaderTest, ThreadsReadingAtOnceEachGetTheirOwnBytes) {
 }
 
 TEST_F(RangeReaderTest, NothingForEntriesWithoutUsableData) {
-  EXPECT_TRUE(readFatFileRange(testDisk().volume, fatFile(0, size), 0, 10).empty());
+  EXPECT_TRUE(readChainFileRange(testDisk().volume, fatChainAccess(), fatFile(0, size), 0, 10).empty());
   ScanEntry carved = entry;
   carved.kind = entryKindCarved;
-  EXPECT_TRUE(readFatFileRange(testDisk().volume, carved, 0, 10).empty());
+  EXPECT_TRUE(readChainFileRange(testDisk().volume, fatChainAccess(), carved, 0, 10).empty());
 }
 
 TEST_F(RangeReaderTest, AFailedReadCutsTheRangeBeforeIt) {
   volume.makeUnreadable(30);
-  EXPECT_EQ(readFatFileRange(testDisk().volume, entry, 100, size), slice(content, 100, 2 * c - 100));
+  EXPECT_EQ(readChainFileRange(testDisk().volume, fatChainAccess(), entry, 100, size), slice(content, 100, 2 * c - 100));
 }
 
 TEST_F(RangeReaderTest, ReadFileRangeTellsHowManyBytesAreValid) {
   std::vector<std::byte> destination(10'000, std::byte{0xEE});
-  EXPECT_EQ(readFileRange(testDisk().volume, saving.carved, entry, 100, destination), size - 100);
+  EXPECT_EQ(fileSystemOf(testDisk().volume).readRange(testDisk().volume, saving.carved, entry, 100, destination), size - 100);
   EXPECT_EQ(slice(destination, 0, size - 100), slice(content, 100, size));
   EXPECT_EQ(destination[size - 100], std::byte{0xEE});
-
-  // No NTFS data reader is wired here: reading NTFS data then is a wiring
-  // fault the program stops at, not a file that reads as empty. (On
-  // Windows the C runtime's abort opens an error box that no one closes
-  // under test, so only the native builds watch the stop.)
-#if !defined(_WIN32)
-  testDisk().volume.fsKind = FsKind::ntfs;
-  EXPECT_DEATH((void)readFileRange(testDisk().volume, saving.carved, entry, 0, destination), "no NTFS file data wired");
-#endif
 }
 
 TEST_F(RangeReaderTest, CarvedEntriesAreReadFromTheirSectors) {
@@ -116,17 +110,17 @@ TEST_F(RangeReaderTest, CarvedEntriesAreReadFromTheirSectors) {
   const auto& disk = volume.disk->bytes;
   const std::vector<std::byte> data(disk.begin() + 21 * 512, disk.begin() + 21 * 512 + 40'000);
   std::vector<std::byte> destination(36'000);
-  EXPECT_EQ(readFileRange(testDisk().volume, saving.carved, carved, 700, destination), 36'000u);
+  EXPECT_EQ(fileSystemOf(testDisk().volume).readRange(testDisk().volume, saving.carved, carved, 700, destination), 36'000u);
   EXPECT_EQ(destination, slice(data, 700, 36'000));
-  EXPECT_EQ(readFileRange(testDisk().volume, saving.carved, carved, 39'000, destination), 1'000u);
+  EXPECT_EQ(fileSystemOf(testDisk().volume).readRange(testDisk().volume, saving.carved, carved, 39'000, destination), 1'000u);
   EXPECT_EQ(slice(destination, 0, 1'000), slice(data, 39'000, 1'000));
 }
 
 TEST_F(RangeReaderTest, FoundFilesAreReadWholeOrUpToTheBytesAsked) {
   std::vector<std::byte> memory;
-  EXPECT_TRUE(readFoundFileToMemory(testDisk().volume, saving.context(), entry, memory, wholeFile));
+  EXPECT_TRUE(readFoundFileToMemory(fileSystemOf(testDisk().volume), testDisk().volume, saving.context(), entry, memory, wholeFile));
   EXPECT_EQ(memory, content);
-  EXPECT_TRUE(readFoundFileToMemory(testDisk().volume, saving.context(), entry, memory, 1500));
+  EXPECT_TRUE(readFoundFileToMemory(fileSystemOf(testDisk().volume), testDisk().volume, saving.context(), entry, memory, 1500));
   EXPECT_EQ(memory, slice(content, 0, 1500));
 }
 
@@ -134,10 +128,10 @@ TEST_F(RangeReaderTest, TooBigAFoundFileIsRefusedWithoutReading) {
   const int reads = volume.disk->reads.load();
   std::vector<std::byte> memory;
   ScanEntry huge = fatFile(10, 0xFFFFFFF0);
-  EXPECT_FALSE(readFoundFileToMemory(testDisk().volume, saving.context(), huge, memory, maxFoundFileBytes + 1));
+  EXPECT_FALSE(readFoundFileToMemory(fileSystemOf(testDisk().volume), testDisk().volume, saving.context(), huge, memory, maxFoundFileBytes + 1));
   // exFAT keeps 64-bit sizes: 4 GiB + 16 bytes is not 16 bytes.
   testDisk().volume.fsKind = FsKind::exfat;
-  EXPECT_FALSE(readFoundFileToMemory(testDisk().volume, saving.context(), fatFile(10, (std::uint64_t{1} << 32) + 16), memory, wholeFile));
+  EXPECT_FALSE(readFoundFileToMemory(fileSystemOf(testDisk().volume), testDisk().volume, saving.context(), fatFile(10, (std::uint64_t{1} << 32) + 16), memory, wholeFile));
   EXPECT_TRUE(memory.empty());
   EXPECT_EQ(volume.disk->reads.load(), reads);
 }

@@ -1,5 +1,7 @@
 // Output files of recovered entries: never over an existing file, names
 // made safe, attributes masked, times from the entry converted to UTC.
+#include "filesystems/fat/fat_chain_access.h"
+#include "filesystems/readers/file_system_readers.h"
 #include "filesystems/filedata/recovered_file.h"
 
 #include <gtest/gtest.h>
@@ -29,8 +31,8 @@ class RecoveredFileTest : public ::testing::Test {
  protected:
   // The name is appended as text: as a path, "a:b" would name drive A.
   OutputFile create(const std::string& name, const ScanEntry& entry = fatFile(10, 1, true)) {
-    return createRecoveredFile(testDisk().volume, RecoveryOutput{recovery, toUtf16(scratch.path()) + u"/" + platform::utf8ToUtf16(name)},
-                               entry);
+    return createRecoveredFile(RecoveryOutput{recovery, toUtf16(scratch.path()) + u"/" + platform::utf8ToUtf16(name)},
+                               fatChainAccess().outputFacts(entry));
   }
 
   std::size_t filesInScratch() const {
@@ -147,7 +149,7 @@ TEST_F(RecoveredFileTest, AFatDateIsSetAsLocalMidnightInUtc) {
 #endif
   ScanEntry entry = fatFile(10, 700, true);
   entry.accessDate.set((39 << 9) | (7 << 5) | 14);  // 2019-07-14
-  ASSERT_EQ(saveFatChainFile(testDisk().volume, saving.context(), RecoveryOutput{recovery, toUtf16(scratch / "dated.bin")}, entry, nullptr).end, SaveEnd::complete);
+  ASSERT_EQ(fileSystemOf(testDisk().volume).save(testDisk().volume, saving.context(), RecoveryOutput{recovery, toUtf16(scratch / "dated.bin")}, entry, nullptr).end, SaveEnd::complete);
   EXPECT_EQ(lastWriteTicks(scratch / "dated.bin"), expected);
 }
 
@@ -155,7 +157,7 @@ TEST_F(RecoveredFileTest, AnImpossibleDateLeavesTheTimesAlone) {
   const std::uint64_t before = platform::utcNowTicks();
   ScanEntry entry = fatFile(10, 700, true);
   entry.accessDate.set((39 << 9) | (2 << 5) | 30);  // 30 February
-  ASSERT_EQ(saveFatChainFile(testDisk().volume, saving.context(), RecoveryOutput{recovery, toUtf16(scratch / "undated.bin")}, entry, nullptr).end, SaveEnd::complete);
+  ASSERT_EQ(fileSystemOf(testDisk().volume).save(testDisk().volume, saving.context(), RecoveryOutput{recovery, toUtf16(scratch / "undated.bin")}, entry, nullptr).end, SaveEnd::complete);
   EXPECT_GE(lastWriteTicks(scratch / "undated.bin") + 10 * platform::ticksPerSecond, before);
 }
 

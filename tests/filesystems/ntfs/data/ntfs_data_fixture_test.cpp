@@ -17,6 +17,8 @@
 #include "disk/mount.h"
 #include "disk/mounted_volume.h"
 #include "tests/support/test_disk.h"
+#include "filesystems/readers/entry_to_memory.h"
+#include "filesystems/readers/file_system_readers.h"
 #include "filesystems/filedata/chain_saver.h"
 #include "filesystems/filedata/entry_times.h"
 #include "filesystems/filedata/range_reader.h"
@@ -110,14 +112,8 @@ std::string sha256Of(const std::vector<std::byte>& bytes) { return sha256Hex(byt
 
 class NtfsDataFixtures : public ::testing::TestWithParam<FixtureVolume> {
  protected:
-  void SetUp() override {
-    resetDiskState();
-    installNtfsFileData();
-  }
-  void TearDown() override {
-    setNtfsFileData(nullptr);
-    resetDiskState();
-  }
+  void SetUp() override { resetDiskState(); }
+  void TearDown() override { resetDiskState(); }
 
   static bool mount(const FixtureVolume& volume) {
     std::uint64_t start = 0;
@@ -148,7 +144,6 @@ TEST_P(NtfsDataFixtures, EveryFileTheTruthKnowsIsRecoveredByteExact) {
   const auto listed = listMft();
   const std::vector<TruthRow> rows = truthRows(volume.image, volume.partition.empty() ? "" : volume.partition + ":");
   const ScratchFolder scratch("ntfsdata-" + volume.image);
-  NtfsFileData& files = ntfsFileData();
   int checked = 0;
   for (const TruthRow& truth : rows) {
     if (!truth.hasContent()) continue;
@@ -159,23 +154,23 @@ TEST_P(NtfsDataFixtures, EveryFileTheTruthKnowsIsRecoveredByteExact) {
     ASSERT_EQ(entry.size.get(), truth.size);
 
     const auto output = scratch / (std::to_string(++checked) + ".bin");
-    const SaveOutcome saved = files.saveNtfsFile(testDisk().volume, saving.context(), RecoveryOutput{recovery, toUtf16(output)}, entry, nullptr);
+    const SaveOutcome saved = saveNtfsFile(testDisk().volume, saving.context(), RecoveryOutput{recovery, toUtf16(output)}, entry, nullptr);
     EXPECT_EQ(saved.end, SaveEnd::complete);
     EXPECT_EQ(saved.unreadableBytes, 0u);
     EXPECT_EQ(sha256OfFile(output.string()), truth.sha256);
     auto recovered = platform::File::open(toUtf16(output), platform::FileOpenMode::readExisting);
     ASSERT_TRUE(recovered.ok());
-    EXPECT_EQ(recovered.value().times().value().lastWrite, recoveredFileTime(entry, FsKind::ntfs));
+    EXPECT_EQ(recovered.value().times().value().lastWrite, ntfsEntryTime(entry));
 
     std::vector<std::byte> memory;
-    EXPECT_TRUE(readFoundFileToMemory(testDisk().volume, saving.context(), entry, memory, wholeFile));
+    EXPECT_TRUE(readFoundFileToMemory(fileSystemOf(testDisk().volume), testDisk().volume, saving.context(), entry, memory, wholeFile));
     EXPECT_EQ(sha256Of(memory), truth.sha256);
 
     // Pieces of an odd length that start inside clusters and units.
     std::vector<std::byte> pieces;
     std::vector<std::byte> piece(7777);
     for (std::uint64_t offset = 0; offset < truth.size; offset += piece.size()) {
-      const std::size_t got = readFileRange(testDisk().volume, saving.carved, entry, offset, piece);
+      const std::size_t got = fileSystemOf(testDisk().volume).readRange(testDisk().volume, saving.carved, entry, offset, piece);
       ASSERT_EQ(got, std::min<std::uint64_t>(piece.size(), truth.size - offset)) << offset;
       pieces.insert(pieces.end(), piece.begin(), piece.begin() + static_cast<std::ptrdiff_t>(got));
     }
@@ -184,7 +179,7 @@ TEST_P(NtfsDataFixtures, EveryFileTheTruthKnowsIsRecoveredByteExact) {
     // The record found again by its number when the entry has no sector.
     ScanEntry byNumber = entry;
     byNumber.sector.set(0);
-    EXPECT_EQ(sha256Of(files.readNtfsFileToMemory(testDisk().volume, byNumber, 0, truth.size, {})), truth.sha256);
+    EXPECT_EQ(sha256Of(readNtfsFileToMemory(testDisk().volume, byNumber, 0, truth.size, {})), truth.sha256);
   }
   EXPECT_GE(checked, 20) << "each volume holds at least 20 files of known content";
 }

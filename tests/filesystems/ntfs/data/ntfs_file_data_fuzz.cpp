@@ -63,7 +63,6 @@ std::vector<std::uint8_t> builtRecord(std::uint8_t mode, std::span<const std::ui
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace orvicel;
   static test::FakeNtfsVolume volume;
-  static NtfsDataFiles files;
   if (size < headerBytes) return 0;
   const std::uint8_t mode = data[0];
   const std::uint64_t fileSize = u32At(data + 1) % (maxFileBytes + 1);
@@ -89,12 +88,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   static test::TestSaving saving;
   std::vector<std::byte> memory;
-  const SaveOutcome outcome = files.saveNtfsFile(orvicel::test::testDisk().volume, saving.context(), std::nullopt, entry, &memory);
+  const SaveOutcome outcome = saveNtfsFile(orvicel::test::testDisk().volume, saving.context(), std::nullopt, entry, &memory);
   require(memory.size() <= fileSize && outcome.bytesPassed <= fileSize);
   if (outcome.end == SaveEnd::complete || outcome.end == SaveEnd::dataEnded) require(memory.size() == outcome.bytesPassed);
   if (outcome.end == SaveEnd::complete) require(memory.size() == fileSize);
 
-  const std::vector<std::byte> range = files.readNtfsFileToMemory(orvicel::test::testDisk().volume, entry, offset, length, {});
+  const std::vector<std::byte> range = readNtfsFileToMemory(orvicel::test::testDisk().volume, entry, offset, length, {});
   require(range.size() <= length && (range.empty() || offset + range.size() <= fileSize));
   if (outcome.unreadableBytes == 0 && !range.empty() && offset + range.size() <= memory.size()) {
     require(std::memcmp(range.data(), memory.data() + offset, range.size()) == 0);

@@ -2,6 +2,8 @@
 // runs with holes, data past the size or the valid length, pieces in
 // extension records, compression units decompressed, and what the device
 // fails passed on as counted zeros.
+#include "filesystems/readers/entry_to_memory.h"
+#include "filesystems/readers/file_system_readers.h"
 #include "filesystems/ntfs/data/ntfs_file_data.h"
 
 #include <gtest/gtest.h>
@@ -96,17 +98,17 @@ class NtfsFileDataTest : public ::testing::Test {
 
   std::optional<Data> saveToFile(ScanEntry& entry) {
     const auto path = scratch / ("out" + std::to_string(++saved) + ".bin");
-    last = files.saveNtfsFile(testDisk().volume, saving.context(), RecoveryOutput{recovery, toUtf16(path)}, entry, nullptr);
+    last = saveNtfsFile(testDisk().volume, saving.context(), RecoveryOutput{recovery, toUtf16(path)}, entry, nullptr);
     if (!std::filesystem::exists(path)) return std::nullopt;
     return fileBytes(path);
   }
   Data saveToMemory(ScanEntry& entry) {
     Data memory;
-    last = files.saveNtfsFile(testDisk().volume, saving.context(), std::nullopt, entry, &memory);
+    last = saveNtfsFile(testDisk().volume, saving.context(), std::nullopt, entry, &memory);
     return memory;
   }
   Data range(const ScanEntry& entry, std::uint64_t offset, std::uint64_t length, std::span<std::byte> work = {}) {
-    return files.readNtfsFileToMemory(testDisk().volume, entry, offset, length, work);
+    return readNtfsFileToMemory(testDisk().volume, entry, offset, length, work);
   }
   // Saved to a file, to memory and read whole by range: the same bytes.
   void expectEverywhere(ScanEntry& entry, const Data& expected) {
@@ -122,8 +124,6 @@ class NtfsFileDataTest : public ::testing::Test {
   TestSaving saving;
   RecoveryRun recovery{events};  // a fresh run for every test
   FakeNtfsVolume volume;
-  NtfsDataFiles files;
-  Installed<NtfsFileData> installedFiles{setNtfsFileData, files};
   ScratchFolder scratch{"ntfsdata-save"};
   SaveOutcome last;
   int saved = 0;
@@ -343,7 +343,7 @@ TEST_F(CompressedFileTest, TheBufferIsSizedFromTheDataSize) {
                                ntfsAttributeCompressed);
   EXPECT_EQ(saveToMemory(resident).size(), value.size());
   std::vector<std::byte> memory;
-  ASSERT_TRUE(readFoundFileToMemory(testDisk().volume, saving.context(), resident, memory, wholeFile));
+  ASSERT_TRUE(readFoundFileToMemory(fileSystemOf(testDisk().volume), testDisk().volume, saving.context(), resident, memory, wholeFile));
   EXPECT_EQ(memory.size(), value.size());
 }
 
@@ -372,7 +372,7 @@ TEST_F(CompressedFileTest, TheContentSearchIsFedDecompressedBytesUpToItsLimit) {
     Data fed;
   } matcher;
   ScanEntry entry = putCompressed(3 * unitBytes);
-  EXPECT_EQ(files.saveNtfsFile(testDisk().volume, saving.context(&matcher), std::nullopt, entry, nullptr).end, SaveEnd::complete);
+  EXPECT_EQ(saveNtfsFile(testDisk().volume, saving.context(&matcher), std::nullopt, entry, nullptr).end, SaveEnd::complete);
   EXPECT_EQ(matcher.fed, slice(expected, 0, unitBytes + 100));
 }
 
@@ -393,9 +393,9 @@ TEST_F(CompressedFileTest, ThreadsReadingAtOnceEachGetTheirOwnBytes) {
       for (std::uint64_t i = 0; i < 20; ++i) {
         const std::uint64_t offset = (i * 397 + t * 1009) % content.size();
         const std::uint64_t length = std::min<std::uint64_t>(1500, content.size() - offset);
-        if (files.readNtfsFileToMemory(testDisk().volume, entry, offset, 1500, {}) != slice(content, offset, length)) ++wrong;
+        if (readNtfsFileToMemory(testDisk().volume, entry, offset, 1500, {}) != slice(content, offset, length)) ++wrong;
         Data memory;
-        if (!readFoundFileToMemory(testDisk().volume, saving.context(), entry, memory, wholeFile) || memory != content) ++wrong;
+        if (!readFoundFileToMemory(fileSystemOf(testDisk().volume), testDisk().volume, saving.context(), entry, memory, wholeFile) || memory != content) ++wrong;
       }
     });
   }
@@ -448,10 +448,10 @@ TEST_F(NtfsFileDataTest, AbortEndsTheFileBeforeItsNextRead) {
 TEST_F(NtfsFileDataTest, PreviewsOfNtfsEntriesGoThroughTheInstalledReader) {
   ScanEntry entry = putRuns(std::vector<RunSpec>{{3, 100}}, 3 * c);
   Data memory;
-  ASSERT_TRUE(readFoundFileToMemory(testDisk().volume, saving.context(), entry, memory, 2 * c + 1));
+  ASSERT_TRUE(readFoundFileToMemory(fileSystemOf(testDisk().volume), testDisk().volume, saving.context(), entry, memory, 2 * c + 1));
   EXPECT_EQ(memory, slice(volume.clusterBytes(100, 3), 0, 2 * c + 1));
   Data destination(c);
-  EXPECT_EQ(readFileRange(testDisk().volume, saving.carved, entry, c, destination), c);
+  EXPECT_EQ(fileSystemOf(testDisk().volume).readRange(testDisk().volume, saving.carved, entry, c, destination), c);
   EXPECT_EQ(destination, volume.clusterBytes(101, 1));
 }
 

@@ -1,7 +1,5 @@
-// The data of entries that other readers own: carved files (the carving
-// layer's reader, handed to the savers in their SavingContext) and NTFS
-// files (the NTFS data reader, which the composition root wires: a read of
-// NTFS data with nothing wired ends the program with a message).
+// The data of carved entries, which the carving layer's reader owns: it is
+// handed to the savers in their SavingContext.
 #pragma once
 
 #include <cstdint>
@@ -34,22 +32,5 @@ class CarvedFileData {
   // which lies contiguous from there.
   virtual std::uint64_t rawEntryStartSector(const ScanEntry& entry) = 0;
 };
-
-class NtfsFileData {
- public:
-  virtual ~NtfsFileData() = default;
-  // As saveFatChainFile, for an NTFS entry.
-  virtual SaveOutcome saveNtfsFile(MountedVolume& volume, const SavingContext& saving, std::optional<RecoveryOutput> output,
-                                   ScanEntry& entry, std::vector<std::byte>* memory) = 0;
-  // The bytes [offset, offset + length) of an NTFS entry, cut at its size;
-  // empty when none can be read.
-  virtual std::vector<std::byte> readNtfsFileToMemory(MountedVolume& volume, const ScanEntry& entry, std::uint64_t offset,
-                                                      std::uint64_t length, std::span<std::byte> work) = 0;
-};
-
-// Wire (null: unwire); returns the one replaced. ntfsFileData() with none
-// wired reports the missing wiring on stderr and ends the program.
-NtfsFileData* setNtfsFileData(NtfsFileData* data);
-NtfsFileData& ntfsFileData();
 
 }  // namespace orvicel

@@ -1,10 +1,10 @@
-#include "filesystems/filedata/chain_access.h"
+#include "filesystems/fat/fat_chain_access.h"
 
-#include <atomic>
 #include <limits>
 
 #include "disk/cluster_chain.h"
 #include "disk/mounted_volume.h"
+#include "filesystems/filedata/entry_times.h"
 #include "filesystems/store/scan_entry_codes.h"
 
 namespace orvicel {
@@ -26,7 +26,7 @@ class FatChainAccess final : public ChainAccess {
   }
 
   int readFileClusters(const MountedVolume& volume, const ScanEntry&, std::uint64_t cluster, std::uint32_t count, std::uint64_t,
-                       std::span<std::byte> buffer, SectorReadInfo& info) override {
+                       std::span<std::byte> buffer, SectorReadInfo& info) const override {
     info = {};
     const auto sector = clusterToSector(volume, cluster);
     const std::uint64_t sectors = std::uint64_t{count} * volume.sectorsPerCluster;
@@ -36,25 +36,22 @@ class FatChainAccess final : public ChainAccess {
     }
     return volume.source->readSectors(*sector, buffer, static_cast<std::uint32_t>(sectors), &info);
   }
-};
 
-FatChainAccess fatAccess;
-std::atomic<ChainAccess*> exfatAccess{nullptr};
+  std::uint64_t dataSize(const ScanEntry& entry) const override {
+    const std::uint64_t size = entry.size.get();
+    return entry.kind == entryKindCarved ? size : size & 0xFFFFFFFFu;
+  }
+
+  OutputFileFacts outputFacts(const ScanEntry& entry) const override {
+    return {.attributes = dosOutputAttributes(entry), .time = fatEntryTime(entry)};
+  }
+};
 
 }  // namespace
 
-ChainAccess* chainAccessFor(FsKind kind) {
-  if (isFatChainKind(kind)) return &fatAccess;
-  if (kind == FsKind::exfat) return exfatAccess.load();
-  return nullptr;
-}
-
-ChainAccess* setExfatChainAccess(ChainAccess* access) { return exfatAccess.exchange(access); }
-
-std::uint64_t entryDataSize(const ScanEntry& entry, FsKind kind) {
-  const std::uint64_t size = entry.size.get();
-  const bool fatFile = isFatChainKind(kind) && entry.kind != entryKindCarved;
-  return fatFile ? size & 0xFFFFFFFFu : size;
+const ChainAccess& fatChainAccess() {
+  static const FatChainAccess access;
+  return access;
 }
 
 }  // namespace orvicel

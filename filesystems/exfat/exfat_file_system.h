@@ -1,0 +1,31 @@
+// The exFAT file system as one object: its reader for the mount, its
+// folder listing, the data of its entries along their chains (or
+// contiguous where the entry says so), and its rules.
+#pragma once
+
+#include "filesystems/exfat/exfat_volume_open.h"
+#include "filesystems/readers/file_system.h"
+
+namespace orvicel {
+
+class ExfatFileSystem final : public FileSystem {
+ public:
+  FileSystemOpener* opener() override { return &opener_; }
+  std::unique_ptr<FolderEnumeration> openFolder(const FolderSource& source, const FolderToList& folder,
+                                                const ListingFilter& filter) const override;
+  SaveOutcome save(MountedVolume& volume, const SavingContext& saving, std::optional<RecoveryOutput> output,
+                   ScanEntry& entry, std::vector<std::byte>* memory) const override;
+  std::size_t readEntryRange(MountedVolume& volume, const ScanEntry& entry, std::uint64_t offset,
+                             std::span<std::byte> destination, std::span<std::byte> work) const override;
+  std::uint64_t dataSize(const ScanEntry& entry) const override { return entry.size.get(); }
+  std::optional<std::uint64_t> entryTime(const ScanEntry& entry) const override;
+  bool passesDisplayFilter(const ScanEntry& entry, std::u16string_view name) const override;
+  EntryDeletion deletionOf(const ScanEntry& entry) const override { return clusterEntryDeletion(entry); }
+  std::optional<std::size_t> serialOffset(const MountedVolume&) const override { return 100; }
+  bool listsThroughParentIndex() const override { return false; }
+
+ private:
+  ExfatOpener opener_;
+};
+
+}  // namespace orvicel

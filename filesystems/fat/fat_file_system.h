@@ -1,0 +1,39 @@
+// The FAT file system as one object: its reader for the mount, its
+// folder listing, the data of its entries along their chains, and its
+// rules. A plain cluster space (a volume no file system was found on) is
+// listed and judged the same way but has no chains: only its carved
+// entries have data.
+#pragma once
+
+#include "filesystems/fat/fat_volume_open.h"
+#include "filesystems/filedata/chain_access.h"
+#include "filesystems/readers/file_system.h"
+
+namespace orvicel {
+
+class FatFileSystem final : public FileSystem {
+ public:
+  // `access`: how its files' clusters are walked; null for a plain
+  // cluster space.
+  explicit FatFileSystem(const ChainAccess* access) : access_(access) {}
+
+  FileSystemOpener* opener() override { return access_ != nullptr ? &opener_ : nullptr; }
+  std::unique_ptr<FolderEnumeration> openFolder(const FolderSource& source, const FolderToList& folder,
+                                                const ListingFilter& filter) const override;
+  SaveOutcome save(MountedVolume& volume, const SavingContext& saving, std::optional<RecoveryOutput> output,
+                   ScanEntry& entry, std::vector<std::byte>* memory) const override;
+  std::size_t readEntryRange(MountedVolume& volume, const ScanEntry& entry, std::uint64_t offset,
+                             std::span<std::byte> destination, std::span<std::byte> work) const override;
+  std::uint64_t dataSize(const ScanEntry& entry) const override;
+  std::optional<std::uint64_t> entryTime(const ScanEntry& entry) const override;
+  bool passesDisplayFilter(const ScanEntry& entry, std::u16string_view name) const override;
+  EntryDeletion deletionOf(const ScanEntry& entry) const override { return clusterEntryDeletion(entry); }
+  std::optional<std::size_t> serialOffset(const MountedVolume& volume) const override;
+  bool listsThroughParentIndex() const override { return false; }
+
+ private:
+  const ChainAccess* access_;
+  FatOpener opener_;
+};
+
+}  // namespace orvicel

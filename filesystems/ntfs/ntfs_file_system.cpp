@@ -1,0 +1,90 @@
+#include "filesystems/ntfs/ntfs_file_system.h"
+
+#include "filesystems/filedata/entry_times.h"
+#include "filesystems/filedata/range_reader.h"
+#include "filesystems/ntfs/data/ntfs_file_data.h"
+#include "filesystems/ntfs/folders/ntfs_display_filter.h"
+#include "filesystems/ntfs/folders/ntfs_find.h"
+#include "filesystems/ntfs/folders/ntfs_folder_ids.h"
+#include "filesystems/ntfs/folders/ntfs_paths.h"
+#include "filesystems/store/scan_entry_codes.h"
+
+namespace orvicel {
+namespace {
+
+class NtfsEnumeration final : public FolderEnumeration {
+ public:
+  NtfsEnumeration(std::unique_ptr<NtfsDirHandle> handle, const ScanEntry& first, std::uint32_t index,
+                  std::uint32_t count)
+      : handle_(std::move(handle)), index_(index), count_(count) {
+    record_ = first;
+  }
+  ~NtfsEnumeration() override { ntfsCloseDir(std::move(handle_)); }
+
+  std::u16string_view readerName() const override { return handle_->currentName; }
+  std::uint32_t folderId() const override { return handle_->list.folderId; }
+  bool advance() override { return ntfsFindNext(*handle_, record_, index_) == 1; }
+  std::uint32_t percentDone() const override { return percentOf(index_, count_); }
+  std::size_t announcedRows() const override { return count_; }
+
+ private:
+  std::unique_ptr<NtfsDirHandle> handle_;
+  std::uint32_t index_;
+  std::uint32_t count_;
+};
+
+ScanEntry ntfsRecordNumbered(std::uint64_t number) {
+  ScanEntry record;
+  record.mftRecord.set(number);
+  return record;
+}
+
+// The record a folder is opened by: the one the request carries, else the
+// one its reference names (the root, a virtual folder, an EntryList
+// offset); none when the reference names nothing.
+std::optional<ScanEntry> ntfsRecordToOpen(NtfsFolderIndex& folders, const FolderToList& folder) {
+  if (folder.record) return folder.record;
+  switch (folder.reference) {
+    case ntfsRebuildFolderRef: return ntfsRecordNumbered(ntfsRebuildRecord);
+    case ntfsRawFilesFolderRef: return ntfsRecordNumbered(ntfsRawFilesRecord);
+    case ntfsRawFilesOfExtensionFolderRef: return ntfsRecordNumbered(ntfsRawFilesOfExtensionRecord);
+    default: return ntfsFolderRecord(folders, folder.reference);
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<FolderEnumeration> NtfsFileSystem::openFolder(const FolderSource& source, const FolderToList& folder,
+                                                              const ListingFilter& filter) const {
+  const std::optional<ScanEntry> record = ntfsRecordToOpen(source.ntfsFolders, folder);
+  if (!record) return nullptr;
+  ScanEntry first;
+  std::uint32_t index = 0;
+  std::uint32_t count = 0;
+  auto handle = ntfsFindFirst(source.ntfsFolders, *record, first, index, count, filter.flags, filter.mask, false);
+  if (!handle) return nullptr;
+  return std::make_unique<NtfsEnumeration>(std::move(handle), first, index, count);
+}
+
+SaveOutcome NtfsFileSystem::save(MountedVolume& volume, const SavingContext& saving, std::optional<RecoveryOutput> output,
+                                 ScanEntry& entry, std::vector<std::byte>* memory) const {
+  return saveNtfsFile(volume, saving, output, entry, memory);
+}
+
+std::size_t NtfsFileSystem::readEntryRange(MountedVolume& volume, const ScanEntry& entry, std::uint64_t offset,
+                                           std::span<std::byte> destination, std::span<std::byte> work) const {
+  return copyOut(readNtfsFileToMemory(volume, entry, offset, destination.size(), work), destination);
+}
+
+std::optional<std::uint64_t> NtfsFileSystem::entryTime(const ScanEntry& entry) const { return ntfsEntryTime(entry); }
+
+bool NtfsFileSystem::passesDisplayFilter(const ScanEntry& entry, std::u16string_view name) const {
+  return ntfsEntryPassesFilter(entry, name);
+}
+
+EntryDeletion NtfsFileSystem::deletionOf(const ScanEntry& entry) const {
+  if (entry.status > entryStatusFullyFree) return EntryDeletion::present;
+  return entry.status == entryStatusFullyFree ? EntryDeletion::detected : EntryDeletion::overwritten;
+}
+
+}  // namespace orvicel

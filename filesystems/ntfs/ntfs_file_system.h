@@ -1,0 +1,31 @@
+// The NTFS file system as one object: its reader for the mount, its
+// folder listing through the exploration's parent index, the data of its
+// entries (resident, runs, compressed), and its rules.
+#pragma once
+
+#include "filesystems/ntfs/ntfs_volume_open.h"
+#include "filesystems/readers/file_system.h"
+
+namespace orvicel {
+
+class NtfsFileSystem final : public FileSystem {
+ public:
+  FileSystemOpener* opener() override { return &opener_; }
+  std::unique_ptr<FolderEnumeration> openFolder(const FolderSource& source, const FolderToList& folder,
+                                                const ListingFilter& filter) const override;
+  SaveOutcome save(MountedVolume& volume, const SavingContext& saving, std::optional<RecoveryOutput> output,
+                   ScanEntry& entry, std::vector<std::byte>* memory) const override;
+  std::size_t readEntryRange(MountedVolume& volume, const ScanEntry& entry, std::uint64_t offset,
+                             std::span<std::byte> destination, std::span<std::byte> work) const override;
+  std::uint64_t dataSize(const ScanEntry& entry) const override { return entry.size.get(); }
+  std::optional<std::uint64_t> entryTime(const ScanEntry& entry) const override;
+  bool passesDisplayFilter(const ScanEntry& entry, std::u16string_view name) const override;
+  EntryDeletion deletionOf(const ScanEntry& entry) const override;
+  std::optional<std::size_t> serialOffset(const MountedVolume&) const override { return 0x48; }
+  bool listsThroughParentIndex() const override { return true; }
+
+ private:
+  NtfsOpener opener_;
+};
+
+}  // namespace orvicel

@@ -1,0 +1,60 @@
+// A file system held in memory, for the tests that run the explorer's
+// listing and the recovery through the FileSystem interface without a
+// disk image: folders by reference, each with its entries, and the bytes
+// of each file. It has no reader for the mount; its display filter hides
+// one name, and its deleted files count as detected.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "filesystems/readers/file_system.h"
+
+namespace orvicel::test {
+
+class FakeFileSystem final : public FileSystem {
+ public:
+  static constexpr std::uint32_t rootReference = 2;
+
+  // Adds a folder in `parent`; returns its reference.
+  std::uint32_t addFolder(std::uint32_t parent, std::u16string_view name);
+  // Adds a file in `parent` holding `text`.
+  void addFile(std::uint32_t parent, std::u16string_view name, std::string_view text, bool deleted = false);
+
+  // The name the display filter hides.
+  std::u16string hiddenByFilter;
+  // How many folders were opened.
+  mutable int foldersOpened = 0;
+
+  FileSystemOpener* opener() override { return nullptr; }
+  std::unique_ptr<FolderEnumeration> openFolder(const FolderSource& source, const FolderToList& folder,
+                                                const ListingFilter& filter) const override;
+  SaveOutcome save(MountedVolume& volume, const SavingContext& saving, std::optional<RecoveryOutput> output,
+                   ScanEntry& entry, std::vector<std::byte>* memory) const override;
+  std::size_t readEntryRange(MountedVolume& volume, const ScanEntry& entry, std::uint64_t offset,
+                             std::span<std::byte> destination, std::span<std::byte> work) const override;
+  std::uint64_t dataSize(const ScanEntry& entry) const override { return entry.size.get(); }
+  std::optional<std::uint64_t> entryTime(const ScanEntry&) const override { return std::nullopt; }
+  bool passesDisplayFilter(const ScanEntry& entry, std::u16string_view name) const override;
+  EntryDeletion deletionOf(const ScanEntry& entry) const override;
+  std::optional<std::size_t> serialOffset(const MountedVolume&) const override { return std::nullopt; }
+  bool listsThroughParentIndex() const override { return false; }
+
+  struct Entry {
+    ScanEntry record;
+    std::u16string name;
+  };
+
+ private:
+  const std::vector<std::byte>* bytesOf(const ScanEntry& entry) const;
+
+  std::map<std::uint32_t, std::vector<Entry>> folders_{{rootReference, {}}};
+  // A file's bytes by the first cluster its record names.
+  std::map<std::uint32_t, std::vector<std::byte>> files_;
+  std::uint32_t nextCluster_ = rootReference + 1;
+};
+
+}  // namespace orvicel::test
