@@ -1,0 +1,16 @@
+#include "scan/imaging/image_sink.h"
+
+namespace orvicel {
+
+platform::IoStatus FileImageSink::writeAt(std::uint64_t offset, std::span<const std::byte> data) {
+  return file_.writeAt(offset, data);
+}
+
+platform::SystemStatus FileImageSink::finish() {
+  if (!file_.isOpen()) return {};
+  const platform::SystemStatus flushed = file_.flush();
+  const platform::SystemStatus closed = file_.close();
+  return flushed.ok() ? closed : flushed;
+}
+
+}  // namespace orvicel
