@@ -11,6 +11,7 @@
 //   orvicel-driver carve <image> <folder> [--start <sector>] [--sectors <count>]
 //   orvicel-driver scan <image> <folder> [<where>] [--stop-after <sector> --save <session>]
 //   orvicel-driver resume <session> <folder> [<where>]
+//   orvicel-driver image <source> <target.img> [--start <sector>] [--sectors <count>] [--skip once|cyclic|x2]
 //
 // <where>: [--start <sector>] [--sectors <count>], or --partition <n> (the
 // n-th volume `partitions` lists) [--sector-bytes <bytes>].
@@ -25,6 +26,8 @@
 // scan and recovers as scan does; it mounts the volume where the session
 // says it lies on its image, or where <where> says (a session of another
 // volume is refused).
+// image copies the source's sectors into a raw image file as the program's
+// imaging does and prints its counters (image_command.h).
 // Not part of the product: the end-to-end tests and the benchmarks use it.
 #include <cstdio>
 #include <cstdlib>
@@ -50,6 +53,7 @@
 #include "tests/driver/carve_command.h"
 #include "tests/driver/disk_partitions.h"
 #include "tests/driver/entry_report.h"
+#include "tests/driver/image_command.h"
 #include "tests/driver/listing_folder_reader.h"
 #include "tests/driver/json_line.h"
 #include "tests/driver/mount_messages.h"
@@ -60,7 +64,7 @@
 namespace orvicel::test {
 namespace {
 
-enum class Command : std::uint8_t { list, recover, partitions, carve, scan };
+enum class Command : std::uint8_t { list, recover, partitions, carve, scan, image };
 
 struct Arguments {
   Command command = Command::list;
@@ -77,6 +81,8 @@ struct Arguments {
   std::string sessionFile;                 // scan --save, resume: the session file
   bool resume = false;                     // the image and place come from the session
   bool placed = false;                     // --start or --partition given
+  std::string imageTarget;                 // image: the image file
+  std::optional<SkipMode> skip;            // image --skip
 };
 
 std::optional<std::uint64_t> parseNumber(std::string_view text) {
@@ -113,6 +119,12 @@ std::optional<Arguments> parseArguments(int argc, char** argv) {
     arguments.sessionFile = words[1];
     arguments.outputFolder = words[2];
     at = 3;
+  } else if (words[0] == "image") {
+    if (words.size() < 3) return std::nullopt;
+    arguments.command = Command::image;
+    arguments.image = words[1];
+    arguments.imageTarget = words[2];
+    at = 3;
   } else if (words[0] == "partitions") {
     arguments.command = Command::partitions;
     arguments.image = words[1];
@@ -128,6 +140,20 @@ std::optional<Arguments> parseArguments(int argc, char** argv) {
       continue;
     }
     if (at + 1 >= words.size()) return std::nullopt;
+    if (words[at] == "--skip" && arguments.command == Command::image) {
+      const std::string_view mode = words[at + 1];
+      if (mode == "once") {
+        arguments.skip = SkipMode::once;
+      } else if (mode == "cyclic") {
+        arguments.skip = SkipMode::cyclic;
+      } else if (mode == "x2") {
+        arguments.skip = SkipMode::doubling;
+      } else {
+        return std::nullopt;
+      }
+      at += 2;
+      continue;
+    }
     if (words[at] == "--save" && arguments.deepScan && !arguments.resume) {
       arguments.sessionFile = words[at + 1];
       at += 2;
@@ -143,7 +169,7 @@ std::optional<Arguments> parseArguments(int argc, char** argv) {
       arguments.stopAfter = *value;
     } else if (words[at] == "--sectors" && volumeCommand) {
       arguments.sectorCount = *value;
-    } else if (words[at] == "--partition" && volumeCommand && *value >= 1) {
+    } else if (words[at] == "--partition" && volumeCommand && arguments.command != Command::image && *value >= 1) {
       arguments.partition = *value;
       arguments.placed = true;
     } else if (words[at] == "--sector-bytes" && (*value == 512 || *value == 4096)) {
@@ -275,6 +301,13 @@ std::optional<bool> mountImage(SourceWithVolume& disk, const Arguments& argument
 int run(const Arguments& requested) {
   const ProgramWiring wiring;
   if (requested.command == Command::partitions) return listPartitions(requested);
+  if (requested.command == Command::image) {
+    return imageSource({.source = requested.image,
+                        .target = requested.imageTarget,
+                        .startSector = requested.startSector,
+                        .sectorCount = requested.sectorCount == noSector ? 0 : requested.sectorCount,
+                        .skip = requested.skip});
+  }
   const std::optional<Arguments> resumed = sessionSource(requested);
   if (!resumed) return 1;
   const std::optional<Arguments> placed = placePartition(*resumed);
