@@ -8,9 +8,7 @@ platform::IoStatus FileImageSink::writeAt(std::uint64_t offset, std::span<const 
 
 platform::SystemStatus FileImageSink::finish() {
   if (!file_.isOpen()) return {};
-  const platform::SystemStatus flushed = file_.flush();
-  const platform::SystemStatus closed = file_.close();
-  return flushed.ok() ? closed : flushed;
+  return file_.close();
 }
 
 }  // namespace orvicel

@@ -16,8 +16,8 @@ class ImageSink {
  public:
   virtual ~ImageSink() = default;
   virtual platform::IoStatus writeAt(std::uint64_t offset, std::span<const std::byte> data) = 0;
-  // Makes what was written last (flushed and closed); an error a deferred
-  // write reveals only now is reported here.
+  // Closes the image; an error a deferred write reveals only now is
+  // reported here.
   virtual platform::SystemStatus finish() = 0;
 };
 
