@@ -90,10 +90,10 @@ std::u16string imagingSectorLine(std::u16string_view label, std::uint64_t curren
 }
 
 std::u16string imagingSourceLine(const VolumeRecord& record, std::u16string_view diskName) {
-  if (record.wholeDisk.get() != 0) return std::u16string(diskName);
   const std::u16string label = record.displayLabel.get();
+  if (record.wholeDisk.get() != 0) return diskName.empty() ? label : std::u16string(diskName);
   const std::u16string fileSystem = record.fileSystemName.get();
-  const bool onDisk = record.diskIndex.get() != noDiskIndex && record.imagePath.get().empty();
+  const bool onDisk = record.diskIndex.get() != noDiskIndex && record.imagePath.get().empty() && !diskName.empty();
   if (onDisk) return label + u" (" + fileSystem + u") [" + std::u16string(diskName) + u"]";
   if (!fileSystem.empty()) return label + u" (" + fileSystem + u")";
   return label;

@@ -52,7 +52,8 @@ std::u16string imagingSectorLine(std::u16string_view label, std::uint64_t curren
 
 // The dialog's source line: the disk's name for a whole disk; "label
 // (file system) [disk]" for a partition of a disk; "label (file system)"
-// for a drive letter or an image with a file system; else the label.
+// for a drive letter or an image with a file system (or a disk whose name
+// is not known); else the label.
 std::u16string imagingSourceLine(const VolumeRecord& record, std::u16string_view diskName);
 
 // "2026-1-05_25385 - volume.txt": the date, the seconds since midnight and
