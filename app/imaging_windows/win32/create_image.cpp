@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string>
+#include <utility>
 
 #include "app/common/win32/system_error_text.h"
 #include "app/common/win32/wide_chars.h"
@@ -12,6 +13,7 @@
 #include "core/number_text.h"
 #include "core/path_names.h"
 #include "disk/drives/output_target.h"
+#include "scan/imaging/boot_replacement.h"
 #include "scan/imaging/image_target.h"
 #include "scan/imaging/imaging_source.h"
 
@@ -137,6 +139,12 @@ void createImage(HWND owner, SourceWithVolume& disk, const VolumeRecord& row, st
   dialogJob.job.firstSector = opened.firstSector;
   dialogJob.job.continued = opened.continued;
   dialogJob.job.imageName = imageName;
+  if (row.wholeDisk.get() == 0) {
+    if (auto backup = findBootReplacement(disk.source, row.fileSystemName.get(), *total)) {
+      dialogJob.job.replacementBootSector = std::move(backup->sector);
+      dialogJob.job.replacementFrom = backup->from;
+    }
+  }
   dialogJob.sourceLine = imagingSourceLine(row, u"");
   dialogJob.imageName = imageName;
   dialogJob.logName = row.foundLabel.get().empty() ? row.displayLabel.get() : row.foundLabel.get();
