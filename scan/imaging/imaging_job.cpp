@@ -1,12 +1,9 @@
 #include "scan/imaging/imaging_job.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 
 #include "core/activity_table.h"
-#include "core/number_text.h"
-#include "core/text_writer.h"
 #include "disk/disk_source.h"
 #include "platform/clock.h"
 #include "platform/page_memory.h"
@@ -19,17 +16,9 @@ namespace {
 // How often a paused job looks whether it may go on.
 constexpr std::uint32_t pausePollMilliseconds = 1;
 
-std::u16string sectorText(std::u16string_view lead, std::uint64_t sector, std::u16string_view middle = {},
-                          std::uint64_t second = 0) {
-  std::array<char16_t, 256> buffer{};
-  TextWriter out(buffer);
-  out.append(lead);
-  appendDecimal(out, static_cast<std::int64_t>(sector));
-  if (!middle.empty()) {
-    out.append(middle);
-    appendDecimal(out, static_cast<std::int64_t>(second));
-  }
-  return std::u16string(buffer.data());
+const ImagingTexts& builtInTexts() {
+  static const ImagingTexts english;
+  return english;
 }
 
 // The job's state while it runs on its thread.
@@ -37,6 +26,7 @@ class ImagingRun final : public ImagingReadEvents {
  public:
   explicit ImagingRun(const ImagingJob& job)
       : job_(job),
+        texts_(job.texts ? *job.texts : builtInTexts()),
         source_(*job.source),
         control_(*job.control),
         counters_(*job.counters),
@@ -51,7 +41,7 @@ class ImagingRun final : public ImagingReadEvents {
 
   bool sectorUnreadable(std::uint64_t absoluteSector, std::uint64_t, std::uint64_t errorCount) override {
     counters_.readErrors.store(errorCount);
-    log(ImagingEventKind::readError, sectorText(u"Read error occured on sector: ", absoluteSector));
+    log(ImagingEventKind::readError, texts_.readError(absoluteSector));
     return !control_.abort.load();
   }
 
@@ -71,6 +61,7 @@ class ImagingRun final : public ImagingReadEvents {
   ImagingResult ending(ImagingEnd end);
 
   const ImagingJob& job_;
+  const ImagingTexts& texts_;
   DiskSource& source_;
   ImagingControl& control_;
   ImagingCounters& counters_;
@@ -124,7 +115,7 @@ void ImagingRun::skipPastFailure(std::uint64_t& position, std::span<std::byte> c
       nextSkip(control_.skipMode.load(), control_.skipLength.load(), doubling_, start, job_.totalSectors);
   readState_.skipLevel = static_cast<std::int32_t>(doubling_.level);
   log(ImagingEventKind::skipped,
-      sectorText(u"Skipping data from sector ", start, u" to sector ", start + step.length) + u" ");
+      texts_.skipped(start, start + step.length, step, control_.skipMode.load(), sectorBytes_));
   if (start > position) writer_.handOver(chunk.first(static_cast<std::size_t>(start - position) * sectorBytes_), position);
   if (!writeZeros(start, step.length)) return;
   position = start + step.length;
@@ -138,9 +129,7 @@ ImagingResult ImagingRun::run() {
   const ActivityScope activity{ActivityId::imagingJob};
   counters_.totalSectors.store(job_.totalSectors);
   counters_.writtenEnd.store(job_.firstSector);
-  log(ImagingEventKind::information, (job_.continued ? u"Continuing the creation of image file: "
-                                                 : u"Starting the creation of image file: ") +
-                                     job_.imageName);
+  log(ImagingEventKind::information, texts_.started(job_.continued, job_.imageName));
   const std::size_t chunkBytes = std::size_t{chunkSectors_} * sectorBytes_;
   for (auto& buffer : buffers_) buffer = platform::PageMemory::allocate(chunkBytes);
   zeros_ = platform::PageMemory::allocate(chunkBytes);
@@ -171,7 +160,7 @@ ImagingResult ImagingRun::run() {
     if (bootSectorPending) {
       std::memcpy(chunk.data(), job_.replacementBootSector.data(),
                   std::min<std::size_t>(sectorBytes_, job_.replacementBootSector.size()));
-      log(ImagingEventKind::information, sectorText(u"Boot sector replaced by its backup from sector ", job_.replacementFrom));
+      log(ImagingEventKind::information, texts_.bootSectorReplaced(job_.replacementFrom));
       bootSectorPending = false;
     }
     if (!waitWhilePaused()) return ending(ImagingEnd::aborted);

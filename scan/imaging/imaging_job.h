@@ -22,6 +22,7 @@
 
 #include "scan/imaging/image_sink.h"
 #include "scan/imaging/imaging_log.h"
+#include "scan/imaging/imaging_texts.h"
 #include "scan/imaging/skip_rule.h"
 
 namespace orvicel {
@@ -87,6 +88,7 @@ struct ImagingJob {
   ImagingCounters* counters = nullptr;
   ImagingLog* log = nullptr;
   ImagingEvents* events = nullptr;  // may be null
+  const ImagingTexts* texts = nullptr;  // the log's words; null: the built-in English
 };
 
 // Runs the job to its end on the calling thread, then finishes the sink

@@ -6,6 +6,7 @@
 
 #include "app/common/win32/system_error_text.h"
 #include "app/common/win32/wide_chars.h"
+#include "app/imaging_windows/imaging_language_texts.h"
 #include "app/imaging_windows/imaging_window_rules.h"
 #include "app/imaging_windows/win32/imaging_dialog.h"
 #include "app/language/ui_string_table.h"
@@ -139,6 +140,8 @@ void createImage(HWND owner, SourceWithVolume& disk, const VolumeRecord& row, st
   dialogJob.job.firstSector = opened.firstSector;
   dialogJob.job.continued = opened.continued;
   dialogJob.job.imageName = imageName;
+  const LanguageImagingTexts texts;
+  dialogJob.job.texts = &texts;
   if (row.wholeDisk.get() == 0) {
     if (auto backup = findBootReplacement(disk.source, row.fileSystemName.get(), *total)) {
       dialogJob.job.replacementBootSector = std::move(backup->sector);
