@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <system_error>
+#include <vector>
 
 #include "platform/utf.h"
 #include "tests/app/session_windows/drive_e_machine.h"
@@ -114,12 +116,18 @@ TEST_F(ImageTargetTest, TooLittleFreeSpaceIsRefusedBeforeAnythingIsWritten) {
 
 TEST_F(ImageTargetTest, TheSourceImageItselfIsRefusedUnderAnyOfItsNames) {
   writeFile("source.img", 4096);
-  fs::create_symlink(folder / "source.img", folder / "link.img");
   DriveEOnly machine;
   ImagedSource source;
   source.imagePath = path("source.img");
-  EXPECT_EQ(judgeImageTarget(source, path("source.img"), machine), ImageTargetRefusal::isTheSource);
-  EXPECT_EQ(judgeImageTarget(source, path("link.img"), machine), ImageTargetRefusal::isTheSource);
+  std::vector<std::u16string> names = {path("source.img"),
+                                       platform::utf8ToUtf16((folder / "." / "source.img").string())};
+  // A second link to the file, where the file system has them.
+  std::error_code linked;
+  fs::create_hard_link(folder / "source.img", folder / "link.img", linked);
+  if (!linked) names.push_back(path("link.img"));
+  for (const std::u16string& name : names) {
+    EXPECT_EQ(judgeImageTarget(source, name, machine), ImageTargetRefusal::isTheSource) << platform::utf16ToUtf8(name);
+  }
   EXPECT_EQ(judgeImageTarget(source, path("copy.img"), machine), ImageTargetRefusal::none);
 }
 
