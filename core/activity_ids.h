@@ -172,6 +172,9 @@ enum class ActivityId : std::uint16_t {
   commitRawEntry = 481,
   saveRawFile = 482,
 
+  // Disk imaging.
+  imagingJob = 500,
+
   // Marked by the start-up for the life of the program.
   programRunning = 1023,
 };

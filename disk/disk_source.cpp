@@ -172,29 +172,58 @@ int DiskSource::salvagePass(const Request& request, std::span<std::byte> buffer,
   return info.sectorsUnreadable == 0 ? readOk : readFailed;
 }
 
-// The imaging pass, with deviceLock held: every sector on its own; a bad
-// one is zero-filled, logged and remembered as where skipping starts. In
-// skip mode the first bad sector ends the pass (the rest of the block
-// stays zero).
+// The imaging pass, with deviceLock held, after the block read failed
+// having delivered `readBefore` whole sectors. The sector where a block
+// read stops is read on its own, and so is every one after it while they
+// fail (a damaged area is seldom one sector long); the first that reads
+// again sends the rest of the block back to one read, so a lone bad sector
+// costs a few reads instead of one per sector of the block. A device that
+// does not say where a read failed (nothing delivered, yet the sector there
+// reads) has every remaining sector read on its own, so that good sectors
+// never cost failing reads of the block. A bad sector is zero-filled,
+// logged and remembered as where skipping starts; in skip mode the first
+// one ends the pass (the rest of the block stays zero).
 int DiskSource::imagingPass(const Request& request, std::span<std::byte> target, ImagingReadState& state,
-                            SectorReadInfo& info) {
+                            std::uint32_t readBefore, SectorReadInfo& info) {
+  enum class Next { aloneWhereBlockStopped, alone, restAsBlock };
   positionCache_.store(noSector);
   info.sectorsValid = request.count;
-  std::memset(target.data(), 0, target.size());
-  for (std::uint32_t i = 0; i < request.count; ++i) {
+  const std::size_t sectorBytes = request.sectorBytes;
+  std::uint32_t i = std::min(readBefore, request.count);
+  std::uint32_t lastDelivered = i;
+  std::memset(target.data() + std::size_t{i} * sectorBytes, 0, target.size() - std::size_t{i} * sectorBytes);
+  Next next = Next::aloneWhereBlockStopped;
+  bool sectorBySector = false;
+  while (i < request.count) {
     if (state_.load() != SourceState::device) {
       info.sectorsValid = i;
       return readFailed;
     }
-    const std::span<std::byte> slot = target.subspan(std::size_t{i} * request.sectorBytes, request.sectorBytes);
-    const IoStatus status = readOneSector(request.absolute + i, slot);
-    if (status.ok()) continue;
+    const bool asBlock = next == Next::restAsBlock && !sectorBySector;
+    const std::span<std::byte> slot =
+        target.subspan(std::size_t{i} * sectorBytes, (asBlock ? request.count - i : 1) * sectorBytes);
+    const IoStatus status = asBlock ? device_->readAt((request.absolute + i) * sectorBytes, slot)
+                                    : readOneSector(request.absolute + i, slot);
     if (isDeviceGoneError(status.systemError)) {
       if (waitForDevice(false) == WaitOutcome::ended) {
         info.sectorsValid = i;
         return readWaitEnded;
       }
-      --i;
+      continue;  // the same read again, from the device that came back
+    }
+    if (asBlock) {
+      if (status.ok()) break;
+      lastDelivered = static_cast<std::uint32_t>(status.transferred / sectorBytes);
+      std::memset(slot.data() + std::size_t{lastDelivered} * sectorBytes, 0,
+                  slot.size() - std::size_t{lastDelivered} * sectorBytes);
+      i += lastDelivered;
+      next = Next::aloneWhereBlockStopped;
+      continue;
+    }
+    if (status.ok()) {
+      if (next == Next::aloneWhereBlockStopped && lastDelivered == 0) sectorBySector = true;
+      ++i;
+      next = Next::restAsBlock;
       continue;
     }
     std::memset(slot.data(), 0, slot.size());
@@ -213,6 +242,8 @@ int DiskSource::imagingPass(const Request& request, std::span<std::byte> target,
       info.sectorsUnreadable += request.count - i - 1;
       return readFailed;
     }
+    ++i;
+    next = Next::alone;
   }
   positionCache_.store(noSector);
   return info.sectorsUnreadable != 0 ? readFailed : readOk;
@@ -301,6 +332,7 @@ int DiskSource::lockedRead(std::uint64_t lba, std::span<std::byte> buffer, std::
     return readOk;
   }
 
+  std::uint32_t delivered = 0;  // whole sectors a failed block read still delivered
   for (;;) {
     if (state_.load() != SourceState::device) return nothingRead(readFailed);
     const std::uint64_t position = request.absolute * request.sectorBytes;
@@ -315,11 +347,14 @@ int DiskSource::lockedRead(std::uint64_t lba, std::span<std::byte> buffer, std::
       zeroBeyond(target, status.transferred, target.size());
       return readOk;
     }
-    if (!isDeviceGoneError(status.systemError)) break;
+    if (!isDeviceGoneError(status.systemError)) {
+      delivered = static_cast<std::uint32_t>(status.transferred / request.sectorBytes);
+      break;
+    }
     if (waitForDevice(imaging == nullptr) == WaitOutcome::ended) return nothingRead(readWaitEnded);
     // The device is back: the same read again.
   }
-  return imaging ? imagingPass(request, target, *imaging, info) : salvagePass(request, target, info);
+  return imaging ? imagingPass(request, target, *imaging, delivered, info) : salvagePass(request, target, info);
 }
 
 int DiskSource::readSectors(std::uint64_t lba, std::span<std::byte> buffer, std::uint32_t count,

@@ -278,7 +278,7 @@ class DiskSource {
   platform::IoStatus readOneSector(std::uint64_t absoluteSector, std::span<std::byte> slot);
   int salvagePass(const Request& request, std::span<std::byte> buffer, SectorReadInfo& info);
   int imagingPass(const Request& request, std::span<std::byte> target, ImagingReadState& state,
-                  SectorReadInfo& info);
+                  std::uint32_t readBefore, SectorReadInfo& info);
   bool clipToVolume(std::uint64_t lba, std::uint32_t& count) const;
   bool placeRequest(std::uint64_t lba, std::uint64_t base, std::uint32_t count, std::span<std::byte> buffer,
                     Request& request) const;

@@ -29,6 +29,15 @@ SystemStatus removeEmptyFolder(std::u16string_view path);
 SystemStatus renamePath(std::u16string_view from, std::u16string_view to);
 
 bool pathExists(std::u16string_view path);
+
+// Whether two paths name the same existing file, by the system's identity
+// of the file (links, case and relative forms do not hide it); false when
+// either does not exist.
+bool sameExistingFile(std::u16string_view first, std::u16string_view second);
+
+// The bytes this user may still write on the volume a file (existing or
+// not) would lie on, judged from the folder that holds it.
+SystemResult<uint64_t> freeBytesForFile(std::u16string_view filePath);
 bool isFolder(std::u16string_view path);
 
 struct FolderEntry {

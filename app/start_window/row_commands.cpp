@@ -67,4 +67,15 @@ bool imageOutputAllowed(const VolumeRecord& row, const DriveTables& tables, std:
   return !rowDisk || output == nullptr || output->diskNumber != *rowDisk;
 }
 
+VolumeTarget volumeTargetOf(const VolumeRecord& row) {
+  VolumeTarget target;
+  const bool image = !row.imagePath.get().empty();
+  target.diskIndex = image || row.diskIndex.get() == letterDiskIndex ? -1 : static_cast<std::int32_t>(row.diskIndex.get());
+  target.driveLetter = row.driveLetter == noDriveLetter ? 0 : static_cast<char16_t>(row.driveLetter);
+  target.startSector = row.startSector.get();
+  target.sectorCount = row.sectorCount.get();
+  target.imagePath = row.imagePath.get();
+  return target;
+}
+
 }  // namespace orvicel

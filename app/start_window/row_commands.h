@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "app/start_window/drive_tables.h"
+#include "disk/mount.h"
 
 namespace orvicel {
 
@@ -33,5 +34,9 @@ std::u16string proposedImageName(const VolumeRecord& row);
 // over the image file a row comes from. A path whose root names no drive
 // letter (a network share) is on no disk of this machine.
 bool imageOutputAllowed(const VolumeRecord& row, const DriveTables& tables, std::u16string_view outputPath);
+
+// The mount's view of a row: its disk (none for a drive letter or an
+// image), letter, sectors and image file.
+VolumeTarget volumeTargetOf(const VolumeRecord& row);
 
 }  // namespace orvicel

@@ -27,6 +27,7 @@
 #include "app/icons/win32/named_icons.h"
 #include "app/icons/win32/qlx_library.h"
 #include "app/icons/win32/ui_resources.h"
+#include "app/imaging_windows/win32/create_image.h"
 #include "app/language/language_texts.h"
 #include "app/language/win32/load_language.h"
 #include "app/layout/win32/dialog_buttons.h"
@@ -151,15 +152,18 @@ void runLoop(HINSTANCE instance, const ProgramWiring& wiring, ProgramFolders& fo
   installWindowDiskEvents(&explored.opened.source);
   ConfigFolders configFolders{programRegistryKey(), folders.settings, folders.registryTemporary,
                               folders.systemTemporary.data(), std::nullopt};
-  // Imaging, backups and the About box have no windows yet: their
-  // start-window items stay greyed (the program's steps give the drive
-  // settings and the NTFS mount from a sector theirs).
+  // Backups and the About box have no windows yet: their start-window
+  // items stay greyed.
   // Nothing looks at the Recycle Bin yet either, so no RecycleBinCheckThread
   // runs and the bin's tile keeps its standard look.
   StartWindowTools startTools;
   startTools.configureFolders = [&configFolders](HWND owner) { showConfigFoldersDialog(owner, configFolders); };
   startTools.openWithShell = [](HWND owner, std::u16string_view target) { openWithShell(owner, target); };
   startTools.webPages = webPages;
+  // Imaging mounts the program's one source; whoever explores next mounts again.
+  startTools.createImage = [&explored](HWND owner, const VolumeRecord& row, std::u16string_view imagePath) {
+    createImage(owner, explored.opened, row, imagePath);
+  };
   ProgramSteps steps(instance, wiring, explored, {folders.settings, folders.temporary, &configFolders.openedDrive},
                      std::move(startTools));
   OuterLoopState state;

@@ -10,6 +10,7 @@
 #include "app/language/ui_string_table.h"
 #include "app/scan_windows/win32/processing_mft_dialog.h"
 #include "app/session_windows/win32/wait_window.h"
+#include "app/start_window/row_commands.h"
 #include "app/startup/overwrite_protection.h"
 #include "app/startup/source_mount.h"
 #include "app/win32/message_loop.h"
@@ -19,20 +20,6 @@
 
 namespace orvicel::win32 {
 
-namespace {
-
-VolumeTarget targetOf(const VolumeRecord& record) {
-  VolumeTarget target;
-  const bool image = !record.imagePath.get().empty();
-  target.diskIndex = image || record.diskIndex.get() == letterDiskIndex ? -1 : static_cast<std::int32_t>(record.diskIndex.get());
-  target.driveLetter = record.driveLetter == noDriveLetter ? 0 : static_cast<char16_t>(record.driveLetter);
-  target.startSector = record.startSector.get();
-  target.sectorCount = record.sectorCount.get();
-  target.imagePath = record.imagePath.get();
-  return target;
-}
-
-}  // namespace
 
 ProgramSteps::ProgramSteps(HINSTANCE instance, const ProgramWiring& wiring, ExploredSource& explored,
                            GuardedFolders folders, StartWindowTools startTools)
@@ -108,7 +95,7 @@ std::optional<FsKind> ProgramSteps::mount(OuterLoopState& state, const std::opti
   if (state.selected == nullptr) return std::nullopt;
   setCurrentDriveSettings(explored_.opened.volume, &sourceSettings_);
   const std::optional<FsKind> kind =
-      mountForExploring(explored_.opened.volume, targetOf(*state.selected), state.selected->wholeDisk.get() != 0);
+      mountForExploring(explored_.opened.volume, volumeTargetOf(*state.selected), state.selected->wholeDisk.get() != 0);
   if (!kind) return std::nullopt;
   explored_.exploration.reset(new (std::nothrow) Exploration);
   if (!explored_.exploration || !explored_.exploration->created()) {
@@ -171,7 +158,7 @@ void ProgramSteps::explore(OuterLoopState& state) {
                                            .record = &record,
                                            .imagePath = record.imagePath.get(),
                                            .driveLetter = static_cast<char>(letter),
-                                           .diskIndex = targetOf(record).diskIndex,
+                                           .diskIndex = volumeTargetOf(record).diskIndex,
                                            .protectedSource = protectedSource});
   // The explorer asks which commands are offered as it opens.
   positionLog_.explore(&explored_.opened.volume, explored_.exploration.get());

@@ -5,6 +5,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -53,6 +54,20 @@ std::u16string withoutFileName(std::u16string_view path) {
 
 SystemStatus createFolder(std::u16string_view path) {
   return onPath(path, [](const char* native) { return mkdir(native, 0777); });
+}
+
+bool sameExistingFile(std::u16string_view first, std::u16string_view second) {
+  const auto a = statPath(first);
+  const auto b = statPath(second);
+  return a && b && a->st_dev == b->st_dev && a->st_ino == b->st_ino;
+}
+
+SystemResult<uint64_t> freeBytesForFile(std::u16string_view filePath) {
+  struct statvfs info {};
+  const SystemStatus status =
+      onPath(withoutFileName(filePath), [&info](const char* native) { return ::statvfs(native, &info); });
+  if (!status.ok()) return status;
+  return static_cast<uint64_t>(info.f_bavail) * info.f_frsize;
 }
 
 SystemStatus removeFile(std::u16string_view path) { return onPath(path, ::unlink); }

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -77,6 +78,53 @@ SystemStatus renamePath(std::u16string_view from, std::u16string_view to) {
 }
 
 bool pathExists(std::u16string_view path) { return attributesOf(path) != INVALID_FILE_ATTRIBUTES; }
+
+namespace {
+
+std::optional<BY_HANDLE_FILE_INFORMATION> fileIdentity(std::u16string_view path) {
+  const auto wide = win32::widePath(path);
+  if (!wide.ok()) return std::nullopt;
+  // No access is asked for: the identity is readable even while another
+  // program holds the file open without sharing.
+  HANDLE file = CreateFileW(wide.value().c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+  BY_HANDLE_FILE_INFORMATION info{};
+  const BOOL known = GetFileInformationByHandle(file, &info);
+  CloseHandle(file);
+  if (!known) return std::nullopt;
+  return info;
+}
+
+}  // namespace
+
+bool sameExistingFile(std::u16string_view first, std::u16string_view second) {
+  const auto a = fileIdentity(first);
+  const auto b = fileIdentity(second);
+  return a && b && a->dwVolumeSerialNumber == b->dwVolumeSerialNumber && a->nFileIndexHigh == b->nFileIndexHigh &&
+         a->nFileIndexLow == b->nFileIndexLow;
+}
+
+SystemResult<uint64_t> freeBytesForFile(std::u16string_view filePath) {
+  // The folder of the full path: the file itself may not exist yet.
+  std::wstring folder(MAX_PATH, L'\0');
+  const auto wide = win32::widePath(filePath);
+  if (!wide.ok()) return wide.status();
+  for (;;) {
+    const DWORD length = GetFullPathNameW(wide.value().c_str(), static_cast<DWORD>(folder.size()), folder.data(), nullptr);
+    if (length == 0) return win32::lastErrorStatus();
+    if (length < folder.size()) {
+      folder.resize(length);
+      break;
+    }
+    folder.resize(length);
+  }
+  const std::size_t separator = folder.find_last_of(L'\\');
+  if (separator != std::wstring::npos) folder.resize(separator + 1);
+  ULARGE_INTEGER available{};
+  if (!GetDiskFreeSpaceExW(folder.c_str(), &available, nullptr, nullptr)) return win32::lastErrorStatus();
+  return static_cast<uint64_t>(available.QuadPart);
+}
 
 bool isFolder(std::u16string_view path) {
   const DWORD attributes = attributesOf(path);

@@ -164,4 +164,25 @@
 /* DLGLOG: the explorer's position log. */
 #define IDC_POSITION_LOG_LIST 11
 
+/* SAVINGIMAGEDLG: "Saving image", the imaging job's progress, counters,
+   skip settings and event log. Abort is IDCANCEL. */
+#define IDC_IMAGING_PAUSE 3
+#define IDC_IMAGING_MORE 4
+#define IDC_IMAGING_SOURCE 11
+#define IDC_IMAGING_SECTOR 12
+#define IDC_IMAGING_READ_ERRORS 13
+#define IDC_IMAGING_SKIPPED 14
+#define IDC_IMAGING_SKIP_LENGTH 24
+#define IDC_IMAGING_SKIP_SPIN 31
+#define IDC_IMAGING_SKIP_ONCE 34
+#define IDC_IMAGING_SKIP_CYCLIC 35
+#define IDC_IMAGING_SKIP_DOUBLING 36
+#define IDC_IMAGING_SKIP_LABEL 41
+#define IDC_IMAGING_SKIP_UNIT 42
+#define IDC_IMAGING_SKIPPING 44
+#define IDC_IMAGING_PROGRESS 77
+#define IDC_IMAGING_LOG 88
+#define IDC_IMAGING_SKIP_GROUP 99
+#define IDM_IMAGING_SAVE_LOG 1001
+
 #endif

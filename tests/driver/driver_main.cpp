@@ -14,6 +14,7 @@
 //   orvicel-driver carve <image> <folder> [--start <sector>] [--sectors <count>]
 //   orvicel-driver scan <image> <folder> [<where>] [--stop-after <sector> --save <session>]
 //   orvicel-driver resume <session> <folder> [<where>]
+//   orvicel-driver image <source> <target.img> [--start <sector>] [--sectors <count>] [--skip once|cyclic|x2]
 //
 // <where>: [--start <sector>] [--sectors <count>], or --partition <n> (the
 // n-th volume `partitions` lists) [--sector-bytes <bytes>].
@@ -33,6 +34,8 @@
 // scan and recovers as scan does; it mounts the volume where the session
 // says it lies on its image, or where <where> says (a session of another
 // volume is refused).
+// image copies the source's sectors into a raw image file as the program's
+// imaging does and prints its counters (image_command.h).
 // Not part of the product: the end-to-end tests and the benchmarks use it.
 #include <cstdio>
 #include <cstdlib>
@@ -60,6 +63,7 @@
 #include "tests/driver/carve_command.h"
 #include "tests/driver/disk_partitions.h"
 #include "tests/driver/entry_report.h"
+#include "tests/driver/image_command.h"
 #include "tests/driver/listing_folder_reader.h"
 #include "tests/driver/json_line.h"
 #include "tests/driver/mount_messages.h"
@@ -71,7 +75,7 @@
 namespace orvicel::test {
 namespace {
 
-enum class Command : std::uint8_t { list, recover, partitions, carve, scan };
+enum class Command : std::uint8_t { list, recover, partitions, carve, scan, image };
 
 struct Arguments {
   Command command = Command::list;
@@ -90,6 +94,8 @@ struct Arguments {
   bool resume = false;                     // the image and place come from the session
   bool placed = false;                     // --start or --partition given
   DriveSettings settings;                  // --as, --cluster-bytes, --damaged, --no-raw
+  std::string imageTarget;                 // image: the image file
+  std::optional<SkipMode> skip;            // image --skip
 };
 
 std::optional<std::uint64_t> parseNumber(std::string_view text) {
@@ -172,6 +178,12 @@ std::optional<Arguments> parseArguments(int argc, char** argv) {
     arguments.sessionFile = words[1];
     arguments.outputFolder = words[2];
     at = 3;
+  } else if (words[0] == "image") {
+    if (words.size() < 3) return std::nullopt;
+    arguments.command = Command::image;
+    arguments.image = words[1];
+    arguments.imageTarget = words[2];
+    at = 3;
   } else if (words[0] == "partitions") {
     arguments.command = Command::partitions;
     if (words[1] == "--resume") {
@@ -206,6 +218,20 @@ std::optional<Arguments> parseArguments(int argc, char** argv) {
       continue;
     }
     if (at + 1 >= words.size()) return std::nullopt;
+    if (words[at] == "--skip" && arguments.command == Command::image) {
+      const std::string_view mode = words[at + 1];
+      if (mode == "once") {
+        arguments.skip = SkipMode::once;
+      } else if (mode == "cyclic") {
+        arguments.skip = SkipMode::cyclic;
+      } else if (mode == "x2") {
+        arguments.skip = SkipMode::doubling;
+      } else {
+        return std::nullopt;
+      }
+      at += 2;
+      continue;
+    }
     const bool stoppable = (arguments.deepScan || (partitions && arguments.sectorSearch)) && !arguments.resume;
     if (words[at] == "--save" && stoppable) {
       arguments.sessionFile = words[at + 1];
@@ -222,7 +248,7 @@ std::optional<Arguments> parseArguments(int argc, char** argv) {
       arguments.stopAfter = *value;
     } else if (words[at] == "--sectors" && volumeCommand) {
       arguments.sectorCount = *value;
-    } else if (words[at] == "--partition" && volumeCommand && *value >= 1) {
+    } else if (words[at] == "--partition" && volumeCommand && arguments.command != Command::image && *value >= 1) {
       arguments.partition = *value;
       arguments.placed = true;
     } else if (words[at] == "--sector-bytes" && (*value == 512 || *value == 4096)) {
@@ -368,6 +394,13 @@ std::optional<bool> mountImage(SourceWithVolume& disk, Arguments& arguments, Dis
 int run(const Arguments& requested) {
   const ProgramWiring wiring;
   if (requested.command == Command::partitions) return listPartitions(requested);
+  if (requested.command == Command::image) {
+    return imageSource({.source = requested.image,
+                        .target = requested.imageTarget,
+                        .startSector = requested.startSector,
+                        .sectorCount = requested.sectorCount == noSector ? 0 : requested.sectorCount,
+                        .skip = requested.skip});
+  }
   const std::optional<Arguments> resumed = sessionSource(requested);
   if (!resumed) return 1;
   const std::optional<Arguments> placed = placePartition(*resumed);

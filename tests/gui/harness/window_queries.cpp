@@ -29,4 +29,21 @@ HWND findDescendantById(HWND ancestor, int id) {
   return search.found;
 }
 
+HWND threadWindowWithControl(int id) {
+  struct Search {
+    int id;
+    HWND found;
+  } search{id, nullptr};
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND window, LPARAM context) -> BOOL {
+        auto& state = *reinterpret_cast<Search*>(context);
+        if (GetDlgItem(window, state.id) == nullptr) return TRUE;
+        state.found = window;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
 }  // namespace orvicel::test::gui

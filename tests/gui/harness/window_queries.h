@@ -14,4 +14,9 @@ std::wstring windowText(HWND window);
 // nullptr when there is none. Depth matters for nested dialogs and panels.
 HWND findDescendantById(HWND ancestor, int id);
 
+// The top-level window of this thread that has a control of this id (test
+// programs running side by side share the display, so windows of other
+// threads and processes are never taken); nullptr when there is none.
+HWND threadWindowWithControl(int id);
+
 }  // namespace orvicel::test::gui

@@ -210,22 +210,8 @@ class ProcessingMftDialogTest : public ::testing::Test {
   Seen seen;
 
  private:
-  // The dialog of this thread (test programs running side by side share
-  // the display).
-  static HWND dialogOfThisThread() {
-    HWND found = nullptr;
-    EnumThreadWindows(
-        GetCurrentThreadId(),
-        [](HWND window, LPARAM result) {
-          if (GetDlgItem(window, IDC_PROCESSING_MFT_PROGRESS) == nullptr) return TRUE;
-          *reinterpret_cast<HWND*>(result) = window;
-          return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&found));
-    return found;
-  }
   static void CALLBACK onTick(HWND, UINT, UINT_PTR timer, DWORD) {
-    HWND dialog = dialogOfThisThread();
+    HWND dialog = test::gui::threadWindowWithControl(IDC_PROCESSING_MFT_PROGRESS);
     if (dialog == nullptr || SendDlgItemMessageW(dialog, IDC_PROCESSING_MFT_PROGRESS, PBM_GETPOS, 0, 0) == 0) return;
     KillTimer(nullptr, timer);
     if (running_) running_(dialog);

@@ -1,0 +1,62 @@
+// The saved imaging log: its line format and encoding.
+#include "scan/imaging/imaging_log.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace orvicel {
+namespace {
+
+std::u16string decoded(const std::vector<std::byte>& bytes) {
+  std::u16string text;
+  for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+    text.push_back(static_cast<char16_t>(std::to_integer<unsigned>(bytes[i]) |
+                                         (std::to_integer<unsigned>(bytes[i + 1]) << 8)));
+  }
+  return text;
+}
+
+TEST(ImagingLogTest, TheSavedLogIsNumberedUtf16LeLinesWithoutAByteOrderMark) {
+  platform::DateTime when;
+  when.year = 2026;
+  when.month = 1;
+  when.day = 5;
+  when.hour = 7;
+  when.minute = 4;
+  when.second = 9;
+  std::vector<ImagingLogEntry> entries = {
+      {ImagingEventKind::information, when, u"Starting the creation of image file: d\u00e9j\u00e0.img"},
+      {ImagingEventKind::readError, when, u"Read error occured on sector: 12"},
+  };
+  const std::vector<std::byte> bytes = savedLogText(entries);
+  ASSERT_GE(bytes.size(), 2u);
+  EXPECT_EQ(bytes[0], std::byte{'0'});  // no byte-order mark
+  EXPECT_EQ(bytes[1], std::byte{0});
+  EXPECT_EQ(decoded(bytes),
+            u"0000000001 2026-01-05 07:04:09   Starting the creation of image file: d\u00e9j\u00e0.img\r\n"
+            u"0000000002 2026-01-05 07:04:09   Read error occured on sector: 12\r\n");
+}
+
+TEST(ImagingLogTest, ALongEventTextIsCutInTheSavedLine) {
+  std::vector<ImagingLogEntry> entries = {{ImagingEventKind::skipped, {}, std::u16string(1000, u'x')}};
+  const std::u16string line = decoded(savedLogText(entries));
+  EXPECT_EQ(line, u"0000000001 1601-01-01 00:00:00   " + std::u16string(256, u'x') + u"\r\n");
+}
+
+TEST(ImagingLogTest, EntriesAreReadFromWhereTheReaderLeftOff) {
+  ImagingLog log;
+  log.add(ImagingEventKind::information, u"a");
+  log.add(ImagingEventKind::readError, u"b");
+  log.add(ImagingEventKind::skipped, u"c");
+  EXPECT_EQ(log.size(), 3u);
+  const auto tail = log.entriesFrom(1);
+  ASSERT_EQ(tail.size(), 2u);
+  EXPECT_EQ(tail[0].text, u"b");
+  EXPECT_EQ(tail[1].kind, ImagingEventKind::skipped);
+  EXPECT_TRUE(log.entriesFrom(7).empty());
+}
+
+}  // namespace
+}  // namespace orvicel
