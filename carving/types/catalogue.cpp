@@ -18,16 +18,62 @@ constexpr RawFileType closingSentinel = outcomeType(rawClosingSentinel, ".last",
 
 using Catalogue = std::array<const RawFileType*, rawTypeCount>;
 
-// Places every family's records at their positions. A position given twice
-// or left empty stops the build.
-template <std::size_t N>
-constexpr void place(Catalogue& catalogue, const std::array<RawFileType, N>& family) {
-  for (const RawFileType& type : family) {
-    if (type.index >= rawTypeCount || catalogue[type.index] != nullptr) throw "a catalogue position is taken twice";
-    catalogue[type.index] = &type;
+// The positions the records take and the counter each counts in, checked
+// on their values alone: GCC cannot evaluate a comparison of an object's
+// address with null in a constant expression once the undefined-behaviour
+// sanitizer checks pointers, so the checks never look through the table.
+struct Positions {
+  std::array<bool, rawTypeCount> taken{};
+  std::array<RawTypeIndex, rawTypeCount> countsIn{};
+
+  constexpr void take(const RawFileType& type) {
+    if (type.index >= rawTypeCount || taken[type.index]) throw "a catalogue position is taken twice";
+    taken[type.index] = true;
+    countsIn[type.index] = type.countsIn;
   }
+  template <std::size_t N>
+  constexpr void takeAll(const std::array<RawFileType, N>& family) {
+    for (const RawFileType& type : family) take(type);
+  }
+};
+
+constexpr Positions checkedPositions() {
+  Positions positions;
+  positions.take(openingSentinel);
+  positions.take(closingSentinel);
+  positions.takeAll(raw_types::archiveTypes);
+  positions.takeAll(raw_types::pictureTypes);
+  positions.takeAll(raw_types::audioVideoTypes);
+  positions.takeAll(raw_types::documentTypes);
+  positions.takeAll(raw_types::textTypes);
+  for (const bool taken : positions.taken) {
+    if (!taken) throw "a catalogue position is empty";
+  }
+  return positions;
 }
 
+constexpr std::size_t familyRecords = raw_types::archiveTypes.size() + raw_types::pictureTypes.size() +
+                                      raw_types::audioVideoTypes.size() + raw_types::documentTypes.size() +
+                                      raw_types::textTypes.size();
+static_assert(familyRecords == 288, "the catalogue holds 288 types");
+
+constexpr Positions positions = checkedPositions();
+
+// A shared counter belongs to a record that counts in its own.
+constexpr bool countersAreOwned() {
+  for (const RawTypeIndex counter : positions.countsIn) {
+    if (counter >= rawTypeCount || positions.countsIn[counter] != counter) return false;
+  }
+  return true;
+}
+static_assert(countersAreOwned());
+
+template <std::size_t N>
+constexpr void place(Catalogue& catalogue, const std::array<RawFileType, N>& family) {
+  for (const RawFileType& type : family) catalogue[type.index] = &type;
+}
+
+// Every position is taken exactly once (checked above).
 constexpr Catalogue buildCatalogue() {
   Catalogue catalogue{};
   catalogue[0] = &openingSentinel;
@@ -37,27 +83,10 @@ constexpr Catalogue buildCatalogue() {
   place(catalogue, raw_types::audioVideoTypes);
   place(catalogue, raw_types::documentTypes);
   place(catalogue, raw_types::textTypes);
-  for (const RawFileType* type : catalogue) {
-    if (type == nullptr) throw "a catalogue position is empty";
-  }
   return catalogue;
 }
 
-constexpr std::size_t familyRecords = raw_types::archiveTypes.size() + raw_types::pictureTypes.size() +
-                                      raw_types::audioVideoTypes.size() + raw_types::documentTypes.size() +
-                                      raw_types::textTypes.size();
-static_assert(familyRecords == 288, "the catalogue holds 288 types");
-
 constexpr Catalogue catalogue = buildCatalogue();
-
-// A shared counter belongs to a record that counts in its own.
-constexpr bool countersAreOwned() {
-  for (const RawFileType* type : catalogue) {
-    if (catalogue[type->countsIn]->countsIn != type->countsIn) return false;
-  }
-  return true;
-}
-static_assert(countersAreOwned());
 
 }  // namespace
 
