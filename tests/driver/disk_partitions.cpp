@@ -13,6 +13,16 @@ namespace {
 // As many volumes as the program's drive list takes from one disk.
 constexpr std::size_t volumeRoom = 128;
 
+JsonLine volumeFields(std::size_t number, const VolumeRecord& volume) {
+  JsonLine line;
+  line.number("partition", number)
+      .number("start", volume.startSector.get())
+      .number("sectors", volume.sectorCount.get())
+      .text("fs", volume.fileSystemName.get())
+      .text("label", volume.foundLabel.get());
+  return line;
+}
+
 }  // namespace
 
 std::optional<std::vector<VolumeRecord>> diskPartitions(const DiskPartitionsRequest& request) {
@@ -30,13 +40,11 @@ std::optional<std::vector<VolumeRecord>> diskPartitions(const DiskPartitionsRequ
 }
 
 std::string partitionLine(std::size_t number, const VolumeRecord& volume) {
-  JsonLine line;
-  line.number("partition", number)
-      .number("start", volume.startSector.get())
-      .number("sectors", volume.sectorCount.get())
-      .text("fs", volume.fileSystemName.get())
-      .text("label", volume.foundLabel.get());
-  return line.finish();
+  return volumeFields(number, volume).finish();
+}
+
+std::string foundPartitionLine(std::size_t number, const VolumeRecord& volume) {
+  return volumeFields(number, volume).flag("damaged", volume.damaged.get() != 0).finish();
 }
 
 }  // namespace orvicel::test

@@ -24,5 +24,7 @@ std::optional<std::vector<VolumeRecord>> diskPartitions(const DiskPartitionsRequ
 
 // One JSON line per volume, numbered from 1 in table order.
 std::string partitionLine(std::size_t number, const VolumeRecord& volume);
+// The same for a partition a search found, with whether it is marked damaged.
+std::string foundPartitionLine(std::size_t number, const VolumeRecord& volume);
 
 }  // namespace orvicel::test

@@ -8,6 +8,9 @@
 //   orvicel-driver recover <image> <folder> [<where>]
 //   orvicel-driver measure <image> [<where>]
 //   orvicel-driver partitions <image> [--sector-bytes <bytes>] [--search]
+//   orvicel-driver partitions <image> --deep|--fast [--sector-bytes <bytes>]
+//                  [--stop-after <sector> --save <partition session>]
+//   orvicel-driver partitions --resume <partition session> [--sector-bytes <bytes>]
 //   orvicel-driver carve <image> <folder> [--start <sector>] [--sectors <count>]
 //   orvicel-driver scan <image> <folder> [<where>] [--stop-after <sector> --save <session>]
 //   orvicel-driver resume <session> <folder> [<where>]
@@ -16,7 +19,8 @@
 // n-th volume `partitions` lists) [--sector-bytes <bytes>].
 // measure reads every file as recover does and reports its bytes, but
 // writes nothing. partitions lists the volumes the disk's tables give, one
-// JSON line each; --search lists those the lost-partition search finds.
+// JSON line each; --search lists those the lost-partition search finds;
+// --deep and --fast search every sector (partition_search_command.h).
 // carve finds files by their content in every sector (carve_command.h).
 // scan runs the deep scan over the volume's free clusters to its end, then
 // recovers as recover does, with what the scan found (scan_command.h); with
@@ -53,6 +57,7 @@
 #include "tests/driver/listing_folder_reader.h"
 #include "tests/driver/json_line.h"
 #include "tests/driver/mount_messages.h"
+#include "tests/driver/partition_search_command.h"
 #include "tests/driver/scan_command.h"
 #include "tests/driver/scan_session.h"
 #include "tests/driver/tree_recovery.h"
@@ -72,6 +77,7 @@ struct Arguments {
   std::optional<std::uint64_t> partition;  // 1 for the first volume the tables give
   std::uint32_t sectorBytes = 512;         // of the disk image, for its tables
   bool search = false;                     // partitions: the lost-partition search
+  std::optional<bool> sectorSearch;        // partitions: the search of every sector, fast or deep
   bool deepScan = false;                   // scan: the deep scan before the recovery
   std::optional<std::uint64_t> stopAfter;  // scan: stop once past this sector
   std::string sessionFile;                 // scan --save, resume: the session file
@@ -115,20 +121,34 @@ std::optional<Arguments> parseArguments(int argc, char** argv) {
     at = 3;
   } else if (words[0] == "partitions") {
     arguments.command = Command::partitions;
-    arguments.image = words[1];
-    at = 2;
+    if (words[1] == "--resume") {
+      if (words.size() < 3) return std::nullopt;
+      arguments.resume = true;
+      arguments.sessionFile = words[2];
+      at = 3;
+    } else {
+      arguments.image = words[1];
+      at = 2;
+    }
   } else {
     return std::nullopt;
   }
   if (arguments.recover) arguments.command = Command::recover;
   while (at < words.size()) {
-    if (words[at] == "--search" && arguments.command == Command::partitions) {
+    const bool partitions = arguments.command == Command::partitions;
+    if (words[at] == "--search" && partitions) {
       arguments.search = true;
       ++at;
       continue;
     }
+    if ((words[at] == "--deep" || words[at] == "--fast") && partitions && !arguments.resume) {
+      arguments.sectorSearch = words[at] == "--fast";
+      ++at;
+      continue;
+    }
     if (at + 1 >= words.size()) return std::nullopt;
-    if (words[at] == "--save" && arguments.deepScan && !arguments.resume) {
+    const bool stoppable = (arguments.deepScan || (partitions && arguments.sectorSearch)) && !arguments.resume;
+    if (words[at] == "--save" && stoppable) {
       arguments.sessionFile = words[at + 1];
       at += 2;
       continue;
@@ -139,7 +159,7 @@ std::optional<Arguments> parseArguments(int argc, char** argv) {
     if (words[at] == "--start" && volumeCommand) {
       arguments.startSector = *value;
       arguments.placed = true;
-    } else if (words[at] == "--stop-after" && arguments.deepScan && !arguments.resume) {
+    } else if (words[at] == "--stop-after" && stoppable) {
       arguments.stopAfter = *value;
     } else if (words[at] == "--sectors" && volumeCommand) {
       arguments.sectorCount = *value;
@@ -153,6 +173,7 @@ std::optional<Arguments> parseArguments(int argc, char** argv) {
     }
     at += 2;
   }
+  if (arguments.stopAfter.has_value() != !arguments.sessionFile.empty() && arguments.sectorSearch) return std::nullopt;
   return arguments;
 }
 
@@ -179,6 +200,14 @@ DiskPartitionsRequest partitionsRequest(const Arguments& arguments) {
 }
 
 int listPartitions(const Arguments& arguments) {
+  if (arguments.sectorSearch || arguments.resume) {
+    return runPartitionSearch({.image = arguments.image,
+                               .sectorBytes = arguments.sectorBytes,
+                               .fast = arguments.sectorSearch.value_or(false),
+                               .stopAfter = arguments.stopAfter,
+                               .saveTo = arguments.resume ? std::string() : arguments.sessionFile,
+                               .resumeFrom = arguments.resume ? arguments.sessionFile : std::string()});
+  }
   const auto volumes = diskPartitions(partitionsRequest(arguments));
   if (!volumes) {
     std::fputs("orvicel-driver: cannot open the image\n", stderr);
@@ -274,6 +303,10 @@ std::optional<bool> mountImage(SourceWithVolume& disk, const Arguments& argument
     return std::nullopt;
   }
   disk.source.setDiskEvents(&messages);
+  // As the program mounts a partition of a list: the partition's size tells
+  // the mount where a backup boot sector lies when the first one is gone.
+  target.startSector = arguments.startSector;
+  if (arguments.sectorCount != noSector) target.sectorCount = arguments.sectorCount;
   return mountVolume(disk.volume, -1, 0, MountLoad::tables, platform::utf8ToUtf16(arguments.image),
                      arguments.startSector, arguments.sectorCount, false, &target, FsKind::detect) == 1;
 }
@@ -342,6 +375,9 @@ int main(int argc, char** argv) {
         "       orvicel-driver measure <image> [--start <sector>] [--sectors <count>]\n"
         "       orvicel-driver list|recover|measure ... --partition <n> [--sector-bytes <bytes>]\n"
         "       orvicel-driver partitions <image> [--sector-bytes <bytes>] [--search]\n"
+        "       orvicel-driver partitions <image> --deep|--fast [--sector-bytes <bytes>]\n"
+        "                      [--stop-after <sector> --save <session.ovsp>]\n"
+        "       orvicel-driver partitions --resume <session.ovsp> [--sector-bytes <bytes>]\n"
         "       orvicel-driver carve <image> <folder> [--start <sector>] [--sectors <count>]\n"
         "       orvicel-driver scan <image> <folder> [--start <sector>] [--sectors <count>]\n"
         "                      [--stop-after <sector> --save <session>]\n"

@@ -1,0 +1,127 @@
+#!/usr/bin/env python3
+"""The driver's partition search over the fixture disks the tools damaged.
+
+For every disk with a <name>.search.tsv (tests/fixtures/make-search-disks.sh):
+`orvicel-driver partitions <image> --deep` and `--fast` must list what the
+file names (start, size, file system, damaged); a search stopped half way
+and saved (`--stop-after --save`), then continued (`--resume`), must print
+what the uninterrupted search prints; and for a disk with a
+<name>.files.tsv, each found partition that holds files must mount where
+the search placed it and give every file back byte-exact, also one whose
+boot sector is gone. A damaged session file is refused.
+
+usage: check_partition_search.py <driver> <fixture folder> <image folder> <scratch folder>
+"""
+import csv
+import hashlib
+import json
+import pathlib
+import shutil
+import subprocess
+import sys
+
+NAMES = {"fat16": "FAT16", "fat32": "FAT32", "exfat": "EXFAT", "ntfs": "NTFS", "ext4": "Ext"}
+
+
+def driver_run(driver, *arguments):
+    return subprocess.run([driver, *arguments], capture_output=True, text=True, timeout=300)
+
+
+def driver_lines(driver, *arguments):
+    done = driver_run(driver, *arguments)
+    if done.returncode != 0:
+        raise RuntimeError(f"{' '.join(arguments)}: exit {done.returncode}: {done.stderr.strip()}")
+    return [json.loads(line) for line in done.stdout.splitlines() if line.strip()]
+
+
+def sha256_of(path):
+    return hashlib.sha256(pathlib.Path(path).read_bytes()).hexdigest()
+
+
+def expected_finds(table):
+    with table.open() as rows:
+        return sorted((int(r["start_sector"]), int(r["sector_count"]), NAMES[r["fs"]], r["damaged"] == "1")
+                      for r in csv.DictReader(rows, delimiter="\t"))
+
+
+def check_files(driver, name, image, options, found, files, scratch):
+    failures = []
+    with files.open() as rows:
+        wanted = list(csv.DictReader(rows, delimiter="\t"))
+    scale = 8 if "--sector-bytes" in options else 1
+    for start in sorted({int(row["start_sector"]) for row in wanted}):
+        volume = next((v for v in found if v["start"] == start and not v["damaged"]), None)
+        if volume is None:
+            failures.append(f"{name}: no partition found at {start} to recover from")
+            continue
+        out = scratch / f"{name}-{start}"
+        shutil.rmtree(out, ignore_errors=True)
+        lines = driver_lines(driver, "recover", str(image), str(out), "--start", str(start * scale),
+                             "--sectors", str(volume["sectors"] * scale))
+        if not lines or not lines[0].get("mounted"):
+            failures.append(f"{name}: the {volume['fs']} found at {start} does not mount: {lines[:1]}")
+            continue
+        recovered = {e["path"]: e for e in lines[1:] if e.get("recovered")}
+        for row in wanted:
+            if int(row["start_sector"]) != start:
+                continue
+            entry = recovered.get(row["path"])
+            if entry is None or sha256_of(entry["output"]) != row["sha256"]:
+                failures.append(f"{name}: {row['path']} not recovered byte-exact from the partition at {start}")
+    return failures
+
+
+def check_disk(driver, table, images, scratch):
+    name = table.name.removesuffix(".search.tsv")
+    image = images / f"{name}.img"
+    options = ["--sector-bytes", "4096"] if name.endswith("-4k") else []
+    expected = expected_finds(table)
+    failures = []
+    for mode in ("--deep", "--fast"):
+        found = driver_lines(driver, "partitions", str(image), mode, *options)
+        listed = sorted((v["start"], v["sectors"], v["fs"], v["damaged"]) for v in found)
+        if listed != expected:
+            failures.append(f"{name} {mode}: found {listed}, expected {expected}")
+
+    whole = driver_run(driver, "partitions", str(image), "--deep", *options).stdout
+    session = scratch / f"{name}.ovsp"
+    sectors = image.stat().st_size // (4096 if options else 512)
+    saved = driver_run(driver, "partitions", str(image), "--deep", *options, "--stop-after", str(sectors // 2),
+                       "--save", str(session))
+    resumed = driver_run(driver, "partitions", "--resume", str(session), *options)
+    if saved.returncode != 0 or resumed.returncode != 0 or resumed.stdout != whole:
+        failures.append(f"{name}: continued from a session {resumed.stdout!r} ({saved.stderr}{resumed.stderr}), "
+                        f"uninterrupted {whole!r}")
+
+    files = table.with_name(f"{name}.files.tsv")
+    if files.exists():
+        found = driver_lines(driver, "partitions", str(image), "--deep", *options)
+        failures += check_files(driver, name, image, options, found, files, scratch)
+    return failures
+
+
+def check_damaged_session(driver, scratch):
+    session = scratch / "damaged.ovsp"
+    session.write_bytes(b"OVSP" + b"\0" * 100)
+    done = driver_run(driver, "partitions", "--resume", str(session))
+    if done.returncode == 0 or "damaged" not in done.stderr:
+        return [f"a truncated session was not refused: exit {done.returncode}, {done.stderr!r}"]
+    return []
+
+
+def main():
+    driver, fixtures, images, scratch = (sys.argv[1], pathlib.Path(sys.argv[2]), pathlib.Path(sys.argv[3]),
+                                         pathlib.Path(sys.argv[4]))
+    scratch.mkdir(parents=True, exist_ok=True)
+    tables = sorted(fixtures.glob("*.search.tsv"))
+    failures = check_damaged_session(driver, scratch)
+    for table in tables:
+        failures += check_disk(driver, table, images, scratch)
+    for failure in failures:
+        print(failure)
+    print(f"{len(tables)} disks searched")
+    sys.exit(1 if failures else 0)
+
+
+if __name__ == "__main__":
+    main()
