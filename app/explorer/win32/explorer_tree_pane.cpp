@@ -145,7 +145,7 @@ void ExplorerTreePane::expand(HTREEITEM item) {
     auto expansion = std::make_unique<TreeExpansion>();
     expansion->item = item;
     const std::lock_guard guard(setup_.exploration.lists.resultsWalkLock);
-    if (const std::unique_ptr<FolderEnumeration> entries = openFolderEnumeration(explored_, folder, {})) {
+    if (const std::unique_ptr<NamedFolderEnumeration> entries = openFolderEnumeration(explored_, folder, {})) {
       do {
         const ScanEntry& record = entries->record();
         const std::u16string_view name = entries->name();
