@@ -20,7 +20,7 @@ else()
   set(ORVICEL_BUILD_TESTS ON)
 endif()
 
-if(NOT ORVICEL_WINDOWS AND NOT ORVICEL_FUZZ AND CMAKE_SIZEOF_VOID_P EQUAL 8)
+if(NOT ORVICEL_WINDOWS AND NOT ORVICEL_FUZZ AND NOT ORVICEL_SANITIZE AND CMAKE_SIZEOF_VOID_P EQUAL 8)
   set(ORVICEL_BUILD_BENCHMARKS ON)
 else()
   set(ORVICEL_BUILD_BENCHMARKS OFF)
@@ -49,5 +49,14 @@ endif()
 if(ORVICEL_FUZZ)
   target_compile_options(orvicel_build_flags INTERFACE
     -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined)
+  target_link_options(orvicel_build_flags INTERFACE -fsanitize=address,undefined)
+endif()
+
+# The sanitizers' build (GCC, as CI has it): every library the test driver
+# links is checked for memory errors and undefined behaviour, and the first
+# report ends the program, so that an end-to-end check run over it fails.
+if(ORVICEL_SANITIZE)
+  target_compile_options(orvicel_build_flags INTERFACE
+    -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   target_link_options(orvicel_build_flags INTERFACE -fsanitize=address,undefined)
 endif()

@@ -28,6 +28,11 @@ SessionMessage sessionLoadFailureMessage(const SessionRestore& restore) {
   return {};
 }
 
+SessionMessage sessionLoadWarningMessage(const SessionRestore& restore) {
+  if (restore.result != SessionRestoreResult::restored || restore.load.damagedNameStreams == 0) return {};
+  return {uiStrings.szSessionNamesDamaged.data(), u"Orvicel"};
+}
+
 SessionLoader::~SessionLoader() { waitUntilDone(); }
 
 bool SessionLoader::start(std::u16string path, MountedVolume& volume, Exploration& exploration,

@@ -32,6 +32,9 @@ class SessionLoadEvents : public SessionProgress {
 
 // The message box a failed load shows (none for restored).
 SessionMessage sessionLoadFailureMessage(const SessionRestore& restore);
+// The warning a load that went through with damaged names shows (none
+// otherwise).
+SessionMessage sessionLoadWarningMessage(const SessionRestore& restore);
 
 class SessionLoader {
  public:

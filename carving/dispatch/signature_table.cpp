@@ -14,6 +14,7 @@ struct Candidate {
   std::uint16_t word = 0;
   std::uint8_t rank = 0;
   RawTypeIndex type = noRawType;
+  bool decidesAlone = false;
 };
 
 constexpr std::size_t countSignatures() {
@@ -35,7 +36,11 @@ constexpr Candidates orderedCandidates() {
     for (std::size_t i = 0; i < type.signatures.count; ++i) {
       const RawSignature& signature = type.signatures.items[i];
       if (signature.word == bootSectorWord) throw "the boot-sector word is no type's signature";
-      candidates[next++] = {.check = signature.check, .word = signature.word, .rank = signature.rank, .type = type.index};
+      candidates[next++] = {.check = signature.check,
+                            .word = signature.word,
+                            .rank = signature.rank,
+                            .type = type.index,
+                            .decidesAlone = signature.decidesAlone};
     }
   });
   std::sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
@@ -46,7 +51,7 @@ constexpr Candidates orderedCandidates() {
   for (std::size_t i = 1; i < candidates.size(); ++i) {
     const Candidate& before = candidates[i - 1];
     // A test that always holds would hide every type tried after it.
-    if (before.word == candidates[i].word && before.check == nullptr) throw "a word that decides alone is shared";
+    if (before.word == candidates[i].word && before.decidesAlone) throw "a word that decides alone is shared";
   }
   return candidates;
 }
@@ -102,7 +107,7 @@ RawTypeIndex RawSignatureTable::check(RawUnitHead head) const {
   if (!rawAnalysis_) return noRawType;
   const SlotIndex::Group group = slotIndex.groups[slot];
   for (std::size_t i = group.first; i < group.end; ++i) {
-    if (candidates[i].check == nullptr || candidates[i].check(head)) return candidates[i].type;
+    if (candidates[i].decidesAlone || candidates[i].check(head)) return candidates[i].type;
   }
   return noRawType;
 }

@@ -14,34 +14,55 @@ constexpr RawFileType closingSentinel = outcomeType(rawClosingSentinel, ".last",
 
 using Catalogue = std::array<const RawFileType*, rawTypeCount>;
 
-// Places every row at its position. A position given twice or left empty
-// stops the build.
-constexpr Catalogue buildCatalogue() {
-  Catalogue catalogue{};
-  catalogue[0] = &openingSentinel;
-  catalogue[rawClosingSentinel] = &closingSentinel;
-  raw_types::forEachRow([&catalogue](const RawFileType& type) {
-    if (type.index >= rawTypeCount || catalogue[type.index] != nullptr) throw "a catalogue position is taken twice";
-    catalogue[type.index] = &type;
-  });
-  for (const RawFileType* type : catalogue) {
-    if (type == nullptr) throw "a catalogue position is empty";
+// The positions the rows take and the counter each counts in, checked on
+// their values alone: GCC cannot evaluate a comparison of an object's
+// address with null in a constant expression once the undefined-behaviour
+// sanitizer checks pointers, so the checks never look through the table.
+struct Positions {
+  std::array<bool, rawTypeCount> taken{};
+  std::array<RawTypeIndex, rawTypeCount> countsIn{};
+
+  constexpr void take(const RawFileType& type) {
+    if (type.index >= rawTypeCount || taken[type.index]) throw "a catalogue position is taken twice";
+    taken[type.index] = true;
+    countsIn[type.index] = type.countsIn;
   }
-  return catalogue;
+};
+
+constexpr Positions checkedPositions() {
+  Positions positions;
+  positions.take(openingSentinel);
+  positions.take(closingSentinel);
+  raw_types::forEachRow([&positions](const RawFileType& type) { positions.take(type); });
+  for (const bool taken : positions.taken) {
+    if (!taken) throw "a catalogue position is empty";
+  }
+  return positions;
 }
 
 static_assert(raw_types::rowCount == 288, "the catalogue holds 288 types");
 
-constexpr Catalogue catalogue = buildCatalogue();
+constexpr Positions positions = checkedPositions();
 
 // A shared counter belongs to a record that counts in its own.
 constexpr bool countersAreOwned() {
-  for (const RawFileType* type : catalogue) {
-    if (catalogue[type->countsIn]->countsIn != type->countsIn) return false;
+  for (const RawTypeIndex counter : positions.countsIn) {
+    if (counter >= rawTypeCount || positions.countsIn[counter] != counter) return false;
   }
   return true;
 }
 static_assert(countersAreOwned());
+
+// Every position is taken exactly once (checked above).
+constexpr Catalogue buildCatalogue() {
+  Catalogue catalogue{};
+  catalogue[0] = &openingSentinel;
+  catalogue[rawClosingSentinel] = &closingSentinel;
+  raw_types::forEachRow([&catalogue](const RawFileType& type) { catalogue[type.index] = &type; });
+  return catalogue;
+}
+
+constexpr Catalogue catalogue = buildCatalogue();
 
 }  // namespace
 

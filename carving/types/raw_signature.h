@@ -16,12 +16,17 @@ namespace orvicel {
 using RawHeadCheck = bool (*)(RawUnitHead head);
 
 struct RawSignature {
-  RawHeadCheck check = nullptr;  // none: the first two bytes are enough
+  RawHeadCheck check = nullptr;  // none when the first two bytes decide alone
   std::uint16_t word = 0;        // the first two bytes as a little-endian word
   // Among the types that share a word, those of the lowest rank are tried
   // first, then by catalogue position: a rank puts a loose test behind the
   // stricter ones it could also match.
   std::uint8_t rank = 0;
+  // The first two bytes are enough. A flag of its own, so that the tables
+  // built from the signatures at compile time never compare a function's
+  // address with null: GCC cannot evaluate that in a constant expression
+  // once the undefined-behaviour sanitizer checks pointers.
+  bool decidesAlone = false;
 };
 
 // The signatures of one type (a format with several marker words has several).
@@ -31,8 +36,13 @@ struct RawSignatures {
   std::size_t count = 0;
 };
 
+// A unit whose first bytes are `first` and `second`.
+constexpr RawSignature onFirstBytes(std::uint8_t first, std::uint8_t second) {
+  return {.word = static_cast<std::uint16_t>(first | second << 8), .decidesAlone = true};
+}
+
 // A unit whose first bytes are `first` and `second` and whose head passes `check`.
-constexpr RawSignature onFirstBytes(std::uint8_t first, std::uint8_t second, RawHeadCheck check = nullptr,
+constexpr RawSignature onFirstBytes(std::uint8_t first, std::uint8_t second, RawHeadCheck check,
                                     std::uint8_t rank = 0) {
   return {.check = check, .word = static_cast<std::uint16_t>(first | second << 8), .rank = rank};
 }
@@ -43,7 +53,11 @@ constexpr RawSignature beginningWith() {
   static_assert(Run.size >= 2, "the first two bytes choose the slot");
   const auto first = static_cast<std::uint8_t>(Run.bytes[0]);
   const auto second = static_cast<std::uint8_t>(Run.bytes[1]);
-  return onFirstBytes(first, second, Run.size > 2 ? &headHas<0, Run> : nullptr);
+  if constexpr (Run.size > 2) {
+    return onFirstBytes(first, second, &headHas<0, Run>);
+  } else {
+    return onFirstBytes(first, second);
+  }
 }
 
 }  // namespace orvicel

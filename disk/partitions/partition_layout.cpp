@@ -103,8 +103,15 @@ class LayoutBuilder {
     }
   }
 
+  // A table that names one extent twice (copied GPT entries, an extended
+  // entry repeated in the MBR) still holds one volume there.
   void add(PartitionSlot slot) {
-    if (auto placed = placedSlot(slot, capacity_)) layout_.slots.push_back(*placed);
+    const auto placed = placedSlot(slot, capacity_);
+    if (!placed) return;
+    const bool listed = std::any_of(layout_.slots.begin(), layout_.slots.end(), [&](const PartitionSlot& other) {
+      return other.start == placed->start && other.count == placed->count;
+    });
+    if (!listed) layout_.slots.push_back(*placed);
   }
 
   DiskSectors& disk_;

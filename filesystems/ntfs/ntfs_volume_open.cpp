@@ -55,6 +55,19 @@ OpenOutcome loadNtfsVolumeTables(MountedVolume& volume, bool damaged) {
   return OpenOutcome::opened;
 }
 
+// A boot sector may claim any number of clusters; those past the end of
+// the source hold nothing of the volume, and the maps sized from the count
+// (the free-space scan's two bits per cluster) must stay within what the
+// source can hold. Without a known source size the claim stands.
+std::uint64_t lastClusterOnSource(const MountedVolume& volume, std::uint64_t claimed) {
+  const DiskSource& source = *volume.source;
+  const std::uint64_t sourceSectors = source.sourceSectorCount();
+  if (sourceSectors == noSector) return claimed;
+  const std::uint64_t base = std::min(source.partitionBase(), sourceSectors);
+  const std::uint64_t clusters = (sourceSectors - base) / volume.sectorsPerCluster;
+  return std::min(claimed, clusters == 0 ? 0 : clusters - 1);
+}
+
 }  // namespace
 
 bool NtfsOpener::reads(FsKind kind) const { return kind == FsKind::ntfs; }
@@ -77,6 +90,7 @@ OpenOutcome NtfsOpener::open(VolumeOpening& opening) {
   const auto g = parseNtfsBootSector(opening.bootSector);
   if (!g || !opening.adoptSectorSize(g->bytesPerSector)) return OpenOutcome::damagedStructure;
   applyNtfsGeometry(volume, *g);
+  volume.lastCluster = lastClusterOnSource(volume, g->lastCluster);
   opening.volumeSectors = g->volumeSectors;
   if (!opening.resizeClusterBuffers()) return OpenOutcome::readError;
   return loadNtfsVolumeTables(volume, opening.damaged);

@@ -25,9 +25,13 @@ NtfsFreeSpaceInspector::NtfsFreeSpaceInspector(MountedVolume& volume, Exploratio
 std::uint64_t NtfsFreeSpaceInspector::prepare() {
   if (currentDriveSettings(volume_).damaged != 0 || volume_.allocationBitmap.data() == nullptr)
     return volume_.lastCluster;
-  // A map restored from a session keeps its marks; only a missing one is made.
-  if (volume_.allocationMap.byteSize() == 0 && volume_.allocationMapBytes != 0)
-    (void)volume_.allocationMap.allocate(volume_.allocationMapBytes);
+  // A map restored from a session keeps its marks; only a missing one is
+  // made. Without it every cluster would pass for unmarked and the scan
+  // would walk the volume for nothing: it ends instead, the failed
+  // allocation having been reported.
+  if (volume_.allocationMap.byteSize() == 0 && volume_.allocationMapBytes != 0 &&
+      volume_.allocationMap.allocate(volume_.allocationMapBytes) == 0)
+    return 0;
   const std::uint64_t free = mapFreeSpace(volume_, volume_.allocationMap, exploration_.control.abortAll);
   volume_.freeClusterCount = static_cast<std::uint32_t>(std::min<std::uint64_t>(free, std::numeric_limits<std::uint32_t>::max()));
   return free;

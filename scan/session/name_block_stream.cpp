@@ -70,7 +70,7 @@ std::optional<NameStreamWritten> writeStringBlocks(ByteSink& sink, const DynList
   return written;
 }
 
-bool readStringBlocks(ByteSource& source, DynList& records, NameStore& names) {
+NameStreamRead readStringBlocks(ByteSource& source, DynList& records, NameStore& names) {
   const std::uint64_t count = scanEntryCount(records);
   std::uint64_t next = 0;
   const auto nextNamed = [&]() {
@@ -80,7 +80,8 @@ bool readStringBlocks(ByteSource& source, DynList& records, NameStore& names) {
   std::vector<std::uint8_t> block(blockBufferBytes);
   std::vector<std::uint8_t> decoded(blockBufferBytes);
   BlockDecompressor decompressor;
-  bool intact = true;
+  NameStreamRead read;
+  bool& intact = read.intact;
 
   while (nextNamed()) {
     std::uint8_t sizeBytes[4];
@@ -107,6 +108,7 @@ bool readStringBlocks(ByteSource& source, DynList& records, NameStore& names) {
         continue;
       }
       setNameSlot(records, next++, name.empty() ? noName : names.add(name));
+      read.nameBytes += 2 * (name.size() + 1);
       name.clear();
     }
   }
@@ -114,7 +116,7 @@ bool readStringBlocks(ByteSource& source, DynList& records, NameStore& names) {
   for (; next < count; ++next) {
     if (hasStoredName(nameSlot(records, next))) setNameSlot(records, next, noName);
   }
-  return intact;
+  return read;
 }
 
 }  // namespace orvicel

@@ -27,10 +27,15 @@ struct NameStreamWritten {
 // failed.
 std::optional<NameStreamWritten> writeStringBlocks(ByteSink& sink, const DynList& records, const NameStore& names);
 
+struct NameStreamRead {
+  // False when the stream was damaged before every named record had its name.
+  bool intact = true;
+  std::uint64_t nameBytes = 0;  // the names handed out, zero units included
+};
+
 // Gives the list's named records (slot neither 0 nor 1) the stream's names
 // in order, stored in `names`. A record the stream does not reach, or
-// whose name is empty, gets no name (slot 0). False when the stream was
-// damaged before every named record had its name.
-bool readStringBlocks(ByteSource& source, DynList& records, NameStore& names);
+// whose name is empty, gets no name (slot 0).
+NameStreamRead readStringBlocks(ByteSource& source, DynList& records, NameStore& names);
 
 }  // namespace orvicel

@@ -1,15 +1,18 @@
 #include "scan/session/session_file.h"
 
 #include <limits>
+#include <optional>
 
+#include "core/crc32.h"
 #include "filesystems/store/scan_entry_list.h"
 #include "scan/session/name_block_stream.h"
+#include "scan/session/session_checksums.h"
 
 namespace orvicel {
 namespace {
 
-// Counts what passes through, and refuses to pass the 32-bit offsets of the
-// block table.
+// Counts what passes through, refuses to pass the 32-bit offsets of the
+// block table, and keeps the checksum of the block being written.
 class OffsetSink final : public ByteSink {
  public:
   explicit OffsetSink(ByteSink& sink) : sink_(sink) {}
@@ -20,14 +23,18 @@ class OffsetSink final : public ByteSink {
     }
     if (!sink_.write(bytes)) return false;
     offset_ += bytes.size();
+    blockCrc_ = crc32(bytes, blockCrc_);
     return true;
   }
   std::uint64_t offset() const { return offset_; }
+  void startBlock() { blockCrc_ = 0; }
+  std::uint32_t blockChecksum() const { return blockCrc_; }
   bool tooLarge = false;
 
  private:
   ByteSink& sink_;
   std::uint64_t offset_ = 0;
+  std::uint32_t blockCrc_ = 0;
 };
 
 // The bytes of one block: reads go forward from its offset and stop at its
@@ -42,6 +49,8 @@ class BlockSource final : public ByteSource {
     left_ -= out.size();
     return true;
   }
+  // Whether the reader took every byte stored for the block.
+  bool exhausted() const { return left_ == 0; }
 
  private:
   SessionFileBytes& file_;
@@ -83,17 +92,34 @@ constexpr NameBlock nameBlocks[] = {
      SessionStep::savingRebuildNames, SessionStep::loadingRebuildNames},
 };
 
+// The trailer's counts come from the lists it was saved with: a list that
+// holds fewer records than they count, or a name stream saved for a list
+// that is empty (or missing for one that is not), means the table or a
+// count has changed since. Answers the list that disagrees.
+std::optional<SessionBlockId> listDisagreeingWithTrailer(const SessionTrailer& trailer, const ResultLists& lists) {
+  const std::uint64_t entries = scanEntryCount(lists.entryList);
+  if (trailer.lostCount.get() > entries || trailer.entryCount.get() > entries) return SessionBlockId::entryList;
+  if (trailer.rawCount.get() > scanEntryCount(lists.rawList)) return SessionBlockId::rawList;
+  for (const NameBlock& names : nameBlocks) {
+    const bool hasRecords = scanEntryCount(lists.*names.list) != 0;
+    if (hasRecords != (trailer.block(names.id).storedBytes.get() != 0)) return names.id;
+  }
+  return std::nullopt;
+}
+
 bool writeArea(OffsetSink& sink, SessionTrailer& trailer, SessionBlockId id, std::span<const std::uint8_t> area) {
   SessionBlock& block = trailer.block(id);
   block = {};
   if (area.empty()) return true;
   const std::uint64_t offset = sink.offset();
+  sink.startBlock();
   const auto written = writeCompressedStream(sink, area);
   if (!written) return false;
   block.fileOffset.set(static_cast<std::uint32_t>(offset));
   block.length.set(static_cast<std::uint32_t>(area.size()));
   block.storedBytes.set(static_cast<std::uint32_t>(written->bytesWritten));
   trailer.lastBlockBytes[static_cast<std::size_t>(id)].set(written->lastBlockBytes);
+  trailer.checksums.blocks[static_cast<std::size_t>(id)].set(sink.blockChecksum());
   return true;
 }
 
@@ -108,6 +134,7 @@ bool fitsTable(std::uint64_t length) { return length <= std::numeric_limits<std:
 SessionWriteResult writeSessionBlocks(ByteSink& out, const ResultLists& lists, const AllocationMap* map,
                                       SessionTrailer& trailer, SessionProgress& progress) {
   OffsetSink sink(out);
+  trailer.checksums = {};
   for (const ListBlock& list : listBlocks) {
     const DynList& records = lists.*list.list;
     if (!fitsTable(records.length)) return SessionWriteResult::tooLarge;
@@ -129,17 +156,21 @@ SessionWriteResult writeSessionBlocks(ByteSink& out, const ResultLists& lists, c
     if (records.length == 0) continue;
     progress.step(names.saving);
     const std::uint64_t offset = sink.offset();
+    sink.startBlock();
     const auto written = writeStringBlocks(sink, records, lists.*names.names);
     if (!written) return failure(sink);
     if (!fitsTable(written->nameBytes)) return SessionWriteResult::tooLarge;
     block.fileOffset.set(static_cast<std::uint32_t>(offset));
     block.length.set(static_cast<std::uint32_t>(written->nameBytes));
     block.storedBytes.set(static_cast<std::uint32_t>(written->bytesWritten));
+    trailer.checksums.blocks[static_cast<std::size_t>(names.id)].set(sink.blockChecksum());
   }
 
   progress.step(SessionStep::finalizing);
   trailer.magic = sessionMagic;
   trailer.version.set(sessionFormatVersion);
+  trailer.checksums.tag = sessionChecksumTag;
+  trailer.checksums.head.set(sessionHeadChecksum(trailer));
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(&trailer);
   if (!sink.write({bytes, sizeof trailer})) return failure(sink);
   return SessionWriteResult::written;
@@ -160,35 +191,43 @@ SessionTrailerRead readSessionTrailer(SessionFileBytes& file) {
 SessionLoad loadSessionBlocks(SessionFileBytes& file, const SessionTrailer& trailer, ResultLists& lists,
                               AllocationMap* map, SessionProgress& progress) {
   SessionLoad load;
+  const auto damaged = [&load](SessionBlockId id) {
+    load.result = SessionLoadResult::damagedList;
+    load.failedBlock = id;
+    return load;
+  };
   for (const ListBlock& list : listBlocks) {
     const SessionBlock& block = trailer.block(list.id);
     if (block.length.get() == 0) continue;
     progress.step(list.loading);
+    if (!sessionBlockIntact(file, trailer, list.id)) return damaged(list.id);
     BlockSource source(file, block);
-    if (dynListReadCompressedStream(lists.*list.list, block.length.get(), source, block.storedBytes.get()) == 0) {
-      load.result = SessionLoadResult::damagedList;
-      load.failedBlock = list.id;
-      return load;
-    }
+    if (dynListReadCompressedStream(lists.*list.list, block.length.get(), source, block.storedBytes.get()) == 0 ||
+        !source.exhausted())
+      return damaged(list.id);
   }
   const SessionBlock& mapBlock = trailer.block(SessionBlockId::allocationMap);
   if (map != nullptr && mapBlock.length.get() != 0 && map->byteSize() == mapBlock.length.get()) {
     progress.step(SessionStep::loadingAllocationMap);
+    if (!sessionBlockIntact(file, trailer, SessionBlockId::allocationMap)) return damaged(SessionBlockId::allocationMap);
     BlockSource source(file, mapBlock);
-    if (!readCompressedStream(source, map->bytes(), mapBlock.storedBytes.get())) {
-      load.result = SessionLoadResult::damagedList;
-      load.failedBlock = SessionBlockId::allocationMap;
-      return load;
-    }
+    if (!readCompressedStream(source, map->bytes(), mapBlock.storedBytes.get()) || !source.exhausted())
+      return damaged(SessionBlockId::allocationMap);
   }
+  if (const auto disagreeing = listDisagreeingWithTrailer(trailer, lists)) return damaged(*disagreeing);
   for (const NameBlock& names : nameBlocks) {
     DynList& records = lists.*names.list;
     if (scanEntryCount(records) == 0) continue;
     progress.step(names.loading);
+    // A stream whose bytes changed still gives what names it can; the user
+    // is told that some may be wrong or missing.
+    const bool intact = sessionBlockIntact(file, trailer, names.id);
     // Every record's name slot still holds a handle of the saving process:
     // the reader replaces it by a name of this one or clears it.
-    BlockSource source(file, trailer.block(names.id));
-    if (!readStringBlocks(source, records, lists.*names.names)) ++load.damagedNameStreams;
+    const SessionBlock& block = trailer.block(names.id);
+    BlockSource source(file, block);
+    const NameStreamRead read = readStringBlocks(source, records, lists.*names.names);
+    if (!intact || !read.intact || read.nameBytes != block.length.get()) ++load.damagedNameStreams;
   }
   return load;
 }

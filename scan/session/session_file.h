@@ -80,14 +80,18 @@ SessionTrailerRead readSessionTrailer(SessionFileBytes& file);
 
 enum class SessionLoadResult {
   loaded,
-  damagedList,  // a list block could not be read back: the lists are unusable
+  // A list block could not be read back, its bytes changed, or the lists
+  // disagree with the trailer's counts: the lists are unusable.
+  damagedList,
 };
 
 struct SessionLoad {
   SessionLoadResult result = SessionLoadResult::loaded;
   SessionBlockId failedBlock = SessionBlockId::startClusterCache;  // with damagedList
-  // Name streams that ended early: their lists' records from there on have
-  // no names, which the load accepts.
+  // Name streams that ended early, changed, or gave other names than the
+  // trailer counts: their lists' records may be missing names (they are
+  // then shown by number) or show wrong ones. The load goes on; the user
+  // is to be told.
   std::uint32_t damagedNameStreams = 0;
 };
 

@@ -4,6 +4,7 @@
 
 #include "filesystems/readers/file_system_readers.h"
 #include "scan/session/session_file_on_disk.h"
+#include "scan/session/session_records_check.h"
 
 namespace orvicel {
 
@@ -60,6 +61,12 @@ SessionRestore restoreSession(std::u16string_view path, MountedVolume& volume, E
   }
   AllocationMap* map = volume.allocationMap.byteSize() != 0 ? &volume.allocationMap : nullptr;
   restore.load = loadSessionBlocks(*file, *read.trailer, lists, map, progress);
+  if (restore.load.result == SessionLoadResult::loaded) {
+    if (const auto outOfBounds = findRecordOutOfBounds(lists, volume)) {
+      restore.load.result = SessionLoadResult::damagedList;
+      restore.load.failedBlock = *outOfBounds;
+    }
+  }
   if (restore.load.result != SessionLoadResult::loaded) {
     restore.result = SessionRestoreResult::damagedList;
     return restore;

@@ -52,6 +52,27 @@ enum class SessionBlockId : std::size_t {
   rawNames,
 };
 inline constexpr std::size_t sessionBlockCount = 8;
+inline constexpr SessionBlockId sessionBlocksInFileOrder[sessionBlockCount] = {
+    SessionBlockId::startClusterCache, SessionBlockId::entryList, SessionBlockId::rebuildList,
+    SessionBlockId::rawList,           SessionBlockId::allocationMap, SessionBlockId::lostNames,
+    SessionBlockId::rawNames,          SessionBlockId::rebuildNames,
+};
+// A name stream ends with a u32 0: all that is stored for a list whose
+// records have no stored names.
+inline constexpr std::uint32_t nameStreamEndBytes = 4;
+
+// Checksums (CRC-32) that this program keeps in 48 bytes the format leaves
+// zero: one of the trailer's head (magic to block table, with the scan's
+// position and counts) and one of each block's stored bytes. A file
+// written without them has a zero tag and is read as before.
+inline constexpr std::array<std::uint8_t, 4> sessionChecksumTag{'C', 'R', 'C', '1'};
+
+struct SessionChecksums {
+  std::array<std::uint8_t, 4> tag{};
+  LeU32 head;
+  LeU32 blocks[sessionBlockCount];
+  std::uint8_t zero[8]{};
+};
 
 // A folder chain of the navigation history: the folders from the root down.
 struct SessionFolderChain {
@@ -75,7 +96,7 @@ struct SessionTrailer {
   LeU32 rawCount;
   LeU32 paused;
   SessionBlock blocks[sessionBlockCount];
-  std::uint8_t zero94[48]{};
+  SessionChecksums checksums;
   LeU32 historyFolders[sessionHistoryEntries];
   SessionFolderChain historyChains[sessionHistoryEntries];
   LeU32 currentChain[sessionChainUnits];  // the first 16 are stored
@@ -126,6 +147,7 @@ inline constexpr std::size_t sessionTrailerBytes = 3'600'288;
 static_assert(sizeof(SessionFolderChain) == 516);
 static_assert(sizeof(SessionText) == 1024);
 static_assert(sizeof(SessionBlock) == 12);
+static_assert(sizeof(SessionChecksums) == 48);
 static_assert(sizeof(SessionTrailer) == sessionTrailerBytes);
 static_assert(alignof(SessionTrailer) == 1);
 static_assert(offsetof(SessionTrailer, magic) == 0x0000);
@@ -139,7 +161,7 @@ static_assert(offsetof(SessionTrailer, lostCount) == 0x0028);
 static_assert(offsetof(SessionTrailer, rawCount) == 0x002C);
 static_assert(offsetof(SessionTrailer, paused) == 0x0030);
 static_assert(offsetof(SessionTrailer, blocks) == 0x0034);
-static_assert(offsetof(SessionTrailer, zero94) == 0x0094);
+static_assert(offsetof(SessionTrailer, checksums) == 0x0094);
 static_assert(offsetof(SessionTrailer, historyFolders) == 0x00C4);
 static_assert(offsetof(SessionTrailer, historyChains) == 0x0104);
 static_assert(offsetof(SessionTrailer, currentChain) == 0x2144);

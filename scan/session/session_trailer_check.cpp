@@ -6,6 +6,7 @@
 
 #include "core/compression/compressed_stream.h"
 #include "filesystems/store/scan_entry.h"
+#include "scan/session/session_checksums.h"
 
 namespace orvicel {
 namespace {
@@ -24,6 +25,36 @@ bool lengthsFitStoredBytes(const SessionTrailer& trailer) {
   return std::all_of(std::begin(trailer.blocks), std::end(trailer.blocks), [](const SessionBlock& block) {
     return block.length.get() <= compressedStreamLongestArea(block.storedBytes.get());
   });
+}
+
+bool isNameStream(SessionBlockId id) {
+  return id == SessionBlockId::lostNames || id == SessionBlockId::rawNames || id == SessionBlockId::rebuildNames;
+}
+
+// A list or the map of length 0 was not written at all; the names of a
+// list whose records have none are the stream's end marker alone.
+bool emptyBlocksHoldNothing(const SessionTrailer& trailer) {
+  for (std::size_t i = 0; i < sessionBlockCount; ++i) {
+    const SessionBlock& block = trailer.blocks[i];
+    if (block.length.get() != 0) continue;
+    const std::uint32_t allowed = isNameStream(static_cast<SessionBlockId>(i)) ? nameStreamEndBytes : 0;
+    if (block.storedBytes.get() != 0 && block.storedBytes.get() != allowed) return false;
+  }
+  return true;
+}
+
+// The writer puts the blocks one behind the other in the file's order and
+// the trailer right behind the last: a block elsewhere, a gap or an overlap
+// is damage (or a table that points at bytes of another block).
+bool blocksFollowEachOther(const SessionTrailer& trailer, std::uint64_t fileBytes) {
+  std::uint64_t end = 0;
+  for (const SessionBlockId id : sessionBlocksInFileOrder) {
+    const SessionBlock& block = trailer.block(id);
+    if (block.storedBytes.get() == 0) continue;
+    if (block.fileOffset.get() != end) return false;
+    end += block.storedBytes.get();
+  }
+  return end == fileBytes - sessionTrailerBytes;
 }
 
 bool listsHoldWholeRecords(const SessionTrailer& trailer) {
@@ -84,11 +115,14 @@ SessionTrailerProblem checkSessionTrailer(const SessionTrailer& trailer, std::ui
     return SessionTrailerProblem::notASession;
   if (!blocksLieInFile(trailer, fileBytes)) return SessionTrailerProblem::blockOutsideFile;
   if (!lengthsFitStoredBytes(trailer)) return SessionTrailerProblem::impossibleLength;
+  if (!emptyBlocksHoldNothing(trailer)) return SessionTrailerProblem::emptyWithBytes;
+  if (!blocksFollowEachOther(trailer, fileBytes)) return SessionTrailerProblem::blocksOutOfPlace;
   if (!listsHoldWholeRecords(trailer)) return SessionTrailerProblem::partialRecords;
   if (!countsFit(trailer)) return SessionTrailerProblem::countTooLarge;
   if (!flagsValid(trailer)) return SessionTrailerProblem::badFlag;
   if (!textsTerminated(trailer)) return SessionTrailerProblem::unterminatedText;
   if (!placeFitsADisk(trailer)) return SessionTrailerProblem::impossiblePlace;
+  if (!sessionHeadIntact(trailer)) return SessionTrailerProblem::changedHead;
   return SessionTrailerProblem::none;
 }
 

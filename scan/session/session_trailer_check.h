@@ -14,11 +14,14 @@ enum class SessionTrailerProblem {
   notASession,      // magic or format version
   blockOutsideFile, // a block's bytes do not lie between the file's start and the trailer
   impossibleLength, // a block longer than its stored bytes can decode to
+  emptyWithBytes,   // a block of length 0 with bytes stored behind it
+  blocksOutOfPlace, // the blocks do not follow each other from the file's start up to the trailer
   partialRecords,   // a list block whose length is no whole number of records
   countTooLarge,    // a count beyond its array
   badFlag,          // a yes/no field or the scan mode out of range
   unterminatedText, // a text field without its zero unit
   impossiblePlace,  // the volume's sector size is none a disk has, or its sectors pass 2^64 bytes
+  changedHead,      // the trailer's head no longer has the checksum it was written with
 };
 
 SessionTrailerProblem checkSessionTrailer(const SessionTrailer& trailer, std::uint64_t fileBytes);

@@ -82,7 +82,9 @@ class CarvedItemWriters {
   std::pmr::u16string reserveName(const std::u16string& name);
   bool save(const Writer& writer, CarvedItem& item);
 
-  const SavingContext& saving_;
+  // A copy: callers hand the wiring's context, which is made for the call
+  // and gone before the writer threads are done with it.
+  const SavingContext saving_;
   const VolumeOpener openVolume_;  // finish() mounts once more for its extra writer
   ResultLists& lists_;
   const std::u16string folder_;

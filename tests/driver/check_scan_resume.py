@@ -10,11 +10,16 @@ An image followed by `--partition N` is a disk: its N-th volume is
 scanned, and the resume must find that volume from the session alone.
 Resumed on another of its volumes, the session must be refused.
 
+A copy of each session with one byte changed in its lost entries is
+refused; with one byte changed in their names it is continued, with a
+warning that names are damaged.
+
 usage: check_scan_resume.py DRIVER WORK_FOLDER IMAGE [--partition N]...
 """
 import hashlib
 import os
 import shutil
+import struct
 import subprocess
 import sys
 
@@ -37,6 +42,41 @@ def refused_elsewhere(driver, session, partition, work):
         print(f"  resumed on volume {other}: exit {done.returncode}, {done.stderr.strip()!r}")
         return False
     return True
+
+
+TRAILER_BYTES = 3_600_288
+BLOCK_TABLE = 0x34
+LOST_ENTRIES, LOST_NAMES = 1, 5
+
+
+def changed_copy(session, block, copy):
+    """The session with one byte changed in the middle of `block`; False
+    when the block is too small to hold more than its framing."""
+    with open(session, "rb") as source:
+        data = bytearray(source.read())
+    at = len(data) - TRAILER_BYTES + BLOCK_TABLE + 12 * block
+    offset, _length, stored = struct.unpack_from("<III", data, at)
+    if stored <= 16:
+        return False
+    data[offset + stored // 2] ^= 0x10
+    with open(copy, "wb") as target:
+        target.write(data)
+    return True
+
+
+def damage_is_told(driver, session, work):
+    """A changed lost entry refuses the session; changed names warn."""
+    told = True
+    copy = os.path.join(work, "changed.ovs")
+    for block, refused, words in ((LOST_ENTRIES, True, "damaged"), (LOST_NAMES, False, "names are damaged")):
+        if not changed_copy(session, block, copy):
+            continue
+        args = [driver, "resume", copy, fresh(os.path.join(work, "changed"))]
+        done = subprocess.run(args, capture_output=True, text=True, timeout=600)
+        if (done.returncode != 0) != refused or words not in done.stderr:
+            print(f"  block {block} changed: exit {done.returncode}, {done.stderr.strip()!r}")
+            told = False
+    return told
 
 
 def images_of(words):
@@ -96,6 +136,8 @@ def main():
                 print(f"  {path} {digest}")
             failed = failed or bool(differing) or not expected
             if partition and not refused_elsewhere(driver, session, partition, work):
+                failed = True
+            if not damage_is_told(driver, session, work):
                 failed = True
     return 1 if failed else 0
 

@@ -348,6 +348,12 @@ std::optional<int> scanFreeSpace(const ProgramWiring& wiring, MountedVolume& vol
       std::fprintf(stderr, "orvicel-driver: the session cannot be continued here: %s\n", loaded.why.c_str());
       return 1;
     }
+    if (loaded.damagedNameStreams != 0) {
+      std::fprintf(stderr,
+                   "orvicel-driver: warning: the session's names are damaged in %u list(s); some files have no "
+                   "names or wrong ones\n",
+                   static_cast<unsigned>(loaded.damagedNameStreams));
+    }
     request.start = loaded.session->position;
     request.listsLoaded = true;
     if (loaded.session->finished) return std::nullopt;

@@ -71,7 +71,7 @@ LoadedScanSession loadScanSession(const std::u16string& path, MountedVolume& vol
   SilentSessionProgress progress;
   const SessionRestore restore = restoreSession(path, volume, exploration, progress);
   if (restore.result != SessionRestoreResult::restored) return {std::nullopt, refusalText(restore)};
-  return {sessionOf(*restore.trailer), {}};
+  return {sessionOf(*restore.trailer), {}, restore.load.damagedNameStreams};
 }
 
 }  // namespace orvicel::test

@@ -4,6 +4,7 @@
 // blocks hold the lists, their names and the allocation map.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -33,6 +34,9 @@ std::optional<ScanSession> readScanSession(const std::u16string& path);
 struct LoadedScanSession {
   std::optional<ScanSession> session;  // none: refused, see why
   std::string why;
+  // Loaded, but name streams of so many lists were damaged: some records
+  // have no names or wrong ones.
+  std::uint32_t damagedNameStreams = 0;
 };
 
 // Replaces the exploration's lists (and the volume's map, when it has the

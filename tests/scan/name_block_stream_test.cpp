@@ -37,7 +37,7 @@ std::vector<std::uint32_t> blockSizes(const std::vector<std::uint8_t>& stream) {
 bool loadNames(Lists& loaded, const Lists& saved, const std::vector<std::uint8_t>& stream) {
   dynListAppendBytes(loaded.lists.rawList, saved.lists.rawList.data, saved.lists.rawList.length);
   test::MemorySource source(stream);
-  return readStringBlocks(source, loaded.lists.rawList, loaded.lists.rawNames);
+  return readStringBlocks(source, loaded.lists.rawList, loaded.lists.rawNames).intact;
 }
 
 // A saved list of `count` records all named `name`, and its name stream.

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -175,6 +177,132 @@ TEST(SessionFile, TrailerProblemsAreFoundBeforeAnythingIsLoaded) {
   EXPECT_EQ(readSessionTrailer(cutAtTheEnd).problem, SessionTrailerProblem::notASession);
   test::MemorySessionFile shorterThanATrailer(std::vector<std::uint8_t>(good.end() - sessionTrailerBytes + 1, good.end()));
   EXPECT_FALSE(readSessionTrailer(shorterThanATrailer).trailer);
+}
+
+// A session whose blocks do not compress, so that a changed byte inside
+// one still decodes: 40 lost entries with names of random CJK letters and
+// 300 carved records of random bytes.
+struct IncompressibleSession {
+  IncompressibleSession() {
+    std::mt19937 random(7);
+    for (std::uint32_t i = 0; i < 40; ++i) {
+      std::u16string name;
+      for (int c = 0; c < 20; ++c) name.push_back(static_cast<char16_t>(0x4E00 + random() % 0x5000));
+      test::appendEntry(saved.lists.entryList, saved.lists.lostNames, i + 2, name);
+    }
+    for (std::uint32_t i = 0; i < 300; ++i) {
+      ScanEntry entry;
+      std::uint8_t* bytes = entryBytes(entry);
+      for (std::size_t b = 0; b < scanEntrySize; ++b) bytes[b] = static_cast<std::uint8_t>(random());
+      entry.name.set(1);
+      dynListAppendBytes(saved.lists.rawList, &entry, sizeof entry);
+    }
+    trailer->lostCount.set(40);
+    trailer->entryCount.set(40);
+    trailer->rawCount.set(300);
+    file = writeSession(saved.lists, nullptr, *trailer);
+  }
+  SessionTrailer& trailerInFile() { return *reinterpret_cast<SessionTrailer*>(&file[file.size() - sessionTrailerBytes]); }
+  std::uint8_t& blockByte(SessionBlockId id, std::uint32_t at) {
+    return file[trailer->block(id).fileOffset.get() + at];
+  }
+
+  Lists saved;
+  std::unique_ptr<SessionTrailer> trailer = std::make_unique<SessionTrailer>();
+  std::vector<std::uint8_t> file;
+};
+
+struct LoadVerdict {
+  SessionTrailerProblem problem = SessionTrailerProblem::none;
+  SessionLoadResult result = SessionLoadResult::loaded;
+  SessionBlockId failedBlock = SessionBlockId::startClusterCache;
+  std::uint32_t damagedNameStreams = 0;
+  bool operator==(const LoadVerdict&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const LoadVerdict& v) {
+  return out << "{problem " << static_cast<int>(v.problem) << ", result " << static_cast<int>(v.result)
+             << ", block " << static_cast<int>(v.failedBlock) << ", damaged names " << v.damagedNameStreams << "}";
+}
+
+LoadVerdict judge(const std::vector<std::uint8_t>& file) {
+  test::MemorySessionFile session(file);
+  const SessionTrailerRead read = readSessionTrailer(session);
+  if (!read.trailer || read.problem != SessionTrailerProblem::none) return {.problem = read.problem};
+  Lists loaded;
+  if (!loaded.recreate()) return {.problem = SessionTrailerProblem::notASession};
+  test::SilentProgress progress;
+  const SessionLoad load = loadSessionBlocks(session, *read.trailer, loaded.lists, nullptr, progress);
+  LoadVerdict verdict{.result = load.result, .damagedNameStreams = load.damagedNameStreams};
+  if (load.result != SessionLoadResult::loaded) verdict.failedBlock = load.failedBlock;
+  return verdict;
+}
+
+TEST(SessionFile, ChangesThatStillDecodeAreRefusedOrReported) {
+  using P = SessionTrailerProblem;
+  using Id = SessionBlockId;
+  const LoadVerdict lostEntriesDamaged{.result = SessionLoadResult::damagedList, .failedBlock = Id::entryList};
+  const LoadVerdict carvedDamaged{.result = SessionLoadResult::damagedList, .failedBlock = Id::rawList};
+  const LoadVerdict namesDamaged{.damagedNameStreams = 1};
+  struct Damage {
+    const char* name;
+    bool withChecksums;  // false: as a file written before the checksums
+    void (*apply)(IncompressibleSession&);
+    LoadVerdict expected;
+  };
+  const Damage cases[] = {
+      {"a list of length 0 with its bytes stored", false,
+       [](IncompressibleSession& s) { s.trailerInFile().block(Id::entryList).length.set(0); },
+       {.problem = P::emptyWithBytes}},
+      {"a name stream of length 0 with names stored", false,
+       [](IncompressibleSession& s) { s.trailerInFile().block(Id::lostNames).length.set(0); },
+       {.problem = P::emptyWithBytes}},
+      {"a list left out of the table", false,
+       [](IncompressibleSession& s) { s.trailerInFile().block(Id::rawList) = {}; }, {.problem = P::blocksOutOfPlace}},
+      {"a block said to start inside the one before", false,
+       [](IncompressibleSession& s) {
+         LeU32& offset = s.trailerInFile().block(Id::rawList).fileOffset;
+         offset.set(offset.get() - 1);
+       },
+       {.problem = P::blocksOutOfPlace}},
+      {"a count changed", true, [](IncompressibleSession& s) { s.trailerInFile().lostCount.set(39); },
+       {.problem = P::changedHead}},
+      {"the scan's position changed", true,
+       [](IncompressibleSession& s) { s.trailerInFile().currentCluster.set(1234); }, {.problem = P::changedHead}},
+      {"a record byte changed", true, [](IncompressibleSession& s) { s.blockByte(Id::rawList, 500) ^= 0x20; },
+       carvedDamaged},
+      {"a name byte changed", true, [](IncompressibleSession& s) { s.blockByte(Id::lostNames, 300) ^= 0x01; },
+       namesDamaged},
+      {"more lost entries counted than listed", false,
+       [](IncompressibleSession& s) { s.trailerInFile().lostCount.set(41); }, lostEntriesDamaged},
+      {"more MFT entries counted than listed", false,
+       [](IncompressibleSession& s) { s.trailerInFile().entryCount.set(41); }, lostEntriesDamaged},
+      {"more carved files counted than listed", false,
+       [](IncompressibleSession& s) { s.trailerInFile().rawCount.set(301); }, carvedDamaged},
+      {"more name bytes than the names hold", false,
+       [](IncompressibleSession& s) {
+         LeU32& length = s.trailerInFile().block(Id::lostNames).length;
+         length.set(length.get() + 2);
+       },
+       namesDamaged},
+  };
+  for (const Damage& damage : cases) {
+    SCOPED_TRACE(damage.name);
+    IncompressibleSession session;
+    ASSERT_EQ(judge(session.file), LoadVerdict{});
+    if (!damage.withChecksums) session.trailerInFile().checksums = {};
+    damage.apply(session);
+    EXPECT_EQ(judge(session.file), damage.expected);
+  }
+}
+
+TEST(SessionFile, AFileWrittenWithoutChecksumsLoadsAsBefore) {
+  IncompressibleSession session;
+  session.trailerInFile().checksums = {};
+  EXPECT_EQ(judge(session.file), LoadVerdict{});
+  // Nothing but the checksums themselves is judged by them.
+  session.blockByte(SessionBlockId::rawList, 500) ^= 0x20;
+  EXPECT_EQ(judge(session.file), LoadVerdict{});
 }
 
 TEST(SessionFile, AnImagePathLongerThanTheDiskAreaKeepsTheImageSize) {

@@ -1,6 +1,8 @@
 // Any bytes as the part of a session file before its trailer, behind a
-// trailer whose block table points into them: the load never reads outside
-// the file, never crashes, and every list it keeps holds whole records.
+// trailer whose block table lays its blocks one behind the other over
+// them: the load never reads outside the file, never crashes, and every
+// list it keeps holds whole records.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -14,13 +16,30 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace orvicel;
-  if (size < 8 * sizeof(SessionBlock)) return 0;
-  // The input's head is the block table; the rest is the blocks' area.
+  // The input's head is each block's length and stored bytes, in the
+  // table's order; the rest is the blocks' area, handed out in the file's
+  // order (a block gets at most what is left of it).
+  constexpr std::size_t headBytes = sessionBlockCount * 8;
+  if (size < headBytes) return 0;
   auto trailer = std::make_unique<SessionTrailer>();
-  std::memcpy(trailer->blocks, data, sizeof trailer->blocks);
   trailer->magic = sessionMagic;
   trailer->version.set(sessionFormatVersion);
-  std::vector<std::uint8_t> file(data + sizeof trailer->blocks, data + size);
+  std::uint32_t end = 0;
+  const auto areaBytes = static_cast<std::uint32_t>(std::min<std::size_t>(size - headBytes, UINT32_MAX));
+  for (const SessionBlockId id : sessionBlocksInFileOrder) {
+    SessionBlock& block = trailer->block(id);
+    const std::uint8_t* fields = data + static_cast<std::size_t>(id) * 8;
+    std::uint32_t length = 0;
+    std::uint32_t stored = 0;
+    std::memcpy(&length, fields, 4);
+    std::memcpy(&stored, fields + 4, 4);
+    stored = static_cast<std::uint32_t>(stored % (std::uint64_t{areaBytes} - end + 1));
+    block.fileOffset.set(stored == 0 ? 0 : end);
+    block.length.set(length);
+    block.storedBytes.set(stored);
+    end += stored;
+  }
+  std::vector<std::uint8_t> file(data + headBytes, data + headBytes + end);
   const auto* trailerBytes = reinterpret_cast<const std::uint8_t*>(trailer.get());
   file.insert(file.end(), trailerBytes, trailerBytes + sizeof *trailer);
 

@@ -10,6 +10,8 @@
 #include "core/little_endian.h"
 #include "filesystems/readers/file_system_readers.h"
 #include "filesystems/ntfs/folders/ntfs_folder_ids.h"
+#include "filesystems/store/scan_entry_codes.h"
+#include "filesystems/store/scan_entry_fields.h"
 #include "filesystems/store/scan_entry_list.h"
 #include "scan/session/session_file_on_disk.h"
 #include "tests/scan/session_test_support.h"
@@ -43,11 +45,38 @@ std::uint64_t entryCount(Exploration& exploration) {
   return scanEntryCount(exploration.lists.entryList);
 }
 
+ScanEntry plainRecord(std::uint64_t size, std::uint32_t firstCluster = 0) {
+  ScanEntry entry;
+  entry.size.set(size);
+  entry.firstCluster.set(firstCluster);
+  return entry;
+}
+
+ScanEntry ntfsRecord(std::uint64_t size, std::uint64_t firstLcn, std::uint64_t number = 40) {
+  ScanEntry entry;
+  entry.size.set(size);
+  setNtfsFirstLcn(entry, firstLcn);
+  entry.mftRecord.set(number);
+  return entry;
+}
+
+ScanEntry carvedRecord(std::uint64_t sector, std::uint64_t size) {
+  ScanEntry entry = plainRecord(size);
+  entry.name.set(1);
+  entry.kind = entryKindCarved;
+  entry.sector.set(sector);
+  return entry;
+}
+
 // Saves an exploration of three NTFS records under the root, stopped at
 // cluster 700, with its counters.
 void saveThreeRecords(const std::filesystem::path& path, const MountedVolume& volume) {
   Exploration saved;
   for (const std::uint64_t record : {40u, 41u, 42u}) appendChild(saved, record, ntfsRootRecord);
+  for (std::uint32_t i = 0; i < 9; ++i) {
+    const ScanEntry carved = carvedRecord(100 + i, 512);
+    dynListAppendBytes(saved.lists.rawList, &carved, sizeof carved);
+  }
   saved.control.mftEntryCount = 3;
   saved.control.lostCount = 2;
   saved.control.rawCount = 9;
@@ -85,6 +114,63 @@ TEST(SessionRestore, ASessionReplacesTheListsAndCountersAndIndexesItsNtfsFolders
   const auto* children = exploration.ntfsFolders.caughtUp().children(ntfsRootRecord);
   ASSERT_NE(children, nullptr);
   EXPECT_EQ(children->size(), 3u);
+}
+
+TEST(SessionRestore, RecordsNoScanOfTheVolumeListsAreRefused) {
+  // The volume: 4,096 sectors of 512 bytes, clusters 0 to 4,000.
+  constexpr std::uint64_t tib16 = std::uint64_t{1} << 44;
+  const struct {
+    const char* name;
+    FsKind kind;
+    SessionBlockId list;
+    ScanEntry entry;
+    bool refused;
+  } cases[] = {
+      {"an NTFS file of 2^53 bytes", FsKind::ntfs, SessionBlockId::entryList, ntfsRecord(std::uint64_t{1} << 53, 10), true},
+      {"an NTFS file whose data starts past the last cluster", FsKind::ntfs, SessionBlockId::entryList,
+       ntfsRecord(10, 4001), true},
+      {"an NTFS record number past 48 bits", FsKind::ntfs, SessionBlockId::entryList,
+       ntfsRecord(10, 10, std::uint64_t{1} << 48), true},
+      {"an NTFS file of 16 TiB on the last cluster", FsKind::ntfs, SessionBlockId::entryList, ntfsRecord(tib16, 4000),
+       false},
+      {"a FAT file past 4 GiB", FsKind::fat32, SessionBlockId::entryList, plainRecord(std::uint64_t{1} << 32, 5), true},
+      {"a FAT file starting past the last cluster", FsKind::fat32, SessionBlockId::entryList, plainRecord(10, 4001), true},
+      {"an exFAT folder rebuilt from past the last cluster", FsKind::exfat, SessionBlockId::rebuildList,
+       plainRecord(0, 4001), true},
+      {"a carved file starting past the volume", FsKind::ntfs, SessionBlockId::rawList, carvedRecord(4096, 512), true},
+      {"a carved file running past the volume", FsKind::ntfs, SessionBlockId::rawList, carvedRecord(4000, 96 * 512 + 1),
+       true},
+      {"a carved file ending with the volume", FsKind::ntfs, SessionBlockId::rawList, carvedRecord(4000, 96 * 512),
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::ScratchFolder folder("session-records");
+    ImageVolume image(c.kind);
+    {
+      Exploration saved;
+      DynList& list = c.list == SessionBlockId::rawList       ? saved.lists.rawList
+                      : c.list == SessionBlockId::rebuildList ? saved.lists.rebuildList
+                                                              : saved.lists.entryList;
+      dynListAppendBytes(list, &c.entry, sizeof c.entry);
+      auto trailer = std::make_unique<SessionTrailer>();
+      fillSessionVolume(*trailer, image.volume, SessionSource{.imagePath = u"disk.img"});
+      test::SilentProgress progress;
+      ASSERT_EQ(saveSessionFile(test::toUtf16(folder / "scan.ovs"), saved.lists, nullptr, *trailer, progress),
+                SessionSaveResult::saved);
+    }
+    Exploration exploration;
+    test::SilentProgress progress;
+    const SessionRestore restore =
+        restoreSession(test::toUtf16(folder / "scan.ovs"), image.volume, exploration, progress);
+    if (!c.refused) {
+      EXPECT_EQ(restore.result, SessionRestoreResult::restored);
+      continue;
+    }
+    EXPECT_EQ(restore.result, SessionRestoreResult::damagedList);
+    EXPECT_EQ(restore.load.failedBlock, c.list);
+    EXPECT_FALSE(restore.trailer);
+  }
 }
 
 void damageMagic(const std::filesystem::path& path) {

@@ -196,6 +196,8 @@ SessionRestore loadSessionWithProgress(HINSTANCE instance, HWND owner, std::u16s
   }
   if (job.restore.result != SessionRestoreResult::restored) {
     showMessage(owner, sessionLoadFailureMessage(job.restore), MB_ICONERROR);
+  } else {
+    showMessage(owner, sessionLoadWarningMessage(job.restore), MB_ICONWARNING);
   }
   return std::move(job.restore);
 }

@@ -144,6 +144,26 @@ TEST(PartitionLayout, HybridMbrRepeatsGptPartitionsWithoutDoublingThem) {
   EXPECT_EQ(extents(disk), (std::vector<Extent>{{gpt, 2048, 2048}, {gpt, 4096, 6144}}));
 }
 
+TEST(PartitionLayout, ExtentNamedTwiceIsListedOnce) {
+  MemoryDisk copiedGpt(20000);
+  copiedGpt.writeFullGpt(std::vector<GptPartition>(128, {basicDataType, 2048, 4095}));
+  EXPECT_EQ(extents(copiedGpt), (std::vector<Extent>{{gpt, 2048, 2048}}));
+
+  // The extended entry and a primary one, each written twice.
+  MemoryDisk doubledEntries(50000);
+  for (const int copy : {0, 2}) {
+    doubledEntries.writeMbrEntry(0, copy, 0x05, 10000, 30000);
+    doubledEntries.writeMbrEntry(0, copy + 1, 0x07, 2048, 1000);
+  }
+  doubledEntries.writeMbrEntry(10000, 0, 0x07, 63, 1000);
+  EXPECT_EQ(extents(doubledEntries), (std::vector<Extent>{{logical, 10063, 1000}, {primary, 2048, 1000}}));
+
+  // Two volumes at one start but of other lengths are not the same one.
+  MemoryDisk sameStart(20000);
+  sameStart.writeFullGpt({{basicDataType, 2048, 4095}, {basicDataType, 2048, 8191}});
+  EXPECT_EQ(extents(sameStart), (std::vector<Extent>{{gpt, 2048, 2048}, {gpt, 2048, 6144}}));
+}
+
 TEST(PartitionLayout, GptHeaderBesideADosTableListsBoth) {
   MemoryDisk disk(20000);
   disk.writeGpt(1, 0, 2, {{basicDataType, 2048, 4095}});
