@@ -1,6 +1,8 @@
 #include "app/explorer/win32/explorer_scan_control.h"
 
+#include <algorithm>
 #include <optional>
+#include <string>
 
 #include "app/common/win32/wide_chars.h"
 #include "app/language/ui_string_table.h"
@@ -9,6 +11,7 @@
 #include "app/scan_windows/win32/deep_scan_thread.h"
 #include "app/startup/volume_deep_scan.h"
 #include "carving/engine/raw_carve_events.h"
+#include "carving/types/catalogue_dump_file.h"
 #include "resources/dialogs/explorer_ids.h"
 
 namespace orvicel::win32 {
@@ -27,6 +30,22 @@ class CountOnlyCarveEvents final : public RawCarveEvents {
 };
 
 void setTitle(HWND window, const std::u16string& title) { SetWindowTextW(window, asWide(title.c_str())); }
+
+bool keyHeld(int key) { return (GetAsyncKeyState(key) & 0x8000) != 0; }
+
+// For the developers who keep the web page of supported types: the
+// catalogue's rows go into the settings folder when Right Ctrl and Right
+// Shift are held as a scan starts, and the rows written are counted.
+void dumpCatalogueWhenAsked(HWND window, std::span<const char16_t> settingsFolder) {
+  if (!keyHeld(VK_RCONTROL) || !keyHeld(VK_RSHIFT)) return;
+  const auto end = std::find(settingsFolder.begin(), settingsFolder.end(), u'\0');
+  const std::optional<std::size_t> rows =
+      writeCatalogueDump(std::u16string_view(settingsFolder.data(), static_cast<std::size_t>(end - settingsFolder.begin())));
+  if (!rows) return;
+  const std::string count = std::to_string(*rows);
+  const std::u16string text = u"nADDEDScanItems = " + std::u16string(count.begin(), count.end());
+  MessageBoxW(window, asWide(text.c_str()), L"", MB_OK);
+}
 
 }  // namespace
 
@@ -56,10 +75,12 @@ bool ExplorerScanControl::carryOut(DeepScanStep step) {
     case DeepScanStep::none: return false;
     case DeepScanStep::endAtOnce: return true;
     case DeepScanStep::startRunning:
+      dumpCatalogueWhenAsked(window_, setup_.settingsFolder);
       setMenuItemText(menu, CMD_DEEP_SCAN, uiStrings.szMenuPauseScan.data());
       setTitle(window_, deepScanStartTitle(u"Orvicel", uiStrings.szScanningFreeRegion.data(), 0));
       return !startWorker(false);
     case DeepScanStep::startPaused:
+      dumpCatalogueWhenAsked(window_, setup_.settingsFolder);
       control.requestPause();
       setMenuItemText(menu, CMD_DEEP_SCAN, uiStrings.szMenuResumeScan.data());
       setTitle(window_, deepScanPausedTitle(u"Orvicel", uiStrings.szScanPaused.data()));
