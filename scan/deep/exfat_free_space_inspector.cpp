@@ -38,7 +38,7 @@ ExfatFreeSpaceInspector::ExfatFreeSpaceInspector(MountedVolume& volume, Explorat
   parser_.workBuffer = platform::PageMemory::allocate(exfatWorkBufferBytes(volume));
 }
 
-std::uint64_t ExfatFreeSpaceInspector::prepare() { return freeClustersToScan(volume_); }
+std::uint64_t ExfatFreeSpaceInspector::prepare(FreeSpaceMappingProgress&) { return freeClustersToScan(volume_); }
 
 bool ExfatFreeSpaceInspector::isFree(std::uint64_t cluster) const { return isClusterFree(volume_, cluster); }
 
