@@ -2,7 +2,7 @@
 // wiped as a quick format leaves it: lost folders found with their names
 // and parents, folder data without "." entries, stray entries, and each
 // find added once however often it is met.
-#include "tests/scan/quiet_deep_scan_events.h"
+#include "tests/scan/deep/quiet_deep_scan_events.h"
 #include "tests/support/no_content_checks.h"
 #include "scan/deep/fat_free_space_inspector.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/scan/quiet_deep_scan_events.h"
+#include "tests/scan/deep/quiet_deep_scan_events.h"
 #include "tests/support/no_content_checks.h"
 #include "disk/mount.h"
 #include "scan/deep/exfat_free_space_inspector.h"
