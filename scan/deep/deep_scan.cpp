@@ -52,6 +52,9 @@ class DeepScanWalk final : public CarveReadWatch {
         position_(job.start),
         itemsCounted_(job.carver.itemsListed()) {}
 
+  // Moves a new scan to the cluster holding `sector`; false when it was
+  // aborted while counting the free clusters before it.
+  bool beginAtSector(std::uint64_t sector);
   DeepScanEnd run(std::uint64_t total);
 
   // While the carver sizes a file that runs far past the run: the user's
@@ -93,6 +96,21 @@ class DeepScanWalk final : public CarveReadWatch {
   std::uint64_t total_ = 0;
   std::uint64_t reachShownAt_ = 0;
 };
+
+bool DeepScanWalk::beginAtSector(std::uint64_t sector) {
+  // Sums with a cluster base in front of sector 0 come out right modulo 2^64.
+  const bool beforeClusters = !clusterBaseBelowZero(volume_) && sector < volume_.clusterBase;
+  const std::uint64_t fromBase = beforeClusters ? 0 : sector - volume_.clusterBase;
+  const std::uint64_t cluster = std::min(fromBase / sectorsPerCluster_, lastCluster_ + 1);
+  std::uint64_t free = 0;
+  for (std::uint64_t before = 0; before < cluster; ++before) {
+    if ((before + 1) % abortCheckClusters == 0 && aborted()) return false;
+    if (job_.inspector.isFree(before)) ++free;
+  }
+  position_ = {.freeClustersDone = free, .currentCluster = cluster, .clustersPassed = cluster,
+               .nextSector = sectorOfCluster(cluster)};
+  return true;
+}
 
 std::optional<ClusterRun> DeepScanWalk::plan(std::uint64_t from) const {
   const FreeSpaceInspector& inspector = job_.inspector;
@@ -243,10 +261,11 @@ DeepScanEnd runDeepScan(DeepScanJob& job) {
   const MountedVolume& volume = job.volume;
   if (volume.source == nullptr || volume.sectorsPerCluster == 0 || volume.bytesPerCluster < volume.sectorsPerCluster)
     return DeepScanEnd::nothingToScan;
-  const std::uint64_t total = job.inspector.prepare();
+  const std::uint64_t total = job.inspector.prepare(job.events);
   if (total == 0) return DeepScanEnd::nothingToScan;
   if (job.bootProbe != nullptr) probeSectorsForNtfsBoot(*job.bootProbe);
   DeepScanWalk walk(job);
+  if (job.startSector != 0 && !walk.beginAtSector(job.startSector)) return DeepScanEnd::aborted;
   return walk.run(total);
 }
 

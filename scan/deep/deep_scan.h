@@ -53,11 +53,11 @@ struct DeepScanProgress {
   std::uint64_t rawCount = 0;
 };
 
-// What the scan tells its window; called on the scan thread, never
-// waiting for a window.
-class DeepScanEvents {
+// What the scan tells its window (the mapping of a large bitmap before the
+// first run included); called on the scan thread, never waiting for a
+// window.
+class DeepScanEvents : public FreeSpaceMappingProgress {
  public:
-  virtual ~DeepScanEvents() = default;
   // After every run.
   virtual void progress(const DeepScanProgress& progress) = 0;
   // After every run, before a pause: the position a session saved now would
@@ -83,6 +83,10 @@ struct DeepScanJob {
   // The sectors before the volume, looked at once before the first run;
   // none when the start-up read none or the partition search said not to.
   const NtfsBootProbe* bootProbe = nullptr;
+  // A new scan (a `start` of zeros) that begins at the cluster holding this
+  // volume sector, as the user chose it; the clusters before it count as
+  // passed, so the progress stays that of the whole volume.
+  std::uint64_t startSector = 0;
 };
 
 DeepScanEnd runDeepScan(DeepScanJob& job);

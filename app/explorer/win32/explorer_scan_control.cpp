@@ -101,10 +101,11 @@ bool ExplorerScanControl::startWorker(bool waitsFirst) {
   // A session's scan goes on where it stood, paused when the user had
   // paused it; the mail holds its position until the first run moves it.
   const DeepScanPosition start = setup_.resume ? setup_.resume->position : DeepScanPosition{};
+  const std::uint64_t startSector = setup_.resume ? 0 : chosenScanStartSector(setup_.loop);
   mail_.keepPosition(start);
   lastScanStartTick = GetTickCount();
   const HWND target = window_;
-  const bool started = workers_.start([this, target, start, waitsFirst] {
+  const bool started = workers_.start([this, target, start, startSector, waitsFirst] {
     CountOnlyCarveEvents carveEvents;
     PostingDeepScanEvents events(target, mail_);
     // The scan looks at a pause only after a run: a session saved paused
@@ -118,6 +119,7 @@ bool ExplorerScanControl::startWorker(bool waitsFirst) {
                                .events = events,
                                .carveEvents = carveEvents,
                                .start = start,
+                               .startSector = startSector,
                                .listsLoaded = setup_.resume.has_value()});
     }
     PostingScanQuestions questions(target, mail_);
@@ -133,6 +135,10 @@ void ExplorerScanControl::showProgress() {
   if (switch_.unpaused()) {
     setTitle(window_, deepScanProgressTitle(u"Orvicel", uiStrings.szScanningFreeRegion.data(), progress));
   }
+}
+
+void ExplorerScanControl::showMapping(std::uint32_t percent) {
+  if (switch_.unpaused()) setTitle(window_, deepScanStartTitle(u"Orvicel", freeSpaceMappingText, percent));
 }
 
 void ExplorerScanControl::showPaused() {

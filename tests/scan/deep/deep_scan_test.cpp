@@ -64,7 +64,7 @@ class FakeInspector final : public FreeSpaceInspector {
   int handedOver = 0;  // beforePause calls
   std::uint64_t lastCluster = 0;
 
-  std::uint64_t prepare() override { return total != 0 ? total : lastCluster + 1 - used.size(); }
+  std::uint64_t prepare(FreeSpaceMappingProgress&) override { return total != 0 ? total : lastCluster + 1 - used.size(); }
   bool isFree(std::uint64_t cluster) const override { return used.count(cluster) == 0; }
   std::uint64_t largestRun() const override { return runLimit; }
   std::uint32_t extraSectors() const override { return extra; }
@@ -125,12 +125,13 @@ class RecordingEvents final : public DeepScanEvents {
   void positionReached(const DeepScanPosition& position) override { last = position; }
   void paused() override { ++pauses; }
   void resumed() override { ++resumes; }
+  void mappingFreeSpace(std::uint32_t) override {}
 };
 
 struct Scan {
   explicit Scan(std::uint64_t clusters) : volume(clusters) { inspector.lastCluster = clusters - 1; }
-  DeepScanEnd run(DeepScanPosition start = {}) {
-    DeepScanJob job{volume.disk.volume, control, inspector, carver, events, start, bootProbe};
+  DeepScanEnd run(DeepScanPosition start = {}, std::uint64_t startSector = 0) {
+    DeepScanJob job{volume.disk.volume, control, inspector, carver, events, start, bootProbe, startSector};
     return runDeepScan(job);
   }
   ScanVolume volume;
@@ -239,6 +240,37 @@ TEST(DeepScan, ContinuesFromASavedPosition) {
   EXPECT_EQ(scan.run(saved), DeepScanEnd::finished);
   EXPECT_EQ(scan.inspector.runs.front().firstCluster, 10u);
   EXPECT_EQ(scan.events.last.clustersPassed, 20u);
+}
+
+// The start the user chose: runs begin at its cluster, the clusters before
+// it count as passed (the free ones as done, so the walk still stops at
+// the free total and the progress is of the whole volume).
+TEST(DeepScan, ANewScanStartsAtTheSectorTheUserChose) {
+  using Runs = std::vector<std::pair<std::uint64_t, std::uint64_t>>;
+  struct Case {
+    std::uint64_t clusterBase;
+    std::uint64_t startSector;
+    Runs runs;
+    std::uint64_t firstProgressPercent;
+  };
+  const std::vector<Case> cases{
+      {0, 9, {{9, 4}, {13, 2}, {16, 4}}, 57},  // 4 of the 14 free clusters before it, then a run of 4
+      {0, 16, {{16, 4}}, 100},
+      {3, 2, {{2, 4}, {9, 4}, {13, 2}, {16, 1}}, 28},  // before the first cluster: from the first
+      {0, 500, {}, 0},                                 // past the end: nothing left to walk
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.startSector);
+    Scan scan(20);
+    scan.volume.disk.volume.clusterBase = c.clusterBase;
+    scan.volume.disk.volume.firstDataSector = c.clusterBase;
+    scan.inspector.used = {0, 1, 6, 7, 8, 15};
+    EXPECT_EQ(scan.run({}, c.startSector), DeepScanEnd::finished);
+    ASSERT_EQ(runsOf(scan.inspector), c.runs);
+    if (!c.runs.empty()) {
+      EXPECT_EQ(scan.events.progress_.front().percent, c.firstProgressPercent);
+    }
+  }
 }
 
 TEST(DeepScan, NothingFreeEndsAtOnceWithoutFinishing) {
