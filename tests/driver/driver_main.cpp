@@ -15,6 +15,7 @@
 //   orvicel-driver scan <image> <folder> [<where>] [--stop-after <sector> --save <session>]
 //   orvicel-driver resume <session> <folder> [<where>]
 //   orvicel-driver image <source> <target.img> [--start <sector>] [--sectors <count>] [--skip once|cyclic|x2]
+//   orvicel-driver backup|restore|repair ... (repair_command.h)
 //
 // <where>: [--start <sector>] [--sectors <count>], or --partition <n> (the
 // n-th volume `partitions` lists) [--sector-bytes <bytes>].
@@ -68,6 +69,7 @@
 #include "tests/driver/json_line.h"
 #include "tests/driver/mount_messages.h"
 #include "tests/driver/partition_search_command.h"
+#include "tests/driver/repair_command.h"
 #include "tests/driver/scan_command.h"
 #include "tests/driver/scan_session.h"
 #include "tests/driver/tree_recovery.h"
@@ -460,6 +462,7 @@ int run(const Arguments& requested) {
 }  // namespace orvicel::test
 
 int main(int argc, char** argv) {
+  if (const auto repaired = orvicel::test::runRepairCommand(argc, argv)) return *repaired;
   const auto arguments = orvicel::test::parseArguments(argc, argv);
   if (!arguments) {
     std::fputs(
