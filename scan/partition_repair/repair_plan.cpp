@@ -6,6 +6,7 @@
 #include "disk/file_system_opener.h"
 #include "disk/partitions/partition_layout.h"
 #include "scan/partition_repair/boot_copies.h"
+#include "scan/partition_repair/ebr_chain.h"
 
 namespace orvicel {
 namespace {
@@ -74,6 +75,15 @@ std::optional<PlanFailure> checkRows(DiskSectors& disk, std::span<const std::uin
   return std::nullopt;
 }
 
+std::optional<MbrEntry> extendedEntryOf(std::span<const std::uint8_t> sector0) {
+  if (sector0.empty() || !hasBootMark(sector0)) return std::nullopt;
+  for (int i = 0; i < mbrEntryCount; ++i) {
+    const MbrEntry entry = mbrEntry(sector0, i);
+    if (isExtendedType(entry.type()) && !entry.empty()) return entry;
+  }
+  return std::nullopt;
+}
+
 // Sector 0 with the rows in its free slots, in row order.
 std::variant<PlannedWrite, PlanFailure> tableWrite(DiskSectors& disk, std::span<const MbrEntry> rows) {
   std::vector<std::uint8_t> sector0 = readDiskSector(disk, 0);
@@ -130,6 +140,14 @@ PlanResult planRepair(DiskSectors& disk, const RepairRequest& request) {
       if (!planned) plan.writes.push_back(std::move(write));
     }
   }
+  if (!request.logicals.empty()) {
+    const std::vector<std::uint8_t> sector0 = readDiskSector(disk, 0);
+    const std::optional<MbrEntry> container = extendedEntryOf(sector0);
+    if (!container) return PlanFailure{PlanRefusal::noExtendedPartition, 0};
+    auto chain = ebrChainWrites(disk, *container, request.logicals);
+    if (auto* failure = std::get_if<PlanFailure>(&chain)) return *failure;
+    for (PlannedWrite& write : std::get<std::vector<PlannedWrite>>(chain)) plan.writes.push_back(std::move(write));
+  }
   for (const RebuiltPartitionEntry& row : request.rows)
     if (row.primary.get() == 1 && !row.entry.empty()) plan.restoredRows.push_back(row.entry);
   if (!plan.restoredRows.empty()) {
@@ -161,8 +179,11 @@ RepairRequest repairRequestFor(DiskSectors& disk, std::span<const VolumeRecord> 
     if (slot.origin != SlotOrigin::wholeDisk) described.push_back({slot.start, std::max<std::uint64_t>(slot.count, 1)});
   }
   const std::vector<std::uint8_t> sector0 = readDiskSector(disk, 0);
-  for (const Extent& entry : keptEntries(sector0)) described.push_back(entry);
-  int freeSlots = mbrEntryCount - static_cast<int>(keptEntries(sector0).size());
+  const std::vector<Extent> kept = keptEntries(sector0);
+  described.insert(described.end(), kept.begin(), kept.end());
+  const std::optional<MbrEntry> container = extendedEntryOf(sector0);
+  const Extent extended = container ? Extent{container->start(), container->count()} : Extent{};
+  int freeSlots = mbrEntryCount - static_cast<int>(kept.size());
 
   std::vector<VolumeRecord> volumes(found.begin(), found.end());
   std::stable_sort(volumes.begin(), volumes.end(), [](const VolumeRecord& a, const VolumeRecord& b) {
@@ -174,10 +195,17 @@ RepairRequest repairRequestFor(DiskSectors& disk, std::span<const VolumeRecord> 
     request.bootVolumes.push_back(volume);
     const Extent extent = extentOf(disk, volume);
     const std::uint8_t type = partitionTypeFor(volume);
-    const bool clash = std::any_of(described.begin(), described.end(), [&](const Extent& e) { return e.overlaps(extent); });
-    if (clash || type == 0) continue;
+    const auto clashes = [&](const Extent& e) {
+      // The container holds its logical volumes; it clashes only with what crosses its edges.
+      const bool inside = container && e.start == extended.start && e.count == extended.count &&
+                          extent.start > extended.start && extent.start + extent.count <= extended.start + extended.count;
+      return !inside && e.overlaps(extent);
+    };
+    if (type == 0 || std::any_of(described.begin(), described.end(), clashes)) continue;
     described.push_back(extent);
-    if (table.addVolume(type, extent.start, extent.count)) {
+    if (container && extent.overlaps(extended)) {
+      request.logicals.push_back({extent.start, extent.count, type});
+    } else if (table.addVolume(type, extent.start, extent.count)) {
       // Checked for as many free slots as sector 0 has, in the order of the disk.
       RebuiltPartitionEntry row = table.rows().back();
       row.primary.set(freeSlots-- > 0 ? 1 : 0);

@@ -21,6 +21,7 @@ namespace orvicel {
 
 enum class RepairStep : std::uint8_t {
   partitionTable,  // sector 0: rows written into free slots
+  ebr,             // an extended boot record: a lost logical volume back in the chain
   bootSector,      // a volume's first sector (exFAT: its boot region) from its copy
   fsInfo,          // a FAT32 FSInfo sector from its copy
 };
@@ -35,16 +36,25 @@ struct PlannedWrite {
 };
 
 struct RepairPlan {
-  std::vector<PlannedWrite> writes;  // in the order they are written: boot records first, the table last
+  std::vector<PlannedWrite> writes;  // in the order they are written: boot records, EBRs, the table last
   std::vector<MbrEntry> restoredRows;
   // Volumes asked for whose boot sector is damaged and has no usable copy.
   std::vector<std::uint64_t> bootsWithoutCopy;
 };
 
-// What the user chose: rows whose `primary` flag is 1 go into the MBR; each
-// volume listed gets its boot record back where it is damaged.
+// A volume inside the disk's extended partition that its EBR chain lost.
+struct LogicalVolume {
+  std::uint64_t start = 0;
+  std::uint64_t count = 0;
+  std::uint8_t type = 0;
+};
+
+// What the user chose: rows whose `primary` flag is 1 go into the MBR,
+// logical volumes into the chain of the extended partition sector 0
+// holds; each volume listed gets its boot record back where it is damaged.
 struct RepairRequest {
   std::vector<RebuiltPartitionEntry> rows;
+  std::vector<LogicalVolume> logicals;
   std::vector<VolumeRecord> bootVolumes;
 };
 
@@ -57,7 +67,9 @@ enum class PlanRefusal : std::uint8_t {
   twoExtended,          // more than one extended container on the disk
   rowOutsideDisk,       // a row reaches past the disk's end (`sector`: its start)
   rowsOverlap,          // a row overlaps another row or a kept entry (`sector`: its start)
-  extendedWithoutChain, // an extended row whose first sector holds no EBR (`sector`)
+  extendedWithoutChain, // an extended row whose first sector holds no EBR, or no free sector
+                        // for a lost logical volume's EBR (`sector`)
+  noExtendedPartition,  // logical volumes asked for, but sector 0 has no extended entry
 };
 
 struct PlanFailure {
@@ -70,10 +82,10 @@ using PlanResult = std::variant<RepairPlan, PlanFailure>;
 PlanResult planRepair(DiskSectors& disk, const RepairRequest& request);
 
 // A request from the volumes a partition search found: a row for each one
-// the disk's tables do not describe and that overlaps nothing kept (a
-// volume the search marked damaged, one inside an extended partition, and
-// the later of two that overlap are left out), and every found volume for
-// its boot record.
+// the disk's tables do not describe and that overlaps nothing kept, a
+// logical volume for each inside the extended partition that its chain
+// does not list (a volume the search marked damaged and the later of two
+// that overlap are left out), and every found volume for its boot record.
 RepairRequest repairRequestFor(DiskSectors& disk, std::span<const VolumeRecord> found);
 
 // The MBR type for a volume: the one its probe chose, else one that fits

@@ -51,7 +51,9 @@ def sfdisk_rows(image):
     for line in dump.splitlines():
         if "start=" in line:
             fields = dict(part.strip().split("=") for part in line.split(":", 1)[1].split(","))
-            rows.append((int(fields["start"]), int(fields["size"])))
+            if fields["type"] not in ("5", "f", "85"):  # the extended container holds volumes, is none
+                rows.append((int(fields["start"]), int(fields["size"])))
+    rows.sort()
     return rows
 
 
@@ -73,6 +75,7 @@ CASES = [
     ("entries_lost", "search-mbr-zeroed", []),
     ("gpt_wiped", "search-gpt-wiped", []),
     ("boot_sectors_lost", "search-boot-zeroed", []),
+    ("ebr_lost", "search-ebr-lost", []),
 ]
 
 

@@ -55,10 +55,11 @@ std::optional<RepairArguments> parse(const std::vector<std::string_view>& words)
   return arguments;
 }
 
-constexpr const char* stepNames[] = {"partition_table", "boot_sector", "fs_info"};
+constexpr const char* stepNames[] = {"partition_table", "ebr", "boot_sector", "fs_info"};
 constexpr const char* planRefusalNames[] = {"nothing_to_do",    "unreadable",     "gpt_disk",
                                             "not_a_partition_table", "not_enough_slots", "two_extended",
-                                            "row_outside_disk", "rows_overlap",   "extended_without_chain"};
+                                            "row_outside_disk", "rows_overlap",   "extended_without_chain",
+                                            "no_extended_partition"};
 constexpr const char* writeResultNames[] = {"done",        "backup_on_changed_disk", "backup_not_saved",
                                             "unreadable",  "changed_since_planned",  "write_failed",
                                             "verify_failed", "refused_file",         "not_confirmed"};

@@ -155,6 +155,38 @@ TEST(RepairPlanFixtures, AGptDiskKeepsItsProtectiveMbr) {
   EXPECT_EQ(refusalOf(gpt, request).refusal, PlanRefusal::gptDisk);
 }
 
+TEST(RepairPlanFixtures, ALostEbrIsWrittenWhereTheToolsPutIt) {
+  test::MemoryDisk disk = fixtureDisk("search-ebr-lost");
+  const RepairRequest request = repairRequestFor(disk, searchDisk(disk));
+  EXPECT_TRUE(request.rows.empty());
+  ASSERT_EQ(request.logicals.size(), 2u);
+  const RepairPlan plan = planOf(disk, request);
+  // The third EBR is still in place: only the second, and the link in it.
+  ASSERT_EQ(plan.writes.size(), 1u);
+  const PlannedWrite& ebr = plan.writes[0];
+  EXPECT_EQ(ebr.step, RepairStep::ebr);
+  EXPECT_EQ(ebr.firstSector, 36864u);
+  EXPECT_TRUE(isValidEbr(ebr.after));
+  EXPECT_EQ(mbrEntry(ebr.after, 0).start(), 38912u - 36864);
+  EXPECT_EQ(mbrEntry(ebr.after, 0).count(), 24576u);
+  EXPECT_EQ(mbrEntry(ebr.after, 1).start(), 63488u - 18432);  // relative to the container
+}
+
+TEST(RepairPlan, ALogicalVolumeWithoutAFreeSectorForItsEbrIsRefused) {
+  test::MemoryDisk disk(200000);
+  disk.writeMbrEntry(0, 0, 0x0F, 10000, 100000);
+  disk.writeMbrEntry(10000, 0, 0x07, 2048, 10000);  // the first EBR lists a volume at 12048..22047
+  disk.sector(22048)[0] = 0xEB;                       // where the next EBR would go, something else lies
+  RepairRequest request;
+  request.logicals = {{30000, 5000, 0x07}};
+  EXPECT_EQ(refusalOf(disk, request).refusal, PlanRefusal::extendedWithoutChain);
+  request.logicals = {{15000, 5000, 0x07}};
+  EXPECT_EQ(refusalOf(disk, request).refusal, PlanRefusal::rowsOverlap);
+  disk.writeMbrEntry(0, 0, 0x07, 10000, 100000);
+  request.logicals = {{30000, 5000, 0x07}};
+  EXPECT_EQ(refusalOf(disk, request).refusal, PlanRefusal::noExtendedPartition);
+}
+
 RebuiltPartitionEntry row(std::uint8_t type, std::uint32_t start, std::uint32_t count) {
   RebuiltTable table;
   table.addVolume(type, start, count);
