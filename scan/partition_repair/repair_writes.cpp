@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "disk/file_system_opener.h"
+
 namespace orvicel {
 namespace {
 
@@ -62,10 +64,21 @@ DiskWriteOutcome backUpAndWrite(RepairDisk& disk, std::vector<SectorChange> chan
 
 }  // namespace
 
-PartitionBackup backupOfPlan(const RepairPlan& plan, const BackupDiskIdentity& disk) {
+std::optional<PartitionBackup> backupBeforeRepair(RepairDisk& disk, const RepairPlan& plan) {
+  std::vector<std::pair<std::uint64_t, std::uint32_t>> areas{{0, 1}};
+  for (const PlannedWrite& write : plan.writes) {
+    if (write.firstSector == 0) continue;
+    const bool ntfsBoot = write.step == RepairStep::bootSector && bootSectorKind(write.after) == FsKind::ntfs;
+    const std::uint32_t sectors = ntfsBoot ? std::max<std::uint32_t>(1, backupAreaBytes / disk.sectorBytes()) : write.sectorCount;
+    areas.emplace_back(write.firstSector, sectors);
+  }
   PartitionBackup backup;
-  backup.disk = disk;
-  for (const PlannedWrite& write : plan.writes) backup.records.push_back({write.firstSector, write.sectorCount, write.before});
+  backup.disk = disk.identity();
+  for (const auto& [first, count] : areas) {
+    std::vector<std::uint8_t> data = readDiskSectors(disk, first, count);
+    if (data.empty()) return std::nullopt;
+    backup.records.push_back({first, count, std::move(data)});
+  }
   return backup;
 }
 

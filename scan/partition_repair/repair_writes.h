@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -56,8 +57,11 @@ struct DiskWriteOutcome {
   std::uint32_t sectorsWritten = 0;
 };
 
-// The backup of every sector the plan changes, as the disk holds them now.
-PartitionBackup backupOfPlan(const RepairPlan& plan, const BackupDiskIdentity& disk);
+// The backup the user makes before a repair (Make Backup): sector 0, then
+// every sector the plan would change, a restored NTFS boot sector with the
+// whole boot area (8,192 bytes) it begins, as the disk holds them now.
+// Nothing when a sector cannot be read.
+std::optional<PartitionBackup> backupBeforeRepair(RepairDisk& disk, const RepairPlan& plan);
 
 DiskWriteOutcome carryOutRepair(RepairDisk& disk, const RepairPlan& plan, BackupStore& autoBackup);
 

@@ -128,16 +128,12 @@ int run(const RepairArguments& arguments) {
   PlanResult result = planRepair(disk, repairRequestFor(disk, searchEverySector(disk, arguments.image)));
   const auto* failure = std::get_if<PlanFailure>(&result);
   if (arguments.command == "backup") {
-    // Sector 0 is kept even when nothing is planned.
-    RepairPlan plan = failure ? RepairPlan{} : std::get<RepairPlan>(result);
-    PartitionBackup backup = backupOfPlan(plan, disk.identity());
-    if (std::none_of(plan.writes.begin(), plan.writes.end(), [](const PlannedWrite& w) { return w.firstSector == 0; }))
-      backup.records.insert(backup.records.begin(), {0, 1, readDiskSector(disk, 0)});
-    if (backup.records.front().data.empty()) return refuse("unreadable");
+    const std::optional<PartitionBackup> backup = backupBeforeRepair(disk, failure ? RepairPlan{} : std::get<RepairPlan>(result));
+    if (!backup) return refuse("unreadable");
     FileBackupStore store(arguments.backupFile, place, queries);
     if (store.onChangedDisk()) return refuse("backup_on_changed_disk");
-    if (!store.save(encodePartitionBackup(backup))) return refuse("backup_not_saved");
-    std::fputs(JsonLine().text("result", std::string_view("done")).number("records", backup.records.size()).finish().c_str(), stdout);
+    if (!store.save(encodePartitionBackup(*backup))) return refuse("backup_not_saved");
+    std::fputs(JsonLine().text("result", std::string_view("done")).number("records", backup->records.size()).finish().c_str(), stdout);
     return 0;
   }
 

@@ -6,6 +6,8 @@
 
 #include "scan/partition_repair/repair_writes.h"
 #include "tests/scan/partition_repair/memory_repair_disk.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/test_paths.h"
 
 namespace orvicel {
 namespace {
@@ -153,6 +155,27 @@ TEST(RestorePartitionBackup, WritesNothingWhenRefusedOrNotConfirmed) {
   EXPECT_EQ(disk.writes, writesBefore);
   EXPECT_EQ(other.writes, 0);
   EXPECT_FALSE(store.saved);
+}
+
+TEST(BackupBeforeRepair, HoldsSectorZeroAndTheWholeBootAreaOfADamagedNtfs) {
+  test::MemoryDisk fixture(test::readFileBytes(test::fixtureImage("search-boot-zeroed")), 512);
+  MemoryRepairDisk disk(std::move(fixture));
+  RepairRequest request;
+  VolumeRecord ntfs;
+  ntfs.startSector.set(71680);
+  ntfs.sectorCount.set(28672);
+  ntfs.fileSystemName.set(u"NTFS");
+  request.bootVolumes = {ntfs};
+  PlanResult plan = planRepair(disk, request);
+  ASSERT_TRUE(std::holds_alternative<RepairPlan>(plan));
+  const std::optional<PartitionBackup> backup = backupBeforeRepair(disk, std::get<RepairPlan>(plan));
+  ASSERT_TRUE(backup);
+  ASSERT_EQ(backup->records.size(), 2u);
+  EXPECT_EQ(backup->records[0].firstSector, 0u);
+  EXPECT_EQ(backup->records[0].sectorCount, 1u);
+  EXPECT_EQ(backup->records[1].firstSector, 71680u);
+  EXPECT_EQ(backup->records[1].sectorCount, 16u);
+  EXPECT_EQ(backup->records[1].data, readDiskSectors(disk, 71680, 16));
 }
 
 }  // namespace
