@@ -12,6 +12,7 @@
 //                  [--stop-after <sector> --save <partition session>]
 //   orvicel-driver partitions --resume <partition session> [--sector-bytes <bytes>]
 //   orvicel-driver carve <image> <folder> [--start <sector>] [--sectors <count>]
+//                  [--reverse [--from <sector>] [--window-sectors <count>]]
 //   orvicel-driver scan <image> <folder> [<where>] [--stop-after <sector> --save <session>]
 //   orvicel-driver resume <session> <folder> [<where>]
 //   orvicel-driver image <source> <target.img> [--start <sector>] [--sectors <count>] [--skip once|cyclic|x2]
@@ -98,6 +99,7 @@ struct Arguments {
   DriveSettings settings;                  // --as, --cluster-bytes, --damaged, --no-raw
   std::string imageTarget;                 // image: the image file
   std::optional<SkipMode> skip;            // image --skip
+  CarveDirection carveDirection;           // carve --reverse [--from] [--window-sectors]
 };
 
 std::optional<std::uint64_t> parseNumber(std::string_view text) {
@@ -209,6 +211,11 @@ std::optional<Arguments> parseArguments(int argc, char** argv) {
         continue;
       }
     }
+    if (words[at] == "--reverse" && arguments.command == Command::carve) {
+      arguments.carveDirection.reverse = true;
+      ++at;
+      continue;
+    }
     if (words[at] == "--search" && partitions) {
       arguments.search = true;
       ++at;
@@ -253,6 +260,10 @@ std::optional<Arguments> parseArguments(int argc, char** argv) {
     } else if (words[at] == "--partition" && volumeCommand && arguments.command != Command::image && *value >= 1) {
       arguments.partition = *value;
       arguments.placed = true;
+    } else if (words[at] == "--from" && arguments.command == Command::carve) {
+      arguments.carveDirection.from = *value;
+    } else if (words[at] == "--window-sectors" && arguments.command == Command::carve && *value > 0) {
+      arguments.carveDirection.windowSectors = *value;
     } else if (words[at] == "--sector-bytes" && (*value == 512 || *value == 4096)) {
       arguments.sectorBytes = static_cast<std::uint32_t>(*value);
     } else {
@@ -432,7 +443,7 @@ int run(const Arguments& requested) {
       VolumeTarget ignored;
       return mountImage(*again, arguments, quiet, ignored).value_or(false) ? std::move(again) : nullptr;
     };
-    result = *opened ? carveVolume(wiring, volume, openAgain, arguments.outputFolder) : 1;
+    result = *opened ? carveVolume(wiring, volume, openAgain, arguments.outputFolder, arguments.carveDirection) : 1;
   } else {
     Exploration exploration;
     const std::unique_ptr<EntryChecks> checks = wiring.entryChecksFor(exploration.lists);
@@ -475,6 +486,7 @@ int main(int argc, char** argv) {
         "                      [--stop-after <sector> --save <session.ovsp>]\n"
         "       orvicel-driver partitions --resume <session.ovsp> [--sector-bytes <bytes>]\n"
         "       orvicel-driver carve <image> <folder> [--start <sector>] [--sectors <count>]\n"
+        "                      [--reverse [--from <sector>] [--window-sectors <count>]]\n"
         "       orvicel-driver scan <image> <folder> [--start <sector>] [--sectors <count>]\n"
         "                      [--stop-after <sector> --save <session>]\n"
         "       orvicel-driver resume <session> <folder> [--start <sector>] [--sectors <count>]\n"
