@@ -48,11 +48,12 @@ std::optional<std::vector<PlannedWrite>> ntfsWrites(DiskSectors& disk, const Vol
   const std::uint64_t start = volume.startSector.get();
   const std::uint64_t count = volume.sectorCount.get();
   for (const std::uint64_t offset : {count, count - 1}) {
-    if (offset == 0 || start > ~std::uint64_t{0} - offset) continue;
+    if (offset == 0 || !ntfsCopyAt(disk, start, offset)) continue;
     std::vector<std::uint8_t> copy = readDiskSector(disk, start + offset);
-    if (copy.empty() || bootSectorKind(copy) != FsKind::ntfs) continue;
-    if (loadLittleEndian<std::uint64_t>(copy.data() + 40) != offset) continue;
-    return std::vector{copyWrite(RepairStep::bootSector, start, start + offset, std::move(before), std::move(copy), 1)};
+    if (copy.empty()) continue;
+    PlannedWrite write = copyWrite(RepairStep::bootSector, start, start + offset, std::move(before), std::move(copy), 1);
+    write.areaSectors = std::max<std::uint32_t>(1, backupAreaBytes / disk.sectorBytes());
+    return std::vector{std::move(write)};
   }
   return std::nullopt;
 }
@@ -94,6 +95,14 @@ std::optional<std::vector<PlannedWrite>> exfatWrites(DiskSectors& disk, const Vo
 }
 
 }  // namespace
+
+bool holdsVolumeBootSector(std::span<const std::uint8_t> sector) { return bootSectorKind(sector) != FsKind::none; }
+
+bool ntfsCopyAt(DiskSectors& disk, std::uint64_t start, std::uint64_t count) {
+  if (start > ~std::uint64_t{0} - count) return false;
+  const std::vector<std::uint8_t> copy = readDiskSector(disk, start + count);
+  return !copy.empty() && bootSectorKind(copy) == FsKind::ntfs && loadLittleEndian<std::uint64_t>(copy.data() + 40) == count;
+}
 
 std::optional<std::vector<PlannedWrite>> bootRecordWrites(DiskSectors& disk, const VolumeRecord& volume) {
   const FsKind kind = kindOf(volume);

@@ -6,7 +6,9 @@
 // the copy may be the older of the two.
 #pragma once
 
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "disk/partitions/sector_reader.h"
@@ -19,5 +21,13 @@ namespace orvicel {
 // (or of a kind without a copy), nothing when it is damaged and no copy
 // stands up to the checks.
 std::optional<std::vector<PlannedWrite>> bootRecordWrites(DiskSectors& disk, const VolumeRecord& volume);
+
+// Whether a sector is the boot sector of a volume of any kind the readers know.
+bool holdsVolumeBootSector(std::span<const std::uint8_t> sector);
+
+// Whether the sector at start + count holds the copy of the boot sector of
+// an NTFS volume of `count` sectors at `start` (the copy then belongs to
+// the volume).
+bool ntfsCopyAt(DiskSectors& disk, std::uint64_t start, std::uint64_t count);
 
 }  // namespace orvicel

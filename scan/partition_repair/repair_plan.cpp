@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "disk/file_system_opener.h"
 #include "disk/partitions/partition_layout.h"
 #include "scan/partition_repair/boot_copies.h"
 #include "scan/partition_repair/ebr_chain.h"
@@ -37,7 +36,7 @@ bool allZero(std::span<const std::uint8_t> bytes) {
 // without the mark.
 bool takesRows(std::span<const std::uint8_t> sector0) {
   if (!hasBootMark(sector0)) return allZero(sector0);
-  return bootSectorKind(sector0) == FsKind::none;
+  return !holdsVolumeBootSector(sector0);
 }
 
 std::vector<Extent> keptEntries(std::span<const std::uint8_t> sector0) {
@@ -117,10 +116,7 @@ std::variant<PlannedWrite, PlanFailure> tableWrite(DiskSectors& disk, std::span<
 Extent extentOf(DiskSectors& disk, const VolumeRecord& volume) {
   Extent extent{volume.startSector.get(), volume.sectorCount.get()};
   if (volume.fileSystemName.get() != u"NTFS") return extent;
-  const std::vector<std::uint8_t> behind = readDiskSector(disk, extent.start + extent.count);
-  if (!behind.empty() && bootSectorKind(behind) == FsKind::ntfs &&
-      loadLittleEndian<std::uint64_t>(behind.data() + 40) == extent.count)
-    ++extent.count;
+  if (ntfsCopyAt(disk, extent.start, extent.count)) ++extent.count;
   return extent;
 }
 

@@ -31,6 +31,7 @@ struct PlannedWrite {
   std::uint64_t firstSector = 0;  // absolute
   std::uint32_t sectorCount = 0;
   std::uint64_t copiedFrom = 0;      // boot sector and FSInfo: where the copy lies
+  std::uint32_t areaSectors = 0;     // the boot area a backup made before the repair keeps (NTFS: 8,192 bytes)
   std::vector<std::uint8_t> before;  // the sectors as the plan read them
   std::vector<std::uint8_t> after;
 };

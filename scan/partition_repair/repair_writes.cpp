@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "disk/file_system_opener.h"
-
 namespace orvicel {
 namespace {
 
@@ -68,9 +66,7 @@ std::optional<PartitionBackup> backupBeforeRepair(RepairDisk& disk, const Repair
   std::vector<std::pair<std::uint64_t, std::uint32_t>> areas{{0, 1}};
   for (const PlannedWrite& write : plan.writes) {
     if (write.firstSector == 0) continue;
-    const bool ntfsBoot = write.step == RepairStep::bootSector && bootSectorKind(write.after) == FsKind::ntfs;
-    const std::uint32_t sectors = ntfsBoot ? std::max<std::uint32_t>(1, backupAreaBytes / disk.sectorBytes()) : write.sectorCount;
-    areas.emplace_back(write.firstSector, sectors);
+    areas.emplace_back(write.firstSector, std::max(write.sectorCount, write.areaSectors));
   }
   PartitionBackup backup;
   backup.disk = disk.identity();
