@@ -16,6 +16,10 @@ namespace orvicel::platform {
 enum class FileOpenMode {
   readExisting,       // read only; the file must exist
   readWriteExisting,  // the file must exist
+  // The file must exist, and no other handle may have it open or open it
+  // while this one is open (posix: an exclusive lock that every opener of
+  // this kind honours).
+  readWriteExclusive,
   createNew,          // read-write; fails when the name is taken
   createOrTruncate,   // read-write; an existing file is emptied
   openOrCreate,       // read-write; an existing file keeps its content

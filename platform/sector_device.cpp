@@ -53,7 +53,7 @@ class OpenedDevice final : public SectorDevice {
 
 SystemResult<std::unique_ptr<SectorDevice>> openSectorDevice(std::u16string_view path, DeviceAccess access) {
   const DeviceKind kind = classifyDevicePath(path);
-  auto opened = File::open(path, access == DeviceAccess::readWrite ? FileOpenMode::readWriteExisting
+  auto opened = File::open(path, access == DeviceAccess::readWrite ? FileOpenMode::readWriteExclusive
                                                                     : FileOpenMode::readExisting);
   if (!opened.ok()) return opened.status();
   File file = std::move(opened).value();

@@ -18,7 +18,7 @@ namespace orvicel::platform {
 
 enum class DeviceAccess {
   readOnly,   // the default: recovery never writes to its source
-  readWrite,  // only for repairs the user asked for
+  readWrite,  // only for repairs the user asked for; no other handle may have the device open
 };
 
 class SectorDevice {

@@ -1,6 +1,7 @@
 #include "platform/file.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,6 +23,7 @@ int openFlags(FileOpenMode mode) {
     case FileOpenMode::readExisting:
       return O_RDONLY;
     case FileOpenMode::readWriteExisting:
+    case FileOpenMode::readWriteExclusive:
       return O_RDWR;
     case FileOpenMode::createNew:
       return O_RDWR | O_CREAT | O_EXCL;
@@ -80,7 +82,11 @@ SystemResult<int> openDescriptor(std::u16string_view path, int flags, mode_t per
 SystemResult<File> File::open(std::u16string_view path, FileOpenMode mode) {
   const auto fd = openDescriptor(path, openFlags(mode), 0666);
   if (!fd.ok()) return fd.status();
-  return File(fd.value());
+  File file(fd.value());
+  if (mode == FileOpenMode::readWriteExclusive && ::flock(fd.value(), LOCK_EX | LOCK_NB) != 0) {
+    return posix::lastErrorStatus();
+  }
+  return file;
 }
 
 SystemResult<File> File::createNew(std::u16string_view path, const NewFileOptions& options) {

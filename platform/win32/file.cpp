@@ -25,6 +25,7 @@ OpenParameters openParameters(FileOpenMode mode) {
     case FileOpenMode::readExisting:
       return {GENERIC_READ, OPEN_EXISTING};
     case FileOpenMode::readWriteExisting:
+    case FileOpenMode::readWriteExclusive:
       return {readWrite, OPEN_EXISTING};
     case FileOpenMode::createNew:
       return {readWrite, CREATE_NEW};
@@ -103,8 +104,9 @@ SystemResult<File> File::open(std::u16string_view path, FileOpenMode mode) {
   const auto wide = win32::widePath(path);
   if (!wide.ok()) return wide.status();
   const OpenParameters parameters = openParameters(mode);
-  const HANDLE handle = CreateFileW(wide.value().c_str(), parameters.access, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                    nullptr, parameters.disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const DWORD sharing = mode == FileOpenMode::readWriteExclusive ? 0 : FILE_SHARE_READ | FILE_SHARE_WRITE;
+  const HANDLE handle = CreateFileW(wide.value().c_str(), parameters.access, sharing, nullptr, parameters.disposition,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return win32::lastErrorStatus();
   return File(reinterpret_cast<NativeHandle>(handle));
 }

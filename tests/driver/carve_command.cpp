@@ -7,6 +7,7 @@
 
 #include "carving/engine/carving_scan.h"
 #include "carving/engine/region_walk.h"
+#include "carving/engine/reverse_region_walk.h"
 #include "carving/engine/volume_carve_source.h"
 #include "carving/types/catalogue.h"
 #include "platform/folders.h"
@@ -22,10 +23,19 @@ namespace {
 // What a scan thread hands the engine at once.
 constexpr std::size_t scanBufferBytes = 1 << 20;
 
-bool carveUnits(CarvingEngine& engine, CarveSource& source) {
+bool carveUnits(CarvingEngine& engine, CarveSource& source, const CarveDirection& direction) {
   std::vector<std::uint8_t> buffer(scanBufferBytes);
-  if (carveRegion(engine, source, buffer, 0, source.unitCount())) return true;
-  std::fputs("orvicel-driver: a sector of the region is unreadable; carved up to it\n", stderr);
+  if (!direction.reverse) {
+    if (carveRegion(engine, source, buffer, 0, source.unitCount())) return true;
+    std::fputs("orvicel-driver: a sector of the region is unreadable; carved up to it\n", stderr);
+    return false;
+  }
+  const std::uint64_t units = source.unitCount();
+  const std::uint64_t start = direction.from && *direction.from < units ? *direction.from + 1 : units;
+  const std::uint64_t window = direction.windowSectors != 0 ? direction.windowSectors : reverseWindowUnits(source.unitBytes());
+  const auto everyWindow = [](std::uint64_t, const UnitWindow&) { return true; };
+  if (carveRegionBackwards(engine, source, buffer, ReverseWindows(start, 0, window), everyWindow) == 0) return true;
+  std::fputs("orvicel-driver: a sector of a window is unreadable; each such window carved up to it\n", stderr);
   return false;
 }
 
@@ -39,7 +49,7 @@ unsigned writerThreads() {
 }  // namespace
 
 int carveVolume(const ProgramWiring& wiring, MountedVolume& volume, const VolumeOpener& openVolume,
-                std::string_view outputFolder) {
+                std::string_view outputFolder, const CarveDirection& direction) {
   // Without its folder every item would fail through all its numbered names.
   const std::u16string folder = platform::utf8ToUtf16(outputFolder);
   if (!platform::isFolder(folder)) {
@@ -51,7 +61,7 @@ int carveVolume(const ProgramWiring& wiring, MountedVolume& volume, const Volume
   VolumeCarving& carving = silent.carving;
   CarvedItemWriters writers(wiring.saving(), openVolume, exploration.lists, folder, writerThreads());
   HandingOverSource source(carving.source, writers);
-  int result = carveUnits(carving.scan.engine(), source) ? 0 : 1;
+  int result = carveUnits(carving.scan.engine(), source, direction) ? 0 : 1;
   for (const CarvedItem& item : writers.finish()) {
     JsonLine line;
     line.text("type", rawEntryExtensionW(item.entry))

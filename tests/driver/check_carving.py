@@ -17,7 +17,9 @@ finds. Then:
 - a second carve into the same folder saves everything again and
   overwrites nothing of the first;
 - a region carved with --start/--sectors reports sectors relative to its
-  start and finds the samples inside it at the same places.
+  start and finds the samples inside it at the same places;
+- a carve in reverse (--reverse, in small windows) finds the same items
+  whose end was found, byte-exact where the forward carve is.
 
 usage: check_carving.py DRIVER SAMPLES_DIR TRUTH_FILE WORK_DIR
 """
@@ -169,6 +171,24 @@ def main():
     items = carve(driver, image, folder, ("--start", str(start), "--sectors", str(count)))
     check_items(items, folder, count, failures)
     check_samples(placed, items, count, failures, offset=start)
+
+    # Carved in reverse, in windows small enough that samples cross their
+    # edges: every sample a forward carve recovers byte-exact comes back
+    # the same, and every item whose end its analyser found is found both
+    # ways (estimated items end where their window ends, so not those).
+    forward = carve(driver, image, os.path.join(work, "carved"))
+    check_items(forward, os.path.join(work, "carved"), image_sectors, failures)
+    folder = os.path.join(work, "carved-reverse")
+    backward = carve(driver, image, folder, ("--reverse", "--window-sectors", "97"))
+    check_items(backward, folder, image_sectors, failures)
+    check_samples(placed, [i for i in backward if i["status"] != ESTIMATED] +
+                  [i for i in forward if i["status"] == ESTIMATED], image_sectors, failures)
+    found = lambda items: sorted((i["sector"], i["type"], i["size"], i.get("sha256")) for i in items
+                                 if i["status"] != ESTIMATED)
+    if found(forward) != found(backward):
+        only_forward = sorted(set(found(forward)) - set(found(backward)))
+        only_reverse = sorted(set(found(backward)) - set(found(forward)))
+        failures.append(f"reverse carve differs: only forward {only_forward[:5]}, only reverse {only_reverse[:5]}")
 
     for failure in failures:
         print(failure)

@@ -12,9 +12,11 @@
 //                  [--stop-after <sector> --save <partition session>]
 //   orvicel-driver partitions --resume <partition session> [--sector-bytes <bytes>]
 //   orvicel-driver carve <image> <folder> [--start <sector>] [--sectors <count>]
+//                  [--reverse [--from <sector>] [--window-sectors <count>]]
 //   orvicel-driver scan <image> <folder> [<where>] [--stop-after <sector> --save <session>]
 //   orvicel-driver resume <session> <folder> [<where>]
 //   orvicel-driver image <source> <target.img> [--start <sector>] [--sectors <count>] [--skip once|cyclic|x2]
+//   orvicel-driver backup|restore|repair ... (repair_command.h)
 //
 // <where>: [--start <sector>] [--sectors <count>], or --partition <n> (the
 // n-th volume `partitions` lists) [--sector-bytes <bytes>].
@@ -70,6 +72,7 @@
 #include "tests/driver/json_line.h"
 #include "tests/driver/mount_messages.h"
 #include "tests/driver/partition_search_command.h"
+#include "tests/driver/repair_command.h"
 #include "tests/driver/scan_command.h"
 #include "tests/driver/scan_session.h"
 #include "tests/driver/tree_recovery.h"
@@ -99,6 +102,7 @@ struct Arguments {
   DriveSettings settings;                  // --as, --cluster-bytes, --damaged, --no-raw
   std::string imageTarget;                 // image: the image file
   std::optional<SkipMode> skip;            // image --skip
+  CarveDirection carveDirection;           // carve --reverse [--from] [--window-sectors]
 };
 
 std::optional<std::uint64_t> parseNumber(std::string_view text) {
@@ -215,6 +219,11 @@ std::optional<Arguments> parseArguments(int argc, char** argv) {
       ++at;
       continue;
     }
+    if (words[at] == "--reverse" && arguments.command == Command::carve) {
+      arguments.carveDirection.reverse = true;
+      ++at;
+      continue;
+    }
     if (words[at] == "--search" && partitions) {
       arguments.search = true;
       ++at;
@@ -259,6 +268,10 @@ std::optional<Arguments> parseArguments(int argc, char** argv) {
     } else if (words[at] == "--partition" && volumeCommand && arguments.command != Command::image && *value >= 1) {
       arguments.partition = *value;
       arguments.placed = true;
+    } else if (words[at] == "--from" && arguments.command == Command::carve) {
+      arguments.carveDirection.from = *value;
+    } else if (words[at] == "--window-sectors" && arguments.command == Command::carve && *value > 0) {
+      arguments.carveDirection.windowSectors = *value;
     } else if (words[at] == "--sector-bytes" && (*value == 512 || *value == 4096)) {
       arguments.sectorBytes = static_cast<std::uint32_t>(*value);
     } else {
@@ -439,7 +452,7 @@ int run(const Arguments& requested) {
       VolumeTarget ignored;
       return mountImage(*again, arguments, quiet, ignored).value_or(false) ? std::move(again) : nullptr;
     };
-    result = *opened ? carveVolume(wiring, volume, openAgain, arguments.outputFolder) : 1;
+    result = *opened ? carveVolume(wiring, volume, openAgain, arguments.outputFolder, arguments.carveDirection) : 1;
   } else {
     Exploration exploration;
     const std::unique_ptr<EntryChecks> checks = wiring.entryChecksFor(exploration.lists);
@@ -469,6 +482,7 @@ int run(const Arguments& requested) {
 }  // namespace orvicel::test
 
 int main(int argc, char** argv) {
+  if (const auto repaired = orvicel::test::runRepairCommand(argc, argv)) return *repaired;
   const auto arguments = orvicel::test::parseArguments(argc, argv);
   if (!arguments) {
     std::fputs(
@@ -481,6 +495,7 @@ int main(int argc, char** argv) {
         "                      [--stop-after <sector> --save <session.ovsp>]\n"
         "       orvicel-driver partitions --resume <session.ovsp> [--sector-bytes <bytes>]\n"
         "       orvicel-driver carve <image> <folder> [--start <sector>] [--sectors <count>]\n"
+        "                      [--reverse [--from <sector>] [--window-sectors <count>]]\n"
         "       orvicel-driver scan <image> <folder> [--start <sector>] [--sectors <count>]\n"
         "                      [--stop-after <sector> --save <session>]\n"
         "       orvicel-driver resume <session> <folder> [--start <sector>] [--sectors <count>]\n"

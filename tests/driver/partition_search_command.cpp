@@ -31,6 +31,17 @@ std::optional<PartitionSession> resumedSession(const std::string& path) {
 
 }  // namespace
 
+std::vector<VolumeRecord> searchEverySector(DiskSectors& disk, std::u16string_view image) {
+  PartitionSearchSetup setup;
+  setup.imagePath = std::u16string(image);
+  QuietSearchEvents events;
+  PartitionSearchControl control;
+  PartitionSearch search(disk, setup, events, control);
+  search.setDepth(PartitionSearchDepth::deep);
+  search.run();
+  return search.snapshot().found;
+}
+
 int runPartitionSearch(const PartitionSearchRequest& request) {
   std::optional<PartitionSession> resumed;
   if (!request.resumeFrom.empty() && !(resumed = resumedSession(request.resumeFrom))) return 1;

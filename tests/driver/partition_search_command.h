@@ -9,6 +9,11 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
+
+#include "disk/partitions/sector_reader.h"
+#include "disk/volume_record.h"
 
 namespace orvicel::test {
 
@@ -23,5 +28,8 @@ struct PartitionSearchRequest {
 
 // The driver's exit code.
 int runPartitionSearch(const PartitionSearchRequest& request);
+
+// A deep search of the whole disk, run to its end: the partitions found.
+std::vector<VolumeRecord> searchEverySector(DiskSectors& disk, std::u16string_view image);
 
 }  // namespace orvicel::test

@@ -115,6 +115,19 @@ TEST(SectorDevice, ReadWriteWritesWithinTheDeviceOnly) {
   EXPECT_EQ(readFileContents(scratch / "disk.img"), std::string(512, 'a') + std::string(512, 'b'));
 }
 
+TEST(SectorDevice, OnlyOneWriterAtATime) {
+  const ScratchFolder scratch("sector-device-one-writer");
+  writeFileContents(scratch / "disk.img", std::string(1024, 'a'));
+  const std::u16string path = toUtf16(scratch / "disk.img");
+  {
+    auto first = openSectorDevice(path, DeviceAccess::readWrite);
+    ASSERT_TRUE(first.ok());
+    EXPECT_FALSE(openSectorDevice(path, DeviceAccess::readWrite).ok());
+  }
+  // Closed, the device takes a writer again.
+  EXPECT_TRUE(openSectorDevice(path, DeviceAccess::readWrite).ok());
+}
+
 TEST(SectorDevice, OpeningAMissingPathFails) {
   const ScratchFolder scratch("sector-device-missing");
   const auto opened = openSectorDevice(toUtf16(scratch / "missing.img"));

@@ -1,13 +1,18 @@
 // A region carved buffer by buffer: what a walk consumed past its buffer is
 // never walked, a failed read ends the region where it began, and only the
-// region's units are walked.
+// region's units are walked. In reverse: the windows of a range from the
+// top down (20 MiB each, the last one shorter, none for an empty range),
+// and a carve through them that finds what a forward carve finds, files
+// across window edges too, with what a window leaves open closed at its end.
 #include "carving/engine/region_walk.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
+#include "carving/engine/reverse_region_walk.h"
 #include "carving/types/type_indexes.h"
 #include "tests/carving/engine/engine_harness.h"
 
@@ -98,6 +103,105 @@ TEST(RegionWalk, OnlyTheRegionsUnitsAreWalked) {
   std::vector<std::uint8_t> buffer(bufferUnits * unit);
   EXPECT_TRUE(carveRegion(harness.engine(), source, buffer, 100, 205));
   EXPECT_EQ(sectorsAndSizes(harness), (Items{{150, 3 * unit}, {190, 15 * unit}}));
+}
+
+using Windows = std::vector<std::pair<std::uint64_t, std::uint64_t>>;
+
+Windows windowsOf(ReverseWindows windows) {
+  Windows out;
+  while (const auto window = windows.next()) out.emplace_back(window->first, window->end);
+  return out;
+}
+
+struct WindowCase {
+  const char* name;
+  std::uint64_t start;
+  std::uint64_t lower;
+  std::uint32_t unitBytes;
+  std::uint64_t count;
+  Windows windows;
+};
+
+const WindowCase windowCases[] = {
+    {"ThreeWindowsOf512ByteSectors", 100000, 0, 512, 3, {{59040, 100000}, {18080, 59040}, {0, 18080}}},
+    {"OneShortWindowFromSectorZero", 30000, 0, 512, 1, {{0, 30000}}},
+    {"FourKilobyteSectors", 12000, 0, 4096, 3, {{6880, 12000}, {1760, 6880}, {0, 1760}}},
+    {"ExactlyTwoWindows", 81920, 0, 512, 2, {{40960, 81920}, {0, 40960}}},
+    {"DownToALowerBound", 100000, 50000, 512, 2, {{59040, 100000}, {50000, 59040}}},
+    {"AnEmptyRange", 0, 0, 512, 0, {}},
+    {"ALowerBoundAboveTheStart", 100, 500, 512, 0, {}},
+};
+
+class ReverseWindowsTest : public testing::TestWithParam<WindowCase> {};
+
+TEST_P(ReverseWindowsTest, CoverTheRangeFromTheTop) {
+  const WindowCase& c = GetParam();
+  const ReverseWindows windows(c.start, c.lower, reverseWindowUnits(c.unitBytes));
+  EXPECT_EQ(windows.count(), c.count);
+  EXPECT_EQ(windowsOf(windows), c.windows);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReverseWindowsTest, testing::ValuesIn(windowCases),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+Items sortedItems(const EngineHarness& harness) {
+  Items found;
+  for (const ScanEntry& item : harness.items()) found.emplace_back(item.sector.get(), item.size.get());
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+void plantSameFiles(EngineHarness& harness) {
+  plantFile(harness, 5, jpegHead, 3);
+  plantFile(harness, 95, zipHead, 30);   // across the edge at 100, into the window above
+  plantFile(harness, 199, jpegHead, 2);  // its last unit in the window above
+  plantFile(harness, 250, jpegHead, 4);
+}
+
+TEST(ReverseRegionWalk, FindsWhatAForwardCarveFindsAcrossWindowEdges) {
+  const TestCatalogue catalogue = sizedCatalogue();
+  EngineHarness forward(300, catalogue);
+  plantSameFiles(forward);
+  MemoryCarveSource forwardSource(forward.volume, unit);
+  std::vector<std::uint8_t> buffer(16 * unit);
+  ASSERT_TRUE(carveRegion(forward.engine(), forwardSource, buffer, 0, 300));
+
+  EngineHarness reverse(300, catalogue, RawNumbering::reverse);
+  plantSameFiles(reverse);
+  MemoryCarveSource reverseSource(reverse.volume, unit);
+  std::vector<std::uint64_t> numbers;
+  const auto done = [&](std::uint64_t number, const UnitWindow&) {
+    numbers.push_back(number);
+    return true;
+  };
+  EXPECT_EQ(carveRegionBackwards(reverse.engine(), reverseSource, buffer, ReverseWindows(300, 0, 100), done), 0u);
+  EXPECT_EQ(numbers, (std::vector<std::uint64_t>{1, 2, 3}));
+  EXPECT_EQ(sortedItems(reverse), sortedItems(forward));
+  EXPECT_EQ(sortedItems(reverse), (Items{{5, 3 * unit}, {95, 30 * unit}, {199, 2 * unit}, {250, 4 * unit}}));
+  // The nearest to the start come first.
+  EXPECT_EQ(reverse.items().front().sector.get(), 250u);
+}
+
+TEST(ReverseRegionWalk, WhatAWindowLeavesOpenEndsWithIt) {
+  const TestCatalogue catalogue = sizedCatalogue();
+  EngineHarness harness(300, catalogue, RawNumbering::reverse);
+  harness.put(150, 0, psdHead);  // no analyser: pending until its window ends at 200
+  MemoryCarveSource source(harness.volume, unit);
+  std::vector<std::uint8_t> buffer(16 * unit);
+  carveRegionBackwards(harness.engine(), source, buffer, ReverseWindows(300, 0, 100),
+                       [](std::uint64_t, const UnitWindow&) { return true; });
+  EXPECT_EQ(sortedItems(harness), (Items{{150, 50 * unit}}));
+}
+
+TEST(ReverseRegionWalk, StopsWhenTold) {
+  const TestCatalogue catalogue = sizedCatalogue();
+  EngineHarness harness(300, catalogue, RawNumbering::reverse);
+  plantSameFiles(harness);
+  MemoryCarveSource source(harness.volume, unit);
+  std::vector<std::uint8_t> buffer(16 * unit);
+  carveRegionBackwards(harness.engine(), source, buffer, ReverseWindows(300, 0, 100),
+                       [](std::uint64_t number, const UnitWindow&) { return number < 1; });
+  EXPECT_EQ(sortedItems(harness), (Items{{250, 4 * unit}}));
 }
 
 }  // namespace

@@ -1,0 +1,23 @@
+// Logical volumes put back into the chain of extended boot records of a
+// disk's extended partition. The logical volumes the chain still lists keep
+// their EBRs; a lost one gets an EBR in the free sector where the tools put
+// it (right behind the previous logical volume, or at the container's start
+// for the first), and the links are written again in disk order.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <variant>
+#include <vector>
+
+#include "disk/partitions/sector_reader.h"
+#include "scan/partition_repair/repair_plan.h"
+
+namespace orvicel {
+
+// The EBRs that change (none when the chain already lists every volume).
+// `container` is the extended entry of sector 0.
+std::variant<std::vector<PlannedWrite>, PlanFailure> ebrChainWrites(DiskSectors& disk, const MbrEntry& container,
+                                                                     std::span<const LogicalVolume> lost);
+
+}  // namespace orvicel

@@ -1,0 +1,56 @@
+#include "scan/partition_repair/repair_access.h"
+
+#include "platform/file.h"
+#include "platform/folders.h"
+
+namespace orvicel {
+namespace {
+
+constexpr std::uint64_t largestBackupBytes =
+    sizeof(PartitionBackupHeader) + std::uint64_t{maxBackupRecords} * (backupRecordHeadBytes + backupAreaBytes);
+
+std::u16string folderOf(std::u16string_view path) {
+  const std::size_t slash = path.find_last_of(u"\\/");
+  return std::u16string(slash == std::u16string_view::npos ? u"." : path.substr(0, slash + 1));
+}
+
+}  // namespace
+
+bool FileBackupStore::onChangedDisk() {
+  if (place_.imagePath) return platform::sameExistingFile(path_, *place_.imagePath);
+  if (!place_.diskNumber) return true;
+  return judgeOutputTarget(physicalDiskSource(*place_.diskNumber), folderOf(path_), queries_) != TargetVerdict::allowed;
+}
+
+bool FileBackupStore::save(std::span<const std::uint8_t> bytes) {
+  auto created = platform::File::createNew(path_, {.attributes = 0, .exclusive = true, .longPathForm = true});
+  if (!created.ok()) return false;
+  platform::File& file = created.value();
+  const platform::IoStatus written = file.write(std::as_bytes(bytes));
+  const bool whole = written.ok() && written.transferred == bytes.size() && file.flush().ok() && file.close().ok();
+  if (!whole) {
+    file = platform::File();
+    // A part of a backup must not pass for one later; if even the removal
+    // fails, the file's size gives it away to the checks.
+    static_cast<void>(platform::removeFile(path_));
+  }
+  return whole;
+}
+
+std::optional<std::vector<std::uint8_t>> readBackupFile(std::u16string_view path) {
+  auto opened = platform::File::open(path, platform::FileOpenMode::readExisting);
+  if (!opened.ok()) return std::nullopt;
+  platform::File& file = opened.value();
+  const auto size = file.size();
+  if (!size.ok() || size.value() > largestBackupBytes) return std::nullopt;
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size.value()));
+  const platform::IoStatus read = file.readAt(0, std::as_writable_bytes(std::span<std::uint8_t>(bytes)));
+  if (!read.ok() || read.transferred != bytes.size()) return std::nullopt;
+  return bytes;
+}
+
+bool SourceRepairDisk::write(std::uint64_t first, std::uint32_t count, std::span<const std::uint8_t> data) {
+  return source_.writeSectors(first, std::as_bytes(data), count) == 1;
+}
+
+}  // namespace orvicel
