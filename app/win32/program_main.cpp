@@ -5,6 +5,7 @@
 #include <ole2.h>
 
 #include <array>
+#include <optional>
 #include <utility>
 
 #include "app/common/win32/folders.h"
@@ -35,10 +36,12 @@
 #include "app/layout/win32/ui_fonts.h"
 #include "app/start_window/win32/status_icon.h"
 #include "app/startup/program_wiring.h"
+#include "app/update/win32/update_check.h"
 #include "app/win32/program_steps.h"
 #include "core/activity_table.h"
 #include "core/case_tables.h"
 #include "disk/mount.h"
+#include "orvicel_version.h"
 
 namespace orvicel::win32 {
 
@@ -160,6 +163,7 @@ void runLoop(HINSTANCE instance, const ProgramWiring& wiring, ProgramFolders& fo
   startTools.configureFolders = [&configFolders](HWND owner) { showConfigFoldersDialog(owner, configFolders); };
   startTools.openWithShell = [](HWND owner, std::u16string_view target) { openWithShell(owner, target); };
   startTools.webPages = webPages;
+  startTools.offerUpdate = [&webPages](HWND owner) { return offerUpdate(owner, webPages.download); };
   // Imaging mounts the program's one source; whoever explores next mounts again.
   startTools.createImage = [&explored](HWND owner, const VolumeRecord& row, std::u16string_view imagePath) {
     createImage(owner, explored.opened, row, imagePath);
@@ -202,7 +206,16 @@ int runProgram(HINSTANCE instance) {
   chooseLanguage(config);
   if (config) applyConfiguredColors(*config);
   WebPages webPages;
-  if (config) readConfiguredWebPages(*config, webPages);
+  UpdateQuery update;
+  if (config) {
+    readConfiguredWebPages(*config, webPages);
+    readConfiguredUpdateServer(*config, update.server);
+  }
+  // The build stamps a version of this form; without one there is nothing
+  // to compare, and no check.
+  const std::optional<Version> ownVersion = Version::parse(ORVICEL_VERSION_TEXT);
+  std::optional<UpdateCheckThread> updateCheck;
+  if (ownVersion) updateCheck.emplace(update, *ownVersion);
   activityTable()[static_cast<std::size_t>(ActivityId::programRunning)].store(activityRunning);
 
   prepareTemporaryWorkFolder(folders.registryTemporary.data(), folders.program.data(), folders.temporary);
