@@ -34,6 +34,8 @@
 #include "app/layout/win32/dialog_buttons.h"
 #include "app/layout/win32/font_priming_dialog.h"
 #include "app/layout/win32/ui_fonts.h"
+#include "app/recycle_bin/win32/system_recycle_bin.h"
+#include "app/start_window/win32/recycle_bin_report.h"
 #include "app/start_window/win32/status_icon.h"
 #include "app/startup/program_wiring.h"
 #include "app/update/win32/update_check.h"
@@ -157,8 +159,6 @@ void runLoop(HINSTANCE instance, const ProgramWiring& wiring, ProgramFolders& fo
                               folders.systemTemporary.data(), std::nullopt};
   // Backups and the About box have no windows yet: their start-window
   // items stay greyed.
-  // Nothing looks at the Recycle Bin yet either, so no RecycleBinCheckThread
-  // runs and the bin's tile keeps its standard look.
   StartWindowTools startTools;
   startTools.configureFolders = [&configFolders](HWND owner) { showConfigFoldersDialog(owner, configFolders); };
   startTools.openWithShell = [](HWND owner, std::u16string_view target) { openWithShell(owner, target); };
@@ -187,6 +187,10 @@ int runProgram(HINSTANCE instance) {
   OleInitialize(nullptr);
   CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   buildCaseTables(systemCaseConversion());
+  // The bin is looked at while the program starts; the start window's tile
+  // shows the result once both are there.
+  SystemRecycleBinCheck recycleBinCheck;
+  const RecycleBinCheckThread recycleBinThread(recycleBinCheck);
 
   readExistingFolder(settingsFolderValue, folders.settings);
   readExistingFolder(temporaryFolderValue, folders.registryTemporary);
