@@ -8,6 +8,7 @@
 #include <optional>
 #include <utility>
 
+#include "app/about_window/win32/about_box.h"
 #include "app/common/win32/folders.h"
 #include "app/common/win32/shell.h"
 #include "app/common/win32/system_case_conversion.h"
@@ -152,18 +153,23 @@ class AwakeWhileRunning {
   EXECUTION_STATE saved_ = ES_CONTINUOUS;
 };
 
+// The build's version text is plain ASCII.
+std::u16string toUtf16Ascii(std::string_view text) { return std::u16string(text.begin(), text.end()); }
+
 void runLoop(HINSTANCE instance, const ProgramWiring& wiring, ProgramFolders& folders, const WebPages& webPages) {
   ExploredSource explored;
   installWindowDiskEvents(&explored.opened.source);
   ConfigFolders configFolders{programRegistryKey(), folders.settings, folders.registryTemporary,
                               folders.systemTemporary.data(), std::nullopt};
-  // Backups and the About box have no windows yet: their start-window
-  // items stay greyed.
+  // Backups have no window yet: their start-window items stay greyed.
   StartWindowTools startTools;
   startTools.configureFolders = [&configFolders](HWND owner) { showConfigFoldersDialog(owner, configFolders); };
   startTools.openWithShell = [](HWND owner, std::u16string_view target) { openWithShell(owner, target); };
   startTools.webPages = webPages;
   startTools.offerUpdate = [&webPages](HWND owner) { return offerUpdate(owner, webPages.download); };
+  const AboutFacts about{toUtf16Ascii(ORVICEL_VERSION_TEXT), webPages.product,
+                         [](HWND owner, std::u16string_view page) { openWithShell(owner, page); }};
+  startTools.showAbout = [&about](HWND owner) { showAboutBox(owner, about); };
   // Imaging mounts the program's one source; whoever explores next mounts again.
   startTools.createImage = [&explored](HWND owner, const VolumeRecord& row, std::u16string_view imagePath) {
     createImage(owner, explored.opened, row, imagePath);
