@@ -98,12 +98,10 @@ std::optional<std::vector<RecycleBinItem>> listShellRecycleBin() {
   CoTaskMemFree(binLocation);
   if (FAILED(bound)) return std::nullopt;
   ComRef<IEnumIDList> items;
-  if (bin->EnumObjects(nullptr, SHCONTF_FOLDERS | SHCONTF_NONFOLDERS, items.put()) != S_OK) {
-    // S_FALSE with no enumerator: an empty bin.
-    if (items.get() == nullptr) return std::vector<RecycleBinItem>{};
-    return std::nullopt;
-  }
+  if (FAILED(bin->EnumObjects(nullptr, SHCONTF_FOLDERS | SHCONTF_NONFOLDERS, items.put()))) return std::nullopt;
   std::vector<RecycleBinItem> listed;
+  // S_FALSE without an enumerator: nothing to list.
+  if (items.get() == nullptr) return listed;
   PITEMID_CHILD child = nullptr;
   while (items->Next(1, &child, nullptr) == S_OK) {
     if (std::optional<RecycleBinItem> item = itemOf(*bin.get(), child)) listed.push_back(std::move(*item));
