@@ -1,5 +1,6 @@
 #include "app/config/config_file.h"
 
+#include <algorithm>
 #include <array>
 
 #include "app/config/ini_file.h"
@@ -9,11 +10,14 @@
 
 namespace orvicel {
 namespace {
-
 constexpr std::u16string_view mainSection = u"MAIN";
 constexpr std::u16string_view languageKey = u"LANGUAGE";
 constexpr std::u16string_view helpPageKey = u"HELP_PAGE";
 constexpr std::u16string_view reviewPageKey = u"REVIEW_PAGE";
+constexpr std::u16string_view downloadPageKey = u"DOWNLOAD_PAGE";
+constexpr std::u16string_view productPageKey = u"PRODUCT_PAGE";
+constexpr std::u16string_view updateHostKey = u"UPDATE_SERVER";
+constexpr std::u16string_view updateObjectKey = u"UPDATE_OBJECT";
 constexpr std::u16string_view colorsSection = u"COLORS";
 constexpr std::size_t webAddressCapacity = 512;
 
@@ -25,6 +29,8 @@ constexpr std::array<DisplayColor, displayColorCount> writtenOrder{
 bool startsWithIgnoringCase(std::u16string_view text, std::u16string_view prefix) {
   return text.size() >= prefix.size() && sameNameIgnoringCase(text.substr(0, prefix.size()), prefix);
 }
+
+}  // namespace
 
 bool isWebAddress(std::u16string_view address) {
   std::size_t scheme = 0;
@@ -38,12 +44,35 @@ bool isWebAddress(std::u16string_view address) {
   return true;
 }
 
-void readWebAddress(const IniDocument& config, std::u16string_view key, std::u16string& address) {
+bool isSecureWebAddress(std::u16string_view address) {
+  return isWebAddress(address) && startsWithIgnoringCase(address, u"https://");
+}
+
+namespace {
+
+bool isHostName(std::u16string_view host) {
+  if (host.empty() || host.front() == u'.' || host.front() == u'-') return false;
+  return std::ranges::all_of(host, [](char16_t c) {
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'.' || c == u'-';
+  });
+}
+
+bool isServerPath(std::u16string_view path) {
+  return path.starts_with(u'/') && std::ranges::none_of(path, [](char16_t c) { return c <= u' ' || c == 0x7F; });
+}
+
+// A configured value replaces the default only when it passes the check and
+// the whole of it fits (one as long as the buffer may have been cut short).
+void readCheckedText(const IniDocument& config, std::u16string_view key, bool (*acceptable)(std::u16string_view),
+                     std::u16string& value) {
   std::array<char16_t, webAddressCapacity> text{};
   readIniText(config, mainSection, key, text);
   const std::u16string_view read(text.data());
-  // A value as long as the buffer may have been cut short: some other page.
-  if (read.size() + 1 < text.size() && isWebAddress(read)) address = read;
+  if (read.size() + 1 < text.size() && acceptable(read)) value = read;
+}
+
+void readWebAddress(const IniDocument& config, std::u16string_view key, std::u16string& address) {
+  readCheckedText(config, key, isWebAddress, address);
 }
 
 }  // namespace
@@ -67,6 +96,13 @@ void readConfiguredColors(const IniDocument& config, DisplayColors& colors) {
 void readConfiguredWebPages(const IniDocument& config, WebPages& pages) {
   readWebAddress(config, helpPageKey, pages.help);
   readWebAddress(config, reviewPageKey, pages.review);
+  readWebAddress(config, downloadPageKey, pages.download);
+  readWebAddress(config, productPageKey, pages.product);
+}
+
+void readConfiguredUpdateServer(const IniDocument& config, UpdateServer& server) {
+  readCheckedText(config, updateHostKey, isHostName, server.host);
+  readCheckedText(config, updateObjectKey, isServerPath, server.object);
 }
 
 bool saveConfiguration(std::u16string_view settingsFolder, std::u16string_view languageName,

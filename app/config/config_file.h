@@ -2,6 +2,10 @@
 // ([MAIN] LANGUAGE), the product's web pages ([MAIN] HELP_PAGE and
 // REVIEW_PAGE) and the seven display colours ([COLORS]). Start-up reads it
 // once the settings folder is known; shutdown writes it, and only then.
+// An administrator may also point the update check elsewhere ([MAIN]
+// UPDATE_SERVER, UPDATE_OBJECT, DOWNLOAD_PAGE, PRODUCT_PAGE); those keys are
+// read but never written, so that the built-in defaults stay in force for
+// everyone else.
 #pragma once
 
 #include <span>
@@ -31,12 +35,32 @@ void readConfiguredColors(const IniDocument& config, DisplayColors& colors);
 struct WebPages {
   std::u16string help = u"https://orvicel.com/help";
   std::u16string review = u"https://www.facebook.com/orvicel";
+  // Offered when the update check finds a newer version.
+  std::u16string download = u"https://orvicel.example/download";
+  // Shown in and opened from the About box.
+  std::u16string product = u"https://orvicel.example/";
 };
 
-// Each configured page over the one in pages. Only a web address (http or
-// https, without blanks or control characters) is taken: the shell opens
-// what it is handed, and would run a program named there.
+// Where the update check asks for the current version: an HTTPS server and
+// the path of the version notice on it.
+struct UpdateServer {
+  std::u16string host = u"orvicel.example";
+  std::u16string object = u"/vernote.txt";
+};
+
+// A web address: http or https, something after the scheme, without blanks
+// or control characters (the shell opens what it is handed, and would run a
+// program named there).
+bool isWebAddress(std::u16string_view address);
+// A web address reached over https only.
+bool isSecureWebAddress(std::u16string_view address);
+
+// Each configured page over the one in pages; only a web address is taken.
 void readConfiguredWebPages(const IniDocument& config, WebPages& pages);
+
+// The configured server over the one given: a host name of letters, digits,
+// dots and hyphens, and a path beginning with '/', without blanks.
+void readConfiguredUpdateServer(const IniDocument& config, UpdateServer& server);
 
 // Writes the colours, the language and the web pages into the file in the
 // settings folder, creating it when missing and keeping whatever else it

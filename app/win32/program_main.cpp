@@ -5,8 +5,10 @@
 #include <ole2.h>
 
 #include <array>
+#include <optional>
 #include <utility>
 
+#include "app/about_window/win32/about_box.h"
 #include "app/common/win32/folders.h"
 #include "app/common/win32/shell.h"
 #include "app/common/win32/system_case_conversion.h"
@@ -33,12 +35,16 @@
 #include "app/layout/win32/dialog_buttons.h"
 #include "app/layout/win32/font_priming_dialog.h"
 #include "app/layout/win32/ui_fonts.h"
+#include "app/recycle_bin/win32/system_recycle_bin.h"
+#include "app/start_window/win32/recycle_bin_report.h"
 #include "app/start_window/win32/status_icon.h"
 #include "app/startup/program_wiring.h"
+#include "app/update/win32/update_check.h"
 #include "app/win32/program_steps.h"
 #include "core/activity_table.h"
 #include "core/case_tables.h"
 #include "disk/mount.h"
+#include "orvicel_version.h"
 
 namespace orvicel::win32 {
 
@@ -147,19 +153,23 @@ class AwakeWhileRunning {
   EXECUTION_STATE saved_ = ES_CONTINUOUS;
 };
 
+// The build's version text is plain ASCII.
+std::u16string toUtf16Ascii(std::string_view text) { return std::u16string(text.begin(), text.end()); }
+
 void runLoop(HINSTANCE instance, const ProgramWiring& wiring, ProgramFolders& folders, const WebPages& webPages) {
   ExploredSource explored;
   installWindowDiskEvents(&explored.opened.source);
   ConfigFolders configFolders{programRegistryKey(), folders.settings, folders.registryTemporary,
                               folders.systemTemporary.data(), std::nullopt};
-  // Backups and the About box have no windows yet: their start-window
-  // items stay greyed.
-  // Nothing looks at the Recycle Bin yet either, so no RecycleBinCheckThread
-  // runs and the bin's tile keeps its standard look.
+  // Backups have no window yet: their start-window items stay greyed.
   StartWindowTools startTools;
   startTools.configureFolders = [&configFolders](HWND owner) { showConfigFoldersDialog(owner, configFolders); };
   startTools.openWithShell = [](HWND owner, std::u16string_view target) { openWithShell(owner, target); };
   startTools.webPages = webPages;
+  startTools.offerUpdate = [&webPages](HWND owner) { return offerUpdate(owner, webPages.download); };
+  const AboutFacts about{toUtf16Ascii(ORVICEL_VERSION_TEXT), webPages.product,
+                         [](HWND owner, std::u16string_view page) { openWithShell(owner, page); }};
+  startTools.showAbout = [&about](HWND owner) { showAboutBox(owner, about); };
   // Imaging mounts the program's one source; whoever explores next mounts again.
   startTools.createImage = [&explored](HWND owner, const VolumeRecord& row, std::u16string_view imagePath) {
     createImage(owner, explored.opened, row, imagePath);
@@ -183,6 +193,10 @@ int runProgram(HINSTANCE instance) {
   OleInitialize(nullptr);
   CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   buildCaseTables(systemCaseConversion());
+  // The bin is looked at while the program starts; the start window's tile
+  // shows the result once both are there.
+  SystemRecycleBinCheck recycleBinCheck;
+  const RecycleBinCheckThread recycleBinThread(recycleBinCheck);
 
   readExistingFolder(settingsFolderValue, folders.settings);
   readExistingFolder(temporaryFolderValue, folders.registryTemporary);
@@ -202,7 +216,16 @@ int runProgram(HINSTANCE instance) {
   chooseLanguage(config);
   if (config) applyConfiguredColors(*config);
   WebPages webPages;
-  if (config) readConfiguredWebPages(*config, webPages);
+  UpdateQuery update;
+  if (config) {
+    readConfiguredWebPages(*config, webPages);
+    readConfiguredUpdateServer(*config, update.server);
+  }
+  // The build stamps a version of this form; without one there is nothing
+  // to compare, and no check.
+  const std::optional<Version> ownVersion = Version::parse(ORVICEL_VERSION_TEXT);
+  std::optional<UpdateCheckThread> updateCheck;
+  if (ownVersion) updateCheck.emplace(update, *ownVersion);
   activityTable()[static_cast<std::size_t>(ActivityId::programRunning)].store(activityRunning);
 
   prepareTemporaryWorkFolder(folders.registryTemporary.data(), folders.program.data(), folders.temporary);

@@ -185,4 +185,10 @@
 #define IDC_IMAGING_SKIP_GROUP 99
 #define IDM_IMAGING_SAVE_LOG 1001
 
+// ABOUT: the program's picture, its version and the product's web page.
+#define IDC_ABOUT_LINK 7
+#define IDC_ABOUT_TITLE 11
+#define IDC_ABOUT_PICTURE 77
+#define IDC_ABOUT_VERSION 151
+
 #endif

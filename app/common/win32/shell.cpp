@@ -7,29 +7,12 @@
 
 #include <array>
 
+#include "app/common/win32/com_ref.h"
 #include "app/common/win32/wide_chars.h"
 #include "core/text_writer.h"
 
 namespace orvicel::win32 {
 namespace {
-
-// Releases a COM interface when it goes out of scope.
-template <typename Interface>
-class ComRef {
- public:
-  ComRef() = default;
-  ~ComRef() {
-    if (pointer_ != nullptr) pointer_->Release();
-  }
-  ComRef(const ComRef&) = delete;
-  ComRef& operator=(const ComRef&) = delete;
-
-  Interface* operator->() const { return pointer_; }
-  Interface** put() { return &pointer_; }
-
- private:
-  Interface* pointer_ = nullptr;
-};
 
 int CALLBACK browseFolderCallback(HWND dialog, UINT message, LPARAM, LPARAM startFolder) {
   if (message == BFFM_INITIALIZED && startFolder != 0) {

@@ -2,36 +2,17 @@
 
 #include <objbase.h>
 
-#include <mutex>
-#include <optional>
 #include <system_error>
+
+#include "app/common/win32/window_mailbox.h"
 
 namespace orvicel::win32 {
 
 namespace {
 
-// Whichever of the result and the window comes second posts; the result is
-// delivered once.
-struct Mailbox {
-  std::mutex lock;
-  HWND window = nullptr;
-  std::optional<RecycleBinState> result;
-};
+WindowMailbox mailbox(msgRecycleBinState);
 
-Mailbox mailbox;
-
-void post(HWND window, RecycleBinState state) {
-  PostMessageW(window, msgRecycleBinState, static_cast<WPARAM>(static_cast<INT_PTR>(state)), 0);
-}
-
-void deliver(RecycleBinState state) {
-  const std::lock_guard hold(mailbox.lock);
-  if (mailbox.window != nullptr) {
-    post(mailbox.window, state);
-  } else {
-    mailbox.result = state;
-  }
-}
+void deliver(RecycleBinState state) { mailbox.deliver(static_cast<WPARAM>(static_cast<INT_PTR>(state))); }
 
 void runCheck(RecycleBinCheck& check) {
   const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
@@ -54,17 +35,9 @@ RecycleBinCheckThread::RecycleBinCheckThread(RecycleBinCheck& check) {
 
 RecycleBinCheckThread::~RecycleBinCheckThread() {
   if (thread_.joinable()) thread_.join();
-  const std::lock_guard hold(mailbox.lock);
-  mailbox.result.reset();
+  mailbox.clear();
 }
 
-void reportRecycleBinTo(HWND window) {
-  const std::lock_guard hold(mailbox.lock);
-  mailbox.window = window;
-  if (window != nullptr && mailbox.result) {
-    post(window, *mailbox.result);
-    mailbox.result.reset();
-  }
-}
+void reportRecycleBinTo(HWND window) { mailbox.openTo(window); }
 
 }  // namespace orvicel::win32

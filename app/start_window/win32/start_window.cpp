@@ -42,6 +42,7 @@
 #include "app/start_window/win32/start_window_menus.h"
 #include "app/start_window/win32/status_icon.h"
 #include "app/start_window/win32/system_drive_answers.h"
+#include "app/update/win32/update_check.h"
 #include "core/case_tables.h"
 #include "resources/dialogs/dialog_ids.h"
 
@@ -445,6 +446,7 @@ void onInit(HWND window, StartWindowContext& context) {
     state->enumerating = true;
   }
   reportRecycleBinTo(window);
+  reportUpdateTo(window);
 }
 
 void onDestroy(HWND window) {
@@ -453,6 +455,7 @@ void onDestroy(HWND window) {
   KillTimer(window, searchingTimer);
   removeStartWindowKeys();
   reportRecycleBinTo(nullptr);
+  reportUpdateTo(nullptr);
   state->icons.reset();
   if (sharedTooltipWindow() == state->tooltip) setSharedTooltipWindow(nullptr);
   state->drives.requestClose();
@@ -504,6 +507,11 @@ INT_PTR CALLBACK startWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
       return TRUE;
     case msgRecycleBinState:
       if (state != nullptr && state->icons) state->icons->reported(recycleBinStateOf(static_cast<INT_PTR>(wParam)));
+      return TRUE;
+    case msgUpdateOffered:
+      if (state != nullptr && state->context.tools.offerUpdate && state->context.tools.offerUpdate(window)) {
+        exitProgram(window, *state);
+      }
       return TRUE;
     case msgRecycleBalloonClicked:
       if (state != nullptr && state->icons) state->icons->balloonClicked();

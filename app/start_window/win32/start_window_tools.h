@@ -42,6 +42,9 @@ struct StartWindowTools {
   WebPages webPages;
   // The About box.
   std::function<void(HWND owner)> showAbout;
+  // Offers the newer version the update check found; true when the user
+  // took it and the program is to end.
+  std::function<bool(HWND owner)> offerUpdate;
 };
 
 // The online help page in the user's browser (F1, the Help icon); nothing

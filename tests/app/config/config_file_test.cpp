@@ -84,7 +84,9 @@ TEST(ConfigFile, ListsTheColoursInTheirOrderAndKeepsWhatElseTheFileHolds) {
   ASSERT_TRUE(saveIniFile(path.data(), existing));
 
   const DisplayColors colors = defaultDisplayColors(0);
-  const WebPages pages{u"https://help.example/", u"https://review.example/"};
+  WebPages pages;
+  pages.help = u"https://help.example/";
+  pages.review = u"https://review.example/";
   ASSERT_TRUE(saveConfiguration(folder, u"English", colors, pages));
   ASSERT_TRUE(saveConfiguration(folder, u"English", colors, pages)) << "saving again must replace, not add";
   EXPECT_EQ(loadIniFile(path.data())->text(),
@@ -136,6 +138,55 @@ TEST(ConfigFile, TakesOnlyWebAddressesForThePages) {
     EXPECT_EQ(pages.help, c.taken != nullptr ? c.taken : WebPages{}.help);
     EXPECT_EQ(pages.review, WebPages{}.review) << "a missing key keeps its default";
   }
+}
+
+TEST(ConfigFile, ReadsTheUpdatePagesAndServerOnlyWhenTheyPassTheirChecks) {
+  struct Case {
+    const char16_t* key;
+    const char16_t* configured;
+    bool taken;
+  };
+  const Case cases[] = {
+      {u"DOWNLOAD_PAGE", u"https://mirror.example/get", true},
+      {u"DOWNLOAD_PAGE", u"cmd.exe", false},
+      {u"PRODUCT_PAGE", u"https://mirror.example/", true},
+      {u"UPDATE_SERVER", u"updates.mirror-1.example", true},
+      {u"UPDATE_SERVER", u"evil.example/path", false},
+      {u"UPDATE_SERVER", u"user@host.example", false},
+      {u"UPDATE_SERVER", u"-flag", false},
+      {u"UPDATE_SERVER", u"", false},
+      {u"UPDATE_OBJECT", u"/v/notice.txt", true},
+      {u"UPDATE_OBJECT", u"notice.txt", false},
+      {u"UPDATE_OBJECT", u"/a b", false},
+  };
+  for (const Case& c : cases) {
+    const std::u16string key(c.key);
+    const std::u16string value(c.configured);
+    SCOPED_TRACE(std::string(key.begin(), key.end()) + "=" + std::string(value.begin(), value.end()));
+    const IniDocument config(u"[MAIN]\r\n" + key + u"=" + value + u"\r\n");
+    WebPages pages;
+    readConfiguredWebPages(config, pages);
+    UpdateServer server;
+    readConfiguredUpdateServer(config, server);
+    const std::u16string read = key == u"DOWNLOAD_PAGE" ? pages.download
+                                : key == u"PRODUCT_PAGE" ? pages.product
+                                : key == u"UPDATE_SERVER" ? server.host
+                                                          : server.object;
+    const std::u16string fallback = key == u"DOWNLOAD_PAGE" ? WebPages{}.download
+                                    : key == u"PRODUCT_PAGE" ? WebPages{}.product
+                                    : key == u"UPDATE_SERVER" ? UpdateServer{}.host
+                                                              : UpdateServer{}.object;
+    EXPECT_EQ(read, c.taken ? value : fallback);
+  }
+}
+
+TEST(ConfigFile, OnlyHttpsAddressesAreSecure) {
+  EXPECT_TRUE(isSecureWebAddress(u"https://orvicel.example/"));
+  EXPECT_TRUE(isSecureWebAddress(u"HTTPS://orvicel.example/"));
+  EXPECT_FALSE(isSecureWebAddress(u"http://orvicel.example/"));
+  EXPECT_FALSE(isSecureWebAddress(u"https://"));
+  EXPECT_FALSE(isSecureWebAddress(u"https://a b"));
+  EXPECT_FALSE(isSecureWebAddress(u"file:///C:/x.exe"));
 }
 
 TEST(ConfigFile, NoSettingsFolderMeansNoFile) {

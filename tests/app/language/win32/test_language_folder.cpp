@@ -117,7 +117,7 @@ IniDocument pseudoLanguage() {
   if (!english) throw std::runtime_error("English.lng is missing");
   IniDocument pseudo;
   for (const std::u16string_view section : {u"EXT_STRINGS", u"WINDOW_SAVING_IMAGE", u"WINDOW_SELECT_DRIVE",
-                                            u"WINDOW_CONFIGURATION_FOLDERS", u"WINDOW_LANG"}) {
+                                            u"WINDOW_CONFIGURATION_FOLDERS", u"WINDOW_LANG", u"WINDOW_ABOUT"}) {
     for (const std::u16string_view key : english->keys(section)) {
       pseudo.setValue(section, key, u"[!! " + std::u16string(*english->value(section, key)) + u" !!]");
     }
