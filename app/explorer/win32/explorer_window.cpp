@@ -47,15 +47,13 @@ INT_PTR CALLBACK explorerProc(HWND window, UINT message, WPARAM wParam, LPARAM l
 // Dialog 102. Escape or its close box asks the listing under way to stop;
 // the window hides once the listing has ended and its rows are shown.
 INT_PTR CALLBACK pleaseWaitProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-  using ListingCancel = std::shared_ptr<std::atomic<bool>>;
   if (message == WM_INITDIALOG) {
     SetWindowLongPtrW(dialog, DWLP_USER, lParam);
     localizeWindow(dialog, u"WINDOW_PLEASE_WAIT");
     return TRUE;
   }
   if (message != WM_COMMAND || LOWORD(wParam) != IDCANCEL) return FALSE;
-  const auto* cancel = reinterpret_cast<const ListingCancel*>(GetWindowLongPtrW(dialog, DWLP_USER));
-  if (cancel != nullptr && *cancel) (*cancel)->store(true);
+  if (auto* list = reinterpret_cast<ExplorerListPane*>(GetWindowLongPtrW(dialog, DWLP_USER))) list->cancelListing();
   return TRUE;
 }
 
@@ -99,6 +97,7 @@ ExplorerSession::ExplorerSession(const ExplorerSetup& setupIn)
       explored{setupIn.volume, setupIn.exploration, *checks},
       family(listingFamilyOf(setupIn.volume.fsKind)),
       treePane(setup, explored, workers, *this),
+      listPane(explored, workers, *this),
       scan(setup, *checks, workers) {}
 
 ExplorerSession::~ExplorerSession() {
@@ -123,7 +122,6 @@ INT_PTR ExplorerSession::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_INITDIALOG: {
       openExplorerWindow = window;
       scan.attach(window);
-      list = GetDlgItem(window, IDC_EXPLORER_LIST);
       treePane.attach(window, GetDlgItem(window, IDC_EXPLORER_TREE), GetDlgItem(window, IDC_EXPLORER_TREE_PROGRESS));
       pathCombo = GetDlgItem(window, IDC_EXPLORER_PATH);
       searchCombo = GetDlgItem(window, IDC_EXPLORER_SEARCH);
@@ -135,10 +133,10 @@ INT_PTR ExplorerSession::handle(UINT message, WPARAM wParam, LPARAM lParam) {
       }
       applyUiFontToChildren(window);
       createBars();
-      pleaseWait = CreateDialogParamW(setup.instance, MAKEINTRESOURCEW(IDD_PLEASE_WAIT), list, pleaseWaitProc,
-                                      reinterpret_cast<LPARAM>(&cancelListing));
+      listPane.attach(window, GetDlgItem(window, IDC_EXPLORER_LIST));
+      pleaseWait = CreateDialogParamW(setup.instance, MAKEINTRESOURCEW(IDD_PLEASE_WAIT), listPane.handle(),
+                                      pleaseWaitProc, reinterpret_cast<LPARAM>(&listPane));
       displayFilter = createDisplayFilterDialog(setup.instance, window, *this, family == ListingFamily::ntfs);
-      setupList();
       setupTree();
       restoreSessionNavigation();
       localizeWindow(window, u"WINDOW_EXPLORER");
@@ -213,7 +211,7 @@ INT_PTR ExplorerSession::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         }
       } else if (wParam == typeAheadTimer) {
         KillTimer(window, typeAheadTimer);
-        typeAhead.end();
+        listPane.typeAheadEnded();
       } else if (wParam == treeSelectTimer) {
         KillTimer(window, treeSelectTimer);
         treePane.selectionSettled();
@@ -225,8 +223,8 @@ INT_PTR ExplorerSession::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_NOTIFY: {
       auto* header = reinterpret_cast<NMHDR*>(lParam);
       LRESULT result = 0;
-      if (header->hwndFrom == list) {
-        result = listNotify(header);
+      if (header->hwndFrom == listPane.handle()) {
+        result = listPane.notify(header);
       } else if (header->hwndFrom == treePane.handle()) {
         result = treePane.notify(header);
       } else if (header->code == TBN_DROPDOWN) {
@@ -251,7 +249,7 @@ INT_PTR ExplorerSession::handle(UINT message, WPARAM wParam, LPARAM lParam) {
       return TRUE;
     case msgListingProgress:
       if (pleaseWait != nullptr) {
-        SendDlgItemMessageW(pleaseWait, IDC_PLEASE_WAIT_PROGRESS, PBM_SETPOS, listingPercent.take(), 0);
+        SendDlgItemMessageW(pleaseWait, IDC_PLEASE_WAIT_PROGRESS, PBM_SETPOS, listPane.takeListingPercent(), 0);
       }
       return TRUE;
     case msgTreeExpanded:
@@ -324,10 +322,10 @@ void ExplorerSession::layout() {
                                              .treeRight = treeRight,
                                              .treeShown = treeShown});
   if (treeShown) place(treePane.handle(), panes.tree);
-  place(list, panes.list);
+  place(listPane.handle(), panes.list);
   splitter = {panes.splitter.left, panes.splitter.top, panes.splitter.right, panes.splitter.bottom};
   if (treeShown) treeRight = panes.tree.right;
-  listViewFitColumn(list, 0, 5);
+  listViewFitColumn(listPane.handle(), 0, 5);
 }
 
 ExplorerHandle openExplorer(const ExplorerSetup& setup) {
@@ -348,10 +346,9 @@ ExplorerLoopParts explorerLoopParts(ExplorerSession& session) {
 bool stopExplorerWorkers(ExplorerSession& session, std::chrono::milliseconds patience) {
   Exploration& exploration = session.setup.exploration;
   DiskSource* source = session.setup.volume.source;
-  const std::shared_ptr<std::atomic<bool>> listingCancel = session.cancelListing;
   return session.workers.stopAll(
       [&] {
-        if (listingCancel) listingCancel->store(true);
+        session.listPane.cancelListing();
         exploration.control.abortEverything();
         if (source != nullptr) {
           source->abortDeviceWait();
