@@ -10,6 +10,7 @@
 #include "app/explorer/check_marks.h"
 #include "app/explorer/entry_color.h"
 #include "app/explorer/explorer_rows.h"
+#include "app/explorer/list_columns.h"
 #include "app/icons/win32/ui_resources.h"
 #include "app/language/ui_string_table.h"
 #include "app/layout/win32/list_view_helpers.h"
@@ -21,21 +22,8 @@ namespace orvicel::win32 {
 namespace {
 
 constexpr int ratingColumn = 4;
-constexpr int starsWidth = 80;
 constexpr int starsHeight = 16;
 constexpr UINT typeAheadMs = 1000;
-
-struct ColumnSpec {
-  const char16_t* title;
-  int width;
-  ListColumn column;
-};
-
-constexpr ColumnSpec columns[] = {{u"File name", 146, ListColumn::name},
-                                  {u"Size", 50, ListColumn::size},
-                                  {u"Type", 52, ListColumn::type},
-                                  {u"Date", 102, ListColumn::date},
-                                  {u"Rating (integrity)", 90, ListColumn::rating}};
 
 SortColumn sortColumnOf(int column) {
   switch (column) {
@@ -86,19 +74,27 @@ ExplorerListPane::ExplorerListPane(ExploredVolume& explored, WorkerThreads& work
 void ExplorerListPane::attach(HWND window, HWND list) {
   window_ = window;
   list_ = list;
-  ListView_SetExtendedListViewStyle(list_, LVS_EX_DOUBLEBUFFER | LVS_EX_INFOTIP | LVS_EX_SUBITEMIMAGES |
-                                               LVS_EX_FULLROWSELECT | LVS_EX_CHECKBOXES);
+  // Only the name column has pictures: with sub-item images a list view
+  // would draw one in every cell of the row.
+  ListView_SetExtendedListViewStyle(list_, LVS_EX_DOUBLEBUFFER | LVS_EX_INFOTIP | LVS_EX_FULLROWSELECT |
+                                               LVS_EX_CHECKBOXES);
   // The check marks are the rows' own, not the list's.
   ListView_SetCallbackMask(list_, LVIS_STATEIMAGEMASK);
   if (uiResources().systemLists.small != nullptr) {
     ListView_SetImageList(list_, uiResources().systemLists.small, LVSIL_SMALL);
   }
-  for (std::size_t i = 0; i < std::size(columns); ++i) {
+  // The dialog's font and the screen's DPI decide the widths.
+  RECT baseUnit{0, 0, 4, 0};
+  const int baseUnitX = MapDialogRect(window_, &baseUnit) ? baseUnit.right : referenceBaseUnitX;
+  for (std::size_t i = 0; i < listColumns.size(); ++i) {
+    const ListColumnSpec& spec = listColumns[i];
+    std::optional<int> widestTextWidth;
+    if (spec.widestText != nullptr) widestTextWidth = ListView_GetStringWidth(list_, asWide(spec.widestText));
     LVCOLUMNW column{};
     column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT;
     column.fmt = LVCFMT_LEFT;
-    column.cx = columns[i].width;
-    column.pszText = const_cast<LPWSTR>(asWide(columns[i].title));
+    column.cx = listColumnWidth(spec, {.baseUnitX = baseUnitX, .widestTextWidth = widestTextWidth});
+    column.pszText = const_cast<LPWSTR>(asWide(spec.title));
     ListView_InsertColumn(list_, static_cast<int>(i), &column);
   }
   setSortArrow(list_, 0, true);
@@ -238,8 +234,8 @@ LRESULT ExplorerListPane::displayInfo(NMLVDISPINFOW& info) const {
   const auto row = static_cast<std::size_t>(info.item.iItem);
   const ScanEntry& record = shown->record(row);
   const int subItem = info.item.iSubItem;
-  if ((info.item.mask & LVIF_TEXT) != 0 && subItem >= 0 && subItem < static_cast<int>(std::size(columns))) {
-    const ListColumn column = columns[subItem].column;
+  if ((info.item.mask & LVIF_TEXT) != 0 && subItem >= 0 && subItem < static_cast<int>(listColumns.size())) {
+    const ListColumn column = listColumns[static_cast<std::size_t>(subItem)].column;
     if (column == ListColumn::name) {
       copyText(shown->name(row), info.item.pszText, info.item.cchTextMax);
     } else if (column != ListColumn::rating) {
@@ -280,8 +276,8 @@ LRESULT ExplorerListPane::customDraw(NMLVCUSTOMDRAW& draw) const {
       const std::optional<int> stars = ratingStarIndex(shown->record(row), shown->family());
       HIMAGELIST strip = uiResources().strips.stars;
       if (stars && strip != nullptr) {
-        const int width = std::min<int>(starsWidth, cell.right - cell.left - 5);
-        ImageList_DrawEx(strip, *stars, draw.nmcd.hdc, cell.left + 5, cell.top + 1, std::max(width, 0), starsHeight,
+        const int width = std::min<int>(starsPictureWidth, cell.right - cell.left - starsLeftMargin);
+        ImageList_DrawEx(strip, *stars, draw.nmcd.hdc, cell.left + starsLeftMargin, cell.top + 1, std::max(width, 0), starsHeight,
                          CLR_NONE, CLR_NONE, ILD_TRANSPARENT);
       }
       return CDRF_SKIPDEFAULT;

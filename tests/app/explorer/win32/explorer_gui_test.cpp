@@ -32,6 +32,8 @@
 #include "app/explorer/win32/explorer_help_features.h"
 #include "app/explorer/win32/explorer_session.h"
 #include "app/explorer/win32/explorer_window.h"
+#include "app/icons/win32/qlx_library.h"
+#include "app/icons/win32/ui_resources.h"
 #include "app/layout/win32/font_priming_dialog.h"
 #include "app/layout/win32/ui_fonts.h"
 #include "app/startup/program_wiring.h"
@@ -253,6 +255,37 @@ bool endsWithIgnoringCase(std::wstring_view name, std::u16string_view extension)
                     [](char16_t a, wchar_t b) { return towlower(a) == towlower(b); });
 }
 
+// The program's pictures (shell icons, the stars strip) for one test,
+// released at its end.
+class LoadedPictures {
+ public:
+  LoadedPictures() {
+    loadQlxLibrary(test::buildPath("app/qlx.dll").wstring().c_str());
+    loadUiResources();
+  }
+  ~LoadedPictures() {
+    freeUiResources();
+    unloadQlxLibrary();
+  }
+  LoadedPictures(const LoadedPictures&) = delete;
+  LoadedPictures& operator=(const LoadedPictures&) = delete;
+};
+
+// A cell of the list as the list drew it, a pixel inside its edges.
+test::gui::PixelRegion drawnCell(HWND list, int row, int column, int part) {
+  RECT cell{};
+  ListView_GetSubItemRect(list, row, column, part, &cell);
+  RECT frame{};
+  GetWindowRect(list, &frame);
+  POINT origin{0, 0};
+  ClientToScreen(list, &origin);
+  const int left = origin.x - frame.left + cell.left + 1;
+  const int top = origin.y - frame.top + cell.top + 1;
+  return {static_cast<std::uint32_t>(std::max(left, 0)), static_cast<std::uint32_t>(std::max(top, 0)),
+          static_cast<std::uint32_t>(std::max<LONG>(cell.right - cell.left - 2, 0)),
+          static_cast<std::uint32_t>(std::max<LONG>(cell.bottom - cell.top - 2, 0))};
+}
+
 std::string truthSha(const std::vector<test::TruthRow>& truth, std::string_view path) {
   for (const test::TruthRow& row : truth) {
     if (row.path == path) return row.sha256;
@@ -312,6 +345,40 @@ TEST_F(ExplorerWindowTest, Fat32RootDeletedFolderDeepScanAndRecoveryOfCheckedEnt
     if (file.is_regular_file()) recovered.insert(shaOf(file.path()));
   }
   EXPECT_EQ(recovered, expected);
+}
+
+// What a user sees of the rows: a picture beside the name only, sizes
+// whole in their column at the font the list has, stars on every file.
+TEST_F(ExplorerWindowTest, Fat32RowsShowPicturesBesideNamesAndWholeSizes) {
+  const LoadedPictures pictures;
+  ASSERT_NO_FATAL_FAILURE(open("fat32"));
+  ASSERT_TRUE(waitForRow(L"README.TXT"));
+
+  const int sizeWidth = ListView_GetColumnWidth(list, 1);
+  EXPECT_GE(sizeWidth, ListView_GetStringWidth(list, L"1023 MB") + 12) << "the widest size text fits";
+  for (int row = 0; row < test::gui::listViewRowCount(list); ++row) {
+    const std::wstring size = test::gui::listViewCellText(list, row, 1);
+    EXPECT_LE(ListView_GetStringWidth(list, size.c_str()) + 12, sizeWidth) << "cut: " << std::string(size.begin(), size.end());
+  }
+
+  // No row is highlighted, so a cell without text is one colour.
+  ListView_SetItemState(list, -1, 0, LVIS_FOCUSED | LVIS_SELECTED);
+  SetFocus(session->treePane.handle());
+  const int folder = rowOf(L"Documents");
+  const int file = rowOf(L"README.TXT");
+  ASSERT_GE(folder, 0);
+  ASSERT_GE(file, 0);
+  ASSERT_TRUE(test::gui::listViewCellText(list, folder, 2).empty()) << "a folder has no type";
+  RedrawWindow(list, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  test::gui::pumpUntilIdle();
+  const test::gui::RgbImage drawn = test::gui::captureWindow(list);
+  EXPECT_EQ(test::gui::countDistinctColours(drawn, drawnCell(list, folder, 2, LVIR_BOUNDS)), 1u)
+      << "nothing is drawn in the empty Type cell of a folder";
+  EXPECT_GT(test::gui::countDistinctColours(drawn, drawnCell(list, file, 0, LVIR_ICON)), 2u)
+      << "the name has its picture";
+  EXPECT_GT(test::gui::countDistinctColours(drawn, drawnCell(list, file, 4, LVIR_BOUNDS)), 2u)
+      << "an intact file has its stars";
+  test::gui::saveTestScreenshot(session->window);
 }
 
 TEST_F(ExplorerWindowTest, NtfsRootAfterTheMftPassAndRecoveryOfACheckedFolder) {
