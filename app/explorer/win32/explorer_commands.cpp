@@ -202,6 +202,8 @@ void ExplorerSession::deepScanEnded() {
 void ExplorerSession::recover(bool folderRecovery, bool join) {
   const std::shared_ptr<const Listing> shown = listPane.current();
   if (!shown || listingRunning()) return;
+  // Recover on a folder of the tree recovers all the list shows of it.
+  if (folderRecovery || GetFocus() == treePane.handle()) listPane.changeChecks(selectAll);
   std::u16string joinName;
   if (join) {
     JoinRange range = joinRange(*shown);
@@ -237,9 +239,11 @@ void ExplorerSession::recover(bool folderRecovery, bool join) {
                           .currentFolder = path.text(),
                           .source = setup.protectedSource};
   if (displayFilter != nullptr) EnableWindow(displayFilter, FALSE);
-  recoverEntries(window, request);
+  const bool started = recoverEntries(window, request);
   if (displayFilter != nullptr) EnableWindow(displayFilter, TRUE);
   for (std::size_t row = 0; row < items.size(); ++row) shown->setChecked(row, items[row].checked);
+  // A folder recovery the user called off leaves no marks of its own.
+  if (!started && folderRecovery) unselectAll(*shown);
   listPane.redraw();
 }
 

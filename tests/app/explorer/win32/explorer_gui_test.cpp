@@ -23,6 +23,7 @@
 #include <fstream>
 #include <span>
 #include <functional>
+#include <future>
 #include <memory>
 #include <set>
 #include <string>
@@ -190,6 +191,7 @@ class ExplorerWindowTest : public ::testing::Test {
     HWND dialog = dialogOfThisThreadWith(IDC_OUTPUT_PATH_EXPLORE_AFTER);
     if (dialog == nullptr || typed_) return;
     typed_ = true;
+    outputDialogTitle_ = test::gui::windowText(dialog);
     SetDlgItemTextW(dialog, IDC_OUTPUT_PATH_FOLDER, asWide(typedFolder_.c_str()));
     CheckDlgButton(dialog, IDC_OUTPUT_PATH_EXPLORE_AFTER, BST_UNCHECKED);
     PostMessageW(dialog, WM_COMMAND, IDOK, 0);
@@ -208,6 +210,7 @@ class ExplorerWindowTest : public ::testing::Test {
  protected:
   static inline std::u16string typedFolder_;
   static inline bool typed_ = false;
+  static inline std::wstring outputDialogTitle_;
 };
 
 std::string shaOf(const std::filesystem::path& path) { return test::sha256OfFile(path); }
@@ -379,6 +382,45 @@ TEST_F(ExplorerWindowTest, Fat32RowsShowPicturesBesideNamesAndWholeSizes) {
   EXPECT_GT(test::gui::countDistinctColours(drawn, drawnCell(list, file, 4, LVIR_BOUNDS)), 2u)
       << "an intact file has its stars";
   test::gui::saveTestScreenshot(session->window);
+}
+
+// Recover names what it recovers and, with the tree focused, recovers the
+// folder the tree shows; with nothing to take the user is told so.
+TEST_F(ExplorerWindowTest, Fat32RecoverFromTheTreeTakesItsFolderAndNamesWhatIsRecovered) {
+  ASSERT_NO_FATAL_FAILURE(open("fat32"));
+  ASSERT_TRUE(waitForRow(L"README.TXT"));
+  focusRow(0);
+  std::future<test::gui::MessageBoxSeen> told = test::gui::closeNextMessageBox();
+  SendMessageW(session->window, WM_COMMAND, CMD_RECOVER, 0);
+  EXPECT_EQ(told.get().text, L"Please select the files to recovery (check them on list).")
+      << "the Lost files row is no file to take";
+
+  // Two files checked, the focus left on the Lost files row.
+  checkRowNamed(L"README.TXT");
+  checkRowNamed(L"one-byte.bin");
+  focusRow(0);
+  const test::ScratchFolder checkedOutput("explorer-named");
+  recoverInto(checkedOutput.path());
+  EXPECT_NE(outputDialogTitle_.find(L"\"one-byte.bin\""), std::wstring::npos)
+      << "the title names the first checked file: " << std::string(outputDialogTitle_.begin(), outputDialogTitle_.end());
+  EXPECT_EQ(outputDialogTitle_.find(L"Lost files"), std::wstring::npos);
+
+  // The tree's Media folder picked and focused: Recover takes all of it.
+  const HWND tree = session->treePane.handle();
+  HTREEITEM media = nullptr;
+  for (const auto& [item, text] : treeChildren(tree, session->treePane.rootItem())) {
+    if (text == L"Media") media = item;
+  }
+  ASSERT_NE(media, nullptr);
+  TreeView_SelectItem(tree, media);
+  ASSERT_TRUE(waitForRow(L"big photo.raw"));
+  SetFocus(tree);
+  const test::ScratchFolder folderOutput("explorer-tree");
+  recoverInto(folderOutput.path());
+  const std::vector<test::TruthRow> truth = test::truthRows("fat32");
+  for (const char* name : {"MIXED.Case.Name.JPEG", "big photo.raw"}) {
+    EXPECT_EQ(shaOf(folderOutput.path() / name), truthSha(truth, std::string("/Media/") + name)) << name;
+  }
 }
 
 TEST_F(ExplorerWindowTest, NtfsRootAfterTheMftPassAndRecoveryOfACheckedFolder) {
