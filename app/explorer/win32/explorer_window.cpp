@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "app/common/product_caption.h"
 #include "app/common/win32/wide_chars.h"
 #include "app/display_filter/win32/display_filter_dialog.h"
 #include "app/explorer/win32/explorer_session.h"
@@ -126,7 +127,7 @@ INT_PTR ExplorerSession::handle(UINT message, WPARAM wParam, LPARAM lParam) {
       pathCombo = GetDlgItem(window, IDC_EXPLORER_PATH);
       searchCombo = GetDlgItem(window, IDC_EXPLORER_SEARCH);
       status = GetDlgItem(window, IDC_EXPLORER_STATUS);
-      SetWindowTextW(window, L"Orvicel");
+      SetWindowTextW(window, asWide(std::u16string(productCaption).c_str()));
       if (uiResources().mainIcon != nullptr) {
         SendMessageW(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(uiResources().mainIcon));
         SendMessageW(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(uiResources().mainIcon));
