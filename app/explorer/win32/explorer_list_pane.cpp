@@ -223,7 +223,7 @@ void ExplorerListPane::showContextMenu(HMENU popup, POINT at) {
   const bool recoverable = onRow && rowTakesCheck(shown->record(static_cast<std::size_t>(row)));
   EnableMenuItem(popup, CMD_RECOVER, MF_BYCOMMAND | (recoverable ? MF_ENABLED : MF_GRAYED));
   EnableMenuItem(popup, CMD_RECOVER_JOINED,
-                 MF_BYCOMMAND | (shown && joinRange(*shown).possible() ? MF_ENABLED : MF_GRAYED));
+                 MF_BYCOMMAND | (shown && joinRange(*shown).offered() ? MF_ENABLED : MF_GRAYED));
   EnableMenuItem(popup, CMD_REFRESH, MF_BYCOMMAND | (listingRunning() ? MF_GRAYED : MF_ENABLED));
   TrackPopupMenu(popup, TPM_LEFTBUTTON, at.x, at.y, 0, window_, nullptr);
 }

@@ -168,6 +168,30 @@ class ExplorerWindowTest : public ::testing::Test {
     ASSERT_TRUE(typed_) << "the output folder dialog came";
   }
 
+  // The file popup at a point of the list, as the user opens it: it runs
+  // its own loop, from which a thread timer takes the picture and closes it.
+  void openFileMenu(POINT at) {
+    ClientToScreen(list, &at);
+    menuShot_ = session->window;
+    menuShown_ = false;
+    // On a busy display the menu can close before the timer's first tick
+    // (the foreground moved on); the user would open it again, and so does
+    // the test, a few times at most.
+    for (int attempt = 0; attempt < 3 && !menuShown_; ++attempt) {
+      SetForegroundWindow(session->window);
+      const UINT_PTR timer = SetTimer(nullptr, 0, 300, screenshotAndCloseMenu);
+      SendMessageW(session->window, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(list), MAKELPARAM(at.x, at.y));
+      KillTimer(nullptr, timer);
+    }
+    EXPECT_TRUE(menuShown_) << "the file popup opened";
+  }
+
+  // The state the file popup showed an item in.
+  UINT fileMenuState(int command) {
+    openFileMenu({20, 20});
+    return GetMenuState(GetSubMenu(session->filePopup, 0), command, MF_BYCOMMAND);
+  }
+
   std::uint64_t rawFiles() {
     ResultLists& lists = exploration.lists;
     const std::lock_guard guard(lists.rawListLock);
@@ -423,6 +447,37 @@ TEST_F(ExplorerWindowTest, Fat32RecoverFromTheTreeTakesItsFolderAndNamesWhatIsRe
   }
 }
 
+// The caption carries the program's version; Recover (JOIN) joins two
+// files at least, and the file popup offers it only when no checked folder
+// cuts the join short.
+TEST_F(ExplorerWindowTest, Fat32CaptionAndTheJoinOffered) {
+  ASSERT_NO_FATAL_FAILURE(open("fat32"));
+  ASSERT_TRUE(waitForRow(L"README.TXT"));
+  const std::wstring caption = test::gui::windowText(session->window);
+  EXPECT_EQ(caption.rfind(L"Orvicel 5.2.1.6", 0), 0u) << std::string(caption.begin(), caption.end());
+
+  checkRowNamed(L"README.TXT");
+  const test::ScratchFolder output("explorer-join");
+  typedFolder_ = test::toUtf16(output.path());
+  typed_ = false;
+  const UINT_PTR timer = SetTimer(nullptr, 0, 20, typeOutputFolder);
+  SendMessageW(session->window, WM_COMMAND, CMD_RECOVER_JOINED, 0);
+  test::gui::pumpMessages(200ms);
+  KillTimer(nullptr, timer);
+  EXPECT_FALSE(typed_) << "one checked file joins nothing";
+  EXPECT_TRUE(std::filesystem::is_empty(output.path()));
+
+  // Two files, then a checked folder, then the file checked before.
+  checkRowNamed(L"empty.dat");
+  checkRowNamed(L"exactly one cluster.bin");
+  checkRowNamed(L"filler");
+  EXPECT_NE(fileMenuState(CMD_RECOVER_JOINED) & MF_GRAYED, 0u) << "the checked folder cuts the join short";
+  focusRow(rowOf(L"filler"));
+  SendMessageW(list, WM_KEYDOWN, VK_SPACE, 0);
+  ASSERT_FALSE(test::gui::listViewRowChecked(list, rowOf(L"filler")));
+  EXPECT_EQ(fileMenuState(CMD_RECOVER_JOINED) & MF_GRAYED, 0u) << "three files join";
+}
+
 TEST_F(ExplorerWindowTest, NtfsRootAfterTheMftPassAndRecoveryOfACheckedFolder) {
   ASSERT_NO_FATAL_FAILURE(open("ntfs"));
   ASSERT_TRUE(waitForRow(L"Documents"));
@@ -444,24 +499,11 @@ TEST_F(ExplorerWindowTest, NtfsRootAfterTheMftPassAndRecoveryOfACheckedFolder) {
     ++compared;
   }
   EXPECT_GT(compared, 0u);
-  // The context menu over the list, as the user opens it: it runs its own
-  // loop, from which a thread timer takes the picture and closes it.
+  // The context menu over the list, as the user opens it.
   focusRow(rowOf(L"Documents"));
   RECT cell{};
   ListView_GetItemRect(list, rowOf(L"Documents"), &cell, LVIR_LABEL);
-  POINT at{cell.left + 4, cell.top + 4};
-  ClientToScreen(list, &at);
-  menuShot_ = session->window;
-  // On a busy display the menu can close before the timer's first tick
-  // (the foreground moved on); the user would open it again, and so does
-  // the test, a few times at most.
-  for (int attempt = 0; attempt < 3 && !menuShown_; ++attempt) {
-    SetForegroundWindow(session->window);
-    const UINT_PTR timer = SetTimer(nullptr, 0, 300, screenshotAndCloseMenu);
-    SendMessageW(session->window, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(list), MAKELPARAM(at.x, at.y));
-    KillTimer(nullptr, timer);
-  }
-  EXPECT_TRUE(menuShown_) << "the file popup opened";
+  openFileMenu({cell.left + 4, cell.top + 4});
 }
 
 // After the deep scan the RAW files item holds one item per carved type,
