@@ -11,10 +11,10 @@
 #include "app/explorer/entry_color.h"
 #include "app/explorer/explorer_rows.h"
 #include "app/explorer/list_columns.h"
+#include "app/explorer/row_pictures.h"
 #include "app/icons/win32/ui_resources.h"
 #include "app/language/ui_string_table.h"
 #include "app/layout/win32/list_view_helpers.h"
-#include "app/layout/win32/shell_icons.h"
 #include "filesystems/store/scan_entry_codes.h"
 #include "resources/dialogs/explorer_ids.h"
 
@@ -83,6 +83,7 @@ void ExplorerListPane::attach(HWND window, HWND list) {
   if (uiResources().systemLists.small != nullptr) {
     ListView_SetImageList(list_, uiResources().systemLists.small, LVSIL_SMALL);
   }
+  pictures_.emplace(window_, u'\0');
   // The dialog's font and the screen's DPI decide the widths.
   RECT baseUnit{0, 0, 4, 0};
   const int baseUnitX = MapDialogRect(window_, &baseUnit) ? baseUnit.right : referenceBaseUnitX;
@@ -243,9 +244,10 @@ LRESULT ExplorerListPane::displayInfo(NMLVDISPINFOW& info) const {
     }
   }
   if (subItem == 0 && (info.item.mask & LVIF_IMAGE) != 0) {
-    const bool folder = (record.attribute & attributeFolder) != 0 || record.kind >= entryKindDotRecord;
-    info.item.iImage = folder ? shellIconIndex(u"FOLDER", FILE_ATTRIBUTE_DIRECTORY)
-                              : shellIconIndex(shown->name(row), FILE_ATTRIBUTE_NORMAL);
+    const bool focused = ListView_GetItemState(list_, info.item.iItem, LVIS_FOCUSED) != 0;
+    const DWORD attributes = (record.attribute & attributeFolder) != 0 ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL;
+    info.item.iImage =
+        pictures_->index(listRowPicture(record, shown->name(row), focused), shown->name(row), attributes);
   }
   if (subItem == 0 && (info.item.mask & LVIF_STATE) != 0) {
     info.item.stateMask = LVIS_STATEIMAGEMASK;
@@ -290,6 +292,15 @@ LRESULT ExplorerListPane::notify(NMHDR* header) {
   switch (header->code) {
     case LVN_GETDISPINFOW: return displayInfo(*reinterpret_cast<NMLVDISPINFOW*>(header));
     case NM_CUSTOMDRAW: return customDraw(*reinterpret_cast<NMLVCUSTOMDRAW*>(header));
+    case LVN_ITEMCHANGED: {
+      // The focused row shows its open picture: the rows the focus left
+      // and reached are drawn again.
+      const auto* change = reinterpret_cast<NMLISTVIEW*>(header);
+      if (change->iItem >= 0 && ((change->uNewState ^ change->uOldState) & LVIS_FOCUSED) != 0) {
+        ListView_RedrawItems(list_, change->iItem, change->iItem);
+      }
+      return 0;
+    }
     case LVN_COLUMNCLICK: sortByColumn(reinterpret_cast<NMLISTVIEW*>(header)->iSubItem); return 0;
     case NM_CLICK: {
       LVHITTESTINFO hit{};

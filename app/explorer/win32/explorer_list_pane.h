@@ -20,6 +20,7 @@
 #include "app/explorer/listing_slot.h"
 #include "app/explorer/sort_settings.h"
 #include "app/explorer/type_ahead.h"
+#include "app/explorer/win32/row_picture_icons.h"
 #include "app/scan_windows/latest_value_mailbox.h"
 
 namespace orvicel::win32 {
@@ -97,6 +98,7 @@ class ExplorerListPane {
   ExplorerListHost& host_;
   HWND window_ = nullptr;
   HWND list_ = nullptr;
+  std::optional<RowPictureIcons> pictures_;
 
   // The listing shown, swapped whole.
   ListingSlot listing_;

@@ -6,6 +6,7 @@
 
 #include "app/common/product_caption.h"
 #include "app/common/win32/wide_chars.h"
+#include "app/controls/win32/display_color_brushes.h"
 #include "app/display_filter/win32/display_filter_dialog.h"
 #include "app/explorer/win32/explorer_session.h"
 #include "app/icons/win32/ui_resources.h"
@@ -138,6 +139,9 @@ INT_PTR ExplorerSession::handle(UINT message, WPARAM wParam, LPARAM lParam) {
       pleaseWait = CreateDialogParamW(setup.instance, MAKEINTRESOURCEW(IDD_PLEASE_WAIT), listPane.handle(),
                                       pleaseWaitProc, reinterpret_cast<LPARAM>(&listPane));
       displayFilter = createDisplayFilterDialog(setup.instance, window, *this, family == ListingFamily::ntfs);
+      // A colour changed in the display filter shows in the rows at once.
+      addDisplayColorView(listPane.handle());
+      addDisplayColorView(treePane.handle());
       setupTree();
       restoreSessionNavigation();
       localizeWindow(window, u"WINDOW_EXPLORER");
@@ -288,6 +292,8 @@ INT_PTR ExplorerSession::handle(UINT message, WPARAM wParam, LPARAM lParam) {
       return TRUE;
     case WM_DESTROY:
       scan.windowDestroyed();
+      removeDisplayColorView(listPane.handle());
+      removeDisplayColorView(treePane.handle());
       for (UINT_PTR timer : {treeSelectTimer, pleaseWaitTimer, typeAheadTimer, listCountTimer}) KillTimer(window, timer);
       if (displayFilter != nullptr) DestroyWindow(displayFilter);
       if (pleaseWait != nullptr) DestroyWindow(pleaseWait);

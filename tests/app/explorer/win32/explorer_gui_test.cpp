@@ -8,6 +8,7 @@
 
 #include <windows.h>
 #include <commctrl.h>
+#include <shlobj.h>
 
 #include <algorithm>
 #include <atomic>
@@ -30,11 +31,13 @@
 #include <vector>
 
 #include "app/common/win32/wide_chars.h"
+#include "app/controls/win32/display_color_brushes.h"
 #include "app/explorer/win32/explorer_help_features.h"
 #include "app/explorer/win32/explorer_session.h"
 #include "app/explorer/win32/explorer_window.h"
 #include "app/icons/win32/qlx_library.h"
 #include "app/icons/win32/ui_resources.h"
+#include "app/layout/win32/shell_icons.h"
 #include "app/layout/win32/font_priming_dialog.h"
 #include "app/layout/win32/ui_fonts.h"
 #include "app/startup/program_wiring.h"
@@ -476,6 +479,71 @@ TEST_F(ExplorerWindowTest, Fat32CaptionAndTheJoinOffered) {
   SendMessageW(list, WM_KEYDOWN, VK_SPACE, 0);
   ASSERT_FALSE(test::gui::listViewRowChecked(list, rowOf(L"filler")));
   EXPECT_EQ(fileMenuState(CMD_RECOVER_JOINED) & MF_GRAYED, 0u) << "three files join";
+}
+
+// The tree follows the list: a folder opened from the list is selected in
+// the tree, its levels expanded down to it; a colour changed in the
+// display filter repaints list and tree at once.
+TEST_F(ExplorerWindowTest, Fat32TreeFollowsTheListAndRepaintsWithTheColours) {
+  const LoadedPictures pictures;
+  ASSERT_NO_FATAL_FAILURE(open("fat32"));
+  ASSERT_TRUE(waitForRow(L"README.TXT"));
+  const HWND tree = session->treePane.handle();
+  const auto selectedText = [tree] {
+    std::array<wchar_t, 260> text{};
+    TVITEMW item{};
+    item.mask = TVIF_TEXT;
+    item.hItem = TreeView_GetSelection(tree);
+    item.pszText = text.data();
+    item.cchTextMax = static_cast<int>(text.size());
+    TreeView_GetItem(tree, &item);
+    return std::wstring(text.data());
+  };
+  openRowNamed(L"Documents");
+  ASSERT_TRUE(waitForRow(L"Reports"));
+  openRowNamed(L"Reports");
+  ASSERT_TRUE(waitForRow(L"2019"));
+  openRowNamed(L"2019");
+  ASSERT_TRUE(waitForRow(L"summary.csv"));
+  const bool followed = test::gui::pumpUntil([&] { return selectedText() == L"2019"; }, listingPatience);
+  const std::wstring selected = selectedText();
+  EXPECT_TRUE(followed) << "the tree selects the folder opened from the list, not "
+                        << std::string(selected.begin(), selected.end());
+  // The virtual folders show the Recycle Bin, in the tree and in the list.
+  const int recycleBin = shellSpecialFolderIcon(session->window, CSIDL_BITBUCKET);
+  ASSERT_GE(recycleBin, 0);
+  for (const auto& [item, text] : treeChildren(tree, session->treePane.rootItem())) {
+    if (text.rfind(L"Lost files", 0) != 0) continue;
+    TVITEMW probe{};
+    probe.mask = TVIF_IMAGE;
+    probe.hItem = item;
+    ASSERT_TRUE(TreeView_GetItem(tree, &probe));
+    EXPECT_EQ(probe.iImage, recycleBin) << "the tree's Lost files item";
+  }
+  for (int step = 0; step < 3; ++step) {
+    SendMessageW(session->window, WM_COMMAND, CMD_BACK, 0);
+    ASSERT_TRUE(test::gui::pumpUntil([&] { return !session->listingRunning(); }, listingPatience));
+  }
+  ASSERT_TRUE(waitForRow(L"Lost files"));
+  LVITEMW row{};
+  row.mask = LVIF_IMAGE;
+  row.iItem = rowOf(L"Lost files");
+  ASSERT_TRUE(ListView_GetItem(list, &row));
+  EXPECT_EQ(row.iImage, recycleBin) << "the list's Lost files row";
+  test::gui::saveTestScreenshot(session->window);
+
+  // Painted now, then a colour changes as the display filter changes it.
+  UpdateWindow(list);
+  UpdateWindow(tree);
+  ASSERT_FALSE(GetUpdateRect(list, nullptr, FALSE));
+  ASSERT_FALSE(GetUpdateRect(tree, nullptr, FALSE));
+  const ColorRef before = displayColors().values[static_cast<std::size_t>(DisplayColor::existing)];
+  setDisplayColor(DisplayColor::existing, 0x0000FF);
+  refreshDisplayColorBrushes(nullptr);
+  EXPECT_TRUE(GetUpdateRect(list, nullptr, FALSE)) << "the list is repainted";
+  EXPECT_TRUE(GetUpdateRect(tree, nullptr, FALSE)) << "the tree is repainted";
+  setDisplayColor(DisplayColor::existing, before);
+  refreshDisplayColorBrushes(nullptr);
 }
 
 TEST_F(ExplorerWindowTest, NtfsRootAfterTheMftPassAndRecoveryOfACheckedFolder) {
