@@ -52,7 +52,10 @@ RecoverPlan planRecovery(const Listing& listing, std::int64_t focused) {
     if (isFolder(listing.record(row))) ++plan.checkedFolders;
   }
   if (plan.checkedRows > 0) {
-    plan.namedRow = onRow ? static_cast<std::size_t>(focused) : *firstChecked;
+    // The title names something that is recovered: the focused row only
+    // when it is among the checked ones.
+    const bool focusedChecked = onRow && listing.checked(static_cast<std::size_t>(focused));
+    plan.namedRow = focusedChecked ? static_cast<std::size_t>(focused) : *firstChecked;
     return plan;
   }
   if (onRow && rowTakesCheck(listing.record(static_cast<std::size_t>(focused)))) {

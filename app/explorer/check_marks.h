@@ -37,8 +37,8 @@ struct RecoverPlan {
   RecoverDecision decision;
   std::size_t checkedRows = 0;
   std::size_t checkedFolders = 0;
-  // The row the output folder's dialog names: the focused row, else the
-  // first checked one.
+  // The row the output folder's dialog names: the focused row when it is
+  // recovered, else the first checked one.
   std::size_t namedRow = 0;
 };
 

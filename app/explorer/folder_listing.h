@@ -89,10 +89,9 @@ struct ListingOutcome {
   std::uint32_t historyReference = 0;
 };
 
-// Lists the folder; stops between entries when `cancel` is set. Deleted
-// FAT entries get their computed status only while the explorer's listing
-// is marked as running (setExplorerListing, which the explorer turns on
-// while no listing runs).
+// Lists the folder; stops between entries when `cancel` is set. The
+// listing is marked as the explorer's while it runs (ExplorerListingRun),
+// so FAT entries get their computed status.
 ListingOutcome listFolder(const ExploredVolume& explored, const ListingRequest& request,
                           const std::atomic<bool>& cancel, ListingProgress& progress);
 

@@ -89,21 +89,15 @@ void ExplorerSession::command(int id, int notification) {
   }
   if (const std::optional<ExplorerFeature> feature = featureOfCommand(id)) {
     if (notification <= 1 || id == IDC_EXPLORER_MINIATURES_BUTTON || id == IDC_EXPLORER_DETAILS_BUTTON) {
-      if (setup.features.offers(*feature)) {
-        const std::optional<std::size_t> row = focusedRow();
-        const std::shared_ptr<const Listing> shown = currentListing();
-        std::optional<ScanEntry> focused;
-        if (row && shown && *row < shown->size()) focused = shown->record(*row);
-        setup.features.run(*feature, window, focused);
-      }
+      if (setup.features.offers(*feature)) setup.features.run(*feature, window, listPane.focusedRecord());
     }
     return;
   }
   switch (id) {
     case CMD_OPEN_ITEM: {
       const HWND focus = GetFocus();
-      if (focus == list) {
-        if (const std::optional<std::size_t> row = focusedRow(); row && !listingRunning()) openRow(*row);
+      if (focus == listPane.handle()) {
+        if (const std::optional<std::size_t> row = listPane.focusedRow(); row && !listingRunning()) openRow(*row);
       } else if (focus != nullptr && GetParent(focus) == pathCombo) {
         goToTypedPath();
       }
@@ -114,7 +108,7 @@ void ExplorerSession::command(int id, int notification) {
     case CMD_BACK: goToHistory(history.back()); return;
     case CMD_NEXT: goToHistory(history.next()); return;
     case CMD_UP: {
-      const std::shared_ptr<const Listing> shown = currentListing();
+      const std::shared_ptr<const Listing> shown = listPane.current();
       if (shown && !shown->empty() && chain.size() > 1) openRow(0);
       return;
     }
@@ -126,7 +120,7 @@ void ExplorerSession::command(int id, int notification) {
       return;
     case CMD_FOLDERS_TREE:
     case IDC_EXPLORER_TREE_BUTTON: showTreePane(!treeShown); return;
-    case CMD_DETAILS: SetFocus(list); return;
+    case CMD_DETAILS: SetFocus(listPane.handle()); return;
     case CMD_RECOVER: recover(false, false); return;
     case CMD_RECOVER_JOINED: recover(false, true); return;
     case CMD_RECOVER_FOLDER: recover(true, false); return;
@@ -148,25 +142,18 @@ void ExplorerSession::command(int id, int notification) {
                         activityTable());
       return;
     }
-    case CMD_SELECT_ALL:
-    case CMD_UNSELECT_ALL:
-    case CMD_INVERT_SELECTION:
-      if (const std::shared_ptr<const Listing> shown = currentListing()) {
-        if (id == CMD_SELECT_ALL) selectAll(*shown);
-        if (id == CMD_UNSELECT_ALL) unselectAll(*shown);
-        if (id == CMD_INVERT_SELECTION) invertSelection(*shown);
-        InvalidateRect(list, nullptr, FALSE);
-      }
-      return;
+    case CMD_SELECT_ALL: listPane.changeChecks(selectAll); return;
+    case CMD_UNSELECT_ALL: listPane.changeChecks(unselectAll); return;
+    case CMD_INVERT_SELECTION: listPane.changeChecks(invertSelection); return;
     case CMD_SELECT:
-      if (const std::optional<std::size_t> row = focusedRow()) toggleCheck(*row);
+      if (const std::optional<std::size_t> row = listPane.focusedRow()) listPane.toggleCheck(*row);
       return;
     case CMD_REFRESH: refreshCurrentFolder(); return;
     case CMD_TAB: {
       const HWND focus = GetFocus();
       if (focus == treePane.handle()) {
-        SetFocus(list);
-      } else if (focus == list) {
+        SetFocus(listPane.handle());
+      } else if (focus == listPane.handle()) {
         SetFocus(navigationBar);
       } else if (focus == navigationBar) {
         SetFocus(pathCombo);
@@ -180,8 +167,8 @@ void ExplorerSession::command(int id, int notification) {
       return;
     }
     case CMD_SHOW_NAME:
-      if (const std::optional<std::size_t> row = focusedRow()) {
-        const std::shared_ptr<const Listing> shown = currentListing();
+      if (const std::optional<std::size_t> row = listPane.focusedRow()) {
+        const std::shared_ptr<const Listing> shown = listPane.current();
         if (shown && *row < shown->size() && (shown->record(*row).attribute & attributeFolder) == 0) {
           const std::u16string name(shown->name(*row));
           MessageBoxW(window, asWide(name.c_str()), L"", MB_OK);
@@ -198,7 +185,7 @@ void ExplorerSession::command(int id, int notification) {
       setFeatureMenus();
       CheckMenuItem(GetMenu(window), CMD_FOLDERS_TREE, treeShown ? MF_CHECKED : MF_UNCHECKED);
       CheckMenuRadioItem(GetMenu(window), CMD_DETAILS, CMD_MINIATURES, CMD_DETAILS, MF_BYCOMMAND);
-      InvalidateRect(list, nullptr, FALSE);
+      listPane.redraw();
       return;
     case CMD_ADD_FAVORITE: addFavorite(); return;
     case CMD_CLEAR_FAVORITES: clearFavorites(); return;
@@ -213,15 +200,17 @@ void ExplorerSession::deepScanEnded() {
 }
 
 void ExplorerSession::recover(bool folderRecovery, bool join) {
-  const std::shared_ptr<const Listing> shown = currentListing();
+  const std::shared_ptr<const Listing> shown = listPane.current();
   if (!shown || listingRunning()) return;
+  // Recover on a folder of the tree recovers all the list shows of it.
+  if (folderRecovery || GetFocus() == treePane.handle()) listPane.changeChecks(selectAll);
   std::u16string joinName;
   if (join) {
     JoinRange range = joinRange(*shown);
     if (!range.possible()) return;
     joinName = std::move(range.name);
   }
-  const std::optional<std::size_t> focused = focusedRow();
+  const std::optional<std::size_t> focused = listPane.focusedRow();
   const RecoverPlan plan = planRecovery(*shown, focused ? static_cast<std::int64_t>(*focused) : -1);
   if (plan.decision == RecoverDecision::nothingToRecover || plan.decision == RecoverDecision::pleaseSelectFiles) {
     const char16_t* text = plan.decision == RecoverDecision::nothingToRecover ? uiStrings.szNothingToRecover.data()
@@ -250,10 +239,12 @@ void ExplorerSession::recover(bool folderRecovery, bool join) {
                           .currentFolder = path.text(),
                           .source = setup.protectedSource};
   if (displayFilter != nullptr) EnableWindow(displayFilter, FALSE);
-  recoverEntries(window, request);
+  const bool started = recoverEntries(window, request);
   if (displayFilter != nullptr) EnableWindow(displayFilter, TRUE);
   for (std::size_t row = 0; row < items.size(); ++row) shown->setChecked(row, items[row].checked);
-  InvalidateRect(list, nullptr, FALSE);
+  // A folder recovery the user called off leaves no marks of its own.
+  if (!started && folderRecovery) unselectAll(*shown);
+  listPane.redraw();
 }
 
 void ExplorerSession::close() {
@@ -277,20 +268,7 @@ void ExplorerSession::showContextMenu(HWND over, POINT at) {
     TrackPopupMenu(GetSubMenu(folderPopup, 0), TPM_LEFTBUTTON, at.x, at.y, 0, window, nullptr);
     return;
   }
-  if (over != list) return;
-  const std::shared_ptr<const Listing> shown = currentListing();
-  const int row = listViewHitTestCursor(list);
-  if (row >= 0) {
-    ListView_SetItemState(list, row, LVIS_FOCUSED | LVIS_SELECTED, LVIS_FOCUSED | LVIS_SELECTED);
-  }
-  HMENU menu = GetSubMenu(filePopup, 0);
-  const bool onRow = shown && row >= 0 && static_cast<std::size_t>(row) < shown->size();
-  const bool recoverable = onRow && rowTakesCheck(shown->record(static_cast<std::size_t>(row)));
-  EnableMenuItem(menu, CMD_RECOVER, MF_BYCOMMAND | (recoverable ? MF_ENABLED : MF_GRAYED));
-  EnableMenuItem(menu, CMD_RECOVER_JOINED,
-                 MF_BYCOMMAND | (shown && joinRange(*shown).possible() ? MF_ENABLED : MF_GRAYED));
-  EnableMenuItem(menu, CMD_REFRESH, MF_BYCOMMAND | (listingRunning() ? MF_GRAYED : MF_ENABLED));
-  TrackPopupMenu(menu, TPM_LEFTBUTTON, at.x, at.y, 0, window, nullptr);
+  if (over == listPane.handle()) listPane.showContextMenu(GetSubMenu(filePopup, 0), at);
 }
 
 }  // namespace orvicel::win32

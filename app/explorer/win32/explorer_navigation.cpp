@@ -14,20 +14,6 @@ namespace {
 
 constexpr UINT pleaseWaitDelayMs = 200;
 
-// Tells the window how far a listing has come, the newest percentage
-// waiting in the mailbox.
-class PostingListingProgress final : public ListingProgress {
- public:
-  PostingListingProgress(HWND window, LatestValueMailbox& mailbox) : window_(window), mailbox_(mailbox) {}
-  void percentDone(std::uint32_t percent) override {
-    if (mailbox_.put(percent)) PostMessageW(window_, msgListingProgress, 0, 0);
-  }
-
- private:
-  HWND window_;
-  LatestValueMailbox& mailbox_;
-};
-
 VirtualFolderTexts virtualFolderTexts() {
   return {uiStrings.szLostFiles.data(), uiStrings.szRebuild.data(), uiStrings.szRAWFiles.data()};
 }
@@ -58,7 +44,7 @@ void ExplorerSession::setupTree() {
 }
 
 bool ExplorerSession::listShows(const FolderToList& folder, std::u16string_view rawExtension) const {
-  return currentListing() && folder.reference == currentFolder.reference && rawExtension == listedRawExtension;
+  return listPane.current() && folder.reference == currentFolder.reference && rawExtension == listedRawExtension;
 }
 
 void ExplorerSession::listFromTree(const FolderToList& folder, const ExplorerPath& itemPath, const FolderChain& itemChain,
@@ -84,58 +70,34 @@ FolderToList ExplorerSession::folderOf(std::uint32_t reference) const {
 
 void ExplorerSession::startListing(const FolderToList& folder, bool refresh, std::u16string_view rawExtension) {
   KillTimer(window, listCountTimer);
-  if (cancelListing) cancelListing->store(true);
-  cancelListing = std::make_shared<std::atomic<bool>>(false);
   currentFolder = folder;
   // A refresh lists the same folder, the RAW folder of one extension too.
   if (!refresh) listedRawExtension = rawExtension;
   refreshing = refresh;
-  ++listingGeneration;
-  ++listingsInFlight_;
-  SendMessageW(navigationBar, TB_ENABLEBUTTON, CMD_UP, FALSE);
-  SetTimer(window, pleaseWaitTimer, pleaseWaitDelayMs, nullptr);
-
-  // The request carries everything the worker reads: it never looks at
-  // the window's state, which the next navigation changes.
   // The dialog's boxes are read here, on the window's thread, which also
   // publishes them for the counting threads; the worker gets its own copy.
   const DisplayFilterValue filter = filterForFolder(readDisplayFilter(displayFilter), listedRawExtension);
-  auto request = std::make_shared<ListingRequest>();
-  request->folder = folder;
-  request->chain = chain;
-  request->filter = {.flags = filter.flags, .mask = filter.mask};
-  request->path = path;
-  request->lostFilesPath = lostFilesPath;
-  request->rebuildPath = rebuildPath;
-  request->texts = virtualFolderTexts();
-  const SortChoice order = sorting.forFolder(isBigListFolder(folder, family));
-  request->sortColumn = order.column;
-  request->sortState = order.state;
-  const HWND target = window;
-  const WPARAM generation = static_cast<WPARAM>(listingGeneration);
-  // The listing started before gives up: only the newest survives.
-  const std::shared_ptr<std::atomic<bool>> cancel = cancelListing;
-  const bool started = workers.start([this, target, generation, request, cancel] {
-    PostingListingProgress progress(target, listingPercent);
-    auto* outcome = new (std::nothrow) ListingOutcome(listFolder(explored, *request, *cancel, progress));
-    if (outcome != nullptr && !PostMessageW(target, msgListingDone, generation, reinterpret_cast<LPARAM>(outcome))) {
-      delete outcome;
-    }
-  });
-  if (!started) {
-    --listingsInFlight_;
+  ListingRequest request{.folder = folder,
+                         .chain = chain,
+                         .filter = {.flags = filter.flags, .mask = filter.mask},
+                         .path = path,
+                         .lostFilesPath = lostFilesPath,
+                         .rebuildPath = rebuildPath,
+                         .texts = virtualFolderTexts()};
+  if (!listPane.startListing(std::move(request), isBigListFolder(folder, family))) {
     warnOutOfMemory();
+    return;
   }
+  SendMessageW(navigationBar, TB_ENABLEBUTTON, CMD_UP, FALSE);
+  SetTimer(window, pleaseWaitTimer, pleaseWaitDelayMs, nullptr);
 }
 
 void ExplorerSession::listingDone(WPARAM generation, ListingOutcome* outcomeIn) {
-  const std::unique_ptr<ListingOutcome> outcome(outcomeIn);
-  if (listingsInFlight_ > 0) --listingsInFlight_;
-  if (outcome == nullptr || generation != static_cast<WPARAM>(listingGeneration)) return;
+  const std::unique_ptr<ListingOutcome> outcome = listPane.listingDone(generation, outcomeIn);
+  if (outcome == nullptr) return;
   KillTimer(window, pleaseWaitTimer);
   if (pleaseWait != nullptr) ShowWindow(pleaseWait, SW_HIDE);
   if (outcome->outOfMemory) warnOutOfMemory();
-  listing.replace(outcome->listing);
   if (!keepHistory && !refreshing && !outcome->cancelled) {
     history.push({path, outcome->historyReference, chain});
     SendMessageW(pathCombo, CB_INSERTSTRING, 0, reinterpret_cast<LPARAM>(asWide(std::u16string(path.text()).c_str())));
@@ -145,7 +107,7 @@ void ExplorerSession::listingDone(WPARAM generation, ListingOutcome* outcomeIn) 
   }
   SendMessageW(pathCombo, CB_SETCURSEL, history.position(), 0);
   SetWindowTextW(pathCombo, asWide(std::u16string(path.text()).c_str()));
-  showListing(refreshing);
+  listPane.show(outcome->listing, refreshing);
   setNavigationButtons();
   if (!fromTree && !refreshing) treePane.selectByChain(chain);
   keepHistory = false;
@@ -158,7 +120,7 @@ void ExplorerSession::listingDone(WPARAM generation, ListingOutcome* outcomeIn) 
 }
 
 void ExplorerSession::openRow(std::size_t row) {
-  const std::shared_ptr<const Listing> shown = currentListing();
+  const std::shared_ptr<const Listing> shown = listPane.current();
   if (!shown) return;
   const OpenDecision decision =
       orvicel::openRow(*shown, static_cast<std::int64_t>(row),
@@ -187,6 +149,10 @@ void ExplorerSession::openRow(std::size_t row) {
     folder = folderOf(folder.reference);
   }
   startListing(folder);
+}
+
+void ExplorerSession::goBack() {
+  if (history.canGoBack()) goToHistory(history.back());
 }
 
 void ExplorerSession::goToHistory(const std::optional<HistoryEntry>& entry) {
@@ -269,11 +235,11 @@ void ExplorerSession::refreshWhileScanning() {
 }
 
 ExplorerListingState ExplorerSession::listingState() const {
-  return {.showsListing = currentListing() != nullptr, .folderListed = currentListing() != nullptr};
+  return {.showsListing = listPane.current() != nullptr, .folderListed = listPane.current() != nullptr};
 }
 
 void ExplorerSession::refreshCurrentFolder() {
-  if (currentListing() == nullptr) return;
+  if (listPane.current() == nullptr) return;
   keepHistory = true;
   startListing(currentFolder, true);
 }

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "app/common/product_caption.h"
 #include "app/common/win32/wide_chars.h"
 #include "app/language/ui_string_table.h"
 #include "app/layout/win32/control_helpers.h"
@@ -77,13 +78,13 @@ bool ExplorerScanControl::carryOut(DeepScanStep step) {
     case DeepScanStep::startRunning:
       dumpCatalogueWhenAsked(window_, setup_.settingsFolder);
       setMenuItemText(menu, CMD_DEEP_SCAN, uiStrings.szMenuPauseScan.data());
-      setTitle(window_, deepScanStartTitle(u"Orvicel", uiStrings.szScanningFreeRegion.data(), 0));
+      setTitle(window_, deepScanStartTitle(productCaption, uiStrings.szScanningFreeRegion.data(), 0));
       return !startWorker(false);
     case DeepScanStep::startPaused:
       dumpCatalogueWhenAsked(window_, setup_.settingsFolder);
       control.requestPause();
       setMenuItemText(menu, CMD_DEEP_SCAN, uiStrings.szMenuResumeScan.data());
-      setTitle(window_, deepScanPausedTitle(u"Orvicel", uiStrings.szScanPaused.data()));
+      setTitle(window_, deepScanPausedTitle(productCaption, uiStrings.szScanPaused.data()));
       return !startWorker(true);
     case DeepScanStep::pause:
       setMenuItemText(menu, CMD_DEEP_SCAN, uiStrings.szMenuResumeScan.data());
@@ -133,7 +134,7 @@ bool ExplorerScanControl::startWorker(bool waitsFirst) {
 void ExplorerScanControl::showProgress() {
   const DeepScanProgress progress = mail_.takeProgress();
   if (switch_.unpaused()) {
-    setTitle(window_, deepScanProgressTitle(u"Orvicel", uiStrings.szScanningFreeRegion.data(), progress));
+    setTitle(window_, deepScanProgressTitle(productCaption, uiStrings.szScanningFreeRegion.data(), progress));
   }
 }
 
@@ -142,12 +143,12 @@ void ExplorerScanControl::showMapping(std::uint32_t percent) {
 }
 
 void ExplorerScanControl::showPaused() {
-  setTitle(window_, deepScanPausedTitle(u"Orvicel", uiStrings.szScanPaused.data()));
+  setTitle(window_, deepScanPausedTitle(productCaption, uiStrings.szScanPaused.data()));
 }
 
 void ExplorerScanControl::scanEnded() {
   switch_.end();
-  SetWindowTextW(window_, L"Orvicel");
+  SetWindowTextW(window_, asWide(std::u16string(productCaption).c_str()));
   HMENU menu = GetMenu(window_);
   setMenuItemText(menu, CMD_DEEP_SCAN, uiStrings.szMenuPauseScan.data());
   EnableMenuItem(menu, CMD_DEEP_SCAN, MF_BYCOMMAND | MF_GRAYED);

@@ -1,19 +1,14 @@
-// What one explorer holds while it is open: its windows, the listing shown
-// and the folder it comes from, the navigation, the tree's folders, the
-// deep scan and the threads it started. Every member is touched on the
-// window's thread only, but for the flags the workers poll and the listing
-// pointer, which a swap replaces under its lock.
+// What one explorer holds while it is open: its windows, the folder the
+// list shows and the navigation, and the panes that own the rest (the
+// tree, the list, the deep scan) with the threads they started. Every
+// member is touched on the window's thread only.
 #pragma once
 
 #include <windows.h>
 #include <commctrl.h>
 
-#include <array>
-#include <atomic>
 #include <cstdint>
-#include <deque>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -26,31 +21,24 @@
 #include "app/explorer/folder_chain.h"
 #include "app/explorer/folder_listing.h"
 #include "app/explorer/listing.h"
-#include "app/explorer/listing_slot.h"
-#include "app/explorer/sort_settings.h"
 #include "app/explorer/navigation_history.h"
-#include "app/explorer/sort_entries.h"
-#include "app/explorer/type_ahead.h"
+#include "app/explorer/win32/explorer_list_pane.h"
 #include "app/explorer/win32/explorer_scan_control.h"
 #include "app/explorer/win32/explorer_tree_pane.h"
 #include "app/explorer/win32/explorer_window.h"
-#include "app/scan_windows/latest_value_mailbox.h"
 #include "filesystems/listing/entry_checks.h"
 
 namespace orvicel::win32 {
 
 // Private messages of the explorer.
 inline constexpr UINT msgCloseExplorer = 0x440;
-inline constexpr UINT msgListingDone = 0x540;       // wParam: generation; lParam: ListingOutcome*
-inline constexpr UINT msgListingProgress = 0x541;   // the percentage waits in the mailbox
 inline constexpr UINT msgEntriesAdded = 7025;
 
 // Timers of the explorer window.
 inline constexpr UINT_PTR pleaseWaitTimer = 2;
-inline constexpr UINT_PTR typeAheadTimer = 4;
 inline constexpr UINT_PTR listCountTimer = 6;
 
-class ExplorerSession final : public DisplayFilterHost, private ExplorerTreeHost {
+class ExplorerSession final : public DisplayFilterHost, private ExplorerTreeHost, private ExplorerListHost {
  public:
   explicit ExplorerSession(const ExplorerSetup& setup);
   ~ExplorerSession();
@@ -92,7 +80,8 @@ class ExplorerSession final : public DisplayFilterHost, private ExplorerTreeHost
   // `rawExtension`: the folder is the RAW folder of that one extension.
   void startListing(const FolderToList& folder, bool refresh = false, std::u16string_view rawExtension = {});
   void listingDone(WPARAM generation, ListingOutcome* outcome);
-  void openRow(std::size_t row);
+  void openRow(std::size_t row) override;
+  void goBack() override;
   void selectTreeItem(HTREEITEM item);
   void goToHistory(const std::optional<HistoryEntry>& entry);
   void goToTypedPath();
@@ -106,20 +95,9 @@ class ExplorerSession final : public DisplayFilterHost, private ExplorerTreeHost
   bool openSavedFolder() override;
   void rebuildFavoritesMenu();
   void refreshWhileScanning();
-  // Something the user asked for did not fit in memory.
-  void warnOutOfMemory() const;
+  void warnOutOfMemory() const override;
   FolderToList folderOf(std::uint32_t reference) const;
-  bool listingRunning() const override { return listingsInFlight_ != 0; }
-
-  // explorer_list.cpp: the owner-data list.
-  void setupList();
-  LRESULT listNotify(NMHDR* header);
-  void showListing(bool keepFocus);
-  void toggleCheck(std::size_t row);
-  void sortByColumn(int column);
-  std::optional<std::size_t> focusedRow() const;
-  std::shared_ptr<const Listing> currentListing() const;
-  static LRESULT CALLBACK listProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id, DWORD_PTR data);
+  bool listingRunning() const override { return listPane.listingRunning(); }
 
   // explorer_navigation.cpp: the tree's requests.
   void setupTree();
@@ -136,7 +114,6 @@ class ExplorerSession final : public DisplayFilterHost, private ExplorerTreeHost
   ListingFamily family;
 
   HWND window = nullptr;
-  HWND list = nullptr;
   HWND pathCombo = nullptr;
   HWND searchCombo = nullptr;
   HWND status = nullptr;
@@ -158,16 +135,10 @@ class ExplorerSession final : public DisplayFilterHost, private ExplorerTreeHost
   bool draggingSplitter = false;
   RECT splitter{};
 
-  // The listing shown, swapped whole.
-  ListingSlot listing;
-  // The running listing's stop flag; every new listing sets the one before.
-  std::shared_ptr<std::atomic<bool>> cancelListing;
-  std::uint64_t listingGeneration = 0;
-  int listingsInFlight_ = 0;
+  // What the listing under way was started for.
   bool refreshing = false;
   bool keepHistory = false;
   bool fromTree = false;
-  LatestValueMailbox listingPercent;
 
   // Where the list is.
   FolderToList currentFolder;
@@ -180,8 +151,6 @@ class ExplorerSession final : public DisplayFilterHost, private ExplorerTreeHost
   NavigationHistory history;
   Favorites favorites;
   std::optional<HistoryEntry> savedFolder;  // of a loaded session, until listed
-  SortSettings sorting;
-  TypeAhead typeAhead;
   // The record each folder reference was opened by (exFAT and NTFS folders
   // are listed from their row), for the history, favourites and Up.
   std::unordered_map<std::uint32_t, ScanEntry> folderRecords;
@@ -189,9 +158,10 @@ class ExplorerSession final : public DisplayFilterHost, private ExplorerTreeHost
   // What the list showed of the scan's finds when it was last refreshed.
   std::uint64_t countsShown = 0;
 
-  // Declared before the workers: their tree expansions and the scan use
-  // these until the workers are stopped.
+  // Declared before the workers: their tree expansions, listings and the
+  // scan use these until the workers are stopped.
   ExplorerTreePane treePane;
+  ExplorerListPane listPane;
   ExplorerScanControl scan;
   WorkerThreads workers;
 };

@@ -49,6 +49,7 @@ void ExplorerTreePane::attach(HWND window, HWND tree, HWND progress) {
   window_ = window;
   tree_ = tree;
   progress_ = progress;
+  pictures_.emplace(window, setup_.driveLetter);
 }
 
 void ExplorerTreePane::create(const ExplorerPath& rootPath) {
@@ -119,11 +120,16 @@ HTREEITEM ExplorerTreePane::insertFolder(HTREEITEM parent, TreeFolder folder, Tr
   folders_.push_back(std::move(folder));
   // Children are found when the item is expanded; a broken folder has none.
   const bool virtualItem = state == TreeState::virtualItem;
+  const RowPicture picture = treeItemPicture({.root = parent == TVI_ROOT,
+                                              .onDrive = setup_.driveLetter != 0,
+                                              .underRoot = parent == rootItem_,
+                                              .virtualItem = virtualItem},
+                                             text);
   const TreeInsertion look{.after = virtualItem ? TVI_FIRST : TVI_SORT,
                           .state = state,
                           .mayHaveChildren = hasSubfolders && state != TreeState::broken && !virtualItem,
-                          .image = shellIconIndex(u"FOLDER", FILE_ATTRIBUTE_DIRECTORY),
-                          .selectedImage = shellOpenIconIndex(u"FOLDER", FILE_ATTRIBUTE_DIRECTORY)};
+                          .image = pictures_->index(picture, text, FILE_ATTRIBUTE_DIRECTORY),
+                          .selectedImage = pictures_->selectedIndex(picture, text, FILE_ATTRIBUTE_DIRECTORY)};
   return insertTreeItem(tree_, parent, folders_.size() - 1, text, look);
 }
 
@@ -187,6 +193,10 @@ void ExplorerTreePane::expanded(TreeExpansion* expansionIn) {
     // The first expansion ends: the root's folder is listed.
     ready_ = true;
     if (!host_.openSavedFolder()) showFolder(expansion->item);
+  }
+  if (pendingChain_) {
+    const FolderChain chain = *pendingChain_;
+    selectByChain(chain);
   }
 }
 
@@ -352,11 +362,17 @@ void ExplorerTreePane::selectionSettled() {
 }
 
 void ExplorerTreePane::selectByChain(const FolderChain& chain) {
-  // Only the items the tree already holds are selected: the tree grows as
-  // the user expands it.
+  pendingChain_.reset();
+  // The tree opens its levels down to the folder: a level not read yet is
+  // expanded first, and the walk goes on once its folders are in.
   HTREEITEM at = rootItem_;
   const std::span<const std::uint32_t> references = chain.references();
   for (std::size_t i = 1; i < references.size() && at != nullptr; ++i) {
+    if (!childrenRead(at)) {
+      pendingChain_ = chain;
+      if (expansionsRunning_ == 0) expand(at);
+      return;
+    }
     HTREEITEM next = nullptr;
     for (HTREEITEM child = TreeView_GetChild(tree_, at); child != nullptr; child = TreeView_GetNextSibling(tree_, child)) {
       TVITEMW probe{};
@@ -376,6 +392,15 @@ void ExplorerTreePane::selectByChain(const FolderChain& chain) {
     TreeView_SelectItem(tree_, at);
     selectingByProgram_ = false;
   }
+}
+
+bool ExplorerTreePane::childrenRead(HTREEITEM item) const {
+  if (TreeView_GetChild(tree_, item) != nullptr) return true;
+  TVITEMW probe{};
+  probe.mask = TVIF_CHILDREN;
+  probe.hItem = item;
+  // An item without an expand button has nothing to read.
+  return !TreeView_GetItem(tree_, &probe) || probe.cChildren == 0;
 }
 
 LRESULT ExplorerTreePane::notify(NMHDR* header) {

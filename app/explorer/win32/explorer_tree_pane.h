@@ -22,6 +22,7 @@
 #include "app/explorer/raw_type_tally.h"
 #include "app/explorer/tree_items.h"
 #include "app/explorer/win32/explorer_window.h"
+#include "app/explorer/win32/row_picture_icons.h"
 
 namespace orvicel::win32 {
 
@@ -81,7 +82,9 @@ class ExplorerTreePane {
   // The selection rested (treeSelectTimer): its folder is listed.
   void selectionSettled();
   void select(TreeItem item);
-  // Selects the deepest item the tree already holds along the chain.
+  // Selects the item of the chain's last folder, expanding the levels down
+  // to it that were not read yet; the deepest item found when a folder of
+  // the chain is not in the tree.
   void selectByChain(const FolderChain& chain);
   // The virtual folders' counts and the carved types found since.
   void updateCounts();
@@ -103,6 +106,8 @@ class ExplorerTreePane {
   // `hasSubfolders`: the item gets an expand button (unless broken or virtual).
   HTREEITEM insertFolder(HTREEITEM parent, TreeFolder folder, TreeState state, bool hasSubfolders = true);
   void expand(HTREEITEM item);
+  // Whether the item's child folders were read (or it has none to read).
+  bool childrenRead(HTREEITEM item) const;
   void selectItem(HTREEITEM item);
   void insertVirtualItems();
   void updateRawTypeItems();
@@ -116,6 +121,7 @@ class ExplorerTreePane {
   HWND window_ = nullptr;
   HWND tree_ = nullptr;
   HWND progress_ = nullptr;
+  std::optional<RowPictureIcons> pictures_;
   ExplorerPath rootPath_;
   // The root folder's attributes; none when they could not be read.
   std::optional<std::uint32_t> rootAttributes_;
@@ -133,6 +139,8 @@ class ExplorerTreePane {
   std::array<RawTypeItem, rawTypeCount> rawTypeItems_{};
   bool ready_ = false;
   bool selectingByProgram_ = false;
+  // The chain selectByChain goes on with once an expansion has ended.
+  std::optional<FolderChain> pendingChain_;
   int expansionsRunning_ = 0;
 };
 

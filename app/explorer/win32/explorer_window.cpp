@@ -4,7 +4,9 @@
 
 #include <array>
 
+#include "app/common/product_caption.h"
 #include "app/common/win32/wide_chars.h"
+#include "app/controls/win32/display_color_brushes.h"
 #include "app/display_filter/win32/display_filter_dialog.h"
 #include "app/explorer/win32/explorer_session.h"
 #include "app/icons/win32/ui_resources.h"
@@ -47,15 +49,13 @@ INT_PTR CALLBACK explorerProc(HWND window, UINT message, WPARAM wParam, LPARAM l
 // Dialog 102. Escape or its close box asks the listing under way to stop;
 // the window hides once the listing has ended and its rows are shown.
 INT_PTR CALLBACK pleaseWaitProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-  using ListingCancel = std::shared_ptr<std::atomic<bool>>;
   if (message == WM_INITDIALOG) {
     SetWindowLongPtrW(dialog, DWLP_USER, lParam);
     localizeWindow(dialog, u"WINDOW_PLEASE_WAIT");
     return TRUE;
   }
   if (message != WM_COMMAND || LOWORD(wParam) != IDCANCEL) return FALSE;
-  const auto* cancel = reinterpret_cast<const ListingCancel*>(GetWindowLongPtrW(dialog, DWLP_USER));
-  if (cancel != nullptr && *cancel) (*cancel)->store(true);
+  if (auto* list = reinterpret_cast<ExplorerListPane*>(GetWindowLongPtrW(dialog, DWLP_USER))) list->cancelListing();
   return TRUE;
 }
 
@@ -99,6 +99,7 @@ ExplorerSession::ExplorerSession(const ExplorerSetup& setupIn)
       explored{setupIn.volume, setupIn.exploration, *checks},
       family(listingFamilyOf(setupIn.volume.fsKind)),
       treePane(setup, explored, workers, *this),
+      listPane(explored, workers, *this),
       scan(setup, *checks, workers) {}
 
 ExplorerSession::~ExplorerSession() {
@@ -123,22 +124,24 @@ INT_PTR ExplorerSession::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_INITDIALOG: {
       openExplorerWindow = window;
       scan.attach(window);
-      list = GetDlgItem(window, IDC_EXPLORER_LIST);
       treePane.attach(window, GetDlgItem(window, IDC_EXPLORER_TREE), GetDlgItem(window, IDC_EXPLORER_TREE_PROGRESS));
       pathCombo = GetDlgItem(window, IDC_EXPLORER_PATH);
       searchCombo = GetDlgItem(window, IDC_EXPLORER_SEARCH);
       status = GetDlgItem(window, IDC_EXPLORER_STATUS);
-      SetWindowTextW(window, L"Orvicel");
+      SetWindowTextW(window, asWide(std::u16string(productCaption).c_str()));
       if (uiResources().mainIcon != nullptr) {
         SendMessageW(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(uiResources().mainIcon));
         SendMessageW(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(uiResources().mainIcon));
       }
       applyUiFontToChildren(window);
       createBars();
-      pleaseWait = CreateDialogParamW(setup.instance, MAKEINTRESOURCEW(IDD_PLEASE_WAIT), list, pleaseWaitProc,
-                                      reinterpret_cast<LPARAM>(&cancelListing));
+      listPane.attach(window, GetDlgItem(window, IDC_EXPLORER_LIST));
+      pleaseWait = CreateDialogParamW(setup.instance, MAKEINTRESOURCEW(IDD_PLEASE_WAIT), listPane.handle(),
+                                      pleaseWaitProc, reinterpret_cast<LPARAM>(&listPane));
       displayFilter = createDisplayFilterDialog(setup.instance, window, *this, family == ListingFamily::ntfs);
-      setupList();
+      // A colour changed in the display filter shows in the rows at once.
+      addDisplayColorView(listPane.handle());
+      addDisplayColorView(treePane.handle());
       setupTree();
       restoreSessionNavigation();
       localizeWindow(window, u"WINDOW_EXPLORER");
@@ -213,7 +216,7 @@ INT_PTR ExplorerSession::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         }
       } else if (wParam == typeAheadTimer) {
         KillTimer(window, typeAheadTimer);
-        typeAhead.end();
+        listPane.typeAheadEnded();
       } else if (wParam == treeSelectTimer) {
         KillTimer(window, treeSelectTimer);
         treePane.selectionSettled();
@@ -225,8 +228,8 @@ INT_PTR ExplorerSession::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_NOTIFY: {
       auto* header = reinterpret_cast<NMHDR*>(lParam);
       LRESULT result = 0;
-      if (header->hwndFrom == list) {
-        result = listNotify(header);
+      if (header->hwndFrom == listPane.handle()) {
+        result = listPane.notify(header);
       } else if (header->hwndFrom == treePane.handle()) {
         result = treePane.notify(header);
       } else if (header->code == TBN_DROPDOWN) {
@@ -251,7 +254,7 @@ INT_PTR ExplorerSession::handle(UINT message, WPARAM wParam, LPARAM lParam) {
       return TRUE;
     case msgListingProgress:
       if (pleaseWait != nullptr) {
-        SendDlgItemMessageW(pleaseWait, IDC_PLEASE_WAIT_PROGRESS, PBM_SETPOS, listingPercent.take(), 0);
+        SendDlgItemMessageW(pleaseWait, IDC_PLEASE_WAIT_PROGRESS, PBM_SETPOS, listPane.takeListingPercent(), 0);
       }
       return TRUE;
     case msgTreeExpanded:
@@ -292,6 +295,8 @@ INT_PTR ExplorerSession::handle(UINT message, WPARAM wParam, LPARAM lParam) {
       return TRUE;
     case WM_DESTROY:
       scan.windowDestroyed();
+      removeDisplayColorView(listPane.handle());
+      removeDisplayColorView(treePane.handle());
       for (UINT_PTR timer : {treeSelectTimer, pleaseWaitTimer, typeAheadTimer, listCountTimer}) KillTimer(window, timer);
       if (displayFilter != nullptr) DestroyWindow(displayFilter);
       if (pleaseWait != nullptr) DestroyWindow(pleaseWait);
@@ -327,10 +332,10 @@ void ExplorerSession::layout() {
                                              .treeRight = treeRight,
                                              .treeShown = treeShown});
   if (treeShown) place(treePane.handle(), panes.tree);
-  place(list, panes.list);
+  place(listPane.handle(), panes.list);
   splitter = {panes.splitter.left, panes.splitter.top, panes.splitter.right, panes.splitter.bottom};
   if (treeShown) treeRight = panes.tree.right;
-  listViewFitColumn(list, 0, 5);
+  listViewFitColumn(listPane.handle(), 0, 5);
 }
 
 ExplorerHandle openExplorer(const ExplorerSetup& setup) {
@@ -351,10 +356,9 @@ ExplorerLoopParts explorerLoopParts(ExplorerSession& session) {
 bool stopExplorerWorkers(ExplorerSession& session, std::chrono::milliseconds patience) {
   Exploration& exploration = session.setup.exploration;
   DiskSource* source = session.setup.volume.source;
-  const std::shared_ptr<std::atomic<bool>> listingCancel = session.cancelListing;
   return session.workers.stopAll(
       [&] {
-        if (listingCancel) listingCancel->store(true);
+        session.listPane.cancelListing();
         exploration.control.abortEverything();
         if (source != nullptr) {
           source->abortDeviceWait();

@@ -3,6 +3,7 @@
 #include <shellapi.h>
 #include <shlobj.h>
 
+#include <array>
 #include <string>
 
 namespace orvicel::win32 {
@@ -21,6 +22,15 @@ int shellIconIndex(std::u16string_view name, DWORD attributes) { return iconInde
 
 int shellOpenIconIndex(std::u16string_view name, DWORD attributes) {
   return iconIndex(name, attributes, SHGFI_OPENICON | SHGFI_SMALLICON);
+}
+
+int shellDriveIconIndex(char16_t letter) {
+  // The drive itself is asked: its picture depends on what it is.
+  const std::array<wchar_t, 4> root{static_cast<wchar_t>(letter), L':', L'\\', L'\0'};
+  SHFILEINFOW info{};
+  const DWORD_PTR found =
+      SHGetFileInfoW(root.data(), 0, &info, sizeof(info), SHGFI_SYSICONINDEX | SHGFI_SMALLICON);
+  return found != 0 ? info.iIcon : -1;
 }
 
 int shellSpecialFolderIcon(HWND window, int csidl) {

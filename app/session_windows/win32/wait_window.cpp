@@ -6,6 +6,7 @@
 #include <system_error>
 #include <thread>
 
+#include "app/common/product_caption.h"
 #include "app/common/win32/wide_chars.h"
 #include "app/icons/win32/ui_resources.h"
 #include "app/layout/win32/ui_fonts.h"
@@ -28,7 +29,7 @@ INT_PTR CALLBACK waitWindowProc(HWND dialog, UINT message, WPARAM, LPARAM lParam
   switch (message) {
     case WM_INITDIALOG: {
       auto& job = *reinterpret_cast<WaitJob*>(lParam);
-      prepareWaitWindow(dialog, u"Orvicel");
+      prepareWaitWindow(dialog, productCaption);
       if (!job.status.empty()) SetDlgItemTextW(dialog, IDC_FREEING_STATUS, asWide(job.status.c_str()));
       ShowWindow(dialog, SW_SHOW);
       try {

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/common/product_caption.h"
 #include "app/common/win32/shell.h"
 #include "app/common/win32/system_info.h"
 #include "app/common/win32/wide_chars.h"
@@ -360,7 +361,7 @@ void anchorControls(HWND window) {
 // The warning's first line goes above, its next two below it with a blank
 // line between; each line is cut to the 511 characters a line may take.
 void setTitleAndTexts(HWND window) {
-  const std::u16string title = std::u16string(u"Orvicel - ") + uiStrings.szPleaseSelectDrive.data();
+  const std::u16string title = std::u16string(productCaption) + u" - " + uiStrings.szPleaseSelectDrive.data();
   SetWindowTextW(window, asWide(title.c_str()));
   const std::u16string_view warning = uiStrings.startWindowWarning.data();
   std::array<std::u16string, 3> lines;

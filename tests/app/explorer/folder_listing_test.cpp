@@ -8,8 +8,10 @@
 #include <set>
 #include <utility>
 
+#include "app/explorer/cell_texts.h"
 #include "app/explorer/explorer_rows.h"
 #include "app/explorer/folder_enumeration.h"
+#include "filesystems/listing/listing_context.h"
 #include "filesystems/store/scan_entry_codes.h"
 #include "filesystems/store/scan_entry_fields.h"
 #include "platform/utf.h"
@@ -175,6 +177,27 @@ TEST_P(FolderListingTest, ExpandButtonsGoToFoldersThatHoldFolders) {
     EXPECT_EQ(folderHasSubfolders(image_->explored(), {rowFolderReference(record), record}), expected)
         << (expected ? "Documents" : "Media");
   }
+}
+
+// The stars follow the status alike for every file system: an intact file
+// of the root is rated whole, never left without stars while a deleted
+// file beside it shows full ones.
+TEST_P(FolderListingTest, IntactFilesOfTheRootGetFullStars) {
+  ASSERT_FALSE(explorerListing()) << "no listing runs before this one";
+  const ListingOutcome outcome = listRoot(*image_);
+  const Listing& listing = *outcome.listing;
+  std::size_t rated = 0;
+  for (const TruthRow& row : truthRows(GetParam())) {
+    const bool inRoot = std::count(row.path.begin(), row.path.end(), '/') == 1;
+    if (!inRoot || row.deleted || row.folder || row.size == 0) continue;
+    const std::optional<std::size_t> at = rowNamed(listing, platform::utf8ToUtf16(row.path.substr(1)));
+    ASSERT_TRUE(at) << row.path;
+    EXPECT_EQ(ratingStarIndex(listing.record(*at), family()), 10)  // rated 100 of 100
+        << row.path << " status " << int{listing.record(*at).status};
+    ++rated;
+  }
+  EXPECT_GT(rated, 0u);
+  EXPECT_FALSE(explorerListing()) << "the listing's mark ends with it";
 }
 
 INSTANTIATE_TEST_SUITE_P(FileSystems, FolderListingTest, ::testing::Values("fat32", "fat16", "exfat", "ntfs"));

@@ -146,7 +146,9 @@ TEST(RecoverPlan, DecidesFromTheChecksAndTheFocusedRow) {
   const std::vector<RowSpec> virtualRows{{u"Lost files", 0, entryKindVirtualRow, true}, {u"a.txt"}};
   const Case cases[] = {
       {"checked_rows", folderRows, {1, 2}, 1, RecoverDecision::recover, 2, 1, 1},
-      {"checked_rows_name_the_focused_one", folderRows, {1}, 2, RecoverDecision::recover, 1, 0, 2},
+      {"checked_rows_name_the_focused_one", folderRows, {1, 2}, 2, RecoverDecision::recover, 2, 1, 2},
+      {"a_focused_row_left_unchecked_is_not_named", folderRows, {1}, 2, RecoverDecision::recover, 1, 0, 1},
+      {"the_focused_virtual_folder_is_not_named", virtualRows, {1}, 0, RecoverDecision::recover, 1, 0, 1},
       {"without_focus_the_first_checked_is_named", folderRows, {2}, -1, RecoverDecision::recover, 1, 1, 2},
       {"nothing_checked_takes_the_focused_file", folderRows, {}, 1, RecoverDecision::recoverFocused, 1, 0, 1},
       {"nothing_checked_takes_the_focused_folder", folderRows, {}, 2, RecoverDecision::recoverFocused, 1, 1, 2},

@@ -8,6 +8,7 @@
 
 #include <windows.h>
 #include <commctrl.h>
+#include <shlobj.h>
 
 #include <algorithm>
 #include <atomic>
@@ -23,15 +24,20 @@
 #include <fstream>
 #include <span>
 #include <functional>
+#include <future>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "app/common/win32/wide_chars.h"
+#include "app/controls/win32/display_color_brushes.h"
 #include "app/explorer/win32/explorer_help_features.h"
 #include "app/explorer/win32/explorer_session.h"
 #include "app/explorer/win32/explorer_window.h"
+#include "app/icons/win32/qlx_library.h"
+#include "app/icons/win32/ui_resources.h"
+#include "app/layout/win32/shell_icons.h"
 #include "app/layout/win32/font_priming_dialog.h"
 #include "app/layout/win32/ui_fonts.h"
 #include "app/startup/program_wiring.h"
@@ -165,6 +171,30 @@ class ExplorerWindowTest : public ::testing::Test {
     ASSERT_TRUE(typed_) << "the output folder dialog came";
   }
 
+  // The file popup at a point of the list, as the user opens it: it runs
+  // its own loop, from which a thread timer takes the picture and closes it.
+  void openFileMenu(POINT at) {
+    ClientToScreen(list, &at);
+    menuShot_ = session->window;
+    menuShown_ = false;
+    // On a busy display the menu can close before the timer's first tick
+    // (the foreground moved on); the user would open it again, and so does
+    // the test, a few times at most.
+    for (int attempt = 0; attempt < 3 && !menuShown_; ++attempt) {
+      SetForegroundWindow(session->window);
+      const UINT_PTR timer = SetTimer(nullptr, 0, 300, screenshotAndCloseMenu);
+      SendMessageW(session->window, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(list), MAKELPARAM(at.x, at.y));
+      KillTimer(nullptr, timer);
+    }
+    EXPECT_TRUE(menuShown_) << "the file popup opened";
+  }
+
+  // The state the file popup showed an item in.
+  UINT fileMenuState(int command) {
+    openFileMenu({20, 20});
+    return GetMenuState(GetSubMenu(session->filePopup, 0), command, MF_BYCOMMAND);
+  }
+
   std::uint64_t rawFiles() {
     ResultLists& lists = exploration.lists;
     const std::lock_guard guard(lists.rawListLock);
@@ -188,6 +218,7 @@ class ExplorerWindowTest : public ::testing::Test {
     HWND dialog = dialogOfThisThreadWith(IDC_OUTPUT_PATH_EXPLORE_AFTER);
     if (dialog == nullptr || typed_) return;
     typed_ = true;
+    outputDialogTitle_ = test::gui::windowText(dialog);
     SetDlgItemTextW(dialog, IDC_OUTPUT_PATH_FOLDER, asWide(typedFolder_.c_str()));
     CheckDlgButton(dialog, IDC_OUTPUT_PATH_EXPLORE_AFTER, BST_UNCHECKED);
     PostMessageW(dialog, WM_COMMAND, IDOK, 0);
@@ -206,6 +237,7 @@ class ExplorerWindowTest : public ::testing::Test {
  protected:
   static inline std::u16string typedFolder_;
   static inline bool typed_ = false;
+  static inline std::wstring outputDialogTitle_;
 };
 
 std::string shaOf(const std::filesystem::path& path) { return test::sha256OfFile(path); }
@@ -251,6 +283,37 @@ bool endsWithIgnoringCase(std::wstring_view name, std::u16string_view extension)
   if (name.size() <= extension.size() || name[name.size() - extension.size() - 1] != L'.') return false;
   return std::equal(extension.begin(), extension.end(), name.end() - static_cast<std::ptrdiff_t>(extension.size()),
                     [](char16_t a, wchar_t b) { return towlower(a) == towlower(b); });
+}
+
+// The program's pictures (shell icons, the stars strip) for one test,
+// released at its end.
+class LoadedPictures {
+ public:
+  LoadedPictures() {
+    loadQlxLibrary(test::buildPath("app/qlx.dll").wstring().c_str());
+    loadUiResources();
+  }
+  ~LoadedPictures() {
+    freeUiResources();
+    unloadQlxLibrary();
+  }
+  LoadedPictures(const LoadedPictures&) = delete;
+  LoadedPictures& operator=(const LoadedPictures&) = delete;
+};
+
+// A cell of the list as the list drew it, a pixel inside its edges.
+test::gui::PixelRegion drawnCell(HWND list, int row, int column, int part) {
+  RECT cell{};
+  ListView_GetSubItemRect(list, row, column, part, &cell);
+  RECT frame{};
+  GetWindowRect(list, &frame);
+  POINT origin{0, 0};
+  ClientToScreen(list, &origin);
+  const int left = origin.x - frame.left + cell.left + 1;
+  const int top = origin.y - frame.top + cell.top + 1;
+  return {static_cast<std::uint32_t>(std::max(left, 0)), static_cast<std::uint32_t>(std::max(top, 0)),
+          static_cast<std::uint32_t>(std::max<LONG>(cell.right - cell.left - 2, 0)),
+          static_cast<std::uint32_t>(std::max<LONG>(cell.bottom - cell.top - 2, 0))};
 }
 
 std::string truthSha(const std::vector<test::TruthRow>& truth, std::string_view path) {
@@ -314,6 +377,175 @@ TEST_F(ExplorerWindowTest, Fat32RootDeletedFolderDeepScanAndRecoveryOfCheckedEnt
   EXPECT_EQ(recovered, expected);
 }
 
+// What a user sees of the rows: a picture beside the name only, sizes
+// whole in their column at the font the list has, stars on every file.
+TEST_F(ExplorerWindowTest, Fat32RowsShowPicturesBesideNamesAndWholeSizes) {
+  const LoadedPictures pictures;
+  ASSERT_NO_FATAL_FAILURE(open("fat32"));
+  ASSERT_TRUE(waitForRow(L"README.TXT"));
+
+  const int sizeWidth = ListView_GetColumnWidth(list, 1);
+  EXPECT_GE(sizeWidth, ListView_GetStringWidth(list, L"1023 MB") + 12) << "the widest size text fits";
+  for (int row = 0; row < test::gui::listViewRowCount(list); ++row) {
+    const std::wstring size = test::gui::listViewCellText(list, row, 1);
+    EXPECT_LE(ListView_GetStringWidth(list, size.c_str()) + 12, sizeWidth) << "cut: " << std::string(size.begin(), size.end());
+  }
+
+  // No row is highlighted, so a cell without text is one colour.
+  ListView_SetItemState(list, -1, 0, LVIS_FOCUSED | LVIS_SELECTED);
+  SetFocus(session->treePane.handle());
+  const int folder = rowOf(L"Documents");
+  const int file = rowOf(L"README.TXT");
+  ASSERT_GE(folder, 0);
+  ASSERT_GE(file, 0);
+  ASSERT_TRUE(test::gui::listViewCellText(list, folder, 2).empty()) << "a folder has no type";
+  RedrawWindow(list, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  test::gui::pumpUntilIdle();
+  const test::gui::RgbImage drawn = test::gui::captureWindow(list);
+  EXPECT_EQ(test::gui::countDistinctColours(drawn, drawnCell(list, folder, 2, LVIR_BOUNDS)), 1u)
+      << "nothing is drawn in the empty Type cell of a folder";
+  EXPECT_GT(test::gui::countDistinctColours(drawn, drawnCell(list, file, 0, LVIR_ICON)), 2u)
+      << "the name has its picture";
+  EXPECT_GT(test::gui::countDistinctColours(drawn, drawnCell(list, file, 4, LVIR_BOUNDS)), 2u)
+      << "an intact file has its stars";
+  test::gui::saveTestScreenshot(session->window);
+}
+
+// Recover names what it recovers and, with the tree focused, recovers the
+// folder the tree shows; with nothing to take the user is told so.
+TEST_F(ExplorerWindowTest, Fat32RecoverFromTheTreeTakesItsFolderAndNamesWhatIsRecovered) {
+  ASSERT_NO_FATAL_FAILURE(open("fat32"));
+  ASSERT_TRUE(waitForRow(L"README.TXT"));
+  focusRow(0);
+  std::future<test::gui::MessageBoxSeen> told = test::gui::closeNextMessageBox();
+  SendMessageW(session->window, WM_COMMAND, CMD_RECOVER, 0);
+  EXPECT_EQ(told.get().text, L"Please select the files to recovery (check them on list).")
+      << "the Lost files row is no file to take";
+
+  // Two files checked, the focus left on the Lost files row.
+  checkRowNamed(L"README.TXT");
+  checkRowNamed(L"one-byte.bin");
+  focusRow(0);
+  const test::ScratchFolder checkedOutput("explorer-named");
+  recoverInto(checkedOutput.path());
+  EXPECT_NE(outputDialogTitle_.find(L"\"one-byte.bin\""), std::wstring::npos)
+      << "the title names the first checked file: " << std::string(outputDialogTitle_.begin(), outputDialogTitle_.end());
+  EXPECT_EQ(outputDialogTitle_.find(L"Lost files"), std::wstring::npos);
+
+  // The tree's Media folder picked and focused: Recover takes all of it.
+  const HWND tree = session->treePane.handle();
+  HTREEITEM media = nullptr;
+  for (const auto& [item, text] : treeChildren(tree, session->treePane.rootItem())) {
+    if (text == L"Media") media = item;
+  }
+  ASSERT_NE(media, nullptr);
+  TreeView_SelectItem(tree, media);
+  ASSERT_TRUE(waitForRow(L"big photo.raw"));
+  SetFocus(tree);
+  const test::ScratchFolder folderOutput("explorer-tree");
+  recoverInto(folderOutput.path());
+  const std::vector<test::TruthRow> truth = test::truthRows("fat32");
+  for (const char* name : {"MIXED.Case.Name.JPEG", "big photo.raw"}) {
+    EXPECT_EQ(shaOf(folderOutput.path() / name), truthSha(truth, std::string("/Media/") + name)) << name;
+  }
+}
+
+// The caption carries the program's version; Recover (JOIN) joins two
+// files at least, and the file popup offers it only when no checked folder
+// cuts the join short.
+TEST_F(ExplorerWindowTest, Fat32CaptionAndTheJoinOffered) {
+  ASSERT_NO_FATAL_FAILURE(open("fat32"));
+  ASSERT_TRUE(waitForRow(L"README.TXT"));
+  const std::wstring caption = test::gui::windowText(session->window);
+  EXPECT_EQ(caption.rfind(L"Orvicel 5.2.1.6", 0), 0u) << std::string(caption.begin(), caption.end());
+
+  checkRowNamed(L"README.TXT");
+  const test::ScratchFolder output("explorer-join");
+  typedFolder_ = test::toUtf16(output.path());
+  typed_ = false;
+  const UINT_PTR timer = SetTimer(nullptr, 0, 20, typeOutputFolder);
+  SendMessageW(session->window, WM_COMMAND, CMD_RECOVER_JOINED, 0);
+  test::gui::pumpMessages(200ms);
+  KillTimer(nullptr, timer);
+  EXPECT_FALSE(typed_) << "one checked file joins nothing";
+  EXPECT_TRUE(std::filesystem::is_empty(output.path()));
+
+  // Two files, then a checked folder, then the file checked before.
+  checkRowNamed(L"empty.dat");
+  checkRowNamed(L"exactly one cluster.bin");
+  checkRowNamed(L"filler");
+  EXPECT_NE(fileMenuState(CMD_RECOVER_JOINED) & MF_GRAYED, 0u) << "the checked folder cuts the join short";
+  focusRow(rowOf(L"filler"));
+  SendMessageW(list, WM_KEYDOWN, VK_SPACE, 0);
+  ASSERT_FALSE(test::gui::listViewRowChecked(list, rowOf(L"filler")));
+  EXPECT_EQ(fileMenuState(CMD_RECOVER_JOINED) & MF_GRAYED, 0u) << "three files join";
+}
+
+// The tree follows the list: a folder opened from the list is selected in
+// the tree, its levels expanded down to it; a colour changed in the
+// display filter repaints list and tree at once.
+TEST_F(ExplorerWindowTest, Fat32TreeFollowsTheListAndRepaintsWithTheColours) {
+  const LoadedPictures pictures;
+  ASSERT_NO_FATAL_FAILURE(open("fat32"));
+  ASSERT_TRUE(waitForRow(L"README.TXT"));
+  const HWND tree = session->treePane.handle();
+  const auto selectedText = [tree] {
+    std::array<wchar_t, 260> text{};
+    TVITEMW item{};
+    item.mask = TVIF_TEXT;
+    item.hItem = TreeView_GetSelection(tree);
+    item.pszText = text.data();
+    item.cchTextMax = static_cast<int>(text.size());
+    TreeView_GetItem(tree, &item);
+    return std::wstring(text.data());
+  };
+  openRowNamed(L"Documents");
+  ASSERT_TRUE(waitForRow(L"Reports"));
+  openRowNamed(L"Reports");
+  ASSERT_TRUE(waitForRow(L"2019"));
+  openRowNamed(L"2019");
+  ASSERT_TRUE(waitForRow(L"summary.csv"));
+  const bool followed = test::gui::pumpUntil([&] { return selectedText() == L"2019"; }, listingPatience);
+  const std::wstring selected = selectedText();
+  EXPECT_TRUE(followed) << "the tree selects the folder opened from the list, not "
+                        << std::string(selected.begin(), selected.end());
+  // The virtual folders show the Recycle Bin, in the tree and in the list.
+  const int recycleBin = shellSpecialFolderIcon(session->window, CSIDL_BITBUCKET);
+  ASSERT_GE(recycleBin, 0);
+  for (const auto& [item, text] : treeChildren(tree, session->treePane.rootItem())) {
+    if (text.rfind(L"Lost files", 0) != 0) continue;
+    TVITEMW probe{};
+    probe.mask = TVIF_IMAGE;
+    probe.hItem = item;
+    ASSERT_TRUE(TreeView_GetItem(tree, &probe));
+    EXPECT_EQ(probe.iImage, recycleBin) << "the tree's Lost files item";
+  }
+  for (int step = 0; step < 3; ++step) {
+    SendMessageW(session->window, WM_COMMAND, CMD_BACK, 0);
+    ASSERT_TRUE(test::gui::pumpUntil([&] { return !session->listingRunning(); }, listingPatience));
+  }
+  ASSERT_TRUE(waitForRow(L"Lost files"));
+  LVITEMW row{};
+  row.mask = LVIF_IMAGE;
+  row.iItem = rowOf(L"Lost files");
+  ASSERT_TRUE(ListView_GetItem(list, &row));
+  EXPECT_EQ(row.iImage, recycleBin) << "the list's Lost files row";
+  test::gui::saveTestScreenshot(session->window);
+
+  // Painted now, then a colour changes as the display filter changes it.
+  UpdateWindow(list);
+  UpdateWindow(tree);
+  ASSERT_FALSE(GetUpdateRect(list, nullptr, FALSE));
+  ASSERT_FALSE(GetUpdateRect(tree, nullptr, FALSE));
+  const ColorRef before = displayColors().values[static_cast<std::size_t>(DisplayColor::existing)];
+  setDisplayColor(DisplayColor::existing, 0x0000FF);
+  refreshDisplayColorBrushes(nullptr);
+  EXPECT_TRUE(GetUpdateRect(list, nullptr, FALSE)) << "the list is repainted";
+  EXPECT_TRUE(GetUpdateRect(tree, nullptr, FALSE)) << "the tree is repainted";
+  setDisplayColor(DisplayColor::existing, before);
+  refreshDisplayColorBrushes(nullptr);
+}
+
 TEST_F(ExplorerWindowTest, NtfsRootAfterTheMftPassAndRecoveryOfACheckedFolder) {
   ASSERT_NO_FATAL_FAILURE(open("ntfs"));
   ASSERT_TRUE(waitForRow(L"Documents"));
@@ -335,24 +567,11 @@ TEST_F(ExplorerWindowTest, NtfsRootAfterTheMftPassAndRecoveryOfACheckedFolder) {
     ++compared;
   }
   EXPECT_GT(compared, 0u);
-  // The context menu over the list, as the user opens it: it runs its own
-  // loop, from which a thread timer takes the picture and closes it.
+  // The context menu over the list, as the user opens it.
   focusRow(rowOf(L"Documents"));
   RECT cell{};
   ListView_GetItemRect(list, rowOf(L"Documents"), &cell, LVIR_LABEL);
-  POINT at{cell.left + 4, cell.top + 4};
-  ClientToScreen(list, &at);
-  menuShot_ = session->window;
-  // On a busy display the menu can close before the timer's first tick
-  // (the foreground moved on); the user would open it again, and so does
-  // the test, a few times at most.
-  for (int attempt = 0; attempt < 3 && !menuShown_; ++attempt) {
-    SetForegroundWindow(session->window);
-    const UINT_PTR timer = SetTimer(nullptr, 0, 300, screenshotAndCloseMenu);
-    SendMessageW(session->window, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(list), MAKELPARAM(at.x, at.y));
-    KillTimer(nullptr, timer);
-  }
-  EXPECT_TRUE(menuShown_) << "the file popup opened";
+  openFileMenu({cell.left + 4, cell.top + 4});
 }
 
 // After the deep scan the RAW files item holds one item per carved type,
