@@ -1,6 +1,5 @@
 #include "app/partition_windows/partition_search_rules.h"
 
-#include <algorithm>
 #include <array>
 
 #include "app/session_windows/session_save_path.h"
@@ -73,13 +72,6 @@ std::u16string partitionSearchStatusLine(std::u16string_view sectorLabel, std::u
   out.append(u" / ");
   appendGroupedDecimal(out, sectorBound);
   return std::u16string(text.data(), out.length());
-}
-
-int partitionSearchPercent(std::uint64_t position, std::uint64_t sectorBound) {
-  if (sectorBound == 0 || position >= sectorBound) return 100;
-  constexpr std::uint64_t largestExactBound = ~std::uint64_t{0} / 100;
-  if (sectorBound <= largestExactBound) return static_cast<int>(position * 100 / sectorBound);
-  return std::min(99, static_cast<int>(position / (sectorBound / 100)));
 }
 
 std::u16string partitionSessionSavePath(std::u16string_view chosen, std::uint32_t filterIndex) {

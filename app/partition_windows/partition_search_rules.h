@@ -1,6 +1,6 @@
 // What the partition search's window decides and shows, apart from the
 // window: which buttons are live in each phase of the search, the lines of
-// its event log, its caption, status line and progress, and the file a
+// its event log, its caption and status line, and the file a
 // Save writes. Pure, so that the window's rules run tested.
 #pragma once
 
@@ -44,9 +44,6 @@ std::u16string partitionSearchCaption(std::u16string_view searchingOn, std::u16s
 // "Sector: 1 234 / 5 678".
 std::u16string partitionSearchStatusLine(std::u16string_view sectorLabel, std::uint64_t position,
                                          std::uint64_t sectorBound);
-
-// 0 to 100; 100 once the position reaches the bound (or the disk has none).
-int partitionSearchPercent(std::uint64_t position, std::uint64_t sectorBound);
 
 // The save dialog's first filter: partition sessions, "*.ovsp".
 inline constexpr std::uint32_t partitionSessionFilterIndex = 1;

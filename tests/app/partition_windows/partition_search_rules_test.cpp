@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <limits>
 #include <string>
 
 namespace orvicel {
@@ -60,17 +59,6 @@ TEST(PartitionSearchTexts, CaptionAndStatusLine) {
   EXPECT_EQ(partitionSearchCaption(u"Searching partitions on:", u"disk.img", 1'073'741'824),
             u"Searching partitions on: disk.img (1 GB)");
   EXPECT_EQ(partitionSearchStatusLine(u"Sector:", 1'234'567, 2'000'000), u"Sector: 1 234 567 / 2 000 000");
-}
-
-TEST(PartitionSearchTexts, PercentNeverPassesAHundredNorOverflows) {
-  constexpr std::uint64_t top = std::numeric_limits<std::uint64_t>::max();
-  struct Case {
-    std::uint64_t position, bound;
-    int percent;
-  };
-  const Case cases[] = {{0, 1000, 0},     {999, 1000, 99}, {1000, 1000, 100}, {5000, 1000, 100},
-                        {49, 50, 98},     {0, 0, 100},     {top - 1, top, 99}, {top / 3, top, 33}};
-  for (const Case& c : cases) EXPECT_EQ(partitionSearchPercent(c.position, c.bound), c.percent) << c.position;
 }
 
 TEST(PartitionSessionSaveName, ExtensionAndProposedName) {
