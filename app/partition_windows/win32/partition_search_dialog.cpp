@@ -21,6 +21,7 @@
 #include "app/layout/win32/ui_fonts.h"
 #include "app/layout/win32/window_placement.h"
 #include "app/partition_windows/partition_search_rules.h"
+#include "app/start_window/image_loading.h"
 #include "core/number_text.h"
 #include "core/text_writer.h"
 #include "disk/partitions/source_sectors.h"
@@ -165,7 +166,7 @@ void prepareControls(HWND dialog, DialogState& state) {
   setButtonIcon(dialog, IDCANCEL, L"CLOSE", L"CLOSE0");
   SetDlgItemTextW(dialog, IDC_PARTITION_SEARCH_PAUSE, asWide(uiStrings.szPause.data()));
   const std::u16string caption =
-      partitionSearchCaption(uiStrings.szSearchingPartitionsOn.data(), state.request.diskName,
+      partitionSearchCaption(uiStrings.szSearchingPartitionsOn.data(), imageFileName(state.request.diskName),
                              state.disk.sectorCount() * state.disk.sectorBytes());
   SetWindowTextW(dialog, asWide(caption.c_str()));
   showButtons(dialog, state);
