@@ -33,6 +33,9 @@ class ExplorerFoundPartitions final : public ExplorerFeatures {
   bool offers(ExplorerFeature feature) const override;
   void run(ExplorerFeature feature, HWND explorer, const std::optional<ScanEntry>& focused) override;
 
+  // The list while it exists, for the message loop's dialog keys.
+  const HWND& listWindow() const { return list_.window(); }
+
   // Where the partition repair joins the list.
   void setRepair(std::function<void(HWND list, const VolumeRecord& picked)> repair) { repair_ = std::move(repair); }
 

@@ -286,7 +286,11 @@ void ProgramSteps::explore(OuterLoopState& state) {
     const ExplorerLoopParts loop = explorerLoopParts(*explorer_);
     // A loaded session that kept found partitions offers them at once.
     if (resume) foundPartitions_.show(*loop.window);
-    runMessageLoop(*loop.window, loop.accelerators, loop.modeless);
+    // The found partitions take their dialog keys before the explorer,
+    // which takes every dialog key it is offered.
+    const std::array<HWND const*, 4> modeless{loop.modeless[0], loop.modeless[1], &foundPartitions_.listWindow(),
+                                              loop.modeless[2]};
+    runMessageLoop(*loop.window, loop.accelerators, modeless);
   }
   positionLog_.explore(nullptr, nullptr);
   foundPartitions_.explore(nullptr, nullptr);

@@ -50,7 +50,9 @@ class FoundPartitionsWindow {
   void show(HINSTANCE instance, HWND owner, std::span<const VolumeRecord> records, FoundPartitionsActions actions);
   void hide();
   void close();
-  HWND window() const { return window_; }
+  // The window while it exists, else null; the message loop offers it
+  // the dialog keys through this.
+  const HWND& window() const { return window_; }
 
  private:
   HWND window_ = nullptr;
