@@ -43,8 +43,12 @@ ProgramSteps::ProgramSteps(HINSTANCE instance, const ProgramWiring& wiring, Expl
   // The start window's Load session selects the source the file names and
   // leaves the file to be loaded once that source is mounted.
   startTools_.loadSession = [this](HWND owner, std::u16string_view path, OuterLoopState& state) {
-    const PartitionSessionLoad partitions = loadPartitionSession(path);
-    if (partitions.fault != PartitionSessionFault::notASession) return choosePartitionSession(owner, path, state);
+    // A file that cannot be read is left to the scan session's opening,
+    // which says so.
+    PartitionSessionLoad partitions = loadPartitionSession(path);
+    if (partitions.fault != PartitionSessionFault::notASession && partitions.fault != PartitionSessionFault::unreadable) {
+      return choosePartitionSession(owner, std::move(partitions), state);
+    }
     if (!sessionOpening_.choose(owner, path, state)) return false;
     sourceSettings_ = sessionOpening_.settings();
     findings_ = sessionOpening_.findings();
@@ -89,8 +93,7 @@ StartWindowResult ProgramSteps::run(OuterLoopState& state) {
                                                     : StartWindowResult::exitProgram;
 }
 
-bool ProgramSteps::choosePartitionSession(HWND owner, std::u16string_view path, OuterLoopState& state) {
-  const PartitionSessionLoad load = loadPartitionSession(path);
+bool ProgramSteps::choosePartitionSession(HWND owner, PartitionSessionLoad load, OuterLoopState& state) {
   if (!load.session) {
     MessageBoxW(owner, asWide(uiStrings.szPartitionSessionDamaged.data()), L"Orvicel", MB_OK | MB_ICONERROR);
     return false;

@@ -25,6 +25,7 @@
 #include "disk/source_with_volume.h"
 #include "scan/exploration.h"
 #include "scan/partition_search/partition_search.h"
+#include "scan/partition_search/partition_session_file.h"
 #include "scan/session/session_findings.h"
 
 namespace orvicel::win32 {
@@ -79,8 +80,9 @@ class ProgramSteps final : public StartWindowStep,
 
   // A partition session file chosen in the start window: its disk becomes
   // the selected source and the search continues where it stood. False,
-  // with nothing changed, when the file is no partition session.
-  bool choosePartitionSession(HWND owner, std::u16string_view path, OuterLoopState& state);
+  // with nothing changed and the user told why, when the file is damaged
+  // or its disk is not connected.
+  bool choosePartitionSession(HWND owner, PartitionSessionLoad load, OuterLoopState& state);
   // The images a loaded session had in the start window, loaded again.
   void reloadStartImages(const std::vector<std::u16string>& paths);
   std::u16string diskNameOf(const VolumeRecord& disk) const;
