@@ -14,7 +14,7 @@
 #include "benchmarks/support/plain_read_limit.h"
 #include "disk/source_with_volume.h"
 #include "scan/deep/deep_scan.h"
-#include "tests/scan/quiet_deep_scan_events.h"
+#include "tests/scan/deep/quiet_deep_scan_events.h"
 
 namespace orvicel {
 namespace {
@@ -28,7 +28,7 @@ constexpr std::size_t cacheLineBytes = 64;
 class EverythingFree final : public FreeSpaceInspector {
  public:
   explicit EverythingFree(std::uint64_t clusters) : clusters_(clusters) {}
-  std::uint64_t prepare() override { return clusters_; }
+  std::uint64_t prepare(FreeSpaceMappingProgress&) override { return clusters_; }
   bool isFree(std::uint64_t) const override { return true; }
   std::uint64_t largestRun() const override { return runBytes / clusterBytes; }
   void inspectRun(const FreeRun&) override {}
