@@ -16,4 +16,7 @@ inline constexpr std::u16string_view sessionFileExtension = u".ovs";
 // "all files" filter keeps a bare name bare).
 std::u16string sessionSavePath(std::u16string_view chosen, std::uint32_t filterIndex);
 
+// The chosen path with `extension` appended when its file name has none.
+std::u16string pathWithDefaultExtension(std::u16string_view chosen, std::u16string_view extension);
+
 }  // namespace orvicel

@@ -1,5 +1,6 @@
 #include "app/win32/program_steps.h"
 
+#include <algorithm>
 #include <new>
 #include <utility>
 
@@ -8,8 +9,12 @@
 #include "app/drive_windows/win32/drive_settings_dialog.h"
 #include "app/drive_windows/win32/mount_ntfs_dialog.h"
 #include "app/language/ui_string_table.h"
+#include "app/partition_windows/partition_session_disk.h"
+#include "app/partition_windows/win32/found_partitions_dialog.h"
+#include "app/partition_windows/win32/partition_search_dialog.h"
 #include "app/scan_windows/win32/processing_mft_dialog.h"
 #include "app/session_windows/win32/wait_window.h"
+#include "app/start_window/image_loading.h"
 #include "app/start_window/row_commands.h"
 #include "app/startup/overwrite_protection.h"
 #include "app/startup/source_mount.h"
@@ -17,6 +22,8 @@
 #include "disk/drives/output_target.h"
 #include "disk/drive_settings.h"
 #include "disk/mount.h"
+#include "disk/partitions/source_sectors.h"
+#include "scan/partition_search/partition_session_file.h"
 
 namespace orvicel::win32 {
 
@@ -29,14 +36,23 @@ ProgramSteps::ProgramSteps(HINSTANCE instance, const ProgramWiring& wiring, Expl
       folders_(folders),
       startTools_(std::move(startTools)),
       features_(instance),
-      positionLog_(features_),
+      foundPartitions_(instance, features_, [this](const DriveSettings& settings) { sourceSettings_ = settings; }),
+      positionLog_(foundPartitions_),
       explorerFeatures_(
           positionLog_, [this](HWND owner) { openOnlineHelp(owner, startTools_); }, startTools_.showAbout) {
   // The start window's Load session selects the source the file names and
   // leaves the file to be loaded once that source is mounted.
   startTools_.loadSession = [this](HWND owner, std::u16string_view path, OuterLoopState& state) {
+    // A file that cannot be read is left to the scan session's opening,
+    // which says so.
+    PartitionSessionLoad partitions = loadPartitionSession(path);
+    if (partitions.fault != PartitionSessionFault::notASession && partitions.fault != PartitionSessionFault::unreadable) {
+      return choosePartitionSession(owner, std::move(partitions), state);
+    }
     if (!sessionOpening_.choose(owner, path, state)) return false;
     sourceSettings_ = sessionOpening_.settings();
+    findings_ = sessionOpening_.findings();
+    reloadStartImages(findings_.startImages);
     return true;
   };
   startTools_.driveSettings = [this](HWND owner, const VolumeRecord& row) {
@@ -54,6 +70,10 @@ ProgramSteps::ProgramSteps(HINSTANCE instance, const ProgramWiring& wiring, Expl
 
 void ProgramSteps::beginPass(OuterLoopState& state) {
   sourceSettings_ = {};
+  searchedDisk_.reset();
+  searchState_.reset();
+  searchedDiskSectors_.reset();
+  findings_ = {};
   explored_.opened.source.readErrorState().setSkipReadErrors(false);
   state.sessionLoadPending = false;
   // A new source starts from the full filter, whatever the user narrowed
@@ -73,14 +93,100 @@ StartWindowResult ProgramSteps::run(OuterLoopState& state) {
                                                     : StartWindowResult::exitProgram;
 }
 
-// The partition search is not part of the program yet: a whole disk for
-// which the user chose it goes back to the start window, saying so.
-bool ProgramSteps::search(OuterLoopState&) {
-  MessageBoxW(nullptr, asWide(uiStrings.szPartitionSearchMissing.data()), L"Orvicel", MB_OK | MB_ICONINFORMATION);
-  return false;
+bool ProgramSteps::choosePartitionSession(HWND owner, PartitionSessionLoad load, OuterLoopState& state) {
+  if (!load.session) {
+    MessageBoxW(owner, asWide(uiStrings.szPartitionSessionDamaged.data()), L"Orvicel", MB_OK | MB_ICONERROR);
+    return false;
+  }
+  const PartitionSession& session = *load.session;
+  const std::optional<VolumeRecord> disk = partitionSessionDisk(session, tables_);
+  if (!disk) {
+    MessageBoxW(owner, asWide(uiStrings.szPartitionSessionOtherDisk.data()), L"Orvicel", MB_OK | MB_ICONERROR);
+    return false;
+  }
+  reloadStartImages(session.imagePaths);
+  searchedDisk_ = *disk;
+  searchState_ = searchStateOf(session);
+  searchedDiskSectors_ = session.totalSectors;
+  findings_.foundPartitions = session.found;
+  state.selected = &*searchedDisk_;
+  state.searchMode = session.depth == PartitionSearchDepth::fast ? PartitionSearchMode::fastDetect
+                                                                 : PartitionSearchMode::deepDetect;
+  state.sessionLoadPending = false;
+  return true;
 }
-PartitionResultsChoice ProgramSteps::showResults(OuterLoopState&) { return PartitionResultsChoice::backToStart; }
-void ProgramSteps::forgetFoundPartitions() {}
+
+void ProgramSteps::reloadStartImages(const std::vector<std::u16string>& paths) {
+  for (const std::u16string& path : paths) {
+    if (std::find(tables_.imagePaths.begin(), tables_.imagePaths.end(), path) != tables_.imagePaths.end()) continue;
+    if (!imageLoadAllowed(tables_)) return;
+    loadImageIntoTables(path, tables_);
+  }
+}
+
+std::u16string ProgramSteps::diskNameOf(const VolumeRecord& disk) const {
+  if (!disk.imagePath.get().empty()) return disk.imagePath.get();
+  const std::uint32_t index = disk.diskIndex.get();
+  if (index < tables_.disks.size() && tables_.disks[index]) return tables_.disks[index]->name.get();
+  return disk.displayLabel.get();
+}
+
+bool ProgramSteps::search(OuterLoopState& state) {
+  if (!searchedDisk_) {
+    if (state.selected == nullptr) return false;
+    searchedDisk_ = *state.selected;
+  }
+  state.partitionSearchRan = true;
+  if (!searchState_) {
+    searchState_.emplace();
+    searchState_->depth = state.searchMode == PartitionSearchMode::fastDetect ? PartitionSearchDepth::fast
+                                                                              : PartitionSearchDepth::deep;
+    searchState_->position = state.searchStartSector;
+  }
+  MountedVolume& volume = explored_.opened.volume;
+  VolumeTarget target = volumeTargetOf(*searchedDisk_);
+  if (mountPartition(volume, target, FsKind::none, MountLoad::kindOnly) == 0 || volume.source == nullptr) {
+    MessageBoxW(nullptr, asWide(uiStrings.szDeviceNotInitialized.data()), L"Orvicel", MB_OK | MB_ICONERROR);
+    return false;
+  }
+  DiskSource& source = *volume.source;
+  if (searchedDiskSectors_ && *searchedDiskSectors_ != SourceSectors(source).sectorCount()) {
+    source.closeSource();
+    MessageBoxW(nullptr, asWide(uiStrings.szPartitionSessionOtherDisk.data()), L"Orvicel", MB_OK | MB_ICONERROR);
+    return false;
+  }
+  const bool image = !searchedDisk_->imagePath.get().empty();
+  PartitionSearchRequest request{.source = source,
+                                 .setup = {},
+                                 .start = *searchState_,
+                                 .diskName = diskNameOf(*searchedDisk_),
+                                 .image = image ? std::optional(*searchedDisk_) : std::nullopt,
+                                 .imagePaths = tables_.imagePaths,
+                                 .chooseSessionFile = askPartitionSessionFile,
+                                 .reached = {}};
+  request.setup.imagePath = searchedDisk_->imagePath.get();
+  request.setup.diskIndex = searchedDisk_->diskIndex.get();
+  const PartitionSearchOutcome outcome = runPartitionSearchDialog(instance_, nullptr, request);
+  source.closeSource();
+  searchState_ = request.reached;
+  searchedDiskSectors_.reset();
+  findings_.foundPartitions = request.reached.found;
+  return outcome == PartitionSearchOutcome::results;
+}
+
+PartitionResultsChoice ProgramSteps::showResults(OuterLoopState& state) {
+  // A partition picked from the explorer's list of the same finds is
+  // explored without asking again.
+  if (state.detectedPartition) return PartitionResultsChoice::explorePartition;
+  const std::optional<FoundPartitionsChoice> chosen = chooseFoundPartition(instance_, nullptr, findings_.foundPartitions);
+  if (!chosen) return PartitionResultsChoice::searchAgain;
+  pickedPartition_ = chosen->record;
+  sourceSettings_ = chosen->settings;
+  state.selected = &pickedPartition_;
+  return PartitionResultsChoice::explorePartition;
+}
+
+void ProgramSteps::forgetFoundPartitions() { findings_.foundPartitions.clear(); }
 
 std::optional<FsKind> ProgramSteps::mount(OuterLoopState& state, const std::optional<VolumeRecord>& detected) {
   if (detected) {
@@ -159,9 +265,13 @@ void ProgramSteps::explore(OuterLoopState& state) {
                                            .imagePath = record.imagePath.get(),
                                            .driveLetter = static_cast<char>(letter),
                                            .diskIndex = volumeTargetOf(record).diskIndex,
-                                           .protectedSource = protectedSource});
+                                           .protectedSource = protectedSource,
+                                           .findings = &findings_});
+  if (!resume) findings_.scanMode = sessionScanModeOf(state.searchMode);
+  findings_.startImages = tables_.imagePaths;
   // The explorer asks which commands are offered as it opens.
   positionLog_.explore(&explored_.opened.volume, explored_.exploration.get());
+  foundPartitions_.explore(&findings_.foundPartitions, &state);
   explorer_ = openExplorer({.instance = instance_,
                             .wiring = wiring_,
                             .volume = explored_.opened.volume,
@@ -177,9 +287,16 @@ void ProgramSteps::explore(OuterLoopState& state) {
   if (explorer_) {
     features_.explore(&*sessionExplored_);
     const ExplorerLoopParts loop = explorerLoopParts(*explorer_);
-    runMessageLoop(*loop.window, loop.accelerators, loop.modeless);
+    // A loaded session that kept found partitions offers them at once.
+    if (resume) foundPartitions_.show(*loop.window);
+    // The found partitions take their dialog keys before the explorer,
+    // which takes every dialog key it is offered.
+    const std::array<HWND const*, 4> modeless{loop.modeless[0], loop.modeless[1], &foundPartitions_.listWindow(),
+                                              loop.modeless[2]};
+    runMessageLoop(*loop.window, loop.accelerators, modeless);
   }
   positionLog_.explore(nullptr, nullptr);
+  foundPartitions_.explore(nullptr, nullptr);
   features_.explore(nullptr);
 }
 

@@ -1,9 +1,8 @@
 // The outer loop's steps as the program runs them: the start window, the
 // mount of the chosen source, the MFT pass behind its window, the explorer
 // (with a scan session loaded into it first when one was chosen), and
-// freeing what one source left behind. The partition search is not part of
-// the program yet: its step says so in what it does (a partition search
-// chosen for a whole disk says it is not available).
+// freeing what one source left behind; for a whole disk, the partition
+// search behind its window and the list of the partitions it found.
 #pragma once
 
 #include <windows.h>
@@ -17,6 +16,7 @@
 #include "app/explorer/win32/explorer_session_features.h"
 #include "app/explorer/win32/explorer_window.h"
 #include "app/session_windows/win32/session_opening.h"
+#include "app/win32/explorer_found_partitions.h"
 #include "app/win32/explorer_position_log.h"
 #include "app/start_window/drive_tables.h"
 #include "app/start_window/win32/start_window.h"
@@ -24,6 +24,9 @@
 #include "disk/drive_settings.h"
 #include "disk/source_with_volume.h"
 #include "scan/exploration.h"
+#include "scan/partition_search/partition_search.h"
+#include "scan/partition_search/partition_session_file.h"
+#include "scan/session/session_findings.h"
 
 namespace orvicel::win32 {
 
@@ -75,6 +78,15 @@ class ProgramSteps final : public StartWindowStep,
 
   void guardFolders(const VolumeRecord& explored);
 
+  // A partition session file chosen in the start window: its disk becomes
+  // the selected source and the search continues where it stood. False,
+  // with nothing changed and the user told why, when the file is damaged
+  // or its disk is not connected.
+  bool choosePartitionSession(HWND owner, PartitionSessionLoad load, OuterLoopState& state);
+  // The images a loaded session had in the start window, loaded again.
+  void reloadStartImages(const std::vector<std::u16string>& paths);
+  std::u16string diskNameOf(const VolumeRecord& disk) const;
+
   HINSTANCE instance_;
   const ProgramWiring& wiring_;
   ExploredSource& explored_;
@@ -86,10 +98,20 @@ class ProgramSteps final : public StartWindowStep,
   // of the user's own. Each start window begins from none.
   DriveSettings sourceSettings_;
   VolumeRecord detectedRecord_{};
+  // The whole disk searched in this pass, where its search stood, and the
+  // partition picked from what it found.
+  std::optional<VolumeRecord> searchedDisk_;
+  std::optional<PartitionSearchState> searchState_;
+  // A search continued from a file: the size of the disk it searched.
+  std::optional<std::uint64_t> searchedDiskSectors_;
+  VolumeRecord pickedPartition_{};
+  // What a session of this pass keeps besides the scan.
+  SessionFindings findings_;
   ExplorerSessionFeatures features_;
+  ExplorerFoundPartitions foundPartitions_;
   ExplorerPositionLog positionLog_;
   // The explorer's features: its help as the start window's, then the
-  // position log, then sessions.
+  // position log, then the found partitions, then sessions.
   ExplorerHelpFeatures explorerFeatures_;
   SessionOpening sessionOpening_;
   // The source the explorer open now explores, for its sessions.

@@ -1,6 +1,7 @@
 #include "scan/partition_search/partition_session_file.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstring>
 
@@ -128,6 +129,12 @@ PartitionSessionLoad loadPartitionSession(std::u16string_view path) {
   const auto size = file.size();
   if (!size.ok()) return failed(PartitionSessionFault::unreadable);
   if (size.value() < partitionSessionHeaderBytes) return failed(PartitionSessionFault::notASession);
+  // The magic first: a scan session (far larger than any partition
+  // session) is another kind of file, not a damaged one of these.
+  std::array<std::uint8_t, sizeof sessionMagic> magic{};
+  const platform::IoStatus head = file.readAt(0, std::as_writable_bytes(std::span<std::uint8_t>(magic)));
+  if (!head.ok() || head.transferred != magic.size()) return failed(PartitionSessionFault::unreadable);
+  if (std::memcmp(magic.data(), sessionMagic, magic.size()) != 0) return failed(PartitionSessionFault::notASession);
   // No session holds more than a full list: a larger file is not read in.
   if (size.value() > largestSessionBytes) return failed(PartitionSessionFault::sizeMismatch);
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size.value()));

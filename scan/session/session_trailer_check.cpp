@@ -95,17 +95,22 @@ bool textsTerminated(const SessionTrailer& trailer) {
          std::all_of(found.begin(), found.end(), volumeTextsTerminated);
 }
 
-// The volume a resume mounts lies where its record says: in sectors of a
-// size disks have, and within what 64-bit byte offsets reach.
-bool placeFitsADisk(const SessionTrailer& trailer) {
-  if (trailer.hasVolumeRecord.get() != 1) return true;
-  const VolumeRecord& volume = trailer.volume;
+// A volume a resume mounts, or a found partition the user may open, lies
+// where its record says: in sectors of a size disks have, and within what
+// 64-bit byte offsets reach.
+bool recordFitsADisk(const VolumeRecord& volume) {
   const std::uint64_t sectorBytes = volume.bytesPerSector.get();
   if (sectorBytes < 512 || sectorBytes > 4096 || (sectorBytes & (sectorBytes - 1)) != 0) return false;
   const std::uint64_t start = volume.startSector.get();
   const std::uint64_t count = volume.sectorCount.get();
   const std::uint64_t sectorsReachable = std::numeric_limits<std::uint64_t>::max() / sectorBytes;
   return start <= sectorsReachable && count <= sectorsReachable - start;
+}
+
+bool placesFitADisk(const SessionTrailer& trailer) {
+  if (trailer.hasVolumeRecord.get() == 1 && !recordFitsADisk(trailer.volume)) return false;
+  const std::span<const VolumeRecord> found(trailer.foundPartitions, trailer.foundPartitionCount.get());
+  return std::all_of(found.begin(), found.end(), recordFitsADisk);
 }
 
 }  // namespace
@@ -121,7 +126,7 @@ SessionTrailerProblem checkSessionTrailer(const SessionTrailer& trailer, std::ui
   if (!countsFit(trailer)) return SessionTrailerProblem::countTooLarge;
   if (!flagsValid(trailer)) return SessionTrailerProblem::badFlag;
   if (!textsTerminated(trailer)) return SessionTrailerProblem::unterminatedText;
-  if (!placeFitsADisk(trailer)) return SessionTrailerProblem::impossiblePlace;
+  if (!placesFitADisk(trailer)) return SessionTrailerProblem::impossiblePlace;
   if (!sessionHeadIntact(trailer)) return SessionTrailerProblem::changedHead;
   return SessionTrailerProblem::none;
 }

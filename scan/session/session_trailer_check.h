@@ -20,7 +20,7 @@ enum class SessionTrailerProblem {
   countTooLarge,    // a count beyond its array
   badFlag,          // a yes/no field or the scan mode out of range
   unterminatedText, // a text field without its zero unit
-  impossiblePlace,  // the volume's sector size is none a disk has, or its sectors pass 2^64 bytes
+  impossiblePlace,  // the volume's (or a found partition's) sector size is none a disk has, or its sectors pass 2^64 bytes
   changedHead,      // the trailer's head no longer has the checksum it was written with
 };
 

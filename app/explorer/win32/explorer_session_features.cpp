@@ -96,6 +96,7 @@ void ExplorerSessionFeatures::save(HWND explorer) {
                                   .driveLetter = explored.driveLetter,
                                   .diskIndex = explored.diskIndex,
                                   .chosen = explored.record});
+  if (explored.findings != nullptr) fillSessionFindings(*request.trailer, *explored.findings);
   request.trailer->scanFinished.set(scan.ended ? 1 : 0);
   storeNavigationState(explorerNavigationState(explorer), *request.trailer);
   ScanPositionIntoTrailer explorerSide(*scan.mail, explored.exploration.control, fileSystemOf(explored.volume));

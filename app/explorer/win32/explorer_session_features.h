@@ -20,6 +20,7 @@
 #include "disk/mounted_volume.h"
 #include "disk/volume_record.h"
 #include "scan/exploration.h"
+#include "scan/session/session_findings.h"
 
 namespace orvicel::win32 {
 
@@ -49,6 +50,9 @@ struct SessionExplored {
   std::int32_t diskIndex = -1;  // the physical disk; -1 for none
   // The drive being recovered: no session is written onto it.
   ProtectedSource protectedSource;
+  // The partitions found on the disk, the scan mode and the start window's
+  // images, which a saved session keeps.
+  const SessionFindings* findings = nullptr;
 };
 
 class ExplorerSessionFeatures final : public ExplorerFeatures {

@@ -21,6 +21,7 @@ bool SessionOpening::choose(HWND owner, std::u16string_view path, OuterLoopState
   path_ = path;
   record_ = *record;
   settings_ = read.trailer->driveSettings;
+  findings_ = sessionFindings(*read.trailer);
   loop.selected = &record_;
   loop.searchMode = PartitionSearchMode::none;
   loop.sessionLoadPending = true;

@@ -16,6 +16,7 @@
 #include "disk/mounted_volume.h"
 #include "disk/volume_record.h"
 #include "scan/exploration.h"
+#include "scan/session/session_findings.h"
 
 namespace orvicel::win32 {
 
@@ -38,10 +39,14 @@ class SessionOpening {
   // source chosen: the scan goes on over the volume as it was placed.
   const DriveSettings& settings() const { return settings_; }
 
+  // The found partitions, scan mode and image list of the file chosen.
+  const SessionFindings& findings() const { return findings_; }
+
  private:
   std::u16string path_;
   VolumeRecord record_;
   DriveSettings settings_;
+  SessionFindings findings_;
 };
 
 }  // namespace orvicel::win32

@@ -152,6 +152,15 @@ TEST(PartitionSessionFile, SavesToAFileAndSaysWhenItCannot) {
     big << 'x';
   }
   EXPECT_EQ(loadPartitionSession(test::toUtf16(folder / "big.ovsp")).fault, PartitionSessionFault::sizeMismatch);
+
+  // A scan session of any size is no partition session, and not a damaged one.
+  {
+    std::ofstream scan(folder / "scan.ovs", std::ios::binary);
+    scan << "OVSS";
+    scan.seekp(8 * 1024 * 1024);
+    scan << 'x';
+  }
+  EXPECT_EQ(loadPartitionSession(test::toUtf16(folder / "scan.ovs")).fault, PartitionSessionFault::notASession);
 }
 
 }  // namespace

@@ -165,6 +165,21 @@ TEST(SessionFile, TrailerProblemsAreFoundBeforeAnythingIsLoaded) {
          t.volume.sectorCount.set(1ull << 51);
        },
        SessionTrailerProblem::impossiblePlace},
+      {"a found partition of 1000-byte sectors",
+       [](SessionTrailer& t) {
+         t.foundPartitionCount.set(2);
+         t.foundPartitions[0].bytesPerSector.set(512);
+         t.foundPartitions[1].bytesPerSector.set(1000);
+       },
+       SessionTrailerProblem::impossiblePlace},
+      {"a found partition ending past 2^64 bytes",
+       [](SessionTrailer& t) {
+         t.foundPartitionCount.set(1);
+         t.foundPartitions[0].bytesPerSector.set(512);
+         t.foundPartitions[0].startSector.set(1ull << 54);
+         t.foundPartitions[0].sectorCount.set(1ull << 54);
+       },
+       SessionTrailerProblem::impossiblePlace},
   };
   for (const Damage& damage : cases) {
     SCOPED_TRACE(damage.name);

@@ -1,7 +1,9 @@
 // Any bytes as the part of a session file before its trailer, behind a
 // trailer whose block table lays its blocks one behind the other over
 // them: the load never reads outside the file, never crashes, and every
-// list it keeps holds whole records.
+// list it keeps holds whole records. The same bytes also lie over the
+// trailer's found partitions: those a loaded trailer gives back are as
+// many as its arrays hold, each on a disk's sector size.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -12,6 +14,7 @@
 
 #include "filesystems/store/scan_entry_list.h"
 #include "scan/session/session_file.h"
+#include "scan/session/session_findings.h"
 #include "tests/scan/session/session_test_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -39,6 +42,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     block.storedBytes.set(stored);
     end += stored;
   }
+  // The found-partition count and the first two records.
+  constexpr std::size_t findingsBytes = 4 + 2 * sizeof(VolumeRecord);
+  std::memcpy(&trailer->foundPartitionCount, data + headBytes, std::min(size - headBytes, findingsBytes));
   std::vector<std::uint8_t> file(data + headBytes, data + headBytes + end);
   const auto* trailerBytes = reinterpret_cast<const std::uint8_t*>(trailer.get());
   file.insert(file.end(), trailerBytes, trailerBytes + sizeof *trailer);
@@ -46,6 +52,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   test::MemorySessionFile sessionFile(std::move(file));
   const SessionTrailerRead read = readSessionTrailer(sessionFile);
   if (!read.trailer || read.problem != SessionTrailerProblem::none) return 0;
+  const SessionFindings findings = sessionFindings(*read.trailer);
+  if (findings.foundPartitions.size() > sessionFoundPartitions || findings.startImages.size() > sessionStartImages)
+    std::abort();
+  for (const VolumeRecord& found : findings.foundPartitions) {
+    const std::uint32_t sectorBytes = found.bytesPerSector.get();
+    if (sectorBytes < 512 || sectorBytes > 4096 || (sectorBytes & (sectorBytes - 1)) != 0) std::abort();
+  }
   test::SessionLists session;
   ResultLists& lists = session.lists;
   if (!session.recreate()) return 0;

@@ -1,0 +1,59 @@
+#include "app/partition_windows/found_partition_rows.h"
+
+#include <array>
+#include <string_view>
+
+#include "core/number_text.h"
+#include "core/text_writer.h"
+
+namespace orvicel {
+namespace {
+
+std::u16string decimalText(std::uint64_t value) {
+  std::array<char16_t, 32> text{};
+  TextWriter out(text);
+  appendGroupedDecimal(out, value);
+  return std::u16string(text.data(), out.length());
+}
+
+}  // namespace
+
+FoundPartitionRow foundPartitionRow(const VolumeRecord& record, std::size_t index) {
+  FoundPartitionRow row;
+  row.label = record.foundLabel.get();
+  if (row.label.empty()) row.label = u"SUB DRIVE " + decimalText(index + 1);
+  row.fileSystem = record.fileSystemName.get();
+  row.startSector = decimalText(record.startSector.get());
+  const std::uint64_t bytes = record.sectorCount.get() * std::uint64_t{record.bytesPerSector.get()};
+  if (bytes != 0) {
+    std::array<char16_t, 64> size{};
+    formatByteSize(static_cast<double>(bytes), size);
+    row.size = size.data();
+  }
+  row.status = record.damaged.get() == 1 ? u"[DAMAGED]" : u"Ok";
+  return row;
+}
+
+bool isWholeDiskFind(const VolumeRecord& record) {
+  const std::u16string name = record.fileSystemName.get();
+  return name == u"FAT16(-)" || name == u"FAT32(-)" || name == u"EXFAT(-)";
+}
+
+FoundPartitionChoice::FoundPartitionChoice(std::span<const VolumeRecord> records)
+    : records_(records.begin(), records.end()), settings_(records.size()) {}
+
+void FoundPartitionChoice::pick(std::optional<std::size_t> index) {
+  picked_ = index && *index < records_.size() ? index : std::nullopt;
+  if (DriveSettings* settings = pickedSettings()) settings->fromPartitionList = 1;
+}
+
+const VolumeRecord* FoundPartitionChoice::picked() const { return picked_ ? &records_[*picked_] : nullptr; }
+
+DriveSettings* FoundPartitionChoice::pickedSettings() { return picked_ ? &settings_[*picked_] : nullptr; }
+
+FoundPartitionButtons FoundPartitionChoice::buttons() const {
+  const VolumeRecord* record = picked();
+  return {.open = record != nullptr, .settings = record != nullptr && !isWholeDiskFind(*record)};
+}
+
+}  // namespace orvicel

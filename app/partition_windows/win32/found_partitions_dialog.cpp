@@ -1,0 +1,258 @@
+#include "app/partition_windows/win32/found_partitions_dialog.h"
+
+#include <commctrl.h>
+#include <uxtheme.h>
+#include <windowsx.h>
+
+#include <array>
+#include <new>
+#include <utility>
+
+#include "app/common/win32/wide_chars.h"
+#include "app/controls/win32/theme_button.h"
+#include "app/drive_windows/win32/drive_settings_dialog.h"
+#include "app/icons/win32/named_icons.h"
+#include "app/icons/win32/ui_resources.h"
+#include "app/language/ui_string_table.h"
+#include "app/language/win32/localize_window.h"
+#include "app/layout/win32/list_view_helpers.h"
+#include "app/layout/win32/ui_fonts.h"
+#include "app/layout/win32/window_placement.h"
+#include "app/partition_windows/found_partition_rows.h"
+#include "resources/dialogs/dialog_ids.h"
+
+namespace orvicel::win32 {
+namespace {
+
+constexpr int buttonIconSize = 16;
+constexpr int columnCount = 5;
+
+struct DialogSetup {
+  std::span<const VolumeRecord> records;
+  FoundPartitionsActions actions;
+};
+
+struct DialogState {
+  explicit DialogState(const DialogSetup& setup) : choice(setup.records), actions(setup.actions) {}
+  FoundPartitionChoice choice;
+  FoundPartitionsActions actions;
+};
+
+DialogState* stateOf(HWND dialog) { return reinterpret_cast<DialogState*>(GetWindowLongPtrW(dialog, DWLP_USER)); }
+
+HWND listOf(HWND dialog) { return GetDlgItem(dialog, IDC_FOUND_PARTITIONS_LIST); }
+
+void setButtonIcon(HWND dialog, int id, LPCWSTR icon, LPCWSTR disabledIcon) {
+  HWND button = GetDlgItem(dialog, id);
+  themeButtonSetIcon(button, uiIcon(icon, buttonIconSize), buttonIconSize, buttonIconSize);
+  themeButtonSetIconEx(button, uiIcon(disabledIcon, buttonIconSize), buttonIconSize, buttonIconSize);
+}
+
+void prepareList(HWND dialog) {
+  HWND list = listOf(dialog);
+  SetWindowTheme(list, L"Explorer", nullptr);
+  ListView_SetExtendedListViewStyle(list, LVS_EX_DOUBLEBUFFER | LVS_EX_FULLROWSELECT);
+  const std::array<std::pair<const char16_t*, int>, columnCount> columns{{{uiStrings.szFoundPartitionColumn.data(), 110},
+                                                                         {uiStrings.szFileSystemColumn.data(), 80},
+                                                                         {uiStrings.szStartSectorColumn.data(), 90},
+                                                                         {uiStrings.szCapacityColumn.data(), 80},
+                                                                         {uiStrings.szStatusColumn.data(), 80}}};
+  for (int i = 0; i < columnCount; ++i) {
+    LVCOLUMNW column{};
+    column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT;
+    column.fmt = i == 2 || i == 3 ? LVCFMT_RIGHT : LVCFMT_LEFT;
+    column.pszText = const_cast<wchar_t*>(asWide(columns[static_cast<std::size_t>(i)].first));
+    column.cx = columns[static_cast<std::size_t>(i)].second;
+    ListView_InsertColumn(list, i, &column);
+  }
+}
+
+// Each row carries its record's index: everything it leads to is looked up
+// by that, never by the row's position.
+void fillList(HWND dialog, const FoundPartitionChoice& choice) {
+  HWND list = listOf(dialog);
+  for (std::size_t index = 0; index < choice.size(); ++index) {
+    const FoundPartitionRow row = foundPartitionRow(choice.record(index), index);
+    LVITEMW item{};
+    item.mask = LVIF_TEXT | LVIF_PARAM;
+    item.iItem = static_cast<int>(index);
+    item.lParam = static_cast<LPARAM>(index);
+    item.pszText = const_cast<wchar_t*>(asWide(row.label.c_str()));
+    const int at = ListView_InsertItem(list, &item);
+    const std::u16string* cells[] = {&row.fileSystem, &row.startSector, &row.size, &row.status};
+    for (int column = 1; column < columnCount; ++column) {
+      ListView_SetItemText(list, at, column, const_cast<wchar_t*>(asWide(cells[column - 1]->c_str())));
+    }
+  }
+  listViewFitColumn(list, columnCount - 1, columnCount);
+}
+
+void showButtons(HWND dialog, const DialogState& state) {
+  const FoundPartitionButtons buttons = state.choice.buttons();
+  EnableWindow(GetDlgItem(dialog, IDOK), buttons.open);
+  EnableWindow(GetDlgItem(dialog, IDC_FOUND_PARTITIONS_SETTINGS), buttons.settings);
+  EnableWindow(GetDlgItem(dialog, IDC_FOUND_PARTITIONS_REPAIR), buttons.open);
+}
+
+void onInit(HWND dialog, const DialogSetup& setup) {
+  auto* state = new (std::nothrow) DialogState(setup);
+  SetWindowLongPtrW(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(state));
+  if (HICON big = uiResources().mainIcon) SendMessageW(dialog, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
+  prepareList(dialog);
+  localizeWindow(dialog, u"WINDOW_SUBPART");
+  applyUiFontToChildren(dialog);
+  setButtonIcon(dialog, IDOK, L"NEXT", L"NEXT0");
+  setButtonIcon(dialog, IDCANCEL, L"BACK", L"BACK0");
+  setButtonIcon(dialog, IDC_FOUND_PARTITIONS_SETTINGS, L"DRIVE_SETTINGS", L"DRIVE_SETTINGS0");
+  ShowWindow(GetDlgItem(dialog, IDC_FOUND_PARTITIONS_REPAIR), state != nullptr && state->actions.repair ? SW_SHOW : SW_HIDE);
+  if (state != nullptr) {
+    fillList(dialog, state->choice);
+    showButtons(dialog, *state);
+  }
+  centerWindow(dialog);
+}
+
+std::optional<std::size_t> recordIndexOfItem(HWND list, int item) {
+  if (item < 0) return std::nullopt;
+  LVITEMW row{};
+  row.mask = LVIF_PARAM;
+  row.iItem = item;
+  if (!ListView_GetItem(list, &row) || row.lParam < 0) return std::nullopt;
+  return static_cast<std::size_t>(row.lParam);
+}
+
+void onSelection(HWND dialog, DialogState& state) {
+  HWND list = listOf(dialog);
+  state.choice.pick(recordIndexOfItem(list, ListView_GetNextItem(list, -1, LVNI_SELECTED)));
+  showButtons(dialog, state);
+}
+
+void onOpen(HWND dialog, DialogState& state) {
+  const VolumeRecord* picked = state.choice.picked();
+  DriveSettings* settings = state.choice.pickedSettings();
+  if (picked != nullptr && settings != nullptr && state.actions.open) state.actions.open(dialog, *picked, *settings);
+}
+
+void onSettings(HWND dialog, DialogState& state) {
+  if (!state.choice.buttons().settings) return;
+  const VolumeRecord& picked = *state.choice.picked();
+  showDriveSettingsDialog(dialog, *state.choice.pickedSettings(), picked.foundLabel.get());
+}
+
+void showRowMenu(HWND dialog, DialogState& state, LPARAM at) {
+  if (state.choice.picked() == nullptr) return;
+  HMENU menu = CreatePopupMenu();
+  if (menu == nullptr) return;
+  AppendMenuW(menu, MF_STRING, IDM_FOUND_PARTITIONS_OPEN, asWide(uiStrings.szOpenDisk.data()));
+  AppendMenuW(menu, state.choice.buttons().settings ? MF_STRING : MF_STRING | MF_GRAYED,
+              IDC_FOUND_PARTITIONS_SETTINGS, asWide(uiStrings.szDiskAdvanced.data()));
+  SetMenuDefaultItem(menu, IDM_FOUND_PARTITIONS_OPEN, FALSE);
+  POINT point{GET_X_LPARAM(at), GET_Y_LPARAM(at)};
+  if (point.x == -1 && point.y == -1) GetCursorPos(&point);
+  TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_RIGHTBUTTON, point.x, point.y, 0, dialog, nullptr);
+  DestroyMenu(menu);
+}
+
+void onCommand(HWND dialog, DialogState& state, int id) {
+  switch (id) {
+    case IDOK:
+    case IDM_FOUND_PARTITIONS_OPEN:
+      onOpen(dialog, state);
+      return;
+    case IDCANCEL:
+      if (state.actions.back) state.actions.back(dialog);
+      return;
+    case IDC_FOUND_PARTITIONS_SETTINGS:
+      onSettings(dialog, state);
+      return;
+    case IDC_FOUND_PARTITIONS_REPAIR:
+      if (state.actions.repair && state.choice.picked() != nullptr) state.actions.repair(dialog, *state.choice.picked());
+      return;
+    default:
+      return;
+  }
+}
+
+INT_PTR onNotify(HWND dialog, DialogState& state, const NMHDR& header) {
+  if (header.idFrom != IDC_FOUND_PARTITIONS_LIST) return FALSE;
+  if (header.code == LVN_ITEMCHANGED) {
+    const auto& change = reinterpret_cast<const NMLISTVIEW&>(header);
+    if ((change.uChanged & LVIF_STATE) != 0) onSelection(dialog, state);
+  } else if (header.code == NM_DBLCLK) {
+    onOpen(dialog, state);
+  } else if (header.code == NM_CUSTOMDRAW) {
+    auto& draw = const_cast<NMLVCUSTOMDRAW&>(reinterpret_cast<const NMLVCUSTOMDRAW&>(header));
+    if (draw.nmcd.dwDrawStage == CDDS_PREPAINT) {
+      SetWindowLongPtrW(dialog, DWLP_MSGRESULT, CDRF_NOTIFYITEMDRAW);
+      return TRUE;
+    }
+    if (draw.nmcd.dwDrawStage == CDDS_ITEMPREPAINT) {
+      const auto index = static_cast<std::size_t>(draw.nmcd.lItemlParam);
+      if (index < state.choice.size() && state.choice.record(index).damaged.get() == 1) draw.clrText = RGB(0xFF, 0, 0);
+      SetWindowLongPtrW(dialog, DWLP_MSGRESULT, CDRF_DODEFAULT);
+      return TRUE;
+    }
+  }
+  return FALSE;
+}
+
+INT_PTR CALLBACK foundPartitionsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  DialogState* state = stateOf(dialog);
+  switch (message) {
+    case WM_INITDIALOG:
+      onInit(dialog, *reinterpret_cast<const DialogSetup*>(lParam));
+      return TRUE;
+    case WM_COMMAND:
+      if (state != nullptr) onCommand(dialog, *state, LOWORD(wParam));
+      return TRUE;
+    case WM_NOTIFY:
+      if (state != nullptr) return onNotify(dialog, *state, *reinterpret_cast<const NMHDR*>(lParam));
+      break;
+    case WM_CONTEXTMENU:
+      if (state != nullptr && reinterpret_cast<HWND>(wParam) == listOf(dialog)) showRowMenu(dialog, *state, lParam);
+      return TRUE;
+    case WM_DESTROY:
+      SetWindowLongPtrW(dialog, DWLP_USER, 0);
+      delete state;
+      break;
+    default:
+      break;
+  }
+  return drawThemeButton(dialog, message, wParam, lParam);
+}
+
+}  // namespace
+
+std::optional<FoundPartitionsChoice> chooseFoundPartition(HINSTANCE instance, HWND owner,
+                                                          std::span<const VolumeRecord> records,
+                                                          const FoundPartitionsActions& extra) {
+  std::optional<FoundPartitionsChoice> chosen;
+  DialogSetup setup{.records = records, .actions = extra};
+  setup.actions.open = [&chosen](HWND list, const VolumeRecord& picked, const DriveSettings& settings) {
+    chosen = FoundPartitionsChoice{.record = picked, .settings = settings};
+    EndDialog(list, IDOK);
+  };
+  setup.actions.back = [](HWND list) { EndDialog(list, IDCANCEL); };
+  DialogBoxParamW(instance, L"SUBPARTDLG", owner, foundPartitionsDialogProc, reinterpret_cast<LPARAM>(&setup));
+  return chosen;
+}
+
+void FoundPartitionsWindow::show(HINSTANCE instance, HWND owner, std::span<const VolumeRecord> records,
+                                 FoundPartitionsActions actions) {
+  close();
+  const DialogSetup setup{.records = records, .actions = std::move(actions)};
+  window_ = CreateDialogParamW(instance, L"SUBPARTDLG", owner, foundPartitionsDialogProc,
+                               reinterpret_cast<LPARAM>(&setup));
+  if (window_ != nullptr) ShowWindow(window_, SW_SHOW);
+}
+
+void FoundPartitionsWindow::hide() {
+  if (window_ != nullptr) ShowWindow(window_, SW_HIDE);
+}
+
+void FoundPartitionsWindow::close() {
+  if (window_ != nullptr) DestroyWindow(window_);
+  window_ = nullptr;
+}
+
+}  // namespace orvicel::win32

@@ -1,0 +1,367 @@
+#include "app/partition_windows/win32/partition_search_dialog.h"
+
+#include <commctrl.h>
+
+#include <array>
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <utility>
+
+#include "app/common/log_line.h"
+#include "app/common/win32/wide_chars.h"
+#include "app/controls/win32/theme_button.h"
+#include "app/icons/win32/named_icons.h"
+#include "app/icons/win32/ui_resources.h"
+#include "app/language/ui_string_table.h"
+#include "app/language/win32/localize_window.h"
+#include "app/layout/win32/control_helpers.h"
+#include "app/layout/win32/file_dialogs.h"
+#include "app/layout/win32/ui_fonts.h"
+#include "app/layout/win32/window_placement.h"
+#include "app/partition_windows/partition_search_rules.h"
+#include "app/start_window/image_loading.h"
+#include "core/number_text.h"
+#include "core/text_writer.h"
+#include "disk/partitions/source_sectors.h"
+#include "scan/partition_search/partition_session_file.h"
+#include "resources/dialogs/dialog_ids.h"
+
+namespace orvicel::win32 {
+namespace {
+
+// From the search's thread: the lines wait in the dialog's queue.
+constexpr UINT msgSearchLogged = 0xAB3;
+constexpr UINT msgSectorPassStarted = 0xAB4;
+constexpr UINT msgPartitionSearchDone = 0xAB5;  // wParam: the PartitionSearchEnd
+
+constexpr UINT_PTR refreshTimer = 1;
+constexpr UINT refreshMs = 100;
+constexpr int buttonIconSize = 16;
+
+std::u16string stamped(std::u16string_view text, const platform::DateTime& when) {
+  std::array<char16_t, 768> line{};
+  formatLogLine(line, text, when);
+  return line.data();
+}
+
+std::u16string withNumber(const char16_t* label, std::uint64_t value, std::u16string_view after = {}) {
+  std::array<char16_t, 256> text{};
+  TextWriter out(text);
+  out.append(label);
+  out.put(u' ');
+  appendDecimal(out, static_cast<std::int64_t>(value));
+  out.append(after);
+  return std::u16string(text.data(), out.length());
+}
+
+// The search's side: lines are queued under a lock and the window told to
+// take them; the position waits in atomics for the window's timer.
+class PostingSearchEvents final : public PartitionSearchEvents {
+ public:
+  explicit PostingSearchEvents(HWND dialog) : dialog_(dialog) {}
+
+  void partitionListed(const VolumeRecord& record, std::size_t) override {
+    anythingFound.store(true);
+    log(stamped(foundPartitionLogText(record, uiStrings.szDetectedAtSector.data()), foundTimeOf(record)));
+  }
+  void listFull(const VolumeRecord&) override { logNow(uiStrings.szFoundListFull.data()); }
+  void sectorPassStarting(std::uint64_t fromSector) override {
+    logNow(withNumber(uiStrings.szStartingAnalyzesFromSector.data(), fromSector, u"."));
+    PostMessageW(dialog_, msgSectorPassStarted, 0, 0);
+  }
+  void progress(std::uint64_t reached, std::uint64_t sectorBound) override {
+    position.store(reached);
+    bound.store(sectorBound);
+  }
+  void searchEnded(PartitionSearchEnd end, std::uint64_t reached) override {
+    position.store(reached);
+    PostMessageW(dialog_, msgPartitionSearchDone, static_cast<WPARAM>(end), 0);
+  }
+
+  void logNow(std::u16string_view text) {
+    std::array<char16_t, 768> line{};
+    formatLogLineNow(line, text);
+    log(line.data());
+  }
+  std::vector<std::u16string> takeLines() {
+    const std::lock_guard lock(linesLock_);
+    return std::exchange(lines_, {});
+  }
+
+  std::atomic<std::uint64_t> position{0};
+  std::atomic<std::uint64_t> bound{0};
+  std::atomic<bool> anythingFound{false};
+
+ private:
+  void log(std::u16string line) {
+    {
+      const std::lock_guard lock(linesLock_);
+      lines_.push_back(std::move(line));
+    }
+    PostMessageW(dialog_, msgSearchLogged, 0, 0);
+  }
+
+  HWND dialog_;
+  std::mutex linesLock_;
+  std::vector<std::u16string> lines_;
+};
+
+struct DialogState {
+  DialogState(PartitionSearchRequest& given, HWND dialog)
+      : request(given), events(dialog), disk(given.source), search(disk, given.setup, events, control) {}
+  PartitionSearchRequest& request;
+  PartitionSearchControl control;
+  PostingSearchEvents events;
+  SourceSectors disk;
+  PartitionSearch search;
+  std::unique_ptr<PartitionSearchWorker> worker;
+  SearchPhase phase = SearchPhase::starting;
+  bool nextPressed = false;
+  bool closing = false;
+  int progressShown = -1;
+};
+
+DialogState* stateOf(HWND dialog) { return reinterpret_cast<DialogState*>(GetWindowLongPtrW(dialog, DWLP_USER)); }
+
+void setButtonIcon(HWND dialog, int id, LPCWSTR icon, LPCWSTR disabledIcon) {
+  HWND button = GetDlgItem(dialog, id);
+  themeButtonSetIcon(button, uiIcon(icon, buttonIconSize), buttonIconSize, buttonIconSize);
+  if (disabledIcon != nullptr) themeButtonSetIconEx(button, uiIcon(disabledIcon, buttonIconSize), buttonIconSize, buttonIconSize);
+}
+
+void showButtons(HWND dialog, const DialogState& state) {
+  const PartitionSearchButtons buttons =
+      partitionSearchButtons(state.phase, state.events.anythingFound.load(), state.nextPressed);
+  EnableWindow(GetDlgItem(dialog, IDC_PARTITION_SEARCH_SAVE), buttons.save);
+  EnableWindow(GetDlgItem(dialog, IDC_PARTITION_SEARCH_PAUSE), buttons.pause);
+  EnableWindow(GetDlgItem(dialog, IDC_PARTITION_SEARCH_NEXT), buttons.next);
+  EnableWindow(GetDlgItem(dialog, IDCANCEL), buttons.close);
+}
+
+void showNewLines(HWND dialog, DialogState& state) {
+  HWND log = GetDlgItem(dialog, IDC_PARTITION_SEARCH_LOG);
+  for (const std::u16string& line : state.events.takeLines()) appendLogLine(log, line);
+  showButtons(dialog, state);
+}
+
+void refresh(HWND dialog, DialogState& state) {
+  const std::uint64_t position = state.events.position.load();
+  const std::uint64_t bound = state.events.bound.load();
+  if (bound == 0) return;
+  setProgressPercent(GetDlgItem(dialog, IDC_PARTITION_SEARCH_PROGRESS), position, state.progressShown, bound);
+  const std::u16string status = partitionSearchStatusLine(uiStrings.szSector.data(), position, bound);
+  SetDlgItemTextW(dialog, IDC_PARTITION_SEARCH_STATUS, asWide(status.c_str()));
+}
+
+void prepareControls(HWND dialog, DialogState& state) {
+  if (HICON big = uiResources().mainIcon) SendMessageW(dialog, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
+  SendDlgItemMessageW(dialog, IDC_PARTITION_SEARCH_PROGRESS, PBM_SETRANGE32, 0, 100);
+  localizeWindow(dialog, u"WINDOW_HDD_SCAN_PARTITIONS");
+  applyUiFontToChildren(dialog);
+  setButtonIcon(dialog, IDC_PARTITION_SEARCH_SAVE, L"SAVEAS", L"SAVEAS0");
+  setButtonIcon(dialog, IDC_PARTITION_SEARCH_PAUSE, L"PAUSE", L"PAUSE0");
+  setButtonIcon(dialog, IDC_PARTITION_SEARCH_NEXT, L"NEXT", L"NEXT0");
+  setButtonIcon(dialog, IDCANCEL, L"CLOSE", L"CLOSE0");
+  SetDlgItemTextW(dialog, IDC_PARTITION_SEARCH_PAUSE, asWide(uiStrings.szPause.data()));
+  const std::u16string caption =
+      partitionSearchCaption(uiStrings.szSearchingPartitionsOn.data(), imageFileName(state.request.diskName),
+                             state.disk.sectorCount() * state.disk.sectorBytes());
+  SetWindowTextW(dialog, asWide(caption.c_str()));
+  showButtons(dialog, state);
+  centerWindow(dialog);
+}
+
+void onInit(HWND dialog, PartitionSearchRequest& request) {
+  auto* state = new (std::nothrow) DialogState(request, dialog);
+  SetWindowLongPtrW(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(state));
+  if (state == nullptr) {
+    EndDialog(dialog, static_cast<INT_PTR>(PartitionSearchOutcome::closed));
+    return;
+  }
+  prepareControls(dialog, *state);
+  state->search.restore(request.start);
+  if (!request.start.found.empty()) {
+    state->events.logNow(withNumber(uiStrings.szTotalPartitionsDetected.data(), request.start.found.size()));
+  }
+  state->events.logNow(std::u16string(uiStrings.szInitializingHDD.data()) + u" " + request.diskName + u"...");
+  state->events.logNow(uiStrings.szStartingPartitionScan.data());
+  try {
+    state->worker = std::make_unique<PartitionSearchWorker>(state->search);
+    state->worker->start();
+  } catch (const std::exception&) {
+    state->worker.reset();
+    PostMessageW(dialog, msgPartitionSearchDone, static_cast<WPARAM>(PartitionSearchEnd::unreadable), 0);
+    return;
+  }
+  SetTimer(dialog, refreshTimer, refreshMs, nullptr);
+}
+
+// The search thread has ended (or never ran): what it reached is handed out.
+void finish(HWND dialog, DialogState& state, PartitionSearchOutcome outcome) {
+  KillTimer(dialog, refreshTimer);
+  if (state.worker) state.worker->join();
+  state.request.reached = state.search.snapshot();
+  EndDialog(dialog, static_cast<INT_PTR>(outcome));
+}
+
+void onSearchEnded(HWND dialog, DialogState& state, PartitionSearchEnd end) {
+  if (state.worker) state.worker->join();
+  state.phase = SearchPhase::ended;
+  if (state.closing) return finish(dialog, state, PartitionSearchOutcome::closed);
+  if (state.nextPressed) return finish(dialog, state, PartitionSearchOutcome::results);
+  showNewLines(dialog, state);
+  refresh(dialog, state);
+  if (end == PartitionSearchEnd::unreadable) {
+    state.events.logNow(uiStrings.szDeviceNotInitialized.data());
+  } else {
+    SendDlgItemMessageW(dialog, IDC_PARTITION_SEARCH_PROGRESS, PBM_SETPOS, 100, 0);
+    SetDlgItemTextW(dialog, IDC_PARTITION_SEARCH_STATUS, asWide(uiStrings.szHDDScanDone.data()));
+  }
+  showNewLines(dialog, state);
+}
+
+void onClose(HWND dialog, DialogState& state) {
+  if (state.phase == SearchPhase::ended) return finish(dialog, state, PartitionSearchOutcome::closed);
+  state.closing = true;
+  state.control.setPaused(false);
+  state.control.requestStop();
+  state.request.source.abortDeviceWait();
+  state.request.source.cancelPendingReads();
+  EnableWindow(GetDlgItem(dialog, IDCANCEL), FALSE);
+}
+
+void onNext(HWND dialog, DialogState& state) {
+  state.nextPressed = true;
+  if (state.phase == SearchPhase::ended) return finish(dialog, state, PartitionSearchOutcome::results);
+  state.control.setPaused(false);
+  state.control.requestNext();
+  showButtons(dialog, state);
+}
+
+void onPause(HWND dialog, DialogState& state) {
+  const bool paused = !state.control.paused();
+  state.control.setPaused(paused);
+  setButtonIcon(dialog, IDC_PARTITION_SEARCH_PAUSE, paused ? L"PLAY" : L"PAUSE", L"PAUSE0");
+  SetDlgItemTextW(dialog, IDC_PARTITION_SEARCH_PAUSE,
+                  asWide(paused ? uiStrings.szResume.data() : uiStrings.szPause.data()));
+  InvalidateRect(GetDlgItem(dialog, IDC_PARTITION_SEARCH_PAUSE), nullptr, TRUE);
+}
+
+// The search hands out a whole snapshot between two chunks, so the file is
+// written at once, running or not, and always holds a position the search
+// can continue from.
+void onSave(HWND dialog, DialogState& state) {
+  EnableWindow(GetDlgItem(dialog, IDC_PARTITION_SEARCH_SAVE), FALSE);
+  const std::optional<std::u16string> path =
+      state.request.chooseSessionFile(dialog, proposedPartitionSessionName(state.request.diskName));
+  if (path) {
+    const PartitionSearchState now = state.search.snapshot();
+    const PartitionSession session{.source = state.request.diskName,
+                                   .totalSectors = state.disk.sectorCount(),
+                                   .depth = now.depth,
+                                   .position = now.position,
+                                   .found = now.found,
+                                   .image = state.request.image,
+                                   .imagePaths = state.request.imagePaths};
+    if (savePartitionSession(*path, session)) {
+      state.events.logNow(std::u16string(uiStrings.szPartitionSessionSaved.data()) + u" " + *path);
+    } else {
+      state.events.logNow(uiStrings.szPartitionSessionNotWritten.data());
+      MessageBoxW(dialog, asWide(uiStrings.szPartitionSessionNotWritten.data()), L"Orvicel", MB_OK | MB_ICONERROR);
+    }
+  }
+  showNewLines(dialog, state);
+}
+
+void onCommand(HWND dialog, DialogState& state, int id) {
+  switch (id) {
+    case IDCANCEL:
+      onClose(dialog, state);
+      return;
+    case IDC_PARTITION_SEARCH_NEXT:
+      onNext(dialog, state);
+      return;
+    case IDC_PARTITION_SEARCH_PAUSE:
+      onPause(dialog, state);
+      return;
+    case IDC_PARTITION_SEARCH_SAVE:
+      onSave(dialog, state);
+      return;
+    default:
+      return;
+  }
+}
+
+void onDestroy(HWND dialog) {
+  DialogState* state = stateOf(dialog);
+  if (state == nullptr) return;
+  // Destroyed from outside while the search runs: it stops at its next read.
+  if (state->worker) {
+    state->control.setPaused(false);
+    state->control.requestStop();
+    state->request.source.abortDeviceWait();
+    state->worker->join();
+    state->request.reached = state->search.snapshot();
+  }
+  SetWindowLongPtrW(dialog, DWLP_USER, 0);
+  delete state;
+}
+
+}  // namespace
+
+std::optional<std::u16string> askPartitionSessionFile(HWND owner, std::u16string_view proposed) {
+  std::array<char16_t, MAX_PATH * 2> file{};
+  proposed.copy(file.data(), std::min(proposed.size(), file.size() - 1));
+  FileDialogRequest request;
+  request.owner = owner;
+  request.file = file;
+  request.title = u"Save scan session";
+  request.filter = uiStrings.szOVSP;
+  OPENFILENAMEW record{};
+  if (!showFileDialogWithOverwritePrompt(request, record, GetSaveFileNameW)) return std::nullopt;
+  return partitionSessionSavePath(file.data(), record.nFilterIndex);
+}
+
+PartitionSearchOutcome runPartitionSearchDialog(HINSTANCE instance, HWND owner, PartitionSearchRequest& request) {
+  const INT_PTR result = DialogBoxParamW(instance, L"PARTITIONSCANDLG", owner, partitionSearchDialogProc,
+                                         reinterpret_cast<LPARAM>(&request));
+  return result == static_cast<INT_PTR>(PartitionSearchOutcome::results) ? PartitionSearchOutcome::results
+                                                                          : PartitionSearchOutcome::closed;
+}
+
+INT_PTR CALLBACK partitionSearchDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  DialogState* state = stateOf(dialog);
+  switch (message) {
+    case WM_INITDIALOG:
+      onInit(dialog, *reinterpret_cast<PartitionSearchRequest*>(lParam));
+      return TRUE;
+    case WM_COMMAND:
+      if (state != nullptr) onCommand(dialog, *state, LOWORD(wParam));
+      return TRUE;
+    case WM_TIMER:
+      if (state != nullptr && wParam == refreshTimer) refresh(dialog, *state);
+      return TRUE;
+    case msgSearchLogged:
+      if (state != nullptr) showNewLines(dialog, *state);
+      return TRUE;
+    case msgSectorPassStarted:
+      if (state != nullptr && state->phase == SearchPhase::starting) {
+        state->phase = SearchPhase::sectorPass;
+        showButtons(dialog, *state);
+      }
+      return TRUE;
+    case msgPartitionSearchDone:
+      if (state != nullptr) onSearchEnded(dialog, *state, static_cast<PartitionSearchEnd>(wParam));
+      return TRUE;
+    case WM_DESTROY:
+      onDestroy(dialog);
+      break;
+    default:
+      break;
+  }
+  return drawThemeButton(dialog, message, wParam, lParam);
+}
+
+}  // namespace orvicel::win32

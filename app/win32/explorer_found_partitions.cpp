@@ -1,0 +1,40 @@
+#include "app/win32/explorer_found_partitions.h"
+
+#include "app/explorer/win32/explorer_session.h"
+
+namespace orvicel::win32 {
+
+void ExplorerFoundPartitions::explore(const std::vector<VolumeRecord>* found, OuterLoopState* loop) {
+  if (loop == nullptr) list_.close();
+  found_ = found;
+  loop_ = loop;
+}
+
+void ExplorerFoundPartitions::show(HWND explorer) {
+  if (found_ == nullptr || found_->empty() || loop_ == nullptr) return;
+  FoundPartitionsActions actions;
+  actions.open = [this, explorer](HWND, const VolumeRecord& picked, const DriveSettings& settings) {
+    if (loop_ == nullptr) return;
+    loop_->detectedPartition = picked;
+    opened_(settings);
+    PostMessageW(explorer, msgCloseExplorer, 0, 0);
+  };
+  actions.back = [this](HWND) { list_.hide(); };
+  actions.repair = repair_;
+  list_.show(instance_, explorer, *found_, std::move(actions));
+}
+
+bool ExplorerFoundPartitions::offers(ExplorerFeature feature) const {
+  if (feature == ExplorerFeature::partitionResults) return found_ != nullptr && !found_->empty();
+  return others_.offers(feature);
+}
+
+void ExplorerFoundPartitions::run(ExplorerFeature feature, HWND explorer, const std::optional<ScanEntry>& focused) {
+  if (feature != ExplorerFeature::partitionResults) {
+    others_.run(feature, explorer, focused);
+    return;
+  }
+  show(explorer);
+}
+
+}  // namespace orvicel::win32

@@ -1,0 +1,52 @@
+// The explorer's list of found partitions (command 70) in front of the
+// program's other explorer features: offered while the disk being explored
+// has partitions found on it (by a partition search, or kept in a loaded
+// session), it shows SUBPARTDLG beside the explorer. Opening one of them
+// closes the explorer and the outer loop explores that partition next.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <vector>
+
+#include "app/explorer/win32/explorer_features.h"
+#include "app/partition_windows/win32/found_partitions_dialog.h"
+#include "app/startup/outer_loop.h"
+
+namespace orvicel::win32 {
+
+class ExplorerFoundPartitions final : public ExplorerFeatures {
+ public:
+  // `opened` gets the settings the user gave the partition before the
+  // explorer closes.
+  ExplorerFoundPartitions(HINSTANCE instance, ExplorerFeatures& others, std::function<void(const DriveSettings&)> opened)
+      : instance_(instance), others_(others), opened_(std::move(opened)) {}
+
+  // The partitions found on the explored disk and the loop the choice goes
+  // to; null once the explorer has closed, which also destroys the list.
+  void explore(const std::vector<VolumeRecord>* found, OuterLoopState* loop);
+
+  // Shows the list over the explorer (a loaded session reopens it).
+  void show(HWND explorer);
+
+  bool offers(ExplorerFeature feature) const override;
+  void run(ExplorerFeature feature, HWND explorer, const std::optional<ScanEntry>& focused) override;
+
+  // The list while it exists, for the message loop's dialog keys.
+  const HWND& listWindow() const { return list_.window(); }
+
+  // Where the partition repair joins the list.
+  void setRepair(std::function<void(HWND list, const VolumeRecord& picked)> repair) { repair_ = std::move(repair); }
+
+ private:
+  HINSTANCE instance_;
+  ExplorerFeatures& others_;
+  std::function<void(const DriveSettings&)> opened_;
+  std::function<void(HWND, const VolumeRecord&)> repair_;
+  const std::vector<VolumeRecord>* found_ = nullptr;
+  OuterLoopState* loop_ = nullptr;
+  FoundPartitionsWindow list_;
+};
+
+}  // namespace orvicel::win32

@@ -1,0 +1,254 @@
+// PARTITIONSCANDLG over a tool-made disk whose MBR entries were zeroed: the
+// search finds its three volumes, logs them, saves a session that loads
+// back with them, says so when a save cannot be written, and goes on to
+// the results with Next. SUBPARTDLG lists what was found and opens the
+// partition of the row picked, by the row's own record even when rows
+// before it are gone; its Settings follow the picked row.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <future>
+#include <string>
+#include <vector>
+
+#include "app/language/ui_string_table.h"
+#include "app/partition_windows/win32/found_partitions_dialog.h"
+#include "app/partition_windows/win32/partition_search_dialog.h"
+#include "resources/dialogs/dialog_ids.h"
+#include "scan/partition_search/partition_session_file.h"
+#include "tests/app/controls/read_errors/win32/reading_windows_setup.h"
+#include "tests/gui/harness/gui_harness.h"
+#include "tests/support/test_paths.h"
+
+namespace orvicel::win32 {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// Runs `script` on this thread once a window with control `id` is up.
+class WhenShown {
+ public:
+  WhenShown(int id, std::function<void(HWND)> script) {
+    id_ = id;
+    script_ = std::move(script);
+    timer_ = SetTimer(nullptr, 0, 10, onTick);
+  }
+  ~WhenShown() {
+    KillTimer(nullptr, timer_);
+    script_ = nullptr;
+  }
+
+ private:
+  static void CALLBACK onTick(HWND, UINT, UINT_PTR, DWORD) {
+    HWND dialog = test::gui::threadWindowWithControl(id_);
+    if (dialog == nullptr || !script_) return;
+    const auto script = std::move(script_);
+    script_ = nullptr;
+    script(dialog);
+  }
+  static inline int id_ = 0;
+  static inline std::function<void(HWND)> script_;
+  UINT_PTR timer_ = 0;
+};
+
+std::wstring logText(HWND dialog) { return test::gui::windowText(GetDlgItem(dialog, IDC_PARTITION_SEARCH_LOG)); }
+
+bool enabled(HWND dialog, int id) { return IsWindowEnabled(GetDlgItem(dialog, id)) != FALSE; }
+
+// Shown, whether or not the dialog itself is on screen yet.
+bool shown(HWND dialog, int id) { return (GetWindowLongW(GetDlgItem(dialog, id), GWL_STYLE) & WS_VISIBLE) != 0; }
+
+class PartitionWindowsTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { test::setUpReadingWindowsWithFonts(); }
+  static void TearDownTestSuite() { test::tearDownReadingWindowsWithFonts(); }
+
+  void SetUp() override {
+    folder = fs::temp_directory_path() / "orvicel-partition-windows";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    image = test::toUtf16(test::fixtureImage("search-mbr-zeroed"));
+    ASSERT_EQ(source.openDeviceSource(image, platform::DeviceAccess::readOnly), 1);
+  }
+  void TearDown() override {
+    source.closeSource();
+    fs::remove_all(folder);
+  }
+
+  PartitionSearchRequest request() {
+    PartitionSearchRequest made{.source = source,
+                                .setup = {},
+                                .start = {},
+                                .diskName = image,
+                                .image = std::nullopt,
+                                .imagePaths = {},
+                                .chooseSessionFile = [this](HWND, std::u16string_view proposed) {
+                                  proposedName = proposed;
+                                  return std::optional(chosenSessionFile);
+                                },
+                                .reached = {}};
+    made.setup.imagePath = image;
+    return made;
+  }
+
+  // The search's end: Next stays live and the status says it is done.
+  static bool searchDone(HWND dialog) {
+    return test::gui::windowText(GetDlgItem(dialog, IDC_PARTITION_SEARCH_STATUS)) ==
+           asWideString(uiStrings.szHDDScanDone.data());
+  }
+  static std::wstring asWideString(const char16_t* text) {
+    return std::wstring(reinterpret_cast<const wchar_t*>(text));
+  }
+
+  fs::path folder;
+  std::u16string image;
+  DiskSource source;
+  std::u16string chosenSessionFile;
+  std::u16string proposedName;
+  test::gui::UniqueWindow owner = test::gui::createHostWindow(L"Start", SIZE{400, 200});
+};
+
+TEST_F(PartitionWindowsTest, SearchFindsTheVolumesSavesAndGoesOnToTheResults) {
+  chosenSessionFile = test::toUtf16(folder / "half.ovsp");
+  PartitionSearchRequest search = request();
+  std::wstring log;
+  std::wstring caption;
+  bool pauseLiveAtTheEnd = true;
+  WhenShown script(IDC_PARTITION_SEARCH_LOG, [&](HWND dialog) {
+    caption = test::gui::windowText(dialog);
+    ASSERT_TRUE(test::gui::pumpUntil([&] { return searchDone(dialog); }, 30s));
+    test::gui::pumpUntilIdle();
+    log = logText(dialog);
+    pauseLiveAtTheEnd = enabled(dialog, IDC_PARTITION_SEARCH_PAUSE);
+    EXPECT_TRUE(enabled(dialog, IDC_PARTITION_SEARCH_SAVE));
+    EXPECT_TRUE(enabled(dialog, IDC_PARTITION_SEARCH_NEXT));
+    SendMessageW(dialog, WM_COMMAND, IDC_PARTITION_SEARCH_SAVE, 0);
+    test::gui::pumpUntilIdle();
+    log = logText(dialog);
+    test::gui::saveTestScreenshot(dialog);
+    SendMessageW(dialog, WM_COMMAND, IDC_PARTITION_SEARCH_NEXT, 0);
+  });
+  EXPECT_EQ(runPartitionSearchDialog(GetModuleHandleW(nullptr), owner.get(), search), PartitionSearchOutcome::results);
+
+  EXPECT_EQ(caption, L"Searching partitions on: search-mbr-zeroed.img (56 MB)");
+  EXPECT_FALSE(pauseLiveAtTheEnd);
+  for (const wchar_t* line : {L"FAT32 detected at sector: 2048", L"NTFS detected at sector: 71680",
+                              L"EXFAT detected at sector: 96256", L"State of search saved:"}) {
+    EXPECT_NE(log.find(line), std::wstring::npos) << line;
+  }
+  std::set<std::uint64_t> starts;
+  for (const VolumeRecord& found : search.reached.found) starts.insert(found.startSector.get());
+  EXPECT_EQ(starts, (std::set<std::uint64_t>{2048, 71680, 96256}));
+  EXPECT_EQ(proposedName, u"search-mbr-zeroed.img.ovsp");
+  const PartitionSessionLoad saved = loadPartitionSession(chosenSessionFile);
+  ASSERT_TRUE(saved.session);
+  EXPECT_EQ(saved.session->found.size(), 3u);
+  EXPECT_EQ(saved.session->source, image);
+}
+
+TEST_F(PartitionWindowsTest, AFailedSaveIsToldAndNeverLoggedAsSaved) {
+  chosenSessionFile = test::toUtf16(folder / "no such folder" / "state.ovsp");
+  PartitionSearchRequest search = request();
+  std::wstring log;
+  test::gui::MessageBoxSeen told;
+  WhenShown script(IDC_PARTITION_SEARCH_LOG, [&](HWND dialog) {
+    ASSERT_TRUE(test::gui::pumpUntil([&] { return searchDone(dialog); }, 30s));
+    std::future<test::gui::MessageBoxSeen> box = test::gui::closeNextMessageBox();
+    SendMessageW(dialog, WM_COMMAND, IDC_PARTITION_SEARCH_SAVE, 0);
+    told = box.get();
+    test::gui::pumpUntilIdle();
+    log = logText(dialog);
+    EXPECT_TRUE(enabled(dialog, IDC_PARTITION_SEARCH_SAVE)) << "a failed save can be tried again";
+    SendMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+  });
+  EXPECT_EQ(runPartitionSearchDialog(GetModuleHandleW(nullptr), owner.get(), search), PartitionSearchOutcome::closed);
+  EXPECT_EQ(told.text, asWideString(uiStrings.szPartitionSessionNotWritten.data()));
+  EXPECT_EQ(log.find(L"State of search saved:"), std::wstring::npos);
+  EXPECT_NE(log.find(asWideString(uiStrings.szPartitionSessionNotWritten.data())), std::wstring::npos);
+  EXPECT_FALSE(fs::exists(folder / "no such folder" / "state.ovsp"));
+}
+
+std::vector<VolumeRecord> foundVolumes() {
+  std::vector<VolumeRecord> records(3);
+  const char16_t* systems[] = {u"FAT32", u"NTFS", u"FAT32(-)"};
+  const char16_t* labels[] = {u"CARD", u"DATA", u""};
+  const std::uint64_t starts[] = {2048, 71680, 0};
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    records[i].fileSystemName.set(systems[i]);
+    records[i].foundLabel.set(labels[i]);
+    records[i].startSector.set(starts[i]);
+    records[i].sectorCount.set(24'576);
+    records[i].bytesPerSector.set(512);
+  }
+  records[1].damaged.set(1);
+  return records;
+}
+
+void selectRow(HWND list, int row) {
+  ListView_SetItemState(list, row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+}
+
+TEST_F(PartitionWindowsTest, FoundPartitionsListOpensThePickedRowsOwnRecord) {
+  const std::vector<VolumeRecord> records = foundVolumes();
+  std::vector<std::vector<std::wstring>> rows;
+  bool openBefore = true;
+  bool settingsOfWholeDisk = true;
+  WhenShown script(IDC_FOUND_PARTITIONS_LIST, [&](HWND dialog) {
+    HWND list = GetDlgItem(dialog, IDC_FOUND_PARTITIONS_LIST);
+    for (int row = 0; row < test::gui::listViewRowCount(list); ++row) rows.push_back(test::gui::listViewRowTexts(list, row));
+    openBefore = enabled(dialog, IDOK);
+    selectRow(list, 2);
+    settingsOfWholeDisk = enabled(dialog, IDC_FOUND_PARTITIONS_SETTINGS);
+    selectRow(list, 1);
+    test::gui::pumpUntilIdle();
+    test::gui::saveTestScreenshot(dialog);
+    // With the first row gone, the row now first still stands for the NTFS.
+    ListView_DeleteItem(list, 0);
+    selectRow(list, 0);
+    SendMessageW(dialog, WM_COMMAND, IDOK, 0);
+  });
+  const std::optional<FoundPartitionsChoice> chosen =
+      chooseFoundPartition(GetModuleHandleW(nullptr), owner.get(), records);
+
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0], (std::vector<std::wstring>{L"CARD", L"FAT32", L"2 048", L"12 MB", L"Ok"}));
+  EXPECT_EQ(rows[1], (std::vector<std::wstring>{L"DATA", L"NTFS", L"71 680", L"12 MB", L"[DAMAGED]"}));
+  EXPECT_EQ(rows[2][0], L"SUB DRIVE 3");
+  EXPECT_FALSE(openBefore);
+  EXPECT_FALSE(settingsOfWholeDisk);
+  ASSERT_TRUE(chosen);
+  EXPECT_EQ(chosen->record.startSector.get(), 71680u);
+  EXPECT_EQ(chosen->settings.fromPartitionList, 1);
+}
+
+TEST_F(PartitionWindowsTest, BackLeavesTheFoundPartitionsWithoutAChoiceAndRepairIsOfferedOnlyWithItsHook) {
+  const std::vector<VolumeRecord> records = foundVolumes();
+  bool repairShownWithoutHook = true;
+  WhenShown script(IDC_FOUND_PARTITIONS_LIST, [&](HWND dialog) {
+    repairShownWithoutHook = shown(dialog, IDC_FOUND_PARTITIONS_REPAIR);
+    SendMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+  });
+  EXPECT_FALSE(chooseFoundPartition(GetModuleHandleW(nullptr), owner.get(), records));
+  EXPECT_FALSE(repairShownWithoutHook);
+
+  std::optional<std::uint64_t> repaired;
+  WhenShown withRepair(IDC_FOUND_PARTITIONS_LIST, [&](HWND dialog) {
+    EXPECT_TRUE(shown(dialog, IDC_FOUND_PARTITIONS_REPAIR));
+    selectRow(GetDlgItem(dialog, IDC_FOUND_PARTITIONS_LIST), 1);
+    SendMessageW(dialog, WM_COMMAND, IDC_FOUND_PARTITIONS_REPAIR, 0);
+    SendMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+  });
+  FoundPartitionsActions hooks;
+  hooks.repair = [&](HWND, const VolumeRecord& picked) { repaired = picked.startSector.get(); };
+  EXPECT_FALSE(chooseFoundPartition(GetModuleHandleW(nullptr), owner.get(), records, hooks));
+  EXPECT_EQ(repaired, 71680u);
+}
+
+}  // namespace
+}  // namespace orvicel::win32
