@@ -17,6 +17,7 @@
 #include "disk/drives/output_target.h"
 #include "disk/drive_settings.h"
 #include "disk/mount.h"
+#include "filesystems/readers/file_system_readers.h"
 
 namespace orvicel::win32 {
 
@@ -82,7 +83,7 @@ bool ProgramSteps::search(OuterLoopState&) {
 PartitionResultsChoice ProgramSteps::showResults(OuterLoopState&) { return PartitionResultsChoice::backToStart; }
 void ProgramSteps::forgetFoundPartitions() {}
 
-std::optional<FsKind> ProgramSteps::mount(OuterLoopState& state, const std::optional<VolumeRecord>& detected) {
+const FileSystem* ProgramSteps::mount(OuterLoopState& state, const std::optional<VolumeRecord>& detected) {
   if (detected) {
     // A partition found inside the explored disk: the same disk, its start.
     detectedRecord_ = *detected;
@@ -92,23 +93,24 @@ std::optional<FsKind> ProgramSteps::mount(OuterLoopState& state, const std::opti
     }
     state.selected = &detectedRecord_;
   }
-  if (state.selected == nullptr) return std::nullopt;
+  if (state.selected == nullptr) return nullptr;
   setCurrentDriveSettings(explored_.opened.volume, &sourceSettings_);
-  const std::optional<FsKind> kind =
-      mountForExploring(explored_.opened.volume, volumeTargetOf(*state.selected), state.selected->wholeDisk.get() != 0);
-  if (!kind) return std::nullopt;
+  const bool mounted =
+      mountForExploring(explored_.opened.volume, volumeTargetOf(*state.selected), state.selected->wholeDisk.get() != 0)
+          .has_value();
+  if (!mounted) return nullptr;
   explored_.exploration.reset(new (std::nothrow) Exploration);
   if (!explored_.exploration || !explored_.exploration->created()) {
     explored_.exploration.reset();
     explored_.opened.source.closeSource();
-    return std::nullopt;
+    return nullptr;
   }
   guardFolders(*state.selected);
   if (folders_.exploredDrive != nullptr && state.selected->imagePath.get().empty() &&
       state.selected->driveLetter != noDriveLetter) {
     *folders_.exploredDrive = static_cast<char16_t>(state.selected->driveLetter);
   }
-  return kind;
+  return &mountedFileSystem();
 }
 
 void ProgramSteps::guardFolders(const VolumeRecord& explored) {
@@ -121,7 +123,7 @@ void ProgramSteps::guardFolders(const VolumeRecord& explored) {
   if (found.settings) block(folders_.settings, uiStrings.szBlockingSettings.data());
 }
 
-FsKind ProgramSteps::mountedKind() const { return explored_.opened.volume.fsKind; }
+const FileSystem& ProgramSteps::mountedFileSystem() const { return fileSystemOf(explored_.opened.volume); }
 
 bool ProgramSteps::structuresIgnored() const { return currentDriveSettings(explored_.opened.volume).damaged != 0; }
 
