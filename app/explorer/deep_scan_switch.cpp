@@ -32,4 +32,9 @@ void DeepScanSwitch::end() {
   unpaused_ = false;
 }
 
+std::uint64_t chosenScanStartSector(const OuterLoopState& loop) {
+  const bool wholeDisk = loop.selected != nullptr && loop.selected->wholeDisk.get() != 0;
+  return wholeDisk && loop.searchMode == PartitionSearchMode::rawScan ? loop.searchStartSector : 0;
+}
+
 }  // namespace orvicel

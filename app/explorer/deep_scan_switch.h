@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "app/startup/outer_loop.h"
+
 namespace orvicel {
 
 // What the explorer knows when the scan is asked to start.
@@ -53,5 +55,11 @@ class DeepScanSwitch {
   bool ended_ = false;
   bool autoStartTaken_ = false;
 };
+
+// The volume sector a new scan starts at: the start the scan-mode dialog
+// chose for a whole disk scanned for files (a whole disk's volume sectors
+// are the disk's); 0, the first cluster, for anything else: a volume, a
+// partition found inside the disk, the other modes.
+std::uint64_t chosenScanStartSector(const OuterLoopState& loop);
 
 }  // namespace orvicel

@@ -11,8 +11,13 @@
 
 namespace orvicel {
 
+// What the title says while a large volume's bitmap is mapped, before the
+// scan's first run; a fixed English text, not one of the language file.
+inline constexpr std::u16string_view freeSpaceMappingText = u"Free Disk Space Mapping";
+
 // "<base> - <scanning> [ 42% ]": the title as a scan starts or resumes
-// before its first run is done.
+// before its first run is done, and (with freeSpaceMappingText) while the
+// free space is mapped.
 std::u16string deepScanStartTitle(std::u16string_view base, std::u16string_view scanning, std::uint32_t percent);
 
 // "<base> - <scanning> [ 42%, 1 234 MB ]": the megabytes are those of the

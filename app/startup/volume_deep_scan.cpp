@@ -16,7 +16,7 @@ std::optional<DeepScanEnd> runVolumeDeepScan(const VolumeDeepScanJob& job) {
     recountLoadedRawTypes(carving.scan.state(), job.exploration.lists.rawList, job.exploration.lists.rawNames);
   }
   EngineBufferScanner carver(carving.scan.engine());
-  DeepScanJob scan{job.volume, job.exploration.control, *inspector, carver, job.events, job.start};
+  DeepScanJob scan{job.volume, job.exploration.control, *inspector, carver, job.events, job.start, nullptr, job.startSector};
   const DeepScanEnd end = runDeepScan(scan);
   if (end == DeepScanEnd::aborted && job.keepHeldFindsOnAbort) inspector->beforePause();
   return end;

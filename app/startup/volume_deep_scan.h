@@ -49,7 +49,9 @@ struct VolumeDeepScanJob {
   EntryChecks& checks;
   DeepScanEvents& events;
   RawCarveEvents& carveEvents;
-  DeepScanPosition start;  // zeros: from the first cluster
+  DeepScanPosition start;  // zeros: from the first cluster, or from startSector
+  // A new scan's first volume sector, as the user chose it (0: the first cluster).
+  std::uint64_t startSector = 0;
   // The lists came from a session: the carving counters count their items
   // first, so new items are numbered after them.
   bool listsLoaded = false;

@@ -89,20 +89,8 @@ make_fuse() {  # IMAGE MOUNT MKFS...
   loop=""
 }
 
-best_of() {  # COMMAND...: "seconds bytes": the best wall time of RUNS after a warm-up, and the bytes it wrote
-  local best="" out=$work/out
-  for run in $(seq 0 "$runs"); do
-    rm -rf "$out"; mkdir -p "$out"
-    local start end
-    start=$(date +%s.%N)
-    "$@" "$out" >/dev/null 2>&1
-    end=$(date +%s.%N)
-    [ "$run" -eq 0 ] && continue
-    best=$("$python" -c "import sys; t=float(sys.argv[2])-float(sys.argv[1]); b=sys.argv[3]; print(t if not b or t < float(b) else b)" "$start" "$end" "$best")
-  done
-  echo "$best $(du -sb "$out" | cut -f1)"
-  rm -rf "$out"
-}
+source "$root/benchmarks/filedata/best_of.sh"
+output_bytes() { du -sb "$1" | cut -f1; }
 
 orvicel_recover() { "$driver" recover "$1" "$2"; }
 tsk_recover_all() { tsk_recover -e "$1" "$2"; }
@@ -129,8 +117,8 @@ for fs in fat32 exfat ntfs; do
     ntfs) make_fuse "$image" ntfs-3g mkntfs -F -q ;;
   esac
   cat "$image" >/dev/null
-  ours=$(best_of orvicel_recover "$image")
-  theirs=$(best_of tsk_recover_all "$image")
+  ours=$(best_of output_bytes orvicel_recover "$image")
+  theirs=$(best_of output_bytes tsk_recover_all "$image")
   report "$fs ${image_mib} MiB, 200 files vs tsk_recover -e" "$ours" "$theirs"
   rm -f "$image"
 done
@@ -153,6 +141,6 @@ mcopy -i "$image" "$large/large.bin" ::/
 mcopy -s -i "$image" "$large/small" ::/
 cat "$image" >/dev/null
 copy_tree() { cp -r "$large/." "$1/"; }
-ours=$(best_of orvicel_recover "$image")
-theirs=$(best_of copy_tree)
+ours=$(best_of output_bytes orvicel_recover "$image")
+theirs=$(best_of output_bytes copy_tree)
 report "1,000 small + ${large_mib} MiB contiguous vs cp" "$ours" "$theirs"

@@ -28,7 +28,7 @@ constexpr std::size_t cacheLineBytes = 64;
 class EverythingFree final : public FreeSpaceInspector {
  public:
   explicit EverythingFree(std::uint64_t clusters) : clusters_(clusters) {}
-  std::uint64_t prepare() override { return clusters_; }
+  std::uint64_t prepare(FreeSpaceMappingProgress&) override { return clusters_; }
   bool isFree(std::uint64_t) const override { return true; }
   std::uint64_t largestRun() const override { return runBytes / clusterBytes; }
   void inspectRun(const FreeRun&) override {}

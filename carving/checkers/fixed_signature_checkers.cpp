@@ -137,7 +137,9 @@ constexpr CheckerRow rows[] = {
     {{"GLB"}, {[](In in) { return has(in, 0, "glTF"); }}},
     {{"HDR"}, {[](In in) { return has(in, 0, "#?RA"); }}},
     {{"HEIC", "HEIF"}, {[](In in) { return isFtyp(in, "heic"); }}},
-    {{"HILC"}, {[](In in) { return has(in, 2, "uLC\x1A"sv) && has(in, 34, ".sta"); }}},
+    // Houdini Limited Commercial scenes are named ".hiplc" ("HouLC" 1A at
+    // their start, as the carving signature expects).
+    {{"HIPLC"}, {[](In in) { return has(in, 2, "uLC\x1A"sv) && has(in, 34, ".sta"); }}},
     {{"HIPNC"}, {[](In in) { return has(in, 2, "uNC\x1A"sv) && has(in, 34, ".sta"); }}},
     {{"HIP"}, {[](In in) { return has(in, 79, "art\x00"sv); }}},
     {{"HLP"}, {[](In in) { return has(in, 0, "\x3F\x5F\x03\x00"sv); }}},

@@ -64,6 +64,8 @@ class CarvingEngine {
   void finishRegion(std::uint64_t endUnit);
 
   std::uint64_t itemsListed() const { return writer_.itemsListed(); }
+  // Told before each read an analysis makes past the buffer (null: nobody).
+  void watchReads(CarveReadWatch* watch) { reader_.watchReads(watch); }
   std::uint32_t unitBytes() const { return reader_.unitBytes(); }
 
  private:

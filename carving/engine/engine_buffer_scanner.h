@@ -21,6 +21,7 @@ class EngineBufferScanner final : public RawBufferScanner {
   std::uint64_t scanBuffer(std::uint64_t firstSector, std::span<const std::uint8_t> bytes) override;
   void finishScan() override;
   std::uint64_t itemsListed() const override { return engine_.itemsListed(); }
+  void watchReads(CarveReadWatch* watch) override { engine_.watchReads(watch); }
 
  private:
   CarvingEngine& engine_;

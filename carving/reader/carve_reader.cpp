@@ -94,9 +94,13 @@ bool CarveReader::load(Window& window, std::uint64_t firstByte, std::uint64_t la
     readFrom = std::min(kept.end(), firstByte + bytes);
     std::memmove(target.data(), kept.from(firstByte).data(), static_cast<std::size_t>(readFrom - firstByte));
   }
-  if (readFrom < firstByte + bytes &&
-      !source_.readUnits(readFrom / unitBytes_, target.subspan(static_cast<std::size_t>(readFrom - firstByte)))) {
-    return false;
+  if (readFrom < firstByte + bytes) {
+    if (watch_ != nullptr) watch_->beforeRead(readFrom);
+    // A scan aborted while it waited in a pause reads nothing more.
+    if (stopped() ||
+        !source_.readUnits(readFrom / unitBytes_, target.subspan(static_cast<std::size_t>(readFrom - firstByte)))) {
+      return false;
+    }
   }
   window.loaded = {firstByte, target};
   return true;

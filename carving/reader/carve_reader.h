@@ -15,6 +15,7 @@
 #include <span>
 #include <vector>
 
+#include "carving/reader/carve_read_watch.h"
 #include "carving/reader/carve_source.h"
 
 namespace orvicel {
@@ -84,6 +85,9 @@ class CarveReader {
   void stopWhen(const std::atomic<bool>* flag) { stop_ = flag; }
   bool stopped() const { return stop_ != nullptr && stop_->load(std::memory_order_relaxed); }
 
+  // Told before every load from the volume (null: nobody is).
+  void watchReads(CarveReadWatch* watch) { watch_ = watch; }
+
  private:
   struct Window {
     std::vector<std::uint8_t> storage;
@@ -106,6 +110,7 @@ class CarveReader {
   Window windowA_{.storage = {}, .loaded = {}, .grows = true, .readAhead = firstReadAhead};
   Window windowB_;
   const std::atomic<bool>* stop_ = nullptr;
+  CarveReadWatch* watch_ = nullptr;
 };
 
 }  // namespace orvicel

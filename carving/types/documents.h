@@ -6,6 +6,7 @@
 #include "carving/dispatch/head_checks.h"
 #include "carving/formats/archives/archive_type_indexes.h"
 #include "carving/formats/documents/after_effects.h"
+#include "carving/formats/documents/database_pages.h"
 #include "carving/formats/documents/dbase_table.h"
 #include "carving/formats/documents/header_sizes.h"
 #include "carving/formats/documents/pdf.h"
@@ -28,7 +29,7 @@ inline constexpr std::array documentTypes{
     pendingType(4, ".pdb", "PDB", 10'485'760, "Program Database").sharingCounterOf(raw_type::pdb),
     pendingType(5, ".pdb", "PDB", 10'485'760, "Program Database").madeBy("Visual Studio").signedBy(onFirstBytes(0x4D, 0x69, &head_check::programDatabase)),
     pendingType(6, ".ldf", "LDF", 10'485'760, "SQL Server Transaction Log").madeBy("SQL Server").signedBy(onFirstBytes(0x01, 0x0F, &head_check::sqlServerLog)),
-    pendingType(7, ".mdf", "MDF", 209'715'200, "SQL Server Database").madeBy("SQL Server").signedBy(onFirstBytes(0x01, 0x0F, &head_check::sqlServerData)),
+    pendingType(7, ".mdf", "MDF", 209'715'200, "SQL Server Database").preCheckedBy(&isMdfPage).madeBy("SQL Server").signedBy(onFirstBytes(0x01, 0x0F, &head_check::sqlServerData)),
     pendingType(8, ".kdbx", "KDBX", 10'485'760, "KeePass Password Database").madeBy("Keypass").signedBy(onFirstBytes(0x03, 0xD9, &head_check::keePass2)),
     pendingType(9, ".kdb", "KDB", 10'485'760, "KeePass 1 Password Database").madeBy("Keypass").signedBy(onFirstBytes(0x03, 0xD9, &head_check::keePass1)),
     pendingType(10, ".lnk", "LNK", 4'096, "Windows Shortcut").signedBy(beginningWith<"\x4C\x00\x00\x00\x01\x14\x02\x00\x00\x00\x00\x00\xC0\x00\x00\x00\x00\x00\x00\x46">()),

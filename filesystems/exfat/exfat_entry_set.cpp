@@ -48,9 +48,10 @@ std::optional<std::size_t> findFileEntry(std::span<const std::byte> folder, std:
 // disagree (a damaged length, a lost or stray entry), the units the entries
 // present hold up to their first zero. A damaged field costs the name its
 // tail, never the set its place in the listing. Returns how many entries
-// were taken, or none when they hold no name at all.
+// were taken, or none when they hold no name at all (unless
+// `blankAllowed` and there was at least one).
 std::optional<std::uint32_t> readNameEntries(ExfatEntrySetContext& context, std::size_t at, std::uint32_t available,
-                                             std::uint32_t nameLength) {
+                                             std::uint32_t nameLength, bool blankAllowed) {
   const std::size_t capacity = context.longName.size() - 1;
   const std::size_t wanted = nameLength == 0 ? capacity : std::min<std::size_t>(nameLength, capacity);
   std::uint32_t taken = 0;
@@ -67,7 +68,7 @@ std::optional<std::uint32_t> readNameEntries(ExfatEntrySetContext& context, std:
       if (!ended) context.longName[units++] = unit;
     }
   }
-  if (units == 0) return std::nullopt;
+  if (units == 0 && !(blankAllowed && taken > 0)) return std::nullopt;
   context.longName[units] = u'\0';
   context.longNameLength = static_cast<std::uint32_t>(units);
   return taken;
@@ -144,7 +145,9 @@ ExfatSetResult exfatParseEntrySet(std::uint32_t slot, ScanEntry& out, ExfatListM
   if (!isStreamEntry(stream[0])) return damaged;
   const std::uint32_t firstCluster = loadLittleEndian<std::uint32_t>(stream + streamFirstCluster);
   if (firstCluster > volume.lastCluster) return damaged;
-  const auto names = readNameEntries(context, streamAt + slotBytes, secondaryCount - 1u, nameLength);
+  // The deep scan keeps a set whose name entries are blank (it names it
+  // itself); a folder's listing takes such a set for damage.
+  const auto names = readNameEntries(context, streamAt + slotBytes, secondaryCount - 1u, nameLength, mode == exfatModeScan);
   if (!names) return damaged;
 
   out.deleted = deleted ? 1 : 0;

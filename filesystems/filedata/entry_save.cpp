@@ -57,11 +57,12 @@ SaveOutcome saveEntryData(const MountedVolume& volume, const SavingContext& savi
   OutputFile file;
   if (output) {
     RecoveryRun& run = output->run;
-    file = createRecoveredFile(*output, facts);
-    if (!file.isOpen()) {
+    RecoveredFileCreation created = createRecoveredFile(*output, facts);
+    if (!created.file.isOpen()) {
       writer.fileNotCreated(run, size);
-      return {.end = SaveEnd::notCreated};
+      return {.end = created.nameTakenAndBlocked ? SaveEnd::nameTaken : SaveEnd::notCreated};
     }
+    file = std::move(created.file);
     showCurrentFile(run.events, run.madeName.empty() ? output->path : std::u16string_view(run.madeName));
     to.file = &file;
     to.run = &run;

@@ -24,8 +24,10 @@ namespace orvicel {
 using DataPass = std::function<SaveOutcome(const ChunkDestination& to, std::uint64_t size)>;
 
 // With an output of a recovery run, createRecoveredFile makes the output
-// file (with the attributes and time of `facts`) (a file it cannot make is skipped and counted as written in the
-// run); else, with `memory`, a new buffer of `size` bytes is placed there;
+// file (with the attributes and time of `facts`); one it cannot make ends
+// notCreated, one left out for its taken name while the run blocks
+// duplicates nameTaken, and either still moves the run's overall progress
+// by its size; else, with `memory`, a new buffer of `size` bytes is placed there;
 // else, with the context's matcher (search mode), the data goes to it, cut
 // to its per-file limit; else the data is read and dropped (the outcome
 // still counts it). Carved entries then go to

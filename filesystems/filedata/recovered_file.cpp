@@ -1,5 +1,6 @@
 #include "filesystems/filedata/recovered_file.h"
 
+#include <limits>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -13,7 +14,6 @@
 namespace orvicel {
 namespace {
 
-constexpr std::uint32_t numberedAttempts = 101;
 constexpr std::uint32_t ntfsKeptAttributes = 0x01 | 0x02 | 0x20;  // read-only, hidden, archive
 constexpr std::uint32_t ntfsNormalAttribute = 0x80;
 
@@ -29,29 +29,40 @@ std::u16string withSafeFileName(std::u16string_view path) {
   return safe;
 }
 
-std::optional<platform::File> createFile(std::u16string_view path, std::uint32_t attributes, bool longPathForm) {
-  auto created = platform::File::createNew(path, {.attributes = attributes, .exclusive = true, .longPathForm = longPathForm});
-  if (!created.ok()) return std::nullopt;
-  return std::move(created).value();
+platform::SystemResult<platform::File> createFile(std::u16string_view path, std::uint32_t attributes, bool longPathForm) {
+  return platform::File::createNew(path, {.attributes = attributes, .exclusive = true, .longPathForm = longPathForm});
 }
 
-// The first free name: the path itself, else (unless duplicates are
-// blocked) its numbered forms.
-std::optional<platform::File> createUnderFreeName(const std::u16string& path, std::uint32_t attributes,
-                                                  bool blockDuplicates, std::u16string& madeName) {
-  if (auto file = createFile(path, attributes, true)) return file;
-  if (blockDuplicates) return std::nullopt;
+bool nameTaken(const platform::SystemResult<platform::File>& created) {
+  return platform::kindOfSystemError(created.systemError()) == platform::SystemErrorKind::alreadyExists;
+}
+
+struct FreeNameFile {
+  platform::File file;  // not open when none was made
+  bool nameTakenAndBlocked = false;
+};
+
+// The path itself, else (unless duplicates are blocked) the first free of
+// its numbered forms from where the last copy of the name left off. The
+// numbers go on while their names are taken, past [999] with wider
+// numbers; only another failure gives the file up.
+FreeNameFile createUnderFreeName(const std::u16string& path, std::uint32_t attributes, RecoveryRun& run) {
+  auto created = createFile(path, attributes, true);
+  if (created.ok()) return {.file = std::move(created).value()};
+  if (run.options.blockDuplicates) return {.file = {}, .nameTakenAndBlocked = nameTaken(created)};
   std::vector<char16_t> numbered(path.size() + 16);
-  for (std::uint32_t number = 1; number <= numberedAttempts; ++number) {
+  for (std::uint32_t number = run.nextNumbers.firstToTry(path);; ++number) {
     const std::size_t length = uniqueNumberedName(path, number, numbered);
-    if (length >= numbered.size()) return std::nullopt;
+    if (length >= numbered.size()) return {};
     const std::u16string_view candidate(numbered.data(), length);
-    if (auto file = createFile(candidate, attributes, false)) {
-      madeName.assign(candidate);
-      return file;
+    auto made = createFile(candidate, attributes, false);
+    if (made.ok()) {
+      run.nextNumbers.used(path, number);
+      run.madeName.assign(candidate);
+      return {.file = std::move(made).value()};
     }
+    if (!nameTaken(made) || number == std::numeric_limits<std::uint32_t>::max()) return {};
   }
-  return std::nullopt;
 }
 
 }  // namespace
@@ -63,24 +74,24 @@ std::uint32_t ntfsOutputAttributes(const ScanEntry& entry) {
   return (attributes & ntfsKeptAttributes) | (attributes & ntfsNormalAttribute);
 }
 
-OutputFile createRecoveredFile(const RecoveryOutput& output, const OutputFileFacts& facts) {
+RecoveredFileCreation createRecoveredFile(const RecoveryOutput& output, const OutputFileFacts& facts) {
   const ActivityScope activity{ActivityId::createRecoveredFile};
   RecoveryRun& run = output.run;
   run.madeName.clear();
-  if (run.options.joinMode && run.joinFile.isOpen()) return OutputFile::partOf(run.joinFile);
+  if (run.options.joinMode && run.joinFile.isOpen()) return {.file = OutputFile::partOf(run.joinFile)};
 
   std::u16string path = withSafeFileName(output.path);
-  auto file = createUnderFreeName(path, facts.attributes, run.options.blockDuplicates, run.madeName);
+  FreeNameFile made = createUnderFreeName(path, facts.attributes, run);
   if (run.options.joinMode) {
     // The first file made becomes the join file; the files of the other
     // entries are appended to it.
-    run.joinFile = file ? std::move(*file) : platform::File();
-    return OutputFile::partOf(run.joinFile);
+    run.joinFile = std::move(made.file);
+    return {.file = OutputFile::partOf(run.joinFile), .nameTakenAndBlocked = made.nameTakenAndBlocked};
   }
-  if (!file) return {};
+  if (!made.file.isOpen()) return {.file = {}, .nameTakenAndBlocked = made.nameTakenAndBlocked};
   std::optional<platform::FileTimes> times;
   if (const auto ticks = facts.time) times = platform::FileTimes{*ticks, *ticks, *ticks};
-  return OutputFile::own(std::move(*file), run.madeName.empty() ? std::move(path) : run.madeName, times);
+  return {.file = OutputFile::own(std::move(made.file), run.madeName.empty() ? std::move(path) : run.madeName, times)};
 }
 
 }  // namespace orvicel

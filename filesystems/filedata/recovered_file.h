@@ -29,15 +29,24 @@ struct OutputFileFacts {
 std::uint32_t dosOutputAttributes(const ScanEntry& entry);
 std::uint32_t ntfsOutputAttributes(const ScanEntry& entry);
 
+// What createRecoveredFile made: the output file, or none; with none, whether
+// it was left out only because its name was taken while the run blocks
+// duplicates (a skip the user chose, not a failure).
+struct RecoveredFileCreation {
+  OutputFile file;
+  bool nameTakenAndBlocked = false;
+};
+
 // Creates the output file at `output.path`. The path's last
 // component is made safe with sanitizeFileName first; the folders before it
 // are the recovery's own. An existing file is never replaced: when the
-// name is taken (and the run does not block duplicates), the names
-// numbered [001] to [101] are tried in turn ("photo.jpg" -> "photo[001].jpg"),
-// and the one made is left in the run's madeName (cleared otherwise). In
-// the run's join mode the output is its join file (created from the first
-// file). The file gets the attributes of `facts` and, when finished, its
-// time. None when the file is skipped.
-OutputFile createRecoveredFile(const RecoveryOutput& output, const OutputFileFacts& facts);
+// name is taken (and the run does not block duplicates), it is numbered
+// ("photo.jpg" -> "photo[001].jpg", wider numbers past [999]), going on from
+// the number after the last one the run made for that path, and the name
+// made is left in the run's madeName (cleared otherwise). A file is never
+// left out for its name unless duplicates are blocked. In the run's join
+// mode the output is its join file (created from the first file). The file
+// gets the attributes of `facts` and, when finished, its time.
+RecoveredFileCreation createRecoveredFile(const RecoveryOutput& output, const OutputFileFacts& facts);
 
 }  // namespace orvicel

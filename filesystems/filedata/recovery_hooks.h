@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "filesystems/filedata/next_numbers.h"
 #include "filesystems/filedata/output_file.h"
 #include "filesystems/store/scan_entry.h"
 #include "platform/file.h"
@@ -66,6 +67,8 @@ struct RecoveryRun {
   platform::File joinFile;
   // The numbered name createRecoveredFile made for the current file, if any.
   std::u16string madeName;
+  // Where the numbering of each taken output name goes on.
+  NextNumbers nextNumbers;
   double bytesWritten = 0;            // of the whole recovery, for the overall bar
   std::uint64_t currentFileDone = 0;  // bytes of the current file written
   std::uint32_t currentFilePercent = 0;

@@ -8,7 +8,8 @@ namespace orvicel {
 
 enum class SaveEnd : std::uint8_t {
   complete,     // every byte of the file was passed on
-  notCreated,   // the output file could not be created (skipped)
+  notCreated,   // the output file could not be created
+  nameTaken,    // the output name exists and the run blocks duplicates: skipped as the user asked
   notSaved,     // nothing here reads this kind of entry
   outOfMemory,  // no room for the buffer of the file or of its reads
   stopped,      // the recovery was aborted or the search stopped

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "core/ceil_div.h"
+#include "platform/clock.h"
 #include "scan/deep/run_reader.h"
 #include "scan/deep/scan_percent.h"
 
@@ -15,6 +16,8 @@ namespace {
 constexpr std::uint64_t largestRunBytes = 16 * 1024 * 1024;
 // How often a long stretch of used clusters looks at abortAll.
 constexpr std::uint64_t abortCheckClusters = 1 << 20;
+// How often the analysis of a long file shows how far it has read.
+constexpr std::uint64_t reachIntervalMilliseconds = 75;
 
 // The last cluster the walk reads: the file system's last one, unless the
 // volume ends before it (a damaged boot sector claims more clusters than
@@ -36,7 +39,7 @@ struct ClusterRun {
   std::uint64_t clusterCount = 0;
 };
 
-class DeepScanWalk {
+class DeepScanWalk final : public CarveReadWatch {
  public:
   explicit DeepScanWalk(DeepScanJob& job)
       : job_(job),
@@ -49,7 +52,14 @@ class DeepScanWalk {
         position_(job.start),
         itemsCounted_(job.carver.itemsListed()) {}
 
+  // Moves a new scan to the cluster holding `sector`; false when it was
+  // aborted while counting the free clusters before it.
+  bool beginAtSector(std::uint64_t sector);
   DeepScanEnd run(std::uint64_t total);
+
+  // While the carver sizes a file that runs far past the run: the user's
+  // pause parks the scan here, and the title shows how far it has read.
+  void beforeRead(std::uint64_t offset) override;
 
  private:
   std::optional<ClusterRun> plan(std::uint64_t from) const;
@@ -66,7 +76,11 @@ class DeepScanWalk {
   // Skips the clusters a carved file covers past the run, unread.
   void skipCoveredClusters(std::uint64_t sectorsBeyondRun);
   void countCarvedItems();
+  DeepScanProgress progress(std::uint64_t total) const;
   void report(std::uint64_t total);
+  // Parks while the user's pause lasts, what the family holds back handed
+  // over first; false when the scan was aborted meanwhile.
+  bool pauseWhenAsked();
   bool aborted() const { return job_.control.abortAll.load(std::memory_order_relaxed); }
 
   DeepScanJob& job_;
@@ -79,7 +93,24 @@ class DeepScanWalk {
   // What the carver had listed when last counted: the exploration's RAW
   // count goes on from what it held (a resumed session's count included).
   std::uint64_t itemsCounted_;
+  std::uint64_t total_ = 0;
+  std::uint64_t reachShownAt_ = 0;
 };
+
+bool DeepScanWalk::beginAtSector(std::uint64_t sector) {
+  // Sums with a cluster base in front of sector 0 come out right modulo 2^64.
+  const bool beforeClusters = !clusterBaseBelowZero(volume_) && sector < volume_.clusterBase;
+  const std::uint64_t fromBase = beforeClusters ? 0 : sector - volume_.clusterBase;
+  const std::uint64_t cluster = std::min(fromBase / sectorsPerCluster_, lastCluster_ + 1);
+  std::uint64_t free = 0;
+  for (std::uint64_t before = 0; before < cluster; ++before) {
+    if ((before + 1) % abortCheckClusters == 0 && aborted()) return false;
+    if (job_.inspector.isFree(before)) ++free;
+  }
+  position_ = {.freeClustersDone = free, .currentCluster = cluster, .clustersPassed = cluster,
+               .nextSector = sectorOfCluster(cluster)};
+  return true;
+}
 
 std::optional<ClusterRun> DeepScanWalk::plan(std::uint64_t from) const {
   const FreeSpaceInspector& inspector = job_.inspector;
@@ -119,22 +150,55 @@ void DeepScanWalk::countCarvedItems() {
   itemsCounted_ = listed;
 }
 
-void DeepScanWalk::report(std::uint64_t total) {
-  ScanControl& control = job_.control;
-  position_.nextSector = sectorOfCluster(position_.currentCluster);
-  control.clustersPassed.store(position_.clustersPassed, std::memory_order_relaxed);
+DeepScanProgress DeepScanWalk::progress(std::uint64_t total) const {
+  const ScanControl& control = job_.control;
   DeepScanProgress progress;
   progress.percent = scanPercent(position_.freeClustersDone, total);
   progress.bytesPassed = position_.clustersPassed * volume_.bytesPerCluster;
   progress.lostCount = control.lostCount.load(std::memory_order_relaxed);
   progress.rawCount = control.rawCount.load(std::memory_order_relaxed);
-  job_.events.progress(progress);
+  return progress;
+}
+
+void DeepScanWalk::report(std::uint64_t total) {
+  position_.nextSector = sectorOfCluster(position_.currentCluster);
+  job_.control.clustersPassed.store(position_.clustersPassed, std::memory_order_relaxed);
+  job_.events.progress(progress(total));
   job_.events.positionReached(position_);
 }
 
-DeepScanEnd DeepScanWalk::run(std::uint64_t total) {
+bool DeepScanWalk::pauseWhenAsked() {
   ScanControl& control = job_.control;
+  if (!control.pauseRequested.load()) return true;
+  job_.inspector.beforePause();
+  job_.events.paused();
+  if (!control.waitWhilePaused()) return false;
+  job_.events.resumed();
+  return true;
+}
+
+void DeepScanWalk::beforeRead(std::uint64_t offset) {
+  // An abort in the pause ends the analysis through the reader's stop flag.
+  if (!pauseWhenAsked()) return;
+  const std::uint64_t now = platform::monotonicMilliseconds();
+  if (now - reachShownAt_ < reachIntervalMilliseconds) return;
+  reachShownAt_ = now;
+  // The position stays at the run's start until the carver returns; the
+  // bytes read past it count as passed meanwhile.
+  const std::uint64_t runStart = sectorOfCluster(position_.currentCluster) * bytesPerSector_;
+  DeepScanProgress shown = progress(total_);
+  if (offset > runStart) shown.bytesPassed += (offset - runStart) / volume_.bytesPerCluster * volume_.bytesPerCluster;
+  job_.events.progress(shown);
+}
+
+DeepScanEnd DeepScanWalk::run(std::uint64_t total) {
   FreeSpaceInspector& inspector = job_.inspector;
+  total_ = total;
+  job_.carver.watchReads(this);
+  struct EndsWatch {
+    RawBufferScanner& carver;
+    ~EndsWatch() { carver.watchReads(nullptr); }
+  } endsWatch{job_.carver};
   const std::uint64_t largestSectors = largestRun_ * sectorsPerCluster_ + inspector.extraSectors();
   RunReader reader(*volume_.source, bytesPerSector_, static_cast<std::uint32_t>(largestSectors));
   // Two runs are read ahead of the parse: the next one, and the one behind
@@ -175,12 +239,7 @@ DeepScanEnd DeepScanWalk::run(std::uint64_t total) {
     behindNext = readBehind(reader, next, total);
     report(total);
     if (read.readResult == readWaitEnded) break;
-    if (control.pauseRequested.load()) {
-      inspector.beforePause();
-      job_.events.paused();
-      if (!control.waitWhilePaused()) return DeepScanEnd::aborted;
-      job_.events.resumed();
-    }
+    if (!pauseWhenAsked()) return DeepScanEnd::aborted;
   }
   if (aborted()) return DeepScanEnd::aborted;
   inspector.finish();
@@ -202,10 +261,11 @@ DeepScanEnd runDeepScan(DeepScanJob& job) {
   const MountedVolume& volume = job.volume;
   if (volume.source == nullptr || volume.sectorsPerCluster == 0 || volume.bytesPerCluster < volume.sectorsPerCluster)
     return DeepScanEnd::nothingToScan;
-  const std::uint64_t total = job.inspector.prepare();
+  const std::uint64_t total = job.inspector.prepare(job.events);
   if (total == 0) return DeepScanEnd::nothingToScan;
   if (job.bootProbe != nullptr) probeSectorsForNtfsBoot(*job.bootProbe);
   DeepScanWalk walk(job);
+  if (job.startSector != 0 && !walk.beginAtSector(job.startSector)) return DeepScanEnd::aborted;
   return walk.run(total);
 }
 

@@ -2,12 +2,14 @@
 // to about 1 MiB read ahead of the parsing, lets the file-system family
 // look in each run for what its structures left there, and hands every run
 // to the carving engine. It can be paused, resumed, aborted, and continued
-// from a position a session file kept.
+// from a position a session file kept; a pause and the progress reach into
+// the analysis of a long file too, which may read far past the run.
 #pragma once
 
 #include <cstdint>
 #include <span>
 
+#include "carving/reader/carve_read_watch.h"
 #include "disk/mounted_volume.h"
 #include "scan/deep/free_space_inspector.h"
 #include "scan/deep/ntfs_boot_probe.h"
@@ -38,6 +40,10 @@ class RawBufferScanner {
   virtual void finishScan() = 0;
   // Carved files this carver has listed so far.
   virtual std::uint64_t itemsListed() const = 0;
+  // Told before each read an analysis makes past the buffer, for as long as
+  // the scan runs (null once it ends). A carver that reads nothing past the
+  // buffers it is handed has nothing to tell.
+  virtual void watchReads(CarveReadWatch* /*watch*/) {}
 };
 
 struct DeepScanProgress {
@@ -47,11 +53,11 @@ struct DeepScanProgress {
   std::uint64_t rawCount = 0;
 };
 
-// What the scan tells its window; called on the scan thread, never
-// waiting for a window.
-class DeepScanEvents {
+// What the scan tells its window (the mapping of a large bitmap before the
+// first run included); called on the scan thread, never waiting for a
+// window.
+class DeepScanEvents : public FreeSpaceMappingProgress {
  public:
-  virtual ~DeepScanEvents() = default;
   // After every run.
   virtual void progress(const DeepScanProgress& progress) = 0;
   // After every run, before a pause: the position a session saved now would
@@ -77,6 +83,10 @@ struct DeepScanJob {
   // The sectors before the volume, looked at once before the first run;
   // none when the start-up read none or the partition search said not to.
   const NtfsBootProbe* bootProbe = nullptr;
+  // A new scan (a `start` of zeros) that begins at the cluster holding this
+  // volume sector, as the user chose it; the clusters before it count as
+  // passed, so the progress stays that of the whole volume.
+  std::uint64_t startSector = 0;
 };
 
 DeepScanEnd runDeepScan(DeepScanJob& job);

@@ -16,6 +16,12 @@
 namespace orvicel {
 namespace {
 
+// What a set found in free space without its name is listed as, so the
+// user sees a row to pick instead of a blank.
+constexpr std::u16string_view unnamedEntrySetName = u"NO NAME";
+
+std::u16string_view shownName(std::u16string_view name) { return name.empty() ? unnamedEntrySetName : name; }
+
 constexpr std::size_t slotBytes = 32;
 constexpr std::size_t minBytesFromSet = 96;
 
@@ -32,7 +38,7 @@ ExfatFreeSpaceInspector::ExfatFreeSpaceInspector(MountedVolume& volume, Explorat
   parser_.workBuffer = platform::PageMemory::allocate(exfatWorkBufferBytes(volume));
 }
 
-std::uint64_t ExfatFreeSpaceInspector::prepare() { return freeClustersToScan(volume_); }
+std::uint64_t ExfatFreeSpaceInspector::prepare(FreeSpaceMappingProgress&) { return freeClustersToScan(volume_); }
 
 bool ExfatFreeSpaceInspector::isFree(std::uint64_t cluster) const { return isClusterFree(volume_, cluster); }
 
@@ -73,7 +79,7 @@ void ExfatFreeSpaceInspector::searchEntrySets(std::span<const std::byte> bytes) 
     if (result.outcome == ExfatSetOutcome::parsed) {
       record.parent.set(noKnownParentFolder);
       record.folderId.set(noKnownParentFolder);
-      appender_.appendUnlessListed(record, parser_.name());
+      appender_.appendUnlessListed(record, shownName(parser_.name()));
     }
     position = slot + slotBytes;
   }
@@ -98,7 +104,7 @@ void ExfatFreeSpaceInspector::takeFolderData(std::uint32_t cluster) {
                           record.kind != entryKindLikelyOverwritten && first != 0 && !isClusterFree(volume_, first);
     if (existing) continue;
     allocMapMark(volume_.allocationMap, cluster, clusterUsed);
-    if (appender_.appendUnlessListed(record, handle->currentLongName()) == AppendOutcome::listFull) break;
+    if (appender_.appendUnlessListed(record, shownName(handle->currentLongName())) == AppendOutcome::listFull) break;
   } while (!exploration_.control.abortAll && exfatFindNext(*handle, record, exfatModeScan, index) == 1);
   exfatCloseDir(std::move(handle));
 }

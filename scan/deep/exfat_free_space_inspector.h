@@ -19,7 +19,7 @@ class ExfatFreeSpaceInspector final : public FreeSpaceInspector {
  public:
   ExfatFreeSpaceInspector(MountedVolume& volume, Exploration& exploration, EntryChecks& checks);
 
-  std::uint64_t prepare() override;
+  std::uint64_t prepare(FreeSpaceMappingProgress& progress) override;
   bool isFree(std::uint64_t cluster) const override;
   std::uint64_t largestRun() const override;
   void inspectRun(const FreeRun& run) override;

@@ -25,7 +25,7 @@ FatFreeSpaceInspector::FatFreeSpaceInspector(MountedVolume& volume, Exploration&
       folders_(volume, exploration, checks, appender_),
       remnants_(volume, exploration.control, appender_) {}
 
-std::uint64_t FatFreeSpaceInspector::prepare() { return freeClustersToScan(volume_); }
+std::uint64_t FatFreeSpaceInspector::prepare(FreeSpaceMappingProgress&) { return freeClustersToScan(volume_); }
 
 bool FatFreeSpaceInspector::isFree(std::uint64_t cluster) const {
   return cluster <= std::numeric_limits<std::uint32_t>::max() &&

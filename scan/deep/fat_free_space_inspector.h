@@ -23,7 +23,7 @@ class FatFreeSpaceInspector final : public FreeSpaceInspector {
  public:
   FatFreeSpaceInspector(MountedVolume& volume, Exploration& exploration, EntryChecks& checks);
 
-  std::uint64_t prepare() override;
+  std::uint64_t prepare(FreeSpaceMappingProgress& progress) override;
   bool isFree(std::uint64_t cluster) const override;
   std::uint64_t largestRun() const override;
   // One sector more, so that an entry that starts near a run's end is read whole.

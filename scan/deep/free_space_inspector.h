@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <span>
 
+#include "scan/deep/free_space_map.h"
+
 namespace orvicel {
 
 // One run of consecutive free clusters as read.
@@ -25,9 +27,10 @@ class FreeSpaceInspector {
  public:
   virtual ~FreeSpaceInspector() = default;
 
-  // Prepares the scan (NTFS maps its bitmap here) and answers the number
-  // of free clusters it will walk; 0 ends the scan at once, unfinished.
-  virtual std::uint64_t prepare() = 0;
+  // Prepares the scan (NTFS maps its bitmap here, telling `progress` how
+  // far it is on a large volume) and answers the number of free clusters
+  // it will walk; 0 ends the scan at once, unfinished.
+  virtual std::uint64_t prepare(FreeSpaceMappingProgress& progress) = 0;
   // Whether cluster n is free for the scan.
   virtual bool isFree(std::uint64_t cluster) const = 0;
   // The most clusters one run reads; at least 1.

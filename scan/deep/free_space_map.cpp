@@ -4,6 +4,7 @@
 
 #include "core/little_endian.h"
 #include "filesystems/readers/file_system_readers.h"
+#include "scan/deep/scan_percent.h"
 
 namespace orvicel {
 namespace {
@@ -17,7 +18,8 @@ bool hasBitmap(const MountedVolume& volume) {
 
 }  // namespace
 
-std::uint64_t mapFreeSpace(const MountedVolume& volume, AllocationMap& map, const std::atomic<bool>& cancel) {
+std::uint64_t mapFreeSpace(const MountedVolume& volume, AllocationMap& map, const std::atomic<bool>& cancel,
+                           FreeSpaceMappingProgress& progress) {
   if (!hasBitmap(volume)) return 0;
   const auto* bitmap = reinterpret_cast<const std::uint8_t*>(volume.allocationBitmap.data());
   const std::uint64_t bits = volume.allocationBitmapBytes * 8;
@@ -26,10 +28,13 @@ std::uint64_t mapFreeSpace(const MountedVolume& volume, AllocationMap& map, cons
   const std::uint64_t clusters = std::min(bits, volume.lastCluster + 1 - std::min(volume.lastCluster + 1, base));
   constexpr std::uint64_t groupBits = 64;
   constexpr std::uint64_t cancelCheckGroups = 1 << 16;
+  constexpr std::uint64_t progressGroups = 1'600;  // 102,400 clusters
+  const bool tellsProgress = clusters > mappingProgressFromClusters;
   std::uint64_t free = 0;
   std::uint64_t bit = 0;
   for (std::uint64_t group = 0; bit + groupBits <= clusters; bit += groupBits, ++group) {
     if (group % cancelCheckGroups == 0 && cancel.load(std::memory_order_relaxed)) return free;
+    if (tellsProgress && group % progressGroups == 0) progress.mappingFreeSpace(scanPercent(bit, clusters));
     const std::uint64_t word = loadLittleEndian<std::uint64_t>(bitmap + bit / 8);
     if (word == 0) {
       free += groupBits;
@@ -48,6 +53,7 @@ std::uint64_t mapFreeSpace(const MountedVolume& volume, AllocationMap& map, cons
       ++free;
     }
   }
+  if (tellsProgress) progress.mappingFreeSpace(100);
   return free;
 }
 

@@ -11,10 +11,25 @@
 
 namespace orvicel {
 
+// Told how far the bitmap of a large volume is mapped: the mapping of
+// hundreds of millions of clusters takes seconds before the scan's first
+// run, and the window shows it meanwhile. Called on the scan's thread.
+class FreeSpaceMappingProgress {
+ public:
+  virtual ~FreeSpaceMappingProgress() = default;
+  virtual void mappingFreeSpace(std::uint32_t percent) = 0;
+};
+
+// Volumes of more clusters than this have their mapping's progress told.
+inline constexpr std::uint64_t mappingProgressFromClusters = 15'000'000;
+
 // Counts the bitmap's free clusters and marks its used ones with state 1 in
 // `map`. Marks already in the map (restored from a session) stay. Stops
 // early, with the count so far, when `cancel` is set; 0 without a bitmap.
-std::uint64_t mapFreeSpace(const MountedVolume& volume, AllocationMap& map, const std::atomic<bool>& cancel);
+// On a volume of more than mappingProgressFromClusters clusters `progress`
+// is told the percentage about every 100,000 clusters, and 100 at the end.
+std::uint64_t mapFreeSpace(const MountedVolume& volume, AllocationMap& map, const std::atomic<bool>& cancel,
+                           FreeSpaceMappingProgress& progress);
 
 // Whether the scan takes cluster n as free: every cluster of a volume
 // without a bitmap or marked damaged; never exFAT's clusters 0 and 1;

@@ -22,7 +22,7 @@ NtfsFreeSpaceInspector::NtfsFreeSpaceInspector(MountedVolume& volume, Exploratio
       mergeEvents_(mergeEvents),
       parser_(volume, &exploration.lists.mftExtensionRecordList) {}
 
-std::uint64_t NtfsFreeSpaceInspector::prepare() {
+std::uint64_t NtfsFreeSpaceInspector::prepare(FreeSpaceMappingProgress& progress) {
   if (currentDriveSettings(volume_).damaged != 0 || volume_.allocationBitmap.data() == nullptr)
     return volume_.lastCluster;
   // A map restored from a session keeps its marks; only a missing one is
@@ -32,7 +32,7 @@ std::uint64_t NtfsFreeSpaceInspector::prepare() {
   if (volume_.allocationMap.byteSize() == 0 && volume_.allocationMapBytes != 0 &&
       volume_.allocationMap.allocate(volume_.allocationMapBytes) == 0)
     return 0;
-  const std::uint64_t free = mapFreeSpace(volume_, volume_.allocationMap, exploration_.control.abortAll);
+  const std::uint64_t free = mapFreeSpace(volume_, volume_.allocationMap, exploration_.control.abortAll, progress);
   volume_.freeClusterCount = static_cast<std::uint32_t>(std::min<std::uint64_t>(free, std::numeric_limits<std::uint32_t>::max()));
   return free;
 }

@@ -19,7 +19,7 @@ class NtfsFreeSpaceInspector final : public FreeSpaceInspector {
   // Maps the bitmap into the allocation map (made here when the mount did
   // not make it) and answers its free clusters; without a bitmap, the last
   // cluster number.
-  std::uint64_t prepare() override;
+  std::uint64_t prepare(FreeSpaceMappingProgress& progress) override;
   bool isFree(std::uint64_t cluster) const override;
   std::uint64_t largestRun() const override;
   // Where records are larger than clusters, one that begins in a run's last

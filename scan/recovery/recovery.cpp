@@ -112,6 +112,7 @@ class SavingPass {
         ++totals_.notSaved;
         return false;
       case SaveEnd::skipped:
+      case SaveEnd::nameTaken:
         ++totals_.skipped;
         return false;
       case SaveEnd::stopped:

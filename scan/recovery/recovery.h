@@ -37,7 +37,7 @@ struct RecoveryTotals {
   std::uint32_t cutShort = 0;    // saved as far as the entry's data goes
   std::uint32_t failed = 0;      // not saved: a write failed, the output or a folder could not be made, no memory
   std::uint32_t notSaved = 0;    // nothing here reads the entry's data
-  std::uint32_t skipped = 0;     // by the user
+  std::uint32_t skipped = 0;     // by the user, or for a name taken while duplicates are blocked
   std::uint32_t unreached = 0;   // not saved because the recovery was aborted or the device lost
   std::uint64_t unreadableBytes = 0;
   friend bool operator==(const RecoveryTotals&, const RecoveryTotals&) = default;

@@ -8,7 +8,8 @@ and saved (`--stop-after --save`), then continued (`--resume`), must print
 what the uninterrupted search prints; and for a disk with a
 <name>.files.tsv, each found partition that holds files must mount where
 the search placed it and give every file back byte-exact, also one whose
-boot sector is gone. A damaged session file is refused.
+boot sector is gone, and the disk's table must list those volumes with
+their file systems named. A damaged session file is refused.
 
 usage: check_partition_search.py <driver> <fixture folder> <image folder> <scratch folder>
 """
@@ -97,6 +98,12 @@ def check_disk(driver, table, images, scratch):
     if files.exists():
         found = driver_lines(driver, "partitions", str(image), "--deep", *options)
         failures += check_files(driver, name, image, options, found, files, scratch)
+        # These disks keep their table: its listing names each volume whose
+        # boot sector is gone by the backup, as the start window shows it.
+        listed = sorted((v["start"], v["sectors"], v["fs"]) for v in driver_lines(driver, "partitions", str(image), *options))
+        named = sorted((start, count, fs) for start, count, fs, _ in expected)
+        if listed != named:
+            failures.append(f"{name}: the table lists {listed}, expected {named}")
     return failures
 
 

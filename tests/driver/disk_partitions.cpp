@@ -1,8 +1,9 @@
 #include "tests/driver/disk_partitions.h"
 
-#include "disk/disk_source.h"
+#include "disk/source_with_volume.h"
 #include "disk/partitions/source_sectors.h"
 #include "filesystems/recognition/lost_partitions.h"
+#include "filesystems/recognition/ntfs_structure_probe.h"
 #include "filesystems/recognition/volume_enumeration.h"
 #include "platform/utf.h"
 #include "tests/driver/json_line.h"
@@ -26,13 +27,18 @@ JsonLine volumeFields(std::size_t number, const VolumeRecord& volume) {
 }  // namespace
 
 std::optional<std::vector<VolumeRecord>> diskPartitions(const DiskPartitionsRequest& request) {
-  DiskSource source;
+  SourceWithVolume disk;
+  DiskSource& source = disk.source;
   const std::u16string path = platform::utf8ToUtf16(request.image);
   if (source.openDeviceSource(path, platform::DeviceAccess::readOnly) != 1) return std::nullopt;
   source.setSourceBytesPerSector(request.sectorBytes);
   SourceSectors sectors(source);
   VolumeProbe probe(sectors);
   probe.image = true;
+  // As the start window probes an image: NTFS without boot sectors is
+  // looked for by its $MFT.
+  const std::uint64_t diskSectors = source.sourceSectorCount();
+  if (diskSectors != 0 && diskSectors != noSector) probe.ntfsFromMft = ntfsStructureSearch(disk.volume, diskSectors - 1);
   std::vector<VolumeRecord> volumes = request.search ? searchLostPartitions(probe, {}, path, volumeRoom).volumes
                                                      : enumeratePartitions(probe, {}, path, volumeRoom).volumes;
   source.closeSource();

@@ -5,7 +5,7 @@
 // standard output, one per entry, after one line about the volume:
 //
 //   orvicel-driver list <image> [<where>]
-//   orvicel-driver recover <image> <folder> [<where>]
+//   orvicel-driver recover <image> <folder> [<where>] [--flat]
 //   orvicel-driver measure <image> [<where>]
 //   orvicel-driver partitions <image> [--sector-bytes <bytes>] [--search]
 //   orvicel-driver partitions <image> --deep|--fast [--sector-bytes <bytes>]
@@ -22,6 +22,8 @@
 // measure and scan: --as fat16|fat32|ntfs|exfat [--cluster-bytes <bytes>]
 // mounts the volume as that file system, whatever its boot sector says;
 // --damaged reads no FAT or bitmap; --no-raw finds no files by content.
+// recover --flat puts every file into the folder itself, as a recovery
+// without its folders does (taken names numbered).
 // measure reads every file as recover does and reports its bytes, but
 // writes nothing. partitions lists the volumes the disk's tables give, one
 // JSON line each; --search lists those the lost-partition search finds;
@@ -80,6 +82,7 @@ enum class Command : std::uint8_t { list, recover, partitions, carve, scan, imag
 struct Arguments {
   Command command = Command::list;
   bool recover = false;
+  bool flat = false;                       // recover: every file into the output folder itself
   std::string image;
   std::string outputFolder;
   std::uint64_t startSector = 0;
@@ -207,6 +210,11 @@ std::optional<Arguments> parseArguments(int argc, char** argv) {
         continue;
       }
     }
+    if (words[at] == "--flat" && arguments.recover && !arguments.outputFolder.empty()) {
+      arguments.flat = true;
+      ++at;
+      continue;
+    }
     if (words[at] == "--search" && partitions) {
       arguments.search = true;
       ++at;
@@ -274,7 +282,8 @@ void walkAndReport(MountedVolume& volume, const SavingContext& saving, FolderRea
   // as the explorer's does.
   setExplorerListing(true);
   if (arguments.recover) {
-    recoverVolume(volume, saving, reader, platform::utf8ToUtf16(arguments.outputFolder), stdout);
+    const RecoveryOptions options{.keepFolderStructure = !arguments.flat};
+    recoverVolume(volume, saving, reader, platform::utf8ToUtf16(arguments.outputFolder), options, stdout);
     return;
   }
   walkVolume(reader, [&](const WalkedEntry& walked) { std::fputs(entryLine(volume, walked).finish().c_str(), stdout); });
@@ -464,7 +473,7 @@ int main(int argc, char** argv) {
   if (!arguments) {
     std::fputs(
         "usage: orvicel-driver list <image> [--start <sector>] [--sectors <count>]\n"
-        "       orvicel-driver recover <image> <folder> [--start <sector>] [--sectors <count>]\n"
+        "       orvicel-driver recover <image> <folder> [--start <sector>] [--sectors <count>] [--flat]\n"
         "       orvicel-driver measure <image> [--start <sector>] [--sectors <count>]\n"
         "       orvicel-driver list|recover|measure ... --partition <n> [--sector-bytes <bytes>]\n"
         "       orvicel-driver partitions <image> [--sector-bytes <bytes>] [--search]\n"

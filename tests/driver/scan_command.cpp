@@ -26,6 +26,7 @@ class StoppingScanEvents final : public DeepScanEvents {
   }
   void paused() override {}
   void resumed() override {}
+  void mappingFreeSpace(std::uint32_t) override {}
 
   DeepScanPosition last;
   bool stopped = false;

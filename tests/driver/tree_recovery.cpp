@@ -58,7 +58,8 @@ class LinePrinter final : public RecoveryEvents {
       // one whose data ended before its size is reported as cut short.
       const bool whollyUnreadable = outcome.bytesPassed != 0 && outcome.unreadableBytes == outcome.bytesPassed;
       line.flag("recovered", outcome.end == SaveEnd::complete && !whollyUnreadable)
-          .flag("cutShort", outcome.end == SaveEnd::dataEnded);
+          .flag("cutShort", outcome.end == SaveEnd::dataEnded)
+          .flag("skipped", outcome.end == SaveEnd::nameTaken);
       if (writing_) line.text("output", done.output);
       line.number("bytes", outcome.bytesPassed).number("unreadable", outcome.unreadableBytes);
     }
@@ -83,7 +84,7 @@ class LinePrinter final : public RecoveryEvents {
 }  // namespace
 
 void recoverVolume(MountedVolume& volume, const SavingContext& saving, FolderReader& reader,
-                   const std::u16string& outputFolder, std::FILE* out) {
+                   const std::u16string& outputFolder, const RecoveryOptions& options, std::FILE* out) {
   std::vector<RecoveryItem> items;
   reader.listFolder(nullptr, [&](const ScanEntry& record, std::u16string_view name, bool folder) {
     items.push_back({record, std::u16string(name), folder, true});
@@ -93,7 +94,7 @@ void recoverVolume(MountedVolume& volume, const SavingContext& saving, FolderRea
   }
   ReaderContents contents(reader);
   LinePrinter printer(volume, !outputFolder.empty(), out);
-  Recovery recovery(printer, RecoveryOptions{});
+  Recovery recovery(printer, options);
   (void)recovery.runRecoveryThread({.volume = volume, .saving = saving, .folders = contents, .items = items,
                                     .outputFolder = outputFolder, .joinName = {}});
 }

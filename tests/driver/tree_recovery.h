@@ -11,15 +11,17 @@
 #include <string>
 
 #include "disk/mounted_volume.h"
+#include "filesystems/filedata/recovery_hooks.h"
 #include "filesystems/filedata/saving_context.h"
 #include "tests/driver/volume_walk.h"
 
 namespace orvicel::test {
 
 // Prints every entry's line, the entry's own fields and, as the recovery
-// reports it, "recovered", "cutShort", "output" (with an output folder),
-// "bytes" and "unreadable" (files), to `out`.
+// reports it, "recovered", "cutShort", "skipped" (its name was taken and
+// `options` block duplicates), "output" (with an output folder), "bytes"
+// and "unreadable" (files), to `out`.
 void recoverVolume(MountedVolume& volume, const SavingContext& saving, FolderReader& reader,
-                   const std::u16string& outputFolder, std::FILE* out);
+                   const std::u16string& outputFolder, const RecoveryOptions& options, std::FILE* out);
 
 }  // namespace orvicel::test

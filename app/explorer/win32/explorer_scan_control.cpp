@@ -1,6 +1,8 @@
 #include "app/explorer/win32/explorer_scan_control.h"
 
+#include <algorithm>
 #include <optional>
+#include <string>
 
 #include "app/common/win32/wide_chars.h"
 #include "app/language/ui_string_table.h"
@@ -9,6 +11,7 @@
 #include "app/scan_windows/win32/deep_scan_thread.h"
 #include "app/startup/volume_deep_scan.h"
 #include "carving/engine/raw_carve_events.h"
+#include "carving/types/catalogue_dump_file.h"
 #include "resources/dialogs/explorer_ids.h"
 
 namespace orvicel::win32 {
@@ -27,6 +30,22 @@ class CountOnlyCarveEvents final : public RawCarveEvents {
 };
 
 void setTitle(HWND window, const std::u16string& title) { SetWindowTextW(window, asWide(title.c_str())); }
+
+bool keyHeld(int key) { return (GetAsyncKeyState(key) & 0x8000) != 0; }
+
+// For the developers who keep the web page of supported types: the
+// catalogue's rows go into the settings folder when Right Ctrl and Right
+// Shift are held as a scan starts, and the rows written are counted.
+void dumpCatalogueWhenAsked(HWND window, std::span<const char16_t> settingsFolder) {
+  if (!keyHeld(VK_RCONTROL) || !keyHeld(VK_RSHIFT)) return;
+  const auto end = std::find(settingsFolder.begin(), settingsFolder.end(), u'\0');
+  const std::optional<std::size_t> rows =
+      writeCatalogueDump(std::u16string_view(settingsFolder.data(), static_cast<std::size_t>(end - settingsFolder.begin())));
+  if (!rows) return;
+  const std::string count = std::to_string(*rows);
+  const std::u16string text = u"nADDEDScanItems = " + std::u16string(count.begin(), count.end());
+  MessageBoxW(window, asWide(text.c_str()), L"", MB_OK);
+}
 
 }  // namespace
 
@@ -56,10 +75,12 @@ bool ExplorerScanControl::carryOut(DeepScanStep step) {
     case DeepScanStep::none: return false;
     case DeepScanStep::endAtOnce: return true;
     case DeepScanStep::startRunning:
+      dumpCatalogueWhenAsked(window_, setup_.settingsFolder);
       setMenuItemText(menu, CMD_DEEP_SCAN, uiStrings.szMenuPauseScan.data());
       setTitle(window_, deepScanStartTitle(u"Orvicel", uiStrings.szScanningFreeRegion.data(), 0));
       return !startWorker(false);
     case DeepScanStep::startPaused:
+      dumpCatalogueWhenAsked(window_, setup_.settingsFolder);
       control.requestPause();
       setMenuItemText(menu, CMD_DEEP_SCAN, uiStrings.szMenuResumeScan.data());
       setTitle(window_, deepScanPausedTitle(u"Orvicel", uiStrings.szScanPaused.data()));
@@ -80,10 +101,11 @@ bool ExplorerScanControl::startWorker(bool waitsFirst) {
   // A session's scan goes on where it stood, paused when the user had
   // paused it; the mail holds its position until the first run moves it.
   const DeepScanPosition start = setup_.resume ? setup_.resume->position : DeepScanPosition{};
+  const std::uint64_t startSector = setup_.resume ? 0 : chosenScanStartSector(setup_.loop);
   mail_.keepPosition(start);
   lastScanStartTick = GetTickCount();
   const HWND target = window_;
-  const bool started = workers_.start([this, target, start, waitsFirst] {
+  const bool started = workers_.start([this, target, start, startSector, waitsFirst] {
     CountOnlyCarveEvents carveEvents;
     PostingDeepScanEvents events(target, mail_);
     // The scan looks at a pause only after a run: a session saved paused
@@ -97,6 +119,7 @@ bool ExplorerScanControl::startWorker(bool waitsFirst) {
                                .events = events,
                                .carveEvents = carveEvents,
                                .start = start,
+                               .startSector = startSector,
                                .listsLoaded = setup_.resume.has_value()});
     }
     PostingScanQuestions questions(target, mail_);
@@ -112,6 +135,10 @@ void ExplorerScanControl::showProgress() {
   if (switch_.unpaused()) {
     setTitle(window_, deepScanProgressTitle(u"Orvicel", uiStrings.szScanningFreeRegion.data(), progress));
   }
+}
+
+void ExplorerScanControl::showMapping(std::uint32_t percent) {
+  if (switch_.unpaused()) setTitle(window_, deepScanStartTitle(u"Orvicel", freeSpaceMappingText, percent));
 }
 
 void ExplorerScanControl::showPaused() {

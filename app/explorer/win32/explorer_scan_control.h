@@ -41,6 +41,8 @@ class ExplorerScanControl {
 
   // The worker's messages.
   void showProgress();
+  // The title while the free space is mapped, from msgFreeSpaceMapping.
+  void showMapping(std::uint32_t percent);
   void showPaused();
   void answerSaveSession(bool save) { mail_.saveSession.answer(save); }
   // The scan ended (the worker's end, or press()'s): title and menu item.

@@ -267,6 +267,9 @@ INT_PTR ExplorerSession::handle(UINT message, WPARAM wParam, LPARAM lParam) {
       scan.showProgress();
       treePane.updateCounts();
       return TRUE;
+    case msgFreeSpaceMapping:
+      scan.showMapping(static_cast<std::uint32_t>(wParam));
+      return TRUE;
     case msgDeepScanPaused:
       scan.showPaused();
       return TRUE;

@@ -12,6 +12,12 @@ void PostingDeepScanEvents::paused() { PostMessageW(window_, msgDeepScanPaused, 
 
 void PostingDeepScanEvents::resumed() { PostMessageW(window_, msgDeepScanResumed, 0, 0); }
 
+// Told at most about a thousand times for the largest bitmaps: the queue
+// takes each as it comes.
+void PostingDeepScanEvents::mappingFreeSpace(std::uint32_t percent) {
+  PostMessageW(window_, msgFreeSpaceMapping, percent, 0);
+}
+
 // A window that is gone takes no message: nobody would answer.
 bool PostingScanQuestions::askSaveSession() {
   if (!PostMessageW(window_, msgAskSaveSession, 0, 0)) return false;

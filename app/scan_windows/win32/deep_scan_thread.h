@@ -9,6 +9,8 @@
 //   msgDeepScanProgress  mail.takeProgress(), then the title and the tree's
 //                        counts (deep_scan_title.h); ignored for the title
 //                        while paused
+//   msgFreeSpaceMapping  wParam: the percentage of a large volume's bitmap
+//                        mapped before the first run, for the title
 //   msgDeepScanPaused    the paused title
 //   msgDeepScanResumed   the progress title again
 //   msgAskSaveSession    ask the user, then mail.saveSession.answer(yes)
@@ -31,6 +33,7 @@ inline constexpr UINT msgDeepScanPaused = 0x534;
 inline constexpr UINT msgDeepScanResumed = 0x535;
 inline constexpr UINT msgAskSaveSession = 0x536;
 inline constexpr UINT msgDeepScanEnded = 0x537;
+inline constexpr UINT msgFreeSpaceMapping = 0x538;
 
 // The scan's events as messages to a window; the job's events are one of
 // these, made on the window's side with the mail it reads.
@@ -41,6 +44,7 @@ class PostingDeepScanEvents final : public DeepScanEvents {
   void positionReached(const DeepScanPosition& position) override;
   void paused() override;
   void resumed() override;
+  void mappingFreeSpace(std::uint32_t percent) override;
 
  private:
   HWND window_;

@@ -14,6 +14,7 @@
 #include "disk/image_classify.h"
 #include "disk/mount.h"
 #include "disk/partitions/source_sectors.h"
+#include "filesystems/recognition/ntfs_structure_probe.h"
 
 namespace orvicel::win32 {
 
@@ -110,6 +111,9 @@ DiskListingEnd SystemDrives::listDisk(int driveNumber, const PhysicalDiskRecord&
   VolumeProbe probe(sectors);
   probe.diskIndex = static_cast<std::uint32_t>(driveNumber);
   probe.windowsVolumes = mounted;
+  // An NTFS partition whose boot sectors are both gone is still named.
+  const std::uint64_t diskSectors = opened_.source.sourceSectorCount();
+  if (diskSectors != 0 && diskSectors != noSector) probe.ntfsFromMft = ntfsStructureSearch(opened_.volume, diskSectors - 1);
   // The partition repair that would offer what the listing gathered is not
   // part of the program yet; the disk's rows are listed either way.
   listDiskPartitions(probe, driveClassOf(disk), u"", tables);

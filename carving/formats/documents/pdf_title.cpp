@@ -1,6 +1,7 @@
 #include "carving/formats/documents/pdf_title.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
 #include <string_view>
 #include <vector>
@@ -99,8 +100,20 @@ std::vector<std::uint8_t> hexString(Bytes data) {
   return out;
 }
 
+// The 8-bit bytes of a title that holds C1 bytes: windows-1250, but the
+// letters of Latin-1 that PDF writers put on these bytes keep their Latin-1
+// meaning, and a byte windows-1250 leaves unassigned is no character.
+char16_t widenTitleByte(std::uint8_t byte) {
+  constexpr std::array<std::uint8_t, 21> latin1Kept{0xAF, 0xC5, 0xC6, 0xC8, 0xCA, 0xCC, 0xCF, 0xD2, 0xD8, 0xD9, 0xDB,
+                                                    0xE5, 0xE6, 0xE8, 0xEA, 0xEC, 0xEF, 0xF2, 0xF8, 0xF9, 0xFB};
+  constexpr std::array<std::uint8_t, 5> unassigned{0x81, 0x83, 0x88, 0x90, 0x98};
+  if (std::find(latin1Kept.begin(), latin1Kept.end(), byte) != latin1Kept.end()) return byte;
+  if (std::find(unassigned.begin(), unassigned.end(), byte) != unassigned.end()) return u'\uFFFD';
+  return widenWindows1250(byte);
+}
+
 // UTF-16 big-endian after a byte-order mark; 8-bit text with bytes of the
-// C1 range in the program's code page; any other 8-bit text as Latin-1.
+// C1 range through the title's table; any other 8-bit text as Latin-1.
 std::u16string decodeText(const std::vector<std::uint8_t>& bytes) {
   std::u16string text;
   text.reserve(std::min(bytes.size(), titleLimit));
@@ -112,7 +125,7 @@ std::u16string decodeText(const std::vector<std::uint8_t>& bytes) {
   }
   const bool c1 = std::any_of(bytes.begin(), bytes.end(), [](std::uint8_t b) { return b >= 0x80 && b <= 0x9F; });
   for (std::size_t at = 0; at < bytes.size() && text.size() < titleLimit; ++at) {
-    text.push_back(c1 ? widenWindows1250(bytes[at]) : static_cast<char16_t>(bytes[at]));
+    text.push_back(c1 ? widenTitleByte(bytes[at]) : static_cast<char16_t>(bytes[at]));
   }
   return text;
 }

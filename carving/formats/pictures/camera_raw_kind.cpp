@@ -104,7 +104,7 @@ void takePreviewTag(const TiffEntry& entry, JpegPreview& preview) {
 std::optional<CameraRawKind> cameraRawKind(const TiffHeader& tiff) {
   CameraRawKind kind{camera::tiffPhoto, {}};
   if (hasTextAt(tiff.bytes(), 6, "HEAPCCDR")) return CameraRawKind{camera::crw, {}};
-  const auto directory = tiff.directory(tiff.firstDirectory());
+  const auto directory = tiff.directory(tiff.statedFirstDirectory());
   if (!directory) return std::nullopt;
   bool makerDecided = false;
   bool dng = false;

@@ -23,8 +23,10 @@ struct CameraRawKind {
 };
 
 // The RAW type by IFD0's Make, Model, XMP and DNG tags (a TIFF of no known
-// maker stays a TIFF), with the preview IFD0 names. None when IFD0 holds
-// more entries than a directory may.
+// maker stays a TIFF), with the preview IFD0 names. IFD0 is read where the
+// header says, however far behind the image data a writer put it. None when
+// IFD0 is not inside the bytes given or holds more entries than a
+// directory may.
 std::optional<CameraRawKind> cameraRawKind(const TiffHeader& tiff);
 
 // The EXIF thumbnail: the preview tags of IFD0, the EXIF directory and IFD1,

@@ -1,7 +1,10 @@
 #include "carving/formats/pictures/tiff.h"
 
+#include <algorithm>
+
 #include "carving/formats/byte_fields.h"
 #include "carving/formats/pictures/hit_reader.h"
+#include "carving/formats/pictures/tiff_extent.h"
 #include "carving/types/type_indexes.h"
 
 namespace orvicel {
@@ -26,7 +29,21 @@ TiffHit analyseTiffHit(RawAnalysis& analysis) {
   }
   const auto bytes = hit.fetchStart(tagBytes);
   if (bytes.empty()) return result;
-  result.camera = cameraRawKind(TiffHeader(bytes));
+  const TiffHeader start(bytes);
+  result.firstDirectory = start.statedFirstDirectory();
+  result.bigEndian = start.bigEndian();
+  if (result.firstDirectory < bytes.size() || hasTextAt(bytes, 6, "HEAPCCDR")) {
+    result.camera = cameraRawKind(start);
+    return result;
+  }
+  // IFD0 behind the image data, where libtiff and ImageMagick write it:
+  // read it and the values written behind it.
+  const std::uint64_t available = hit.bytesToVolumeEnd();
+  if (result.firstDirectory >= available) return result;
+  const auto window = hit.fetch(result.firstDirectory,
+                                static_cast<std::uint32_t>(std::min<std::uint64_t>(tagBytes, available - result.firstDirectory)));
+  if (window.empty()) return result;
+  result.camera = cameraRawKind(TiffHeader(window, result.firstDirectory, result.bigEndian, result.firstDirectory));
   return result;
 }
 
@@ -34,6 +51,13 @@ RawSize analyseTiff(RawAnalysis& analysis) {
   const TiffHit hit = analyseTiffHit(analysis);
   if (hit.iiqSize != rawSizeRejected) return hit.iiqSize;
   if (!hit.camera) return rawSizeRejected;
+  if (hit.camera->type == raw_type::tiffPhoto) {
+    HitReader reader(analysis);
+    if (const auto extent = tiffExtent(reader, hit.bigEndian, hit.firstDirectory)) {
+      analysis.outcome.refinedType = raw_type::tiffPhoto;
+      return *extent;
+    }
+  }
   analysis.outcome.cameraItemType = hit.camera->type;
   return analysis.reader.unitBytes();
 }

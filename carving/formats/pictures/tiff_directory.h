@@ -33,15 +33,25 @@ struct TiffDirectory {
 
 class TiffHeader {
  public:
-  // IFD0 offsets above this are taken for damage, and IFD0 is looked for
-  // right behind the header.
+  // IFD0 offsets above this are taken for damage by the EXIF readers, which
+  // look for IFD0 right behind the header instead.
   static constexpr std::uint32_t farthestFirstDirectory = 16'384;
 
-  // "MM" at the start means big-endian values, anything else little-endian.
+  // The bytes from the header's first byte on. "MM" at the start means
+  // big-endian values, anything else little-endian.
   explicit TiffHeader(std::span<const std::uint8_t> bytes);
+  // Bytes of the file from `windowStart` on, for a file whose IFD0 lies far
+  // behind its header (writers put it after the image data), with the byte
+  // order and IFD0 offset the header gave.
+  TiffHeader(std::span<const std::uint8_t> window, std::uint32_t windowStart, bool bigEndian,
+             std::uint32_t statedFirstDirectory);
 
   std::span<const std::uint8_t> bytes() const { return bytes_; }
   bool bigEndian() const { return bigEndian_; }
+  // IFD0's offset as the header states it.
+  std::uint32_t statedFirstDirectory() const { return statedFirstDirectory_; }
+  // IFD0's offset, or 8 where the stated one lies beyond
+  // farthestFirstDirectory.
   std::uint32_t firstDirectory() const;
 
   // The directory at `offset`; none when it declares more than maxEntries
@@ -49,12 +59,14 @@ class TiffHeader {
   std::optional<TiffDirectory> directory(std::uint32_t offset) const;
 
   // The first `length` bytes at `offset`, or as many of them as lie inside
-  // the header's bytes.
+  // the bytes held.
   std::span<const std::uint8_t> slice(std::uint32_t offset, std::uint32_t length) const;
 
  private:
   std::span<const std::uint8_t> bytes_;
+  std::uint32_t windowStart_ = 0;
   bool bigEndian_;
+  std::uint32_t statedFirstDirectory_;
 };
 
 }  // namespace orvicel

@@ -74,5 +74,32 @@ TEST(DeepScanSwitch, TheFirstListingAsksForTheStartOnceAndNotWhileASessionLoads)
   EXPECT_FALSE(scan.started()) << "asking is not starting";
 }
 
+// Only a whole disk scanned for files starts where the scan-mode dialog
+// says; the dialog's start means nothing to a volume or to the searches.
+TEST(DeepScanSwitch, ANewScanStartsWhereTheScanModeDialogSaysOnlyForAWholeDisk) {
+  VolumeRecord disk;
+  disk.wholeDisk.set(1);
+  const VolumeRecord volume;
+  struct Case {
+    const VolumeRecord* selected;
+    PartitionSearchMode mode;
+    std::uint64_t expected;
+  };
+  const std::vector<Case> cases{
+      {&disk, PartitionSearchMode::rawScan, 123456},
+      {&disk, PartitionSearchMode::deepDetect, 0},
+      {&disk, PartitionSearchMode::none, 0},
+      {&volume, PartitionSearchMode::rawScan, 0},  // a partition found inside the disk
+      {nullptr, PartitionSearchMode::rawScan, 0},
+  };
+  for (const Case& c : cases) {
+    OuterLoopState loop;
+    loop.selected = c.selected;
+    loop.searchMode = c.mode;
+    loop.searchStartSector = 123456;
+    EXPECT_EQ(chosenScanStartSector(loop), c.expected) << static_cast<int>(c.mode);
+  }
+}
+
 }  // namespace
 }  // namespace orvicel

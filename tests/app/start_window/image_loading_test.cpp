@@ -5,9 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "app/startup/program_wiring.h"
+#include "core/little_endian.h"
+#include "filesystems/ntfs/attributes.h"
+#include "tests/filesystems/ntfs/record_builder.h"
 #include "tests/support/test_paths.h"
 
 namespace orvicel {
@@ -93,6 +99,45 @@ TEST_F(ImageLoading, LimitsAreCheckedBeforeTheImageIsOpened) {
   EXPECT_FALSE(imageLoadAllowed(full));
   EXPECT_EQ(loadImageIntoTables(toUtf16(fixtureImage("mbr-disk")), full).outcome, ImageLoadOutcome::limitReached);
   EXPECT_TRUE(full.volumes.empty());
+}
+
+// A 4 GiB NTFS partition whose first and last sectors are zeros: only its
+// MFT, where formatting puts it (record 6, $Bitmap, at cluster 0xC0000 of
+// 4 KiB clusters), says what it is. The image is a sparse file.
+TEST_F(ImageLoading, AnNtfsPartitionWithoutBootSectorsIsNamedFromItsMft) {
+  constexpr std::uint64_t start = 2048;
+  constexpr std::uint64_t clusters = 0x100000;
+  constexpr std::uint64_t sectors = clusters * 8;
+  test::ScratchFolder scratch("image-loading");
+  const auto path = scratch / "ntfs-without-boot.img";
+  {
+    std::array<std::uint8_t, 512> mbr{};
+    std::uint8_t* entry = mbr.data() + 446;
+    entry[4] = 0x07;
+    storeLittleEndian<std::uint32_t>(entry + 8, static_cast<std::uint32_t>(start));
+    storeLittleEndian<std::uint32_t>(entry + 12, static_cast<std::uint32_t>(sectors));
+    mbr[510] = 0x55;
+    mbr[511] = 0xAA;
+    const std::vector<std::uint8_t> bitmap = test::RecordBuilder(1024, 6)
+                                                 .standardInformation(6)
+                                                 .fileName(u"$Bitmap", 5, clusters / 8)
+                                                 .nonResident(attributeData, test::makeRunList({{32, 100}}), clusters / 8)
+                                                 .build();
+    std::ofstream image(path, std::ios::binary);
+    image.write(reinterpret_cast<const char*>(mbr.data()), mbr.size());
+    image.seekp(static_cast<std::streamoff>((start + 0xC0000ull * 8 + 6 * 2) * 512));
+    image.write(reinterpret_cast<const char*>(bitmap.data()), static_cast<std::streamsize>(bitmap.size()));
+    image.seekp(static_cast<std::streamoff>((start + sectors + 2048) * 512 - 1));
+    image.put('\0');
+  }
+  DriveTables tables;
+  ASSERT_EQ(loadImageIntoTables(toUtf16(path), tables).outcome, ImageLoadOutcome::loaded);
+  ASSERT_EQ(tables.volumes.size(), 2u);
+  const VolumeRecord& volume = tables.volumes.front();
+  EXPECT_EQ(volume.startSector.get(), start);
+  EXPECT_EQ(volume.fileSystemName.get(), u"NTFS");
+  EXPECT_EQ(volume.foundThroughMft.get(), 1u);
+  EXPECT_EQ(volume.sectorCount.get(), sectors);
 }
 
 TEST(ImageFileName, IsThePartAfterTheLastSeparator) {

@@ -122,10 +122,17 @@ TEST(FixedSignatureCheckers, HeadersOfDocumentedLayouts) {
   std::string peBeyondCluster = pe;
   peBeyondCluster[60] = static_cast<char>(0xFF);
   peBeyondCluster[61] = static_cast<char>(0x0F);  // 0x0FFF + 2 > 4096
+  std::string houdini(40, '\0');
+  houdini.replace(0, 6, "HouLC\x1A");
+  houdini.replace(34, 4, ".sta");
+  std::string houdiniNonCommercial = houdini;
+  houdiniNonCommercial.replace(0, 6, "HouNC\x1A");
   for (const HeaderCase& c : {HeaderCase{u"c4d", "QC4DC4D6", true}, HeaderCase{u"c4d", "QC4DXXXX", false},
                               HeaderCase{u"s3m", s3m, true}, HeaderCase{u"s3m", notS3m, false},
                               HeaderCase{u"exe", pe, true}, HeaderCase{u"exe", peBeyondCluster, false},
-                              HeaderCase{u"rtf", "{\\rtf1\\ansi", true}, HeaderCase{u"rtf", "{\\pict", false}}) {
+                              HeaderCase{u"rtf", "{\\rtf1\\ansi", true}, HeaderCase{u"rtf", "{\\pict", false},
+                              HeaderCase{u"hiplc", houdini, true}, HeaderCase{u"hiplc", houdiniNonCommercial, false},
+                              HeaderCase{u"hipnc", houdiniNonCommercial, true}}) {
     const auto bytes = bytesOf(c.head, 1056);
     const ContentChecker* checker = checkerForExtension(c.extension);
     ASSERT_NE(checker, nullptr);

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "carving/engine/raw_entry_naming.h"
@@ -182,6 +183,24 @@ TEST(CarvingEngine, APendingPsdIsEndedByTheNextHit) {
   plantFile(harness, 110, jpegHead, 3 * unit);
   harness.scanAll();
   expectItems(harness, {{raw_type::psd, 10, 100 * unit, estimated}, {raw_type::jpg, 110, 3 * unit, verified}});
+}
+
+// The file header pages of SQL Server files: the primary data file's (file
+// 1) opens a pending MDF, a secondary data file's (file 3) opens nothing,
+// so it cannot hold the walk pending for 200 MiB.
+TEST(CarvingEngine, OnlyThePrimaryDataFilesHeaderPageOpensAnMdf) {
+  const TestCatalogue catalogue = analysedCatalogue();
+  EngineHarness harness(400, catalogue);
+  const std::string_view headerPage("\x01\x0F\x00\x00\x08", 5);
+  for (const auto& [at, file] : {std::pair{10, '\x03'}, std::pair{60, '\x01'}, std::pair{110, '\x02'}}) {
+    harness.put(at, 0, headerPage);
+    harness.put(at, 36, std::string_view(&file, 1));
+  }
+  plantFile(harness, 200, jpegHead, 3 * unit);
+  harness.scanAll();
+  expectItems(harness, {{raw_type::mdf, 60, 50 * unit, estimated},
+                        {raw_type::ldf, 110, 90 * unit, estimated},
+                        {raw_type::jpg, 200, 3 * unit, verified}});
 }
 
 TEST(CarvingEngine, APendingPsdWithNoLaterHitEndsAtItsLargestSize) {

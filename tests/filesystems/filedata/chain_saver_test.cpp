@@ -282,12 +282,13 @@ TEST_F(ChainSaverTest, ASkippedFileStillCountsWholeForTheOverallProgress) {
   EXPECT_FALSE(recovery.skipCurrentFile.load());
 }
 
-TEST_F(ChainSaverTest, AFileThatCannotBeCreatedIsSkippedButCounted) {
+TEST_F(ChainSaverTest, ABlockedDuplicateIsSkippedNotWrittenButMovesTheProgress) {
   recovery.options.blockDuplicates = true;
   std::ofstream(scratch / "out.bin") << "old";
   ScanEntry entry = fatFile(10, 3 * c, true);
   (void)saveToFile(entry);
-  EXPECT_EQ(last.end, SaveEnd::notCreated);
+  EXPECT_EQ(last.end, SaveEnd::nameTaken);
+  EXPECT_EQ(last.bytesPassed, 0u);
   EXPECT_DOUBLE_EQ(recovery.bytesWritten, static_cast<double>(3 * c));
 }
 

@@ -15,6 +15,7 @@
 
 #include "core/path_names.h"
 #include "filesystems/filedata/chain_saver.h"
+#include "filesystems/filedata/next_numbers.h"
 #include "filesystems/filedata/entry_times.h"
 #include "filesystems/filedata/recovery_hooks.h"
 #include "platform/clock.h"
@@ -31,8 +32,16 @@ class RecoveredFileTest : public ::testing::Test {
  protected:
   // The name is appended as text: as a path, "a:b" would name drive A.
   OutputFile create(const std::string& name, const ScanEntry& entry = fatFile(10, 1, true)) {
+    return createWithReason(name, entry).file;
+  }
+  RecoveredFileCreation createWithReason(const std::string& name, const ScanEntry& entry = fatFile(10, 1, true)) {
     return createRecoveredFile(RecoveryOutput{recovery, toUtf16(scratch.path()) + u"/" + platform::utf8ToUtf16(name)},
                                fatChainAccess().outputFacts(entry));
+  }
+  std::filesystem::path numbered(const std::string& name, std::uint32_t number) const {
+    std::vector<char16_t> text(512);
+    const std::size_t length = uniqueNumberedName(toUtf16(scratch / name), number, text);
+    return std::filesystem::path(std::u16string(text.data(), length));
   }
 
   std::size_t filesInScratch() const {
@@ -57,24 +66,76 @@ TEST_F(RecoveredFileTest, ATakenNameGetsTheFirstFreeNumber) {
   EXPECT_TRUE(std::filesystem::exists(scratch / "photo[002].jpg"));
 }
 
-TEST_F(RecoveredFileTest, WhenEveryNumberedNameIsTakenTheFileIsSkipped) {
-  writeFileContents(scratch / "photo.jpg", "old");
-  std::vector<char16_t> numbered(512);
-  for (std::uint32_t n = 1; n <= 101; ++n) {
-    const std::size_t length = uniqueNumberedName(toUtf16(scratch / "photo.jpg"), n, numbered);
-    writeFileContents(std::filesystem::path(std::u16string(numbered.data(), length)), "old");
+TEST_F(RecoveredFileTest, NumberingGoesOnPastEveryNameTakenBefore) {
+  // Numbers [001] to [101] were all the old rule tried; [999] is the last
+  // of three digits.
+  struct Case {
+    std::uint32_t takenUpTo;
+    std::string made;
+  };
+  const std::vector<Case> cases{{101, "photo[102].jpg"}, {999, "photo[1000].jpg"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.made);
+    ScratchFolder folder{"filedata-numbering"};
+    RecoveryRun run{events};
+    writeFileContents(folder / "photo.jpg", "old");
+    std::vector<char16_t> text(512);
+    for (std::uint32_t n = 1; n <= c.takenUpTo; ++n) {
+      const std::size_t length = uniqueNumberedName(toUtf16(folder / "photo.jpg"), n, text);
+      writeFileContents(std::filesystem::path(std::u16string(text.data(), length)), "old");
+    }
+    OutputFile output = createRecoveredFile(RecoveryOutput{run, toUtf16(folder / "photo.jpg")}, {}).file;
+    ASSERT_TRUE(output.isOpen());
+    EXPECT_TRUE(output.finish());
+    EXPECT_EQ(run.madeName, toUtf16(folder / c.made));
+    EXPECT_EQ(readFileContents(folder / "photo.jpg"), "old");
   }
-  const std::size_t before = filesInScratch();
-  EXPECT_FALSE(create("photo.jpg").isOpen());
-  EXPECT_EQ(filesInScratch(), before);
-  EXPECT_TRUE(recovery.madeName.empty());
+}
+
+TEST_F(RecoveredFileTest, EveryCopyOfANameIsKeptAndNumberingGoesOnWhereItLeftOff) {
+  constexpr std::uint32_t copies = 150;
+  for (std::uint32_t copy = 0; copy <= copies; ++copy) {
+    OutputFile output = create("photo.jpg");
+    ASSERT_TRUE(output.isOpen()) << copy;
+    ASSERT_TRUE(output.finish());
+  }
+  EXPECT_EQ(filesInScratch(), copies + 1);
+  EXPECT_TRUE(std::filesystem::exists(numbered("photo.jpg", copies)));
+  // A number freed behind the run is not tried again: the run goes on from
+  // the last number it made, which is what keeps n copies at n creations.
+  std::filesystem::remove(numbered("photo.jpg", 3));
+  ASSERT_TRUE(create("photo.jpg").finish());
+  EXPECT_EQ(recovery.madeName, numbered("photo.jpg", copies + 1).u16string());
+  EXPECT_FALSE(std::filesystem::exists(numbered("photo.jpg", 3)));
+}
+
+// Windows takes names that differ only in case for one name, so their copies
+// share one count.
+TEST(NextNumbers, NamesThatDifferOnlyInCaseShareTheirNumbering) {
+  NextNumbers next;
+  EXPECT_EQ(next.firstToTry(u"C:\\out\\photo.jpg"), 1u);
+  next.used(u"C:\\out\\photo.jpg", 7);
+  EXPECT_EQ(next.firstToTry(u"c:\\OUT\\Photo.JPG"), 8u);
+  EXPECT_EQ(next.firstToTry(u"C:\\other\\photo.jpg"), 1u);
+  next.used(u"C:\\out\\photo.jpg", 0xFFFFFFFFu);
+  EXPECT_EQ(next.firstToTry(u"C:\\out\\photo.jpg"), 0xFFFFFFFFu) << "never wraps to 0";
+}
+
+TEST_F(RecoveredFileTest, AFolderThatCannotTakeFilesEndsTheNumbering) {
+  const RecoveredFileCreation created = createWithReason("missing-folder/photo.jpg");
+  EXPECT_FALSE(created.file.isOpen());
+  EXPECT_FALSE(created.nameTakenAndBlocked);
+  EXPECT_EQ(filesInScratch(), 0u);
 }
 
 TEST_F(RecoveredFileTest, BlockedDuplicatesAreSkippedWithoutNumbering) {
   recovery.options.blockDuplicates = true;
   writeFileContents(scratch / "photo.jpg", "old");
-  EXPECT_FALSE(create("photo.jpg").isOpen());
+  const RecoveredFileCreation created = createWithReason("photo.jpg");
+  EXPECT_FALSE(created.file.isOpen());
+  EXPECT_TRUE(created.nameTakenAndBlocked);
   EXPECT_FALSE(std::filesystem::exists(scratch / "photo[001].jpg"));
+  EXPECT_TRUE(create("other.jpg").isOpen());
 }
 
 TEST_F(RecoveredFileTest, NamesFromTheDiskAreMadeSafeToCreate) {

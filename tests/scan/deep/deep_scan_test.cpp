@@ -4,6 +4,8 @@
 
 #include <fstream>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <set>
@@ -62,7 +64,7 @@ class FakeInspector final : public FreeSpaceInspector {
   int handedOver = 0;  // beforePause calls
   std::uint64_t lastCluster = 0;
 
-  std::uint64_t prepare() override { return total != 0 ? total : lastCluster + 1 - used.size(); }
+  std::uint64_t prepare(FreeSpaceMappingProgress&) override { return total != 0 ? total : lastCluster + 1 - used.size(); }
   bool isFree(std::uint64_t cluster) const override { return used.count(cluster) == 0; }
   std::uint64_t largestRun() const override { return runLimit; }
   std::uint32_t extraSectors() const override { return extra; }
@@ -82,17 +84,35 @@ class FakeCarver final : public RawBufferScanner {
   // buffer's own length otherwise.
   std::map<std::uint64_t, std::uint64_t> consumedAt;
   std::function<void(std::uint64_t)> onBuffer;
+  // The buffer at this sector holds a long file: its analysis reads this
+  // many sectors past the buffer, one at a time and slowly, each read told
+  // to the watch first.
+  std::uint64_t longFileAt = ~std::uint64_t{0};
+  std::uint64_t longFileReads = 0;
+  std::atomic<std::uint64_t> longFileReadsDone{0};
   int finished = 0;
   std::uint64_t listed = 0;
+  CarveReadWatch* watch = nullptr;
 
   std::uint64_t scanBuffer(std::uint64_t firstSector, std::span<const std::uint8_t> bytes) override {
     firstSectors.push_back(firstSector);
     if (onBuffer) onBuffer(firstSector);
+    if (firstSector == longFileAt) analyseLongFile(firstSector + bytes.size() / sectorBytes);
     const auto special = consumedAt.find(firstSector);
     return special != consumedAt.end() ? special->second : bytes.size() / sectorBytes;
   }
   void finishScan() override { ++finished; }
   std::uint64_t itemsListed() const override { return listed; }
+  void watchReads(CarveReadWatch* watching) override { watch = watching; }
+
+ private:
+  void analyseLongFile(std::uint64_t firstSectorPast) {
+    for (std::uint64_t i = 0; i < longFileReads; ++i) {
+      if (watch != nullptr) watch->beforeRead((firstSectorPast + i) * sectorBytes);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      ++longFileReadsDone;
+    }
+  }
 };
 
 class RecordingEvents final : public DeepScanEvents {
@@ -105,12 +125,13 @@ class RecordingEvents final : public DeepScanEvents {
   void positionReached(const DeepScanPosition& position) override { last = position; }
   void paused() override { ++pauses; }
   void resumed() override { ++resumes; }
+  void mappingFreeSpace(std::uint32_t) override {}
 };
 
 struct Scan {
   explicit Scan(std::uint64_t clusters) : volume(clusters) { inspector.lastCluster = clusters - 1; }
-  DeepScanEnd run(DeepScanPosition start = {}) {
-    DeepScanJob job{volume.disk.volume, control, inspector, carver, events, start, bootProbe};
+  DeepScanEnd run(DeepScanPosition start = {}, std::uint64_t startSector = 0) {
+    DeepScanJob job{volume.disk.volume, control, inspector, carver, events, start, bootProbe, startSector};
     return runDeepScan(job);
   }
   ScanVolume volume;
@@ -221,6 +242,37 @@ TEST(DeepScan, ContinuesFromASavedPosition) {
   EXPECT_EQ(scan.events.last.clustersPassed, 20u);
 }
 
+// The start the user chose: runs begin at its cluster, the clusters before
+// it count as passed (the free ones as done, so the walk still stops at
+// the free total and the progress is of the whole volume).
+TEST(DeepScan, ANewScanStartsAtTheSectorTheUserChose) {
+  using Runs = std::vector<std::pair<std::uint64_t, std::uint64_t>>;
+  struct Case {
+    std::uint64_t clusterBase;
+    std::uint64_t startSector;
+    Runs runs;
+    std::uint64_t firstProgressPercent;
+  };
+  const std::vector<Case> cases{
+      {0, 9, {{9, 4}, {13, 2}, {16, 4}}, 57},  // 4 of the 14 free clusters before it, then a run of 4
+      {0, 16, {{16, 4}}, 100},
+      {3, 2, {{2, 4}, {9, 4}, {13, 2}, {16, 1}}, 28},  // before the first cluster: from the first
+      {0, 500, {}, 0},                                 // past the end: nothing left to walk
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.startSector);
+    Scan scan(20);
+    scan.volume.disk.volume.clusterBase = c.clusterBase;
+    scan.volume.disk.volume.firstDataSector = c.clusterBase;
+    scan.inspector.used = {0, 1, 6, 7, 8, 15};
+    EXPECT_EQ(scan.run({}, c.startSector), DeepScanEnd::finished);
+    ASSERT_EQ(runsOf(scan.inspector), c.runs);
+    if (!c.runs.empty()) {
+      EXPECT_EQ(scan.events.progress_.front().percent, c.firstProgressPercent);
+    }
+  }
+}
+
 TEST(DeepScan, NothingFreeEndsAtOnceWithoutFinishing) {
   Scan scan(8);
   for (std::uint64_t c = 0; c < 8; ++c) scan.inspector.used.insert(c);
@@ -288,6 +340,42 @@ TEST(DeepScan, APausedScanParksUntilResumedAndAnAbortEndsItUnfinished) {
     EXPECT_EQ(scan.inspector.finished, abort ? 0 : 1);
     EXPECT_EQ(scan.carver.firstSectors.size(), abort ? 2u : 4u);
   }
+}
+
+// F10 while a file that runs far past its run is being sized: the scan
+// parks between two of the analysis's reads, long before the analysis
+// would end, and the title's bytes move while it reads.
+TEST(DeepScan, APauseAndTheProgressReachIntoTheAnalysisOfALongFile) {
+  Scan scan(16);
+  scan.carver.longFileAt = 4;
+  scan.carver.longFileReads = 1'500;  // about two seconds of reads
+  std::uint64_t readsWhenParked = 0;
+  std::chrono::milliseconds parkedAfter{0};
+  std::thread user([&] {
+    while (scan.carver.longFileReadsDone.load() < 300) std::this_thread::yield();
+    const auto asked = std::chrono::steady_clock::now();
+    scan.control.requestPause();
+    while (!scan.control.parkedInPause.load()) std::this_thread::yield();
+    parkedAfter = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - asked);
+    readsWhenParked = scan.carver.longFileReadsDone.load();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(scan.carver.longFileReadsDone.load(), readsWhenParked) << "a parked scan reads nothing";
+    scan.control.resume();
+  });
+  EXPECT_EQ(scan.run(), DeepScanEnd::finished);
+  user.join();
+  EXPECT_LT(parkedAfter.count(), 250);
+  EXPECT_LT(readsWhenParked, 1'000u);
+  EXPECT_EQ(scan.carver.longFileReadsDone.load(), 1'500u);
+  EXPECT_EQ(scan.events.pauses, 1);
+  EXPECT_EQ(scan.events.resumes, 1);
+  EXPECT_EQ(scan.inspector.handedOver, 1);
+  EXPECT_EQ(scan.carver.watch, nullptr) << "the watch ends with the scan";
+  // Shown during the analysis: bytes past the run the analysis started in.
+  const auto farthest = std::max_element(scan.events.progress_.begin(), scan.events.progress_.end(),
+                                         [](const auto& a, const auto& b) { return a.bytesPassed < b.bytesPassed; });
+  ASSERT_NE(farthest, scan.events.progress_.end());
+  EXPECT_GT(farthest->bytesPassed, 16u * sectorBytes) << "beyond every cluster the scan walks";
 }
 
 // A session is saved while the scan is parked and continues behind the

@@ -76,6 +76,17 @@ TEST_F(ExfatInspectorTest, EntrySetsInFreeSpaceAreFoundOnce) {
   EXPECT_EQ(namesOf(exploration), expected);
 }
 
+TEST_F(ExfatInspectorTest, AStraySetWithoutItsNameIsListedAsNoName) {
+  FolderBytes stray;
+  for (int i = 0; i < 4; ++i) stray.slot(0x00);
+  // The stream entry gives the name no length; its name entry is blank.
+  stray.set({.name = u"", .firstCluster = 70, .size = 300, .secondaryCount = 2}).slot(0xC1);
+  disk.writeCluster(41, stray.bytes());
+  ExfatFreeSpaceInspector inspector(disk.volume(), exploration, test::noContentChecks());
+  inspect(inspector, 41, 1);
+  EXPECT_EQ(namesOf(exploration), (std::vector<std::u16string>{u"NO NAME"}));
+}
+
 TEST_F(ExfatInspectorTest, FreeClustersByTheBitmap) {
   disk.markUsed(10);
   ExfatFreeSpaceInspector inspector(disk.volume(), exploration, test::noContentChecks());

@@ -2,6 +2,7 @@
 // wiped as a quick format leaves it: lost folders found with their names
 // and parents, folder data without "." entries, stray entries, and each
 // find added once however often it is met.
+#include "tests/scan/deep/quiet_deep_scan_events.h"
 #include "tests/support/no_content_checks.h"
 #include "scan/deep/fat_free_space_inspector.h"
 
@@ -233,11 +234,12 @@ TEST_F(FatInspectorTest, AStrayEntryInTheLastClusterOfARunIsReadIntoTheExtraSect
 TEST_F(FatInspectorTest, RunsAndTotals) {
   ASSERT_EQ(fat.mount(), 1);
   FatFreeSpaceInspector inspector(volume(), exploration, test::noContentChecks());
+  test::QuietDeepScanEvents quietEvents;
   EXPECT_EQ(inspector.largestRun(), 2048u);  // 1 MiB of 512-byte clusters
-  EXPECT_EQ(inspector.prepare(), volume().freeClusterCount);
+  EXPECT_EQ(inspector.prepare(quietEvents), volume().freeClusterCount);
   EXPECT_FALSE(inspector.isFree(volume().lastCluster + 1));
   currentDriveSettings(volume()).damaged = 1;
-  EXPECT_EQ(inspector.prepare(), volume().volumeSectors);
+  EXPECT_EQ(inspector.prepare(quietEvents), volume().volumeSectors);
   EXPECT_TRUE(inspector.isFree(2));
 }
 

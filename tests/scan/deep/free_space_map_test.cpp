@@ -2,12 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <vector>
 
 namespace orvicel {
 namespace {
+
+class ToldPercents final : public FreeSpaceMappingProgress {
+ public:
+  void mappingFreeSpace(std::uint32_t percent) override { percents.push_back(percent); }
+  std::vector<std::uint32_t> percents;
+};
 
 // A volume whose bitmap has `bits` bits; `used` lists the set ones.
 void giveBitmap(MountedVolume& volume, FsKind kind, std::uint64_t bits, const std::vector<std::uint64_t>& used) {
@@ -33,7 +40,9 @@ TEST(FreeSpaceMap, CountsFreeClustersAndMarksUsedOnesInEveryKindOfGroup) {
     ASSERT_EQ(map.allocate(101 + offset), 1);
     allocMapMark(map, 100 + offset, clusterFileStart);  // as a session left it
     const std::atomic<bool> cancel{false};
-    EXPECT_EQ(mapFreeSpace(volume, map, cancel), 200u - used.size());
+    ToldPercents told;
+    EXPECT_EQ(mapFreeSpace(volume, map, cancel, told), 200u - used.size());
+    EXPECT_TRUE(told.percents.empty()) << "a small volume maps in no time";
     for (const std::uint64_t bit : {0ull, 63ull, 130ull, 191ull, 199ull})
       EXPECT_EQ(allocMapGet(map, bit + offset), clusterUsed) << bit;
     for (const std::uint64_t bit : {64ull, 129ull, 132ull, 198ull}) EXPECT_EQ(allocMapGet(map, bit + offset), 0) << bit;
@@ -55,7 +64,8 @@ TEST(FreeSpaceMap, FreeClustersWhereTheVolumeHasNoBitmapToSay) {
   EXPECT_TRUE(isClusterFree(noBitmap, 5));
   AllocationMap map;
   const std::atomic<bool> cancel{false};
-  EXPECT_EQ(mapFreeSpace(noBitmap, map, cancel), 0u);
+  ToldPercents told;
+  EXPECT_EQ(mapFreeSpace(noBitmap, map, cancel, told), 0u);
 
   MountedVolume damaged;
   giveBitmap(damaged, FsKind::ntfs, 64, {5});
@@ -70,7 +80,24 @@ TEST(FreeSpaceMap, BitsPastTheLastClusterAreNotCounted) {
   AllocationMap map;
   ASSERT_EQ(map.allocate(64), 1);
   const std::atomic<bool> cancel{false};
-  EXPECT_EQ(mapFreeSpace(volume, map, cancel), 100u);
+  ToldPercents told;
+  EXPECT_EQ(mapFreeSpace(volume, map, cancel, told), 100u);
+}
+
+TEST(FreeSpaceMap, ALargeVolumesMappingTellsItsProgressUpTo100) {
+  MountedVolume volume;
+  const std::uint64_t clusters = mappingProgressFromClusters + 64 * 1'000;
+  giveBitmap(volume, FsKind::ntfs, clusters, {clusters - 1});
+  AllocationMap map;
+  ASSERT_EQ(map.allocate(clusters / 2 + 1), 1);
+  const std::atomic<bool> cancel{false};
+  ToldPercents told;
+  EXPECT_EQ(mapFreeSpace(volume, map, cancel, told), clusters - 1);
+  ASSERT_GE(told.percents.size(), 100u);
+  EXPECT_EQ(told.percents.front(), 0u);
+  EXPECT_EQ(told.percents.back(), 100u);
+  EXPECT_TRUE(std::is_sorted(told.percents.begin(), told.percents.end()));
+  EXPECT_LE(told.percents.size(), clusters / 100'000 + 2) << "told about every 100,000 clusters, not per group";
 }
 
 }  // namespace

@@ -11,6 +11,7 @@ class QuietDeepScanEvents final : public DeepScanEvents {
   void positionReached(const DeepScanPosition&) override {}
   void paused() override {}
   void resumed() override {}
+  void mappingFreeSpace(std::uint32_t) override {}
 };
 
 }  // namespace orvicel::test

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/scan/deep/quiet_deep_scan_events.h"
 #include "tests/support/no_content_checks.h"
 #include "disk/mount.h"
 #include "scan/deep/exfat_free_space_inspector.h"
@@ -37,7 +38,8 @@ class ReformattedVolumeTest : public ::testing::Test {
 
   // The deep scan over the free clusters, which are most of the volume.
   void scan(FreeSpaceInspector& inspector) {
-    ASSERT_GT(inspector.prepare(), volume().lastCluster * 3 / 4);
+    test::QuietDeepScanEvents quietEvents;
+    ASSERT_GT(inspector.prepare(quietEvents), volume().lastCluster * 3 / 4);
     ASSERT_TRUE(deepScanWithoutCarving(inspector, volume(), exploration.control));
   }
 

@@ -155,6 +155,19 @@ TEST_F(RecoveryTest, WithoutFolderStructureEveryFileGoesIntoTheOutputFolder) {
   EXPECT_EQ(outputNames(), (std::vector<std::string>{"x.bin", "x[001].bin"}));
 }
 
+// Blocking duplicates is the user's choice: the second "x.bin" is a skip,
+// not a file written, and its row stays checked.
+TEST_F(RecoveryTest, ADuplicateBlockedByTheUserIsCountedAsSkipped) {
+  folders.folders[500] = {fileEntry(u"x.bin", 20, 10)};
+  std::vector<RecoveryItem> items{fileRow(u"x.bin", 10, 10), {folderRecord(500), u"Docs", true, true}};
+  const RecoveryTotals totals = recover(items, {.blockDuplicates = true, .keepFolderStructure = false});
+  EXPECT_EQ(totals, (RecoveryTotals{.saved = 1, .skipped = 1}));
+  EXPECT_EQ(outputNames(), (std::vector<std::string>{"x.bin"}));
+  EXPECT_EQ(fileBytes(output / "x.bin"), bytesOf(10, 10));
+  EXPECT_FALSE(items[0].checked);
+  EXPECT_TRUE(items[1].checked);
+}
+
 // The join file keeps whole files only: the one skipped half-way is cut
 // back out, and the ones after it follow the one before.
 TEST_F(RecoveryTest, JoinModeAppendsEveryFileAndLeavesOutASkippedOne) {

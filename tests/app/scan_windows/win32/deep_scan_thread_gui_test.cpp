@@ -103,7 +103,7 @@ TEST(DeepScanThread, TheWindowGetsTheNewestProgressThePauseAndTheQuestion) {
 
 class NothingFree final : public FreeSpaceInspector {
  public:
-  std::uint64_t prepare() override { return 0; }
+  std::uint64_t prepare(FreeSpaceMappingProgress&) override { return 0; }
   bool isFree(std::uint64_t) const override { return false; }
   std::uint64_t largestRun() const override { return 1; }
   void inspectRun(const FreeRun&) override {}

@@ -173,6 +173,10 @@ TEST(PdfTitle, ReadsLiteralAndHexadecimalStringsInTheirEncodings) {
       {"/Title <feff 00 41 00 42 04 14>", u"AB\u0414.pdf"},
       {"/Title <4 1 42 4>", u"AB@.pdf"},
       {"/Title (\x8A\x9A)", u"\u0160\u0161.pdf"},    // C1 bytes: the program's code page
+      // With C1 bytes, Latin-1 letters windows-1250 would turn into others
+      // stay what they are, and unassigned bytes are no character.
+      {"/Title (\x8A\xC8\xE8\xB9)", u"\u0160\u00C8\u00E8\u0105.pdf"},
+      {"/Title (\x81\x9A)", u"\uFFFD\u0161.pdf"},
       {"/Title (\xE9t\xE9)", u"\u00E9t\u00E9.pdf"},  // otherwise Latin-1
       {"/Title (2021.04)", u"2021.04.pdf"},          // digits count as letters
       {"/Title (!!! ...)", std::nullopt},            // no letter

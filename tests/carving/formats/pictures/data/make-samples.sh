@@ -67,6 +67,19 @@ exiftool -q -overwrite_original "-Make=Leica Camera AG" "-Model=M9" -DNGVersion=
 convert -size 16x12 gradient:red-blue -compress none panasonic.tif
 exiftool -q -overwrite_original -Make=Panasonic -Model=DMC-LX5 panasonic.tif
 
+# Plain TIFF as ImageMagick (libtiff) writes it, IFD0 behind the image
+# data: one uncompressed strip (IFD0 past 16 KiB) and one big-endian (IFD0
+# past the first 128 KiB), LZW and Deflate strips, Deflate and LZW tiles in
+# both byte orders, and three pages.
+convert -size 96x64 gradient:red-blue -depth 8 -compress none strip.tif
+convert -size 256x192 gradient:navy-orange -depth 8 -define tiff:endian=msb -compress none far-directory.tif
+convert -size 40x32 gradient:red-blue -define tiff:rows-per-strip=8 -compress lzw lzw-strips.tif
+convert -size 40x32 gradient:green-white -define tiff:endian=msb -define tiff:rows-per-strip=4 -compress zip motorola.tif
+convert -size 80x72 gradient:red-blue -define tiff:tile-geometry=32x32 -compress zip tiles.tif
+convert -size 80x72 gradient:yellow-purple -define tiff:endian=msb -define tiff:tile-geometry=32x32 -compress lzw \
+  motorola-tiles.tif
+convert -size 24x16 gradient:red-blue -size 24x16 gradient:navy-orange -size 16x16 xc:red -compress zip pages.tif
+
 # OpenEXR (oiiotool, Debian: openimageio-tools): scan lines one per chunk,
 # sixteen per chunk, and mip-mapped tiles.
 oiiotool --pattern checker 32x16 3 -d half --compression none -o lines.exr
