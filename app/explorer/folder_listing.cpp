@@ -20,7 +20,7 @@ constexpr std::size_t maxReservedRows = std::size_t{1} << 20;
 
 bool isRootFolder(const ExploredVolume& explored, const FolderToList& folder, ListingFamily family) {
   if (family == ListingFamily::ntfs && folder.record) return folder.record->mftRecord.get() == ntfsRootRecord;
-  return folder.reference == rootFolderReference(explored.volume);
+  return folder.reference == explored.fileSystem.rootFolderReference(explored.volume);
 }
 
 // "." and ".." as FAT keeps them on disk (an 8.3 name may keep its blanks).
@@ -80,7 +80,7 @@ Walk walkFolder(const ExploredVolume& explored, const ListingRequest& request, b
   } else {
     const std::uint32_t parent = family == ListingFamily::ntfs
                                      ? ntfsRootFolderRef
-                                     : request.chain.parentOfLast().value_or(rootFolderReference(explored.volume));
+                                     : request.chain.parentOfLast().value_or(explored.fileSystem.rootFolderReference(explored.volume));
     if (!builder.append(parentRow(parent, family), parentName)) return {true};
   }
   builder.setFixedCount(static_cast<std::uint32_t>(builder.size()));
@@ -128,12 +128,7 @@ bool isBigListFolder(const FolderToList& folder, ListingFamily family) {
 }
 
 std::uint32_t rootFolderReference(const MountedVolume& volume) {
-  switch (volume.fsKind) {
-    case FsKind::ntfs: return ntfsRootFolderRef;
-    case FsKind::fat32:
-    case FsKind::exfat: return volume.rootCluster;
-    default: return 1;  // the fixed root area of FAT12 and FAT16
-  }
+  return fileSystemOf(volume).rootFolderReference(volume);
 }
 
 namespace {
@@ -156,7 +151,7 @@ ListingOutcome listFolderRows(const ExploredVolume& explored, const ListingReque
 
   if (family != ListingFamily::ntfs && request.folder.reference == brokenFolderReference) {
     // Nothing of it can be read: the one row leads back up.
-    const std::uint32_t parent = request.chain.parentOfLast().value_or(rootFolderReference(explored.volume));
+    const std::uint32_t parent = request.chain.parentOfLast().value_or(explored.fileSystem.rootFolderReference(explored.volume));
     builder.append(parentRow(parent, family), parentName);
     builder.setFixedCount(1);
     outcome.listing = builder.finish();

@@ -42,13 +42,9 @@ std::optional<ResolvedTypedPath> resolveTypedPath(const ExploredVolume& explored
   const std::u16string_view first = firstComponent(view);
   if (!sameNameIgnoringCase(std::u16string(first) + u'\\', rootText)) return std::nullopt;
 
-  const std::uint32_t root = rootFolderReference(explored.volume);
-  ResolvedTypedPath resolved{{ExplorerPath::fromText(rootText), FolderChain::rootOnly(root)}, {root, std::nullopt}};
-  if (listingFamilyOf(explored.volume.fsKind) == ListingFamily::ntfs) {
-    ScanEntry record;
-    record.mftRecord.set(ntfsRootRecord);
-    resolved.folder.record = record;
-  }
+  const std::uint32_t root = explored.fileSystem.rootFolderReference(explored.volume);
+  ResolvedTypedPath resolved{{ExplorerPath::fromText(rootText), FolderChain::rootOnly(root)},
+                             {root, explored.fileSystem.rootFolderRecord()}};
   const std::atomic<bool> never{false};
   NoProgress progress;
   for (std::u16string_view rest = afterFirstComponent(view); !rest.empty(); rest = afterFirstComponent(rest)) {

@@ -2,7 +2,7 @@
 
 #include "disk/partitions/source_sectors.h"
 #include "disk/source_with_volume.h"
-#include "disk/mount.h"
+#include "disk/mount_requests.h"
 #include "filesystems/recognition/ntfs_structure_probe.h"
 
 namespace orvicel {
@@ -48,7 +48,7 @@ ImageLoad loadImageIntoTables(std::u16string_view path, DriveTables& tables) {
     return load;
   }
   SourceWithVolume opened;
-  if (mountVolume(opened.volume, -1, 0, MountLoad::kindOnly, path, 0, 0, false, nullptr, FsKind::detect) != 1) {
+  if (openImageFile(opened.volume, path) != 1) {
     return load;
   }
   const std::uint64_t sectorCount = opened.source.sourceSectorCount();

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "filesystems/readers/file_system.h"
+
 namespace orvicel {
 
 namespace {
@@ -39,10 +41,12 @@ void exploreSource(const OuterLoopSteps& steps, OuterLoopState& state) {
   // A mount forced by the user counts once: the next source of the pass
   // (a detected partition) is mounted the usual way.
   const bool alreadyMounted = std::exchange(state.sourceAlreadyMounted, false);
-  const std::optional<FsKind> kind = alreadyMounted ? std::optional(steps.mount.mountedKind())
-                                                    : steps.mount.mount(state, detected);
-  if (kind) {
-    const bool readsMft = *kind == FsKind::ntfs && !state.sessionLoadPending && !steps.mount.structuresIgnored();
+  const FileSystem* fileSystem = alreadyMounted ? &steps.mount.mountedFileSystem() : steps.mount.mount(state, detected);
+  if (fileSystem != nullptr) {
+    // A file system listed through the parent index has its table of
+    // records read first, unless a session brings the records back.
+    const bool readsMft =
+        fileSystem->listsThroughParentIndex() && !state.sessionLoadPending && !steps.mount.structuresIgnored();
     if (!readsMft || steps.mftPass.run() == MftPassResult::explore) steps.explorer.explore(state);
   }
   steps.release.release();

@@ -9,10 +9,11 @@
 #include <cstdint>
 #include <optional>
 
-#include "disk/fs_kind.h"
 #include "disk/volume_record.h"
 
 namespace orvicel {
+
+class FileSystem;
 
 // What the scan-mode dialog chose for a whole disk. The numbers are those
 // the partition session files store.
@@ -95,11 +96,11 @@ class SourceMountStep {
   // Mounts state.selected, or the detected partition when one is given
   // (which then becomes the selected source), with the sectors in front of
   // it kept for the NTFS boot-sector probe, and keeps the settings and
-  // temporary folders off the mounted drive. The kind mounted, or nothing
+  // temporary folders off the mounted drive. The file system mounted, or null
   // when the mount failed (it has shown why).
-  virtual std::optional<FsKind> mount(OuterLoopState& state, const std::optional<VolumeRecord>& detected) = 0;
-  // The kind of the source mounted before the loop got it.
-  virtual FsKind mountedKind() const = 0;
+  virtual const FileSystem* mount(OuterLoopState& state, const std::optional<VolumeRecord>& detected) = 0;
+  // The file system of the source mounted before the loop got it.
+  virtual const FileSystem& mountedFileSystem() const = 0;
   // The drive settings say the volume has no file-system structures to read.
   virtual bool structuresIgnored() const = 0;
 };

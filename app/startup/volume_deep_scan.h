@@ -16,7 +16,6 @@
 #include "disk/mounted_volume.h"
 #include "filesystems/listing/entry_checks.h"
 #include "scan/deep/deep_scan.h"
-#include "scan/deep/free_space_inspector.h"
 #include "scan/exploration.h"
 
 namespace orvicel {
@@ -42,11 +41,6 @@ struct VolumeCarving {
   std::unique_ptr<RawTextDetector> text;
   CarvingScan scan;
 };
-
-// What looks into the free space of this volume's family; none when its
-// file system has no deep scan.
-std::unique_ptr<FreeSpaceInspector> freeSpaceInspectorFor(MountedVolume& volume, Exploration& exploration,
-                                                          EntryChecks& checks);
 
 struct VolumeDeepScanJob {
   const ProgramWiring& wiring;

@@ -22,7 +22,9 @@
 #include "disk/drives/output_target.h"
 #include "disk/drive_settings.h"
 #include "disk/mount.h"
+#include "disk/mount_requests.h"
 #include "disk/partitions/source_sectors.h"
+#include "filesystems/readers/file_system_readers.h"
 #include "scan/partition_search/partition_session_file.h"
 
 namespace orvicel::win32 {
@@ -145,7 +147,7 @@ bool ProgramSteps::search(OuterLoopState& state) {
   }
   MountedVolume& volume = explored_.opened.volume;
   VolumeTarget target = volumeTargetOf(*searchedDisk_);
-  if (mountPartition(volume, target, FsKind::none, MountLoad::kindOnly) == 0 || volume.source == nullptr) {
+  if (mountPlainSectors(volume, target) == 0 || volume.source == nullptr) {
     MessageBoxW(nullptr, asWide(uiStrings.szDeviceNotInitialized.data()), L"Orvicel", MB_OK | MB_ICONERROR);
     return false;
   }
@@ -188,7 +190,7 @@ PartitionResultsChoice ProgramSteps::showResults(OuterLoopState& state) {
 
 void ProgramSteps::forgetFoundPartitions() { findings_.foundPartitions.clear(); }
 
-std::optional<FsKind> ProgramSteps::mount(OuterLoopState& state, const std::optional<VolumeRecord>& detected) {
+const FileSystem* ProgramSteps::mount(OuterLoopState& state, const std::optional<VolumeRecord>& detected) {
   if (detected) {
     // A partition found inside the explored disk: the same disk, its start.
     detectedRecord_ = *detected;
@@ -198,23 +200,24 @@ std::optional<FsKind> ProgramSteps::mount(OuterLoopState& state, const std::opti
     }
     state.selected = &detectedRecord_;
   }
-  if (state.selected == nullptr) return std::nullopt;
+  if (state.selected == nullptr) return nullptr;
   setCurrentDriveSettings(explored_.opened.volume, &sourceSettings_);
-  const std::optional<FsKind> kind =
-      mountForExploring(explored_.opened.volume, volumeTargetOf(*state.selected), state.selected->wholeDisk.get() != 0);
-  if (!kind) return std::nullopt;
+  const bool mounted =
+      mountForExploring(explored_.opened.volume, volumeTargetOf(*state.selected), state.selected->wholeDisk.get() != 0)
+          .has_value();
+  if (!mounted) return nullptr;
   explored_.exploration.reset(new (std::nothrow) Exploration);
   if (!explored_.exploration || !explored_.exploration->created()) {
     explored_.exploration.reset();
     explored_.opened.source.closeSource();
-    return std::nullopt;
+    return nullptr;
   }
   guardFolders(*state.selected);
   if (folders_.exploredDrive != nullptr && state.selected->imagePath.get().empty() &&
       state.selected->driveLetter != noDriveLetter) {
     *folders_.exploredDrive = static_cast<char16_t>(state.selected->driveLetter);
   }
-  return kind;
+  return &mountedFileSystem();
 }
 
 void ProgramSteps::guardFolders(const VolumeRecord& explored) {
@@ -227,7 +230,7 @@ void ProgramSteps::guardFolders(const VolumeRecord& explored) {
   if (found.settings) block(folders_.settings, uiStrings.szBlockingSettings.data());
 }
 
-FsKind ProgramSteps::mountedKind() const { return explored_.opened.volume.fsKind; }
+const FileSystem& ProgramSteps::mountedFileSystem() const { return fileSystemOf(explored_.opened.volume); }
 
 bool ProgramSteps::structuresIgnored() const { return currentDriveSettings(explored_.opened.volume).damaged != 0; }
 

@@ -64,8 +64,8 @@ class ProgramSteps final : public StartWindowStep,
   PartitionResultsChoice showResults(OuterLoopState& state) override;
   void forgetFoundPartitions() override;
 
-  std::optional<FsKind> mount(OuterLoopState& state, const std::optional<VolumeRecord>& detected) override;
-  FsKind mountedKind() const override;
+  const FileSystem* mount(OuterLoopState& state, const std::optional<VolumeRecord>& detected) override;
+  const FileSystem& mountedFileSystem() const override;
   bool structuresIgnored() const override;
 
   MftPassResult run() override;

@@ -5,6 +5,7 @@
 #include "core/allocation_map.h"
 #include "disk/cluster_chain.h"
 #include "disk/disk_source.h"
+#include "filesystems/readers/file_system_readers.h"
 
 namespace orvicel {
 namespace {
@@ -31,10 +32,6 @@ std::span<const std::uint8_t> isoDescriptorSector(const MountedVolume& volume, s
   const std::uint32_t sectorBytes = volume.source->sourceBytesPerSector();
   if (sectorBytes == 0 || !readFileSectors(volume, cluster, isoDescriptorOffset / sectorBytes, buffer, 1)) return {};
   return bytesOf(buffer.first(sectorBytes));
-}
-
-bool marksConfirmedEnds(FsKind kind) {
-  return kind == FsKind::none || kind == FsKind::fat12 || kind == FsKind::fat16 || kind == FsKind::fat32;
 }
 
 // Every cluster of the contiguous file but its last gets "end confirmed",
@@ -77,7 +74,7 @@ bool runContentChecker(MountedVolume& volume, std::uint32_t cluster, ScanEntry& 
   if (head.empty() || !checker.start(input)) return false;
   if (checker.end == EndPattern::none || !endVerified(volume, cluster, input.size, buffer, checker.end)) return true;
   entry.endVerified = 1;
-  if (marksConfirmedEnds(volume.fsKind)) markConfirmedFile(volume, cluster, input.size);
+  if (fileSystemOf(volume).readsConfirmedEnds()) markConfirmedFile(volume, cluster, input.size);
   return true;
 }
 

@@ -23,6 +23,17 @@ class ExfatFileSystem final : public FileSystem {
   EntryDeletion deletionOf(const ScanEntry& entry) const override { return clusterEntryDeletion(entry); }
   std::optional<std::size_t> serialOffset(const MountedVolume&) const override { return 100; }
   bool listsThroughParentIndex() const override { return false; }
+  bool holdsSessionRecord(const ScanEntry& entry, const VolumeBounds& bounds) const override {
+    return entry.firstCluster.get() <= bounds.lastCluster;
+  }
+  bool holdsSessionFolder(std::uint32_t reference, const FolderReferenceBounds& bounds) const override {
+    return holdsClusterFolder(reference, bounds);
+  }
+  std::uint32_t rootFolderReference(const MountedVolume& volume) const override { return volume.rootCluster; }
+  bool readsConfirmedEnds() const override { return false; }
+  // Its bitmap starts at the first cluster of the data area.
+  std::uint64_t firstBitmapCluster() const override { return 2; }
+  void makeFreeSpaceInspector(FreeSpaceInspectorMaker& maker) const override { maker.makeExfatInspector(); }
 
  private:
   ExfatOpener opener_;

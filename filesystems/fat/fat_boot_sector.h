@@ -39,6 +39,9 @@ FsKind fatBootSectorKind(std::span<const std::uint8_t> sector);
 
 // FAT12, FAT16 or FAT32 as `kind` says.
 std::optional<FatBootGeometry> parseFatBootSector(std::span<const std::uint8_t> sector, FsKind kind);
+inline std::optional<FatBootGeometry> parseFat32BootSector(std::span<const std::uint8_t> sector) {
+  return parseFatBootSector(sector, FsKind::fat32);
+}
 
 // The format's usual sectors per cluster for a FAT volume of `bytes` bytes.
 std::uint32_t fatDefaultSectorsPerCluster(std::uint64_t bytes, FsKind kind);

@@ -16,4 +16,7 @@ int isFatClusterFree(const MountedVolume& volume, std::uint32_t cluster);
 // entry (no test on other kinds, nor on a damaged volume).
 bool fatEntryIsFree(const MountedVolume& volume, std::uint32_t cluster);
 
+// Whether the volume's FAT has 12-bit entries.
+inline bool isFat12(const MountedVolume& volume) { return volume.fsKind == FsKind::fat12; }
+
 }  // namespace orvicel

@@ -1,5 +1,7 @@
 #include "filesystems/fat/fat_file_system.h"
 
+#include <limits>
+
 #include "filesystems/fat/fat_find.h"
 #include "filesystems/filedata/chain_saver.h"
 #include "filesystems/filedata/range_reader.h"
@@ -8,6 +10,9 @@
 
 namespace orvicel {
 namespace {
+
+// A FAT directory entry keeps its size in 32 bits.
+constexpr std::uint64_t largestFatEntry = std::numeric_limits<std::uint32_t>::max();
 
 using FatEnumeration = ClusterFolderEnumeration<DirHandle, fatFindNext, fatCloseDir, fatModeFullChecks>;
 
@@ -56,6 +61,17 @@ std::optional<std::size_t> FatFileSystem::serialOffset(const MountedVolume& volu
     case FsKind::fat32: return 67;
     default: return std::nullopt;
   }
+}
+
+std::uint32_t FatFileSystem::rootFolderReference(const MountedVolume& volume) const {
+  // FAT12 and FAT16 keep their root in a fixed area before the clusters.
+  return volume.fsKind == FsKind::fat32 ? volume.rootCluster : 1;
+}
+
+bool FatFileSystem::holdsSessionRecord(const ScanEntry& entry, const VolumeBounds& bounds) const {
+  if (entry.firstCluster.get() > bounds.lastCluster) return false;
+  // A plain cluster space lists no entry of its own whose size it keeps.
+  return access_ == nullptr || entry.size.get() <= largestFatEntry;
 }
 
 }  // namespace orvicel

@@ -30,6 +30,15 @@ class FatFileSystem final : public FileSystem {
   EntryDeletion deletionOf(const ScanEntry& entry) const override { return clusterEntryDeletion(entry); }
   std::optional<std::size_t> serialOffset(const MountedVolume& volume) const override;
   bool listsThroughParentIndex() const override { return false; }
+  bool holdsSessionRecord(const ScanEntry& entry, const VolumeBounds& bounds) const override;
+  bool holdsSessionFolder(std::uint32_t reference, const FolderReferenceBounds& bounds) const override {
+    return holdsClusterFolder(reference, bounds);
+  }
+  std::uint32_t rootFolderReference(const MountedVolume& volume) const override;
+  bool readsConfirmedEnds() const override { return true; }
+  void makeFreeSpaceInspector(FreeSpaceInspectorMaker& maker) const override {
+    if (access_ != nullptr) maker.makeFatInspector();
+  }
 
  private:
   const ChainAccess* access_;

@@ -8,6 +8,7 @@
 #include "filesystems/ntfs/folders/ntfs_folder_ids.h"
 #include "filesystems/ntfs/folders/ntfs_paths.h"
 #include "filesystems/store/scan_entry_codes.h"
+#include "filesystems/store/scan_entry_fields.h"
 
 namespace orvicel {
 namespace {
@@ -74,6 +75,33 @@ SaveOutcome NtfsFileSystem::save(MountedVolume& volume, const SavingContext& sav
 std::size_t NtfsFileSystem::readEntryRange(MountedVolume& volume, const ScanEntry& entry, std::uint64_t offset,
                                            std::span<std::byte> destination, std::span<std::byte> work) const {
   return copyOut(readNtfsFileToMemory(volume, entry, offset, destination.size(), work), destination);
+}
+
+bool NtfsFileSystem::holdsSessionRecord(const ScanEntry& entry, const VolumeBounds& bounds) const {
+  // The largest file the MFT reader lists, and the width of a record number.
+  constexpr std::uint64_t largestNtfsEntry = std::uint64_t{1} << 44;
+  constexpr std::uint64_t ntfsRecordNumbers = std::uint64_t{1} << 48;
+  return entry.size.get() <= largestNtfsEntry && ntfsFirstLcn(entry) <= bounds.lastCluster &&
+         entry.mftRecord.get() < ntfsRecordNumbers && bounds.holdsSector(entry.sector.get());
+}
+
+bool NtfsFileSystem::holdsSessionFolder(std::uint32_t reference, const FolderReferenceBounds& bounds) const {
+  switch (reference) {
+    case ntfsRootFolderRef:
+    case ntfsLostFilesFolderRef:
+    case ntfsRebuildFolderRef:
+    case ntfsRawFilesFolderRef:
+    case ntfsRawFilesOfExtensionFolderRef: return true;
+    default: return isNtfsListOffset(reference) && reference < bounds.entryListBytes;
+  }
+}
+
+std::uint32_t NtfsFileSystem::rootFolderReference(const MountedVolume&) const { return ntfsRootFolderRef; }
+
+std::optional<ScanEntry> NtfsFileSystem::rootFolderRecord() const {
+  ScanEntry record;
+  record.mftRecord.set(ntfsRootRecord);
+  return record;
 }
 
 std::optional<std::uint64_t> NtfsFileSystem::entryTime(const ScanEntry& entry) const { return ntfsEntryTime(entry); }

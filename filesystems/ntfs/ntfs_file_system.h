@@ -23,6 +23,12 @@ class NtfsFileSystem final : public FileSystem {
   EntryDeletion deletionOf(const ScanEntry& entry) const override;
   std::optional<std::size_t> serialOffset(const MountedVolume&) const override { return 0x48; }
   bool listsThroughParentIndex() const override { return true; }
+  bool holdsSessionRecord(const ScanEntry& entry, const VolumeBounds& bounds) const override;
+  bool holdsSessionFolder(std::uint32_t reference, const FolderReferenceBounds& bounds) const override;
+  std::uint32_t rootFolderReference(const MountedVolume& volume) const override;
+  std::optional<ScanEntry> rootFolderRecord() const override;
+  bool readsConfirmedEnds() const override { return false; }
+  void makeFreeSpaceInspector(FreeSpaceInspectorMaker& maker) const override { maker.makeNtfsInspector(); }
 
  private:
   NtfsOpener opener_;

@@ -24,6 +24,8 @@
 #include "filesystems/filedata/saving_context.h"
 #include "filesystems/listing/entry_deletion.h"
 #include "filesystems/listing/folder_enumeration.h"
+#include "filesystems/readers/free_space_inspector_maker.h"
+#include "filesystems/readers/volume_bounds.h"
 #include "filesystems/store/scan_entry.h"
 #include "filesystems/store/scan_entry_codes.h"
 
@@ -84,6 +86,30 @@ class FileSystem {
   // over records read from a table (NTFS's MFT): a session then counts
   // those records, and a loaded session has the index built again.
   virtual bool listsThroughParentIndex() const = 0;
+  // Whether a record of one of its entries (not a carved one) that a
+  // session brought back could have come from a scan of a volume of these
+  // bounds: a first cluster inside it, a size its file system allows.
+  virtual bool holdsSessionRecord(const ScanEntry& entry, const VolumeBounds& bounds) const = 0;
+  // Whether a folder reference a session brought back can name a folder
+  // of the volume explored now; a session saved over another volume, or
+  // damaged, names references past these.
+  virtual bool holdsSessionFolder(std::uint32_t reference, const FolderReferenceBounds& bounds) const = 0;
+
+  // The reference its listings open the volume's root folder by.
+  virtual std::uint32_t rootFolderReference(const MountedVolume& volume) const = 0;
+  // The record its root folder is opened with, for a file system that
+  // opens folders by their record; none when the reference says it all.
+  virtual std::optional<ScanEntry> rootFolderRecord() const { return std::nullopt; }
+
+  // Whether its listing judges deleted entries by the file ends the content
+  // checkers confirm in the volume's allocation map, so that a checker
+  // should mark them there.
+  virtual bool readsConfirmedEnds() const = 0;
+  // The cluster that bit 0 of its allocation bitmap stands for.
+  virtual std::uint64_t firstBitmapCluster() const { return 0; }
+  // Has `maker` make the deep scan's inspector of its free space; makes
+  // none when it has no deep scan.
+  virtual void makeFreeSpaceInspector(FreeSpaceInspectorMaker& maker) const = 0;
 };
 
 }  // namespace orvicel

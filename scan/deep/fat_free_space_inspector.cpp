@@ -33,7 +33,7 @@ bool FatFreeSpaceInspector::isFree(std::uint64_t cluster) const {
 }
 
 std::uint64_t FatFreeSpaceInspector::largestRun() const {
-  if (volume_.fsKind == FsKind::fat12) return fat12RunClusters;
+  if (isFat12(volume_)) return fat12RunClusters;
   return std::max<std::uint64_t>(1, runBytes / std::max<std::uint32_t>(volume_.bytesPerCluster, 1));
 }
 

@@ -3,13 +3,13 @@
 #include <bit>
 
 #include "core/little_endian.h"
+#include "filesystems/readers/file_system_readers.h"
 #include "scan/deep/scan_percent.h"
 
 namespace orvicel {
 namespace {
 
-// The cluster that bit 0 of the bitmap stands for.
-std::uint64_t firstBitCluster(const MountedVolume& volume) { return volume.fsKind == FsKind::exfat ? 2 : 0; }
+std::uint64_t firstBitCluster(const MountedVolume& volume) { return fileSystemOf(volume).firstBitmapCluster(); }
 
 bool hasBitmap(const MountedVolume& volume) {
   return volume.allocationBitmap.data() != nullptr && volume.allocationBitmapBytes != 0 &&

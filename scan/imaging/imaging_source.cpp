@@ -3,12 +3,13 @@
 #include <algorithm>
 
 #include "disk/disk_source.h"
+#include "disk/mount_requests.h"
 #include "disk/mounted_volume.h"
 
 namespace orvicel {
 
 std::optional<std::uint64_t> mountForImaging(MountedVolume& volume, VolumeTarget& target) {
-  if (!mountPartition(volume, target, FsKind::none, MountLoad::kindOnly)) return std::nullopt;
+  if (!mountPlainSectors(volume, target)) return std::nullopt;
   const DiskSource& source = *volume.source;
   const std::uint64_t deviceSectors = source.sourceSectorCount();
   const std::uint64_t base = source.partitionBase();

@@ -48,11 +48,10 @@ bool ntfsMftHolds(DiskSectors& disk, const VolumeRecord& record) {
 
 bool fat32RootHolds(DiskSectors& disk, const VolumeRecord& record) {
   const VolumeBytes volume(disk, record.startSector.get());
-  std::optional<FatBootGeometry> geometry = parseFatBootSector(volume.read(0, disk.sectorBytes()), FsKind::fat32);
+  std::optional<FatBootGeometry> geometry = parseFat32BootSector(volume.read(0, disk.sectorBytes()));
   // A volume found through its backup boot sector is judged by that copy,
   // as NTFS is by the copy in its last sector.
-  if (!geometry) geometry = parseFatBootSector(readDiskSector(disk, record.startSector.get() + fat32BackupSector),
-                                               FsKind::fat32);
+  if (!geometry) geometry = parseFat32BootSector(readDiskSector(disk, record.startSector.get() + fat32BackupSector));
   if (!geometry) return false;
   const std::uint64_t rootSector =
       geometry->firstDataSector + std::uint64_t{geometry->rootCluster - 2} * geometry->sectorsPerCluster;

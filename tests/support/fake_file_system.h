@@ -42,6 +42,11 @@ class FakeFileSystem final : public FileSystem {
   EntryDeletion deletionOf(const ScanEntry& entry) const override;
   std::optional<std::size_t> serialOffset(const MountedVolume&) const override { return std::nullopt; }
   bool listsThroughParentIndex() const override { return false; }
+  bool holdsSessionRecord(const ScanEntry&, const VolumeBounds&) const override { return true; }
+  bool holdsSessionFolder(std::uint32_t, const FolderReferenceBounds&) const override { return true; }
+  std::uint32_t rootFolderReference(const MountedVolume&) const override { return rootReference; }
+  bool readsConfirmedEnds() const override { return false; }
+  void makeFreeSpaceInspector(FreeSpaceInspectorMaker&) const override {}
 
   struct Entry {
     ScanEntry record;

@@ -2,6 +2,7 @@
 // checks the order in which the loop ran them.
 
 #include "app/startup/outer_loop.h"
+#include "filesystems/readers/file_system_readers.h"
 
 #include <gtest/gtest.h>
 
@@ -83,15 +84,15 @@ class ScriptedSteps final : public StartWindowStep,
 
   void forgetFoundPartitions() override { trace.push_back("forget"); }
 
-  std::optional<FsKind> mount(OuterLoopState&, const std::optional<VolumeRecord>& detected) override {
+  const FileSystem* mount(OuterLoopState&, const std::optional<VolumeRecord>& detected) override {
     trace.push_back(detected ? "mount(detected)" : "mount");
     const std::string answer = take(mountAnswers, "fail");
     ignored_ = answer == "ntfs-no-structures";
-    if (answer == "fail") return std::nullopt;
-    return answer == "fat" ? FsKind::fat32 : FsKind::ntfs;
+    if (answer == "fail") return nullptr;
+    return &fileSystemFor(answer == "fat" ? FsKind::fat32 : FsKind::ntfs);
   }
 
-  FsKind mountedKind() const override { return FsKind::exfat; }
+  const FileSystem& mountedFileSystem() const override { return fileSystemFor(FsKind::exfat); }
   bool structuresIgnored() const override { return ignored_; }
 
   MftPassResult run() override {

@@ -1,0 +1,22 @@
+// Mounts asked for by what they are for rather than by a file-system kind,
+// so that the code asking names no kind.
+#pragma once
+
+#include <string_view>
+
+#include "disk/mount.h"
+
+namespace orvicel {
+
+// Opens a whole image file and recognises the kind its first sector names,
+// loading no tables: enough to list the image's partitions. 1 opened.
+inline int openImageFile(MountedVolume& volume, std::u16string_view path) {
+  return mountVolume(volume, -1, 0, MountLoad::kindOnly, path, 0, 0, false, nullptr, FsKind::detect);
+}
+
+// Opens the target as a plain range of sectors, whatever it holds. 1 opened.
+inline int mountPlainSectors(MountedVolume& volume, VolumeTarget& target) {
+  return mountPartition(volume, target, FsKind::none, MountLoad::kindOnly);
+}
+
+}  // namespace orvicel

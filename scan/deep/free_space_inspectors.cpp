@@ -1,0 +1,38 @@
+#include "scan/deep/free_space_inspectors.h"
+
+#include "scan/deep/exfat_free_space_inspector.h"
+#include "scan/deep/fat_free_space_inspector.h"
+#include "scan/deep/ntfs_free_space_inspector.h"
+
+namespace orvicel {
+namespace {
+
+class InspectorMaker final : public FreeSpaceInspectorMaker {
+ public:
+  InspectorMaker(MountedVolume& volume, Exploration& exploration, EntryChecks& checks)
+      : volume_(volume), exploration_(exploration), checks_(checks) {}
+
+  void makeFatInspector() override { made = std::make_unique<FatFreeSpaceInspector>(volume_, exploration_, checks_); }
+  void makeExfatInspector() override {
+    made = std::make_unique<ExfatFreeSpaceInspector>(volume_, exploration_, checks_);
+  }
+  void makeNtfsInspector() override { made = std::make_unique<NtfsFreeSpaceInspector>(volume_, exploration_, nullptr); }
+
+  std::unique_ptr<FreeSpaceInspector> made;
+
+ private:
+  MountedVolume& volume_;
+  Exploration& exploration_;
+  EntryChecks& checks_;
+};
+
+}  // namespace
+
+std::unique_ptr<FreeSpaceInspector> makeFreeSpaceInspector(const FileSystem& fileSystem, MountedVolume& volume,
+                                                           Exploration& exploration, EntryChecks& checks) {
+  InspectorMaker maker(volume, exploration, checks);
+  fileSystem.makeFreeSpaceInspector(maker);
+  return std::move(maker.made);
+}
+
+}  // namespace orvicel
