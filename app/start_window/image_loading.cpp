@@ -47,7 +47,7 @@ ImageLoad loadImageIntoTables(std::u16string_view path, DriveTables& tables) {
     return load;
   }
   SourceWithVolume opened;
-  if (mountVolume(opened.volume, -1, 0, MountLoad::kindOnly, path, 0, 0, false, nullptr, FsKind::detect) != 1) {
+  if (!mountVolume(opened.volume, {.where = {.imagePath = std::u16string(path)}, .load = MountLoad::kindOnly}).mounted) {
     return load;
   }
   const std::uint64_t sectorCount = opened.source.sourceSectorCount();

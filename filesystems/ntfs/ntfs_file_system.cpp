@@ -23,7 +23,7 @@ class NtfsEnumeration final : public FolderEnumeration {
 
   std::u16string_view readerName() const override { return handle_->currentName; }
   std::uint32_t folderId() const override { return handle_->list.folderId; }
-  bool advance() override { return ntfsFindNext(*handle_, record_, index_) == 1; }
+  bool advance() override { return ntfsFindNext(*handle_, record_, index_) == FindNext::found; }
   std::uint32_t percentDone() const override { return percentOf(index_, count_); }
   std::size_t announcedRows() const override { return count_; }
 

@@ -174,7 +174,7 @@ DeepScanEnd DeepScanWalk::run(std::uint64_t total) {
     // This run's bytes are parsed: its buffer takes the run behind the next.
     behindNext = readBehind(reader, next, total);
     report(total);
-    if (read.readResult == readWaitEnded) break;
+    if (read.readResult == ReadOutcome::deviceGone) break;
     if (control.pauseRequested.load()) {
       inspector.beforePause();
       job_.events.paused();

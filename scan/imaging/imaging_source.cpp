@@ -8,7 +8,7 @@
 namespace orvicel {
 
 std::optional<std::uint64_t> mountForImaging(MountedVolume& volume, VolumeTarget& target) {
-  if (!mountPartition(volume, target, FsKind::none, MountLoad::kindOnly)) return std::nullopt;
+  if (!mountPartition(volume, target, FsKind::none, MountLoad::kindOnly).mounted) return std::nullopt;
   const DiskSource& source = *volume.source;
   const std::uint64_t deviceSectors = source.sourceSectorCount();
   const std::uint64_t base = source.partitionBase();
