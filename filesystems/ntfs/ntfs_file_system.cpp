@@ -78,8 +78,9 @@ std::size_t NtfsFileSystem::readEntryRange(MountedVolume& volume, const ScanEntr
 
 std::optional<std::uint64_t> NtfsFileSystem::entryTime(const ScanEntry& entry) const { return ntfsEntryTime(entry); }
 
-bool NtfsFileSystem::passesDisplayFilter(const ScanEntry& entry, std::u16string_view name) const {
-  return ntfsEntryPassesFilter(entry, name);
+bool NtfsFileSystem::passesDisplayFilter(const ScanEntry& entry, std::u16string_view name,
+                                   const StatisticsFilter& filter) const {
+  return ntfsEntryPassesFilter(entry, name, filter);
 }
 
 EntryDeletion NtfsFileSystem::deletionOf(const ScanEntry& entry) const {
