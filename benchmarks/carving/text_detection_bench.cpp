@@ -18,7 +18,7 @@
 
 #include "benchmarks/support/benchmark_data.h"
 #include "benchmarks/support/plain_read_limit.h"
-#include "tests/carving/text_pass.h"
+#include "tests/carving/text/text_pass.h"
 
 namespace orvicel {
 namespace {

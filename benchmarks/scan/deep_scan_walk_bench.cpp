@@ -14,7 +14,7 @@
 #include "benchmarks/support/plain_read_limit.h"
 #include "disk/source_with_volume.h"
 #include "scan/deep/deep_scan.h"
-#include "tests/scan/quiet_deep_scan_events.h"
+#include "tests/scan/deep/quiet_deep_scan_events.h"
 
 namespace orvicel {
 namespace {

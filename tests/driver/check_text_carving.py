@@ -2,7 +2,7 @@
 """End-to-end check of text carving through the test driver.
 
 Text files have no signature: the carving walk's text pass finds them. The
-text samples (written by tests/carving/data/text/make-samples.py, with
+text samples (written by tests/carving/text/data/make-samples.py, with
 their kinds in its truth.tsv) are placed at sector boundaries in seeded
 noise. Each ends cleanly, as a file does in its last cluster: the rest of
 its last sector is zeros. Every sample must be carved at its sector with

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "carving/types/type_indexes.h"
-#include "tests/carving/archives/rar_blocks.h"
+#include "tests/carving/formats/archives/rar_blocks.h"
 #include "tests/carving/engine/engine_harness.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/test_paths.h"
@@ -36,7 +36,7 @@ std::vector<std::uint8_t> sample(std::string_view path) {
 // The tar sample without the zeros that fill its last record: they are no
 // field, and damaging each of them would only repeat one case.
 std::vector<std::uint8_t> tarArchive() {
-  std::vector<std::uint8_t> tar = sample("tests/carving/archives/data/docs.tar");
+  std::vector<std::uint8_t> tar = sample("tests/carving/formats/archives/data/docs.tar");
   constexpr std::size_t endBlocks = 1024;
   std::size_t used = tar.size();
   while (used > 0 && tar[used - 1] == 0) --used;
@@ -50,10 +50,10 @@ struct DamagedFamily {
 };
 
 const DamagedFamily damagedFamilies[] = {
-    {"Mp3WithId3v2Tag", [] { return sample("tests/carving/audio_video/data/tagged.mp3"); }},
-    {"Ogg", [] { return sample("tests/carving/audio_video/data/tone.ogg"); }},
+    {"Mp3WithId3v2Tag", [] { return sample("tests/carving/formats/audio_video/data/tagged.mp3"); }},
+    {"Ogg", [] { return sample("tests/carving/formats/audio_video/data/tone.ogg"); }},
     {"Tar", tarArchive},
-    {"Zip", [] { return sample("tests/carving/archives/data/stored.zip"); }},
+    {"Zip", [] { return sample("tests/carving/formats/archives/data/stored.zip"); }},
     {"Rar4", rar4Archive},
     {"Rar5", rar5Archive},
 };
@@ -122,8 +122,8 @@ class DamagedNeighbour : public testing::TestWithParam<DamagedFamily> {};
 
 TEST_P(DamagedNeighbour, TheIntactSamplesBehindAnyOneDamagedByteAreCarved) {
   const std::vector<std::uint8_t> file = GetParam().make();
-  const std::vector<std::uint8_t> picture = sample("tests/carving/pictures/data/camera.jpg");
-  const std::vector<std::uint8_t> sound = sample("tests/carving/audio_video/data/tone.wav");
+  const std::vector<std::uint8_t> picture = sample("tests/carving/formats/pictures/data/camera.jpg");
+  const std::vector<std::uint8_t> sound = sample("tests/carving/formats/audio_video/data/tone.wav");
   const TestCatalogue catalogue;
   const DamagedNeighbourVolume intact(file, picture, sound);
   ASSERT_TRUE(hiddenNeighbours(intact, catalogue).empty()) << "the undamaged file already hides them";
