@@ -71,7 +71,7 @@ struct RecoveryOrder {
   std::u16string joinName;
   // The display filter of the listing the items come from: the statistics
   // count what it lets through.
-  ListingFilter displayFilter;
+  ListingFilter displayFilter = {};
 };
 
 // One recovery: its run (options, join file, counters, Skip and Abort) and

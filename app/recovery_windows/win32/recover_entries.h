@@ -31,7 +31,7 @@ struct RecoveryRequest {
   // checked flag of a row is cleared once it (and all it holds) was saved.
   std::span<RecoveryItem> items;
   // The display filter the statistics count by.
-  ListingFilter displayFilter;
+  ListingFilter displayFilter = {};
   // The row whose name is in the output-folder dialog's title.
   std::size_t namedRow = 0;
   // With no row checked, the focused row the explorer's plan takes: it is
