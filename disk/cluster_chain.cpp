@@ -40,19 +40,19 @@ std::optional<std::uint64_t> clusterToSector(const MountedVolume& volume, std::u
   return offset + volume.clusterBase;
 }
 
-int readClusters(const MountedVolume& volume, std::uint64_t cluster, std::span<std::byte> buffer, std::uint32_t count) {
+ReadOutcome readClusters(const MountedVolume& volume, std::uint64_t cluster, std::span<std::byte> buffer, std::uint32_t count) {
   const ActivityScope activity{ActivityId::readClusters};
   const auto sector = clusterToSector(volume, cluster);
   const std::uint64_t sectors = std::uint64_t{count} * volume.sectorsPerCluster;
-  if (!sector || count == 0 || sectors > std::numeric_limits<std::uint32_t>::max()) return readFailed;
+  if (!sector || count == 0 || sectors > std::numeric_limits<std::uint32_t>::max()) return ReadOutcome::unreadable;
   return volume.source->readSectors(*sector, buffer, static_cast<std::uint32_t>(sectors));
 }
 
-int readClusterSector(const MountedVolume& volume, std::uint64_t cluster, std::span<std::byte> buffer) {
+ReadOutcome readClusterSector(const MountedVolume& volume, std::uint64_t cluster, std::span<std::byte> buffer) {
   const ActivityScope activity{ActivityId::readClusterSector};
   const auto sector = clusterToSector(volume, cluster);
-  if (!sector) return 0;
-  return volume.source->readSectors(*sector, buffer, 1) == readOk ? 1 : 0;
+  if (!sector) return ReadOutcome::unreadable;
+  return volume.source->readSectors(*sector, buffer, 1);
 }
 
 std::uint32_t nextFatCluster(const MountedVolume& volume, std::uint32_t cluster) {
@@ -104,12 +104,12 @@ std::uint32_t contiguousClusters(const MountedVolume& volume, std::uint32_t clus
   return count;
 }
 
-int readClusterChain(const MountedVolume& volume, std::uint32_t cluster, std::span<std::byte> buffer, std::uint64_t byteCount) {
+ReadOutcome readClusterChain(const MountedVolume& volume, std::uint32_t cluster, std::span<std::byte> buffer, std::uint64_t byteCount) {
   const ActivityScope activity{ActivityId::readClusterChain};
   const std::uint64_t clusterBytes = volume.bytesPerCluster;
   const std::uint64_t length = fatChainLength(volume, cluster);
   if (byteCount == 0) byteCount = length;
-  if (byteCount == 0 || byteCount > length || byteCount > buffer.size() || clusterBytes == 0) return readFailed;
+  if (byteCount == 0 || byteCount > length || byteCount > buffer.size() || clusterBytes == 0) return ReadOutcome::unreadable;
   const std::uint64_t chunk =
       std::max<std::uint64_t>(volume.source->readChunkBytes(), clusterBytes);
 
@@ -119,27 +119,27 @@ int readClusterChain(const MountedVolume& volume, std::uint32_t cluster, std::sp
     if (cluster < 2 || cluster > volume.lastCluster || isFatEndMark(cluster)) {
       // The slack past the chain's last cluster.
       std::memset(buffer.data() + done, 0, static_cast<std::size_t>(left));
-      return readOk;
+      return ReadOutcome::read;
     }
     const std::uint32_t run = contiguousClusters(volume, cluster, std::min(left, chunk));
     if (run == 0) {
       // Less than one cluster left: read it whole aside, keep its front.
       platform::PageMemory aside = platform::PageMemory::allocate(static_cast<std::size_t>(clusterBytes));
-      if (aside.empty()) return readFailed;
-      const int result = readClusters(volume, cluster, aside.bytes(), 1);
-      if (result != readOk) return result;
+      if (aside.empty()) return ReadOutcome::unreadable;
+      const ReadOutcome result = readClusters(volume, cluster, aside.bytes(), 1);
+      if (result != ReadOutcome::read) return result;
       std::memcpy(buffer.data() + done, aside.data(), static_cast<std::size_t>(left));
-      return readOk;
+      return ReadOutcome::read;
     }
     const std::uint64_t runBytes = std::uint64_t{run} * clusterBytes;
-    const int result =
+    const ReadOutcome result =
         readClusters(volume, cluster, buffer.subspan(static_cast<std::size_t>(done), static_cast<std::size_t>(runBytes)), run);
-    if (result != readOk) return result;
+    if (result != ReadOutcome::read) return result;
     done += runBytes;
     left -= runBytes;
     cluster = nextFatCluster(volume, cluster + run - 1);
   }
-  return readOk;
+  return ReadOutcome::read;
 }
 
 }  // namespace orvicel

@@ -8,6 +8,7 @@
 #include <optional>
 #include <span>
 
+#include "disk/disk_source.h"
 #include "disk/mounted_volume.h"
 
 namespace orvicel {
@@ -23,10 +24,11 @@ std::uint64_t sectorToCluster(const MountedVolume& volume, std::uint64_t sector)
 // The first sector of a cluster; empty for a cluster beyond the volume.
 std::optional<std::uint64_t> clusterToSector(const MountedVolume& volume, std::uint64_t cluster);
 
-// Reads `count` clusters from `cluster` on (readSectors' results).
-int readClusters(const MountedVolume& volume, std::uint64_t cluster, std::span<std::byte> buffer, std::uint32_t count);
-// The first sector of a cluster: 1 when read whole, else 0.
-int readClusterSector(const MountedVolume& volume, std::uint64_t cluster, std::span<std::byte> buffer);
+// Reads `count` clusters from `cluster` on (readSectors' outcomes).
+ReadOutcome readClusters(const MountedVolume& volume, std::uint64_t cluster, std::span<std::byte> buffer, std::uint32_t count);
+// The first sector of a cluster (readSectors' outcomes; unreadable for a
+// cluster beyond the volume).
+ReadOutcome readClusterSector(const MountedVolume& volume, std::uint64_t cluster, std::span<std::byte> buffer);
 
 // The next cluster of a chain: an end mark (fatEndOfChain) beyond the last
 // cluster, fatNoChain on volumes without FAT chains, cluster + 1 without a
@@ -45,9 +47,9 @@ std::uint64_t fatChainLength(const MountedVolume& volume, std::uint32_t cluster)
 std::uint32_t contiguousClusters(const MountedVolume& volume, std::uint32_t cluster, std::uint64_t byteLimit);
 
 // Reads `byteCount` bytes of a chain (0: the chain's whole length) into the
-// buffer, run by run. Fails (0) when the chain is shorter than byteCount,
-// the buffer smaller, or a read fails; 3 when a device wait was ended.
-// Bytes beyond the chain's last cluster are zeros.
-int readClusterChain(const MountedVolume& volume, std::uint32_t cluster, std::span<std::byte> buffer, std::uint64_t byteCount);
+// buffer, run by run. unreadable when the chain is shorter than byteCount,
+// the buffer smaller, or a read fails; deviceGone when a device wait was
+// ended. Bytes beyond the chain's last cluster are zeros.
+ReadOutcome readClusterChain(const MountedVolume& volume, std::uint32_t cluster, std::span<std::byte> buffer, std::uint64_t byteCount);
 
 }  // namespace orvicel

@@ -133,7 +133,7 @@ std::uint64_t DiskSource::errorCluster(std::uint64_t sector) const {
 // The salvage pass, with deviceLock held: the block failed, so every sector
 // is read on its own. A sector that stays unreadable is zero-filled and
 // counted; one that fails because the device went away waits for it.
-int DiskSource::salvagePass(const Request& request, std::span<std::byte> buffer, SectorReadInfo& info) {
+ReadOutcome DiskSource::salvagePass(const Request& request, std::span<std::byte> buffer, SectorReadInfo& info) {
   const ActivityScope activity{ActivityId::salvagePass};
   DiskEvents& events = diskEvents();
   const std::uint32_t sectorBytes = request.sectorBytes;
@@ -142,25 +142,25 @@ int DiskSource::salvagePass(const Request& request, std::span<std::byte> buffer,
   positionCache_.store(noSector);
   // Leaving early: the sectors not reached hold whatever the failed block
   // read left there, so they become zeros and do not count as read.
-  auto abandonFrom = [&](std::uint32_t first, int result) {
+  auto abandonFrom = [&](std::uint32_t first, ReadOutcome result) {
     std::memset(buffer.data() + std::size_t{first} * sectorBytes, 0, std::size_t{count - first} * sectorBytes);
     info.sectorsValid = first;
     return result;
   };
   for (std::uint32_t i = 0; i < count; ++i) {
-    if (state_.load() != SourceState::device || errors_.stopAll()) return abandonFrom(i, readFailed);
+    if (state_.load() != SourceState::device || errors_.stopAll()) return abandonFrom(i, ReadOutcome::unreadable);
     const std::span<std::byte> slot = buffer.subspan(std::size_t{i} * sectorBytes, sectorBytes);
     const IoStatus status = readOneSector(request.absolute + i, slot);
     if (status.ok()) continue;
     if (isDeviceGoneError(status.systemError)) {
-      if (waitForDevice(true) == WaitOutcome::ended) return abandonFrom(i, readWaitEnded);
+      if (waitForDevice(true) == WaitOutcome::ended) return abandonFrom(i, ReadOutcome::deviceGone);
       --i;  // the same sector again, from the device that came back
       continue;
     }
     std::memset(slot.data(), 0, slot.size());
     ++info.sectorsUnreadable;
     const std::uint64_t sector = request.lba + i;
-    if (!events.imagingSectorFailed(sector)) return abandonFrom(i + 1, readFailed);
+    if (!events.imagingSectorFailed(sector)) return abandonFrom(i + 1, ReadOutcome::unreadable);
     ReadErrorReport report;
     report.sector = sector;
     report.cluster = errorCluster(sector);
@@ -169,7 +169,7 @@ int DiskSource::salvagePass(const Request& request, std::span<std::byte> buffer,
     events.sectorUnreadable(report, errors_);
   }
   positionCache_.store(noSector);
-  return info.sectorsUnreadable == 0 ? readOk : readFailed;
+  return info.sectorsUnreadable == 0 ? ReadOutcome::read : ReadOutcome::unreadable;
 }
 
 // The imaging pass, with deviceLock held, after the block read failed
@@ -183,7 +183,7 @@ int DiskSource::salvagePass(const Request& request, std::span<std::byte> buffer,
 // never cost failing reads of the block. A bad sector is zero-filled,
 // logged and remembered as where skipping starts; in skip mode the first
 // one ends the pass (the rest of the block stays zero).
-int DiskSource::imagingPass(const Request& request, std::span<std::byte> target, ImagingReadState& state,
+ReadOutcome DiskSource::imagingPass(const Request& request, std::span<std::byte> target, ImagingReadState& state,
                             std::uint32_t readBefore, SectorReadInfo& info) {
   enum class Next { aloneWhereBlockStopped, alone, restAsBlock };
   positionCache_.store(noSector);
@@ -197,7 +197,7 @@ int DiskSource::imagingPass(const Request& request, std::span<std::byte> target,
   while (i < request.count) {
     if (state_.load() != SourceState::device) {
       info.sectorsValid = i;
-      return readFailed;
+      return ReadOutcome::unreadable;
     }
     const bool asBlock = next == Next::restAsBlock && !sectorBySector;
     const std::span<std::byte> slot =
@@ -207,7 +207,7 @@ int DiskSource::imagingPass(const Request& request, std::span<std::byte> target,
     if (isDeviceGoneError(status.systemError)) {
       if (waitForDevice(false) == WaitOutcome::ended) {
         info.sectorsValid = i;
-        return readWaitEnded;
+        return ReadOutcome::deviceGone;
       }
       continue;  // the same read again, from the device that came back
     }
@@ -236,17 +236,17 @@ int DiskSource::imagingPass(const Request& request, std::span<std::byte> target,
     // explorer's business.
     ReadErrorRecorder::record(errors_, sector, errorCluster(sector), status.systemError, false);
     if (state.events && !state.events->sectorUnreadable(request.absolute + i, sector, state.readErrorCount)) {
-      return readFailed;
+      return ReadOutcome::unreadable;
     }
     if (state.skipping.load()) {
       info.sectorsUnreadable += request.count - i - 1;
-      return readFailed;
+      return ReadOutcome::unreadable;
     }
     ++i;
     next = Next::alone;
   }
   positionCache_.store(noSector);
-  return info.sectorsUnreadable != 0 ? readFailed : readOk;
+  return info.sectorsUnreadable != 0 ? ReadOutcome::unreadable : ReadOutcome::read;
 }
 
 // Cuts a request to the attached volume's last sector; false when it starts
@@ -284,37 +284,37 @@ bool DiskSource::placeRequest(std::uint64_t lba, std::uint64_t base, std::uint32
 // fails, the per-sector pass. The imaging read (imaging set) cuts a
 // request to the source's bound instead of refusing it, ignores stopAll,
 // shows no drive name while it waits and makes its own per-sector pass.
-int DiskSource::lockedRead(std::uint64_t lba, std::span<std::byte> buffer, std::uint32_t count, std::uint64_t base,
+ReadOutcome DiskSource::lockedRead(std::uint64_t lba, std::span<std::byte> buffer, std::uint32_t count, std::uint64_t base,
                            bool clip, ImagingReadState* imaging, SectorReadInfo& info) {
   info = {};
   const std::uint64_t requestedBytes = std::uint64_t{count} * bytesPerSector_.load();
   // A read that fails before reaching the device leaves zeros, never what
   // the buffer held before.
-  auto nothingRead = [&](int result) {
+  auto nothingRead = [&](ReadOutcome result) {
     zeroBeyond(buffer, 0, requestedBytes);
     return result;
   };
-  if (state_.load() == SourceState::none) return nothingRead(readFailed);
-  if (!imaging && errors_.stopAll()) return nothingRead(readFailed);
-  if (clip && !clipToVolume(lba, count)) return nothingRead(readFailed);
+  if (state_.load() == SourceState::none) return nothingRead(ReadOutcome::unreadable);
+  if (!imaging && errors_.stopAll()) return nothingRead(ReadOutcome::unreadable);
+  if (clip && !clipToVolume(lba, count)) return nothingRead(ReadOutcome::unreadable);
   const std::uint64_t bound = sectorBound_.load();
   if (imaging && bound != noSector) {
     // An image ends where the source ends: cut the request there. A request
     // at or beyond the end has nothing to cut to.
-    if (lba > std::numeric_limits<std::uint64_t>::max() - base) return nothingRead(readFailed);
+    if (lba > std::numeric_limits<std::uint64_t>::max() - base) return nothingRead(ReadOutcome::unreadable);
     const std::uint64_t absolute = lba + base;
-    if (absolute >= bound) return nothingRead(readFailed);
+    if (absolute >= bound) return nothingRead(ReadOutcome::unreadable);
     if (count > bound - absolute) count = static_cast<std::uint32_t>(bound - absolute);
   }
   Request request;
-  if (!placeRequest(lba, base, count, buffer, request)) return nothingRead(readFailed);
+  if (!placeRequest(lba, base, count, buffer, request)) return nothingRead(ReadOutcome::unreadable);
   if (bound != noSector && (request.absolute > bound || request.count > bound - request.absolute)) {
-    return nothingRead(readFailed);
+    return nothingRead(ReadOutcome::unreadable);
   }
-  if (waiting_.load()) return nothingRead(readFailed);
+  if (waiting_.load()) return nothingRead(ReadOutcome::unreadable);
 
   auto guard = enterDeviceLock();
-  if (!guard.owns_lock()) return nothingRead(readFailed);
+  if (!guard.owns_lock()) return nothingRead(ReadOutcome::unreadable);
   // A cancel or abort raised before this read has no effect on it.
   waiting_.store(false);
   waitCancelled_.store(false);
@@ -327,56 +327,56 @@ int DiskSource::lockedRead(std::uint64_t lba, std::span<std::byte> buffer, std::
   if (state_.load() == SourceState::vmdk) {
     // The library's answer is all there is: no sector-by-sector pass, no wait.
     const ActivityScope vmdkActivity{ActivityId::vmdkRead};
-    if (!vmdk_->read(request.absolute, request.count, target.data())) return nothingRead(readFailed);
+    if (!vmdk_->read(request.absolute, request.count, target.data())) return nothingRead(ReadOutcome::unreadable);
     info.sectorsValid = request.count;
-    return readOk;
+    return ReadOutcome::read;
   }
 
   std::uint32_t delivered = 0;  // whole sectors a failed block read still delivered
   for (;;) {
-    if (state_.load() != SourceState::device) return nothingRead(readFailed);
+    if (state_.load() != SourceState::device) return nothingRead(ReadOutcome::unreadable);
     const std::uint64_t position = request.absolute * request.sectorBytes;
     const IoStatus status = device_->readAt(position, target);
     if (status.ok()) {
       // A file that ends inside the request: what it held counts as read,
       // the rest is zeros. Nothing at all is no read.
-      if (status.transferred == 0) return nothingRead(readFailed);
+      if (status.transferred == 0) return nothingRead(ReadOutcome::unreadable);
       positionCache_.store(position + status.transferred);
       info.sectorsValid = static_cast<std::uint32_t>((status.transferred + request.sectorBytes - 1) /
                                                      request.sectorBytes);
       zeroBeyond(target, status.transferred, target.size());
-      return readOk;
+      return ReadOutcome::read;
     }
     if (!isDeviceGoneError(status.systemError)) {
       delivered = static_cast<std::uint32_t>(status.transferred / request.sectorBytes);
       break;
     }
-    if (waitForDevice(imaging == nullptr) == WaitOutcome::ended) return nothingRead(readWaitEnded);
+    if (waitForDevice(imaging == nullptr) == WaitOutcome::ended) return nothingRead(ReadOutcome::deviceGone);
     // The device is back: the same read again.
   }
   return imaging ? imagingPass(request, target, *imaging, delivered, info) : salvagePass(request, target, info);
 }
 
-int DiskSource::readSectors(std::uint64_t lba, std::span<std::byte> buffer, std::uint32_t count,
+ReadOutcome DiskSource::readSectors(std::uint64_t lba, std::span<std::byte> buffer, std::uint32_t count,
                             SectorReadInfo* info) {
   const ActivityScope activity{ActivityId::readSectors};
   SectorReadInfo local;
   return lockedRead(lba, buffer, count, partitionBase_.load(), true, nullptr, info ? *info : local);
 }
 
-int DiskSource::readSectorsAt(std::uint64_t lba, std::span<std::byte> buffer, std::uint32_t count,
+ReadOutcome DiskSource::readSectorsAt(std::uint64_t lba, std::span<std::byte> buffer, std::uint32_t count,
                               std::uint64_t base, SectorReadInfo* info) {
   const ActivityScope activity{ActivityId::readSectorsAt};
   SectorReadInfo local;
   return lockedRead(lba, buffer, count, base, false, nullptr, info ? *info : local);
 }
 
-int DiskSource::readSectorsForImage(std::uint64_t lba, std::span<std::byte> buffer, std::uint32_t count,
+ReadOutcome DiskSource::readSectorsForImage(std::uint64_t lba, std::span<std::byte> buffer, std::uint32_t count,
                                     ImagingReadState& state, SectorReadInfo* info) {
   const ActivityScope activity{ActivityId::readSectorsForImage};
   SectorReadInfo local;
-  const int result = lockedRead(lba, buffer, count, partitionBase_.load(), true, &state, info ? *info : local);
-  if (result == readOk) state.skipLevel = 0;
+  const ReadOutcome result = lockedRead(lba, buffer, count, partitionBase_.load(), true, &state, info ? *info : local);
+  if (result == ReadOutcome::read) state.skipLevel = 0;
   return result;
 }
 

@@ -4,7 +4,7 @@
 //
 // Reads are serialised by deviceLock. A read that meets a device that went
 // away waits, inside the lock, until the device answers again or the user
-// gives up (result 3); a read that meets bad sectors reads the block again
+// gives up (deviceGone); a read that meets bad sectors reads the block again
 // sector by sector, zero-fills and counts what stays unreadable, and tells
 // the source's DiskEvents.
 //
@@ -35,10 +35,15 @@ class VmdkDisk;
 
 inline constexpr std::uint64_t noSector = ~std::uint64_t{0};
 
-// Results of readSectors and its variants.
-inline constexpr int readOk = 1;
-inline constexpr int readFailed = 0;
-inline constexpr int readWaitEnded = 3;  // the user or a window ended the wait for the device
+// How a sector read ended, as its callers act on it: use the data, treat
+// the range as unreadable (a bad sector, beyond the volume or the source, no
+// source), or stop the work because the device went away and the wait for
+// it was ended by the user or a window.
+enum class ReadOutcome : std::uint8_t {
+  unreadable,
+  read,
+  deviceGone,
+};
 
 enum class SourceState : std::uint8_t {
   none,    // nothing open
@@ -162,24 +167,25 @@ class DiskSource {
   // --- Reading and writing. ---
 
   // Reads `count` sectors at `lba` (relative to the partition base) into
-  // the buffer, which holds at least count x bytes per sector. 1 when the
-  // whole (clipped) range holds data; 0 on any failure, also after a
-  // salvage pass that left sectors unreadable; 3 when the wait for a
-  // disconnected device was ended by the user or a window.
-  int readSectors(std::uint64_t lba, std::span<std::byte> buffer, std::uint32_t count,
+  // the buffer, which holds at least count x bytes per sector. read when
+  // the whole (clipped) range holds data; unreadable on any failure, also
+  // after a salvage pass that left sectors unreadable; deviceGone when the
+  // wait for a disconnected device was ended by the user or a window.
+  ReadOutcome readSectors(std::uint64_t lba, std::span<std::byte> buffer, std::uint32_t count,
                   SectorReadInfo* info = nullptr);
 
   // readSectors with another partition base for this read alone (start-up
   // reads the sectors in front of a volume). The attached volume's last
   // sector does not apply; the source's bound does.
-  int readSectorsAt(std::uint64_t lba, std::span<std::byte> buffer, std::uint32_t count, std::uint64_t base,
+  ReadOutcome readSectorsAt(std::uint64_t lba, std::span<std::byte> buffer, std::uint32_t count, std::uint64_t base,
                     SectorReadInfo* info = nullptr);
 
   // The imaging read: a request that reaches past the source's bound is
   // cut to it; a block with bad sectors is read sector by sector, each bad
-  // one zero-filled and logged through the state's events. Same results as
-  // readSectors; 0 also when the request starts at or beyond the bound.
-  int readSectorsForImage(std::uint64_t lba, std::span<std::byte> buffer, std::uint32_t count,
+  // one zero-filled and logged through the state's events. Same outcomes as
+  // readSectors; unreadable also when the request starts at or beyond the
+  // bound.
+  ReadOutcome readSectorsForImage(std::uint64_t lba, std::span<std::byte> buffer, std::uint32_t count,
                           ImagingReadState& state, SectorReadInfo* info = nullptr);
 
   // Writes `count` sectors at the ABSOLUTE `lba`. Only a source opened for
@@ -271,13 +277,13 @@ class DiskSource {
   struct Request;
   enum class WaitOutcome { deviceBack, ended };
 
-  int lockedRead(std::uint64_t lba, std::span<std::byte> buffer, std::uint32_t count, std::uint64_t base, bool clip,
+  ReadOutcome lockedRead(std::uint64_t lba, std::span<std::byte> buffer, std::uint32_t count, std::uint64_t base, bool clip,
                  ImagingReadState* imaging, SectorReadInfo& info);
   std::unique_lock<std::timed_mutex> enterDeviceLock();
   WaitOutcome waitForDevice(bool showDriveName);
   platform::IoStatus readOneSector(std::uint64_t absoluteSector, std::span<std::byte> slot);
-  int salvagePass(const Request& request, std::span<std::byte> buffer, SectorReadInfo& info);
-  int imagingPass(const Request& request, std::span<std::byte> target, ImagingReadState& state,
+  ReadOutcome salvagePass(const Request& request, std::span<std::byte> buffer, SectorReadInfo& info);
+  ReadOutcome imagingPass(const Request& request, std::span<std::byte> target, ImagingReadState& state,
                   std::uint32_t readBefore, SectorReadInfo& info);
   bool clipToVolume(std::uint64_t lba, std::uint32_t& count) const;
   bool placeRequest(std::uint64_t lba, std::uint64_t base, std::uint32_t count, std::span<std::byte> buffer,

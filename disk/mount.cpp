@@ -40,9 +40,12 @@ struct MountRun {
   std::uint64_t base = 0;
   std::uint64_t given = noSector;  // noSector: none
   bool showErrors = false;
-  VolumeTarget* record = nullptr;
+  std::uint64_t partitionSectors = 0;  // 0: not known
   FsKind request = FsKind::detect;
   DeviceAccess access = DeviceAccess::readOnly;
+
+  FsKind foundKind = FsKind::none;
+  std::optional<OpenOutcome> opening;
 
   std::uint64_t bootPosition = 0;
   std::uint64_t volumeSectors = noSector;
@@ -58,19 +61,15 @@ FileSystemSizeQuery& fileSystemSizeQuery() {
 
 std::span<const std::uint8_t> bootView(const MountRun& run) { return {run.boot.data(), bootSectorBytes}; }
 
-void setRecordKind(MountRun& run, FsKind kind) {
-  if (run.record) run.record->fsKind = kind;
-}
+void setRecordKind(MountRun& run, FsKind kind) { run.foundKind = kind; }
 
 // Reads one sector relative to the base, outside the volume's bound (the
 // volume is not known yet, and backups may lie just past it).
-int readBootCandidate(const MountedVolume& volume, std::uint64_t position, std::span<std::uint8_t> into) {
+ReadOutcome readBootCandidate(const MountedVolume& volume, std::uint64_t position, std::span<std::uint8_t> into) {
   std::fill(into.begin(), into.end(), 0);
-  if (volume.source->sourceBytesPerSector() > into.size()) return readFailed;
+  if (volume.source->sourceBytesPerSector() > into.size()) return ReadOutcome::unreadable;
   return volume.source->readSectorsAt(position, std::as_writable_bytes(into), 1, volume.source->partitionBase());
 }
-
-// Looks for a backup boot sector behind a sector 0 that names nothing. The
 
 // Looks for a backup boot sector behind a sector 0 that names nothing: each
 // reader's backups in the table's order. The first candidate whose
@@ -78,10 +77,9 @@ int readBootCandidate(const MountedVolume& volume, std::uint64_t position, std::
 std::optional<std::uint64_t> findBackupBootSector(MountRun& run) {
   MountedVolume& volume = run.volume;
   std::array<std::uint8_t, maxSectorBytes> probe{};
-  const std::uint64_t partitionSectors = run.record ? run.record->sectorCount : 0;
   for (const FileSystemOpener* opener : fileSystemOpeners()) {
-    for (const BootCopy& copy : opener->backupBootSectors(partitionSectors)) {
-      if (readBootCandidate(volume, copy.position, probe) != readOk) continue;
+    for (const BootCopy& copy : opener->backupBootSectors(run.partitionSectors)) {
+      if (readBootCandidate(volume, copy.position, probe) != ReadOutcome::read) continue;
       const std::span<const std::uint8_t> sector(probe.data(), bootSectorBytes);
       if (bootSectorKind(sector) != copy.kind || !opener->geometryHolds(sector, copy.kind)) continue;
       setRecordKind(run, copy.kind);
@@ -206,10 +204,8 @@ bool openDriveLetter(MountRun& run) {
 
 bool openPhysicalDrive(MountRun& run) {
   MountedVolume& volume = run.volume;
-  if (run.record) {
-    volume.source->setSourceDriveLetter(run.record->driveLetter);
-    volume.driveLetter = run.record->driveLetter;
-  }
+  volume.source->setSourceDriveLetter(run.driveLetter);
+  volume.driveLetter = run.driveLetter;
   volume.source->setPartitionBase(run.base);
   volume.source->setGivenSectorCount(run.given);
   volume.source->setSourceDiskIndex(run.diskIndex);
@@ -336,6 +332,7 @@ Attempt applyOverride(MountRun& run, MountedVolume& volume, bool forced) {
   MountOpening opening(run, volume, volume.fsKind);
   opening.userOverride = userOverride;
   const OpenOutcome located = opener->locateWithoutBootSector(opening);
+  run.opening = located;
   run.volumeSectors = opening.volumeSectors;
   switch (located) {
     case OpenOutcome::opened:
@@ -368,6 +365,7 @@ Attempt openRecognisedVolume(MountRun& run, MountedVolume& volume, FsKind kind, 
     MountOpening opening(run, volume, kind);
     opening.damaged = damaged;
     const OpenOutcome outcome = opener->open(opening);
+    run.opening = outcome;
     run.volumeSectors = opening.volumeSectors;
     switch (outcome) {
       case OpenOutcome::opened:
@@ -400,10 +398,9 @@ Attempt openRecognisedVolume(MountRun& run, MountedVolume& volume, FsKind kind, 
 // A sector 0 that names nothing: the first reader that finds its structures
 // behind it builds a boot sector in its place. True when one did.
 bool buildBootSectorFromStructures(MountRun& run, const MountedVolume& volume) {
-  const std::uint64_t hint = run.record ? run.record->sectorCount : 0;
   const std::span<std::uint8_t> bootOut(run.boot.data(), bootSectorBytes);
   for (FileSystemOpener* opener : fileSystemOpeners()) {
-    if (opener->buildBootSector(volume, run.bootPosition, hint, volume.lastSector, bootOut)) return true;
+    if (opener->buildBootSector(volume, run.bootPosition, run.partitionSectors, volume.lastSector, bootOut)) return true;
   }
   return false;
 }
@@ -436,7 +433,10 @@ Attempt mountAttempt(MountRun& run) {
   if (!opened) return Attempt::failed;
   volume.volumeSectors = run.volumeSectors;
 
-  if (readBootCandidate(volume, run.bootPosition, run.boot) == readWaitEnded) return Attempt::failed;
+  if (readBootCandidate(volume, run.bootPosition, run.boot) == ReadOutcome::deviceGone) {
+    run.opening = OpenOutcome::stoppedByUser;
+    return Attempt::failed;
+  }
   volume.bootSectorPosition = run.bootPosition;
   auto keepBootCopy = [&] {
     std::memcpy(volume.bootSector.data(), run.boot.data(), bootSectorBytes);
@@ -496,38 +496,41 @@ Attempt mountAttempt(MountRun& run) {
 
 }  // namespace
 
-int mountVolume(MountedVolume& volume, std::int32_t diskIndex, char16_t driveLetter, MountLoad loadMode, std::u16string_view imagePath,
-                std::uint64_t partitionBase, std::uint64_t givenSectorCount, bool showErrors, VolumeTarget* record,
-                FsKind fsKindRequest, DeviceAccess access) {
+MountOutcome mountVolume(MountedVolume& volume, const MountRequest& request) {
   const ActivityScope activity{ActivityId::mountVolume};
   volume.source->readErrorState().resetForMount();
-  if (record) record->fsKind = FsKind::none;
 
   MountRun run(volume);
-  run.diskIndex = diskIndex;
-  run.driveLetter = driveLetter;
-  run.load = loadMode;
-  run.imagePath = imagePath;
-  run.base = partitionBase;
-  run.given = givenSectorCount == 0 ? noSector : givenSectorCount;
-  run.showErrors = showErrors;
-  run.record = record;
-  run.request = fsKindRequest;
-  run.access = access;
+  run.diskIndex = request.where.diskIndex;
+  run.driveLetter = request.where.driveLetter;
+  run.load = request.load;
+  run.imagePath = request.where.imagePath;
+  run.base = request.where.startSector;
+  run.given = request.where.sectorCount == 0 ? noSector : request.where.sectorCount;
+  run.showErrors = request.showErrors;
+  run.partitionSectors = request.partitionSectors;
+  run.request = request.kind;
+  run.access = request.access;
 
   for (int attempt = 0; attempt < maxAttempts; ++attempt) {
+    // Each attempt reports how its own opening went.
+    run.opening.reset();
     switch (mountAttempt(run)) {
       case Attempt::mounted:
-        return 1;
+        return {.mounted = true, .kind = run.foundKind, .opening = run.opening};
       case Attempt::failed:
         volume.source->closeSource();
-        return 0;
+        return {.mounted = false, .kind = run.foundKind, .opening = run.opening};
       case Attempt::retryAtBackup:
         break;
     }
   }
   volume.source->closeSource();
-  return 0;
+  return {.mounted = false, .kind = run.foundKind, .opening = run.opening};
+}
+
+MountRequest partitionMountRequest(const VolumeTarget& target, FsKind kind, MountLoad load) {
+  return {.where = target, .kind = kind, .load = load, .showErrors = true, .partitionSectors = target.sectorCount};
 }
 
 bool openWholePhysicalDrive(MountedVolume& volume, std::int32_t diskIndex) {
@@ -545,14 +548,11 @@ bool openWholePhysicalDrive(MountedVolume& volume, std::int32_t diskIndex) {
   return true;
 }
 
-int mountPartition(MountedVolume& volume, VolumeTarget& record, FsKind fsKindRequest, MountLoad loadMode) {
+MountOutcome mountPartition(MountedVolume& volume, VolumeTarget& record, FsKind fsKindRequest, MountLoad loadMode) {
   const ActivityScope activity{ActivityId::mountPartition};
-  if (!record.imagePath.empty()) {
-    return mountVolume(volume, -1, u'$', loadMode, record.imagePath, record.startSector, record.sectorCount, true, &record,
-                       fsKindRequest);
-  }
-  return mountVolume(volume, record.diskIndex, record.driveLetter, loadMode, {}, record.startSector, record.sectorCount,
-                     true, &record, fsKindRequest);
+  const MountOutcome outcome = mountVolume(volume, partitionMountRequest(record, fsKindRequest, loadMode));
+  record.fsKind = outcome.kind;
+  return outcome;
 }
 
 FileSystemSizeQuery setFileSystemSizeQuery(FileSystemSizeQuery query) {

@@ -9,14 +9,17 @@
 namespace orvicel {
 
 // Opens a whole image file and recognises the kind its first sector names,
-// loading no tables: enough to list the image's partitions. 1 opened.
-inline int openImageFile(MountedVolume& volume, std::u16string_view path) {
-  return mountVolume(volume, -1, 0, MountLoad::kindOnly, path, 0, 0, false, nullptr, FsKind::detect);
+// loading no tables: enough to list the image's partitions. True when opened.
+inline bool openImageFile(MountedVolume& volume, std::u16string_view path) {
+  return mountVolume(volume, {.where = {.imagePath = std::u16string(path)}, .kind = FsKind::detect,
+                              .load = MountLoad::kindOnly})
+      .mounted;
 }
 
-// Opens the target as a plain range of sectors, whatever it holds. 1 opened.
-inline int mountPlainSectors(MountedVolume& volume, VolumeTarget& target) {
-  return mountPartition(volume, target, FsKind::none, MountLoad::kindOnly);
+// Opens the target as a plain range of sectors, whatever it holds. True
+// when opened.
+inline bool mountPlainSectors(MountedVolume& volume, VolumeTarget& target) {
+  return mountPartition(volume, target, FsKind::none, MountLoad::kindOnly).mounted;
 }
 
 }  // namespace orvicel

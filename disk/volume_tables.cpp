@@ -25,7 +25,7 @@ bool readTable(const MountedVolume& volume, std::uint64_t first, std::uint64_t s
     const auto chunk = static_cast<std::uint32_t>(std::min<std::uint64_t>(sectors - done, tableReadSectors));
     const std::span<std::byte> target = into.bytes().subspan(static_cast<std::size_t>(done * sectorBytes),
                                                              std::size_t{chunk} * sectorBytes);
-    if (volume.source->readSectors(first + done, target, chunk) == readWaitEnded) return false;
+    if (volume.source->readSectors(first + done, target, chunk) == ReadOutcome::deviceGone) return false;
     done += chunk;
   }
   return true;

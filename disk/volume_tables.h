@@ -22,7 +22,7 @@ bool allocateOrReport(const MountedVolume& volume, platform::PageMemory& target,
 // The FAT (FAT12/16/32 and exFAT) from `fatStart` into volume.fat, which
 // is volume.fatBytes long. A damaged file system's FAT is not trusted and
 // not read: without it the chains run on as if every file were contiguous.
-// opened, readFailed when it cannot be held, or stoppedByUser.
+// opened, readError when it cannot be held, or stoppedByUser.
 OpenOutcome loadFat(MountedVolume& volume, std::uint64_t fatStart, std::uint32_t fatSectors, bool damaged);
 
 }  // namespace orvicel

@@ -69,13 +69,13 @@ MftPassEnd stopRequested(const ScanControl& control) {
 MftPassEnd readChunk(const MountedVolume& volume, const ScanControl& control, std::uint64_t first,
                      std::uint64_t count, std::span<std::uint8_t> buffer, RunReadStatus& status) {
   const RunReadResult whole = readRunClusters(volume, volume.mftRunList, first, buffer, count, &status);
-  if (whole.result == readWaitEnded) return MftPassEnd::deviceGone;
+  if (whole.result == ReadOutcome::deviceGone) return MftPassEnd::deviceGone;
   const std::size_t clusterBytes = volume.bytesPerCluster;
   for (std::uint64_t done = whole.clustersRead; done < count; ++done) {
     if (const MftPassEnd stop = stopRequested(control); stop != MftPassEnd::completed) return stop;
     const auto cluster = buffer.subspan(static_cast<std::size_t>(done) * clusterBytes, clusterBytes);
     const RunReadResult one = readRunClusters(volume, volume.mftRunList, first + done, cluster, 1, &status);
-    if (one.result == readWaitEnded) return MftPassEnd::deviceGone;
+    if (one.result == ReadOutcome::deviceGone) return MftPassEnd::deviceGone;
     if (one.clustersRead != 1) std::fill(cluster.begin(), cluster.end(), std::uint8_t{0});
   }
   return MftPassEnd::completed;

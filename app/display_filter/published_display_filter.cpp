@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "filesystems/listing/display_filter.h"
 #include "filesystems/listing/display_filter_flags.h"
 
 namespace orvicel {
@@ -24,11 +23,6 @@ std::shared_ptr<const DisplayFilterValue> PublishedDisplayFilter::snapshot() con
 PublishedDisplayFilter& publishedDisplayFilter() {
   static PublishedDisplayFilter filter;
   return filter;
-}
-
-void publishDisplayFilter(const DisplayFilterValue& value) {
-  publishedDisplayFilter().publish(value);
-  setProcessDisplayFilter(value.flags, value.mask);
 }
 
 }  // namespace orvicel

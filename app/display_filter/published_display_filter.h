@@ -25,11 +25,8 @@ class PublishedDisplayFilter {
   std::shared_ptr<const DisplayFilterValue> current_;
 };
 
-// The one filter of the process, which the dialog publishes into and the
-// recovery statistics follow.
+// The one filter of the process, which the dialog publishes into; the
+// explorer hands a snapshot of it to each recovery for its statistics.
 PublishedDisplayFilter& publishedDisplayFilter();
-
-// Publishes `value` and makes it the filter of the recovery statistics.
-void publishDisplayFilter(const DisplayFilterValue& value);
 
 }  // namespace orvicel

@@ -48,7 +48,7 @@ ImageLoad loadImageIntoTables(std::u16string_view path, DriveTables& tables) {
     return load;
   }
   SourceWithVolume opened;
-  if (openImageFile(opened.volume, path) != 1) {
+  if (!openImageFile(opened.volume, path)) {
     return load;
   }
   const std::uint64_t sectorCount = opened.source.sourceSectorCount();

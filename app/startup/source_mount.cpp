@@ -7,7 +7,7 @@ namespace {
 bool recognised(FsKind kind) { return kind != FsKind::none && kind != FsKind::unrecognised; }
 
 std::optional<FsKind> mountAs(MountedVolume& volume, VolumeTarget target, FsKind kind) {
-  if (mountPartition(volume, target, kind, MountLoad::tables) != 1) return std::nullopt;
+  if (!mountPartition(volume, target, kind, MountLoad::tables).mounted) return std::nullopt;
   return volume.fsKind;
 }
 
@@ -18,7 +18,7 @@ std::optional<FsKind> mountForExploring(MountedVolume& volume, VolumeTarget targ
   // the mount applies it.
   if (wholeDisk || userNamesTheKind(currentDriveSettings(volume))) return mountAs(volume, target, FsKind::detect);
   VolumeTarget probe = target;
-  const bool opened = mountPartition(volume, probe, FsKind::detect, MountLoad::kindOnly) == 1;
+  const bool opened = mountPartition(volume, probe, FsKind::detect, MountLoad::kindOnly).mounted;
   const FsKind found = volume.fsKind;
   volume.source->closeSource();
   if (opened && recognised(found)) return mountAs(volume, target, FsKind::detect);

@@ -147,7 +147,7 @@ bool ProgramSteps::search(OuterLoopState& state) {
   }
   MountedVolume& volume = explored_.opened.volume;
   VolumeTarget target = volumeTargetOf(*searchedDisk_);
-  if (mountPlainSectors(volume, target) == 0 || volume.source == nullptr) {
+  if (!mountPlainSectors(volume, target) || volume.source == nullptr) {
     MessageBoxW(nullptr, asWide(uiStrings.szDeviceNotInitialized.data()), L"Orvicel", MB_OK | MB_ICONERROR);
     return false;
   }

@@ -34,7 +34,7 @@ constexpr std::uint32_t requestSectors = requestBytes / sectorBytes;
 void readSectorsSequential(benchmark::State& state) {
   const auto image = bench::benchmarkDataFile("sequential-1GiB.img", imageBytes);
   const double limit = bench::plainReadBytesPerSecond(image, requestBytes);
-  if (mountVolume(test::testDisk().volume, -1, 0, MountLoad::kindOnly, image.u16string(), 0, noSector, false, nullptr, FsKind::detect) != 1) {
+  if (!mountVolume(test::testDisk().volume, {.where = {.imagePath = image.u16string()}, .load = MountLoad::kindOnly}).mounted) {
     state.SkipWithError("cannot mount the image");
     return;
   }
@@ -42,7 +42,7 @@ void readSectorsSequential(benchmark::State& state) {
   const auto request = buffer.bytes().first(requestBytes);
   bench::runAgainstPlainRead(state, imageBytes, limit, [&] {
     for (uint64_t lba = 0; lba < imageBytes / sectorBytes; lba += requestSectors) {
-      if (test::testDisk().source.readSectors(lba, request, requestSectors) != readOk) return false;
+      if (test::testDisk().source.readSectors(lba, request, requestSectors) != ReadOutcome::read) return false;
     }
     return true;
   });
@@ -94,7 +94,7 @@ void readSectorsSequentialSparseVmdk(benchmark::State& state) {
     state.SkipWithError("the VMDK library does not start");
     return;
   }
-  if (mountVolume(test::testDisk().volume, -1, 0, MountLoad::kindOnly, vmdk.u16string(), 0, noSector, false, nullptr, FsKind::detect) != 1 ||
+  if (!mountVolume(test::testDisk().volume, {.where = {.imagePath = vmdk.u16string()}, .load = MountLoad::kindOnly}).mounted ||
       test::testDisk().source.sourceState() != SourceState::vmdk || test::testDisk().source.sourceSectorCount() != diskBytes / sectorBytes) {
     restore();
     state.SkipWithError("cannot mount the VMDK as a virtual disk of the raw file's size");
@@ -104,7 +104,7 @@ void readSectorsSequentialSparseVmdk(benchmark::State& state) {
   const auto request = buffer.bytes().first(requestBytes);
   bench::runAgainstPlainRead(state, diskBytes, limit, [&] {
     for (uint64_t lba = 0; lba < diskBytes / sectorBytes; lba += requestSectors) {
-      if (test::testDisk().source.readSectors(lba, request, requestSectors) != readOk) return false;
+      if (test::testDisk().source.readSectors(lba, request, requestSectors) != ReadOutcome::read) return false;
     }
     return true;
   });

@@ -71,7 +71,7 @@ bool mountFolderImage(std::filesystem::path& image) {
     out.seekp(folderCluster * clusterBytes);
     out.write(reinterpret_cast<const char*>(folder.data()), static_cast<std::streamsize>(folder.size()));
   }
-  if (mountVolume(test::testDisk().volume, -1, 0, MountLoad::kindOnly, image.u16string(), 0, noSector, false, nullptr, FsKind::none) != 1) {
+  if (!mountVolume(test::testDisk().volume, {.where = {.imagePath = image.u16string()}, .kind = FsKind::none, .load = MountLoad::kindOnly}).mounted) {
     return false;
   }
   MountedVolume& v = test::testDisk().volume;
@@ -111,7 +111,7 @@ void listFolderOf10000Entries(benchmark::State& state) {
   bench::runAgainstPlainRead(state, folderBytes, limit, [&] {
     ExfatFolderData data;
     const ExfatFolderLocation location{folderCluster, ExfatAllocation::contiguous, folderBytes};
-    if (exfatLoadDirectory(test::testDisk().volume, location, context.workBuffer.bytes(), data) != readOk) return false;
+    if (exfatLoadDirectory(test::testDisk().volume, location, context.workBuffer.bytes(), data) != ReadOutcome::read) return false;
     context.folder = data.bytes();
     std::uint32_t slot = 0;
     ScanEntry entry;
@@ -133,7 +133,7 @@ void parseFolderOf10000Entries(benchmark::State& state) {
   if (!mountFolderImage(image) ||
       (context.workBuffer = platform::PageMemory::allocate(exfatWorkBufferBytes(test::testDisk().volume)),
        exfatLoadDirectory(test::testDisk().volume, {folderCluster, ExfatAllocation::contiguous, std::uint64_t{folderEntries} * 128},
-                          context.workBuffer.bytes(), data) != readOk)) {
+                          context.workBuffer.bytes(), data) != ReadOutcome::read)) {
     state.SkipWithError("cannot set up the folder image");
     return;
   }

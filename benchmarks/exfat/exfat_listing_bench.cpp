@@ -36,7 +36,7 @@ Listed listOnce(const ExfatFolderRef& folder) {
       exfatFindFirst(test::testDisk().volume, test::noContentChecks(), nullptr, folder, record, exfatModeFullChecks, index, listed.folderBytes, arrayBytes, noDisplayFilter, {});
   if (!handle) return listed;
   listed.records = 1;
-  while (exfatFindNext(*handle, record, exfatModeFullChecks, index) == 1) ++listed.records;
+  while (exfatFindNext(*handle, record, exfatModeFullChecks, index) == FindNext::found) ++listed.records;
   exfatCloseDir(std::move(handle));
   return listed;
 }
@@ -54,7 +54,7 @@ std::unique_ptr<ExfatFolderRef> firstFolderOfRoot() {
     if ((record.attribute & attributeFolder) != 0 && record.kind != entryKindDotRecord) {
       folder = std::make_unique<ExfatFolderRef>(exfatFolderOf(record));
     }
-    if (exfatFindNext(*handle, record, exfatModeFullChecks, index) != 1) break;
+    if (exfatFindNext(*handle, record, exfatModeFullChecks, index) != FindNext::found) break;
   }
   exfatCloseDir(std::move(handle));
   return folder;
@@ -62,7 +62,7 @@ std::unique_ptr<ExfatFolderRef> firstFolderOfRoot() {
 
 void listFolderOfFixtureImage(benchmark::State& state) {
   const auto image = test::fixtureImage("exfat-10k");
-  if (mountVolume(test::testDisk().volume, -1, 0, MountLoad::tables, test::toUtf16(image), 0, noSector, false, nullptr, FsKind::detect) != 1) {
+  if (!mountVolume(test::testDisk().volume, {.where = {.imagePath = test::toUtf16(image)}}).mounted) {
     state.SkipWithError("the fixture image did not mount");
     return;
   }

@@ -48,7 +48,7 @@ std::int64_t listFolderOnce(std::uint32_t folder) {
   auto handle = fatFindFirst(test::testDisk().volume, test::noContentChecks(), nullptr, folder, record, fatModeFullChecks, index, size, arrayBytes, -1, {});
   if (!handle) return 0;
   std::int64_t listed = 1;
-  while (fatFindNext(*handle, record, fatModeFullChecks, index) == 1) ++listed;
+  while (fatFindNext(*handle, record, fatModeFullChecks, index) == FindNext::found) ++listed;
   fatCloseDir(std::move(handle));
   return listed;
 }
@@ -94,7 +94,7 @@ std::uint32_t firstSubfolderOfRoot() {
   std::uint32_t cluster = 0;
   while (handle && cluster == 0) {
     if ((record.attribute & 0x10) != 0 && record.deleted == 0) cluster = record.firstCluster.get();
-    if (fatFindNext(*handle, record, fatModeFullChecks, index) != 1) break;
+    if (fatFindNext(*handle, record, fatModeFullChecks, index) != FindNext::found) break;
   }
   fatCloseDir(std::move(handle));
   return cluster;
@@ -103,7 +103,7 @@ std::uint32_t firstSubfolderOfRoot() {
 void listBigFolderOfFixtureImage(benchmark::State& state) {
   test::resetDiskState();
   const std::u16string image = test::toUtf16(test::fixtureImage("fat32-10k"));
-  if (mountVolume(test::testDisk().volume, -1, 0, MountLoad::tables, image, 0, noSector, false, nullptr, FsKind::detect) != 1) {
+  if (!mountVolume(test::testDisk().volume, {.where = {.imagePath = image}}).mounted) {
     state.SkipWithError("the fixture image did not mount");
     return;
   }

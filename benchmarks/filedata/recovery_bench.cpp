@@ -54,7 +54,7 @@ void plainCopy(const std::filesystem::path& image, const std::filesystem::path& 
 // The image holds no file system: the volume is laid over it by hand, a
 // FAT32 volume without a FAT in memory, on which every file is contiguous.
 bool mountAsFatVolume(const std::filesystem::path& image) {
-  if (mountVolume(test::testDisk().volume, -1, 0, MountLoad::kindOnly, image.u16string(), 0, noSector, false, nullptr, FsKind::detect) != 1) {
+  if (!mountVolume(test::testDisk().volume, {.where = {.imagePath = image.u16string()}, .load = MountLoad::kindOnly}).mounted) {
     return false;
   }
   MountedVolume& volume = test::testDisk().volume;

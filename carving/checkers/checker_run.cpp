@@ -22,7 +22,7 @@ bool readFileSectors(const MountedVolume& volume, std::uint32_t cluster, std::ui
   const std::uint32_t sectorBytes = volume.source->sourceBytesPerSector();
   if (!first || sectorBytes == 0 || buffer.size() < std::size_t{sectorBytes} * count) return false;
   if (sectorInFile > ~std::uint64_t{0} - *first) return false;
-  return volume.source->readSectors(*first + sectorInFile, buffer, count) == readOk;
+  return volume.source->readSectors(*first + sectorInFile, buffer, count) == ReadOutcome::read;
 }
 
 // The bytes a CD image's volume descriptor lies in, when the file is

@@ -56,7 +56,7 @@ class SectorCopy {
  private:
   bool passOn(std::uint64_t sector, std::uint32_t count, std::span<std::byte> buffer, std::uint64_t bytes) {
     SectorReadInfo info;
-    const int result = volume_.source->readSectors(sector, buffer, count, &info);
+    const ReadOutcome result = volume_.source->readSectors(sector, buffer, count, &info);
     const ClusterRead read = settleClusterRead(result, info, unit_, std::uint64_t{count} * unit_, buffer, bytes);
     return passSettledRead(read, writer_, to_, entry_, buffer.first(static_cast<std::size_t>(bytes)), entry_.size.get(), outcome_);
   }

@@ -29,7 +29,7 @@ bool VolumeCarveSource::readUnits(std::uint64_t firstUnit, std::span<std::uint8_
     const auto target = std::as_writable_bytes(out.subspan(static_cast<std::size_t>(done * unit),
                                                            static_cast<std::size_t>(std::uint64_t{count} * unit)));
     SectorReadInfo info;
-    if (volume_.source->readSectors(firstUnit + done, target, count, &info) != readOk || info.sectorsValid < count) {
+    if (volume_.source->readSectors(firstUnit + done, target, count, &info) != ReadOutcome::read || info.sectorsValid < count) {
       return false;
     }
     done += count;

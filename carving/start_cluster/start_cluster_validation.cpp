@@ -43,7 +43,7 @@ bool zerosFollowEnd(const MountedVolume& volume, std::uint32_t first, std::uint6
   const std::uint32_t unit = volume.source->sourceBytesPerSector();
   const auto start = clusterToSector(volume, first);
   if (!start || buffer.size() < unit || size / unit > ~std::uint64_t{0} - *start) return false;
-  if (volume.source->readSectors(*start + size / unit, buffer, 1) != readOk) return false;
+  if (volume.source->readSectors(*start + size / unit, buffer, 1) != ReadOutcome::read) return false;
   const std::uint8_t* sector = bytesOf(buffer);
   return std::all_of(sector + size % unit, sector + unit, [](std::uint8_t b) { return b == 0; });
 }
@@ -57,7 +57,7 @@ bool nextClusterEndsFile(const MountedVolume& volume, std::uint32_t first, std::
   if (volume.bytesPerCluster == 0) return false;
   const std::uint64_t next = first + (size + volume.bytesPerCluster - 1) / volume.bytesPerCluster;
   if (allocMapGet(volume.allocationMap, next) != 0) return true;
-  if (buffer.size() < rawUnitHeadBytes || readClusterSector(volume, next, buffer) != 1) return false;
+  if (buffer.size() < rawUnitHeadBytes || readClusterSector(volume, next, buffer) != ReadOutcome::read) return false;
   const std::uint8_t* sector = bytesOf(buffer);
   if (sector[0] == 1 && sector[11] == 0x0F) return true;
   return startsKnownFile(RawUnitHead(sector, rawUnitHeadBytes));
@@ -115,7 +115,7 @@ std::uint32_t StartClusterValidation::verifyContiguousEnd(MountedVolume& volume,
     bool startHolds = candidate == remembered && checker != nullptr;
     if (!startHolds && isFreeCandidate(volume, candidate)) {
       entry.endVerified = 0;
-      startHolds = readClusters(volume, candidate, workBuffer, 1) == readOk &&
+      startHolds = readClusters(volume, candidate, workBuffer, 1) == ReadOutcome::read &&
                    (checker == nullptr ? holdsData(volume, workBuffer)
                                        : runContentChecker(volume, candidate, entry, workBuffer, *checker));
     }
@@ -157,7 +157,7 @@ void StartClusterValidation::reconstructFat32FileStart(MountedVolume& volume, Sc
   }
   const std::uint32_t found = entry.firstCluster.get();
   const auto start = searchHighWords(volume, found, [&](std::uint32_t candidate) {
-    if (readClusters(volume, candidate, workBuffer, 1) != readOk) return false;
+    if (readClusters(volume, candidate, workBuffer, 1) != ReadOutcome::read) return false;
     entry.firstCluster.set(candidate);
     entry.endVerified = 0;
     return runContentChecker(volume, candidate, entry, workBuffer, *checker);
@@ -179,7 +179,7 @@ void StartClusterValidation::reconstructFat32DirStart(MountedVolume& volume, Sca
   const std::uint32_t found = entry.firstCluster.get();
   if (sectorBuffer.size() < 2 * fatDotEntryBytes) return;
   const auto start = searchHighWords(volume, found, [&](std::uint32_t candidate) {
-    if (readClusterSector(volume, candidate, sectorBuffer) != 1) return false;
+    if (readClusterSector(volume, candidate, sectorBuffer) != ReadOutcome::read) return false;
     // The folder's own "." entry names its first cluster's low word.
     const std::uint8_t* sector = bytesOf(sectorBuffer);
     return sector[0] == '.' && sector[32] == '.' && sector[33] == '.' &&

@@ -8,7 +8,7 @@ std::uint64_t SourceSectors::sectorCount() const {
 }
 
 bool SourceSectors::read(std::uint64_t first, std::uint32_t count, std::span<std::uint8_t> out) {
-  return source_.readSectorsAt(first, std::as_writable_bytes(out), count, 0) == 1;
+  return source_.readSectorsAt(first, std::as_writable_bytes(out), count, 0) == ReadOutcome::read;
 }
 
 }  // namespace orvicel

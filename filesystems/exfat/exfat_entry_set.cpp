@@ -86,7 +86,7 @@ bool checkDeletedFileStart(ScanEntry& out, ExfatEntrySetContext& context, const 
   if (checker == nullptr) return false;
   const std::uint32_t cluster = out.firstCluster.get();
   const std::span<std::byte> buffer = context.workBuffer.bytes();
-  if (buffer.size() < volume.bytesPerCluster || readClusters(volume, cluster, buffer, 1) != readOk) return false;
+  if (buffer.size() < volume.bytesPerCluster || readClusters(volume, cluster, buffer, 1) != ReadOutcome::read) return false;
   if (!checks.runTypeChecker(*context.volume, cluster, out, buffer, checker)) {
     out.kind = entryKindOverwritten;
     return false;
@@ -103,7 +103,7 @@ void checkFolderStart(ScanEntry& out, ExfatEntrySetContext& context) {
   const std::uint32_t cluster = out.firstCluster.get();
   bool holdsFolder = false;
   if (cluster >= 2) {
-    if (readClusterSector(volume, cluster, context.workBuffer.bytes()) != 1) return;  // unreadable: not judged
+    if (readClusterSector(volume, cluster, context.workBuffer.bytes()) != ReadOutcome::read) return;  // unreadable: not judged
     const auto first = static_cast<std::uint8_t>(context.workBuffer.data()[0]);
     holdsFolder = isFileEntry(first) || (first == endOfFolder && out.deleted == 0);
   }

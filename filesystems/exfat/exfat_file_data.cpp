@@ -25,7 +25,7 @@ class ExfatChainAccess final : public ChainAccess {
     return exfatNextCluster(volume, static_cast<std::uint32_t>(cluster), allocation);
   }
 
-  int readFileClusters(const MountedVolume& volume, const ScanEntry&, std::uint64_t cluster, std::uint32_t count, std::uint64_t bytesLeft,
+  ReadOutcome readFileClusters(const MountedVolume& volume, const ScanEntry&, std::uint64_t cluster, std::uint32_t count, std::uint64_t bytesLeft,
                        std::span<std::byte> buffer, SectorReadInfo& info) const override {
     return exfatReadFileClusters(volume, cluster, buffer, count, bytesLeft, &info);
   }

@@ -44,8 +44,9 @@ std::size_t ExfatFileSystem::readEntryRange(MountedVolume& volume, const ScanEnt
 
 std::optional<std::uint64_t> ExfatFileSystem::entryTime(const ScanEntry& entry) const { return exfatEntryTime(entry); }
 
-bool ExfatFileSystem::passesDisplayFilter(const ScanEntry& entry, std::u16string_view name) const {
-  return exfatEntryPassesFilter(entry, name);
+bool ExfatFileSystem::passesDisplayFilter(const ScanEntry& entry, std::u16string_view name,
+                                   const StatisticsFilter& filter) const {
+  return exfatEntryPassesFilter(entry, name, filter);
 }
 
 }  // namespace orvicel

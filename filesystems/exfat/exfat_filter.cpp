@@ -10,9 +10,9 @@ bool exfatDirEntryPassesFilter(const ScanEntry& entry, const ExfatDirHandle& han
   return fatDirEntryPassesFilter(entry, handle.common);
 }
 
-bool exfatEntryPassesFilter(const ScanEntry& entry, std::u16string_view name) {
+bool exfatEntryPassesFilter(const ScanEntry& entry, std::u16string_view name, const StatisticsFilter& filter) {
   const ActivityScope activity{ActivityId::exfatEntryPassesFilter};
-  return fatEntryPassesFilter(entry, name);
+  return fatEntryPassesFilter(entry, name, filter);
 }
 
 }  // namespace orvicel

@@ -58,7 +58,7 @@ bool loadFolder(ExfatDirHandle& handle, const ExfatFolderRef& folder) {
   handle.parser.workBuffer = platform::PageMemory::allocate(exfatWorkBufferBytes(volume));
   if (handle.parser.workBuffer.empty()) return false;
   const ExfatFolderLocation location{folder.id, folder.allocation, folder.dataLength};
-  if (exfatLoadDirectory(volume, location, handle.parser.workBuffer.bytes(), handle.data) != readOk) return false;
+  if (exfatLoadDirectory(volume, location, handle.parser.workBuffer.bytes(), handle.data) != ReadOutcome::read) return false;
   handle.parser.folder = handle.data.bytes();
   handle.common.size = handle.data.size;
   return true;
@@ -66,13 +66,13 @@ bool loadFolder(ExfatDirHandle& handle, const ExfatFolderRef& folder) {
 
 // The next entry set from the end of the current one that passes the
 // filter; damaged sets are stepped over.
-int nextDiskRecord(ExfatDirHandle& handle, ScanEntry& out, ExfatListMode mode, std::uint32_t& index) {
+FindNext nextDiskRecord(ExfatDirHandle& handle, ScanEntry& out, ExfatListMode mode, std::uint32_t& index) {
   DirHandle& common = handle.common;
   common.recordFromList = 0;
   for (;;) {
     const std::uint32_t from = common.position + common.step;
     std::uint32_t next = from;
-    if (!exfatNextEntrySet(next, out, mode, handle.parser)) return 0;
+    if (!exfatNextEntrySet(next, out, mode, handle.parser)) return FindNext::end;
     common.setLongName(handle.parser.name());
     out.folderId.set(common.folderId);
     out.parent.set(common.folderId);
@@ -82,7 +82,7 @@ int nextDiskRecord(ExfatDirHandle& handle, ScanEntry& out, ExfatListMode mode, s
     index += next - from;
     if (common.noFilter == 0 && !exfatDirEntryPassesFilter(out, handle)) continue;
     out.borrowedName = 0;
-    return 1;
+    return FindNext::found;
   }
 }
 
@@ -139,16 +139,16 @@ std::unique_ptr<ExfatDirHandle> exfatFindFirst(MountedVolume& volume, EntryCheck
     handle->common.step = 0;
     return handle;
   }
-  if (nextDiskRecord(*handle, out, mode, index) == 0) return nullptr;
+  if (nextDiskRecord(*handle, out, mode, index) == FindNext::end) return nullptr;
   return handle;
 }
 
-int exfatFindNext(ExfatDirHandle& handle, ScanEntry& out, ExfatListMode mode, std::uint32_t& index) {
+FindNext exfatFindNext(ExfatDirHandle& handle, ScanEntry& out, ExfatListMode mode, std::uint32_t& index) {
   const ActivityScope activity{ActivityId::exfatFindNext};
   out.status = entryStatusUnparsed;
   switch (handle.source) {
     case ExfatDirHandle::Source::rebuildDot:
-      return 0;
+      return FindNext::end;
     case ExfatDirHandle::Source::resultList:
       return nextListRecord(handle.common, out, index, fatDirEntryPassesFilter);
     case ExfatDirHandle::Source::disk:

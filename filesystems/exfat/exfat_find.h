@@ -82,9 +82,9 @@ std::unique_ptr<ExfatDirHandle> exfatFindFirst(MountedVolume& volume, EntryCheck
                                                std::int32_t filterFlags, std::u16string_view mask);
 
 // The next record that passes the filter (every record once the handle's
-// no-filter flag is set): 1, or 0 at the end. A damaged entry set is
-// stepped over; it ends only itself. index grows by what was read.
-int exfatFindNext(ExfatDirHandle& handle, ScanEntry& out, ExfatListMode mode, std::uint32_t& index);
+// no-filter flag is set), or the end. A damaged entry set is stepped over;
+// it ends only itself. index grows by what was read.
+FindNext exfatFindNext(ExfatDirHandle& handle, ScanEntry& out, ExfatListMode mode, std::uint32_t& index);
 
 // Ends an enumeration; a null handle is ignored.
 void exfatCloseDir(std::unique_ptr<ExfatDirHandle> handle);

@@ -1,8 +1,7 @@
 // Reading exFAT folder and file data from the mounted volume: whole FAT
 // chains, runs of clusters, folders whose chain is lost (their length
 // estimated from what the clusters hold), and file clusters up to the
-// file's end. Results are those of readSectors (readOk, readFailed,
-// readWaitEnded).
+// file's end. Outcomes are those of readSectors.
 #pragma once
 
 #include <cstddef>
@@ -43,8 +42,8 @@ struct ExfatFolderData {
 // free, so that no chain starts there) the
 // clusters from the first one over the length exfatScanDirLength estimates
 // (using `workBuffer`, at least one cluster). A folder with no data is
-// empty (size 0) and reads as readOk; one that cannot be read is empty too.
-int exfatLoadDirectory(const MountedVolume& volume, const ExfatFolderLocation& location, std::span<std::byte> workBuffer, ExfatFolderData& out);
+// empty (size 0) and reads as read; one that cannot be read is empty too.
+ReadOutcome exfatLoadDirectory(const MountedVolume& volume, const ExfatFolderLocation& location, std::span<std::byte> workBuffer, ExfatFolderData& out);
 
 // The length of a folder whose chain cannot be used: cluster by cluster
 // from `cluster` while each is folder data (the first begins with a File
@@ -56,10 +55,10 @@ std::uint64_t exfatScanDirLength(const MountedVolume& volume, std::uint32_t clus
 
 // Reads `byteCount` bytes of the FAT chain from `cluster` into the buffer,
 // run by run; the chain must cover them.
-int exfatReadClusterChain(const MountedVolume& volume, std::uint32_t cluster, std::span<std::byte> buffer, std::uint64_t byteCount);
+ReadOutcome exfatReadClusterChain(const MountedVolume& volume, std::uint32_t cluster, std::span<std::byte> buffer, std::uint64_t byteCount);
 
 struct ExfatDirRead {
-  int result = 0;
+  ReadOutcome result = ReadOutcome::unreadable;
   std::uint64_t bytes = 0;  // bytes of folder data read
 };
 
@@ -74,7 +73,7 @@ ExfatDirRead exfatReadDirClusters(const MountedVolume& volume, std::uint32_t clu
 // up to sectors); whatever of it lies beyond that, up to count clusters, is
 // zeroed. `info` (when given) tells, as readSectors does, how many of the
 // sectors read hold data.
-int exfatReadFileClusters(const MountedVolume& volume, std::uint64_t cluster, std::span<std::byte> buffer, std::uint32_t count,
+ReadOutcome exfatReadFileClusters(const MountedVolume& volume, std::uint64_t cluster, std::span<std::byte> buffer, std::uint32_t count,
                           std::uint64_t bytesLeft, SectorReadInfo* info = nullptr);
 
 }  // namespace orvicel

@@ -75,7 +75,7 @@ class ExfatFolderLinks final : public FolderLinks {
       if (!usable || links_.count(cluster) != 0 || cluster == root()) continue;
       links_.emplace(cluster, FolderLink{at.folder.id, std::u16string(handle->currentLongName())});
       if (at.depth + 1 < maxFolderChain) pending_.push_back({exfatFolderOf(record), at.depth + 1});
-    } while (exfatFindNext(*handle, record, exfatModeFoldersOnly, index) == 1);
+    } while (exfatFindNext(*handle, record, exfatModeFoldersOnly, index) == FindNext::found);
     exfatCloseDir(std::move(handle));
   }
 

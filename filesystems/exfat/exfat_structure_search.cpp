@@ -96,7 +96,7 @@ class Search {
     if (roots.front() != 3 + bitmapClusters) roots.push_back(3 + bitmapClusters);
     for (const std::uint64_t root : roots) {
       const std::uint64_t rootSector = heap + (root - 2) * perCluster;
-      if (rootSector >= sectors_ || volume_.source->readSectors(rootSector, sector_.bytes(), 1) != readOk) continue;
+      if (rootSector >= sectors_ || volume_.source->readSectors(rootSector, sector_.bytes(), 1) != ReadOutcome::read) continue;
       if (!startsExfatRoot(sector_.bytes()) ||
           !rootMatchesLayout(asBytes(sector_), static_cast<std::uint32_t>(root), clusterBytes)) {
         continue;
@@ -141,7 +141,7 @@ class Search {
   // False only when the user ended a device wait.
   bool readBatch(std::uint64_t first, std::uint64_t count, PageMemory& into) {
     return volume_.source->readSectors(first, into.bytes().first(static_cast<std::size_t>(count * sectorBytes_)),
-                       static_cast<std::uint32_t>(count)) != readWaitEnded;
+                       static_cast<std::uint32_t>(count)) != ReadOutcome::deviceGone;
   }
 
  private:
@@ -159,7 +159,7 @@ class Search {
       const std::uint64_t chunk = std::min(count - done, tableChunkSectors);
       const std::span<std::byte> target =
           into.bytes().subspan(static_cast<std::size_t>(done * sectorBytes_), static_cast<std::size_t>(chunk * sectorBytes_));
-      if (volume_.source->readSectors(first + done, target, static_cast<std::uint32_t>(chunk)) == readWaitEnded) return false;
+      if (volume_.source->readSectors(first + done, target, static_cast<std::uint32_t>(chunk)) == ReadOutcome::deviceGone) return false;
       done += chunk;
     }
     return true;

@@ -30,7 +30,7 @@ const std::uint8_t* bytesAt(std::span<const std::byte> data, std::size_t at) {
 
 // Whether the sector at `sector` begins with the FAT's first entry.
 bool fatStartsAt(const MountedVolume& volume, std::uint64_t sector, std::span<std::byte> buffer) {
-  return volume.source->readSectors(sector, buffer, 1) == readOk &&
+  return volume.source->readSectors(sector, buffer, 1) == ReadOutcome::read &&
          loadLittleEndian<std::uint32_t>(reinterpret_cast<const std::uint8_t*>(buffer.data())) == fatMediaEntry;
 }
 
@@ -110,7 +110,7 @@ bool startsExfatRoot(std::span<const std::byte> sector) {
 bool isExfatRootDirectory(const MountedVolume& volume, std::uint32_t cluster) {
   const ActivityScope activity{ActivityId::isExfatRootDirectory};
   const platform::PageMemory sector = platform::PageMemory::allocate(volume.source->sourceBytesPerSector());
-  return !sector.empty() && readClusterSector(volume, cluster, sector.bytes()) == 1 && startsExfatRoot(sector.bytes());
+  return !sector.empty() && readClusterSector(volume, cluster, sector.bytes()) == ReadOutcome::read && startsExfatRoot(sector.bytes());
 }
 
 bool isExfatBootSector(const MountedVolume& volume, std::uint64_t sector, std::span<const std::uint8_t> bootSector, std::uint32_t& correction) {

@@ -29,7 +29,7 @@ std::uint64_t exfatBitmapCluster(const MountedVolume& volume, std::uint64_t need
   const std::uint32_t sectorBytes = volume.source->sourceBytesPerSector();
   const std::uint32_t sectors = std::min(volume.sectorsPerCluster, rootSectorsLooked);
   PageMemory root = PageMemory::allocate(std::size_t{sectors} * sectorBytes);
-  if (!root.empty() && volume.source->readSectors(volume.rootDirSector, root.bytes(), sectors) == readOk) {
+  if (!root.empty() && volume.source->readSectors(volume.rootDirSector, root.bytes(), sectors) == ReadOutcome::read) {
     const auto* entries = reinterpret_cast<const std::uint8_t*>(root.data());
     for (std::size_t offset = 0; offset + 32 <= std::size_t{sectors} * sectorBytes; offset += 32) {
       const std::uint8_t* entry = entries + offset;

@@ -25,14 +25,14 @@ class FatChainAccess final : public ChainAccess {
     return rule == FreeEntryRule::meansNextCluster ? cluster + 1 : fatEndOfChain;
   }
 
-  int readFileClusters(const MountedVolume& volume, const ScanEntry&, std::uint64_t cluster, std::uint32_t count, std::uint64_t,
+  ReadOutcome readFileClusters(const MountedVolume& volume, const ScanEntry&, std::uint64_t cluster, std::uint32_t count, std::uint64_t,
                        std::span<std::byte> buffer, SectorReadInfo& info) const override {
     info = {};
     const auto sector = clusterToSector(volume, cluster);
     const std::uint64_t sectors = std::uint64_t{count} * volume.sectorsPerCluster;
     const std::uint64_t bytes = std::uint64_t{count} * volume.bytesPerCluster;
     if (!sector || count == 0 || sectors > std::numeric_limits<std::uint32_t>::max() || bytes > buffer.size()) {
-      return readFailed;
+      return ReadOutcome::unreadable;
     }
     return volume.source->readSectors(*sector, buffer, static_cast<std::uint32_t>(sectors), &info);
   }

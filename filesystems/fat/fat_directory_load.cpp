@@ -39,7 +39,7 @@ void prepareFolderBuffer(DirHandle& handle, std::uint32_t bytes, std::uint32_t b
 int isDirectoryCluster(const MountedVolume& volume, std::uint32_t cluster, std::span<std::byte> work) {
   const ActivityScope activity{ActivityId::isDirectoryCluster};
   if (cluster < 2 || cluster > volume.lastCluster || work.size() < volume.source->sourceBytesPerSector()) return 0;
-  if (readClusterSector(volume, cluster, work) != 1) return 0;
+  if (readClusterSector(volume, cluster, work) != ReadOutcome::read) return 0;
   const std::uint8_t* sector = bytesOf(work);
   if (sector[11] == 0x08) {
     return loadLittleEndian<std::uint16_t>(sector + 20) == 0 && loadLittleEndian<std::uint16_t>(sector + 26) == 0 &&
@@ -58,7 +58,7 @@ std::uint32_t fatScanDirLength(const MountedVolume& volume, std::uint32_t cluste
   for (std::uint64_t at = cluster; at <= volume.lastCluster && accepted < fatMaxFolderBytes; at += 2) {
     const std::uint32_t count = at + 1 <= volume.lastCluster ? 2 : 1;
     const std::size_t bytes = std::size_t{count} * clusterBytes;
-    if (work.size() < bytes || readClusters(volume, at, work.first(bytes), count) != readOk) break;
+    if (work.size() < bytes || readClusters(volume, at, work.first(bytes), count) != ReadOutcome::read) break;
     const std::uint8_t* data = bytesOf(work);
     for (std::size_t offset = 0; offset < bytes; offset += fatSlotBytes) {
       if (!acceptableSlot(FatSlot(data + offset, fatSlotBytes), volume.lastCluster)) {

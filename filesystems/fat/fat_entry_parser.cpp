@@ -121,7 +121,7 @@ void judgeDeletedStart(DirHandle& handle, ScanEntry& out) {
     return;
   }
   const std::uint32_t cluster = out.firstCluster.get();
-  if (readClusters(volume, cluster, handle.workBuffer(), 1) != readOk ||
+  if (readClusters(volume, cluster, handle.workBuffer(), 1) != ReadOutcome::read ||
       !checks.runTypeChecker(volume, cluster, out, handle.workBuffer(), checker)) {
     out.kind = entryKindOverwritten;
   }

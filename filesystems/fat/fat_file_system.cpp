@@ -50,8 +50,9 @@ std::optional<std::uint64_t> FatFileSystem::entryTime(const ScanEntry& entry) co
   return access_->outputFacts(entry).time;
 }
 
-bool FatFileSystem::passesDisplayFilter(const ScanEntry& entry, std::u16string_view name) const {
-  return fatEntryPassesFilter(entry, name);
+bool FatFileSystem::passesDisplayFilter(const ScanEntry& entry, std::u16string_view name,
+                                   const StatisticsFilter& filter) const {
+  return fatEntryPassesFilter(entry, name, filter);
 }
 
 std::optional<std::size_t> FatFileSystem::serialOffset(const MountedVolume& volume) const {

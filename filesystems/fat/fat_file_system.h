@@ -26,7 +26,8 @@ class FatFileSystem final : public FileSystem {
                              std::span<std::byte> destination, std::span<std::byte> work) const override;
   std::uint64_t dataSize(const ScanEntry& entry) const override;
   std::optional<std::uint64_t> entryTime(const ScanEntry& entry) const override;
-  bool passesDisplayFilter(const ScanEntry& entry, std::u16string_view name) const override;
+  bool passesDisplayFilter(const ScanEntry& entry, std::u16string_view name,
+                           const StatisticsFilter& filter) const override;
   EntryDeletion deletionOf(const ScanEntry& entry) const override { return clusterEntryDeletion(entry); }
   std::optional<std::size_t> serialOffset(const MountedVolume& volume) const override;
   bool listsThroughParentIndex() const override { return false; }

@@ -64,15 +64,15 @@ bool loadFolder(DirHandle& handle, std::uint32_t folderId) {
   return bytes != 0 && looksLikeFolderStart(handle);
 }
 
-int nextDiskRecord(DirHandle& handle, ScanEntry& out, FatListMode mode, std::uint32_t& index) {
+FindNext nextDiskRecord(DirHandle& handle, ScanEntry& out, FatListMode mode, std::uint32_t& index) {
   handle.recordFromList = 0;
   for (;;) {
     const std::uint64_t next = std::uint64_t{handle.position} + handle.step;
-    if (next + fatSlotBytes > handle.dataBytes()) return 0;
+    if (next + fatSlotBytes > handle.dataBytes()) return FindNext::end;
     const auto offset = static_cast<std::uint32_t>(next);
-    if (handle.folder[offset / fatSlotBytes * fatSlotBytes] == 0) return 0;
+    if (handle.folder[offset / fatSlotBytes * fatSlotBytes] == 0) return FindNext::end;
     const std::uint32_t taken = fatParseEntry(handle, offset, out, mode);
-    if (taken == 0) return 0;
+    if (taken == 0) return FindNext::end;
     applyDeletedFolderRule(handle, out);
     out.parent.set(handle.folderId);
     handle.position = offset;
@@ -80,7 +80,7 @@ int nextDiskRecord(DirHandle& handle, ScanEntry& out, FatListMode mode, std::uin
     index += taken;
     if (handle.noFilter == 0 && !fatDirEntryPassesFilter(out, handle)) continue;
     out.borrowedName = 0;
-    return 1;
+    return FindNext::found;
   }
 }
 
@@ -115,11 +115,11 @@ std::unique_ptr<DirHandle> fatFindFirst(MountedVolume& volume, EntryChecks& chec
     out.borrowedName = 0;
     return handle;
   }
-  if (fatFindNext(*handle, out, mode, index) == 0) return nullptr;
+  if (fatFindNext(*handle, out, mode, index) == FindNext::end) return nullptr;
   return handle;
 }
 
-int fatFindNext(DirHandle& handle, ScanEntry& out, FatListMode mode, std::uint32_t& index) {
+FindNext fatFindNext(DirHandle& handle, ScanEntry& out, FatListMode mode, std::uint32_t& index) {
   const ActivityScope activity{ActivityId::fatFindNext};
   handle.recordFromList = 1;
   out.status = entryStatusUnparsed;

@@ -34,8 +34,8 @@ std::unique_ptr<DirHandle> fatFindFirst(MountedVolume& volume, EntryChecks& chec
                                         std::u16string_view mask);
 
 // The next record that passes the filter (every record once the handle's
-// no-filter flag is set): 1, or 0 at the end. index grows by what was read.
-int fatFindNext(DirHandle& handle, ScanEntry& out, FatListMode mode, std::uint32_t& index);
+// no-filter flag is set), or the end. index grows by what was read.
+FindNext fatFindNext(DirHandle& handle, ScanEntry& out, FatListMode mode, std::uint32_t& index);
 
 // Ends an enumeration; a null handle is ignored.
 void fatCloseDir(std::unique_ptr<DirHandle> handle);

@@ -17,7 +17,7 @@ namespace orvicel {
 std::optional<NamedRecord> fatFindFolderEntry(MountedVolume& volume, EntryChecks& checks, std::uint32_t cluster, std::optional<std::u16string_view> name) {
   const ActivityScope activity{ActivityId::fatFindFolderEntry};
   std::vector<std::byte> sector(std::max<std::size_t>(volume.source->sourceBytesPerSector(), 2 * fatSlotBytes));
-  if (readClusterSector(volume, cluster, sector) != 1) return std::nullopt;
+  if (readClusterSector(volume, cluster, sector) != ReadOutcome::read) return std::nullopt;
   const auto* second = reinterpret_cast<const std::uint8_t*>(sector.data()) + fatSlotBytes;
   if (std::memcmp(second, "..         ", 11) != 0) return std::nullopt;
   const std::uint32_t parentCluster = fatSlotFirstCluster(FatSlot(second, fatSlotBytes));

@@ -24,7 +24,7 @@ std::optional<NamedRecord> findFolderRecord(MountedVolume& volume, EntryChecks& 
       found = NamedRecord{record, std::u16string(handle->currentLongName())};
       break;
     }
-  } while (fatFindNext(*handle, record, mode, index) == 1);
+  } while (fatFindNext(*handle, record, mode, index) == FindNext::found);
   fatCloseDir(std::move(handle));
   return found;
 }

@@ -34,7 +34,7 @@ constexpr std::size_t textTestBytes = 128;
 // One sector into a buffer of the source's sector size; false when unread.
 bool readOneSector(const MountedVolume& volume, std::uint64_t sector, std::vector<std::uint8_t>& buffer) {
   buffer.assign(volume.source->sourceBytesPerSector(), 0);
-  return volume.source->readSectors(sector, std::as_writable_bytes(std::span(buffer)), 1) == readOk;
+  return volume.source->readSectors(sector, std::as_writable_bytes(std::span(buffer)), 1) == ReadOutcome::read;
 }
 
 bool isFat16FatStart(const std::vector<std::uint8_t>& sector) {
@@ -65,7 +65,7 @@ bool loadFoundFat(MountedVolume& volume, std::uint64_t fatSource, std::uint32_t 
   if (fatBytes == 0 || fatBytes > std::numeric_limits<std::uint32_t>::max()) return false;
   volume.fat = platform::PageMemory::allocate(static_cast<std::size_t>(fatBytes));
   if (volume.fat.empty()) return false;
-  if (volume.source->readSectors(fatSource, volume.fat.bytes(), fatSectors) == readWaitEnded) return false;
+  if (volume.source->readSectors(fatSource, volume.fat.bytes(), fatSectors) == ReadOutcome::deviceGone) return false;
   volume.fatBytes = static_cast<std::uint32_t>(fatBytes);
   volume.fatEntries = volume.fatBytes / entryBytes;
   volume.lastCluster = std::min<std::uint64_t>(volume.lastCluster, volume.fatEntries - std::uint64_t{1});
@@ -207,7 +207,7 @@ int mountFat32WithoutBootSector(MountedVolume& volume) {
     if (first >= sectors) break;
     const auto count = static_cast<std::uint32_t>(std::min<std::uint64_t>(fat32BatchSectors, sectors - first));
     std::fill(batch.begin(), batch.end(), 0);
-    if (volume.source->readSectors(first, std::as_writable_bytes(std::span(batch)), count) == readWaitEnded) return 0;
+    if (volume.source->readSectors(first, std::as_writable_bytes(std::span(batch)), count) == ReadOutcome::deviceGone) return 0;
     for (std::uint32_t i = 0; i < count; ++i) {
       if (!isFat32FatStart(batch.data() + std::size_t{i} * sectorBytes)) continue;
       if (const auto layout = fat32LayoutAt(volume, first + i, sectors)) {
@@ -221,7 +221,7 @@ int mountFat32WithoutBootSector(MountedVolume& volume) {
 int isFatRootCandidate(const MountedVolume& volume, std::uint32_t cluster) {
   const ActivityScope activity{ActivityId::isFatRootCandidate};
   std::vector<std::uint8_t> sector(std::max<std::size_t>(volume.source->sourceBytesPerSector(), textTestBytes), 0);
-  if (readClusterSector(volume, cluster, std::as_writable_bytes(std::span(sector))) != 1) return 0;
+  if (readClusterSector(volume, cluster, std::as_writable_bytes(std::span(sector))) != ReadOutcome::read) return 0;
   if (!hasControlBytes(sector.data(), textTestBytes)) return 0;
   if (sector[0] == '.' && sector[1] == ' ') return 0;
   return fatSlotFirstCluster(FatSlot(sector.data(), fatSlotBytes)) <= volume.lastCluster ? 1 : 0;

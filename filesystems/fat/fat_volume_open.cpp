@@ -80,7 +80,7 @@ void checkFat32DataStart(MountedVolume& volume) {
                                                0x69, 0x00, 0x6F, 0x00, 0x00, 0x00, 0x6E, 0x00, 0x00, 0x00};
   const std::uint32_t sectorBytes = volume.source->sourceBytesPerSector();
   PageMemory sector = PageMemory::allocate(sectorBytes);
-  if (sector.empty() || volume.source->readSectors(volume.firstDataSector, sector.bytes(), 1) != readOk) return;
+  if (sector.empty() || volume.source->readSectors(volume.firstDataSector, sector.bytes(), 1) != ReadOutcome::read) return;
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(sector.data());
   auto isSvi = [&](std::size_t slot) {
     const std::uint8_t* entry = bytes + slot;
@@ -92,7 +92,7 @@ void checkFat32DataStart(MountedVolume& volume) {
   const std::uint64_t total = volume.volumeSectors;
   for (const std::uint64_t candidate : {37440u, 32768u, 8192u, 122176u, 480u, 240u}) {
     if (candidate == volume.firstDataSector || candidate + volume.sectorsPerCluster > total) continue;
-    if (volume.source->readSectors(candidate, sector.bytes(), 1) != readOk) continue;
+    if (volume.source->readSectors(candidate, sector.bytes(), 1) != ReadOutcome::read) continue;
     if (looksLikeDirectoryEntry(bytes, volume.lastCluster) && looksLikeDirectoryEntry(bytes + 32, volume.lastCluster)) {
       // The clusters are counted from the older data start.
       volume.firstDataSector = candidate;

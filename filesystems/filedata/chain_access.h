@@ -45,9 +45,9 @@ class ChainAccess {
 
   // Reads `count` clusters from `cluster` on into the buffer (which holds
   // them whole); the exFAT access reads no more than `bytesLeft` bytes of
-  // the file, in whole sectors. Result and info as readSectors gives them:
+  // the file, in whole sectors. Outcome and info as readSectors gives them:
   // info must tell how many sectors hold data.
-  virtual int readFileClusters(const MountedVolume& volume, const ScanEntry& entry, std::uint64_t cluster, std::uint32_t count,
+  virtual ReadOutcome readFileClusters(const MountedVolume& volume, const ScanEntry& entry, std::uint64_t cluster, std::uint32_t count,
                                std::uint64_t bytesLeft, std::span<std::byte> buffer, SectorReadInfo& info) const = 0;
 
   // The size of the entry's data: FAT keeps 32 bits of it (the low half of

@@ -19,14 +19,14 @@ void zeroFrom(std::span<std::byte> buffer, std::uint64_t from, std::uint64_t to)
 
 }  // namespace
 
-ClusterRead settleClusterRead(int result, const SectorReadInfo& info, std::uint64_t sectorBytes,
+ClusterRead settleClusterRead(ReadOutcome result, const SectorReadInfo& info, std::uint64_t sectorBytes,
                               std::uint64_t readBytes, std::span<std::byte> buffer, std::uint64_t usefulBytes) {
   usefulBytes = std::min<std::uint64_t>(usefulBytes, buffer.size());
   const std::uint64_t delivered =
       std::min<std::uint64_t>({std::uint64_t{info.sectorsValid} * sectorBytes, readBytes, usefulBytes});
   zeroFrom(buffer, delivered, usefulBytes);
   const std::uint64_t failedInside = std::min<std::uint64_t>(std::uint64_t{info.sectorsUnreadable} * sectorBytes, delivered);
-  return {usefulBytes - delivered + failedInside, result == readWaitEnded};
+  return {usefulBytes - delivered + failedInside, result == ReadOutcome::deviceGone};
 }
 
 bool isDataCluster(const MountedVolume& volume, const ChainAccess& access, std::uint64_t cluster) {
@@ -47,7 +47,7 @@ ClusterRead readClustersZeroFilled(const MountedVolume& volume, const ChainAcces
     inside = static_cast<std::uint32_t>(std::min<std::uint64_t>(count, volume.lastCluster - cluster + 1));
   }
   SectorReadInfo info;
-  int result = readFailed;
+  ReadOutcome result = ReadOutcome::unreadable;
   if (inside > 0) result = access.readFileClusters(volume, entry, cluster, inside, bytesLeft, buffer, info);
 
   const std::uint64_t sectorBytes = volume.sectorsPerCluster == 0 ? 0 : volume.bytesPerCluster / volume.sectorsPerCluster;

@@ -31,7 +31,7 @@ ClusterRead readClustersZeroFilled(const MountedVolume& volume, const ChainAcces
 // result and info, sectors of `sectorBytes`): of the buffer's first
 // `usefulBytes`, what the device did not deliver becomes zeros; the result
 // counts those and the failed sectors inside what it delivered.
-ClusterRead settleClusterRead(int result, const SectorReadInfo& info, std::uint64_t sectorBytes,
+ClusterRead settleClusterRead(ReadOutcome result, const SectorReadInfo& info, std::uint64_t sectorBytes,
                               std::uint64_t readBytes, std::span<std::byte> buffer, std::uint64_t usefulBytes);
 
 // Passes the first `bytes` of a settled read of the entry's data on to

@@ -112,7 +112,7 @@ std::size_t readCarvedRange(MountedVolume& volume, CarvedFileData& carved, const
     std::uint64_t count = std::min<std::uint64_t>(batchLimit, ceilDiv(within + wanted - copied, sectorBytes));
     if (lastSector != noSector) count = std::min(count, lastSector - lba + 1);
     SectorReadInfo info;
-    if (volume.source->readSectors(lba, local.bytes(), static_cast<std::uint32_t>(count), &info) != readOk ||
+    if (volume.source->readSectors(lba, local.bytes(), static_cast<std::uint32_t>(count), &info) != ReadOutcome::read ||
         info.sectorsValid < count) {
       break;
     }

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string_view>
 
+#include "filesystems/listing/dir_handle.h"
 #include "filesystems/listing/folder_enumeration.h"
 #include "filesystems/store/scan_entry.h"
 
@@ -26,7 +27,7 @@ class ClusterFolderEnumeration final : public FolderEnumeration {
 
   std::u16string_view readerName() const override { return handle_->currentLongName(); }
   std::uint32_t folderId() const override { return folderId_; }
-  bool advance() override { return findNext(*handle_, record_, mode, index_) == 1; }
+  bool advance() override { return findNext(*handle_, record_, mode, index_) == FindNext::found; }
   std::uint32_t percentDone() const override { return percentOf(index_, size_); }
   std::size_t announcedRows() const override { return arrayRows_; }
 

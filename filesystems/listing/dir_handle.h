@@ -1,5 +1,5 @@
 // DirHandle: the state of one folder enumeration (find-first, find-next
-// until 0, close), shared by the FAT, exFAT and NTFS listings. It owns what
+// until the end, close), shared by the FAT, exFAT and NTFS listings. It owns what
 // it reads: the folder's data, a work buffer for single-cluster checks, the
 // caller's name mask split into its own slots, and the long name of the
 // record last parsed from disk.
@@ -24,6 +24,13 @@ namespace orvicel {
 
 class EntryChecks;
 struct MountedVolume;
+
+// What a find-next gives: another record in the caller's record, or the end
+// of the folder (nothing more passes the filter, or the folder changed).
+enum class FindNext : std::uint8_t {
+  end,
+  found,
+};
 
 // Units of the long-name buffer: 255 units of name, room for a terminator
 // and for what a parser may write past a name before it cuts it.

@@ -1,8 +1,5 @@
 #include "filesystems/listing/display_filter.h"
 
-#include <atomic>
-#include <mutex>
-#include <shared_mutex>
 #include <string>
 
 #include "core/activity_table.h"
@@ -35,17 +32,6 @@ bool passesFinalBits(const ScanEntry& entry, std::int32_t flags) {
          (has(flags, bit::likelyOverwritten) && entry.kind == entryKindLikelyOverwritten);
 }
 
-struct ProcessFilter {
-  std::shared_mutex lock;
-  std::int32_t flags = noDisplayFilter;
-  NameMask mask;
-};
-
-ProcessFilter& processFilter() {
-  static ProcessFilter filter;
-  return filter;
-}
-
 }  // namespace
 
 bool fatDirEntryPassesFilter(const ScanEntry& entry, const DirHandle& handle) {
@@ -75,10 +61,8 @@ bool fatDirEntryPassesFilter(const ScanEntry& entry, const DirHandle& handle) {
   return passesKindBits(entry, flags) && passesFinalBits(entry, flags);
 }
 
-bool fatEntryPassesFilter(const ScanEntry& entry, std::u16string_view name) {
+bool fatEntryPassesFilter(const ScanEntry& entry, std::u16string_view name, const StatisticsFilter& filter) {
   const ActivityScope activity{ActivityId::fatEntryPassesFilter};
-  ProcessFilter& filter = processFilter();
-  const std::shared_lock guard(filter.lock);
   std::int32_t flags = filter.flags;
   if (flags == noDisplayFilter || entry.kind == entryKindDotRecord) return true;
   if (entry.kind != entryKindCarved && !name.empty() && name.front() == u'.') return true;
@@ -93,25 +77,6 @@ bool fatEntryPassesFilter(const ScanEntry& entry, std::u16string_view name) {
     return false;
   }
   return passesKindBits(entry, flags) && passesFinalBits(entry, flags);
-}
-
-void setProcessDisplayFilter(std::int32_t flags, std::u16string_view mask) {
-  ProcessFilter& filter = processFilter();
-  const std::unique_lock guard(filter.lock);
-  filter.flags = flags;
-  filter.mask.assign(mask);
-}
-
-std::int32_t processDisplayFilterFlags() {
-  ProcessFilter& filter = processFilter();
-  const std::shared_lock guard(filter.lock);
-  return filter.flags;
-}
-
-bool processMaskRejects(std::u16string_view name) {
-  ProcessFilter& filter = processFilter();
-  const std::shared_lock guard(filter.lock);
-  return !filter.mask.empty() && !filter.mask.matches(name);
 }
 
 }  // namespace orvicel

@@ -17,15 +17,19 @@ namespace orvicel {
 // extension the handle's mask always narrows the files, whatever the flags.
 bool fatDirEntryPassesFilter(const ScanEntry& entry, const DirHandle& handle);
 
-// The saving statistics: the process-wide flags and mask below; `name` is
-// the record's own name.
-bool fatEntryPassesFilter(const ScanEntry& entry, std::u16string_view name);
+// The display filter the saving statistics apply: the flags and the name
+// mask of the listing the recovered rows come from, the mask split once
+// for the whole recovery.
+struct StatisticsFilter {
+  StatisticsFilter() = default;
+  StatisticsFilter(std::int32_t filterFlags, std::u16string_view maskText) : flags(filterFlags), mask(maskText) {}
 
-// The process-wide filter that fatEntryPassesFilter applies, set when the
-// user changes the display filter.
-void setProcessDisplayFilter(std::int32_t flags, std::u16string_view mask);
-std::int32_t processDisplayFilterFlags();
-// Whether the process-wide mask is set and `name` matches none of its slots.
-bool processMaskRejects(std::u16string_view name);
+  std::int32_t flags = noDisplayFilter;
+  NameMask mask;
+};
+
+// The saving statistics: whether `filter` counts the record; `name` is the
+// record's own name.
+bool fatEntryPassesFilter(const ScanEntry& entry, std::u16string_view name, const StatisticsFilter& filter);
 
 }  // namespace orvicel

@@ -68,9 +68,9 @@ std::unique_ptr<DirHandle> openListFolder(MountedVolume& volume, ResultLists* li
   return handle;
 }
 
-int nextListRecord(DirHandle& handle, ScanEntry& out, std::uint32_t& index, ListRecordFilter passes) {
+FindNext nextListRecord(DirHandle& handle, ScanEntry& out, std::uint32_t& index, ListRecordFilter passes) {
   handle.recordFromList = 1;
-  if (handle.lists == nullptr) return 0;
+  if (handle.lists == nullptr) return FindNext::end;
   auto guard = lockStep(*handle.lists, handle.folderId);
   const DynList& list = listOf(*handle.lists, handle.folderId);
   const std::uint64_t generation = list.generation;
@@ -81,7 +81,7 @@ int nextListRecord(DirHandle& handle, ScanEntry& out, std::uint32_t& index, List
       // A filter that passes few records must not keep appenders waiting.
       guard.unlock();
       guard.lock();
-      if (list.generation != generation) return 0;
+      if (list.generation != generation) return FindNext::end;
       present = scanEntryCount(list);
     }
     const ScanEntry record = readScanEntry(list, handle.position);
@@ -90,10 +90,10 @@ int nextListRecord(DirHandle& handle, ScanEntry& out, std::uint32_t& index, List
     if (handle.noFilter != 0 || passes(record, handle)) {
       out = record;
       out.borrowedName = 1;
-      return 1;
+      return FindNext::found;
     }
   }
-  return 0;
+  return FindNext::end;
 }
 
 }  // namespace orvicel

@@ -33,8 +33,9 @@ std::unique_ptr<DirHandle> openListFolder(MountedVolume& volume, ResultLists* li
 using ListRecordFilter = bool (*)(const ScanEntry& entry, const DirHandle& handle);
 
 // The next record that passes (all of them with the handle's no-filter
-// flag): 1 with a copy of it in out (borrowed name 1), index and position
-// past it; 0 at the end. index grows by one per record passed over too.
-int nextListRecord(DirHandle& handle, ScanEntry& out, std::uint32_t& index, ListRecordFilter passes);
+// flag): found with a copy of it in out (borrowed name 1), index and
+// position past it; end at the end. index grows by one per record passed
+// over too.
+FindNext nextListRecord(DirHandle& handle, ScanEntry& out, std::uint32_t& index, ListRecordFilter passes);
 
 }  // namespace orvicel

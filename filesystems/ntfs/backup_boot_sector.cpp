@@ -48,7 +48,7 @@ bool isNtfsBackupBootSector(const MountedVolume& volume, std::uint64_t sector, s
   const std::uint32_t sectorBytes = volume.source->sourceBytesPerSector();
   if (sectorBytes < loaderSearchBytes) return false;
   std::vector<std::uint8_t> two(2 * std::size_t{sectorBytes});
-  if (volume.source->readSectors(sector, std::as_writable_bytes(std::span<std::uint8_t>(two)), 2) != readOk) return false;
+  if (volume.source->readSectors(sector, std::as_writable_bytes(std::span<std::uint8_t>(two)), 2) != ReadOutcome::read) return false;
   const std::optional<std::uint64_t> start = ntfsBackupBootStart(sector, two, sectorBytes);
   if (!start) return false;
   volumeStart = *start;

@@ -17,7 +17,7 @@ bool readPiece(const MountedVolume& volume, const RunExtent& piece, std::span<st
   const auto sector = clusterToSector(volume, piece.lcn);
   if (!sector || piece.length - 1 > volume.lastCluster - piece.lcn) return false;
   return volume.source->readSectors(*sector, std::as_writable_bytes(out),
-                     static_cast<std::uint32_t>(piece.length * volume.sectorsPerCluster)) == readOk;
+                     static_cast<std::uint32_t>(piece.length * volume.sectorsPerCluster)) == ReadOutcome::read;
 }
 
 }  // namespace

@@ -33,15 +33,15 @@ RunReadResult readRunClusters(const MountedVolume& volume, std::span<const std::
     if (status) status->readingSector(*sector);
     const auto target = buffer.subspan(static_cast<std::size_t>(done.clustersRead * clusterBytes),
                                        static_cast<std::size_t>(piece * clusterBytes));
-    const int result = volume.source->readSectors(*sector, std::as_writable_bytes(target),
+    const ReadOutcome result = volume.source->readSectors(*sector, std::as_writable_bytes(target),
                                    static_cast<std::uint32_t>(piece * volume.sectorsPerCluster));
-    if (result != readOk) {
+    if (result != ReadOutcome::read) {
       done.result = result;
       return done;
     }
     done.clustersRead += piece;
   }
-  done.result = done.clustersRead == clusterCount ? readOk : readFailed;
+  done.result = done.clustersRead == clusterCount ? ReadOutcome::read : ReadOutcome::unreadable;
   return done;
 }
 
@@ -71,12 +71,12 @@ bool readMftRecord(const MountedVolume& volume, std::uint64_t number, std::span<
     const auto sector = mapping.count == 0 ? std::nullopt : clusterToSector(volume, mapping.lcn);
     if (!sector) return false;
     const std::uint64_t offset = (number % perCluster) * volume.mftRecordSectors;
-    if (volume.source->readSectors(*sector + offset, std::as_writable_bytes(record), volume.mftRecordSectors) != readOk) return false;
+    if (volume.source->readSectors(*sector + offset, std::as_writable_bytes(record), volume.mftRecordSectors) != ReadOutcome::read) return false;
   } else {
     // A record bigger than a cluster: its clusters may lie in two runs.
     const std::uint64_t clusters = recordBytes / std::max<std::uint32_t>(volume.bytesPerCluster, 1);
     if (clusters == 0 || number > std::numeric_limits<std::uint64_t>::max() / clusters) return false;
-    if (readRunClusters(volume, volume.mftRunList, number * clusters, record, clusters).result != readOk) return false;
+    if (readRunClusters(volume, volume.mftRunList, number * clusters, record, clusters).result != ReadOutcome::read) return false;
   }
   if (!hasFileSignature(record) || !fixupsApplied(applyFixups(record))) return false;
   if (extensionRecords == nullptr || (number >> 32) != 0 || recordNumberField(record) == number) return true;

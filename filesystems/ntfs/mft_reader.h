@@ -21,15 +21,15 @@ class RunReadStatus {
 
 struct RunReadResult {
   std::uint64_t clustersRead = 0;  // from the front of the buffer
-  int result = 0;                  // readOk only when every cluster asked for was read
+  ReadOutcome result = ReadOutcome::unreadable;  // read only when every cluster asked for was read
 };
 
 // Reads `clusterCount` clusters from run position `firstPosition` on
 // (positions as in mapVcnToLcn: sparse runs hold none) into the buffer,
 // each piece that lies in one place on disk in one read. A short read —
 // the runs end, a run leaves the volume, the buffer is too small or a
-// sector read fails — is readFailed with the clusters read so far;
-// readWaitEnded when the user ended a wait for the device.
+// sector read fails — is unreadable with the clusters read so far;
+// deviceGone when the user ended a wait for the device.
 RunReadResult readRunClusters(const MountedVolume& volume, std::span<const std::uint8_t> runList,
                               std::uint64_t firstPosition, std::span<std::uint8_t> buffer,
                               std::uint64_t clusterCount, RunReadStatus* status = nullptr);

@@ -24,7 +24,7 @@ class NtfsEnumeration final : public FolderEnumeration {
 
   std::u16string_view readerName() const override { return handle_->currentName; }
   std::uint32_t folderId() const override { return handle_->list.folderId; }
-  bool advance() override { return ntfsFindNext(*handle_, record_, index_) == 1; }
+  bool advance() override { return ntfsFindNext(*handle_, record_, index_) == FindNext::found; }
   std::uint32_t percentDone() const override { return percentOf(index_, count_); }
   std::size_t announcedRows() const override { return count_; }
 
@@ -106,8 +106,9 @@ std::optional<ScanEntry> NtfsFileSystem::rootFolderRecord() const {
 
 std::optional<std::uint64_t> NtfsFileSystem::entryTime(const ScanEntry& entry) const { return ntfsEntryTime(entry); }
 
-bool NtfsFileSystem::passesDisplayFilter(const ScanEntry& entry, std::u16string_view name) const {
-  return ntfsEntryPassesFilter(entry, name);
+bool NtfsFileSystem::passesDisplayFilter(const ScanEntry& entry, std::u16string_view name,
+                                   const StatisticsFilter& filter) const {
+  return ntfsEntryPassesFilter(entry, name, filter);
 }
 
 EntryDeletion NtfsFileSystem::deletionOf(const ScanEntry& entry) const {

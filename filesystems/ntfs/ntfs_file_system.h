@@ -19,7 +19,8 @@ class NtfsFileSystem final : public FileSystem {
                              std::span<std::byte> destination, std::span<std::byte> work) const override;
   std::uint64_t dataSize(const ScanEntry& entry) const override { return entry.size.get(); }
   std::optional<std::uint64_t> entryTime(const ScanEntry& entry) const override;
-  bool passesDisplayFilter(const ScanEntry& entry, std::u16string_view name) const override;
+  bool passesDisplayFilter(const ScanEntry& entry, std::u16string_view name,
+                           const StatisticsFilter& filter) const override;
   EntryDeletion deletionOf(const ScanEntry& entry) const override;
   std::optional<std::size_t> serialOffset(const MountedVolume&) const override { return 0x48; }
   bool listsThroughParentIndex() const override { return true; }

@@ -130,7 +130,7 @@ int probeNtfsByMft(const MountedVolume& volume, std::uint64_t bootSector, std::u
   const std::uint32_t sectorsPerCluster = 4096 / sectorBytes;
   const std::uint64_t recordSector = bootSector + usualMftCluster * sectorsPerCluster + bitmapRecord * recordSectors;
   std::vector<std::uint8_t> record(recordBytes);
-  if (volume.source->readSectors(recordSector, std::as_writable_bytes(std::span<std::uint8_t>(record)), recordSectors) != readOk) return 0;
+  if (volume.source->readSectors(recordSector, std::as_writable_bytes(std::span<std::uint8_t>(record)), recordSectors) != ReadOutcome::read) return 0;
 
   // The geometry the record would have; no bitmap, any cluster.
   MountedVolume probe;

@@ -38,7 +38,7 @@ OpenOutcome loadNtfsVolumeTables(MountedVolume& volume, bool damaged) {
     if (!allocateOrReport(volume, record, volume.mftRecordBytes)) return OpenOutcome::readError;
   }
   if (const auto sector = clusterToSector(volume, volume.mftCluster)) {
-    if (volume.source->readSectors(*sector, volume.mftRecords[0].bytes(), volume.mftRecordSectors) == readWaitEnded) {
+    if (volume.source->readSectors(*sector, volume.mftRecords[0].bytes(), volume.mftRecordSectors) == ReadOutcome::deviceGone) {
       return OpenOutcome::stoppedByUser;
     }
   }

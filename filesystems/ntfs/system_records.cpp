@@ -27,10 +27,10 @@ bool findNameAt(const MountedVolume& volume, std::uint64_t cluster, std::u16stri
   if (!first || volume.mftRecordSectors == 0 || record.size() < volume.mftRecordBytes) return false;
   record = record.first(volume.mftRecordBytes);
   for (std::uint32_t i = 0; i < systemRecordsSearched; ++i) {
-    const int read = volume.source->readSectors(*first + std::uint64_t{i} * volume.mftRecordSectors, std::as_writable_bytes(record),
+    const ReadOutcome read = volume.source->readSectors(*first + std::uint64_t{i} * volume.mftRecordSectors, std::as_writable_bytes(record),
                                  volume.mftRecordSectors);
-    if (read == readWaitEnded) return false;
-    if (read != readOk || !hasFileSignature(record) || !fixupsApplied(applyFixups(record))) continue;
+    if (read == ReadOutcome::deviceGone) return false;
+    if (read != ReadOutcome::read || !hasFileSignature(record) || !fixupsApplied(applyFixups(record))) continue;
     if (nameMatches(record, name)) return true;
   }
   return false;

@@ -22,6 +22,7 @@
 #include "filesystems/filedata/recovery_hooks.h"
 #include "filesystems/filedata/save_outcome.h"
 #include "filesystems/filedata/saving_context.h"
+#include "filesystems/listing/display_filter.h"
 #include "filesystems/listing/entry_deletion.h"
 #include "filesystems/listing/folder_enumeration.h"
 #include "filesystems/readers/free_space_inspector_maker.h"
@@ -73,9 +74,10 @@ class FileSystem {
   virtual std::size_t readEntryRange(MountedVolume& volume, const ScanEntry& entry, std::uint64_t offset,
                                      std::span<std::byte> destination, std::span<std::byte> work) const = 0;
 
-  // Whether the display filter lets the entry through (its attribute and
-  // status bytes mean different things on each file system).
-  virtual bool passesDisplayFilter(const ScanEntry& entry, std::u16string_view name) const = 0;
+  // Whether the statistics' display filter counts the entry (its attribute
+  // and status bytes mean different things on each file system).
+  virtual bool passesDisplayFilter(const ScanEntry& entry, std::u16string_view name,
+                                   const StatisticsFilter& filter) const = 0;
   // What the recovery's statistics count the entry as.
   virtual EntryDeletion deletionOf(const ScanEntry& entry) const = 0;
 

@@ -238,7 +238,7 @@ DeepScanEnd DeepScanWalk::run(std::uint64_t total) {
     // This run's bytes are parsed: its buffer takes the run behind the next.
     behindNext = readBehind(reader, next, total);
     report(total);
-    if (read.readResult == readWaitEnded) break;
+    if (read.readResult == ReadOutcome::deviceGone) break;
     if (!pauseWhenAsked()) return DeepScanEnd::aborted;
   }
   if (aborted()) return DeepScanEnd::aborted;

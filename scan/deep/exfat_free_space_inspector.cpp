@@ -105,7 +105,7 @@ void ExfatFreeSpaceInspector::takeFolderData(std::uint32_t cluster) {
     if (existing) continue;
     allocMapMark(volume_.allocationMap, cluster, clusterUsed);
     if (appender_.appendUnlessListed(record, shownName(handle->currentLongName())) == AppendOutcome::listFull) break;
-  } while (!exploration_.control.abortAll && exfatFindNext(*handle, record, exfatModeScan, index) == 1);
+  } while (!exploration_.control.abortAll && exfatFindNext(*handle, record, exfatModeScan, index) == FindNext::found);
   exfatCloseDir(std::move(handle));
 }
 

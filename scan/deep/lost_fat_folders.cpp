@@ -162,7 +162,7 @@ std::uint32_t LostFatFolderFinder::listFolder(std::uint32_t folderId, Visit visi
     lastSlot = std::max(lastSlot, record.slotOffset.get());
     if (record.firstCluster.get() == unusableShortNameCluster) continue;
     if (!visit(record, handle->currentLongName())) break;
-  } while (!exploration_.control.abortAll && fatFindNext(*handle, record, fatModeFullChecks, index) == 1);
+  } while (!exploration_.control.abortAll && fatFindNext(*handle, record, fatModeFullChecks, index) == FindNext::found);
   fatCloseDir(std::move(handle));
   return lastSlot;
 }

@@ -18,7 +18,7 @@ PrecedingSectors readPrecedingSectors(DiskSource& disk, std::uint64_t partitionS
   const SectorRange range = precedingSectorRange(partitionStart, bufferSectors);
   if (range.count == 0) return {};
   const auto bytes = buffer.first(std::size_t{range.count} * sectorBytes);
-  if (disk.readSectorsAt(range.first, std::as_writable_bytes(bytes), range.count, 0) != readOk) return {};
+  if (disk.readSectorsAt(range.first, std::as_writable_bytes(bytes), range.count, 0) != ReadOutcome::read) return {};
   return {range.first, sectorBytes, bytes};
 }
 

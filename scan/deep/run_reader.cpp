@@ -24,7 +24,7 @@ void RunReader::start(std::uint64_t firstSector, std::uint32_t sectors) {
   {
     const std::lock_guard guard(mutex_);
     assert(startedCount_ < maxStarted);
-    started_[startedCount_++] = {{firstSector, std::min(sectors, largestRunSectors_), readOk, {}}, nextBuffer_, RunState::queued};
+    started_[startedCount_++] = {{firstSector, std::min(sectors, largestRunSectors_), ReadOutcome::read, {}}, nextBuffer_, RunState::queued};
   }
   nextBuffer_ = 1 - nextBuffer_;
   changed_.notify_all();
@@ -94,7 +94,7 @@ void RunReader::read(StartedRun& started) {
   run.readResult = source_.readSectors(run.firstSector, std::as_writable_bytes(std::span(buffer).first(bytes)), run.sectors, &info);
   // Whatever the source could not deliver must not keep an earlier run's
   // bytes.
-  if (run.readResult != readOk) {
+  if (run.readResult != ReadOutcome::read) {
     const std::size_t valid = std::min<std::size_t>(info.sectorsValid, run.sectors) * bytesPerSector_;
     std::fill(buffer.begin() + static_cast<std::ptrdiff_t>(valid), buffer.begin() + static_cast<std::ptrdiff_t>(bytes), 0);
   }

@@ -19,7 +19,7 @@ namespace orvicel {
 struct SectorRun {
   std::uint64_t firstSector = 0;
   std::uint32_t sectors = 0;
-  int readResult = readOk;  // readOk, readFailed or readWaitEnded
+  ReadOutcome readResult = ReadOutcome::read;
   std::span<const std::uint8_t> bytes;
 };
 

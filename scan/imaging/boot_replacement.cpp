@@ -20,7 +20,7 @@ std::optional<BootReplacement> readBackup(DiskSource& source, std::uint64_t sect
   BootReplacement backup;
   backup.sector.resize(source.sourceBytesPerSector());
   backup.from = sector;
-  if (source.readSectors(sector, backup.sector, 1) != readOk) return std::nullopt;
+  if (source.readSectors(sector, backup.sector, 1) != ReadOutcome::read) return std::nullopt;
   return backup;
 }
 

@@ -147,8 +147,8 @@ ImagingResult ImagingRun::run() {
     readState_.errorInChunk = false;
     readState_.skipping.store(control_.skipping.load());
     SectorReadInfo info;
-    const int read = source_.readSectorsForImage(position, chunk, count, readState_, &info);
-    if (read == readWaitEnded) return ending(ImagingEnd::deviceGaveUp);
+    const ReadOutcome read = source_.readSectorsForImage(position, chunk, count, readState_, &info);
+    if (read == ReadOutcome::deviceGone) return ending(ImagingEnd::deviceGaveUp);
     if (control_.abort.load()) return ending(ImagingEnd::aborted);
     if (readState_.skipping.load() && readState_.errorInChunk) {
       skipPastFailure(position, chunk);

@@ -158,9 +158,10 @@ RecoveryTotals Recovery::runRecoveryThread(const RecoveryOrder& order) {
   // The whole recovery's bar follows every file saved, filtered or not.
   double bytesToSave = 0;
   const FileSystem& fileSystem = order.fileSystem;
+  const StatisticsFilter filter(order.displayFilter.flags, order.displayFilter.mask);
   walkCheckedEntries(order.items, order.folders, [&](const WalkStep& step) {
     if (!step.folder) bytesToSave += static_cast<double>(step.record.size.get());
-    if (fileSystem.passesDisplayFilter(step.record, step.names.back())) {
+    if (fileSystem.passesDisplayFilter(step.record, step.names.back(), filter)) {
       countRecoveryEntry(statistics, fileSystem, step.record, step.folder);
     }
     return !run_.abortSaving.load();

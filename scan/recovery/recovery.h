@@ -69,6 +69,9 @@ struct RecoveryOrder {
   std::u16string outputFolder;
   // The name of the join file ("first - last"), in join mode.
   std::u16string joinName;
+  // The display filter of the listing the items come from: the statistics
+  // count what it lets through.
+  ListingFilter displayFilter = {};
 };
 
 // One recovery: its run (options, join file, counters, Skip and Abort) and

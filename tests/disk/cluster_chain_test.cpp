@@ -219,7 +219,7 @@ TEST_F(ChainReadTest, ReadsAFragmentedChainInOrderWithZerosAfterItsEnd) {
   link(20, 21);
   link(21, 0xFFFF);
   std::vector<std::byte> buffer(4 * 1024 + 512, std::byte{0xCC});
-  ASSERT_EQ(readClusterChain(testDisk().volume, 10, buffer, 0), readOk);
+  ASSERT_EQ(readClusterChain(testDisk().volume, 10, buffer, 0), ReadOutcome::read);
   const std::uint64_t sectors[] = {56, 57, 58, 59, 76, 77, 78, 79};
   for (std::size_t i = 0; i < 8; ++i) {
     EXPECT_TRUE(disk->holdsPattern(std::span<const std::byte>(buffer).subspan(i * 512, 512), sectors[i])) << i;
@@ -231,34 +231,34 @@ TEST_F(ChainReadTest, APartOfAClusterIsCopiedFromItsFront) {
   link(10, 11);
   link(11, 0xFFFF);
   std::vector<std::byte> buffer(1024 + 300);
-  ASSERT_EQ(readClusterChain(testDisk().volume, 10, buffer, 1024 + 300), readOk);
+  ASSERT_EQ(readClusterChain(testDisk().volume, 10, buffer, 1024 + 300), ReadOutcome::read);
   EXPECT_TRUE(disk->holdsPattern(std::span<const std::byte>(buffer).subspan(1024, 300), 58));
 }
 
 TEST_F(ChainReadTest, MoreBytesThanTheChainOrTheBufferHoldIsRefused) {
   link(10, 0xFFFF);
   std::vector<std::byte> buffer(4096);
-  EXPECT_EQ(readClusterChain(testDisk().volume, 10, buffer, 2048), readFailed);
+  EXPECT_EQ(readClusterChain(testDisk().volume, 10, buffer, 2048), ReadOutcome::unreadable);
   std::vector<std::byte> small(1000);
-  EXPECT_EQ(readClusterChain(testDisk().volume, 10, small, 0), readFailed);
+  EXPECT_EQ(readClusterChain(testDisk().volume, 10, small, 0), ReadOutcome::unreadable);
 }
 
 TEST_F(ChainReadTest, ALoopingChainIsReadOnceAround) {
   link(10, 11);
   link(11, 10);
   std::vector<std::byte> buffer(2 * 1024 + 512);
-  ASSERT_EQ(readClusterChain(testDisk().volume, 10, buffer, 0), readOk);
+  ASSERT_EQ(readClusterChain(testDisk().volume, 10, buffer, 0), ReadOutcome::read);
   EXPECT_TRUE(disk->holdsPattern(std::span<const std::byte>(buffer).subspan(1024, 512), 58));
 }
 
 TEST_F(ChainReadTest, ClusterReadsGoThroughTheVolumesGeometry) {
   std::vector<std::byte> buffer(3 * 1024);
-  ASSERT_EQ(readClusters(testDisk().volume, 5, buffer, 3), readOk);
+  ASSERT_EQ(readClusters(testDisk().volume, 5, buffer, 3), ReadOutcome::read);
   EXPECT_TRUE(disk->holdsPattern(std::span<const std::byte>(buffer).first(512), 46));
-  EXPECT_EQ(readClusterSector(testDisk().volume, 101, buffer), 1);
-  EXPECT_EQ(readClusterSector(testDisk().volume, 102, buffer), 0);
+  EXPECT_EQ(readClusterSector(testDisk().volume, 101, buffer), ReadOutcome::read);
+  EXPECT_EQ(readClusterSector(testDisk().volume, 102, buffer), ReadOutcome::unreadable);
   disk->badSectors = {46};
-  EXPECT_EQ(readClusterSector(testDisk().volume, 5, buffer), 0);
+  EXPECT_EQ(readClusterSector(testDisk().volume, 5, buffer), ReadOutcome::unreadable);
 }
 
 }  // namespace

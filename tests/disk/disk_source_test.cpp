@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -68,7 +69,7 @@ TEST_F(DiskSourceTest, ReadsTheSectorsAtThePartitionBase) {
   testDisk().source.setPartitionBase(100);
   auto buffer = staleBuffer(4);
   SectorReadInfo info;
-  ASSERT_EQ(testDisk().source.readSectors(3, buffer, 4, &info), readOk);
+  ASSERT_EQ(testDisk().source.readSectors(3, buffer, 4, &info), ReadOutcome::read);
   EXPECT_EQ(info.sectorsValid, 4u);
   for (std::uint32_t i = 0; i < 4; ++i) EXPECT_TRUE(disk->holdsPattern(slot(buffer, i), 103 + i)) << i;
   EXPECT_EQ(testDisk().source.diskSourceInfo().positionCache, 107u * sectorBytes);
@@ -77,7 +78,7 @@ TEST_F(DiskSourceTest, ReadsTheSectorsAtThePartitionBase) {
 struct ClipCase {
   std::uint64_t lba;
   std::uint32_t count;
-  int result;
+  ReadOutcome result;
   std::uint32_t valid;
 };
 
@@ -95,7 +96,7 @@ TEST_P(VolumeClipTest, ClipsToTheVolumesLastSector) {
   EXPECT_EQ(info.sectorsValid, c.valid);
   for (std::uint32_t i = 0; i < c.valid; ++i) EXPECT_TRUE(disk->holdsPattern(slot(buffer, i), c.lba + i));
   // What was cut off is zeros, never what the buffer held before.
-  if (c.result == readOk) {
+  if (c.result == ReadOutcome::read) {
     EXPECT_TRUE(allZero(std::span<const std::byte>(buffer).subspan(std::size_t{c.valid} * sectorBytes)));
   } else {
     EXPECT_EQ(disk->reads.load(), readsBefore);
@@ -103,8 +104,8 @@ TEST_P(VolumeClipTest, ClipsToTheVolumesLastSector) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, VolumeClipTest,
-                         ::testing::Values(ClipCase{96, 4, readOk, 4}, ClipCase{99, 8, readOk, 1},
-                                           ClipCase{97, 8, readOk, 3}, ClipCase{100, 1, readFailed, 0}),
+                         ::testing::Values(ClipCase{96, 4, ReadOutcome::read, 4}, ClipCase{99, 8, ReadOutcome::read, 1},
+                                           ClipCase{97, 8, ReadOutcome::read, 3}, ClipCase{100, 1, ReadOutcome::unreadable, 0}),
                          [](const auto& p) {
                            return "Lba" + std::to_string(p.param.lba) + "Count" + std::to_string(p.param.count);
                          });
@@ -113,25 +114,25 @@ TEST_F(DiskSourceTest, AReadMayEndAtTheSourceBoundButNotPastIt) {
   testDisk().source.setPartitionBase(10);
   testDisk().source.setSectorBound(50);
   auto buffer = staleBuffer(8);
-  EXPECT_EQ(testDisk().source.readSectors(32, buffer, 8), readOk);  // absolute 42..49
+  EXPECT_EQ(testDisk().source.readSectors(32, buffer, 8), ReadOutcome::read);  // absolute 42..49
   const int readsBefore = disk->reads.load();
-  EXPECT_EQ(testDisk().source.readSectors(33, buffer, 8), readFailed);
-  EXPECT_EQ(testDisk().source.readSectors(41, buffer, 1), readFailed);
+  EXPECT_EQ(testDisk().source.readSectors(33, buffer, 8), ReadOutcome::unreadable);
+  EXPECT_EQ(testDisk().source.readSectors(41, buffer, 1), ReadOutcome::unreadable);
   EXPECT_EQ(disk->reads.load(), readsBefore) << "a read past the bound must not reach the device";
 }
 
 TEST_F(DiskSourceTest, ABufferTooSmallForTheRequestIsRefusedUnread) {
   std::vector<std::byte> buffer(3 * sectorBytes);
-  EXPECT_EQ(testDisk().source.readSectors(0, buffer, 4), readFailed);
+  EXPECT_EQ(testDisk().source.readSectors(0, buffer, 4), ReadOutcome::unreadable);
   EXPECT_EQ(disk->reads.load(), 0);
 }
 
 TEST_F(DiskSourceTest, RequestsWhoseBytesOverflowAreRefused) {
   std::vector<std::byte> buffer(sectorBytes);
   testDisk().source.setPartitionBase(~std::uint64_t{0} - 2);
-  EXPECT_EQ(testDisk().source.readSectors(5, buffer, 1), readFailed);
+  EXPECT_EQ(testDisk().source.readSectors(5, buffer, 1), ReadOutcome::unreadable);
   testDisk().source.setPartitionBase(0);
-  EXPECT_EQ(testDisk().source.readSectors(~std::uint64_t{0} / sectorBytes, buffer, 1), readFailed);
+  EXPECT_EQ(testDisk().source.readSectors(~std::uint64_t{0} / sectorBytes, buffer, 1), ReadOutcome::unreadable);
   EXPECT_EQ(disk->reads.load(), 0);
 }
 
@@ -146,12 +147,12 @@ TEST_F(DiskSourceTest, PendingReadsAreCancelledOnTheOpenDeviceOnly) {
 TEST_F(DiskSourceTest, NothingIsReadWithoutASourceOrWhileStopAllIsSet) {
   auto buffer = staleBuffer(2);
   testDisk().source.readErrorState().setStopAll(true);
-  EXPECT_EQ(testDisk().source.readSectors(0, buffer, 2), readFailed);
+  EXPECT_EQ(testDisk().source.readSectors(0, buffer, 2), ReadOutcome::unreadable);
   EXPECT_TRUE(allZero(buffer)) << "a failed read leaves no earlier data behind";
   testDisk().source.readErrorState().setStopAll(false);
   testDisk().source.closeSource();
   buffer = staleBuffer(2);
-  EXPECT_EQ(testDisk().source.readSectors(0, buffer, 2), readFailed);
+  EXPECT_EQ(testDisk().source.readSectors(0, buffer, 2), ReadOutcome::unreadable);
   EXPECT_TRUE(allZero(buffer));
   EXPECT_EQ(disk->reads.load(), 0);
 }
@@ -164,13 +165,13 @@ TEST_F(DiskSourceTest, AFileThatEndsInsideTheRequestCountsAsReadWithZerosBeyondI
   openFakeSource();
   auto buffer = staleBuffer(4);
   SectorReadInfo info;
-  ASSERT_EQ(testDisk().source.readSectors(0, buffer, 4, &info), readOk);
+  ASSERT_EQ(testDisk().source.readSectors(0, buffer, 4, &info), ReadOutcome::read);
   EXPECT_EQ(info.sectorsValid, 2u);
   EXPECT_TRUE(disk->holdsPattern(slot(buffer, 0), 0));
   EXPECT_TRUE(allZero(std::span<const std::byte>(buffer).subspan(1000)));
   // Past the file's end there is nothing: no read, not a buffer of zeros
   // passed off as data.
-  EXPECT_EQ(testDisk().source.readSectors(2, buffer, 1, &info), readFailed);
+  EXPECT_EQ(testDisk().source.readSectors(2, buffer, 1, &info), ReadOutcome::unreadable);
   EXPECT_EQ(info.sectorsValid, 0u);
 }
 
@@ -182,7 +183,7 @@ TEST_F(DiskSourceTest, ABadSectorIsZeroFilledAndCountedWhileTheOthersAreRead) {
   disk->badSectors = {105};
   auto buffer = staleBuffer(8);
   SectorReadInfo info;
-  EXPECT_EQ(testDisk().source.readSectors(2, buffer, 8, &info), readFailed);
+  EXPECT_EQ(testDisk().source.readSectors(2, buffer, 8, &info), ReadOutcome::unreadable);
   EXPECT_EQ(info.sectorsValid, 8u);
   EXPECT_EQ(info.sectorsUnreadable, 1u);
   for (std::uint32_t i = 0; i < 8; ++i) {
@@ -229,7 +230,7 @@ TEST_F(DiskSourceTest, ABlockThatFailsOnceButReadsSectorBySectorIsWhole) {
   });
   openFakeSource();
   auto buffer = staleBuffer(4);
-  EXPECT_EQ(testDisk().source.readSectors(8, buffer, 4), readOk);
+  EXPECT_EQ(testDisk().source.readSectors(8, buffer, 4), ReadOutcome::read);
   for (std::uint32_t i = 0; i < 4; ++i) EXPECT_TRUE(disk->holdsPattern(slot(buffer, i), 8 + i));
   EXPECT_EQ(testDisk().source.readErrorState().errorCount(), 0u);
 }
@@ -239,14 +240,14 @@ TEST_F(DiskSourceTest, ABlockThatFailsOnceButReadsSectorBySectorIsWhole) {
 TEST_F(DiskSourceTest, EachUnreadableSectorIsToldWithTheMountsCount) {
   for (std::uint64_t s = 0; s < 3; ++s) disk->badSectors.insert(s);
   auto buffer = staleBuffer(1);
-  for (std::uint64_t s = 0; s < 3; ++s) ASSERT_EQ(testDisk().source.readSectors(s, buffer, 1), readFailed);
+  for (std::uint64_t s = 0; s < 3; ++s) ASSERT_EQ(testDisk().source.readSectors(s, buffer, 1), ReadOutcome::unreadable);
   ASSERT_EQ(events.unreadable.size(), 3u);
   for (std::uint64_t s = 0; s < 3; ++s) {
     EXPECT_EQ(events.unreadable[s].sector, s);
     EXPECT_EQ(events.unreadable[s].errorCount, s + 1);
   }
   testDisk().source.readErrorState().resetForMount();
-  ASSERT_EQ(testDisk().source.readSectors(2, buffer, 1), readFailed);
+  ASSERT_EQ(testDisk().source.readSectors(2, buffer, 1), ReadOutcome::unreadable);
   EXPECT_EQ(events.unreadable.back().errorCount, 1u);
 }
 
@@ -255,7 +256,7 @@ TEST_F(DiskSourceTest, AnImagingJobThatWasAbortedEndsTheSalvagePass) {
   events.imagingAborted = true;
   auto buffer = staleBuffer(6);
   SectorReadInfo info;
-  EXPECT_EQ(testDisk().source.readSectors(0, buffer, 6, &info), readFailed);
+  EXPECT_EQ(testDisk().source.readSectors(0, buffer, 6, &info), ReadOutcome::unreadable);
   EXPECT_EQ(events.imagingFailures, (std::vector<std::uint64_t>{2}));
   EXPECT_EQ(testDisk().source.readErrorState().errorCount(), 0u);
   EXPECT_EQ(info.sectorsValid, 3u);
@@ -269,7 +270,7 @@ TEST_F(DiskSourceTest, ADevicePulledDuringAReadIsWaitedForAndTheReadResumes) {
   disk->disconnect(30);  // 30 failed reopening attempts, then back
   auto buffer = staleBuffer(4);
   SectorReadInfo info;
-  EXPECT_EQ(testDisk().source.readSectors(40, buffer, 4, &info), readOk);
+  EXPECT_EQ(testDisk().source.readSectors(40, buffer, 4, &info), ReadOutcome::read);
   for (std::uint32_t i = 0; i < 4; ++i) EXPECT_TRUE(disk->holdsPattern(slot(buffer, i), 40 + i));
   EXPECT_EQ(events.waitsStarted.load(), 1);
   EXPECT_EQ(events.waitsEnded.load(), 1);
@@ -288,7 +289,7 @@ TEST_F(DiskSourceTest, ADevicePulledDuringAReadIsWaitedForAndTheReadResumes) {
 
 TEST_F(DiskSourceTest, OtherReadersFailAtOnceWhileOneWaitsAndTheUserCancelGives3) {
   disk->disconnect(-1);  // never back
-  std::atomic<int> result{-1};
+  std::atomic<std::optional<ReadOutcome>> result{};
   std::thread waiter([&] {
     auto buffer = staleBuffer(2);
     result = testDisk().source.readSectors(10, buffer, 2);
@@ -297,25 +298,25 @@ TEST_F(DiskSourceTest, OtherReadersFailAtOnceWhileOneWaitsAndTheUserCancelGives3
 
   auto buffer = staleBuffer(1);
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(testDisk().source.readSectors(0, buffer, 1), readFailed);
+  EXPECT_EQ(testDisk().source.readSectors(0, buffer, 1), ReadOutcome::unreadable);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << "must not queue behind the wait";
-  EXPECT_EQ(result.load(), -1) << "the first reader still waits";
+  EXPECT_EQ(result.load(), std::nullopt) << "the first reader still waits";
 
   testDisk().source.cancelDeviceWait();  // the user's Yes
   waiter.join();
-  EXPECT_EQ(result.load(), readWaitEnded);
+  EXPECT_EQ(result.load(), ReadOutcome::deviceGone);
   EXPECT_FALSE(events.lastWaitEndedWithDevice);
   EXPECT_FALSE(testDisk().source.waitingForDevice());
   // The source is lost until the next mount: further reads fail without a wait.
   EXPECT_EQ(testDisk().source.sourceState(), SourceState::lost);
-  EXPECT_EQ(testDisk().source.readSectors(0, buffer, 1), readFailed);
+  EXPECT_EQ(testDisk().source.readSectors(0, buffer, 1), ReadOutcome::unreadable);
   EXPECT_EQ(events.waitsStarted.load(), 1);
 }
 
 TEST_F(DiskSourceTest, AReaderAlreadyBlockedOnTheLockGivesUpWhenTheHolderStartsWaiting) {
   disk->disconnect(-1);
-  std::atomic<int> first{-1};
-  std::atomic<int> second{-1};
+  std::atomic<std::optional<ReadOutcome>> first{};
+  std::atomic<std::optional<ReadOutcome>> second{};
   std::thread one;
   std::thread two;
   {
@@ -334,18 +335,18 @@ TEST_F(DiskSourceTest, AReaderAlreadyBlockedOnTheLockGivesUpWhenTheHolderStartsW
   }
   ASSERT_TRUE(eventually([] { return testDisk().source.waitingForDevice(); }));
   // The other one does not queue for the whole wait.
-  EXPECT_TRUE(eventually([&] { return first.load() != -1 || second.load() != -1; }));
+  EXPECT_TRUE(eventually([&] { return first.load().has_value() || second.load().has_value(); }));
   EXPECT_TRUE(testDisk().source.waitingForDevice());
   testDisk().source.abortDeviceWait();
   one.join();
   two.join();
-  EXPECT_EQ(std::min(first.load(), second.load()), readFailed);
-  EXPECT_EQ(std::max(first.load(), second.load()), readWaitEnded);
+  EXPECT_EQ(std::min(first.load(), second.load()), ReadOutcome::unreadable);
+  EXPECT_EQ(std::max(first.load(), second.load()), ReadOutcome::deviceGone);
 }
 
 TEST_F(DiskSourceTest, AWindowsAbortEndsTheWaitWith3) {
   disk->disconnect(-1);
-  std::atomic<int> result{-1};
+  std::atomic<std::optional<ReadOutcome>> result{};
   std::thread waiter([&] {
     auto buffer = staleBuffer(1);
     result = testDisk().source.readSectors(0, buffer, 1);
@@ -353,7 +354,7 @@ TEST_F(DiskSourceTest, AWindowsAbortEndsTheWaitWith3) {
   ASSERT_TRUE(eventually([] { return testDisk().source.waitingForDevice(); }));
   testDisk().source.abortDeviceWait();
   waiter.join();
-  EXPECT_EQ(result.load(), readWaitEnded);
+  EXPECT_EQ(result.load(), ReadOutcome::deviceGone);
 }
 
 TEST_F(DiskSourceTest, ACancelRaisedBeforeAReadHasNoEffectOnIt) {
@@ -361,13 +362,13 @@ TEST_F(DiskSourceTest, ACancelRaisedBeforeAReadHasNoEffectOnIt) {
   testDisk().source.abortDeviceWait();
   disk->disconnect(3);
   auto buffer = staleBuffer(1);
-  EXPECT_EQ(testDisk().source.readSectors(7, buffer, 1), readOk);
+  EXPECT_EQ(testDisk().source.readSectors(7, buffer, 1), ReadOutcome::read);
   EXPECT_TRUE(disk->holdsPattern(slot(buffer, 0), 7));
 }
 
 TEST_F(DiskSourceTest, ClosingTheSourceEndsAWait) {
   disk->disconnect(-1);
-  std::atomic<int> result{-1};
+  std::atomic<std::optional<ReadOutcome>> result{};
   std::thread waiter([&] {
     auto buffer = staleBuffer(1);
     result = testDisk().source.readSectors(0, buffer, 1);
@@ -375,22 +376,22 @@ TEST_F(DiskSourceTest, ClosingTheSourceEndsAWait) {
   ASSERT_TRUE(eventually([] { return testDisk().source.waitingForDevice(); }));
   testDisk().source.closeSource();
   waiter.join();
-  EXPECT_EQ(result.load(), readWaitEnded);
+  EXPECT_EQ(result.load(), ReadOutcome::deviceGone);
 }
 
 TEST_F(DiskSourceTest, ADeviceThatOpensWithoutASizeIsNotBackYet) {
   disk->disconnect(0);
   disk->sizeKnown = false;
-  std::atomic<int> result{-1};
+  std::atomic<std::optional<ReadOutcome>> result{};
   std::thread waiter([&] {
     auto buffer = staleBuffer(1);
     result = testDisk().source.readSectors(3, buffer, 1);
   });
   ASSERT_TRUE(eventually([&] { return disk->opens.load() >= 3; }));
-  EXPECT_EQ(result.load(), -1);
+  EXPECT_EQ(result.load(), std::nullopt);
   disk->sizeKnown = true;
   waiter.join();
-  EXPECT_EQ(result.load(), readOk);
+  EXPECT_EQ(result.load(), ReadOutcome::read);
 }
 
 TEST_F(DiskSourceTest, ADevicePulledDuringTheSalvagePassIsWaitedForThere) {
@@ -401,7 +402,7 @@ TEST_F(DiskSourceTest, ADevicePulledDuringTheSalvagePassIsWaitedForThere) {
   SectorReadInfo info;
   // The block fails at 20; the pass reads 20 (bad), 21, then 22 pulls the
   // device; after the wait 22 and 23 are read from the device that came back.
-  EXPECT_EQ(testDisk().source.readSectors(19, buffer, 4, &info), readFailed);
+  EXPECT_EQ(testDisk().source.readSectors(19, buffer, 4, &info), ReadOutcome::unreadable);
   EXPECT_EQ(info.sectorsUnreadable, 1u);
   EXPECT_TRUE(disk->holdsPattern(slot(buffer, 0), 19));
   EXPECT_TRUE(allZero(slot(buffer, 1)));
@@ -415,7 +416,7 @@ TEST_F(DiskSourceTest, ReadSectorsAtUsesItsOwnBaseAndLeavesTheSourcesAlone) {
   testDisk().source.setPartitionBase(100);
   testDisk().volume.lastSector = 9;
   auto buffer = staleBuffer(2);
-  ASSERT_EQ(testDisk().source.readSectorsAt(60, buffer, 2, 0), readOk);  // beyond the volume's last sector: not its business
+  ASSERT_EQ(testDisk().source.readSectorsAt(60, buffer, 2, 0), ReadOutcome::read);  // beyond the volume's last sector: not its business
   EXPECT_TRUE(disk->holdsPattern(slot(buffer, 0), 60));
   EXPECT_EQ(testDisk().source.partitionBase(), 100u);
 }
@@ -442,7 +443,7 @@ TEST_F(DiskSourceTest, TheImagingReadCutsARequestToTheBoundInsteadOfFailing) {
   state.skipLevel = 2;
   auto buffer = staleBuffer(8);
   SectorReadInfo info;
-  ASSERT_EQ(testDisk().source.readSectorsForImage(36, buffer, 8, state, &info), readOk);  // absolute 46..53 -> 46..49
+  ASSERT_EQ(testDisk().source.readSectorsForImage(36, buffer, 8, state, &info), ReadOutcome::read);  // absolute 46..53 -> 46..49
   EXPECT_EQ(info.sectorsValid, 4u);
   EXPECT_TRUE(disk->holdsPattern(slot(buffer, 3), 49));
   EXPECT_TRUE(allZero(std::span<const std::byte>(buffer).subspan(4 * sectorBytes)));
@@ -453,8 +454,8 @@ TEST_F(DiskSourceTest, TheImagingReadAtOrBeyondTheBoundReadsNothing) {
   testDisk().source.setSectorBound(50);
   ImagingReadState state;
   auto buffer = staleBuffer(4);
-  EXPECT_EQ(testDisk().source.readSectorsForImage(50, buffer, 4, state), readFailed);
-  EXPECT_EQ(testDisk().source.readSectorsForImage(~std::uint64_t{0} - 1, buffer, 4, state), readFailed);
+  EXPECT_EQ(testDisk().source.readSectorsForImage(50, buffer, 4, state), ReadOutcome::unreadable);
+  EXPECT_EQ(testDisk().source.readSectorsForImage(~std::uint64_t{0} - 1, buffer, 4, state), ReadOutcome::unreadable);
   EXPECT_EQ(disk->reads.load(), 0);
 }
 
@@ -466,7 +467,7 @@ TEST_F(DiskSourceTest, TheImagingPassZeroFillsAndLogsEachBadSector) {
   state.events = &recorder;
   auto buffer = staleBuffer(8);
   SectorReadInfo info;
-  EXPECT_EQ(testDisk().source.readSectorsForImage(0, buffer, 8, state, &info), readFailed);
+  EXPECT_EQ(testDisk().source.readSectorsForImage(0, buffer, 8, state, &info), ReadOutcome::unreadable);
   EXPECT_EQ(info.sectorsUnreadable, 2u);
   ASSERT_EQ(recorder.logged.size(), 2u);
   EXPECT_EQ(recorder.logged[0].absolute, 102u);
@@ -492,7 +493,7 @@ TEST_F(DiskSourceTest, InSkipModeTheFirstBadSectorEndsTheImagingPass) {
   state.events = &recorder;
   state.skipping = true;
   auto buffer = staleBuffer(8);
-  EXPECT_EQ(testDisk().source.readSectorsForImage(0, buffer, 8, state), readFailed);
+  EXPECT_EQ(testDisk().source.readSectorsForImage(0, buffer, 8, state), ReadOutcome::unreadable);
   EXPECT_EQ(recorder.logged.size(), 1u);
   EXPECT_TRUE(disk->holdsPattern(slot(buffer, 2), 2));
   EXPECT_TRUE(allZero(std::span<const std::byte>(buffer).subspan(3 * sectorBytes))) << "the rest stays zeros";
@@ -505,7 +506,7 @@ TEST_F(DiskSourceTest, AnAbortedImagingJobEndsItsPass) {
   ImagingReadState state;
   state.events = &recorder;
   auto buffer = staleBuffer(4);
-  EXPECT_EQ(testDisk().source.readSectorsForImage(0, buffer, 4, state), readFailed);
+  EXPECT_EQ(testDisk().source.readSectorsForImage(0, buffer, 4, state), ReadOutcome::unreadable);
   EXPECT_EQ(recorder.logged.size(), 1u);
 }
 
@@ -513,7 +514,7 @@ TEST_F(DiskSourceTest, TheImagingWaitShowsNoDriveName) {
   disk->disconnect(2);
   ImagingReadState state;
   auto buffer = staleBuffer(1);
-  EXPECT_EQ(testDisk().source.readSectorsForImage(4, buffer, 1, state), readOk);
+  EXPECT_EQ(testDisk().source.readSectorsForImage(4, buffer, 1, state), ReadOutcome::read);
   EXPECT_EQ(events.waitsStarted.load(), 1);
   EXPECT_FALSE(events.lastWaitShowedDriveName);
 }
@@ -576,10 +577,10 @@ TEST_F(DiskSourceTest, AFailedVmdkReadFailsWithoutWaitOrSalvage) {
   ScopedVmdkLibrary installed(library);
   ASSERT_EQ(testDisk().source.openVmdkSource(u"disk.vmdk", DeviceAccess::readOnly), 1);
   auto buffer = staleBuffer(2);
-  ASSERT_EQ(testDisk().source.readSectors(3, buffer, 2), readOk);
+  ASSERT_EQ(testDisk().source.readSectors(3, buffer, 2), ReadOutcome::read);
   EXPECT_EQ(buffer[0], std::byte{0x11});
   vdisk->failReads = true;
-  EXPECT_EQ(testDisk().source.readSectors(3, buffer, 2), readFailed);
+  EXPECT_EQ(testDisk().source.readSectors(3, buffer, 2), ReadOutcome::unreadable);
   EXPECT_TRUE(allZero(buffer));
   EXPECT_EQ(vdisk->reads, 2) << "no sector-by-sector pass";
   EXPECT_EQ(events.waitsStarted.load(), 0);

@@ -29,9 +29,9 @@
 namespace orvicel::test {
 namespace {
 
-int mountImage(const std::filesystem::path& image, MountLoad load = MountLoad::tables,
+bool mountImage(const std::filesystem::path& image, MountLoad load = MountLoad::tables,
                FsKind request = FsKind::detect) {
-  return mountVolume(testDisk().volume, -1, 0, load, toUtf16(image), 0, noSector, true, nullptr, request);
+  return mountVolume(testDisk().volume, {.where = {.imagePath = toUtf16(image)}, .kind = request, .load = load, .showErrors = true}).mounted;
 }
 
 class MountTest : public ::testing::Test {
@@ -78,7 +78,7 @@ class FatFixtureTest : public MountTest, public ::testing::WithParamInterface<Fa
 
 TEST_P(FatFixtureTest, MountsWithTheGeometryOfItsMaker) {
   const FatFixture f = GetParam();
-  ASSERT_EQ(mountImage(fixtureImage(f.name)), 1);
+  ASSERT_TRUE(mountImage(fixtureImage(f.name)));
   expectFatGeometry(TruthFacts::load(f.name), f.kind);
   EXPECT_EQ(testDisk().volume.freeClusterCount, freeClustersInImage(f.name, TruthFacts::load(f.name)));
   EXPECT_EQ(events.mounted, (std::vector<FsKind>{f.kind}));
@@ -91,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(Images, FatFixtureTest,
                          [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(MountTest, Fat12HasThreeEntriesInEveryTwoBytesFromItsOwnCopy) {
-  ASSERT_EQ(mountImage(fixtureImage("fat12")), 1);
+  ASSERT_TRUE(mountImage(fixtureImage("fat12")));
   const MountedVolume& v = testDisk().volume;
   EXPECT_EQ(v.fatEntries, 4608u * 2 / 3);
   // The media byte sits in entry 0 of both copies: 0xFF0 for a floppy.
@@ -115,13 +115,13 @@ void expectExfatGeometry(const TruthFacts& facts) {
 }
 
 TEST_F(MountTest, ExfatMountsWithItsClusterCountAndBitmap) {
-  ASSERT_EQ(mountImage(fixtureImage("exfat")), 1);
+  ASSERT_TRUE(mountImage(fixtureImage("exfat")));
   expectExfatGeometry(TruthFacts::load("exfat"));
   EXPECT_EQ(testDisk().volume.freeClusterCount, freeClustersInImage("exfat", TruthFacts::load("exfat")));
 }
 
 TEST_F(MountTest, NtfsMountsWithItsBootSectorGeometry) {
-  ASSERT_EQ(mountImage(fixtureImage("ntfs")), 1);
+  ASSERT_TRUE(mountImage(fixtureImage("ntfs")));
   const TruthFacts facts = TruthFacts::load("ntfs");
   const MountedVolume& v = testDisk().volume;
   EXPECT_EQ(v.fsKind, FsKind::ntfs);
@@ -143,7 +143,7 @@ TEST_F(MountTest, NtfsMountsWithItsBootSectorGeometry) {
 }
 
 TEST_F(MountTest, KindOnlyRecognisesAndAllocatesNothing) {
-  ASSERT_EQ(mountImage(fixtureImage("fat16"), MountLoad::kindOnly), 1);
+  ASSERT_TRUE(mountImage(fixtureImage("fat16"), MountLoad::kindOnly));
   const MountedVolume& v = testDisk().volume;
   EXPECT_EQ(v.fsKind, FsKind::fat16);
   EXPECT_TRUE(v.fat.empty());
@@ -170,7 +170,7 @@ TEST_P(DiskFixtureTest, EveryPartitionMountsWithItsGeometry) {
     target.imagePath = toUtf16(fixtureImage(d.name));
     target.startSector = row.startSector;
     target.sectorCount = row.sectorCount;
-    ASSERT_EQ(mountPartition(testDisk().volume, target, FsKind::detect, MountLoad::tables), 1);
+    ASSERT_TRUE(mountPartition(testDisk().volume, target, FsKind::detect, MountLoad::tables).mounted);
     const TruthFacts facts = TruthFacts::load(d.name, "p" + std::to_string(row.index));
     EXPECT_EQ(testDisk().source.partitionBase(), row.startSector);
     EXPECT_EQ(facts.number("hidden_sectors"), row.startSector);
@@ -208,7 +208,7 @@ INSTANTIATE_TEST_SUITE_P(Disks, DiskFixtureTest,
 TEST_F(MountTest, AWholeDiskImageHasNoFileSystemAtSectorZero) {
   VolumeTarget target;
   target.imagePath = toUtf16(fixtureImage("mbr-disk"));
-  ASSERT_EQ(mountPartition(testDisk().volume, target, FsKind::detect, MountLoad::tables), 1);
+  ASSERT_TRUE(mountPartition(testDisk().volume, target, FsKind::detect, MountLoad::tables).mounted);
   EXPECT_EQ(target.fsKind, FsKind::unrecognised);
   // Handled as a plain cluster space of one-sector clusters, marked damaged.
   EXPECT_EQ(testDisk().volume.fsKind, FsKind::ntfs);
@@ -235,7 +235,7 @@ class DamagedCopyTest : public MountTest {
 };
 
 TEST_F(DamagedCopyTest, Fat32WithoutItsBootSectorMountsFromTheBackupAtSix) {
-  ASSERT_EQ(mountImage(damagedCopy("fat32", {0})), 1);
+  ASSERT_TRUE(mountImage(damagedCopy("fat32", {0})));
   expectFatGeometry(TruthFacts::load("fat32"), FsKind::fat32);
   EXPECT_EQ(testDisk().volume.bootSectorPosition, 6u);
   EXPECT_EQ(testDisk().volume.freeClusterCount, freeClustersInImage("fat32", TruthFacts::load("fat32")));
@@ -243,7 +243,7 @@ TEST_F(DamagedCopyTest, Fat32WithoutItsBootSectorMountsFromTheBackupAtSix) {
 }
 
 TEST_F(DamagedCopyTest, ExfatWithoutItsBootSectorMountsFromTheBackupAtTwelve) {
-  ASSERT_EQ(mountImage(damagedCopy("exfat", {0})), 1);
+  ASSERT_TRUE(mountImage(damagedCopy("exfat", {0})));
   expectExfatGeometry(TruthFacts::load("exfat"));
   EXPECT_EQ(testDisk().volume.bootSectorPosition, 12u);
   EXPECT_GE(events.existingShown, 1);
@@ -252,13 +252,13 @@ TEST_F(DamagedCopyTest, ExfatWithoutItsBootSectorMountsFromTheBackupAtTwelve) {
 TEST_F(DamagedCopyTest, NtfsWithoutItsBootSectorMountsFromTheBackupAtThePartitionsEnd) {
   const auto path = damagedCopy("ntfs", {0});
   // Alone, the image says nothing about where the partition ends...
-  ASSERT_EQ(mountImage(path), 1);
+  ASSERT_TRUE(mountImage(path));
   EXPECT_EQ(testDisk().volume.sectorsPerCluster, 1u);
   // ...as a partition of known size, its last sector holds the backup.
   VolumeTarget target;
   target.imagePath = toUtf16(path);
   target.sectorCount = std::filesystem::file_size(path) / 512;
-  ASSERT_EQ(mountPartition(testDisk().volume, target, FsKind::detect, MountLoad::tables), 1);
+  ASSERT_TRUE(mountPartition(testDisk().volume, target, FsKind::detect, MountLoad::tables).mounted);
   EXPECT_EQ(target.fsKind, FsKind::ntfs);
   EXPECT_EQ(testDisk().volume.bootSectorPosition, target.sectorCount - 1);
   EXPECT_EQ(testDisk().volume.lastCluster + 1, TruthFacts::load("ntfs").number("cluster_count"));
@@ -269,7 +269,7 @@ TEST_F(DamagedCopyTest, AFat32BootSectorWithoutClusterSizeHandsOnToItsBackup) {
   bytes[13] = 0;  // sectors per cluster
   const auto path = scratch / "fat32-nospc.img";
   EXPECT_TRUE(writeFileBytes(path, bytes));
-  ASSERT_EQ(mountImage(path), 1);
+  ASSERT_TRUE(mountImage(path));
   expectFatGeometry(TruthFacts::load("fat32"), FsKind::fat32);
   EXPECT_EQ(testDisk().volume.bootSectorPosition, 6u);
 }
@@ -281,7 +281,7 @@ TEST_F(DamagedCopyTest, ABootSectorWithAnUnusableGeometryMountsAsAPlainClusterSp
   EXPECT_TRUE(writeFileBytes(path, bytes));
   VolumeTarget target;
   target.imagePath = toUtf16(path);
-  ASSERT_EQ(mountPartition(testDisk().volume, target, FsKind::detect, MountLoad::tables), 1);
+  ASSERT_TRUE(mountPartition(testDisk().volume, target, FsKind::detect, MountLoad::tables).mounted);
   EXPECT_EQ(target.fsKind, FsKind::unrecognised);
   EXPECT_EQ(testDisk().volume.sectorsPerCluster, 1u);
   EXPECT_TRUE(testDisk().volume.fat.empty());
@@ -292,7 +292,7 @@ TEST_F(DamagedCopyTest, ExfatWinsOverAFat32SignatureInTheSameSector) {
   std::memcpy(bytes.data() + 82, "FAT32", 5);
   const auto path = scratch / "exfat-fat32.img";
   EXPECT_TRUE(writeFileBytes(path, bytes));
-  ASSERT_EQ(mountImage(path), 1);
+  ASSERT_TRUE(mountImage(path));
   EXPECT_EQ(testDisk().volume.fsKind, FsKind::exfat);
 }
 
@@ -305,13 +305,13 @@ TEST_F(DamagedCopyTest, WithTwoFatsTheSecondCopyIsReadWithOneTheFirst) {
   storeLittleEndian<std::uint16_t>(bytes.data() + 512 * (facts.number("reserved_sectors") + fatSectors) + 10, 0x2222);
   const auto two = scratch / "two.img";
   EXPECT_TRUE(writeFileBytes(two, bytes));
-  ASSERT_EQ(mountImage(two), 1);
+  ASSERT_TRUE(mountImage(two));
   EXPECT_EQ(fatEntry(testDisk().volume, 5), 0x2222u);
 
   bytes[16] = 1;  // one FAT
   const auto one = scratch / "one.img";
   EXPECT_TRUE(writeFileBytes(one, bytes));
-  ASSERT_EQ(mountImage(one), 1);
+  ASSERT_TRUE(mountImage(one));
   EXPECT_EQ(fatEntry(testDisk().volume, 5), 0x1111u);
   EXPECT_EQ(testDisk().volume.rootDirSector, facts.number("reserved_sectors") + fatSectors);
 }
@@ -324,7 +324,7 @@ TEST_F(DamagedCopyTest, AFat16WithoutItsSmallTotalTakesTheLargeOne) {
   storeLittleEndian<std::uint32_t>(bytes.data() + 32, static_cast<std::uint32_t>(facts.number("total_sectors")));
   const auto path = scratch / "fat16-large.img";
   EXPECT_TRUE(writeFileBytes(path, bytes));
-  ASSERT_EQ(mountImage(path), 1);
+  ASSERT_TRUE(mountImage(path));
   expectFatGeometry(facts, FsKind::fat16);
 }
 
@@ -350,7 +350,7 @@ TEST_F(DamagedCopyTest, AFreshFat32OverAnOlderOneFindsTheOlderDataStart) {
   older[32 + 26] = 5;
   const auto path = scratch / "fat32-reformatted.img";
   EXPECT_TRUE(writeFileBytes(path, bytes));
-  ASSERT_EQ(mountImage(path), 1);
+  ASSERT_TRUE(mountImage(path));
   EXPECT_EQ(testDisk().volume.firstDataSector, 8192u);
   EXPECT_EQ(testDisk().volume.clusterBase, 8192u - 2);
   EXPECT_EQ(testDisk().volume.lastCluster, 67584u - 8192u + 1);
@@ -358,18 +358,16 @@ TEST_F(DamagedCopyTest, AFreshFat32OverAnOlderOneFindsTheOlderDataStart) {
   // Without the telltale root the data start stays where the boot sector says.
   std::memcpy(root + 0x60, "README  TXT", 11);
   EXPECT_TRUE(writeFileBytes(path, bytes));
-  ASSERT_EQ(mountImage(path), 1);
+  ASSERT_TRUE(mountImage(path));
   EXPECT_EQ(testDisk().volume.firstDataSector, 1072u);
 }
 
 TEST_F(DamagedCopyTest, ImagesOpenReadOnlyUnlessARepairAsksForWriting) {
   const auto path = damagedCopy("fat16", {});
   const std::vector<std::byte> data(512, std::byte{0x77});
-  ASSERT_EQ(mountImage(path), 1);
+  ASSERT_TRUE(mountImage(path));
   EXPECT_EQ(testDisk().source.writeSectors(100, data, 1), 0);
-  ASSERT_EQ(mountVolume(testDisk().volume, -1, 0, MountLoad::kindOnly, toUtf16(path), 0, noSector, true, nullptr, FsKind::detect,
-                        platform::DeviceAccess::readWrite),
-            1);
+  ASSERT_TRUE(mountVolume(testDisk().volume, {.where = {.imagePath = toUtf16(path)}, .load = MountLoad::kindOnly, .showErrors = true, .access = platform::DeviceAccess::readWrite}).mounted);
   EXPECT_EQ(testDisk().source.writeSectors(100, data, 1), 1);
   testDisk().source.closeSource();
   const auto after = readFileBytes(path);
@@ -381,7 +379,7 @@ TEST_F(DamagedCopyTest, ImagesOpenReadOnlyUnlessARepairAsksForWriting) {
 TEST_F(DamagedCopyTest, AnImageWithoutTheVolumesStartIsReportedAndFails) {
   const auto tiny = scratch / "tiny.img";
   ASSERT_TRUE(writeFileBytes(tiny, std::vector<std::uint8_t>(100, 0xEB)));
-  EXPECT_EQ(mountImage(tiny), 0);
+  EXPECT_FALSE(mountImage(tiny));
   EXPECT_EQ(events.mountMessages, (std::vector<MountMessage>{MountMessage::imageTooSmall}));
   EXPECT_EQ(testDisk().source.sourceState(), SourceState::none);
 
@@ -389,13 +387,13 @@ TEST_F(DamagedCopyTest, AnImageWithoutTheVolumesStartIsReportedAndFails) {
   VolumeTarget target;
   target.imagePath = toUtf16(fixtureImage("fat12"));
   target.startSector = std::filesystem::file_size(fixtureImage("fat12")) / 512;
-  EXPECT_EQ(mountPartition(testDisk().volume, target, FsKind::detect, MountLoad::tables), 0);
+  EXPECT_FALSE(mountPartition(testDisk().volume, target, FsKind::detect, MountLoad::tables).mounted);
   EXPECT_EQ(target.fsKind, FsKind::none);
   EXPECT_EQ(events.mountMessages, (std::vector<MountMessage>{MountMessage::startBeyondImage}));
 }
 
 TEST_F(DamagedCopyTest, AMissingImageIsReportedAndFails) {
-  EXPECT_EQ(mountImage(scratch / "absent.img"), 0);
+  EXPECT_FALSE(mountImage(scratch / "absent.img"));
   EXPECT_EQ(events.mountMessages, (std::vector<MountMessage>{MountMessage::cannotOpenImage}));
   EXPECT_EQ(testDisk().source.sourceState(), SourceState::none);
 }
@@ -415,7 +413,7 @@ TEST_F(MountTest, AForcedKindWhoseStructuresAreNotFoundIsNotMounted) {
   FileSystemOpener* const readers[] = {&exfat, &fat};
   const auto previous = setFileSystemOpeners(readers);
   for (FsKind kind : {FsKind::fat16, FsKind::fat32, FsKind::exfat}) {
-    EXPECT_EQ(mountImage(fixtureImage("fat16"), MountLoad::tables, kind), 0);
+    EXPECT_FALSE(mountImage(fixtureImage("fat16"), MountLoad::tables, kind));
     EXPECT_EQ(testDisk().source.sourceState(), SourceState::none);
   }
   setFileSystemOpeners(previous);
@@ -456,22 +454,22 @@ class OpensWith final : public FatOpener {
 TEST_F(MountTest, EachOpenOutcomeHasItsOwnEnd) {
   struct Case {
     OpenOutcome outcome;
-    int mounted;
+    bool mounted;
     FsKind recordKind;
   };
-  for (const Case& c : {Case{OpenOutcome::notThisFileSystem, 1, FsKind::unrecognised},
-                        Case{OpenOutcome::damagedStructure, 1, FsKind::unrecognised},
-                        Case{OpenOutcome::readError, 0, FsKind::fat16},
-                        Case{OpenOutcome::stoppedByUser, 0, FsKind::fat16}}) {
+  for (const Case& c : {Case{OpenOutcome::notThisFileSystem, true, FsKind::unrecognised},
+                        Case{OpenOutcome::damagedStructure, true, FsKind::unrecognised},
+                        Case{OpenOutcome::readError, false, FsKind::fat16},
+                        Case{OpenOutcome::stoppedByUser, false, FsKind::fat16}}) {
     OpensWith reader(c.outcome);
     FileSystemOpener* const readers[] = {&reader};
     const auto previous = setFileSystemOpeners(readers);
     VolumeTarget target;
     target.imagePath = toUtf16(fixtureImage("fat16"));
-    EXPECT_EQ(mountPartition(testDisk().volume, target, FsKind::detect, MountLoad::tables), c.mounted)
+    EXPECT_EQ(mountPartition(testDisk().volume, target, FsKind::detect, MountLoad::tables).mounted, c.mounted)
         << static_cast<int>(c.outcome);
     EXPECT_EQ(target.fsKind, c.recordKind) << static_cast<int>(c.outcome);
-    if (c.mounted == 1) {
+    if (c.mounted) {
       EXPECT_EQ(testDisk().volume.sectorsPerCluster, 1u) << "a plain cluster space";
     } else {
       EXPECT_EQ(testDisk().source.sourceState(), SourceState::none);
@@ -481,7 +479,7 @@ TEST_F(MountTest, EachOpenOutcomeHasItsOwnEnd) {
 }
 
 TEST_F(MountTest, AForcedPlainRangeMountsAsIs) {
-  ASSERT_EQ(mountImage(fixtureImage("fat16"), MountLoad::kindOnly, FsKind::none), 1);
+  ASSERT_TRUE(mountImage(fixtureImage("fat16"), MountLoad::kindOnly, FsKind::none));
   EXPECT_EQ(testDisk().volume.fsKind, FsKind::none);
   EXPECT_EQ(testDisk().volume.lastSector, 16383u);
 }
@@ -492,7 +490,7 @@ TEST_F(MountTest, AnOverrideWhoseSearchFailsMountsARawLayoutMarkedDamaged) {
   settings.fileSystemIndex = 1;  // FAT32
   settings.clusterSizeIndex = 4;  // 4 KiB
   setCurrentDriveSettings(testDisk().volume, &settings);
-  ASSERT_EQ(mountImage(fixtureImage("fat16")), 1);
+  ASSERT_TRUE(mountImage(fixtureImage("fat16")));
   EXPECT_EQ(events.mountMessages, (std::vector<MountMessage>{MountMessage::cannotLocateFat32}));
   const MountedVolume& v = testDisk().volume;
   EXPECT_EQ(v.fsKind, FsKind::ntfs);
@@ -522,7 +520,7 @@ TEST_F(MountTest, ASuccessfulStructureSearchClearsDamagedAndShowsExistingFiles) 
   settings.fileSystemIndex = 0;  // FAT16
   settings.damaged = 1;
   setCurrentDriveSettings(testDisk().volume, &settings);
-  ASSERT_EQ(mountImage(fixtureImage("fat16")), 1);
+  ASSERT_TRUE(mountImage(fixtureImage("fat16")));
   EXPECT_EQ(search.calls, 1);
   EXPECT_EQ(settings.damaged, 0);
   EXPECT_EQ(testDisk().volume.fsKind, FsKind::fat16);
@@ -539,7 +537,7 @@ TEST_F(MountTest, AHandPlacedNtfsVolumeTakesItsStartAndSize) {
   settings.ntfsStartSector.set(64);
   settings.ntfsSectorCount.set(8000);
   setCurrentDriveSettings(testDisk().volume, &settings);
-  ASSERT_EQ(mountImage(fixtureImage("fat16")), 1);
+  ASSERT_TRUE(mountImage(fixtureImage("fat16")));
   const MountedVolume& v = testDisk().volume;
   EXPECT_EQ(v.fsKind, FsKind::ntfs);
   EXPECT_EQ(v.clusterBase, 64u);
@@ -562,7 +560,7 @@ TEST_F(MountTest, AHandPlacedNtfsVolumeOffTheSourceIsIgnored) {
     settings.ntfsStartSector.set(start);
     settings.ntfsSectorCount.set(count);
     setCurrentDriveSettings(testDisk().volume, &settings);
-    ASSERT_EQ(mountImage(fixtureImage("fat16")), 1);  // 16,384 sectors
+    ASSERT_TRUE(mountImage(fixtureImage("fat16")));  // 16,384 sectors
     EXPECT_EQ(testDisk().volume.clusterBase, 0u) << start;
     EXPECT_EQ(testDisk().volume.firstDataSector, 2u) << start;
     setCurrentDriveSettings(testDisk().volume, nullptr);
@@ -573,7 +571,7 @@ TEST_F(MountTest, ADamagedFileSystemIsMountedWithoutItsFat) {
   DriveSettings settings;
   settings.damaged = 1;
   setCurrentDriveSettings(testDisk().volume, &settings);
-  ASSERT_EQ(mountImage(fixtureImage("fat16")), 1);
+  ASSERT_TRUE(mountImage(fixtureImage("fat16")));
   const MountedVolume& v = testDisk().volume;
   EXPECT_TRUE(v.fat.empty());
   EXPECT_EQ(v.freeClusterCount, 8143u) << "every cluster counts as free";
@@ -586,7 +584,7 @@ TEST_F(MountTest, ADamagedFileSystemIsMountedWithoutItsFat) {
 TEST_F(MountTest, APhysicalDriveAtBaseZeroIsBoundedByItsSize) {
   auto disk = std::make_shared<FakeDisk>(4096);
   FakeOpener opener(disk);
-  ASSERT_EQ(mountVolume(testDisk().volume, 3, 0, MountLoad::tables, {}, 0, noSector, false, nullptr, FsKind::detect), 1);
+  ASSERT_TRUE(mountVolume(testDisk().volume, {.where = {.diskIndex = 3}}).mounted);
   EXPECT_EQ(opener.paths().front(), u"\\\\.\\PhysicalDrive3");
   const DiskSourceInfo info = testDisk().source.diskSourceInfo();
   EXPECT_EQ(info.sectorBound, 4096u);
@@ -617,7 +615,7 @@ TEST_F(MountTest, ADriveLetterIsOpenedByItsVolumePathAndSizedByTheSmallerClaim) 
   const FileSystemSizeQuery previous = setFileSystemSizeQuery([](std::u16string_view root) -> std::uint64_t {
     return root == u"E:\\" ? 1000 * 512 : 0;
   });
-  ASSERT_EQ(mountVolume(testDisk().volume, -1, u'E', MountLoad::kindOnly, {}, 0, noSector, true, nullptr, FsKind::detect), 1);
+  ASSERT_TRUE(mountVolume(testDisk().volume, {.where = {.driveLetter = u'E'}, .load = MountLoad::kindOnly, .showErrors = true}).mounted);
   EXPECT_EQ(opener.paths().front(), u"\\\\.\\e:");
   EXPECT_EQ(testDisk().source.diskSourceInfo().driveLetter, u'e');
   EXPECT_EQ(testDisk().volume.lastSector, 999u);
@@ -628,10 +626,10 @@ TEST_F(MountTest, ADriveThatCannotBeOpenedFails) {
   auto disk = std::make_shared<FakeDisk>(16);
   disk->disconnect(-1);
   FakeOpener opener(disk);
-  EXPECT_EQ(mountVolume(testDisk().volume, -1, u'q', MountLoad::kindOnly, {}, 0, noSector, true, nullptr, FsKind::detect), 0);
+  EXPECT_FALSE(mountVolume(testDisk().volume, {.where = {.driveLetter = u'q'}, .load = MountLoad::kindOnly, .showErrors = true}).mounted);
   EXPECT_EQ(events.mountMessages, (std::vector<MountMessage>{MountMessage::cannotOpenDrive}));
   EXPECT_EQ(testDisk().source.diskSourceInfo().diskIndex, -1);
-  EXPECT_EQ(mountVolume(testDisk().volume, 2, 0, MountLoad::kindOnly, {}, 0, noSector, true, nullptr, FsKind::detect), 0);
+  EXPECT_FALSE(mountVolume(testDisk().volume, {.where = {.diskIndex = 2}, .load = MountLoad::kindOnly, .showErrors = true}).mounted);
   EXPECT_EQ(events.mountMessages.size(), 1u) << "physical drives fail silently";
 }
 
@@ -641,10 +639,10 @@ TEST_F(MountTest, AMountResetsTheErrorCountAndTheWarning) {
   openFakeSource();
   disk->badSectors = {5};
   std::vector<std::byte> buffer(512);
-  ASSERT_EQ(testDisk().source.readSectors(5, buffer, 1), readFailed);
+  ASSERT_EQ(testDisk().source.readSectors(5, buffer, 1), ReadOutcome::unreadable);
   ASSERT_EQ(testDisk().source.readErrorState().errorCount(), 1u);
   disk->badSectors.clear();
-  ASSERT_EQ(mountVolume(testDisk().volume, 0, 0, MountLoad::kindOnly, {}, 0, noSector, false, nullptr, FsKind::detect), 1);
+  ASSERT_TRUE(mountVolume(testDisk().volume, {.where = {.diskIndex = 0}, .load = MountLoad::kindOnly}).mounted);
   EXPECT_EQ(testDisk().source.readErrorState().errorCount(), 0u);
   EXPECT_FALSE(testDisk().source.readErrorState().warningGiven());
 }
@@ -667,13 +665,13 @@ TEST_F(MountTest, AVolumeOfFourKibSectorsInAnImageReadsInItsOwnSectors) {
   target.imagePath = u"image-4k.img";
   target.startSector = 16;
   target.sectorCount = 8 * 64;
-  ASSERT_EQ(mountPartition(testDisk().volume, target, FsKind::detect, MountLoad::tables), 1);
+  ASSERT_TRUE(mountPartition(testDisk().volume, target, FsKind::detect, MountLoad::tables).mounted);
   EXPECT_EQ(testDisk().volume.fsKind, FsKind::ntfs);
   EXPECT_EQ(testDisk().source.sourceBytesPerSector(), 4096u);
   EXPECT_EQ(testDisk().source.partitionBase(), 2u);
   EXPECT_EQ(testDisk().volume.lastSector, 63u);
   std::vector<std::byte> buffer(4096);
-  ASSERT_EQ(testDisk().source.readSectors(1, buffer, 1), readOk);
+  ASSERT_EQ(testDisk().source.readSectors(1, buffer, 1), ReadOutcome::read);
   EXPECT_TRUE(disk->holdsPattern(std::span<const std::byte>(buffer).first(512), 16 + 8));
 }
 

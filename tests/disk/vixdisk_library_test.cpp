@@ -33,17 +33,17 @@ TEST_F(VixDiskLibraryTest, TellsAVmdkFromTheRawDiskItWasMadeFrom) {
 }
 
 TEST_F(VixDiskLibraryTest, AVmdkReadsLikeItsRawDisk) {
-  ASSERT_EQ(mountVolume(testDisk().volume, -1, 0, MountLoad::kindOnly, raw, 0, noSector, true, nullptr, FsKind::detect), 1);
+  ASSERT_TRUE(mountVolume(testDisk().volume, {.where = {.imagePath = raw}, .load = MountLoad::kindOnly, .showErrors = true}).mounted);
   std::vector<std::byte> expected(64 * 512);
-  ASSERT_EQ(testDisk().source.readSectors(2040, expected, 64), readOk);
+  ASSERT_EQ(testDisk().source.readSectors(2040, expected, 64), ReadOutcome::read);
 
-  ASSERT_EQ(mountVolume(testDisk().volume, -1, 0, MountLoad::kindOnly, vmdk, 0, noSector, true, nullptr, FsKind::detect), 1);
+  ASSERT_TRUE(mountVolume(testDisk().volume, {.where = {.imagePath = vmdk}, .load = MountLoad::kindOnly, .showErrors = true}).mounted);
   EXPECT_EQ(testDisk().source.sourceState(), SourceState::vmdk);
   EXPECT_EQ(testDisk().source.diskSourceInfo().sectorBound, 24576u);
   std::vector<std::byte> actual(64 * 512);
-  ASSERT_EQ(testDisk().source.readSectors(2040, actual, 64), readOk);
+  ASSERT_EQ(testDisk().source.readSectors(2040, actual, 64), ReadOutcome::read);
   EXPECT_EQ(actual, expected);
-  EXPECT_EQ(testDisk().source.readSectors(24570, actual, 7), readFailed) << "past the virtual disk's end";
+  EXPECT_EQ(testDisk().source.readSectors(24570, actual, 7), ReadOutcome::unreadable) << "past the virtual disk's end";
   EXPECT_EQ(testDisk().source.writeSectors(0, actual, 1), 0) << "opened for reading only";
 }
 
@@ -52,7 +52,7 @@ TEST_F(VixDiskLibraryTest, APartitionOfAVmdkMountsWithItsGeometry) {
   target.imagePath = vmdk;
   target.startSector = 2048;
   target.sectorCount = 8192;
-  ASSERT_EQ(mountPartition(testDisk().volume, target, FsKind::detect, MountLoad::tables), 1);
+  ASSERT_TRUE(mountPartition(testDisk().volume, target, FsKind::detect, MountLoad::tables).mounted);
   const TruthFacts facts = TruthFacts::load("mbr-disk", "p1");
   EXPECT_EQ(target.fsKind, FsKind::fat16);
   EXPECT_EQ(testDisk().volume.firstDataSector, facts.number("data_start_sector"));

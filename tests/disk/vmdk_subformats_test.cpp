@@ -80,7 +80,7 @@ std::vector<VmdkTruthRow> vmdkTruthRows() {
 // answer, the kind, the geometry, the boot sector used and the FAT as
 // loaded. Two sources that hold the same disk must give equal snapshots.
 struct MountSnapshot {
-  int result = 0;
+  bool mounted = false;
   SourceState state = SourceState::none;
   FsKind recordKind = FsKind::none;
   FsKind fsKind = FsKind::none;
@@ -104,14 +104,14 @@ struct MountSnapshot {
 
   // Everything but the source's state, which is meant to differ.
   auto comparable() const {
-    return std::tie(result, recordKind, fsKind, partitionBase, sectorsPerCluster, bytesPerCluster, firstDataSector,
+    return std::tie(mounted, recordKind, fsKind, partitionBase, sectorsPerCluster, bytesPerCluster, firstDataSector,
                     clusterBase, rootDirSector, rootCluster, lastCluster, lastSector, volumeSectors,
                     bootSectorPosition, freeClusterCount, fatBytes, fatEntries, allocationMapBytes, bootSector, fat);
   }
 };
 
 std::ostream& operator<<(std::ostream& out, const MountSnapshot& s) {
-  return out << "{result " << s.result << ", kind " << static_cast<int>(s.fsKind) << " (record "
+  return out << "{mounted " << s.mounted << ", kind " << static_cast<int>(s.fsKind) << " (record "
              << static_cast<int>(s.recordKind) << "), base " << s.partitionBase << ", " << s.sectorsPerCluster
              << " sectors/" << s.bytesPerCluster << " bytes per cluster, first data " << s.firstDataSector
              << ", cluster base " << s.clusterBase << ", root " << s.rootDirSector << "/" << s.rootCluster
@@ -143,7 +143,7 @@ MountSnapshot mountAndSnapshot(const std::u16string& image, const PartitionRow& 
   target.startSector = row.startSector;
   target.sectorCount = row.sectorCount;
   MountSnapshot s;
-  s.result = mountPartition(testDisk().volume, target, FsKind::detect, MountLoad::tables);
+  s.mounted = mountPartition(testDisk().volume, target, FsKind::detect, MountLoad::tables).mounted;
   s.state = testDisk().source.sourceState();
   s.recordKind = target.fsKind;
   const MountedVolume& v = testDisk().volume;
@@ -176,7 +176,7 @@ MountSnapshot mountAndSnapshot(const std::u16string& image, const PartitionRow& 
 // mount or a read fails (the failure is recorded).
 std::optional<std::vector<std::byte>> readWholeDisk(const std::u16string& image, std::uint32_t chunkSectors,
                                                     const std::vector<std::uint64_t>& order = {}) {
-  if (mountVolume(testDisk().volume, -1, 0, MountLoad::kindOnly, image, 0, noSector, false, nullptr, FsKind::detect) != 1) {
+  if (!mountVolume(testDisk().volume, {.where = {.imagePath = image}, .load = MountLoad::kindOnly}).mounted) {
     ADD_FAILURE() << "the whole disk does not mount";
     return std::nullopt;
   }
@@ -196,7 +196,7 @@ std::optional<std::vector<std::byte>> readWholeDisk(const std::u16string& image,
     const auto count = static_cast<std::uint32_t>(std::min<std::uint64_t>(chunkSectors, sectors - lba));
     const std::span<std::byte> slot(disk.data() + lba * 512, std::size_t{count} * 512);
     SectorReadInfo info;
-    if (testDisk().source.readSectors(lba, slot, count, &info) != readOk || info.sectorsValid != count) {
+    if (testDisk().source.readSectors(lba, slot, count, &info) != ReadOutcome::read || info.sectorsValid != count) {
       ADD_FAILURE() << "reading " << count << " sectors at " << lba << " failed (" << info.sectorsValid
                     << " valid)";
       return std::nullopt;
@@ -230,7 +230,7 @@ TEST_P(VmdkSubformatTest, IsClassifiedAsAVirtualDiskOfTheRawDisksSize) {
   const auto row =
       std::find_if(rows.begin(), rows.end(), [&](const VmdkTruthRow& r) { return r.subformat == subformat; });
   ASSERT_NE(row, rows.end());
-  ASSERT_EQ(mountVolume(testDisk().volume, -1, 0, MountLoad::kindOnly, vmdk, 0, noSector, false, nullptr, FsKind::detect), 1);
+  ASSERT_TRUE(mountVolume(testDisk().volume, {.where = {.imagePath = vmdk}, .load = MountLoad::kindOnly}).mounted);
   EXPECT_EQ(testDisk().source.sourceState(), SourceState::vmdk);
   EXPECT_EQ(testDisk().source.sourceSectorCount() * 512, row->rawBytes);
 }
@@ -249,7 +249,7 @@ TEST_P(VmdkSubformatTest, EveryPartitionMountsAsOnTheRawDisk) {
     if (row.fs == "-") continue;
     // A partition the raw disk cannot mount would make the comparison
     // vacuous.
-    ASSERT_EQ(expected.result, 1);
+    ASSERT_TRUE(expected.mounted);
     EXPECT_NE(expected.fsKind, FsKind::unrecognised);
     EXPECT_FALSE(expected.fat.empty()) << "the FAT was not loaded";
     ++fileSystems;

@@ -415,8 +415,11 @@ std::optional<bool> mountImage(SourceWithVolume& disk, Arguments& arguments, Dis
   // the mount where a backup boot sector lies when the first one is gone.
   target.startSector = arguments.startSector;
   if (arguments.sectorCount != noSector) target.sectorCount = arguments.sectorCount;
-  return mountVolume(disk.volume, -1, 0, MountLoad::tables, platform::utf8ToUtf16(arguments.image),
-                     arguments.startSector, arguments.sectorCount, false, &target, FsKind::detect) == 1;
+  MountRequest request{.where = target, .partitionSectors = target.sectorCount};
+  request.where.imagePath = platform::utf8ToUtf16(arguments.image);
+  const MountOutcome outcome = mountVolume(disk.volume, request);
+  target.fsKind = outcome.kind;
+  return outcome.mounted;
 }
 
 int run(const Arguments& requested) {

@@ -48,8 +48,7 @@ struct OpenedImage {
   OpenedImage(const std::string& fixture, const ProgramWiring& wiring)
       : name(fixture), checks(wiring.entryChecksFor(exploration.lists)) {
     mounted = disk.source.allocSectorBuffers() == 1 &&
-              mountVolume(disk.volume, -1, 0, MountLoad::tables, toUtf16(fixtureImage(fixture)), 0, noSector, false,
-                          nullptr, FsKind::detect) == 1;
+              mountVolume(disk.volume, {.where = {.imagePath = toUtf16(fixtureImage(fixture))}}).mounted;
     // NTFS folders are listed from what the MFT pass read into the exploration.
     if (mounted && disk.volume.fsKind == FsKind::ntfs) mounted = ListingFolderReader::readMft(disk.volume, exploration);
   }

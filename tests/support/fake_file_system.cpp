@@ -94,7 +94,7 @@ std::size_t FakeFileSystem::readEntryRange(MountedVolume&, const ScanEntry& entr
   return count;
 }
 
-bool FakeFileSystem::passesDisplayFilter(const ScanEntry&, std::u16string_view name) const {
+bool FakeFileSystem::passesDisplayFilter(const ScanEntry&, std::u16string_view name, const StatisticsFilter&) const {
   return name != hiddenByFilter;
 }
 

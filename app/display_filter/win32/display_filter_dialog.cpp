@@ -253,7 +253,7 @@ DisplayFilterValue readDisplayFilter(HWND dialog) {
   const int length = GetDlgItemTextW(dialog, IDC_FILTER_MASK, asWide(mask.data()), static_cast<int>(mask.size()));
   mask.resize(static_cast<std::size_t>(length > 0 ? length : 0));
   const DisplayFilterValue value = displayFilterValueOf(checks, mask);
-  publishDisplayFilter(value);
+  publishedDisplayFilter().publish(value);
   return value;
 }
 

@@ -4,6 +4,7 @@
 
 #include "app/common/win32/activity_dump_file.h"
 #include "app/common/win32/wide_chars.h"
+#include "app/display_filter/published_display_filter.h"
 #include "app/explorer/check_marks.h"
 #include "app/explorer/close_question.h"
 #include "app/explorer/explorer_rows.h"
@@ -226,10 +227,12 @@ void ExplorerSession::recover(bool folderRecovery, bool join) {
                      shown->checked(row)});
   }
   ListingFolderContents folders(explored);
+  const std::shared_ptr<const DisplayFilterValue> filter = publishedDisplayFilter().snapshot();
   RecoveryRequest request{.volume = setup.volume,
                           .saving = setup.wiring.saving(),
                           .folders = folders,
                           .items = items,
+                          .displayFilter = {.flags = filter->flags, .mask = filter->mask},
                           .namedRow = plan.namedRow,
                           .checkOnUsersBehalf = plan.decision == RecoverDecision::recoverFocused
                                                     ? std::optional<std::size_t>(plan.namedRow)

@@ -17,7 +17,8 @@ RecoveryOrder orderOf(RecoveryRequest& request, std::u16string outputFolder) {
           .folders = request.folders,
           .items = request.items,
           .outputFolder = std::move(outputFolder),
-          .joinName = request.joinName};
+          .joinName = request.joinName,
+          .displayFilter = request.displayFilter};
 }
 
 // The preparing dialog, then the saving dialog unless the recovery was

@@ -15,6 +15,7 @@
 #include "disk/drives/output_target.h"
 #include "disk/mounted_volume.h"
 #include "filesystems/filedata/saving_context.h"
+#include "filesystems/listing/folder_enumeration.h"
 #include "scan/recovery/recovery_walk.h"
 
 namespace orvicel::win32 {
@@ -29,6 +30,8 @@ struct RecoveryRequest {
   // The explorer's current listing. Its checked rows are recovered; the
   // checked flag of a row is cleared once it (and all it holds) was saved.
   std::span<RecoveryItem> items;
+  // The display filter the statistics count by.
+  ListingFilter displayFilter = {};
   // The row whose name is in the output-folder dialog's title.
   std::size_t namedRow = 0;
   // With no row checked, the focused row the explorer's plan takes: it is

@@ -94,8 +94,7 @@ void describeSyntheticVolume(MountedVolume& volume) {
 void BM_MftPassFromPageCache(benchmark::State& state) {
   const auto image = bench::benchmarkDataFile("synthetic-mft-1m.img", mftCluster * clusterBytes + mftBytes, writeImage);
   const double limit = bench::plainReadBytesPerSecond(image, MftPassOptions{}.chunkBytes);
-  if (mountVolume(test::testDisk().volume, -1, 0, MountLoad::kindOnly, platform::utf8ToUtf16(image.string()), 0, noSector, false, nullptr,
-                  FsKind::none) != 1) {
+  if (!mountVolume(test::testDisk().volume, {.where = {.imagePath = platform::utf8ToUtf16(image.string())}, .kind = FsKind::none, .load = MountLoad::kindOnly}).mounted) {
     state.SkipWithError("cannot open the image");
     return;
   }

@@ -51,7 +51,7 @@ std::uint64_t listFolder(NtfsFolderIndex& folders, std::uint64_t recordNumber) {
   std::uint32_t count = 0;
   auto handle = ntfsFindFirst(folders, folder, out, index, count, usualFilter, {}, false);
   std::uint64_t listed = handle ? 1 : 0;
-  while (handle && ntfsFindNext(*handle, out, index) == 1) ++listed;
+  while (handle && ntfsFindNext(*handle, out, index) == FindNext::found) ++listed;
   ntfsCloseDir(std::move(handle));
   return listed;
 }

@@ -67,7 +67,7 @@ bool readEntryRecord(const MountedVolume& volume, const ScanEntry& entry, std::s
   const std::uint64_t sector = entry.sector.get();
   // Sector 0 is the boot sector: no record lies there.
   if (sector == 0 || volume.mftRecordSectors == 0) return readMftRecord(volume, entry.mftRecord.get(), record, nullptr);
-  if (volume.source->readSectors(sector, std::as_writable_bytes(record), volume.mftRecordSectors) != readOk) return false;
+  if (volume.source->readSectors(sector, std::as_writable_bytes(record), volume.mftRecordSectors) != ReadOutcome::read) return false;
   return hasFileSignature(record) && fixupsApplied(applyFixups(record));
 }
 

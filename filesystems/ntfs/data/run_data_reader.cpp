@@ -26,7 +26,7 @@ bool RunDataReader::readClusters(std::uint64_t lcn, std::uint64_t count, std::sp
   const std::uint64_t inside = lcn > volume_.lastCluster ? 0 : std::min(count, volume_.lastCluster - lcn + 1);
   const auto sector = inside == 0 ? std::nullopt : clusterToSector(volume_, lcn);
   SectorReadInfo info;
-  int result = readFailed;
+  ReadOutcome result = ReadOutcome::unreadable;
   if (sector) {
     result = volume_.source->readSectors(*sector, target, static_cast<std::uint32_t>(inside * volume_.sectorsPerCluster), &info);
   }

@@ -33,7 +33,7 @@ void forEachSubfolder(NtfsFolderIndex& folders, const ScanEntry& folder, Visit&&
   handle->list.noFilter = 1;
   do {
     if (isSubfolder(record) && !visit(record, handle->currentName)) break;
-  } while (ntfsFindNext(*handle, record, index) == 1);
+  } while (ntfsFindNext(*handle, record, index) == FindNext::found);
   ntfsCloseDir(std::move(handle));
 }
 

@@ -66,13 +66,13 @@ bool ntfsDirEntryPassesFilter(const ScanEntry& entry, const DirHandle& handle, s
   return passesClassBits(entry, flags) && passesMetafileBit(name, generated, flags);
 }
 
-bool ntfsEntryPassesFilter(const ScanEntry& entry, std::u16string_view name) {
+bool ntfsEntryPassesFilter(const ScanEntry& entry, std::u16string_view name, const StatisticsFilter& filter) {
   const ActivityScope activity{ActivityId::ntfsEntryPassesFilter};
-  const std::int32_t flags = processDisplayFilterFlags();
+  const std::int32_t flags = filter.flags;
   if (flags == noDisplayFilter) return true;
   if (entry.kind == entryKindDotRecord && !name.empty() && name.front() == u'.') return true;
   const bool generated = entry.kind == entryKindCarved || entry.name.get() == generatedName;
-  if (!isFolder(entry) && has(flags, bit::nameMask) && processMaskRejects(name)) return false;
+  if (!isFolder(entry) && has(flags, bit::nameMask) && !filter.mask.empty() && !filter.mask.matches(name)) return false;
   if (has(flags, bit::existing)) {
     if (entry.status < entryStatusFullyFree) return false;
   } else if (isExistingFile(entry)) {

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "filesystems/listing/dir_handle.h"
+#include "filesystems/listing/display_filter.h"
 #include "filesystems/store/scan_entry.h"
 
 namespace orvicel {
@@ -18,8 +19,8 @@ bool ntfsDirEntryPassesFilter(const ScanEntry& entry, const DirHandle& handle);
 // The same for a list record whose name the caller has looked up already.
 bool ntfsDirEntryPassesFilter(const ScanEntry& entry, const DirHandle& handle, std::u16string_view listName);
 
-// The saving statistics: the process-wide flags and mask
-// (setProcessDisplayFilter); `name` is the record's own name.
-bool ntfsEntryPassesFilter(const ScanEntry& entry, std::u16string_view name);
+// The saving statistics: whether `filter` counts the record; `name` is the
+// record's own name.
+bool ntfsEntryPassesFilter(const ScanEntry& entry, std::u16string_view name, const StatisticsFilter& filter);
 
 }  // namespace orvicel

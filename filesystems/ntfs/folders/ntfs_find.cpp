@@ -96,7 +96,7 @@ std::u16string_view listName(const DirHandle& list, const ScanEntry& record, boo
   return names.find(record.name.get()).value_or(std::u16string_view{});
 }
 
-int nextChild(NtfsDirHandle& handle, ScanEntry& out, std::uint32_t& index) {
+FindNext nextChild(NtfsDirHandle& handle, ScanEntry& out, std::uint32_t& index) {
   ResultLists* lists = handle.list.lists;
   std::unique_lock guard(lists->entryListLock);
   const auto* children = handle.children;
@@ -104,13 +104,13 @@ int nextChild(NtfsDirHandle& handle, ScanEntry& out, std::uint32_t& index) {
   const auto unchanged = [&] {
     return children != nullptr && handle.folders->caughtUp().generation() == handle.generation;
   };
-  if (!unchanged()) return 0;
+  if (!unchanged()) return FindNext::end;
   for (std::uint32_t examined = 1; handle.index < handle.end && handle.index < children->size(); ++examined) {
     if (examined % childrenPerLockHold == 0) {
       // A filter that passes few children must not keep appenders waiting.
       guard.unlock();
       guard.lock();
-      if (!unchanged()) return 0;
+      if (!unchanged()) return FindNext::end;
     }
     const std::uint32_t at = (*children)[handle.index];
     const ScanEntry record = readScanEntry(lists->entryList, at);
@@ -121,14 +121,14 @@ int nextChild(NtfsDirHandle& handle, ScanEntry& out, std::uint32_t& index) {
       out = record;
       setNtfsSourceOffset(out, ntfsListOffset(at));
       out.borrowedName = 1;
-      return 1;
+      return FindNext::found;
     }
   }
-  return 0;
+  return FindNext::end;
 }
 
-int nextRebuildPseudo(NtfsDirHandle& handle, ScanEntry& out, std::uint32_t& index) {
-  if (handle.index >= handle.end) return 0;
+FindNext nextRebuildPseudo(NtfsDirHandle& handle, ScanEntry& out, std::uint32_t& index) {
+  if (handle.index >= handle.end) return FindNext::end;
   out = ScanEntry{};
   setNtfsAttributes(out, ntfsAttributeFolder);
   out.attribute = attributeFolder;
@@ -139,15 +139,15 @@ int nextRebuildPseudo(NtfsDirHandle& handle, ScanEntry& out, std::uint32_t& inde
   handle.currentName = rebuildPseudoName;
   ++handle.index;
   ++index;
-  return 1;
+  return FindNext::found;
 }
 
-int nextListCopy(NtfsDirHandle& handle, ScanEntry& out, std::uint32_t& index) {
-  if (nextListRecord(handle.list, out, index, ntfsDirEntryPassesFilter) == 0) return 0;
+FindNext nextListCopy(NtfsDirHandle& handle, ScanEntry& out, std::uint32_t& index) {
+  if (nextListRecord(handle.list, out, index, ntfsDirEntryPassesFilter) == FindNext::end) return FindNext::end;
   const bool raw = handle.kind == NtfsFolderKind::rawFiles || handle.kind == NtfsFolderKind::rawFilesOfExtension;
   handle.currentName = listName(handle.list, out, raw);
   setNtfsSourceOffset(out, ntfsListOffset(handle.list.position - 1));
-  return 1;
+  return FindNext::found;
 }
 
 }  // namespace
@@ -196,11 +196,11 @@ std::unique_ptr<NtfsDirHandle> ntfsFindFirst(NtfsFolderIndex& folders, const Sca
     return handle;
   }
   count = handle->end;
-  if (nextChild(*handle, out, index) == 0) return nullptr;
+  if (nextChild(*handle, out, index) == FindNext::end) return nullptr;
   return handle;
 }
 
-int ntfsFindNext(NtfsDirHandle& handle, ScanEntry& out, std::uint32_t& index) {
+FindNext ntfsFindNext(NtfsDirHandle& handle, ScanEntry& out, std::uint32_t& index) {
   const ActivityScope activity{ActivityId::ntfsFindNext};
   switch (handle.kind) {
     case NtfsFolderKind::root:

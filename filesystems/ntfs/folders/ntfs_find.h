@@ -63,9 +63,9 @@ std::unique_ptr<NtfsDirHandle> ntfsFindFirst(NtfsFolderIndex& folders, const Sca
                                              std::uint32_t& count, std::int32_t filterFlags, std::u16string_view mask,
                                              bool countChildren);
 
-// The next record that passes (every one once list.noFilter is set): 1,
-// or 0 at the end. index grows by one per record examined.
-int ntfsFindNext(NtfsDirHandle& handle, ScanEntry& out, std::uint32_t& index);
+// The next record that passes (every one once list.noFilter is set), or
+// the end. index grows by one per record examined.
+FindNext ntfsFindNext(NtfsDirHandle& handle, ScanEntry& out, std::uint32_t& index);
 
 // Ends an enumeration; null is ignored.
 void ntfsCloseDir(std::unique_ptr<NtfsDirHandle> handle);

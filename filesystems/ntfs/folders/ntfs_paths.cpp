@@ -61,7 +61,7 @@ std::optional<NtfsFolderRef> findSubfolder(NtfsFolderIndex& folders, const ScanE
       found = ntfsSourceOffset(record);
       break;
     }
-  } while (ntfsFindNext(*handle, record, index) == 1);
+  } while (ntfsFindNext(*handle, record, index) == FindNext::found);
   ntfsCloseDir(std::move(handle));
   return found;
 }

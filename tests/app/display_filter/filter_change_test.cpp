@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "app/display_filter/published_display_filter.h"
-#include "filesystems/listing/display_filter.h"
 #include "filesystems/listing/display_filter_flags.h"
 
 namespace orvicel {
@@ -102,11 +101,11 @@ TEST(PublishedDisplayFilterTest, ReadersSeeWholeValuesWhilePublished) {
 }
 
 TEST(PublishedDisplayFilterTest, PublishingSetsTheStatisticsFilter) {
-  publishDisplayFilter({displayFilter::nameMask | displayFilter::existing, u"*.txt"});
-  EXPECT_EQ(processDisplayFilterFlags(), displayFilter::nameMask | displayFilter::existing);
-  EXPECT_TRUE(processMaskRejects(u"a.jpg"));
+  publishedDisplayFilter().publish({displayFilter::nameMask | displayFilter::existing, u"*.txt"});
+  // What the explorer hands each recovery for its statistics.
+  EXPECT_EQ(publishedDisplayFilter().snapshot()->flags, displayFilter::nameMask | displayFilter::existing);
   EXPECT_EQ(publishedDisplayFilter().snapshot()->mask, u"*.txt");
-  setProcessDisplayFilter(noDisplayFilter, {});
+  publishedDisplayFilter().publish({noDisplayFilter, {}});
 }
 
 }  // namespace

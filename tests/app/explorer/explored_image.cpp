@@ -13,8 +13,7 @@ ProgramWiring& ExploredImage::wiring() {
 
 ExploredImage::ExploredImage(const std::string& fixture) : checks_(wiring().entryChecksFor(exploration_.lists)) {
   mounted_ = disk_.source.allocSectorBuffers() == 1 &&
-             mountVolume(disk_.volume, -1, 0, MountLoad::tables, toUtf16(fixtureImage(fixture)), 0, noSector, false,
-                         nullptr, FsKind::detect) == 1;
+             mountVolume(disk_.volume, {.where = {.imagePath = toUtf16(fixtureImage(fixture))}}).mounted;
   if (mounted_ && disk_.volume.fsKind == FsKind::ntfs) {
     // NTFS folders are listed from what the MFT pass read.
     resetForMftPass(exploration_.control);

@@ -52,7 +52,7 @@ Listing listFolder(const ExfatFolderRef& folder, ExfatListMode mode = exfatModeF
   if (!handle) return listing;
   do {
     listing.records.push_back({record, std::u16string(handle->currentLongName())});
-  } while (exfatFindNext(*handle, record, mode, listing.index) == 1);
+  } while (exfatFindNext(*handle, record, mode, listing.index) == FindNext::found);
   exfatCloseDir(std::move(handle));
   return listing;
 }
@@ -214,12 +214,12 @@ TEST_F(ExfatFindTest, TwoHandlesKeepTheirOwnMasks) {
   ASSERT_NE(text, nullptr);
   ASSERT_NE(binary, nullptr);
   EXPECT_EQ(text->currentLongName(), u"Sub");  // folders are not narrowed by masks
-  ASSERT_EQ(exfatFindNext(*text, a, exfatModeFullChecks, index), 1);
-  ASSERT_EQ(exfatFindNext(*binary, b, exfatModeFullChecks, index), 1);
+  ASSERT_EQ(exfatFindNext(*text, a, exfatModeFullChecks, index), FindNext::found);
+  ASSERT_EQ(exfatFindNext(*binary, b, exfatModeFullChecks, index), FindNext::found);
   EXPECT_EQ(text->currentLongName(), u"a.txt");
   EXPECT_EQ(binary->currentLongName(), u"b.bin");
-  EXPECT_EQ(exfatFindNext(*text, a, exfatModeFullChecks, index), 0);
-  EXPECT_EQ(exfatFindNext(*binary, b, exfatModeFullChecks, index), 0);
+  EXPECT_EQ(exfatFindNext(*text, a, exfatModeFullChecks, index), FindNext::end);
+  EXPECT_EQ(exfatFindNext(*binary, b, exfatModeFullChecks, index), FindNext::end);
   exfatCloseDir(std::move(text));
   exfatCloseDir(std::move(binary));
 }

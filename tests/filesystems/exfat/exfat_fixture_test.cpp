@@ -44,7 +44,7 @@ void walk(const ExfatFolderLocation& location, const std::string& path, int dept
   context.checks = &noContentChecks();
   context.workBuffer = platform::PageMemory::allocate(exfatWorkBufferBytes(testDisk().volume));
   ExfatFolderData data;
-  ASSERT_EQ(exfatLoadDirectory(testDisk().volume, location, context.workBuffer.bytes(), data), readOk) << path;
+  ASSERT_EQ(exfatLoadDirectory(testDisk().volume, location, context.workBuffer.bytes(), data), ReadOutcome::read) << path;
   context.folder = data.bytes();
   std::uint32_t slot = 0;
   for (;;) {
@@ -72,7 +72,7 @@ std::vector<std::byte> readFile(const ScanEntry& entry) {
   std::vector<std::byte> cluster(volume.bytesPerCluster);
   std::uint64_t left = entry.size.get();
   for (std::uint32_t at = entry.firstCluster.get(); left > 0;) {
-    if (at == exfatChainEnd || exfatReadFileClusters(testDisk().volume, at, cluster, 1, left) != readOk) return {};
+    if (at == exfatChainEnd || exfatReadFileClusters(testDisk().volume, at, cluster, 1, left) != ReadOutcome::read) return {};
     const std::uint64_t take = std::min<std::uint64_t>(left, volume.bytesPerCluster);
     bytes.insert(bytes.end(), cluster.begin(), cluster.begin() + static_cast<std::ptrdiff_t>(take));
     left -= take;
@@ -85,9 +85,7 @@ class ExfatFixtureTest : public ::testing::Test {
  protected:
   void SetUp() override {
     resetDiskState();
-    ASSERT_EQ(mountVolume(testDisk().volume, -1, 0, MountLoad::tables, toUtf16(fixtureImage("exfat")), 0, noSector, false, nullptr,
-                          FsKind::detect),
-              1);
+    ASSERT_TRUE(mountVolume(testDisk().volume, {.where = {.imagePath = toUtf16(fixtureImage("exfat"))}}).mounted);
   }
   void TearDown() override { resetDiskState(); }
 
@@ -144,7 +142,7 @@ TEST_F(ExfatFixtureTest, TheRootCarriesTheLabel) {
   EXPECT_FALSE(isExfatRootDirectory(testDisk().volume, volume.rootCluster + 1));
   ExfatFolderData root;
   std::vector<std::byte> work(volume.bytesPerCluster);
-  ASSERT_EQ(exfatLoadDirectory(testDisk().volume, {volume.rootCluster}, work, root), readOk);
+  ASSERT_EQ(exfatLoadDirectory(testDisk().volume, {volume.rootCluster}, work, root), ReadOutcome::read);
   EXPECT_EQ(exfatReadVolumeLabel(root.bytes()), u"ORVICEL EXF");
 }
 

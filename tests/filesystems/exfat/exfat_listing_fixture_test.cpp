@@ -63,7 +63,7 @@ void walk(const ExfatFolderRef& folder, const std::string& path, int depth, std:
     const bool isFolder = (record.attribute & attributeFolder) != 0;
     found[path + "/" + platform::utf16ToUtf8(name)] = {record, name, isFolder, 0};
     if (isFolder) folders.push_back({record, name, true, 0});
-  } while (exfatFindNext(*handle, record, exfatModeFullChecks, index) == 1);
+  } while (exfatFindNext(*handle, record, exfatModeFullChecks, index) == FindNext::found);
   exfatCloseDir(std::move(handle));
   for (const Found& child : folders) {
     walk(exfatFolderOf(child.record), path + "/" + platform::utf16ToUtf8(child.name), depth + 1, found);
@@ -74,9 +74,7 @@ class ExfatListingFixture : public ::testing::TestWithParam<std::string> {
  protected:
   void SetUp() override {
     resetDiskState();
-    ASSERT_EQ(mountVolume(testDisk().volume, -1, 0, MountLoad::tables, toUtf16(fixtureImage(GetParam())), 0, noSector, false, nullptr,
-                          FsKind::detect),
-              1);
+    ASSERT_TRUE(mountVolume(testDisk().volume, {.where = {.imagePath = toUtf16(fixtureImage(GetParam()))}}).mounted);
     walk(exfatFolderById(testDisk().volume.rootCluster), "", 0, found);
   }
   void TearDown() override {

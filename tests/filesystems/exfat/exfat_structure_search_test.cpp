@@ -51,8 +51,8 @@ class ExfatSearchTest : public ::testing::Test {
 
   // Mounted as exFAT whatever the boot sector says: the structures are
   // searched for.
-  static int mountForcedExfat(const std::filesystem::path& image) {
-    return mountVolume(testDisk().volume, -1, 0, MountLoad::tables, toUtf16(image), 0, noSector, false, nullptr, FsKind::exfat);
+  static bool mountForcedExfat(const std::filesystem::path& image) {
+    return mountVolume(testDisk().volume, {.where = {.imagePath = toUtf16(image)}, .kind = FsKind::exfat}).mounted;
   }
 
   // The layout the fixture was made with, for a volume of `clusters`.
@@ -85,7 +85,7 @@ TEST_P(ExfatStructureSearchTest, FindsTheVolumeBehindWipedBootSectors) {
     std::fill(bytes.begin(), bytes.begin() + 24 * 512, 0);  // main and backup boot regions
     bytes.resize(bytes.size() + GetParam());
   });
-  ASSERT_EQ(mountForcedExfat(copy), 1);
+  ASSERT_TRUE(mountForcedExfat(copy));
   expectFixtureLayout(facts.number("cluster_count"));
   EXPECT_EQ(testDisk().volume.freeClusterCount, freeClustersInImage("exfat", facts));
 }
@@ -115,7 +115,7 @@ TEST_P(ExfatSurvivingBootSectorTest, TheSearchTakesItsClusterCountOnlyWhereItFit
     storeLittleEndian<std::uint64_t>(boot + volumeLengthField, facts.number("total_sectors") + c.lengthChange);
     if (c.clusterShift >= 0) boot[clusterShiftField] = static_cast<std::uint8_t>(c.clusterShift);
   });
-  ASSERT_EQ(mountForcedExfat(copy), 1);
+  ASSERT_TRUE(mountForcedExfat(copy));
   EXPECT_EQ(testDisk().volume.fsKind, FsKind::exfat);
   expectFixtureLayout(clusters + c.expectedChange);
 }

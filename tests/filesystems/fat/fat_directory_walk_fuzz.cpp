@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   input = input.subspan(rootBytes);
   const std::size_t dataBytes = std::min<std::size_t>(input.size(), 256 * 1024);
   volume.writeCluster(2, input.first(dataBytes));
-  if (volume.mount() != 1) return 0;
+  if (!volume.mount()) return 0;
   orvicel::test::walkFatFolders(1);
   orvicel::fatResolvePath(orvicel::test::testDisk().volume, orvicel::test::noContentChecks(), u"F:\\", u"F:\\A\\B\\C");
   orvicel::test::resetDiskState();

@@ -64,7 +64,7 @@ class FatEntryChecksTest : public ::testing::TestWithParam<CheckCase> {
 TEST_P(FatEntryChecksTest, DeletedFileIsJudgedByItsChecker) {
   const CheckCase c = GetParam();
   FixedChecker checks(c.verdict);
-  ASSERT_EQ(mountFixture(c.fixture), 1);
+  ASSERT_TRUE(mountFixture(c.fixture));
   const auto listed = walkMountedVolume(checks);
   const auto file = std::find_if(listed.begin(), listed.end(),
                                  [](const WalkedEntry& e) { return e.path == "/deleted in root.bin"; });
@@ -109,7 +109,7 @@ ScanEntry deletedRootFileListedIn(EntryChecks& checks, FatListMode mode) {
   ScanEntry found;
   do {
     if (handle->currentLongName() == u"deleted in root.bin") found = record;
-  } while (fatFindNext(*handle, record, mode, index) == 1);
+  } while (fatFindNext(*handle, record, mode, index) == FindNext::found);
   fatCloseDir(std::move(handle));
   return found;
 }
@@ -118,7 +118,7 @@ class FatPathWalkTest : public FatEntryChecksTest {};
 
 TEST_F(FatPathWalkTest, LeavesDeletedFat32FilesUnjudged) {
   CountingRebuild checks;
-  ASSERT_EQ(mountFixture("fat32"), 1);
+  ASSERT_TRUE(mountFixture("fat32"));
 
   const ScanEntry walked = deletedRootFileListedIn(checks, fatModePathWalk);
   EXPECT_EQ(checks.fileRebuilds, 0);

@@ -47,7 +47,7 @@ Listing listFolder(std::uint32_t folderId, std::int32_t flags = noDisplayFilter,
   listing.opened = true;
   do {
     listing.records.push_back({std::u16string(handle->currentLongName()), record});
-  } while (fatFindNext(*handle, record, fatModeFullChecks, listing.index) == 1);
+  } while (fatFindNext(*handle, record, fatModeFullChecks, listing.index) == FindNext::found);
   fatCloseDir(std::move(handle));
   return listing;
 }
@@ -75,7 +75,7 @@ TEST_F(FatFindTest, FixedRootIsAsLargeAsItsEntryCountSays) {
     root.add(shortSlot(name, 0x20, 0, 0));
   }
   volume.writeRoot(root.bytes());
-  ASSERT_EQ(volume.mount(), 1);
+  ASSERT_TRUE(volume.mount());
   const Listing listing = listFolder(1);
   ASSERT_TRUE(listing.opened);
   EXPECT_EQ(listing.size, 1024u * 32);
@@ -93,7 +93,7 @@ TEST_F(FatFindTest, SmallFixedRootStopsWhereTheDataBegins) {
   for (int i = 0; i < 16; ++i) data.add(shortSlot("DATAFILETXT", 0x20, 0, 0));
   volume.writeCluster(2, data.bytes());
   volume.chain(2, 1);
-  ASSERT_EQ(volume.mount(), 1);
+  ASSERT_TRUE(volume.mount());
   const Listing listing = listFolder(1);
   EXPECT_EQ(listing.size, 512u);
   EXPECT_EQ(listing.arrayBytes, 16 * 68);
@@ -126,7 +126,7 @@ TEST_P(DamagedSlotTest, HidesOnlyItsOwnEntry) {
   root.add(shortSlot("LAST    TXT", 0x20, 0, 0));
   SyntheticFat16 volume(20000, 16);
   volume.writeRoot(root.bytes());
-  ASSERT_EQ(volume.mount(), 1);
+  ASSERT_TRUE(volume.mount());
 
   std::set<std::u16string> expected{u"FIRST.TXT", u"after the damage.txt", u"LAST.TXT"};
   if (c.shownAs != nullptr) expected.insert(c.shownAs);
@@ -151,7 +151,7 @@ TEST_F(FatFindTest, FolderChainIsReadNoFurtherThan65536Entries) {
   for (std::uint32_t i = 2; i < clusters * 16; ++i) folder.add(shortSlot("ENTRY   BIN", 0x20, 0, 1));
   volume.writeCluster(100, folder.bytes());
   volume.chain(100, clusters);
-  ASSERT_EQ(volume.mount(), 1);
+  ASSERT_TRUE(volume.mount());
   const Listing listing = listFolder(100);
   EXPECT_EQ(listing.size, fatMaxFolderBytes);
   EXPECT_EQ(listing.records.size(), 65536u);
@@ -168,7 +168,7 @@ TEST_F(FatFindTest, FolderChainThatLoopsEnds) {
   volume.writeCluster(101, second.bytes());
   volume.setFatEntry(100, 101);
   volume.setFatEntry(101, 100);
-  ASSERT_EQ(volume.mount(), 1);
+  ASSERT_TRUE(volume.mount());
   const Listing listing = listFolder(100);
   ASSERT_TRUE(listing.opened);
   EXPECT_EQ(namesOf(listing), (std::set<std::u16string>{u".", u"..", u"FIRST.BIN", u"SECOND.BIN"}));
@@ -184,7 +184,7 @@ TEST_F(FatFindTest, FreedFolderIsReadOverTheClustersThatLookLikeFolderData) {
   // anyway; bytes that are not slots must end the estimate too).
   std::vector<std::uint8_t> noise(512, '*');
   volume.writeCluster(202, noise);
-  ASSERT_EQ(volume.mount(), 1);
+  ASSERT_TRUE(volume.mount());
   const Listing listing = listFolder(200);
   ASSERT_TRUE(listing.opened);
   EXPECT_EQ(listing.records.size(), 22u);
@@ -197,7 +197,7 @@ TEST_F(FatFindTest, LiveEntriesOfAFreedFolderCountAsDeletedAndOverwritten) {
   folder.add(shortSlot("STILL   BIN", 0x20, 310, 100));
   volume.writeCluster(300, folder.bytes());
   volume.chain(310, 1);  // the file's cluster is in use by something
-  ASSERT_EQ(volume.mount(), 1);
+  ASSERT_TRUE(volume.mount());
   const Listing listing = listFolder(300);
   ASSERT_EQ(listing.records.size(), 3u);
   const ScanEntry& dot = listing.records[0].record;
@@ -221,7 +221,7 @@ TEST_F(FatFindTest, NameMaskNarrowsFilesButNotFolders) {
   volume.writeRoot(root.bytes());
   volume.writeCluster(400, folderStart(400, 0).bytes());
   volume.chain(400, 1);
-  ASSERT_EQ(volume.mount(), 1);
+  ASSERT_TRUE(volume.mount());
   constexpr std::int32_t flags = displayFilter::nameMask | displayFilter::existing | displayFilter::deleted |
                                  displayFilter::files | displayFilter::folders;
   EXPECT_EQ(namesOf(listFolder(1, flags, u"*.TXT")), (std::set<std::u16string>{u"NOTES.TXT", u"SUB"}));
@@ -234,7 +234,7 @@ TEST_F(FatFindTest, DataThatDoesNotStartLikeAFolderIsNotListed) {
   std::vector<std::uint8_t> text(512, ' ');
   volume.writeCluster(500, text);
   volume.chain(500, 1);
-  ASSERT_EQ(volume.mount(), 1);
+  ASSERT_TRUE(volume.mount());
   EXPECT_FALSE(listFolder(500).opened);
 }
 
@@ -244,7 +244,7 @@ TEST_F(FatFindTest, RebuildSubfolderIdListsTheFolderAtItsCluster) {
   folder.add(shortSlot("LOST    BIN", 0x20, 0, 5));
   volume.writeCluster(600, folder.bytes());
   volume.chain(600, 1);
-  ASSERT_EQ(volume.mount(), 1);
+  ASSERT_TRUE(volume.mount());
   const Listing listing = listFolder(0x11000000 + 600);
   ASSERT_EQ(listing.records.size(), 3u);
   EXPECT_EQ(listing.records[2].name, u"LOST.BIN");
@@ -334,7 +334,7 @@ TEST_F(ListFolderTest, ListGrowingDuringTheListingIsReadWhereItNowLies) {
   for (std::uint32_t i = 0; i < 200; ++i) addLost(u"later.txt", 1000 + i);
   EXPECT_NE(lists.entryList.data, before);
   std::vector<std::uint32_t> clusters;
-  while (fatFindNext(*handle, record, fatModeFullChecks, index) == 1) clusters.push_back(record.firstCluster.get());
+  while (fatFindNext(*handle, record, fatModeFullChecks, index) == FindNext::found) clusters.push_back(record.firstCluster.get());
   fatCloseDir(std::move(handle));
   EXPECT_EQ(clusters, (std::vector<std::uint32_t>{20, 21}));  // the records there when it was opened
 }

@@ -31,7 +31,7 @@ class FatFixtureListingTest : public ::testing::TestWithParam<FixtureVolume> {
 
 TEST_P(FatFixtureListingTest, ListsEveryPathSizeAndStateOfTheTruth) {
   const FixtureVolume v = GetParam();
-  ASSERT_EQ(mountFixture(v.fixture, v.start, v.sectors), 1);
+  ASSERT_TRUE(mountFixture(v.fixture, v.start, v.sectors));
   expectListingMatchesTruth(v.fixture, v.part);
 }
 

@@ -30,7 +30,7 @@ void walk(std::uint32_t folderId, int depth, std::set<std::uint32_t>& seen) {
   do {
     if (++steps > maxRecordsPerFolder) __builtin_trap();
     if ((record.attribute & attributeFolder) != 0 && record.firstCluster.get() >= 2) folders.push_back(record);
-  } while (fatFindNext(*handle, record, fatModeFullChecks, index) == 1);
+  } while (fatFindNext(*handle, record, fatModeFullChecks, index) == FindNext::found);
   fatCloseDir(std::move(handle));
   for (const ScanEntry& folder : folders) {
     fatBuildFolderPath(volume, noContentChecks(), folder, u"F", u"F:\\");

@@ -24,7 +24,7 @@ class FatPathsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     resetDiskState();
-    ASSERT_EQ(mountFixture("fat16"), 1);
+    ASSERT_TRUE(mountFixture("fat16"));
     listed = walkMountedVolume(noContentChecks());
   }
   void TearDown() override { resetDiskState(); }
@@ -95,7 +95,7 @@ TEST(FatPathLoopTest, DotDotRecordsThatLoopGiveALostFilesPath) {
   volume.writeCluster(101, b.bytes());
   volume.chain(100, 1);
   volume.chain(101, 1);
-  ASSERT_EQ(volume.mount(), 1);
+  ASSERT_TRUE(volume.mount());
   ScanEntry folder;
   folder.firstCluster.set(100);
   folder.attribute = 0x10;

@@ -34,12 +34,12 @@ class FatStructureSearchTest : public ::testing::Test {
   void TearDown() override { resetDiskState(); }
 
   // A copy of the fixture without its boot sector, mounted as `kind`.
-  int mountHeadless(const char* fixture, FsKind kind) {
+  bool mountHeadless(const char* fixture, FsKind kind) {
     std::vector<std::uint8_t> image = readFileBytes(fixtureImage(fixture));
     std::fill_n(image.begin(), 512, 0);
     const auto path = scratch / (std::string(fixture) + "-headless.img");
     EXPECT_TRUE(writeFileBytes(path, image));
-    return mountVolume(testDisk().volume, -1, 0, MountLoad::tables, toUtf16(path), 0, noSector, false, nullptr, kind);
+    return mountVolume(testDisk().volume, {.where = {.imagePath = toUtf16(path)}, .kind = kind}).mounted;
   }
 
   ScratchFolder scratch{"fat-structure-search"};
@@ -52,7 +52,7 @@ TEST_F(FatStructureSearchTest, Fat16WithoutBootSectorFindsItsFatsAndRoot) {
   settings.fileSystemIndex = 0;
   settings.clusterSizeIndex = 2;  // 1 KiB, as the volume was made
   setCurrentDriveSettings(testDisk().volume, &settings);
-  ASSERT_EQ(mountHeadless("fat16", FsKind::fat16), 1);
+  ASSERT_TRUE(mountHeadless("fat16", FsKind::fat16));
   const MountedVolume& v = testDisk().volume;
   EXPECT_EQ(v.fsKind, FsKind::fat16);
   EXPECT_EQ(v.firstDataSector, facts.number("data_start_sector"));
@@ -91,9 +91,7 @@ TEST_F(FatStructureSearchTest, TheFatCopyTheUserChoosesIsTheOneRead) {
       settings.clusterSizeIndex = c.clusterSizeIndex;
       settings.fatCopy = static_cast<std::uint8_t>(fatCopy);
       setCurrentDriveSettings(testDisk().volume, &settings);
-      ASSERT_EQ(mountVolume(testDisk().volume, -1, 0, MountLoad::tables, toUtf16(path), 0, noSector, false, nullptr,
-                            FsKind::detect),
-                1);
+      ASSERT_TRUE(mountVolume(testDisk().volume, {.where = {.imagePath = toUtf16(path)}}).mounted);
       const MountedVolume& v = testDisk().volume;
       EXPECT_EQ(v.fsKind, overrideKind(settings)) << c.fixture;
       EXPECT_EQ(v.firstDataSector, facts.number("data_start_sector")) << c.fixture << " FAT" << fatCopy + 1;
@@ -122,7 +120,7 @@ TEST_F(FatStructureSearchTest, ABlankFat16VolumeIsGivenUpWithoutReadingItToTheEn
 
 TEST_F(FatStructureSearchTest, Fat32WithoutBootSectorFindsItsFatsAndRoot) {
   const TruthFacts facts = TruthFacts::load("fat32");
-  ASSERT_EQ(mountHeadless("fat32", FsKind::fat32), 1);
+  ASSERT_TRUE(mountHeadless("fat32", FsKind::fat32));
   const MountedVolume& v = testDisk().volume;
   EXPECT_EQ(v.fsKind, FsKind::fat32);
   EXPECT_EQ(v.bytesPerCluster, facts.number("cluster_size"));
@@ -134,7 +132,7 @@ TEST_F(FatStructureSearchTest, Fat32WithoutBootSectorFindsItsFatsAndRoot) {
 }
 
 TEST_F(FatStructureSearchTest, RootCandidateIsFolderDataNotTextNorASubfolder) {
-  ASSERT_EQ(mountFixture("fat32"), 1);
+  ASSERT_TRUE(mountFixture("fat32"));
   const auto listed = walkMountedVolume(noContentChecks());
   auto clusterOf = [&](std::string_view path) {
     const auto found = std::find_if(listed.begin(), listed.end(), [&](const WalkedEntry& e) { return e.path == path; });
@@ -146,7 +144,7 @@ TEST_F(FatStructureSearchTest, RootCandidateIsFolderDataNotTextNorASubfolder) {
 }
 
 TEST_F(FatStructureSearchTest, Fat32BootSectorWithItsFatTwoSectorsEarlierNeedsCorrection2) {
-  ASSERT_EQ(mountFixture("fat32"), 1);
+  ASSERT_TRUE(mountFixture("fat32"));
   std::array<std::uint8_t, 512> boot = testDisk().volume.bootSector;
   std::uint32_t correction = 9;
   EXPECT_EQ(isFat32BootSector(testDisk().volume, 0, boot, correction), 0);  // the FAT is where declared

@@ -131,8 +131,8 @@ void SyntheticFat16::writeRoot(std::span<const std::uint8_t> bytes) { writeSecto
 
 void SyntheticFat16::zeroBootSector() { std::fill_n(disk_->bytes.begin(), sectorBytes, std::byte{0}); }
 
-int SyntheticFat16::mount(FsKind request) {
-  return mountVolume(testDisk().volume, 0, 0, MountLoad::tables, {}, 0, disk_->bytes.size() / sectorBytes, false, nullptr, request);
+bool SyntheticFat16::mount(FsKind request) {
+  return mountVolume(testDisk().volume, {.where = {.diskIndex = 0, .sectorCount = disk_->bytes.size() / sectorBytes}, .kind = request}).mounted;
 }
 
 }  // namespace orvicel::test

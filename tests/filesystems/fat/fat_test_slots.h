@@ -66,7 +66,7 @@ class SyntheticFat16 {
 
   // Mounts the volume (boot sector recognised, or the kind forced) through
   // the fake opener. 1 when mounted.
-  int mount(FsKind request = FsKind::detect);
+  bool mount(FsKind request = FsKind::detect);
 
  private:
   void writeSectorBytes(std::uint64_t sector, std::span<const std::uint8_t> bytes);

@@ -49,7 +49,7 @@ void walkFolder(EntryChecks& checks, std::uint32_t folderId, const std::string& 
     if ((record.attribute & attributeFolder) != 0 && record.firstCluster.get() >= 2) {
       folders.emplace_back(record.firstCluster.get(), childPath);
     }
-  } while (fatFindNext(*handle, record, fatModeFullChecks, index) == 1);
+  } while (fatFindNext(*handle, record, fatModeFullChecks, index) == FindNext::found);
   fatCloseDir(std::move(handle));
   for (const auto& [cluster, childPath] : folders) walkFolder(checks, cluster, childPath, depth + 1, entered, out);
 }
@@ -94,9 +94,8 @@ void expectListingMatchesTruth(std::string_view fixture, std::string_view part) 
   }
 }
 
-int mountFixture(std::string_view fixture, std::uint64_t startSector, std::uint64_t sectorCount) {
-  return mountVolume(testDisk().volume, -1, 0, MountLoad::tables, toUtf16(fixtureImage(fixture)), startSector,
-                     sectorCount == 0 ? noSector : sectorCount, false, nullptr, FsKind::detect);
+bool mountFixture(std::string_view fixture, std::uint64_t startSector, std::uint64_t sectorCount) {
+  return mountVolume(testDisk().volume, {.where = {.startSector = startSector, .sectorCount = sectorCount == 0 ? noSector : sectorCount, .imagePath = toUtf16(fixtureImage(fixture))}}).mounted;
 }
 
 std::vector<WalkedEntry> walkMountedVolume(EntryChecks& checks) {

@@ -20,7 +20,7 @@ struct WalkedEntry {
 
 // Mounts an image (the whole file, or `sectorCount` sectors from
 // `startSector`) with its tables. 1 when mounted.
-int mountFixture(std::string_view fixture, std::uint64_t startSector = 0, std::uint64_t sectorCount = 0);
+bool mountFixture(std::string_view fixture, std::uint64_t startSector = 0, std::uint64_t sectorCount = 0);
 
 // Every record of every folder below the root of the mounted volume, with
 // mode 0 and no filter; folders (deleted ones too) are entered once each.

@@ -358,7 +358,7 @@ class ContiguousExfatAccess : public ChainAccess {
   std::uint64_t successor(const MountedVolume&, const ScanEntry&, std::uint64_t cluster, FreeEntryRule) const override {
     return cluster + 1;
   }
-  int readFileClusters(const MountedVolume&, const ScanEntry&, std::uint64_t cluster, std::uint32_t count, std::uint64_t bytesLeft,
+  ReadOutcome readFileClusters(const MountedVolume&, const ScanEntry&, std::uint64_t cluster, std::uint32_t count, std::uint64_t bytesLeft,
                        std::span<std::byte> buffer, SectorReadInfo& info) const override {
     bytesLeftAsked.push_back(bytesLeft);
     const std::uint64_t sectors = std::min<std::uint64_t>(count * 2, (bytesLeft + 511) / 512);

@@ -49,9 +49,7 @@ class FatFixtures : public ::testing::TestWithParam<const char*> {
 
 TEST_P(FatFixtures, EveryFileTheTruthKnowsIsRecoveredByteExact) {
   const std::string fixture = GetParam();
-  ASSERT_EQ(mountVolume(testDisk().volume, -1, 0, MountLoad::tables, toUtf16(fixtureImage(fixture)), 0, noSector, false, nullptr,
-                        FsKind::detect),
-            1);
+  ASSERT_TRUE(mountVolume(testDisk().volume, {.where = {.imagePath = toUtf16(fixtureImage(fixture))}}).mounted);
   const std::vector<ListedEntry> listed = listMountedFatVolume();
   std::vector<TruthRow> files = truthRows(fixture);
   std::erase_if(files, [](const TruthRow& row) { return !row.hasContent(); });

@@ -23,13 +23,13 @@ std::vector<std::uint8_t> readFolder(std::uint32_t cluster, bool deleted) {
   if (cluster < 2) {  // the fixed FAT12/16 root
     const auto sectors = static_cast<std::uint32_t>(volume.firstDataSector - volume.rootDirSector);
     bytes.resize(std::size_t{sectors} * 512);
-    if (testDisk().source.readSectors(volume.rootDirSector, bytes, sectors) != readOk) bytes.clear();
+    if (testDisk().source.readSectors(volume.rootDirSector, bytes, sectors) != ReadOutcome::read) bytes.clear();
   } else if (deleted) {  // its chain is gone: its first cluster holds the small folders of the fixtures
     bytes.resize(volume.bytesPerCluster);
-    if (readClusters(testDisk().volume, cluster, bytes, 1) != readOk) bytes.clear();
+    if (readClusters(testDisk().volume, cluster, bytes, 1) != ReadOutcome::read) bytes.clear();
   } else {
     bytes.resize(static_cast<std::size_t>(fatChainLength(testDisk().volume, cluster)));
-    if (readClusterChain(testDisk().volume, cluster, bytes, 0) != readOk) bytes.clear();
+    if (readClusterChain(testDisk().volume, cluster, bytes, 0) != ReadOutcome::read) bytes.clear();
   }
   return {reinterpret_cast<const std::uint8_t*>(bytes.data()),
           reinterpret_cast<const std::uint8_t*>(bytes.data()) + bytes.size()};

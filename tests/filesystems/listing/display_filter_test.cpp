@@ -138,21 +138,19 @@ TEST(DirFilterMaskTest, CarvedRecordsAreNamedByTheirGeneratedName) {
   EXPECT_FALSE(fatDirEntryPassesFilter(carved, handle));
 }
 
-TEST(EntryFilterTest, StatisticsUseTheProcessWideFilter) {
-  setProcessDisplayFilter(bit::existing | bit::nameMask, u"*.txt");
-  EXPECT_EQ(processDisplayFilterFlags(), bit::existing | bit::nameMask);
-  EXPECT_TRUE(fatEntryPassesFilter(recordOf(Shape::existingFile), u"a.txt"));
-  EXPECT_FALSE(fatEntryPassesFilter(recordOf(Shape::existingFile), u"a.jpg"));
+TEST(EntryFilterTest, StatisticsUseTheFilterTheyAreHanded) {
+  const StatisticsFilter existingText(bit::existing | bit::nameMask, u"*.txt");
+  EXPECT_TRUE(fatEntryPassesFilter(recordOf(Shape::existingFile), u"a.txt", existingText));
+  EXPECT_FALSE(fatEntryPassesFilter(recordOf(Shape::existingFile), u"a.jpg", existingText));
   // With existing entries shown, overwritten ones are not counted.
-  EXPECT_FALSE(fatEntryPassesFilter(recordOf(Shape::likelyFile), u"a.txt"));
-  EXPECT_FALSE(fatEntryPassesFilter(recordOf(Shape::deletedFile), u"a.txt"));
-  EXPECT_TRUE(fatEntryPassesFilter(recordOf(Shape::existingFolder), u"folder"));
-  setProcessDisplayFilter(bit::deleted, {});
-  EXPECT_TRUE(fatEntryPassesFilter(recordOf(Shape::deletedFile), u"a.txt"));
-  EXPECT_FALSE(fatEntryPassesFilter(recordOf(Shape::existingFile), u"a.txt"));
-  EXPECT_TRUE(fatEntryPassesFilter(recordOf(Shape::existingFile), u".hidden"));
-  setProcessDisplayFilter(noDisplayFilter, {});
-  EXPECT_TRUE(fatEntryPassesFilter(recordOf(Shape::overwrittenFile), u"a.txt"));
+  EXPECT_FALSE(fatEntryPassesFilter(recordOf(Shape::likelyFile), u"a.txt", existingText));
+  EXPECT_FALSE(fatEntryPassesFilter(recordOf(Shape::deletedFile), u"a.txt", existingText));
+  EXPECT_TRUE(fatEntryPassesFilter(recordOf(Shape::existingFolder), u"folder", existingText));
+  const StatisticsFilter deleted(bit::deleted, {});
+  EXPECT_TRUE(fatEntryPassesFilter(recordOf(Shape::deletedFile), u"a.txt", deleted));
+  EXPECT_FALSE(fatEntryPassesFilter(recordOf(Shape::existingFile), u"a.txt", deleted));
+  EXPECT_TRUE(fatEntryPassesFilter(recordOf(Shape::existingFile), u".hidden", deleted));
+  EXPECT_TRUE(fatEntryPassesFilter(recordOf(Shape::overwrittenFile), u"a.txt", StatisticsFilter{}));
 }
 
 TEST(NameMaskTest, SplitsLowersAndStopsAtTheFirstEmptyMask) {

@@ -128,13 +128,13 @@ TEST_F(ExtensionRecordsTest, ReadRunClustersReportsShortReads) {
     Bytes runs;
     std::uint64_t clusters;
     std::uint64_t read;
-    int result;
+    ReadOutcome result;
   };
   const Case cases[] = {
-      {"all there", makeRunList({{2, 4}, {2, 10}}), 4, 4, readOk},
-      {"the runs end first", makeRunList({{2, 4}}), 4, 2, readFailed},
-      {"a run beyond the volume", makeRunList({{1, 4}, {2, 5000}}), 3, 1, readFailed},
-      {"more than the buffer holds", makeRunList({{std::uint64_t{1} << 40, 4}}), std::uint64_t{1} << 40, 4, readFailed},
+      {"all there", makeRunList({{2, 4}, {2, 10}}), 4, 4, ReadOutcome::read},
+      {"the runs end first", makeRunList({{2, 4}}), 4, 2, ReadOutcome::unreadable},
+      {"a run beyond the volume", makeRunList({{1, 4}, {2, 5000}}), 3, 1, ReadOutcome::unreadable},
+      {"more than the buffer holds", makeRunList({{std::uint64_t{1} << 40, 4}}), std::uint64_t{1} << 40, 4, ReadOutcome::unreadable},
   };
   for (const Case& c : cases) {
     const RunReadResult result = readRunClusters(v, c.runs, 0, buffer, c.clusters);
@@ -151,7 +151,7 @@ TEST_F(ExtensionRecordsTest, ReadRunClustersNamesTheFirstSectorOfEachPiece) {
   ASSERT_TRUE(mount("ntfs"));
   Bytes buffer(4 * clusterBytes);
   Recorder status;
-  ASSERT_EQ(readRunClusters(testDisk().volume, makeRunList({{2, 4}, {2, 10}}), 0, buffer, 4, &status).result, readOk);
+  ASSERT_EQ(readRunClusters(testDisk().volume, makeRunList({{2, 4}, {2, 10}}), 0, buffer, 4, &status).result, ReadOutcome::read);
   EXPECT_EQ(status.sectors, (std::vector<std::uint64_t>{4 * 8, 10 * 8}));
 }
 

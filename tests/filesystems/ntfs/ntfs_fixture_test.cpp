@@ -58,7 +58,7 @@ class NtfsFixtureTest : public NtfsMountTest {
     const std::uint64_t clusters = countDataRunClusters(v.mftRunList);
     std::vector<std::uint8_t> mft(static_cast<std::size_t>(clusters * v.bytesPerCluster));
     const RunReadResult read = readRunClusters(v, v.mftRunList, 0, mft, clusters);
-    EXPECT_EQ(read.result, readOk);
+    EXPECT_EQ(read.result, ReadOutcome::read);
     EXPECT_EQ(read.clustersRead, clusters);
     return mft;
   }
@@ -152,7 +152,7 @@ TEST_F(NtfsFixtureTest, AMountThroughTheBackupBootSectorLoadsThemAsWell) {
   VolumeTarget target;
   target.imagePath = toUtf16(copy);
   target.sectorCount = bytes.size() / 512;
-  ASSERT_EQ(mountPartition(testDisk().volume, target, FsKind::detect, MountLoad::tables), 1);
+  ASSERT_TRUE(mountPartition(testDisk().volume, target, FsKind::detect, MountLoad::tables).mounted);
   EXPECT_EQ(target.fsKind, FsKind::ntfs);
   EXPECT_EQ(testDisk().volume.bootSectorPosition, target.sectorCount - 1);
   expectNtfsFixtureRunsAndBitmap();
@@ -297,17 +297,15 @@ TEST_F(NtfsFixtureTest, CompressedFilesDecompressToTheirContent) {
 
 TEST_F(NtfsFixtureTest, TheBackupBootSectorGivesTheVolumeStartAndThePrimaryNoUnderflow) {
   // The image as a plain range of sectors, as the partition search reads it.
-  ASSERT_EQ(mountVolume(testDisk().volume, -1, 0, MountLoad::kindOnly, toUtf16(fixtureImage("ntfs")), 0, noSector, true, nullptr,
-                        FsKind::none),
-            1);
+  ASSERT_TRUE(mountVolume(testDisk().volume, {.where = {.imagePath = toUtf16(fixtureImage("ntfs"))}, .kind = FsKind::none, .load = MountLoad::kindOnly, .showErrors = true}).mounted);
   std::vector<std::uint8_t> sector(512);
   const auto bytes = std::as_writable_bytes(std::span<std::uint8_t>(sector));
   const std::uint64_t backup = loadLittleEndian<std::uint64_t>(testDisk().volume.bootSector.data() + 40);
-  ASSERT_EQ(testDisk().source.readSectors(backup, bytes, 1), readOk);
+  ASSERT_EQ(testDisk().source.readSectors(backup, bytes, 1), ReadOutcome::read);
   std::uint64_t start = 99;
   EXPECT_TRUE(isNtfsBackupBootSector(testDisk().volume, backup, sector, start));
   EXPECT_EQ(start, 0u);
-  ASSERT_EQ(testDisk().source.readSectors(0, bytes, 1), readOk);
+  ASSERT_EQ(testDisk().source.readSectors(0, bytes, 1), ReadOutcome::read);
   EXPECT_FALSE(isNtfsBackupBootSector(testDisk().volume, 0, sector, start)) << "its total lies beyond sector 0";
 }
 
@@ -326,7 +324,7 @@ TEST(NtfsBackupBootSector, ASectorFollowedByBootLoaderTextIsAPrimary) {
   test::putBootLoaderName(loader);
   disk.put(1501, loader);
   disk.put(2500, boot);
-  ASSERT_EQ(mountVolume(testDisk().volume, 0, 0, MountLoad::kindOnly, {}, 0, noSector, false, nullptr, FsKind::none), 1);
+  ASSERT_TRUE(mountVolume(testDisk().volume, {.where = {.diskIndex = 0}, .kind = FsKind::none, .load = MountLoad::kindOnly}).mounted);
   std::uint64_t start = 0;
   EXPECT_FALSE(isNtfsBackupBootSector(testDisk().volume, 1500, boot, start));
   EXPECT_TRUE(isNtfsBackupBootSector(testDisk().volume, 2500, boot, start));
@@ -356,7 +354,7 @@ class ProbeNtfsByMftTest : public NtfsFixtureTest {
 
 TEST_F(ProbeNtfsByMftTest, AVolumeWithoutBootSectorMountsFromItsMft) {
   disk.put(recordSector, bitmapRecord(clusters));
-  ASSERT_EQ(mountVolume(testDisk().volume, 0, 0, MountLoad::tables, {}, 0, noSector, false, nullptr, FsKind::detect), 1);
+  ASSERT_TRUE(mountVolume(testDisk().volume, {.where = {.diskIndex = 0}}).mounted);
   const MountedVolume& v = testDisk().volume;
   EXPECT_EQ(v.fsKind, FsKind::ntfs);
   EXPECT_EQ(v.mftCluster, 0xC0000u);
@@ -366,7 +364,7 @@ TEST_F(ProbeNtfsByMftTest, AVolumeWithoutBootSectorMountsFromItsMft) {
 
 TEST_F(ProbeNtfsByMftTest, TheSizeComesFromTheBitmapOrAHintJustBelowIt) {
   disk.put(recordSector, bitmapRecord(clusters));
-  ASSERT_EQ(mountVolume(testDisk().volume, 0, 0, MountLoad::kindOnly, {}, 0, noSector, false, nullptr, FsKind::none), 1);
+  ASSERT_TRUE(mountVolume(testDisk().volume, {.where = {.diskIndex = 0}, .kind = FsKind::none, .load = MountLoad::kindOnly}).mounted);
   std::vector<std::uint8_t> boot(512);
   const std::uint64_t covered = clusters * 8;
   struct Case {

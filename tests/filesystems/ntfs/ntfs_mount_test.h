@@ -21,7 +21,7 @@ class NtfsMountTest : public ::testing::Test {
   void TearDown() override { testDisk().source.closeSource(); }
 
   static bool mountFile(const std::filesystem::path& image, std::uint64_t base = 0, std::uint64_t sectors = noSector) {
-    return mountVolume(testDisk().volume, -1, 0, MountLoad::tables, toUtf16(image), base, sectors, true, nullptr, FsKind::detect) == 1;
+    return mountVolume(testDisk().volume, {.where = {.startSector = base, .sectorCount = sectors, .imagePath = toUtf16(image)}, .showErrors = true}).mounted;
   }
   static bool mount(std::string_view fixture, std::uint64_t base = 0, std::uint64_t sectors = noSector) {
     return mountFile(fixtureImage(fixture), base, sectors);

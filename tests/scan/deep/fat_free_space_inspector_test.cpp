@@ -91,7 +91,7 @@ void writeQuickFormattedTree(SyntheticFat16& fat) {
 
 TEST_F(FatInspectorTest, LostFoldersAreFoundWithTheirNamesParentsAndEntries) {
   writeQuickFormattedTree(fat);
-  ASSERT_EQ(fat.mount(), 1);
+  ASSERT_TRUE(fat.mount());
   FatFreeSpaceInspector inspector(volume(), exploration, test::noContentChecks());
   inspect(inspector, 2, 60);
 
@@ -129,7 +129,7 @@ TEST_F(FatInspectorTest, LostFoldersAreFoundWithTheirNamesParentsAndEntries) {
 
 TEST_F(FatInspectorTest, TheSameOrphanMetAgainIsNotAddedAgain) {
   writeQuickFormattedTree(fat);
-  ASSERT_EQ(fat.mount(), 1);
+  ASSERT_TRUE(fat.mount());
   FatFreeSpaceInspector first(volume(), exploration, test::noContentChecks());
   inspect(first, 2, 60);
   const std::uint64_t records = scanEntryCount(exploration.lists.entryList);
@@ -146,7 +146,7 @@ TEST_F(FatInspectorTest, TheSameOrphanMetAgainIsNotAddedAgain) {
 
 TEST_F(FatInspectorTest, AnAbortedScanTakesNothingMore) {
   writeQuickFormattedTree(fat);
-  ASSERT_EQ(fat.mount(), 1);
+  ASSERT_TRUE(fat.mount());
   FatFreeSpaceInspector inspector(volume(), exploration, test::noContentChecks());
   exploration.control.abortEverything();
   inspect(inspector, 2, 60);
@@ -164,7 +164,7 @@ TEST_F(FatInspectorTest, AFolderWhoseParentListsItTakesItsLongName) {
   FolderBytes removed = folderStart(40, 30);
   removed.add(shortSlot("LETTER  TXT", 0x20, 41, 700));
   fat.writeCluster(40, removed.bytes());
-  ASSERT_EQ(fat.mount(), 1);
+  ASSERT_TRUE(fat.mount());
 
   FatFreeSpaceInspector inspector(volume(), exploration, test::noContentChecks());
   ASSERT_TRUE(inspector.isFree(40));
@@ -189,7 +189,7 @@ TEST_F(FatInspectorTest, FolderDataWithoutDotEntriesGivesTheEntriesThatAreNotInU
   rest.add(shortSlot("INUSE   TXT", 0x20, 60, 100));  // its cluster is in use: an existing file
   rest.add(shortSlot("LOSTDATADAT", 0x20, 56, 100));  // its cluster is free
   fat.writeCluster(50, rest.bytes());
-  ASSERT_EQ(fat.mount(), 1);
+  ASSERT_TRUE(fat.mount());
 
   FatFreeSpaceInspector inspector(volume(), exploration, test::noContentChecks());
   inspect(inspector, 50, 1);
@@ -218,7 +218,7 @@ TEST_F(FatInspectorTest, AStrayEntryInTheLastClusterOfARunIsReadIntoTheExtraSect
   while (clusters.bytes().size() < SyntheticFat16::sectorBytes - 96) clusters.add(tailOfName);
   clusters.add(longNameSlots(u"a remnant with a long name.txt", shortName)).add(shortName);
   fat.writeCluster(70, clusters.bytes());
-  ASSERT_EQ(fat.mount(), 1);
+  ASSERT_TRUE(fat.mount());
 
   FatFreeSpaceInspector inspector(volume(), exploration, test::noContentChecks());
   EXPECT_EQ(inspector.extraSectors(), 1u);
@@ -232,7 +232,7 @@ TEST_F(FatInspectorTest, AStrayEntryInTheLastClusterOfARunIsReadIntoTheExtraSect
 }
 
 TEST_F(FatInspectorTest, RunsAndTotals) {
-  ASSERT_EQ(fat.mount(), 1);
+  ASSERT_TRUE(fat.mount());
   FatFreeSpaceInspector inspector(volume(), exploration, test::noContentChecks());
   test::QuietDeepScanEvents quietEvents;
   EXPECT_EQ(inspector.largestRun(), 2048u);  // 1 MiB of 512-byte clusters

@@ -19,7 +19,7 @@ void inspectClusters(FreeSpaceInspector& inspector, const MountedVolume& volume,
   std::vector<std::byte> bytes(static_cast<std::size_t>((clusterCount + extraClusters) * clusterBytes));
   ASSERT_EQ(readClusters(volume, firstCluster, std::span(bytes).first(static_cast<std::size_t>(readable * clusterBytes)),
                          static_cast<std::uint32_t>(readable)),
-            1);
+            ReadOutcome::read);
   std::vector<std::uint8_t> plain(static_cast<std::size_t>(clusterCount * clusterBytes + extraBytes));
   std::memcpy(plain.data(), bytes.data(), plain.size());
   FreeRun run;

@@ -45,9 +45,7 @@ std::filesystem::path imageClaiming(const ScratchFolder& folder, std::uint64_t t
 
 void mount(SourceWithVolume& disk, const std::filesystem::path& image) {
   ASSERT_EQ(disk.source.allocSectorBuffers(), 1);
-  ASSERT_EQ(mountVolume(disk.volume, -1, 0, MountLoad::tables, toUtf16(image), 0, noSector, false, nullptr,
-                        FsKind::detect),
-            1);
+  ASSERT_TRUE(mountVolume(disk.volume, {.where = {.imagePath = toUtf16(image)}}).mounted);
   ASSERT_EQ(disk.volume.fsKind, FsKind::ntfs);
   ASSERT_EQ(disk.volume.bytesPerCluster, clusterBytes);
 }

@@ -86,9 +86,7 @@ class NtfsDeepScanTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_EQ(disk.source.allocSectorBuffers(), 1);
-    ASSERT_EQ(mountVolume(disk.volume, -1, 0, MountLoad::tables, toUtf16(fixtureImage("reformatted-ntfs")), 0, noSector,
-                          false, nullptr, FsKind::detect),
-              1);
+    ASSERT_TRUE(mountVolume(disk.volume, {.where = {.imagePath = toUtf16(fixtureImage("reformatted-ntfs"))}}).mounted);
     ASSERT_EQ(disk.volume.fsKind, FsKind::ntfs);
     // As the explorer does: the MFT pass lists the new volume's records first.
     resetForMftPass(exploration.control);

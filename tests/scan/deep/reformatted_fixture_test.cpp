@@ -30,9 +30,7 @@ class ReformattedVolumeTest : public ::testing::Test {
   MountedVolume& volume() { return testDisk().volume; }
 
   void mount(std::string_view fixture, FsKind kind) {
-    ASSERT_EQ(mountVolume(volume(), -1, 0, MountLoad::tables, toUtf16(fixtureImage(fixture)), 0, noSector, false, nullptr,
-                          FsKind::detect),
-              1);
+    ASSERT_TRUE(mountVolume(volume(), {.where = {.imagePath = toUtf16(fixtureImage(fixture))}}).mounted);
     ASSERT_EQ(volume().fsKind, kind);
   }
 

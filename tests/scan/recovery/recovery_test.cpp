@@ -76,7 +76,8 @@ class RecoveryTest : public ::testing::Test {
   RecoveryTotals recover(std::vector<RecoveryItem>& items, const RecoveryOptions& options = {}, std::u16string joinName = {}) {
     recovery.emplace(events, options);
     return recovery->runRecoveryThread({.volume = testDisk().volume, .saving = saving.context(), .folders = folders,
-                                        .items = items, .outputFolder = toUtf16(output), .joinName = std::move(joinName)});
+                                        .items = items, .outputFolder = toUtf16(output), .joinName = std::move(joinName),
+                                        .displayFilter = displayFilter});
   }
 
   std::vector<std::string> outputNames() const {
@@ -96,6 +97,7 @@ class RecoveryTest : public ::testing::Test {
   TestSaving saving;
   RecordingRecoveryEvents events;
   std::optional<Recovery> recovery;
+  ListingFilter displayFilter;  // the statistics count everything unless a test narrows it
   ScratchFolder scratch{"recovery"};
   std::filesystem::path output = scratch / "out";
 };
@@ -126,11 +128,10 @@ TEST_F(RecoveryTest, TheCheckedTreeIsRecreatedUnderTheOutputFolder) {
 // saved all the same, and the whole recovery's bar still reaches its end.
 TEST_F(RecoveryTest, TheStatisticsCountWhatTheDisplayFilterShows) {
   namespace bit = displayFilter;
-  setProcessDisplayFilter(bit::nameMask | bit::deleted | bit::existing | bit::files | bit::folders, u"*.txt");
+  displayFilter = {.flags = bit::nameMask | bit::deleted | bit::existing | bit::files | bit::folders, .mask = u"*.txt"};
   folders.folders[500] = {fileEntry(u"a.txt", 20, 100), fileEntry(u"b.bin", 30, 3 * c)};
   std::vector<RecoveryItem> items{fileRow(u"top.bin", 10, 2 * c), {folderRecord(500), u"Docs", true, true}};
   const RecoveryTotals totals = recover(items);
-  setProcessDisplayFilter(noDisplayFilter, u"");
   EXPECT_EQ(totals, (RecoveryTotals{.saved = 3}));
   EXPECT_EQ(events.statistics.files.total, 1u);
   EXPECT_EQ(events.statistics.folders.total, 1u);

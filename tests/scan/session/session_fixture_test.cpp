@@ -43,9 +43,7 @@ TEST(SessionFixture, ASessionOfTheLinux64BuildLoadsInThisOne) {
 
   SourceWithVolume disk;
   ASSERT_EQ(disk.source.allocSectorBuffers(), 1);
-  ASSERT_EQ(mountVolume(disk.volume, -1, 0, MountLoad::tables, test::toUtf16(test::fixtureImage("mbr-disk")),
-                        place->startSector, place->sectorCount, false, nullptr, FsKind::detect),
-            1);
+  ASSERT_TRUE(mountVolume(disk.volume, {.where = {.startSector = place->startSector, .sectorCount = place->sectorCount, .imagePath = test::toUtf16(test::fixtureImage("mbr-disk"))}}).mounted);
   Exploration exploration;
   test::SilentProgress progress;
   const SessionRestore restore = restoreSession(sessionPath(), disk.volume, exploration, progress);

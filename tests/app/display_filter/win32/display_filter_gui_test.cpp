@@ -88,7 +88,6 @@ class DisplayFilterDialogGui : public testing::Test {
   static void TearDownTestSuite() {
     deleteDisplayColorBrushes();
     deleteUiFonts();
-    setProcessDisplayFilter(noDisplayFilter, {});
   }
 
   // Each test starts from the state the start window gives a new source.
@@ -140,7 +139,6 @@ TEST_F(DisplayFilterDialogGui, TickingABoxPublishesTheFilterAndRefreshesTheFolde
   EXPECT_EQ(explorer_.calls, std::vector<std::string>{"refresh"});
   EXPECT_TRUE(storedDisplayFilterChecks()[FilterBox::existing]);
   EXPECT_TRUE(storedDisplayFilterChecks().filterRead);
-  EXPECT_EQ(processDisplayFilterFlags(), published().flags);
 
   click(IDC_FILTER_METAFILES);
   EXPECT_EQ(published().flags, 0x3FF);

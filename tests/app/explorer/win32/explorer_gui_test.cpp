@@ -89,9 +89,7 @@ class ExplorerWindowTest : public ::testing::Test {
 
   void open(const char* fixture) {
     ASSERT_EQ(test::testDisk().source.allocSectorBuffers(), 1);
-    ASSERT_EQ(mountVolume(test::testDisk().volume, -1, 0, MountLoad::tables, test::toUtf16(test::fixtureImage(fixture)), 0,
-                          noSector, false, nullptr, FsKind::detect),
-              1);
+    ASSERT_TRUE(mountVolume(test::testDisk().volume, {.where = {.imagePath = test::toUtf16(test::fixtureImage(fixture))}}).mounted);
     if (test::testDisk().volume.fsKind == FsKind::ntfs) {
       resetForMftPass(exploration.control);
       MftPassEvents quiet;

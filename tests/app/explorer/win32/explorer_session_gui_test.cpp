@@ -98,9 +98,7 @@ class ExplorerSessionTest : public ::testing::Test {
   }
 
   void mount(const std::u16string& image) {
-    ASSERT_EQ(mountVolume(test::testDisk().volume, -1, 0, MountLoad::tables, image, 0, noSector, false, nullptr,
-                          FsKind::detect),
-              1);
+    ASSERT_TRUE(mountVolume(test::testDisk().volume, {.where = {.imagePath = image}}).mounted);
   }
 
   void openOn(Exploration& exploration, std::optional<SessionScanResume> resume) {

@@ -181,9 +181,7 @@ class RecoveryDialogsTest : public ::testing::Test {
 
   void SetUp() override {
     ASSERT_EQ(test::testDisk().source.allocSectorBuffers(), 1);
-    ASSERT_EQ(mountVolume(test::testDisk().volume, -1, 0, MountLoad::tables, test::toUtf16(test::fixtureImage("fat32")), 0,
-                          noSector, false, nullptr, FsKind::detect),
-              1);
+    ASSERT_TRUE(mountVolume(test::testDisk().volume, {.where = {.imagePath = test::toUtf16(test::fixtureImage("fat32"))}}).mounted);
     reader = std::make_unique<test::ListingFolderReader>(ExploredVolume{test::testDisk().volume, exploration, *checks});
     contents = std::make_unique<ReaderContents>(*reader);
     reader->listFolder(nullptr, [&](const ScanEntry& record, std::u16string_view name, bool folder) {

@@ -174,9 +174,7 @@ class ProcessingMftDialogTest : public ::testing::Test {
       if (!opened.ok()) return opened;
       return std::unique_ptr<platform::SectorDevice>(std::make_unique<GatedDevice>(std::move(opened).value(), gate));
     });
-    ASSERT_EQ(mountVolume(test::testDisk().volume, -1, 0, MountLoad::tables, test::toUtf16(test::fixtureImage("ntfs")), 0, noSector, true,
-                          nullptr, FsKind::detect),
-              1);
+    ASSERT_TRUE(mountVolume(test::testDisk().volume, {.where = {.imagePath = test::toUtf16(test::fixtureImage("ntfs"))}, .showErrors = true}).mounted);
   }
   void TearDown() override {
     gate.release();

@@ -68,9 +68,7 @@ class SessionProgressWindowTest : public ::testing::Test {
 
   void SetUp() override {
     ASSERT_EQ(disk.source.allocSectorBuffers(), 1);
-    ASSERT_EQ(mountVolume(disk.volume, -1, 0, MountLoad::tables, test::toUtf16(test::fixtureImage("fat32")), 0,
-                          noSector, false, nullptr, FsKind::detect),
-              1);
+    ASSERT_TRUE(mountVolume(disk.volume, {.where = {.imagePath = test::toUtf16(test::fixtureImage("fat32"))}}).mounted);
   }
   void TearDown() override { disk.source.closeSource(); }
 

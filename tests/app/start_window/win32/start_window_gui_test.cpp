@@ -107,7 +107,7 @@ TEST_F(StartWindowGui, ListsDroppedImagesAndOpensAPartition) {
   target.startSector = loop_.selected->startSector.get();
   target.sectorCount = loop_.selected->sectorCount.get();
   target.imagePath = loop_.selected->imagePath.get();
-  ASSERT_EQ(mountPartition(opened.volume, target, FsKind::detect, MountLoad::tables), 1);
+  ASSERT_TRUE(mountPartition(opened.volume, target, FsKind::detect, MountLoad::tables).mounted);
   EXPECT_EQ(opened.volume.fsKind, FsKind::fat12);
 }
 

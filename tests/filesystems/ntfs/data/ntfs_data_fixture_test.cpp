@@ -80,7 +80,7 @@ std::map<std::string, ScanEntry> listMft() {
   const MountedVolume& v = testDisk().volume;
   const std::uint64_t clusters = countDataRunClusters(v.mftRunList);
   std::vector<std::uint8_t> mft(static_cast<std::size_t>(clusters * v.bytesPerCluster));
-  EXPECT_EQ(readRunClusters(v, v.mftRunList, 0, mft, clusters).result, readOk);
+  EXPECT_EQ(readRunClusters(v, v.mftRunList, 0, mft, clusters).result, ReadOutcome::read);
   MftRecordParser parser(v, nullptr);
   std::map<std::uint64_t, Listed> byRecord;
   for (std::uint64_t n = 0; (n + 1) * v.mftRecordBytes <= mft.size(); ++n) {
@@ -125,8 +125,7 @@ class NtfsDataFixtures : public ::testing::TestWithParam<FixtureVolume> {
         sectors = row.sectorCount;
       }
     }
-    return mountVolume(testDisk().volume, -1, 0, MountLoad::tables, toUtf16(fixtureImage(volume.image)), start, sectors, false, nullptr,
-                       FsKind::detect) == 1;
+    return mountVolume(testDisk().volume, {.where = {.startSector = start, .sectorCount = sectors, .imagePath = toUtf16(fixtureImage(volume.image))}}).mounted;
   }
 
   RecordingEvents diskEvents;

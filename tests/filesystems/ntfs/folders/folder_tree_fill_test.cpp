@@ -99,11 +99,9 @@ TEST(NtfsEntryFilter, TheSavingStatisticsCountByState) {
       {{.name = u"b.jpg", .status = 200}, base | displayFilter::existing | displayFilter::nameMask, false},
   };
   for (const Case& c : cases) {
-    setProcessDisplayFilter(c.flags, u"*.txt");
-    EXPECT_EQ(ntfsEntryPassesFilter(ntfsEntry(c.spec, names), c.spec.name), c.passes)
+    EXPECT_EQ(ntfsEntryPassesFilter(ntfsEntry(c.spec, names), c.spec.name, StatisticsFilter(c.flags, u"*.txt")), c.passes)
         << std::string(c.spec.name.begin(), c.spec.name.end()) << " status " << int(c.spec.status) << " flags " << c.flags;
   }
-  setProcessDisplayFilter(noDisplayFilter, {});
 }
 
 }  // namespace

@@ -65,7 +65,7 @@ void listTree(NtfsFolderIndex& folders, const ScanEntry& folder, const std::stri
     EXPECT_FALSE(found.count(child)) << child << " listed twice";
     found[child] = {record.size.get(), isFolder, record.status == entryStatusExisting};
     if (isFolder) subfolders.emplace_back(record, child);
-  } while (ntfsFindNext(*handle, record, index) == 1);
+  } while (ntfsFindNext(*handle, record, index) == FindNext::found);
   ntfsCloseDir(std::move(handle));
   for (const auto& [sub, subPath] : subfolders) {
     const NtfsFolderPath built = ntfsBuildEntryPath(folders, sub, rootText);
@@ -95,8 +95,7 @@ class MftPassFixtureTest : public ::testing::TestWithParam<Volume> {
         }
       }
     }
-    return mountVolume(testDisk().volume, -1, 0, MountLoad::tables, toUtf16(fixtureImage(v.fixture)), base, sectors, true, nullptr,
-                       FsKind::detect) == 1;
+    return mountVolume(testDisk().volume, {.where = {.startSector = base, .sectorCount = sectors, .imagePath = toUtf16(fixtureImage(v.fixture))}, .showErrors = true}).mounted;
   }
 
 };

@@ -97,7 +97,7 @@ class MftPassTest : public ::testing::Test {
  protected:
   void TearDown() override { testDisk().source.closeSource(); }
   static void openDisk() {
-    ASSERT_EQ(mountVolume(testDisk().volume, 0, 0, MountLoad::kindOnly, {}, 0, noSector, false, nullptr, FsKind::none), 1);
+    ASSERT_TRUE(mountVolume(testDisk().volume, {.where = {.diskIndex = 0}, .kind = FsKind::none, .load = MountLoad::kindOnly}).mounted);
   }
   std::vector<std::uint64_t> numbersListed() {
     std::vector<std::uint64_t> numbers;

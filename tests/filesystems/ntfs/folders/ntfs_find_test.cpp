@@ -45,7 +45,7 @@ Listing listWith(NtfsFolderIndex& folders, const ScanEntry& folder, std::int32_t
     result.records.push_back(result.first);
   }
   ScanEntry next;
-  while (ntfsFindNext(*handle, next, index) == 1) {
+  while (ntfsFindNext(*handle, next, index) == FindNext::found) {
     result.names.emplace_back(handle->currentName);
     result.records.push_back(next);
   }

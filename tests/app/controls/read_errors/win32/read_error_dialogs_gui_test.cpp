@@ -66,7 +66,7 @@ class ReadErrorDialogsTest : public ::testing::Test {
   }
 
   // Reads on another thread, as the scans do.
-  std::future<int> readInBackground(std::uint64_t lba, std::uint32_t count) {
+  std::future<ReadOutcome> readInBackground(std::uint64_t lba, std::uint32_t count) {
     return std::async(std::launch::async, [this, lba, count] {
       return test::testDisk().source.readSectors(lba, buffer, count);
     });
@@ -89,7 +89,7 @@ TEST_F(ReadErrorDialogsTest, ABadSectorShowsTheExplorersDialogWithABlinkingWarni
 
   auto read = readInBackground(16, 16);
   ASSERT_TRUE(test::gui::pumpUntil([&] { return IsWindowVisible(dialog.get()) != FALSE; }, 5s));
-  EXPECT_EQ(read.get(), readFailed);
+  EXPECT_EQ(read.get(), ReadOutcome::unreadable);
   test::gui::pumpUntilIdle();
   EXPECT_EQ(itemText(dialog.get(), IDC_READ_ERROR_SECTOR), L"21");
   EXPECT_EQ(itemText(dialog.get(), IDC_READ_ERROR_COUNT), L"1");
@@ -131,7 +131,7 @@ TEST_F(ReadErrorDialogsTest, ExitInTheStartWindowStopsAllReading) {
   setReadErrorWindowVisible(ReadErrorWindow::startWindow, true);
   SendMessageW(dialog.get(), WM_COMMAND, IDC_READ_ERROR_EXIT, 0);
   EXPECT_TRUE(test::testDisk().source.readErrorState().stopAll());
-  EXPECT_EQ(test::testDisk().source.readSectors(0, buffer, 1), readFailed);
+  EXPECT_EQ(test::testDisk().source.readSectors(0, buffer, 1), ReadOutcome::unreadable);
   EXPECT_EQ(host.pauses, 0);
 }
 
@@ -155,7 +155,7 @@ TEST_F(ReadErrorDialogsTest, AVanishedDeviceShowsTheWaitUntilTheUserGivesUp) {
   auto accepted = test::answerMessageBox(uiStrings.szWaitingForDevice.data(), IDYES);
   SendMessageW(dialog.get(), WM_COMMAND, IDCANCEL, 0);
   EXPECT_TRUE(accepted.get());
-  EXPECT_EQ(read.get(), readWaitEnded);
+  EXPECT_EQ(read.get(), ReadOutcome::deviceGone);
   EXPECT_EQ(host.aborts, 1);
   EXPECT_TRUE(test::gui::pumpUntil([&] { return IsWindowVisible(dialog.get()) == FALSE; }, 5s));
 }
@@ -166,7 +166,7 @@ TEST_F(ReadErrorDialogsTest, AWaitOnTheDialogsOwnThreadStaysCancellable) {
   disk->disconnect(-1);
   PostMessageW(dialog.get(), WM_COMMAND, IDCANCEL, 0);
   auto accepted = test::answerMessageBox(uiStrings.szWaitingForDevice.data(), IDYES);
-  EXPECT_EQ(test::testDisk().source.readSectors(100, buffer, 8), readWaitEnded);
+  EXPECT_EQ(test::testDisk().source.readSectors(100, buffer, 8), ReadOutcome::deviceGone);
   EXPECT_TRUE(accepted.get());
 }
 
