@@ -105,7 +105,9 @@ TEST_F(RecoveredFileTest, EveryCopyOfANameIsKeptAndNumberingGoesOnWhereItLeftOff
   // the last number it made, which is what keeps n copies at n creations.
   std::filesystem::remove(numbered("photo.jpg", 3));
   ASSERT_TRUE(create("photo.jpg").finish());
-  EXPECT_EQ(recovery.madeName, numbered("photo.jpg", copies + 1).u16string());
+  // Compared as paths: the output name here is joined with '/', which
+  // Windows takes as a separator as it takes '\\'.
+  EXPECT_EQ(std::filesystem::path(recovery.madeName), numbered("photo.jpg", copies + 1));
   EXPECT_FALSE(std::filesystem::exists(numbered("photo.jpg", 3)));
 }
 
