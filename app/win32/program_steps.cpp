@@ -158,16 +158,17 @@ bool ProgramSteps::search(OuterLoopState& state) {
     return false;
   }
   const bool image = !searchedDisk_->imagePath.get().empty();
+  PartitionSearchSetup setup;
+  setup.imagePath = searchedDisk_->imagePath.get();
+  setup.diskIndex = searchedDisk_->diskIndex.get();
   PartitionSearchRequest request{.source = source,
-                                 .setup = {},
+                                 .setup = std::move(setup),
                                  .start = *searchState_,
                                  .diskName = diskNameOf(*searchedDisk_),
                                  .image = image ? std::optional(*searchedDisk_) : std::nullopt,
                                  .imagePaths = tables_.imagePaths,
                                  .chooseSessionFile = askPartitionSessionFile,
                                  .reached = {}};
-  request.setup.imagePath = searchedDisk_->imagePath.get();
-  request.setup.diskIndex = searchedDisk_->diskIndex.get();
   const PartitionSearchOutcome outcome = runPartitionSearchDialog(instance_, nullptr, request);
   source.closeSource();
   searchState_ = request.reached;
