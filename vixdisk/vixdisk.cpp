@@ -8,12 +8,16 @@
 // mid-read.
 #include "vixdisk/vixdisk.h"
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <new>
+#include <string>
+#include <string_view>
 
 #include "vixdisk/disk.h"
 #include "vixdisk/platform_files.h"
@@ -47,14 +51,24 @@ Library& library() {
   return instance;
 }
 
-thread_local std::string lastFailure;
+// A plain array, not a string: the library is shut down from the
+// destructors of static objects, which run after this thread's thread_local
+// objects are destroyed, and a destroyed string must not be written then.
+// Longer details are cut.
+thread_local std::array<char, 512> lastFailure{};
+
+void keepLastFailure(std::string_view detail) {
+  const std::size_t length = std::min(detail.size(), lastFailure.size() - 1);
+  std::copy_n(detail.begin(), length, lastFailure.begin());
+  lastFailure[length] = '\0';
+}
 
 VixDiskError finish(Status status, VixDiskLogFunction report = nullptr) {
   if (status.ok()) {
-    lastFailure.clear();
+    keepLastFailure({});
     return vixDiskOk;
   }
-  lastFailure = status.detail;
+  keepLastFailure(status.detail);
   if (report != nullptr && !status.detail.empty()) report(status.detail.c_str());
   return status.error;
 }
@@ -123,7 +137,7 @@ const char* vixDiskErrorText(VixDiskError error) {
   }
 }
 
-const char* vixDiskLastFailureDetail() { return lastFailure.c_str(); }
+const char* vixDiskLastFailureDetail() { return lastFailure.data(); }
 
 VixDiskError VixDiskLib_Init(std::uint32_t majorVersion, std::uint32_t /*minorVersion*/, VixDiskLogFunction log,
                              VixDiskLogFunction warning, VixDiskLogFunction /*panic*/, const char* /*libraryFolder*/) {
