@@ -11,6 +11,8 @@ packages=(
   binutils-mingw-w64-i686 binutils-mingw-w64-x86-64 nasm pkg-config
   # test running
   qemu-user-static wine64 fonts-wine xvfb xauth imagemagick
+  # the update check's loopback HTTPS server makes its certificates
+  openssl
   googletest libgtest-dev libbenchmark-dev
   # libraries
   zlib1g-dev lib32z1-dev libz-mingw-w64-dev
