@@ -84,9 +84,11 @@ EfsImportStream::EfsImportStream(std::span<const std::uint8_t> metadata, std::ui
                                  std::uint32_t sectorBytes, EfsCiphertextSource& source)
     : fileBytesLeft_(fileSize),
       // Sizes come from a FILE record: one within a sector of the 64-bit
-      // limit cannot be a real file and is not rounded past it.
-      paddedBytesLeft_(fileSize > UINT64_MAX - sectorBytes ? fileSize
-                                                            : ceilDiv(fileSize, sectorBytes) * sectorBytes),
+      // limit cannot be a real file and is not rounded past it, and a
+      // volume without a sector size gives nothing to round to.
+      paddedBytesLeft_(sectorBytes == 0 || fileSize > UINT64_MAX - sectorBytes
+                           ? fileSize
+                           : ceilDiv(fileSize, sectorBytes) * sectorBytes),
       total_(efsRawStreamSize(paddedBytesLeft_, static_cast<std::uint32_t>(metadata.size()))),
       source_(source) {
   staged_.reserve(streamHeaderBytes + metadata.size() + dataStreamHeaderBytes);
