@@ -162,6 +162,7 @@ void DeepScanWalk::beginBackwards(const ReverseScanStart& start) {
       .windowFirst = sectorOfCluster(first),
       .windowEnd = sectorOfCluster(top),
       .windowBytes = window * volume_.bytesPerCluster,
+      .bytesScanned = 0,
       .windowsDone = 0,
       .windowCount = static_cast<std::uint32_t>(std::min<std::uint64_t>(ceilDiv(top, window),
                                                                         std::numeric_limits<std::uint32_t>::max()))};
@@ -219,6 +220,7 @@ DeepScanProgress DeepScanWalk::progress(std::uint64_t total) const {
 
 void DeepScanWalk::report(std::uint64_t total) {
   position_.nextSector = sectorOfCluster(position_.currentCluster);
+  if (position_.reverse) position_.reverse->bytesScanned = position_.clustersPassed * volume_.bytesPerCluster;
   job_.control.clustersPassed.store(position_.clustersPassed, std::memory_order_relaxed);
   job_.events.progress(progress(total));
   job_.events.positionReached(position_);

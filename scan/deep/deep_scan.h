@@ -32,6 +32,7 @@ struct ReverseScanPosition {
   std::uint64_t windowFirst = 0;
   std::uint64_t windowEnd = 0;
   std::uint64_t windowBytes = reverseScanWindowBytes;
+  std::uint64_t bytesScanned = 0;  // of the clusters passed, for a session's reader
   std::uint32_t windowsDone = 0;
   std::uint32_t windowCount = 0;
 };
