@@ -32,9 +32,21 @@ void DeepScanSwitch::end() {
   unpaused_ = false;
 }
 
+namespace {
+
+bool wholeDiskScanned(const OuterLoopState& loop, PartitionSearchMode mode) {
+  return loop.selected != nullptr && loop.selected->wholeDisk.get() != 0 && loop.searchMode == mode;
+}
+
+}  // namespace
+
 std::uint64_t chosenScanStartSector(const OuterLoopState& loop) {
-  const bool wholeDisk = loop.selected != nullptr && loop.selected->wholeDisk.get() != 0;
-  return wholeDisk && loop.searchMode == PartitionSearchMode::rawScan ? loop.searchStartSector : 0;
+  return wholeDiskScanned(loop, PartitionSearchMode::rawScan) ? loop.searchStartSector : 0;
+}
+
+std::optional<ReverseScanStart> chosenReverseScan(const OuterLoopState& loop) {
+  if (!wholeDiskScanned(loop, PartitionSearchMode::rawScanFromStart)) return std::nullopt;
+  return ReverseScanStart{.fromSector = loop.searchStartSector};
 }
 
 }  // namespace orvicel

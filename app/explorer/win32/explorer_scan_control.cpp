@@ -103,10 +103,11 @@ bool ExplorerScanControl::startWorker(bool waitsFirst) {
   // paused it; the mail holds its position until the first run moves it.
   const DeepScanPosition start = setup_.resume ? setup_.resume->position : DeepScanPosition{};
   const std::uint64_t startSector = setup_.resume ? 0 : chosenScanStartSector(setup_.loop);
+  const std::optional<ReverseScanStart> reverse = setup_.resume ? std::nullopt : chosenReverseScan(setup_.loop);
   mail_.keepPosition(start);
   lastScanStartTick = GetTickCount();
   const HWND target = window_;
-  const bool started = workers_.start([this, target, start, startSector, waitsFirst] {
+  const bool started = workers_.start([this, target, start, startSector, reverse, waitsFirst] {
     CountOnlyCarveEvents carveEvents;
     PostingDeepScanEvents events(target, mail_);
     // The scan looks at a pause only after a run: a session saved paused
@@ -121,6 +122,7 @@ bool ExplorerScanControl::startWorker(bool waitsFirst) {
                                .carveEvents = carveEvents,
                                .start = start,
                                .startSector = startSector,
+                               .reverse = reverse,
                                .listsLoaded = setup_.resume.has_value()});
     }
     PostingScanQuestions questions(target, mail_);
