@@ -24,7 +24,7 @@ namespace orvicel {
 // its source, its allocation-map marks and its text detection.
 struct VolumeCarving {
   VolumeCarving(const ProgramWiring& wiring, MountedVolume& volume, Exploration& exploration, RawCarveEvents& events,
-                RawNumbering numbering = RawNumbering::forward)
+                RawNumbering numbering = RawNumbering::forward, FoundPartitions* partitions = nullptr)
       : source(volume),
         marks(volume),
         text(wiring.makeTextDetection(exploration.control.abortAll, keepMeasuring)),
@@ -35,7 +35,8 @@ struct VolumeCarving {
               .events = events,
               .stop = exploration.control.abortAll,
               .rawAnalysis = rawAnalysisOn(currentDriveSettings(volume)),
-              .numbering = numbering}) {}
+              .numbering = numbering,
+              .partitions = partitions}) {}
 
   VolumeCarveSource source;
   VolumeClusterMarks marks;
@@ -58,6 +59,10 @@ struct VolumeDeepScanJob {
   // drive settings can ask for one too (from the volume's end). A start
   // that stood in a reverse scan goes on backwards.
   std::optional<ReverseScanStart> reverse;
+  // Told of the NTFS volumes the scan meets: boot sectors the carving walks
+  // over, and those in the sectors just before the volume. Null: none are
+  // looked for (a whole disk scanned for files, as the user chose).
+  FoundPartitions* partitions = nullptr;
   // The lists came from a session: the carving counters count their items
   // first, so new items are numbered after them.
   bool listsLoaded = false;

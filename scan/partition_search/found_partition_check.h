@@ -17,4 +17,9 @@ struct FoundPartitionCheck {
 
 FoundPartitionCheck checkFoundPartition(DiskSectors& disk, const VolumeRecord& record);
 
+// NTFS counts its sectors without the backup boot sector behind them; the
+// partition that holds the volume holds that sector too: an NTFS record
+// whose backup stands there counts it.
+void countNtfsBackupIn(DiskSectors& disk, VolumeRecord& record);
+
 }  // namespace orvicel
