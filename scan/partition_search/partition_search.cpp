@@ -287,13 +287,8 @@ class PartitionSearch::Run {
     ProbeRequest request;
     request.start = start;
     if (!probeVolume(probe_, request, record) || record.fileSystemName.get() != u"NTFS") {
-      record = VolumeRecord{};
-      record.diskIndex.set(probe_.diskIndex);
-      record.startSector.set(start);
-      record.fileSystemName.set(u"NTFS");
-      record.displayLabel.set(u"NO NAME");
-      record.bytesPerSector.set(sectorBytes_);
-      record.sectorCount.set(std::min(bitmapBytes * 8 * clusterSectors, bound_ - start));
+      record = unnamedNtfsRecord(probe_.diskIndex, start, std::min(bitmapBytes * 8 * clusterSectors, bound_ - start),
+                                 sectorBytes_);
     }
     record.foundThroughMft.set(1);
     list(record);

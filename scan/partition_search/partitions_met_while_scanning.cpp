@@ -32,13 +32,7 @@ VolumeRecord PartitionsMetWhileScanning::recordAt(const NtfsPartitionFind& find,
   if (!probeVolume(probe_, request, record) || record.fileSystemName.get() != u"NTFS") {
     // The first sector is gone (met through its backup) or holds something
     // else now: the record is what the boot sector met says.
-    record = VolumeRecord{};
-    record.diskIndex.set(disk_.diskIndex);
-    record.startSector.set(start);
-    record.sectorCount.set(find.sectorCount);
-    record.bytesPerSector.set(find.bytesPerSector);
-    record.fileSystemName.set(u"NTFS");
-    record.displayLabel.set(u"NO NAME");
+    record = unnamedNtfsRecord(disk_.diskIndex, start, find.sectorCount, find.bytesPerSector);
   }
   record.imagePath.set(disk_.imagePath);
   countNtfsBackupIn(sectors_, record);
