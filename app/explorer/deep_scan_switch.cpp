@@ -44,6 +44,11 @@ std::uint64_t chosenScanStartSector(const OuterLoopState& loop) {
   return wholeDiskScanned(loop, PartitionSearchMode::rawScan) ? loop.searchStartSector : 0;
 }
 
+bool scanTellsPartitionsMet(const OuterLoopState& loop) {
+  return !wholeDiskScanned(loop, PartitionSearchMode::rawScan) &&
+         !wholeDiskScanned(loop, PartitionSearchMode::rawScanFromStart);
+}
+
 std::optional<ReverseScanStart> chosenReverseScan(const OuterLoopState& loop) {
   if (!wholeDiskScanned(loop, PartitionSearchMode::rawScanFromStart)) return std::nullopt;
   return ReverseScanStart{.fromSector = loop.searchStartSector};

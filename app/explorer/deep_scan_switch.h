@@ -69,4 +69,9 @@ std::uint64_t chosenScanStartSector(const OuterLoopState& loop);
 // may still ask for one).
 std::optional<ReverseScanStart> chosenReverseScan(const OuterLoopState& loop);
 
+// Whether the scan tells the NTFS volumes it meets as found partitions: not
+// while it scans a whole disk for files, as the user chose in the dialog
+// (the volumes there are what the user means to look past).
+bool scanTellsPartitionsMet(const OuterLoopState& loop);
+
 }  // namespace orvicel
