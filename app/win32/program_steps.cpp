@@ -207,9 +207,6 @@ void ProgramSteps::repairSearchedDisk(HWND owner, OuterLoopState& state) {
 }
 
 PartitionResultsChoice ProgramSteps::showResults(OuterLoopState& state) {
-  // A partition picked from the explorer's list of the same finds is
-  // explored without asking again.
-  if (state.detectedPartition) return PartitionResultsChoice::explorePartition;
   FoundPartitionsActions repair;
   repair.repair = [this, &state](HWND list, const VolumeRecord&) { repairSearchedDisk(list, state); };
   const std::optional<FoundPartitionsChoice> chosen =
