@@ -256,7 +256,9 @@ void ExplorerSession::close() {
     return;
   }
   setup.loop.sessionReloadRequested = false;
-  // A reader waiting for a disconnected device is told to give up first.
+  // A reader waiting for a vanished device holds the source: the user is
+  // asked whether to stop it, and the explorer stays meanwhile.
+  if (readingDialogs && readingDialogs->keepOpenForDeviceWait()) return;
   if (setup.volume.source != nullptr) setup.volume.source->abortDeviceWait();
   DestroyWindow(window);
 }

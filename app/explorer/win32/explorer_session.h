@@ -22,7 +22,9 @@
 #include "app/explorer/folder_listing.h"
 #include "app/explorer/listing.h"
 #include "app/explorer/navigation_history.h"
+#include "app/controls/read_errors/win32/reading_window_dialogs.h"
 #include "app/explorer/win32/explorer_list_pane.h"
+#include "app/explorer/win32/explorer_read_errors.h"
 #include "app/explorer/win32/explorer_scan_control.h"
 #include "app/explorer/win32/explorer_tree_pane.h"
 #include "app/explorer/win32/explorer_window.h"
@@ -123,6 +125,11 @@ class ExplorerSession final : public DisplayFilterHost, private ExplorerTreeHost
   HWND searchBar = nullptr;
   HWND pleaseWait = nullptr;
   HWND displayFilter = nullptr;
+  // ERRDLG and the device wait, made with the window.
+  ExplorerReadErrorHost readErrors;
+  std::optional<ReadingWindowDialogs> readingDialogs;
+  HWND readErrorDialog = nullptr;
+  HWND deviceWaitDialog = nullptr;
   HMENU filePopup = nullptr;
   HMENU folderPopup = nullptr;
   HMENU searchPopup = nullptr;

@@ -98,6 +98,7 @@ ExplorerSession::ExplorerSession(const ExplorerSetup& setupIn)
       checks(setupIn.wiring.entryChecksFor(setupIn.exploration.lists)),
       explored{setupIn.volume, setupIn.exploration, *checks},
       family(listingFamilyOf(setupIn.volume.fsKind)),
+      readErrors(setupIn.exploration.control, setupIn.rootName, setupIn.driveName, setupIn.partitionOfDrive),
       treePane(setup, explored, workers, *this),
       listPane(explored, workers, *this),
       scan(setup, *checks, workers) {}
@@ -134,6 +135,10 @@ INT_PTR ExplorerSession::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         SendMessageW(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(uiResources().mainIcon));
       }
       applyUiFontToChildren(window);
+      readErrors.attach(window);
+      readingDialogs.emplace(setup.instance, window, ReadErrorWindow::explorer, &readErrors);
+      readErrorDialog = readingDialogs->readErrorDialog();
+      deviceWaitDialog = readingDialogs->deviceWaitDialog();
       createBars();
       listPane.attach(window, GetDlgItem(window, IDC_EXPLORER_LIST));
       pleaseWait = CreateDialogParamW(setup.instance, MAKEINTRESOURCEW(IDD_PLEASE_WAIT), listPane.handle(),
@@ -300,6 +305,9 @@ INT_PTR ExplorerSession::handle(UINT message, WPARAM wParam, LPARAM lParam) {
       for (UINT_PTR timer : {treeSelectTimer, pleaseWaitTimer, typeAheadTimer, listCountTimer}) KillTimer(window, timer);
       if (displayFilter != nullptr) DestroyWindow(displayFilter);
       if (pleaseWait != nullptr) DestroyWindow(pleaseWait);
+      readErrorDialog = nullptr;
+      deviceWaitDialog = nullptr;
+      readingDialogs.reset();
       displayFilter = nullptr;
       pleaseWait = nullptr;
       openExplorerWindow = nullptr;
@@ -350,7 +358,10 @@ ExplorerHandle openExplorer(const ExplorerSetup& setup) {
 
 ExplorerLoopParts explorerLoopParts(ExplorerSession& session) {
   // The explorer itself takes the dialog keys too: Enter reaches it as IDOK.
-  return {&openExplorerWindow, session.accelerators, {&session.displayFilter, &session.pleaseWait, &openExplorerWindow}};
+  return {&openExplorerWindow,
+          session.accelerators,
+          {&session.displayFilter, &session.pleaseWait, &session.readErrorDialog, &session.deviceWaitDialog,
+           &openExplorerWindow}};
 }
 
 bool stopExplorerWorkers(ExplorerSession& session, std::chrono::milliseconds patience) {

@@ -18,6 +18,8 @@
 #include "app/common/win32/system_info.h"
 #include "app/common/win32/wide_chars.h"
 #include "app/config/ini_values.h"
+#include "app/controls/read_errors/win32/read_error_dialogs.h"
+#include "app/controls/read_errors/win32/reading_window_dialogs.h"
 #include "app/controls/win32/theme_button.h"
 #include "app/icons/win32/ui_resources.h"
 #include "app/language/language_texts.h"
@@ -79,6 +81,10 @@ struct WindowState {
   std::optional<SearchingText> searching;
   HWND tooltip = nullptr;
   std::optional<StartIconRow> icons;
+  // The enumeration's read errors and device waits are shown while the
+  // window is open.
+  std::optional<ScopedWindowDiskEvents> enumerationEvents;
+  std::optional<ReadingWindowDialogs> readErrors;
 };
 
 WindowState* stateOf(HWND window) { return reinterpret_cast<WindowState*>(GetWindowLongPtrW(window, DWLP_USER)); }
@@ -259,6 +265,7 @@ void openSelected(HWND window, WindowState& state) {
 }
 
 void exitProgram(HWND window, WindowState& state) {
+  if (state.readErrors && state.readErrors->keepOpenForDeviceWait()) return;
   if (state.enumerating) {
     // The worker is asked to stop; the window ends when it has.
     state.closeRequested = true;
@@ -428,6 +435,8 @@ void onInit(HWND window, StartWindowContext& context) {
   state->view.tabs = GetDlgItem(window, IDC_START_TABS);
   prepareDriveListView(state->view);
   state->icons.emplace(window, context.tools, state->tooltip, firstOpening);
+  state->enumerationEvents.emplace(state->drives.source());
+  state->readErrors.emplace(GetModuleHandleW(nullptr), window, ReadErrorWindow::startWindow, nullptr);
   localizeStartWindow(window, *state);
   if (!languageListenerAdded) {
     addLanguageListener(relocalizeOpenStartWindow);
@@ -461,6 +470,8 @@ void onDestroy(HWND window) {
   if (sharedTooltipWindow() == state->tooltip) setSharedTooltipWindow(nullptr);
   state->drives.requestClose();
   joinWorker(*state);
+  state->readErrors.reset();
+  state->enumerationEvents.reset();
   SetWindowLongPtrW(window, DWLP_USER, 0);
   openWindow = nullptr;
   delete state;

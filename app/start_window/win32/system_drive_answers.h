@@ -22,6 +22,9 @@ class SystemDrives final : public SystemDriveAnswers {
   // The user left the start window while the enumeration runs.
   void requestClose() { closeRequested_.store(true); }
 
+  // The source every disk is opened and read through.
+  DiskSource& source() { return opened_.source; }
+
  private:
   bool readsSectors();
 

@@ -1,0 +1,28 @@
+// What the explorer's GUI tests do to the window as a user would, shared by
+// their programs: find the dialog a command runs modally, focus a row, and
+// close the explorer as the outer loop does.
+#pragma once
+
+#include <windows.h>
+
+#include <string_view>
+
+#include "app/explorer/win32/explorer_window.h"
+
+namespace orvicel::test {
+
+// The visible window of this thread that holds a control of this id; null
+// when none is up yet.
+HWND dialogOfThisThreadWith(int controlId);
+
+// The row of the list whose name column reads `name`; -1 when none.
+int listRowOf(HWND list, std::wstring_view name);
+
+// Focuses the list and makes `row` its one focused, selected row.
+void focusListRow(HWND list, int row);
+
+// Destroys the explorer's window when still open and stops its workers,
+// expecting them all to end.
+void closeExplorerAndStopWorkers(win32::ExplorerHandle& explorer);
+
+}  // namespace orvicel::test
