@@ -24,18 +24,15 @@
 
 #include "app/common/win32/wide_chars.h"
 #include "app/controls/read_errors/win32/read_error_dialog_ids.h"
-#include "app/explorer/win32/explorer_help_features.h"
 #include "app/explorer/win32/explorer_session.h"
 #include "app/explorer/win32/explorer_window.h"
 #include "app/language/ui_string_table.h"
-#include "app/startup/program_wiring.h"
 #include "disk/mount.h"
 #include "resources/dialogs/dialog_ids.h"
 #include "resources/dialogs/explorer_ids.h"
 #include "scan/exploration.h"
 #include "tests/app/controls/read_errors/win32/reading_windows_setup.h"
 #include "tests/app/explorer/win32/explorer_test_driving.h"
-#include "tests/app/explorer/win32/test_explorer_setup.h"
 #include "tests/disk/fake_device.h"
 #include "tests/gui/harness/gui_harness.h"
 #include "tests/support/sha256.h"
@@ -121,7 +118,7 @@ class ExplorerReadErrorsTest : public ::testing::Test {
   }
 
   void TearDown() override {
-    test::closeExplorerAndStopWorkers(explorer);
+    fixture.close();
     test::gui::pumpUntilIdle();
     test::testDisk().source.closeSource();
     opener.reset();
@@ -131,9 +128,8 @@ class ExplorerReadErrorsTest : public ::testing::Test {
     ASSERT_EQ(test::testDisk().source.allocSectorBuffers(), 1);
     // Every open reaches the fake disk, whatever the path.
     ASSERT_TRUE(mountVolume(test::testDisk().volume, {.where = {.imagePath = u"fat32.img"}}).mounted);
-    explorer = openExplorer(test::fixtureExplorerSetup(wiring, exploration, loop, features, 0));
-    ASSERT_TRUE(explorer);
-    session = explorer.get();
+    session = fixture.open();
+    ASSERT_NE(session, nullptr);
   }
 
   bool scanEnded() const {
@@ -155,7 +151,7 @@ class ExplorerReadErrorsTest : public ::testing::Test {
   }
 
   std::uint64_t rawFiles() {
-    ResultLists& lists = exploration.lists;
+    ResultLists& lists = fixture.exploration.lists;
     const std::lock_guard guard(lists.rawListLock);
     return lists.rawList.length / sizeof(ScanEntry);
   }
@@ -189,12 +185,7 @@ class ExplorerReadErrorsTest : public ::testing::Test {
   std::unique_ptr<test::FakeOpener> opener;
   std::uint64_t clusterCount = 0;
 
-  ProgramWiring wiring;
-  Exploration exploration;
-  OuterLoopState loop;
-  FeaturesNotBuiltYet otherFeatures;
-  ExplorerHelpFeatures features{otherFeatures, [](HWND) {}, {}};
-  ExplorerHandle explorer;
+  test::FixtureExplorer fixture;
   ExplorerSession* session = nullptr;
   bool waitShown = false;
 
@@ -298,14 +289,14 @@ TEST_F(ExplorerReadErrorsTest, ClosingDuringAWaitAsksAndTheExplorerStays) {
   ASSERT_TRUE(asked.get()) << "closing asks whether to stop";
   EXPECT_TRUE(IsWindow(session->window));
   EXPECT_TRUE(test::testDisk().source.waitingForDevice());
-  EXPECT_FALSE(exploration.control.abortAll.load());
+  EXPECT_FALSE(fixture.exploration.control.abortAll.load());
 
   // Yes: the wait and the scan end; the explorer still stays.
   asked = test::answerMessageBox(uiStrings.szWaitingForDevice.data(), IDYES);
   SendMessageW(session->window, WM_CLOSE, 0, 0);
   ASSERT_TRUE(asked.get());
   EXPECT_TRUE(IsWindow(session->window));
-  EXPECT_TRUE(exploration.control.abortAll.load());
+  EXPECT_TRUE(fixture.exploration.control.abortAll.load());
   ASSERT_TRUE(test::gui::pumpUntil([&] { return !test::testDisk().source.waitingForDevice() && scanEnded(); }, patience));
   EXPECT_FALSE(IsWindowVisible(session->deviceWaitDialog));
 

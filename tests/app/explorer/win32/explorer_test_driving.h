@@ -7,7 +7,10 @@
 
 #include <string_view>
 
+#include "app/explorer/win32/explorer_help_features.h"
 #include "app/explorer/win32/explorer_window.h"
+#include "app/startup/program_wiring.h"
+#include "scan/exploration.h"
 
 namespace orvicel::test {
 
@@ -24,5 +27,28 @@ void focusListRow(HWND list, int row);
 // Destroys the explorer's window when still open and stops its workers,
 // expecting them all to end.
 void closeExplorerAndStopWorkers(win32::ExplorerHandle& explorer);
+
+// An explorer over the test disk's mounted volume, as an image without a
+// drive letter, and what it is opened with; closed when it goes.
+class FixtureExplorer {
+ public:
+  FixtureExplorer() = default;
+  ~FixtureExplorer() { close(); }
+  FixtureExplorer(const FixtureExplorer&) = delete;
+  FixtureExplorer& operator=(const FixtureExplorer&) = delete;
+
+  // The open explorer; null when its window could not be made.
+  win32::ExplorerSession* open();
+  void close() { closeExplorerAndStopWorkers(explorer_); }
+
+  Exploration exploration;
+
+ private:
+  ProgramWiring wiring_;
+  OuterLoopState loop_;
+  win32::FeaturesNotBuiltYet otherFeatures_;
+  win32::ExplorerHelpFeatures features_{otherFeatures_, [](HWND) {}, {}};
+  win32::ExplorerHandle explorer_;
+};
 
 }  // namespace orvicel::test
