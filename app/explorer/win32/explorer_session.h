@@ -40,6 +40,10 @@ inline constexpr UINT msgEntriesAdded = 7025;
 inline constexpr UINT_PTR pleaseWaitTimer = 2;
 inline constexpr UINT_PTR listCountTimer = 6;
 
+// Makes every explorer that is open when the user picks a language take its
+// texts (explorer_language.cpp); once per run.
+void listenToLanguageChanges();
+
 class ExplorerSession final : public DisplayFilterHost, private ExplorerTreeHost, private ExplorerListHost {
  public:
   explicit ExplorerSession(const ExplorerSetup& setup);
@@ -71,6 +75,10 @@ class ExplorerSession final : public DisplayFilterHost, private ExplorerTreeHost
   void close();
   void setFeatureMenus();
   void showContextMenu(HWND over, POINT at);
+
+  // explorer_language.cpp: every text of the window and of the windows
+  // beside it, in the language just loaded.
+  void relocalize();
 
   // The display filter dialog's requests (explorer_navigation.cpp).
   ExplorerListingState listingState() const override;

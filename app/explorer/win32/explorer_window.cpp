@@ -8,6 +8,7 @@
 #include "app/common/win32/wide_chars.h"
 #include "app/controls/win32/display_color_brushes.h"
 #include "app/display_filter/win32/display_filter_dialog.h"
+#include "app/explorer/win32/explorer_popup_texts.h"
 #include "app/explorer/win32/explorer_session.h"
 #include "app/icons/win32/ui_resources.h"
 #include "app/language/ui_string_table.h"
@@ -115,6 +116,8 @@ bool ExplorerSession::create() {
   filePopup = LoadMenuW(setup.instance, MAKEINTRESOURCEW(IDM_EXPLORER_FILE_POPUP));
   folderPopup = LoadMenuW(setup.instance, MAKEINTRESOURCEW(IDM_EXPLORER_FOLDER_POPUP));
   searchPopup = LoadMenuW(setup.instance, MAKEINTRESOURCEW(IDM_EXPLORER_SEARCH_POPUP));
+  applyPopupMenuTexts(filePopup, folderPopup, searchPopup);
+  listenToLanguageChanges();
   CreateDialogParamW(setup.instance, MAKEINTRESOURCEW(IDD_EXPLORER), nullptr, explorerProc,
                      reinterpret_cast<LPARAM>(this));
   return window != nullptr;

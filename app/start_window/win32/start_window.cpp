@@ -407,6 +407,7 @@ void relocalizeOpenStartWindow(HWND window) {
   WindowState* state = stateOf(window);
   if (state == nullptr) return;
   localizeStartWindow(window, *state);
+  if (state->readErrors) state->readErrors->relocalize();
   if (state->drivesReady) fillDriveListView(state->view, state->context.tables);
 }
 
