@@ -81,8 +81,8 @@ struct WindowState {
   std::optional<SearchingText> searching;
   HWND tooltip = nullptr;
   std::optional<StartIconRow> icons;
-  // The enumeration's read errors and device waits are shown while the
-  // window is open.
+  // The read errors and device waits of the drive listing and of the
+  // images loaded are shown while the window is open.
   std::optional<ScopedWindowDiskEvents> enumerationEvents;
   std::optional<ReadingWindowDialogs> readErrors;
 };
@@ -213,7 +213,7 @@ void loadImageFile(HWND window, WindowState& state, const std::u16string& chosen
   }
   WindowState* shared = &state;
   startWorker(window, state, [shared, chosen](HWND target) {
-    const ImageLoad load = loadImageIntoTables(chosen, shared->context.tables);
+    const ImageLoad load = loadImageIntoTables(chosen, shared->context.tables, shared->drives.opened());
     PostMessageW(target, msgImageLoaded, static_cast<WPARAM>(load.outcome), 0);
   });
 }
@@ -436,7 +436,7 @@ void onInit(HWND window, StartWindowContext& context) {
   state->view.tabs = GetDlgItem(window, IDC_START_TABS);
   prepareDriveListView(state->view);
   state->icons.emplace(window, context.tools, state->tooltip, firstOpening);
-  state->enumerationEvents.emplace(state->drives.source());
+  state->enumerationEvents.emplace(state->drives.opened().source);
   state->readErrors.emplace(GetModuleHandleW(nullptr), window, ReadErrorWindow::startWindow, nullptr);
   localizeStartWindow(window, *state);
   if (!languageListenerAdded) {
