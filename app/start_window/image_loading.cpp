@@ -42,17 +42,24 @@ std::u16string_view imageFileName(std::u16string_view path) {
 }
 
 ImageLoad loadImageIntoTables(std::u16string_view path, DriveTables& tables) {
+  SourceWithVolume opened;
+  return loadImageIntoTables(path, tables, opened);
+}
+
+ImageLoad loadImageIntoTables(std::u16string_view path, DriveTables& tables, SourceWithVolume& opened) {
   ImageLoad load;
   if (!imageLoadAllowed(tables)) {
     load.outcome = ImageLoadOutcome::limitReached;
     return load;
   }
-  SourceWithVolume opened;
   if (!openImageFile(opened.volume, path)) {
     return load;
   }
   const std::uint64_t sectorCount = opened.source.sourceSectorCount();
-  if (sectorCount == 0 || sectorCount == noSector) return load;
+  if (sectorCount == 0 || sectorCount == noSector) {
+    opened.source.closeSource();
+    return load;
+  }
 
   const auto slot = static_cast<std::uint32_t>(tables.imagePaths.size());
   SourceSectors sectors(opened.source);

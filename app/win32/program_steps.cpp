@@ -291,6 +291,10 @@ void ProgramSteps::explore(OuterLoopState& state) {
     if (!resume) return;
   }
   const std::u16string label(record.displayLabel.get());
+  // The drive the read-error dialogs name; an image or a letter has none.
+  std::u16string driveName;
+  const std::uint32_t disk = record.diskIndex.get();
+  if (!image && disk < tables_.disks.size() && tables_.disks[disk]) driveName = tables_.disks[disk]->name.get();
   sessionExplored_.reset();
   sessionExplored_.emplace(SessionExplored{.volume = explored_.opened.volume,
                                            .exploration = *explored_.exploration,
@@ -314,6 +318,8 @@ void ProgramSteps::explore(OuterLoopState& state) {
                             .features = explorerFeatures_,
                             .driveLetter = letter,
                             .rootName = image ? label + u" (image)" : label,
+                            .driveName = std::move(driveName),
+                            .partitionOfDrive = record.wholeDisk.get() == 0,
                             .protectedSource = std::move(protectedSource),
                             .configureFolders = startTools_.configureFolders,
                             .resume = resume,
@@ -331,8 +337,8 @@ void ProgramSteps::explore(OuterLoopState& state) {
     if (resume) foundPartitions_.show(*loop.window);
     // The found partitions take their dialog keys before the explorer,
     // which takes every dialog key it is offered.
-    const std::array<HWND const*, 4> modeless{loop.modeless[0], loop.modeless[1], &foundPartitions_.listWindow(),
-                                              loop.modeless[2]};
+    const std::array<HWND const*, 6> modeless{loop.modeless[0], loop.modeless[1], &foundPartitions_.listWindow(),
+                                              loop.modeless[2], loop.modeless[3],       loop.modeless[4]};
     runMessageLoop(*loop.window, loop.accelerators, modeless);
   }
   positionLog_.explore(nullptr, nullptr);

@@ -180,13 +180,8 @@ void ExplorerSession::command(int id, int notification) {
       if (scan.press()) deepScanEnded();
       return;
     case CMD_LANGUAGE:
+      // A language picked there reaches the explorer through relocalize().
       showLanguageDialog(window, window);
-      // The language's texts replace the menus' too: the state they show
-      // is set again.
-      setFeatureMenus();
-      CheckMenuItem(GetMenu(window), CMD_FOLDERS_TREE, treeShown ? MF_CHECKED : MF_UNCHECKED);
-      CheckMenuRadioItem(GetMenu(window), CMD_DETAILS, CMD_MINIATURES, CMD_DETAILS, MF_BYCOMMAND);
-      listPane.redraw();
       return;
     case CMD_ADD_FAVORITE: addFavorite(); return;
     case CMD_CLEAR_FAVORITES: clearFavorites(); return;
@@ -256,7 +251,9 @@ void ExplorerSession::close() {
     return;
   }
   setup.loop.sessionReloadRequested = false;
-  // A reader waiting for a disconnected device is told to give up first.
+  // A reader waiting for a vanished device holds the source: the user is
+  // asked whether to stop it, and the explorer stays meanwhile.
+  if (readingDialogs && readingDialogs->keepOpenForDeviceWait()) return;
   if (setup.volume.source != nullptr) setup.volume.source->abortDeviceWait();
   DestroyWindow(window);
 }

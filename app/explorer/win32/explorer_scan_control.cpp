@@ -183,4 +183,16 @@ void ExplorerScanControl::scanEnded() {
   EnableMenuItem(menu, CMD_DEEP_SCAN, MF_BYCOMMAND | MF_GRAYED);
 }
 
+void ExplorerScanControl::relocalize() {
+  HMENU menu = GetMenu(window_);
+  const bool paused = switch_.started() && !switch_.ended() && !switch_.unpaused();
+  setMenuItemText(menu, CMD_DEEP_SCAN, (paused ? uiStrings.szMenuResumeScan : uiStrings.szMenuPauseScan).data());
+  // A running scan's next progress titles the window again.
+  if (paused) {
+    showPaused();
+  } else if (!switch_.started() || switch_.ended()) {
+    SetWindowTextW(window_, asWide(std::u16string(productCaption).c_str()));
+  }
+}
+
 }  // namespace orvicel::win32

@@ -51,6 +51,8 @@ class ExplorerScanControl {
   void answerSaveSession(bool save) { mail_.saveSession.answer(save); }
   // The scan ended (the worker's end, or press()'s): title and menu item.
   void scanEnded();
+  // The language changed: the menu item and the title in its texts.
+  void relocalize();
   // The window goes: a question still pending is withdrawn.
   void windowDestroyed() { mail_.saveSession.withdraw(); }
 

@@ -22,7 +22,9 @@
 #include "app/explorer/folder_listing.h"
 #include "app/explorer/listing.h"
 #include "app/explorer/navigation_history.h"
+#include "app/controls/read_errors/win32/reading_window_dialogs.h"
 #include "app/explorer/win32/explorer_list_pane.h"
+#include "app/explorer/win32/explorer_read_errors.h"
 #include "app/explorer/win32/explorer_scan_control.h"
 #include "app/explorer/win32/explorer_tree_pane.h"
 #include "app/explorer/win32/explorer_window.h"
@@ -37,6 +39,10 @@ inline constexpr UINT msgEntriesAdded = 7025;
 // Timers of the explorer window.
 inline constexpr UINT_PTR pleaseWaitTimer = 2;
 inline constexpr UINT_PTR listCountTimer = 6;
+
+// Makes every explorer that is open when the user picks a language take its
+// texts (explorer_language.cpp); once per run.
+void listenToLanguageChanges();
 
 class ExplorerSession final : public DisplayFilterHost, private ExplorerTreeHost, private ExplorerListHost {
  public:
@@ -69,6 +75,10 @@ class ExplorerSession final : public DisplayFilterHost, private ExplorerTreeHost
   void close();
   void setFeatureMenus();
   void showContextMenu(HWND over, POINT at);
+
+  // explorer_language.cpp: every text of the window and of the windows
+  // beside it, in the language just loaded.
+  void relocalize();
 
   // The display filter dialog's requests (explorer_navigation.cpp).
   ExplorerListingState listingState() const override;
@@ -123,6 +133,11 @@ class ExplorerSession final : public DisplayFilterHost, private ExplorerTreeHost
   HWND searchBar = nullptr;
   HWND pleaseWait = nullptr;
   HWND displayFilter = nullptr;
+  // ERRDLG and the device wait, made with the window.
+  ExplorerReadErrorHost readErrors;
+  std::optional<ReadingWindowDialogs> readingDialogs;
+  HWND readErrorDialog = nullptr;
+  HWND deviceWaitDialog = nullptr;
   HMENU filePopup = nullptr;
   HMENU folderPopup = nullptr;
   HMENU searchPopup = nullptr;

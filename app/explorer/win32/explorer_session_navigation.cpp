@@ -74,7 +74,7 @@ void ExplorerSession::rebuildFavoritesMenu() {
     AppendMenuW(favoritesMenu, MF_STRING, firstFavoriteCommand + i, asWide(text.c_str()));
   }
   AppendMenuW(favoritesMenu, MF_SEPARATOR, CMD_FAVORITES_SEPARATOR, nullptr);
-  AppendMenuW(favoritesMenu, MF_STRING, CMD_CLEAR_FAVORITES, L"&Clear List");
+  AppendMenuW(favoritesMenu, MF_STRING, CMD_CLEAR_FAVORITES, asWide(uiStrings.szClearList.data()));
 }
 
 }  // namespace orvicel::win32

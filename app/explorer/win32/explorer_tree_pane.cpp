@@ -242,6 +242,11 @@ void ExplorerTreePane::updateCounts() {
   }
 }
 
+void ExplorerTreePane::relocalize() {
+  if (rebuildItem_ != nullptr) setTreeItemText(tree_, rebuildItem_, uiStrings.szRebuild.data());
+  updateCounts();
+}
+
 void ExplorerTreePane::updateRawTypeItems() {
   std::vector<RawTypeIndex> firstFound;
   {

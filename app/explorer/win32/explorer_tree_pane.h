@@ -88,6 +88,8 @@ class ExplorerTreePane {
   void selectByChain(const FolderChain& chain);
   // The virtual folders' counts and the carved types found since.
   void updateCounts();
+  // The language changed: the virtual folders' items take its names.
+  void relocalize();
 
   // The extension whose RAW folder a folder reference and path show (the
   // history, a favourite); empty for any other folder.

@@ -8,6 +8,7 @@
 #include "app/common/win32/wide_chars.h"
 #include "app/controls/win32/display_color_brushes.h"
 #include "app/display_filter/win32/display_filter_dialog.h"
+#include "app/explorer/win32/explorer_popup_texts.h"
 #include "app/explorer/win32/explorer_session.h"
 #include "app/explorer/win32/please_wait_dialog.h"
 #include "app/icons/win32/ui_resources.h"
@@ -86,6 +87,7 @@ ExplorerSession::ExplorerSession(const ExplorerSetup& setupIn)
       checks(setupIn.wiring.entryChecksFor(setupIn.exploration.lists)),
       explored{setupIn.volume, setupIn.exploration, *checks},
       family(listingFamilyOf(setupIn.volume.fsKind)),
+      readErrors(setupIn.exploration.control, setupIn.rootName, setupIn.driveName, setupIn.partitionOfDrive),
       treePane(setup, explored, workers, *this),
       listPane(explored, workers, *this),
       scan(setup, *checks, workers) {}
@@ -102,6 +104,8 @@ bool ExplorerSession::create() {
   filePopup = LoadMenuW(setup.instance, MAKEINTRESOURCEW(IDM_EXPLORER_FILE_POPUP));
   folderPopup = LoadMenuW(setup.instance, MAKEINTRESOURCEW(IDM_EXPLORER_FOLDER_POPUP));
   searchPopup = LoadMenuW(setup.instance, MAKEINTRESOURCEW(IDM_EXPLORER_SEARCH_POPUP));
+  applyPopupMenuTexts(filePopup, folderPopup, searchPopup);
+  listenToLanguageChanges();
   CreateDialogParamW(setup.instance, MAKEINTRESOURCEW(IDD_EXPLORER), nullptr, explorerProc,
                      reinterpret_cast<LPARAM>(this));
   return window != nullptr;
@@ -122,6 +126,10 @@ INT_PTR ExplorerSession::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         SendMessageW(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(uiResources().mainIcon));
       }
       applyUiFontToChildren(window);
+      readErrors.attach(window);
+      readingDialogs.emplace(setup.instance, window, ReadErrorWindow::explorer, &readErrors);
+      readErrorDialog = readingDialogs->readErrorDialog();
+      deviceWaitDialog = readingDialogs->deviceWaitDialog();
       createBars();
       listPane.attach(window, GetDlgItem(window, IDC_EXPLORER_LIST));
       pleaseWait = createPleaseWaitDialog(setup.instance, listPane.handle(), [this] { listPane.cancelListing(); });
@@ -290,6 +298,9 @@ INT_PTR ExplorerSession::handle(UINT message, WPARAM wParam, LPARAM lParam) {
       for (UINT_PTR timer : {treeSelectTimer, pleaseWaitTimer, typeAheadTimer, listCountTimer}) KillTimer(window, timer);
       if (displayFilter != nullptr) DestroyWindow(displayFilter);
       if (pleaseWait != nullptr) DestroyWindow(pleaseWait);
+      readErrorDialog = nullptr;
+      deviceWaitDialog = nullptr;
+      readingDialogs.reset();
       displayFilter = nullptr;
       pleaseWait = nullptr;
       openExplorerWindow = nullptr;
@@ -340,7 +351,10 @@ ExplorerHandle openExplorer(const ExplorerSetup& setup) {
 
 ExplorerLoopParts explorerLoopParts(ExplorerSession& session) {
   // The explorer itself takes the dialog keys too: Enter reaches it as IDOK.
-  return {&openExplorerWindow, session.accelerators, {&session.displayFilter, &session.pleaseWait, &openExplorerWindow}};
+  return {&openExplorerWindow,
+          session.accelerators,
+          {&session.displayFilter, &session.pleaseWait, &session.readErrorDialog, &session.deviceWaitDialog,
+           &openExplorerWindow}};
 }
 
 bool stopExplorerWorkers(ExplorerSession& session, std::chrono::milliseconds patience) {

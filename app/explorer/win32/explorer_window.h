@@ -39,6 +39,11 @@ struct ExplorerSetup {
   char16_t driveLetter = 0;
   // The text of the tree's root item.
   std::u16string rootName;
+  // The physical drive the volume lies on, for the read-error dialogs:
+  // its name (empty for an image or a drive letter) and whether the volume
+  // is one partition of it rather than the whole drive.
+  std::u16string driveName;
+  bool partitionOfDrive = false;
   // What the output folder of a recovery may not lie on.
   ProtectedSource protectedSource;
   // The configuration folders dialog (Preferences).
@@ -69,7 +74,7 @@ ExplorerHandle openExplorer(const ExplorerSetup& setup);
 struct ExplorerLoopParts {
   const HWND* window;
   HACCEL accelerators;
-  std::array<HWND const*, 3> modeless;
+  std::array<HWND const*, 5> modeless;
 };
 ExplorerLoopParts explorerLoopParts(ExplorerSession& session);
 

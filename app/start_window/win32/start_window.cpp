@@ -18,6 +18,8 @@
 #include "app/common/win32/system_info.h"
 #include "app/common/win32/wide_chars.h"
 #include "app/config/ini_values.h"
+#include "app/controls/read_errors/win32/read_error_dialogs.h"
+#include "app/controls/read_errors/win32/reading_window_dialogs.h"
 #include "app/controls/win32/theme_button.h"
 #include "app/icons/win32/ui_resources.h"
 #include "app/language/language_texts.h"
@@ -79,6 +81,10 @@ struct WindowState {
   std::optional<SearchingText> searching;
   HWND tooltip = nullptr;
   std::optional<StartIconRow> icons;
+  // The read errors and device waits of the drive listing and of the
+  // images loaded are shown while the window is open.
+  std::optional<ScopedWindowDiskEvents> enumerationEvents;
+  std::optional<ReadingWindowDialogs> readErrors;
 };
 
 WindowState* stateOf(HWND window) { return reinterpret_cast<WindowState*>(GetWindowLongPtrW(window, DWLP_USER)); }
@@ -207,7 +213,7 @@ void loadImageFile(HWND window, WindowState& state, const std::u16string& chosen
   }
   WindowState* shared = &state;
   startWorker(window, state, [shared, chosen](HWND target) {
-    const ImageLoad load = loadImageIntoTables(chosen, shared->context.tables);
+    const ImageLoad load = loadImageIntoTables(chosen, shared->context.tables, shared->drives.opened());
     PostMessageW(target, msgImageLoaded, static_cast<WPARAM>(load.outcome), 0);
   });
 }
@@ -259,6 +265,7 @@ void openSelected(HWND window, WindowState& state) {
 }
 
 void exitProgram(HWND window, WindowState& state) {
+  if (state.readErrors && state.readErrors->keepOpenForDeviceWait()) return;
   if (state.enumerating) {
     // The worker is asked to stop; the window ends when it has.
     state.closeRequested = true;
@@ -400,6 +407,7 @@ void relocalizeOpenStartWindow(HWND window) {
   WindowState* state = stateOf(window);
   if (state == nullptr) return;
   localizeStartWindow(window, *state);
+  if (state->readErrors) state->readErrors->relocalize();
   if (state->drivesReady) fillDriveListView(state->view, state->context.tables);
 }
 
@@ -428,6 +436,8 @@ void onInit(HWND window, StartWindowContext& context) {
   state->view.tabs = GetDlgItem(window, IDC_START_TABS);
   prepareDriveListView(state->view);
   state->icons.emplace(window, context.tools, state->tooltip, firstOpening);
+  state->enumerationEvents.emplace(state->drives.opened().source);
+  state->readErrors.emplace(GetModuleHandleW(nullptr), window, ReadErrorWindow::startWindow, nullptr);
   localizeStartWindow(window, *state);
   if (!languageListenerAdded) {
     addLanguageListener(relocalizeOpenStartWindow);
@@ -461,6 +471,8 @@ void onDestroy(HWND window) {
   if (sharedTooltipWindow() == state->tooltip) setSharedTooltipWindow(nullptr);
   state->drives.requestClose();
   joinWorker(*state);
+  state->readErrors.reset();
+  state->enumerationEvents.reset();
   SetWindowLongPtrW(window, DWLP_USER, 0);
   openWindow = nullptr;
   delete state;

@@ -10,6 +10,7 @@
 #include "app/common/win32/wide_chars.h"
 #include "app/start_window/disk_partition_listing.h"
 #include "disk/device_errors.h"
+#include "disk/disk_events.h"
 #include "disk/drives/physical_drive.h"
 #include "disk/image_classify.h"
 #include "disk/mount.h"
@@ -57,6 +58,19 @@ LogicalDriveAnswer describeLetter(const DiskSource& source, const wchar_t* root)
   return drive;
 }
 
+// Passes a vanished device's wait on, so that the user can still give up
+// on it, and keeps unreadable sectors to itself.
+class WaitsOnly final : public DiskEvents {
+ public:
+  explicit WaitsOnly(DiskEvents& next) : next_(next) {}
+  void deviceWaitStarted(bool showDriveName) override { next_.deviceWaitStarted(showDriveName); }
+  void deviceWaitEnded(bool deviceBack) override { next_.deviceWaitEnded(deviceBack); }
+  void deviceWaitPoll() override { next_.deviceWaitPoll(); }
+
+ private:
+  DiskEvents& next_;
+};
+
 }  // namespace
 
 std::vector<LogicalDriveAnswer> SystemDrives::logicalDrives() {
@@ -83,11 +97,16 @@ std::optional<PhysicalDiskRecord> SystemDrives::openDisk(int driveNumber) {
 
 // One read of the first sector before the listing's many: a drive that
 // answers queries but refuses reading (as Wine's emulated disks do) has no
-// partitions to list and no bad sectors to warn about.
+// partitions to list and no bad sectors to warn about. The windows do not
+// hear of this read; a sector that is really bad fails again in the listing.
 bool SystemDrives::readsSectors() {
   SourceSectors sectors(opened_.source);
   std::vector<std::uint8_t> sector(sectors.sectorBytes());
-  if (sector.empty() || sectors.read(0, 1, sector)) return true;
+  WaitsOnly waitsOnly(opened_.source.diskEvents());
+  DiskEvents* events = opened_.source.setDiskEvents(&waitsOnly);
+  const bool read = !sector.empty() && sectors.read(0, 1, sector);
+  opened_.source.setDiskEvents(events);
+  if (sector.empty() || read) return true;
   ReadErrorState& errors = opened_.source.readErrorState();
   if (!isReadRefusedError(errors.lastSystemError())) return true;
   errors.resetForMount();

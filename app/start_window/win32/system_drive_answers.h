@@ -22,6 +22,10 @@ class SystemDrives final : public SystemDriveAnswers {
   // The user left the start window while the enumeration runs.
   void requestClose() { closeRequested_.store(true); }
 
+  // The source every disk is opened and read through (and, while no
+  // enumeration runs, the images the window loads).
+  SourceWithVolume& opened() { return opened_; }
+
  private:
   bool readsSectors();
 

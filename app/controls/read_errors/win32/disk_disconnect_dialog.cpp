@@ -46,11 +46,13 @@ HWND createDiskDisconnectDialog(HINSTANCE instance, HWND owner) {
 
 HWND diskDisconnectDialog() { return current.load(); }
 
+void localizeDiskDisconnectDialog(HWND dialog) { localizeWindow(dialog, u"WINDOW_DISK_DISCONNECT"); }
+
 INT_PTR CALLBACK diskDisconnectDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
   switch (message) {
     case WM_INITDIALOG:
       current.store(dialog);
-      localizeWindow(dialog, u"WINDOW_DISK_DISCONNECT");
+      localizeDiskDisconnectDialog(dialog);
       applyUiFontToChildren(dialog);
       return TRUE;
     case WM_SHOWWINDOW:

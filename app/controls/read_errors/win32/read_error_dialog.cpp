@@ -125,7 +125,9 @@ void onInit(HWND dialog, const Creation& creation) {
   setText(dialog, IDC_READ_ERROR_SECTOR, sectorClusterText(errors.lastErrorSector(), errors.lastErrorCluster()));
   ReadErrorHost& host = readErrorHost();
   EnableWindow(GetDlgItem(dialog, IDC_READ_ERROR_EXIT), host.scanRunning() || host.scanPauseRequested());
-  localizeWindow(dialog, u"WINDOW_READ_ERROR");
+  // The drive enumeration reads each disk once: there is nothing to skip.
+  if (creation.window == ReadErrorWindow::startWindow) ShowWindow(GetDlgItem(dialog, IDC_READ_ERROR_SKIP), SW_HIDE);
+  localizeReadErrorDialog(dialog);
 
   // Exit pauses the scan in the explorer and stops reading elsewhere.
   const bool explorer = creation.window == ReadErrorWindow::explorer;
@@ -186,6 +188,15 @@ HWND warningOwner(HWND dialog, WarningOwner owner) {
 HWND createReadErrorDialog(HINSTANCE instance, HWND owner, ReadErrorWindow window, std::uint32_t systemError) {
   Creation creation{window, systemError};
   return CreateDialogParamW(instance, L"ERRDLG", owner, readErrorDialogProc, reinterpret_cast<LPARAM>(&creation));
+}
+
+void localizeReadErrorDialog(HWND dialog) {
+  localizeWindow(dialog, u"WINDOW_READ_ERROR");
+  // Outside the explorer Exit stops the reading instead of pausing a scan.
+  const DialogState* state = stateOf(dialog);
+  if (state != nullptr && state->window != ReadErrorWindow::explorer) {
+    SetDlgItemTextW(dialog, IDC_READ_ERROR_EXIT, asWide(uiStrings.szPopupBreak.data()));
+  }
 }
 
 HWND readErrorDialog(ReadErrorWindow window) { return dialogs[static_cast<std::size_t>(window)].load(); }

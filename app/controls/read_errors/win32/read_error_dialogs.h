@@ -9,6 +9,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <memory>
 
 #include "app/controls/read_errors/read_error_routing.h"
 #include "disk/disk_source.h"
@@ -18,6 +19,11 @@ namespace orvicel::win32 {
 // Hidden until a read fails. `systemError` is the error shown at first.
 HWND createReadErrorDialog(HINSTANCE instance, HWND owner, ReadErrorWindow window, std::uint32_t systemError = 0);
 HWND createDiskDisconnectDialog(HINSTANCE instance, HWND owner);
+
+// The current language's texts; outside the explorer ERRDLG's Exit reads
+// "Break".
+void localizeReadErrorDialog(HWND dialog);
+void localizeDiskDisconnectDialog(HWND dialog);
 
 // The current dialogs (null while none exists).
 HWND readErrorDialog(ReadErrorWindow window);
@@ -32,5 +38,24 @@ INT_PTR CALLBACK diskDisconnectDialogProc(HWND dialog, UINT message, WPARAM wPar
 // source's switches. Null takes the events away from the source it was
 // given before.
 void installWindowDiskEvents(DiskSource* source);
+
+// The events of one more source for the life of the object (the drive
+// enumeration's, beside the program's one source): the same dialogs show
+// them and, once it reported, act on that source. Its former sink comes
+// back at the end, and the dialogs serve their former source again.
+class ScopedWindowDiskEvents {
+ public:
+  explicit ScopedWindowDiskEvents(DiskSource& source);
+  ~ScopedWindowDiskEvents();
+  ScopedWindowDiskEvents(const ScopedWindowDiskEvents&) = delete;
+  ScopedWindowDiskEvents& operator=(const ScopedWindowDiskEvents&) = delete;
+
+ private:
+  struct Sink;
+  DiskSource& source_;
+  std::unique_ptr<Sink> sink_;
+  DiskSource* previousServed_;
+  DiskEvents* previousEvents_ = nullptr;
+};
 
 }  // namespace orvicel::win32

@@ -19,14 +19,7 @@ class SourceOnlyHost final : public ReadErrorHost {
   void pauseScan() override {}
   void stopPartitionSearch() override {}
   void abortAll() override {}
-  std::u16string driveLine() override {
-    const DiskSourceInfo source = readErrorSource().diskSourceInfo();
-    std::array<char16_t, 32> size{};
-    const std::uint64_t sectors = readErrorSource().sourceSectorCount();
-    const double bytes = sectors == noSector ? 0.0 : static_cast<double>(sectors) * source.bytesPerSector;
-    const std::size_t length = formatByteSize(bytes, size);
-    return orvicel::driveLine(source.diskIndex, {}, std::u16string_view(size.data(), std::min(length, size.size() - 1)));
-  }
+  std::u16string driveLine() override { return servedSourceDriveLine({}); }
   std::u16string driveName() override { return {}; }
 };
 
@@ -40,12 +33,24 @@ std::size_t slot(ReadErrorWindow window) { return static_cast<std::size_t>(windo
 
 }  // namespace
 
+std::u16string servedSourceDriveLine(std::u16string_view driveName) {
+  const DiskSourceInfo source = readErrorSource().diskSourceInfo();
+  std::array<char16_t, 32> size{};
+  const std::uint64_t sectors = readErrorSource().sourceSectorCount();
+  const double bytes = sectors == noSector ? 0.0 : static_cast<double>(sectors) * source.bytesPerSector;
+  const std::size_t length = formatByteSize(bytes, size);
+  return orvicel::driveLine(source.diskIndex, driveName,
+                            std::u16string_view(size.data(), std::min(length, size.size() - 1)));
+}
+
 void setReadErrorSource(DiskSource* source) { servedSource.store(source); }
 DiskSource& readErrorSource() {
   static DiskSource neverOpened;
   DiskSource* served = servedSource.load();
   return served ? *served : neverOpened;
 }
+
+DiskSource* servedReadErrorSource() { return servedSource.load(); }
 
 void setReadErrorHost(ReadErrorHost* host) { installed.store(host != nullptr ? host : &sourceOnly); }
 ReadErrorHost& readErrorHost() { return *installed.load(); }

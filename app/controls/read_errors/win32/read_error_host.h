@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <string>
+#include <string_view>
 
 #include "app/controls/read_errors/read_error_routing.h"
 
@@ -41,6 +42,11 @@ class ReadErrorHost {
 // source that never opened: no reads, no waits, nothing to report.
 void setReadErrorSource(DiskSource* source);
 DiskSource& readErrorSource();
+// The source set last; null when none.
+DiskSource* servedReadErrorSource();
+
+// "HDD<n>: <name> - <size>" of the served source, the drive named as given.
+std::u16string servedSourceDriveLine(std::u16string_view driveName);
 
 // Installs the program's host; null restores the one that only knows the
 // opened source (no scans, no searches).

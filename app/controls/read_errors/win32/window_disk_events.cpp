@@ -31,13 +31,19 @@ HWND warningDialog(WarningOwner owner) {
   return nullptr;
 }
 
+// The sink of one source. The dialogs act on the source that reported last
+// (its skip and stop switches, its wait), so a report makes it the served one.
 class WindowDiskEvents final : public DiskEvents, private ReadErrorWindows {
  public:
+  void bind(DiskSource* source) { source_ = source; }
+
   void sectorUnreadable(const ReadErrorReport& report, ReadErrorState& errors) override {
+    serveThisSource();
     routeReadError(report, errors, *this);
   }
 
   void deviceWaitStarted(bool showDriveName) override {
+    serveThisSource();
     PostMessageW(diskDisconnectDialog(), msgDeviceWaitShow, showDriveName ? 1 : 0, 0);
   }
 
@@ -83,6 +89,12 @@ class WindowDiskEvents final : public DiskEvents, private ReadErrorWindows {
                   MB_OK | MB_ICONINFORMATION);
     }).detach();
   }
+
+  void serveThisSource() const {
+    if (source_ != nullptr) setReadErrorSource(source_);
+  }
+
+  DiskSource* source_ = nullptr;
 };
 
 WindowDiskEvents windowEvents;
@@ -100,12 +112,29 @@ ReadErrorReport latestReadErrorReport(ReadErrorWindow window) {
 }
 
 void installWindowDiskEvents(DiskSource* source) {
+  windowEvents.bind(source);
   if (source) {
     source->setDiskEvents(&windowEvents);
   } else {
     readErrorSource().setDiskEvents(nullptr);
   }
   setReadErrorSource(source);
+}
+
+struct ScopedWindowDiskEvents::Sink {
+  WindowDiskEvents events;
+};
+
+ScopedWindowDiskEvents::ScopedWindowDiskEvents(DiskSource& source)
+    : source_(source), sink_(std::make_unique<Sink>()), previousServed_(servedReadErrorSource()) {
+  sink_->events.bind(&source);
+  previousEvents_ = source.setDiskEvents(&sink_->events);
+}
+
+ScopedWindowDiskEvents::~ScopedWindowDiskEvents() {
+  source_.setDiskEvents(previousEvents_);
+  // The dialogs go back to the source they served before this one reported.
+  if (servedReadErrorSource() == &source_) setReadErrorSource(previousServed_);
 }
 
 }  // namespace orvicel::win32

@@ -48,6 +48,7 @@
 #include "scan/mft_pass.h"
 #include "filesystems/store/scan_entry_fields.h"
 #include "tests/app/controls/read_errors/win32/reading_windows_setup.h"
+#include "tests/app/explorer/win32/explorer_test_driving.h"
 #include "tests/app/explorer/win32/test_explorer_setup.h"
 #include "tests/gui/harness/gui_harness.h"
 #include "tests/support/sha256.h"
@@ -62,25 +63,6 @@ using namespace std::chrono_literals;
 
 constexpr auto listingPatience = 30s;
 constexpr auto scanPatience = 240s;
-
-HWND dialogOfThisThreadWith(int controlId) {
-  struct Search {
-    int id;
-    HWND found = nullptr;
-  } search{controlId};
-  EnumThreadWindows(
-      GetCurrentThreadId(),
-      [](HWND window, LPARAM data) -> BOOL {
-        auto* wanted = reinterpret_cast<Search*>(data);
-        if (IsWindowVisible(window) && GetDlgItem(window, wanted->id) != nullptr) {
-          wanted->found = window;
-          return FALSE;
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&search));
-  return search.found;
-}
 
 class ExplorerWindowTest : public ::testing::Test {
  protected:
@@ -104,11 +86,7 @@ class ExplorerWindowTest : public ::testing::Test {
   }
 
   void TearDown() override {
-    if (explorer) {
-      if (session->window != nullptr) DestroyWindow(session->window);
-      EXPECT_TRUE(stopExplorerWorkers(*explorer, 30s)) << "every worker ends when asked";
-      explorer.reset();
-    }
+    test::closeExplorerAndStopWorkers(explorer);
     test::gui::pumpUntilIdle();
     test::testDisk().source.closeSource();
   }
@@ -131,11 +109,7 @@ class ExplorerWindowTest : public ::testing::Test {
     return test::gui::pumpUntil([&] { return !session->listingRunning() && rowOf(name) >= 0; }, patience);
   }
 
-  void focusRow(int row) {
-    SetFocus(list);
-    ListView_SetItemState(list, -1, 0, LVIS_FOCUSED | LVIS_SELECTED);
-    ListView_SetItemState(list, row, LVIS_FOCUSED | LVIS_SELECTED, LVIS_FOCUSED | LVIS_SELECTED);
-  }
+  void focusRow(int row) { test::focusListRow(list, row); }
 
   // Enter on the row, as the user presses it in the list.
   void openRowNamed(std::wstring_view name) {
@@ -213,7 +187,7 @@ class ExplorerWindowTest : public ::testing::Test {
 
  protected:
   static void CALLBACK typeOutputFolder(HWND, UINT, UINT_PTR, DWORD) {
-    HWND dialog = dialogOfThisThreadWith(IDC_OUTPUT_PATH_EXPLORE_AFTER);
+    HWND dialog = test::dialogOfThisThreadWith(IDC_OUTPUT_PATH_EXPLORE_AFTER);
     if (dialog == nullptr || typed_) return;
     typed_ = true;
     outputDialogTitle_ = test::gui::windowText(dialog);

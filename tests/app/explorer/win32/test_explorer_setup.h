@@ -25,6 +25,8 @@ inline win32::ExplorerSetup fixtureExplorerSetup(const ProgramWiring& wiring, Ex
           .features = features,
           .driveLetter = driveLetter,
           .rootName = u"Fixture (image)",
+          .driveName = {},
+          .partitionOfDrive = false,
           .protectedSource = {},
           .configureFolders = nullptr,
           .resume = resume,

@@ -80,6 +80,21 @@ void writeBytes(const std::filesystem::path& path, const std::vector<std::uint8_
   if (!file) throw std::runtime_error("cannot write " + path.string());
 }
 
+// A window key's ';'-separated list (column titles, tab captions) is
+// marked piece by piece, so that each column shows its mark.
+std::u16string pseudoText(std::u16string_view key, std::u16string_view english) {
+  const bool list = key.starts_with(u"#") && english.find(u';') != std::u16string_view::npos;
+  if (!list) return u"[!! " + std::u16string(english) + u" !!]";
+  std::u16string marked;
+  for (std::size_t start = 0; start < english.size();) {
+    const std::size_t end = std::min(english.find(u';', start), english.size());
+    if (!marked.empty()) marked += u';';
+    marked += u"[!! " + std::u16string(english.substr(start, end - start)) + u" !!]";
+    start = end + 1;
+  }
+  return marked;
+}
+
 }  // namespace
 
 TestLanguageFolder::TestLanguageFolder() : path_(programFolderPath() / "language") {
@@ -116,10 +131,12 @@ IniDocument pseudoLanguage() {
   const auto english = loadIniFile(toUtf16(sourcePath("resources/language/English.lng")));
   if (!english) throw std::runtime_error("English.lng is missing");
   IniDocument pseudo;
-  for (const std::u16string_view section : {u"EXT_STRINGS", u"WINDOW_SAVING_IMAGE", u"WINDOW_SELECT_DRIVE",
-                                            u"WINDOW_CONFIGURATION_FOLDERS", u"WINDOW_LANG", u"WINDOW_ABOUT"}) {
+  for (const std::u16string_view section :
+       {u"EXT_STRINGS", u"WINDOW_SAVING_IMAGE", u"WINDOW_SELECT_DRIVE", u"WINDOW_CONFIGURATION_FOLDERS", u"WINDOW_LANG",
+        u"WINDOW_ABOUT", u"WINDOW_EXPLORER", u"WINDOW_PLEASE_WAIT", u"WINDOW_READ_ERROR", u"WINDOW_DISK_DISCONNECT",
+        u"WINDOW_DISPLAY_FILES"}) {
     for (const std::u16string_view key : english->keys(section)) {
-      pseudo.setValue(section, key, u"[!! " + std::u16string(*english->value(section, key)) + u" !!]");
+      pseudo.setValue(section, key, pseudoText(key, *english->value(section, key)));
     }
   }
   return pseudo;

@@ -34,7 +34,8 @@ std::wstring answerBoxOfStartWindow() {
   waitFor([&caption, &answered] {
     for (HWND box = FindWindowExW(nullptr, nullptr, L"#32770", nullptr); box != nullptr;
          box = FindWindowExW(nullptr, box, L"#32770", nullptr)) {
-      if (box == startWindow() || GetWindow(box, GW_OWNER) != startWindow()) continue;
+      // The window's read-error and device-wait dialogs wait hidden.
+      if (box == startWindow() || GetWindow(box, GW_OWNER) != startWindow() || !IsWindowVisible(box)) continue;
       caption = test::gui::windowText(box);
       answered = box;
       PostMessageW(box, WM_COMMAND, IDOK, 0);

@@ -1,0 +1,49 @@
+// The explorer in the language the user picks while it is open: its own
+// texts, menus and panes, and the windows it keeps beside it.
+#include "app/common/win32/wide_chars.h"
+#include "app/explorer/win32/explorer_popup_texts.h"
+#include "app/explorer/win32/explorer_session.h"
+#include "app/language/ui_string_table.h"
+#include "app/language/win32/load_language.h"
+#include "app/language/win32/localize_window.h"
+#include "resources/dialogs/explorer_ids.h"
+
+namespace orvicel::win32 {
+namespace {
+
+void relocalizeOpenExplorer(HWND window) {
+  if (window == nullptr || window != explorerWindow()) return;
+  if (auto* session = reinterpret_cast<ExplorerSession*>(GetWindowLongPtrW(window, DWLP_USER))) session->relocalize();
+}
+
+}  // namespace
+
+void listenToLanguageChanges() {
+  static bool listening = false;
+  if (listening) return;
+  addLanguageListener(relocalizeOpenExplorer);
+  listening = true;
+}
+
+void ExplorerSession::relocalize() {
+  localizeWindow(window, u"WINDOW_EXPLORER");
+  // The menu bar took its texts by position: what the window states in it
+  // (greyed commands, checks, the scan's item, the favourites) is set again.
+  setFeatureMenus();
+  CheckMenuItem(GetMenu(window), CMD_FOLDERS_TREE, treeShown ? MF_CHECKED : MF_UNCHECKED);
+  CheckMenuRadioItem(GetMenu(window), CMD_DETAILS, CMD_MINIATURES, CMD_DETAILS, MF_BYCOMMAND);
+  CheckMenuItem(GetMenu(window), CMD_DISPLAY_FILTER,
+                displayFilter != nullptr && IsWindowVisible(displayFilter) ? MF_CHECKED : MF_UNCHECKED);
+  rebuildFavoritesMenu();
+  scan.relocalize();
+  applyPopupMenuTexts(filePopup, folderPopup, searchPopup);
+  SendMessageW(searchCombo, CB_SETCUEBANNER, 0, reinterpret_cast<LPARAM>(asWide(uiStrings.szSearchCueBanner.data())));
+  treePane.relocalize();
+  if (pleaseWait != nullptr) localizeWindow(pleaseWait, u"WINDOW_PLEASE_WAIT");
+  if (displayFilter != nullptr) localizeWindow(displayFilter, u"WINDOW_DISPLAY_FILES");
+  if (readingDialogs) readingDialogs->relocalize();
+  // The virtual folders' rows are named in the language.
+  refreshCurrentFolder();
+}
+
+}  // namespace orvicel::win32
