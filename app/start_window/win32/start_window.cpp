@@ -35,6 +35,7 @@
 #include "app/start_window/recycle_bin_tile.h"
 #include "app/start_window/searching_text.h"
 #include "app/start_window/win32/drive_list_view.h"
+#include "app/start_window/win32/drop_message_filter.h"
 #include "app/start_window/win32/recycle_bin_report.h"
 #include "app/start_window/win32/scan_mode_dialog.h"
 #include "app/start_window/win32/start_icon_row.h"
@@ -423,6 +424,7 @@ void onInit(HWND window, StartWindowContext& context) {
   openedBefore = true;
   if (HICON icon = uiResources().mainIcon) SendMessageW(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
   installStartWindowKeys(window);
+  allowDroppedFiles(systemMessageFilter());
   state->tooltip = createSharedTooltipWindow(window);
   state->view.list = GetDlgItem(window, IDC_START_LIST);
   state->view.tabs = GetDlgItem(window, IDC_START_TABS);
