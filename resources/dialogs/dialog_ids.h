@@ -206,4 +206,8 @@
 #define IDC_FOUND_PARTITIONS_LIST 11
 #define IDM_FOUND_PARTITIONS_OPEN 203
 
+/* CHOOSEDISKDLG: identical disks, one to pick. */
+#define IDC_CHOOSE_DISK_LIST 11
+#define IDC_CHOOSE_DISK_GROUP 12
+
 #endif
