@@ -1,7 +1,6 @@
 #include "app/start_window/win32/start_window.h"
 
 #include <commctrl.h>
-#include <dbt.h>
 #include <shellapi.h>
 
 #include <algorithm>
@@ -31,9 +30,11 @@
 #include "app/layout/win32/tooltips.h"
 #include "app/layout/win32/ui_fonts.h"
 #include "app/layout/win32/window_placement.h"
+#include "app/start_window/device_refresh.h"
 #include "app/start_window/image_loading.h"
 #include "app/start_window/recycle_bin_tile.h"
 #include "app/start_window/searching_text.h"
+#include "app/start_window/win32/device_notifications.h"
 #include "app/start_window/win32/drive_list_view.h"
 #include "app/start_window/win32/drop_message_filter.h"
 #include "app/start_window/win32/recycle_bin_report.h"
@@ -80,6 +81,8 @@ struct WindowState {
   std::optional<SearchingText> searching;
   HWND tooltip = nullptr;
   std::optional<StartIconRow> icons;
+  DeviceRefresh devices;
+  std::optional<DiskArrivalNotifications> diskArrivals;
 };
 
 WindowState* stateOf(HWND window) { return reinterpret_cast<WindowState*>(GetWindowLongPtrW(window, DWLP_USER)); }
@@ -142,14 +145,29 @@ void startWorker(HWND window, WindowState& state, Work work) {
   }
 }
 
-void startEnumeration(HWND window, WindowState& state) {
+// Refresh starts without images; a device that came or went changes the
+// drives and leaves the images the user loaded.
+enum class Listing { fresh, keepingImages };
+
+void startEnumeration(HWND window, WindowState& state, Listing listing = Listing::fresh) {
   if (state.enumerating) return;
   state.selectedRow = -1;
+  state.devices.refreshStarted();
   WindowState* shared = &state;
-  startWorker(window, state, [shared](HWND target) {
-    shared->enumeration = enumerateDrives(shared->drives, shared->context.tables);
+  startWorker(window, state, [shared, listing](HWND target) {
+    DriveTables& tables = shared->context.tables;
+    shared->enumeration = listing == Listing::fresh ? enumerateDrives(shared->drives, tables)
+                                                    : enumerateDrivesKeepingImages(shared->drives, tables);
     PostMessageW(target, msgDrivesReady, 0, 0);
   });
+}
+
+DeviceRefresh::WindowNow windowNow(HWND window, const WindowState& state) {
+  return {.active = GetForegroundWindow() == window, .busy = state.enumerating};
+}
+
+void refreshIf(bool due, HWND window, WindowState& state) {
+  if (due) startEnumeration(window, state, Listing::keepingImages);
 }
 
 void onDrivesReady(HWND window, WindowState& state) {
@@ -178,6 +196,8 @@ void onDrivesReady(HWND window, WindowState& state) {
     inform(window, uiStrings.szNeedAdministrative.data(), u"Orvicel", MB_ICONWARNING);
   }
   enableButtons(window, true);
+  // A device that came or went while the drives were being listed.
+  refreshIf(state.devices.windowActivated(windowNow(window, state)), window, state);
 }
 
 void onImageLoaded(HWND window, WindowState& state, ImageLoadOutcome outcome) {
@@ -430,6 +450,7 @@ void onInit(HWND window, StartWindowContext& context) {
   state->view.tabs = GetDlgItem(window, IDC_START_TABS);
   prepareDriveListView(state->view);
   state->icons.emplace(window, context.tools, state->tooltip, firstOpening);
+  state->diskArrivals.emplace(window);
   localizeStartWindow(window, *state);
   if (!languageListenerAdded) {
     addLanguageListener(relocalizeOpenStartWindow);
@@ -460,6 +481,7 @@ void onDestroy(HWND window) {
   reportRecycleBinTo(nullptr);
   reportUpdateTo(nullptr);
   state->icons.reset();
+  state->diskArrivals.reset();
   if (sharedTooltipWindow() == state->tooltip) setSharedTooltipWindow(nullptr);
   state->drives.requestClose();
   joinWorker(*state);
@@ -532,9 +554,13 @@ INT_PTR CALLBACK startWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
       if (state != nullptr && state->icons) state->icons->followWindow();
       break;
     case WM_DEVICECHANGE:
-      if (state != nullptr && (wParam == DBT_DEVICEARRIVAL || wParam == DBT_DEVICEREMOVECOMPLETE) &&
-          state->context.tables.imagePaths.empty()) {
-        startEnumeration(window, *state);
+      if (state != nullptr && changesDriveList(wParam)) {
+        refreshIf(state->devices.deviceChanged(windowNow(window, *state)), window, *state);
+      }
+      break;
+    case WM_ACTIVATE:
+      if (state != nullptr && LOWORD(wParam) != WA_INACTIVE) {
+        refreshIf(state->devices.windowActivated(windowNow(window, *state)), window, *state);
       }
       break;
     case WM_DESTROY:
