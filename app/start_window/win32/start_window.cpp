@@ -40,6 +40,7 @@
 #include "app/start_window/win32/recycle_bin_report.h"
 #include "app/start_window/win32/scan_mode_dialog.h"
 #include "app/start_window/win32/start_icon_row.h"
+#include "app/start_window/win32/start_window_buttons.h"
 #include "app/start_window/win32/start_window_commands.h"
 #include "app/start_window/win32/start_window_keys.h"
 #include "app/start_window/win32/start_window_menus.h"
@@ -413,6 +414,7 @@ void localizeStartWindow(HWND window, WindowState& state) {
   localizeTabs(state.view.tabs);
   applyUiFontToChildren(window);
   setTitleAndTexts(window);
+  setStartButtonTips(window, state.tooltip);
   if (state.icons) state.icons->localize();
 }
 
@@ -456,6 +458,7 @@ void onInit(HWND window, StartWindowContext& context) {
     addLanguageListener(relocalizeOpenStartWindow);
     languageListenerAdded = true;
   }
+  setStartButtonPictures(window);
   themeButtonSetFlag(GetDlgItem(window, IDC_START_OPEN), true);
   themeButtonSetFlag(GetDlgItem(window, IDC_START_TOOLS), true);
   anchorControls(window);

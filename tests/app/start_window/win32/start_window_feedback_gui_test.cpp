@@ -1,6 +1,7 @@
-// What the start window does on its own: a disk that comes or goes lists
-// the drives again (keeping the images loaded), at once while the user looks
-// at the window and on its next activation when another window is in front.
+// What the start window tells the user without being asked: the buttons'
+// tips, and the drives listed again (keeping the images loaded) when a disk
+// comes or goes, at once while the user looks at the window and on its next
+// activation when another window is in front.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -86,6 +87,29 @@ TEST_F(StartWindowDevices, AWindowInTheBackgroundRefreshesWhenItIsActiveAgain) {
   awaitReady();
   EXPECT_EQ(tables_.imagePaths.size(), 1u);
 }
+
+struct ButtonTips {
+  const char16_t* language;
+  const wchar_t* continueTip;
+  const wchar_t* toolsTip;
+};
+
+class StartWindowButtonTips : public StartWindowGui, public testing::WithParamInterface<ButtonTips> {};
+
+TEST_P(StartWindowButtonTips, EveryButtonSaysWhatItDoes) {
+  test::useLanguage(GetParam().language);
+  HWND window = open();
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(tipOf(GetDlgItem(window, IDOK)), GetParam().continueTip);
+  EXPECT_EQ(tipOf(GetDlgItem(window, IDC_START_TOOLS)), GetParam().toolsTip);
+  for (const int button : {IDCANCEL, IDC_START_REFRESH, IDC_START_OPEN}) {
+    EXPECT_FALSE(tipOf(GetDlgItem(window, button)).empty()) << button;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, StartWindowButtonTips,
+                         testing::Values(ButtonTips{u"English", L"Continue.", L"Tools and settings."},
+                                         ButtonTips{u"Pseudo", L"[!! Continue. !!]", L"[!! Tools and settings. !!]"}));
 
 }  // namespace
 }  // namespace orvicel::win32

@@ -66,17 +66,6 @@ class FreshBin final : public RecycleBinCheck {
   std::atomic<bool> apartmentReady{false};
 };
 
-std::wstring tipOf(HWND icon) {
-  std::array<wchar_t, 256> text{};
-  TOOLINFOW tool{};
-  tool.cbSize = sizeof(tool);
-  tool.hwnd = GetParent(icon);
-  tool.uId = reinterpret_cast<UINT_PTR>(icon);
-  tool.lpszText = text.data();
-  SendMessageW(sharedTooltipWindow(), TTM_GETTEXTW, text.size(), reinterpret_cast<LPARAM>(&tool));
-  return text.data();
-}
-
 void click(HWND control, UINT down = WM_LBUTTONDOWN, UINT up = WM_LBUTTONUP) {
   PostMessageW(control, down, 0, MAKELPARAM(4, 4));
   PostMessageW(control, up, 0, MAKELPARAM(4, 4));
