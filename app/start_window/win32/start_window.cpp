@@ -35,6 +35,7 @@
 #include "app/start_window/recycle_bin_tile.h"
 #include "app/start_window/searching_text.h"
 #include "app/start_window/win32/device_notifications.h"
+#include "app/start_window/win32/animated_pictures.h"
 #include "app/start_window/win32/drive_list_view.h"
 #include "app/start_window/win32/drop_message_filter.h"
 #include "app/start_window/win32/recycle_bin_report.h"
@@ -55,6 +56,7 @@ namespace orvicel::win32 {
 namespace {
 
 constexpr UINT_PTR searchingTimer = 2;
+constexpr WORD systemWarningIcon = 32515;  // OIC_WARNING, which needs OEMRESOURCE
 constexpr int minimumWidth = 700;
 constexpr int minimumHeight = 400;
 constexpr std::size_t pathCapacity = 512;
@@ -108,6 +110,7 @@ void showSearching(HWND window, WindowState& state, bool show) {
     state.searching.reset();
   }
   ShowWindow(line, show ? SW_SHOW : SW_HIDE);
+  runSearchSpinner(GetDlgItem(window, IDC_START_SPINNER), show);
 }
 
 void onSearchingTick(HWND window, WindowState& state) {
@@ -434,6 +437,20 @@ HWND createSharedTooltipWindow(HWND window) {
   return tooltip;
 }
 
+// The system's warning picture at the size of each control that shows it.
+void prepareAnimations(HWND window) {
+  makeSearchSpinner(GetDlgItem(window, IDC_START_SPINNER));
+  for (const int id : {IDC_START_WARNING_TITLE_ICON, IDC_START_WARNING_ICON}) {
+    HWND control = GetDlgItem(window, id);
+    RECT client{};
+    GetClientRect(control, &client);
+    const int side = std::min(client.right, client.bottom);
+    const auto warning = static_cast<HICON>(
+        LoadImageW(nullptr, MAKEINTRESOURCEW(systemWarningIcon), IMAGE_ICON, side, side, LR_SHARED));
+    makePulsingIcon(control, warning);
+  }
+}
+
 void onInit(HWND window, StartWindowContext& context) {
   auto* state = new (std::nothrow) WindowState(context);
   if (state == nullptr) {
@@ -459,6 +476,7 @@ void onInit(HWND window, StartWindowContext& context) {
     languageListenerAdded = true;
   }
   setStartButtonPictures(window);
+  prepareAnimations(window);
   themeButtonSetFlag(GetDlgItem(window, IDC_START_OPEN), true);
   themeButtonSetFlag(GetDlgItem(window, IDC_START_TOOLS), true);
   anchorControls(window);
