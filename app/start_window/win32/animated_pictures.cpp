@@ -86,6 +86,18 @@ struct PulseState {
   double phase = 0;
 };
 
+// 32 bits a pixel, the top row first.
+BITMAPINFO topDownPixels(int width, int height) {
+  BITMAPINFO format{};
+  format.bmiHeader.biSize = sizeof(format.bmiHeader);
+  format.bmiHeader.biWidth = width;
+  format.bmiHeader.biHeight = -height;
+  format.bmiHeader.biPlanes = 1;
+  format.bmiHeader.biBitCount = 32;
+  format.bmiHeader.biCompression = BI_RGB;
+  return format;
+}
+
 // The icon's pixels as 32-bit rows, top row first. An icon without an
 // alpha channel takes its transparency from its mask.
 std::vector<std::uint8_t> iconPixels(HICON icon, int& width, int& height) {
@@ -97,13 +109,7 @@ std::vector<std::uint8_t> iconPixels(HICON icon, int& width, int& height) {
       colour.bmHeight > 0) {
     width = colour.bmWidth;
     height = colour.bmHeight;
-    BITMAPINFO format{};
-    format.bmiHeader.biSize = sizeof(format.bmiHeader);
-    format.bmiHeader.biWidth = width;
-    format.bmiHeader.biHeight = -height;
-    format.bmiHeader.biPlanes = 1;
-    format.bmiHeader.biBitCount = 32;
-    format.bmiHeader.biCompression = BI_RGB;
+    BITMAPINFO format = topDownPixels(width, height);
     const auto bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
     pixels.resize(bytes);
     std::vector<std::uint8_t> mask(bytes);
@@ -135,13 +141,7 @@ void paintPulse(HWND control, const PulseState& state) {
   const int x = (client.right - state.width) / 2;
   const int y = (client.bottom - state.height) / 2;
   if (!state.composite.empty()) {
-    BITMAPINFO format{};
-    format.bmiHeader.biSize = sizeof(format.bmiHeader);
-    format.bmiHeader.biWidth = state.width;
-    format.bmiHeader.biHeight = -state.height;
-    format.bmiHeader.biPlanes = 1;
-    format.bmiHeader.biBitCount = 32;
-    format.bmiHeader.biCompression = BI_RGB;
+    BITMAPINFO format = topDownPixels(state.width, state.height);
     SetDIBitsToDevice(dc, x, y, static_cast<DWORD>(state.width), static_cast<DWORD>(state.height), 0, 0, 0,
                       static_cast<UINT>(state.height), state.composite.data(), &format, DIB_RGB_COLORS);
   } else if (state.icon != nullptr) {
