@@ -125,11 +125,13 @@ void joinWorker(WindowState& state) {
 }
 
 // The worker owns the tables until it posts; the window reads them only
-// after the message. Critical-error boxes are kept off on the worker so an
-// empty card reader does not stop it, and the thread's mode is put back.
+// after the message, so the list's rows (whose drawing reads the tables)
+// are taken away first. Critical-error boxes are kept off on the worker so
+// an empty card reader does not stop it, and the thread's mode is put back.
 template <typename Work>
 void startWorker(HWND window, WindowState& state, Work work) {
   joinWorker(state);
+  ListView_DeleteAllItems(state.view.list);
   state.enumerating = true;
   state.drivesReady = false;
   enableButtons(window, false);
