@@ -278,10 +278,16 @@ TEST_F(StartWindowIconRow, F5ListsTheDrivesAgain) {
   ASSERT_EQ(SendMessageW(list(), LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)), 0);
   const Clock::time_point pressed = Clock::now();
   PostMessageW(list(), WM_KEYDOWN, VK_F5, 0);
+  // The first row's text in one message: the listing may empty the list
+  // between two.
   EXPECT_TRUE(waitFor([] {
     answerMessageBoxes();
-    const int rows = test::gui::listViewRowCount(list());
-    return rows == 0 || test::gui::listViewCellText(list(), 0, 0) != L"marker";
+    std::array<wchar_t, 16> text{};
+    LVITEMW cell{};
+    cell.pszText = text.data();
+    cell.cchTextMax = static_cast<int>(text.size());
+    SendMessageW(list(), LVM_GETITEMTEXTW, 0, reinterpret_cast<LPARAM>(&cell));
+    return std::wstring(text.data()) != L"marker";
   })) << "the list was filled again";
   awaitReady();
   std::printf("listed again %.2f s after F5\n", secondsSince(pressed));
