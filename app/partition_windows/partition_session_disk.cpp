@@ -13,25 +13,27 @@ VolumeRecord wholeDisk(std::uint64_t sectors) {
 
 }  // namespace
 
-std::optional<VolumeRecord> partitionSessionDisk(const PartitionSession& session, const DriveTables& tables) {
+PartitionSessionDisk partitionSessionDisk(const PartitionSession& session, const DriveTables& tables,
+                                          const IdenticalDiskChooser& choose) {
   if (session.image) {
     VolumeRecord record = *session.image;
     record.wholeDisk.set(1);
     record.startSector.set(0);
     record.sectorCount.set(session.totalSectors);
     record.imagePath.set(session.source);
-    return record;
+    return {SavedDiskOutcome::found, record};
   }
-  for (std::size_t index = 0; index < tables.disks.size(); ++index) {
-    const std::optional<PhysicalDiskRecord>& disk = tables.disks[index];
-    if (!disk || disk->name.get() != session.source) continue;
-    VolumeRecord record = wholeDisk(session.totalSectors);
-    record.diskIndex.set(static_cast<std::uint32_t>(index));
-    record.bytesPerSector.set(disk->bytesPerSector.get());
-    record.displayLabel.set(session.source);
-    return record;
-  }
-  return std::nullopt;
+  SavedDisk saved;
+  saved.name = session.source;
+  saved.sectorCount = session.totalSectors;
+  const SavedDiskLookup lookup = findSavedDisk(saved, tables, choose);
+  if (lookup.outcome != SavedDiskOutcome::found) return {lookup.outcome, VolumeRecord{}};
+  const PhysicalDiskRecord& disk = *tables.disks[lookup.disk];
+  VolumeRecord record = wholeDisk(session.totalSectors);
+  record.diskIndex.set(lookup.disk);
+  record.bytesPerSector.set(disk.bytesPerSector.get());
+  record.displayLabel.set(disk.name.get());
+  return {SavedDiskOutcome::found, record};
 }
 
 SessionScanMode sessionScanModeOf(PartitionSearchMode mode) {

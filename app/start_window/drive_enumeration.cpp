@@ -90,4 +90,16 @@ DriveEnumerationResult enumerateDrives(SystemDriveAnswers& answers, DriveTables&
   return result;
 }
 
+DriveEnumerationResult enumerateDrivesKeepingImages(SystemDriveAnswers& answers, DriveTables& tables) {
+  std::vector<std::u16string> images = std::move(tables.imagePaths);
+  std::vector<VolumeRecord> imageRows;
+  for (const VolumeRecord& row : tables.volumes) {
+    if (!row.imagePath.get().empty()) imageRows.push_back(row);
+  }
+  const DriveEnumerationResult result = enumerateDrives(answers, tables);
+  tables.imagePaths = std::move(images);
+  for (const VolumeRecord& row : imageRows) tables.appendVolume(row);
+  return result;
+}
+
 }  // namespace orvicel

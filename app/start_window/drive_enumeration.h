@@ -55,6 +55,11 @@ struct DriveEnumerationResult {
 // Clears the tables and fills them.
 DriveEnumerationResult enumerateDrives(SystemDriveAnswers& answers, DriveTables& tables);
 
+// Lists the drives again without unloading the images: a disk plugged in
+// or pulled out changes the drives, not the images the user opened. The
+// images' rows come back after the drives' rows, in their slots.
+DriveEnumerationResult enumerateDrivesKeepingImages(SystemDriveAnswers& answers, DriveTables& tables);
+
 // The row of a drive letter; nothing for a drive without sectors (no medium).
 std::optional<VolumeRecord> letterRow(const LogicalDriveAnswer& drive);
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <new>
+#include <span>
+#include <string>
 #include <utility>
 
 #include "app/common/win32/wide_chars.h"
@@ -17,6 +19,7 @@
 #include "app/scan_windows/win32/processing_mft_dialog.h"
 #include "app/session_windows/win32/wait_window.h"
 #include "app/start_window/image_loading.h"
+#include "app/start_window/win32/identical_disk_dialog.h"
 #include "app/start_window/row_commands.h"
 #include "app/start_window/win32/start_window_commands.h"
 #include "app/startup/overwrite_protection.h"
@@ -55,7 +58,7 @@ ProgramSteps::ProgramSteps(HINSTANCE instance, const ProgramWiring& wiring, Expl
     if (partitions.fault != PartitionSessionFault::notASession && partitions.fault != PartitionSessionFault::unreadable) {
       return choosePartitionSession(owner, std::move(partitions), state);
     }
-    if (!sessionOpening_.choose(owner, path, state)) return false;
+    if (!sessionOpening_.choose(owner, path, state, tables_)) return false;
     sourceSettings_ = sessionOpening_.settings();
     findings_ = sessionOpening_.findings();
     reloadStartImages(findings_.startImages);
@@ -108,13 +111,17 @@ bool ProgramSteps::choosePartitionSession(HWND owner, PartitionSessionLoad load,
     return false;
   }
   const PartitionSession& session = *load.session;
-  const std::optional<VolumeRecord> disk = partitionSessionDisk(session, tables_);
-  if (!disk) {
-    MessageBoxW(owner, asWide(uiStrings.szPartitionSessionOtherDisk.data()), L"Orvicel", MB_OK | MB_ICONERROR);
-    return false;
+  const PartitionSessionDisk disk =
+      partitionSessionDisk(session, tables_, [this, owner](std::span<const std::uint32_t> candidates) {
+        return chooseIdenticalDisk(owner, tables_, candidates);
+      });
+  if (disk.outcome == SavedDiskOutcome::missing) {
+    const std::u16string text = std::u16string(uiStrings.szCantFindDriveSession.data()) + u" " + session.source;
+    MessageBoxW(owner, asWide(text.c_str()), L"Orvicel", MB_OK | MB_ICONERROR);
   }
+  if (disk.outcome != SavedDiskOutcome::found) return false;
   reloadStartImages(session.imagePaths);
-  searchedDisk_ = *disk;
+  searchedDisk_ = disk.record;
   searchState_ = searchStateOf(session);
   searchedDiskSectors_ = session.totalSectors;
   findings_.foundPartitions = session.found;

@@ -49,6 +49,9 @@
 #define IDC_START_RECYCLE_BIN 37
 #define IDC_START_STATUS 40
 #define IDC_START_SEARCHING 112
+#define IDC_START_WARNING_ICON 1312
+#define IDC_START_WARNING_TITLE_ICON 1313
+#define IDC_START_SPINNER 1314
 #define IDC_START_TABS 1113
 
 /* 130: the scan mode of a whole disk, with the sector it starts from. */
@@ -217,5 +220,9 @@
 
 /* FIXDETAILS: the repair's rows with their check boxes; OK and Cancel. */
 #define IDC_FIX_DETAILS_TREE 99
+
+/* CHOOSEDISKDLG: identical disks, one to pick. */
+#define IDC_CHOOSE_DISK_LIST 11
+#define IDC_CHOOSE_DISK_GROUP 12
 
 #endif

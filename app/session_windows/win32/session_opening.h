@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "app/session_windows/loaded_session.h"
+#include "app/start_window/drive_tables.h"
 #include "app/startup/outer_loop.h"
 #include "disk/mounted_volume.h"
 #include "disk/volume_record.h"
@@ -23,10 +24,12 @@ namespace orvicel::win32 {
 class SessionOpening {
  public:
   // Looks at the file: a session whose trailer is sound selects the source
-  // it names (the record is kept here) and leaves loop.sessionLoadPending
-  // set; anything else is refused with a message over `owner`, clears the
-  // flag and returns false.
-  bool choose(HWND owner, std::u16string_view path, OuterLoopState& loop);
+  // it names (the record is kept here; a volume of a physical disk moved
+  // onto that disk's number among `tables`' disks now) and leaves
+  // loop.sessionLoadPending set; anything else is refused with a message
+  // over `owner` (none when the user cancelled the choice between
+  // identical disks), clears the flag and returns false.
+  bool choose(HWND owner, std::u16string_view path, OuterLoopState& loop, const DriveTables& tables);
 
   // With loop.sessionLoadPending set: clears it and loads the chosen file
   // into the exploration of the mounted volume. Where the scan goes on when

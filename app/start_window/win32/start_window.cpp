@@ -1,7 +1,6 @@
 #include "app/start_window/win32/start_window.h"
 
 #include <commctrl.h>
-#include <dbt.h>
 #include <shellapi.h>
 
 #include <algorithm>
@@ -33,13 +32,18 @@
 #include "app/layout/win32/tooltips.h"
 #include "app/layout/win32/ui_fonts.h"
 #include "app/layout/win32/window_placement.h"
+#include "app/start_window/device_refresh.h"
 #include "app/start_window/image_loading.h"
 #include "app/start_window/recycle_bin_tile.h"
 #include "app/start_window/searching_text.h"
+#include "app/start_window/win32/device_notifications.h"
+#include "app/start_window/win32/animated_pictures.h"
 #include "app/start_window/win32/drive_list_view.h"
+#include "app/start_window/win32/drop_message_filter.h"
 #include "app/start_window/win32/recycle_bin_report.h"
 #include "app/start_window/win32/scan_mode_dialog.h"
 #include "app/start_window/win32/start_icon_row.h"
+#include "app/start_window/win32/start_window_buttons.h"
 #include "app/start_window/win32/start_window_commands.h"
 #include "app/start_window/win32/start_window_keys.h"
 #include "app/start_window/win32/start_window_menus.h"
@@ -54,6 +58,7 @@ namespace orvicel::win32 {
 namespace {
 
 constexpr UINT_PTR searchingTimer = 2;
+constexpr WORD systemWarningIcon = 32515;  // OIC_WARNING, which needs OEMRESOURCE
 constexpr int minimumWidth = 700;
 constexpr int minimumHeight = 400;
 constexpr std::size_t pathCapacity = 512;
@@ -85,6 +90,8 @@ struct WindowState {
   // images loaded are shown while the window is open.
   std::optional<ScopedWindowDiskEvents> enumerationEvents;
   std::optional<ReadingWindowDialogs> readErrors;
+  DeviceRefresh devices;
+  std::optional<DiskArrivalNotifications> diskArrivals;
 };
 
 WindowState* stateOf(HWND window) { return reinterpret_cast<WindowState*>(GetWindowLongPtrW(window, DWLP_USER)); }
@@ -109,6 +116,7 @@ void showSearching(HWND window, WindowState& state, bool show) {
     state.searching.reset();
   }
   ShowWindow(line, show ? SW_SHOW : SW_HIDE);
+  runSearchSpinner(GetDlgItem(window, IDC_START_SPINNER), show);
 }
 
 void onSearchingTick(HWND window, WindowState& state) {
@@ -123,11 +131,13 @@ void joinWorker(WindowState& state) {
 }
 
 // The worker owns the tables until it posts; the window reads them only
-// after the message. Critical-error boxes are kept off on the worker so an
-// empty card reader does not stop it, and the thread's mode is put back.
+// after the message, so the list's rows (whose drawing reads the tables)
+// are taken away first. Critical-error boxes are kept off on the worker so
+// an empty card reader does not stop it, and the thread's mode is put back.
 template <typename Work>
 void startWorker(HWND window, WindowState& state, Work work) {
   joinWorker(state);
+  ListView_DeleteAllItems(state.view.list);
   state.enumerating = true;
   state.drivesReady = false;
   enableButtons(window, false);
@@ -147,14 +157,29 @@ void startWorker(HWND window, WindowState& state, Work work) {
   }
 }
 
-void startEnumeration(HWND window, WindowState& state) {
+// Refresh starts without images; a device that came or went changes the
+// drives and leaves the images the user loaded.
+enum class Listing { fresh, keepingImages };
+
+void startEnumeration(HWND window, WindowState& state, Listing listing = Listing::fresh) {
   if (state.enumerating) return;
   state.selectedRow = -1;
+  state.devices.refreshStarted();
   WindowState* shared = &state;
-  startWorker(window, state, [shared](HWND target) {
-    shared->enumeration = enumerateDrives(shared->drives, shared->context.tables);
+  startWorker(window, state, [shared, listing](HWND target) {
+    DriveTables& tables = shared->context.tables;
+    shared->enumeration = listing == Listing::fresh ? enumerateDrives(shared->drives, tables)
+                                                    : enumerateDrivesKeepingImages(shared->drives, tables);
     PostMessageW(target, msgDrivesReady, 0, 0);
   });
+}
+
+DeviceRefresh::WindowNow windowNow(HWND window, const WindowState& state) {
+  return {.active = GetForegroundWindow() == window, .busy = state.enumerating};
+}
+
+void refreshIf(bool due, HWND window, WindowState& state) {
+  if (due) startEnumeration(window, state, Listing::keepingImages);
 }
 
 void onDrivesReady(HWND window, WindowState& state) {
@@ -183,6 +208,8 @@ void onDrivesReady(HWND window, WindowState& state) {
     inform(window, uiStrings.szNeedAdministrative.data(), u"Orvicel", MB_ICONWARNING);
   }
   enableButtons(window, true);
+  // A device that came or went while the drives were being listed.
+  refreshIf(state.devices.windowActivated(windowNow(window, state)), window, state);
 }
 
 void onImageLoaded(HWND window, WindowState& state, ImageLoadOutcome outcome) {
@@ -399,6 +426,7 @@ void localizeStartWindow(HWND window, WindowState& state) {
   localizeTabs(state.view.tabs);
   applyUiFontToChildren(window);
   setTitleAndTexts(window);
+  setStartButtonTips(window, state.tooltip);
   if (state.icons) state.icons->localize();
 }
 
@@ -419,6 +447,20 @@ HWND createSharedTooltipWindow(HWND window) {
   return tooltip;
 }
 
+// The system's warning picture at the size of each control that shows it.
+void prepareAnimations(HWND window) {
+  makeSearchSpinner(GetDlgItem(window, IDC_START_SPINNER));
+  for (const int id : {IDC_START_WARNING_TITLE_ICON, IDC_START_WARNING_ICON}) {
+    HWND control = GetDlgItem(window, id);
+    RECT client{};
+    GetClientRect(control, &client);
+    const int side = std::min(client.right, client.bottom);
+    const auto warning = static_cast<HICON>(
+        LoadImageW(nullptr, MAKEINTRESOURCEW(systemWarningIcon), IMAGE_ICON, side, side, LR_SHARED));
+    makePulsingIcon(control, warning);
+  }
+}
+
 void onInit(HWND window, StartWindowContext& context) {
   auto* state = new (std::nothrow) WindowState(context);
   if (state == nullptr) {
@@ -431,6 +473,7 @@ void onInit(HWND window, StartWindowContext& context) {
   openedBefore = true;
   if (HICON icon = uiResources().mainIcon) SendMessageW(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
   installStartWindowKeys(window);
+  allowDroppedFiles(systemMessageFilter());
   state->tooltip = createSharedTooltipWindow(window);
   state->view.list = GetDlgItem(window, IDC_START_LIST);
   state->view.tabs = GetDlgItem(window, IDC_START_TABS);
@@ -438,11 +481,14 @@ void onInit(HWND window, StartWindowContext& context) {
   state->icons.emplace(window, context.tools, state->tooltip, firstOpening);
   state->enumerationEvents.emplace(state->drives.opened().source);
   state->readErrors.emplace(GetModuleHandleW(nullptr), window, ReadErrorWindow::startWindow, nullptr);
+  state->diskArrivals.emplace(window);
   localizeStartWindow(window, *state);
   if (!languageListenerAdded) {
     addLanguageListener(relocalizeOpenStartWindow);
     languageListenerAdded = true;
   }
+  setStartButtonPictures(window);
+  prepareAnimations(window);
   themeButtonSetFlag(GetDlgItem(window, IDC_START_OPEN), true);
   themeButtonSetFlag(GetDlgItem(window, IDC_START_TOOLS), true);
   anchorControls(window);
@@ -468,6 +514,7 @@ void onDestroy(HWND window) {
   reportRecycleBinTo(nullptr);
   reportUpdateTo(nullptr);
   state->icons.reset();
+  state->diskArrivals.reset();
   if (sharedTooltipWindow() == state->tooltip) setSharedTooltipWindow(nullptr);
   state->drives.requestClose();
   joinWorker(*state);
@@ -542,9 +589,13 @@ INT_PTR CALLBACK startWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
       if (state != nullptr && state->icons) state->icons->followWindow();
       break;
     case WM_DEVICECHANGE:
-      if (state != nullptr && (wParam == DBT_DEVICEARRIVAL || wParam == DBT_DEVICEREMOVECOMPLETE) &&
-          state->context.tables.imagePaths.empty()) {
-        startEnumeration(window, *state);
+      if (state != nullptr && changesDriveList(wParam)) {
+        refreshIf(state->devices.deviceChanged(windowNow(window, *state)), window, *state);
+      }
+      break;
+    case WM_ACTIVATE:
+      if (state != nullptr && LOWORD(wParam) != WA_INACTIVE) {
+        refreshIf(state->devices.windowActivated(windowNow(window, *state)), window, *state);
       }
       break;
     case WM_DESTROY:

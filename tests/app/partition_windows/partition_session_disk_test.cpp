@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace orvicel {
 namespace {
 
@@ -16,22 +18,40 @@ TEST(PartitionSessionDisk, APhysicalDiskIsFoundByItsNameAmongThoseConnected) {
   DriveTables tables;
   PhysicalDiskRecord other{};
   other.name.set(u"SanDisk Ultra");
+  other.sectorCount.set(2'097'152);
+  PhysicalDiskRecord resized{};
+  resized.name.set(u"WDC WD10EZEX");
+  resized.sectorCount.set(4'194'304);
   PhysicalDiskRecord searched{};
-  searched.name.set(u"WDC WD10EZEX");
+  searched.name.set(u"wdc wd10ezex");
   searched.bytesPerSector.set(4096);
+  searched.sectorCount.set(2'097'152);
   tables.disks[0] = other;
+  tables.disks[1] = resized;
   tables.disks[3] = searched;
 
-  const std::optional<VolumeRecord> disk = partitionSessionDisk(sessionOf(u"WDC WD10EZEX"), tables);
-  ASSERT_TRUE(disk);
-  EXPECT_EQ(disk->diskIndex.get(), 3u);
-  EXPECT_EQ(disk->wholeDisk.get(), 1u);
-  EXPECT_EQ(disk->startSector.get(), 0u);
-  EXPECT_EQ(disk->sectorCount.get(), 2'097'152u);
-  EXPECT_EQ(disk->bytesPerSector.get(), 4096u);
-  EXPECT_TRUE(disk->imagePath.get().empty());
+  const PartitionSessionDisk disk = partitionSessionDisk(sessionOf(u"WDC WD10EZEX"), tables, nullptr);
+  ASSERT_EQ(disk.outcome, SavedDiskOutcome::found);
+  EXPECT_EQ(disk.record.diskIndex.get(), 3u) << "the name and the size, not the name alone";
+  EXPECT_EQ(disk.record.wholeDisk.get(), 1u);
+  EXPECT_EQ(disk.record.startSector.get(), 0u);
+  EXPECT_EQ(disk.record.sectorCount.get(), 2'097'152u);
+  EXPECT_EQ(disk.record.bytesPerSector.get(), 4096u);
+  EXPECT_TRUE(disk.record.imagePath.get().empty());
 
-  EXPECT_FALSE(partitionSessionDisk(sessionOf(u"Not connected"), tables));
+  EXPECT_EQ(partitionSessionDisk(sessionOf(u"Not connected"), tables, nullptr).outcome, SavedDiskOutcome::missing);
+
+  // A second disk of the same name and size: the user picks.
+  tables.disks[6] = searched;
+  std::vector<std::uint32_t> offered;
+  const PartitionSessionDisk picked = partitionSessionDisk(
+      sessionOf(u"WDC WD10EZEX"), tables, [&offered](std::span<const std::uint32_t> candidates) {
+        offered.assign(candidates.begin(), candidates.end());
+        return std::optional<std::uint32_t>(6);
+      });
+  EXPECT_EQ(offered, (std::vector<std::uint32_t>{3, 6}));
+  ASSERT_EQ(picked.outcome, SavedDiskOutcome::found);
+  EXPECT_EQ(picked.record.diskIndex.get(), 6u);
 }
 
 TEST(PartitionSessionDisk, AnImageIsItsSavedRecordAsAWholeDisk) {
@@ -40,13 +60,13 @@ TEST(PartitionSessionDisk, AnImageIsItsSavedRecordAsAWholeDisk) {
   image.displayLabel.set(u"card.img");
   image.startSector.set(63);
   session.image = image;
-  const std::optional<VolumeRecord> disk = partitionSessionDisk(session, DriveTables{});
-  ASSERT_TRUE(disk);
-  EXPECT_EQ(disk->imagePath.get(), u"D:\\images\\card.img");
-  EXPECT_EQ(disk->displayLabel.get(), u"card.img");
-  EXPECT_EQ(disk->wholeDisk.get(), 1u);
-  EXPECT_EQ(disk->startSector.get(), 0u);
-  EXPECT_EQ(disk->sectorCount.get(), 2'097'152u);
+  const PartitionSessionDisk disk = partitionSessionDisk(session, DriveTables{}, nullptr);
+  ASSERT_EQ(disk.outcome, SavedDiskOutcome::found);
+  EXPECT_EQ(disk.record.imagePath.get(), u"D:\\images\\card.img");
+  EXPECT_EQ(disk.record.displayLabel.get(), u"card.img");
+  EXPECT_EQ(disk.record.wholeDisk.get(), 1u);
+  EXPECT_EQ(disk.record.startSector.get(), 0u);
+  EXPECT_EQ(disk.record.sectorCount.get(), 2'097'152u);
 }
 
 TEST(PartitionSessionDisk, ScanModesAsSessionsStoreThem) {

@@ -49,6 +49,64 @@ TEST(SessionSourceRecord, ADriveLetterSessionSelectsThatLetter) {
   }
 }
 
+// A session of volume E: at sector 2048 of the WD disk, which was disk 1.
+std::unique_ptr<SessionTrailer> diskSessionTrailer() {
+  auto trailer = std::make_unique<SessionTrailer>();
+  trailer->hasVolumeRecord.set(1);
+  trailer->driveLetter = 'E';
+  trailer->volume.diskIndex.set(1);
+  trailer->volume.startSector.set(2048);
+  trailer->volume.sectorCount.set(409'600);
+  trailer->volume.driveLetter = 'E';
+  trailer->disk.name.set(u"WDC WD10EZEX");
+  trailer->disk.sectorCount.set(1'953'525'168);
+  trailer->disk.sizeBytes.set(1'953'525'168ull * 512);
+  return trailer;
+}
+
+DriveTables tablesWithDisk(std::uint32_t number, std::u16string_view name) {
+  DriveTables tables;
+  PhysicalDiskRecord disk{};
+  disk.name.set(name);
+  disk.sectorCount.set(1'953'525'168);
+  disk.sizeBytes.set(1'953'525'168ull * 512);
+  tables.disks[number] = disk;
+  return tables;
+}
+
+TEST(ChooseSessionSource, AVolumeOfADiskIsPlacedOnTheDisksNumberNow) {
+  const auto trailer = diskSessionTrailer();
+  const VolumeRecord saved = *sessionSourceRecord(*trailer);
+  const SessionSourceChoice moved = chooseSessionSource(saved, *trailer, tablesWithDisk(3, u"WDC WD10EZEX"), nullptr);
+  ASSERT_EQ(moved.outcome, SavedDiskOutcome::found);
+  EXPECT_EQ(moved.record.diskIndex.get(), 3u);
+  EXPECT_EQ(moved.record.startSector.get(), 2048u) << "the rest of the record as saved";
+  EXPECT_EQ(moved.record.sectorCount.get(), 409'600u);
+
+  const SessionSourceChoice missing = chooseSessionSource(saved, *trailer, tablesWithDisk(1, u"Samsung SSD"), nullptr);
+  EXPECT_EQ(missing.outcome, SavedDiskOutcome::missing);
+  EXPECT_EQ(sessionSourceName(*trailer), u"WDC WD10EZEX");
+}
+
+TEST(ChooseSessionSource, ADriveLetterIsTakenOnlyWhileItExistsAndAnImageAsSaved) {
+  auto letter = std::make_unique<SessionTrailer>();
+  letter->driveLetter = 'F';
+  const VolumeRecord letterRecord = *sessionSourceRecord(*letter);
+  DriveTables tables;
+  EXPECT_EQ(chooseSessionSource(letterRecord, *letter, tables, nullptr).outcome, SavedDiskOutcome::missing);
+  WindowsVolumeRow row;
+  row.letter = 'F';
+  tables.windowsVolumes.push_back(row);
+  EXPECT_EQ(chooseSessionSource(letterRecord, *letter, tables, nullptr).outcome, SavedDiskOutcome::found);
+  EXPECT_EQ(sessionSourceName(*letter), u"F:");
+
+  const auto image = imageSessionTrailer();
+  const SessionSourceChoice choice = chooseSessionSource(*sessionSourceRecord(*image), *image, DriveTables{}, nullptr);
+  EXPECT_EQ(choice.outcome, SavedDiskOutcome::found);
+  EXPECT_EQ(choice.record.imagePath.get(), u"C:\\images\\card.img");
+  EXPECT_EQ(sessionSourceName(*image), u"C:\\images\\card.img");
+}
+
 TEST(SessionScanResume, TakesThePositionAndTheScanState) {
   auto trailer = imageSessionTrailer();
   trailer->freeClustersDone.set(10);

@@ -204,5 +204,35 @@ TEST(DriveEnumeration, TooManyVolumesAreLeftOutAndCounted) {
   EXPECT_GT(tables.volumesLeftOut, 0U);
 }
 
+TEST(DriveEnumeration, ARefreshForADeviceKeepsTheLoadedImagesInTheirSlots) {
+  RecordedMachine machine = typicalMachine();
+  DriveTables tables;
+  enumerateDrives(machine, tables);
+  tables.imagePaths = {u"C:\\images\\card.img", u"C:\\images\\disk.vmdk"};
+  VolumeRecord imagePartition{};
+  imagePartition.diskIndex.set(1);
+  imagePartition.startSector.set(2048);
+  imagePartition.imagePath.set(u"C:\\images\\disk.vmdk");
+  VolumeRecord wholeImage{};
+  wholeImage.diskIndex.set(0);
+  wholeImage.wholeDisk.set(1);
+  wholeImage.imagePath.set(u"C:\\images\\card.img");
+  tables.appendVolume(imagePartition);
+  tables.appendVolume(wholeImage);
+
+  machine.disks.erase(3);  // the USB stick was pulled out
+  enumerateDrivesKeepingImages(machine, tables);
+
+  EXPECT_FALSE(tables.disks[3].has_value());
+  ASSERT_EQ(tables.volumes.size(), 6U) << "C:, D:, the DVD, disk 0, then the two image rows";
+  EXPECT_EQ(tables.volumes[4].imagePath.get(), u"C:\\images\\disk.vmdk");
+  EXPECT_EQ(tables.volumes[4].diskIndex.get(), 1U);
+  EXPECT_EQ(tables.volumes[5].imagePath.get(), u"C:\\images\\card.img");
+  EXPECT_EQ(tables.imagePaths, (std::vector<std::u16string>{u"C:\\images\\card.img", u"C:\\images\\disk.vmdk"}));
+
+  enumerateDrives(machine, tables);
+  EXPECT_TRUE(tables.imagePaths.empty()) << "Refresh itself starts without images";
+}
+
 }  // namespace
 }  // namespace orvicel

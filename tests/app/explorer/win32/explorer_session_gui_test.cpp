@@ -243,7 +243,7 @@ TEST_F(ExplorerSessionTest, Fat32ScanSavedPartWayLoadsIntoANewExplorerAndFinishe
   // Opened as the program opens it: the source the file names, mounted,
   // then the lists loaded into a new exploration.
   SessionOpening opening;
-  ASSERT_TRUE(opening.choose(nullptr, *chosen, loop));
+  ASSERT_TRUE(opening.choose(nullptr, *chosen, loop, DriveTables{}));
   EXPECT_EQ(opening.settings().fatCopy, 1) << "the drive settings the session was scanned with, for the mount";
   ASSERT_NE(loop.selected, nullptr);
   EXPECT_TRUE(loop.sessionLoadPending);
@@ -329,7 +329,7 @@ TEST(SessionOpening, AFileThatIsNoSessionIsRefusedAndLeavesNothingPending) {
     loop.sessionLoadPending = true;
     SessionOpening opening;
     std::future<test::gui::MessageBoxSeen> box = test::gui::closeNextMessageBox();
-    EXPECT_FALSE(opening.choose(nullptr, test::toUtf16(file), loop)) << c.name;
+    EXPECT_FALSE(opening.choose(nullptr, test::toUtf16(file), loop, DriveTables{})) << c.name;
     EXPECT_EQ(box.get().text, L"This session file is invalid or not compatible, choose another!") << c.name;
     EXPECT_FALSE(loop.sessionLoadPending) << c.name;
     EXPECT_EQ(loop.selected, nullptr) << c.name;

@@ -12,6 +12,7 @@
 #include "app/start_window/win32/status_icon.h"
 #include "app/language/language_texts.h"
 #include "app/language/ui_string_table.h"
+#include "app/layout/win32/tooltips.h"
 #include "app/layout/win32/ui_fonts.h"
 #include "resources/dialogs/dialog_ids.h"
 #include "tests/app/controls/read_errors/win32/reading_windows_setup.h"
@@ -73,6 +74,17 @@ void answerMessageBoxes() {
       if (process == GetCurrentProcessId() && box != startWindow()) PostMessageW(box, WM_COMMAND, IDOK, 0);
     }
   }
+}
+
+std::wstring tipOf(HWND control) {
+  std::array<wchar_t, 256> text{};
+  TOOLINFOW tool{};
+  tool.cbSize = sizeof(tool);
+  tool.hwnd = GetParent(control);
+  tool.uId = reinterpret_cast<UINT_PTR>(control);
+  tool.lpszText = text.data();
+  SendMessageW(sharedTooltipWindow(), TTM_GETTEXTW, text.size(), reinterpret_cast<LPARAM>(&tool));
+  return text.data();
 }
 
 HWND bottomIcon(int id) { return GetDlgItem(GetDlgItem(startWindow(), IDC_START_STATUS), id); }

@@ -31,6 +31,9 @@ void answerMessageBoxes();
 // An icon of the row at the bottom, which lives in the window's status bar.
 HWND bottomIcon(int id);
 
+// The text of a control's tooltip in the shared tooltip window.
+std::wstring tipOf(HWND control);
+
 // The screenshot is named after the test and the screen's resolution, so
 // that the runs at 96 and 144 DPI keep theirs side by side.
 void saveScreenshotAtThisResolution(HWND window, std::string_view name);

@@ -66,17 +66,6 @@ class FreshBin final : public RecycleBinCheck {
   std::atomic<bool> apartmentReady{false};
 };
 
-std::wstring tipOf(HWND icon) {
-  std::array<wchar_t, 256> text{};
-  TOOLINFOW tool{};
-  tool.cbSize = sizeof(tool);
-  tool.hwnd = GetParent(icon);
-  tool.uId = reinterpret_cast<UINT_PTR>(icon);
-  tool.lpszText = text.data();
-  SendMessageW(sharedTooltipWindow(), TTM_GETTEXTW, text.size(), reinterpret_cast<LPARAM>(&tool));
-  return text.data();
-}
-
 void click(HWND control, UINT down = WM_LBUTTONDOWN, UINT up = WM_LBUTTONUP) {
   PostMessageW(control, down, 0, MAKELPARAM(4, 4));
   PostMessageW(control, up, 0, MAKELPARAM(4, 4));
@@ -289,10 +278,16 @@ TEST_F(StartWindowIconRow, F5ListsTheDrivesAgain) {
   ASSERT_EQ(SendMessageW(list(), LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)), 0);
   const Clock::time_point pressed = Clock::now();
   PostMessageW(list(), WM_KEYDOWN, VK_F5, 0);
+  // The first row's text in one message: the listing may empty the list
+  // between two.
   EXPECT_TRUE(waitFor([] {
     answerMessageBoxes();
-    const int rows = test::gui::listViewRowCount(list());
-    return rows == 0 || test::gui::listViewCellText(list(), 0, 0) != L"marker";
+    std::array<wchar_t, 16> text{};
+    LVITEMW cell{};
+    cell.pszText = text.data();
+    cell.cchTextMax = static_cast<int>(text.size());
+    SendMessageW(list(), LVM_GETITEMTEXTW, 0, reinterpret_cast<LPARAM>(&cell));
+    return std::wstring(text.data()) != L"marker";
   })) << "the list was filled again";
   awaitReady();
   std::printf("listed again %.2f s after F5\n", secondsSince(pressed));
