@@ -6,6 +6,7 @@
 #include "filesystems/exfat/exfat_chain.h"
 #include "filesystems/exfat/exfat_folder_read.h"
 #include "filesystems/filedata/entry_times.h"
+#include "filesystems/filedata/unchained_layout.h"
 #include "filesystems/store/scan_entry_fields.h"
 
 namespace orvicel {
@@ -21,8 +22,12 @@ class ExfatChainAccess final : public ChainAccess {
   std::uint64_t successor(const MountedVolume& volume, const ScanEntry& entry, std::uint64_t cluster,
                           FreeEntryRule) const override {
     if (cluster > std::numeric_limits<std::uint32_t>::max()) return exfatChainEnd;
-    const ExfatAllocation allocation = exfatNoFatChain(entry) ? ExfatAllocation::contiguous : ExfatAllocation::fatChain;
-    return exfatNextCluster(volume, static_cast<std::uint32_t>(cluster), allocation);
+    if (exfatNoFatChain(entry)) return unchainedSuccessor(volume, *this, entry, cluster);
+    return exfatNextCluster(volume, static_cast<std::uint32_t>(cluster), ExfatAllocation::fatChain);
+  }
+
+  bool holdsCluster(const MountedVolume& volume, std::uint64_t cluster) const override {
+    return !exfatIsClusterFree(volume, cluster);
   }
 
   ReadOutcome readFileClusters(const MountedVolume& volume, const ScanEntry&, std::uint64_t cluster, std::uint32_t count, std::uint64_t bytesLeft,

@@ -1,7 +1,8 @@
 // How the file savers and range readers (filesystems/filedata) walk the
 // data of an exFAT file, which its file system hands them: FAT values up to 0xFFFFFFF7 link clusters, a file
 // its Stream Extension marks contiguous (NoFatChain) runs cluster after
-// cluster whatever its FAT entries say, and reads stop at the file's end.
+// cluster whatever its FAT entries say (a deleted one around the clusters
+// live files hold: unchainedSuccessor), and reads stop at the file's end.
 #pragma once
 
 #include "filesystems/filedata/chain_access.h"

@@ -4,6 +4,7 @@
 
 #include "disk/cluster_chain.h"
 #include "disk/mounted_volume.h"
+#include "filesystems/fat/fat_cluster_state.h"
 #include "filesystems/filedata/entry_times.h"
 #include "filesystems/store/scan_entry_codes.h"
 
@@ -23,6 +24,10 @@ class FatChainAccess final : public ChainAccess {
     const std::uint32_t next = nextFatCluster(volume, static_cast<std::uint32_t>(cluster));
     if (next != 0) return next;
     return rule == FreeEntryRule::meansNextCluster ? cluster + 1 : fatEndOfChain;
+  }
+
+  bool holdsCluster(const MountedVolume& volume, std::uint64_t cluster) const override {
+    return cluster <= volume.lastCluster && isFatClusterFree(volume, static_cast<std::uint32_t>(cluster)) == 0;
   }
 
   ReadOutcome readFileClusters(const MountedVolume& volume, const ScanEntry&, std::uint64_t cluster, std::uint32_t count, std::uint64_t,

@@ -37,11 +37,18 @@ class ChainAccess {
   virtual bool followsChain(const ScanEntry& entry) const = 0;
 
   // The cluster after `cluster` in the entry's data. The exFAT access
-  // answers cluster + 1 for a file that its Stream Extension marks as
-  // contiguous (NoFatChain, kept by the exFAT reader in the entry): the FAT
-  // entries of such a file are stale and must not be followed.
+  // answers as unchainedSuccessor for a file that its Stream Extension
+  // marks as contiguous (NoFatChain, kept by the exFAT reader in the
+  // entry): the FAT entries of such a file are stale and must not be
+  // followed.
   virtual std::uint64_t successor(const MountedVolume& volume, const ScanEntry& entry, std::uint64_t cluster,
                                   FreeEntryRule rule) const = 0;
+
+  // Whether the file system holds the cluster for a live file (or for
+  // itself): a FAT entry that is not 0, a set bit of the exFAT allocation
+  // bitmap. Answered from the tables in memory; a volume whose tables are
+  // not trusted holds none.
+  virtual bool holdsCluster(const MountedVolume& volume, std::uint64_t cluster) const = 0;
 
   // Reads `count` clusters from `cluster` on into the buffer (which holds
   // them whole); the exFAT access reads no more than `bytesLeft` bytes of

@@ -9,6 +9,7 @@
 #include "filesystems/filedata/cluster_reads.h"
 #include "filesystems/filedata/entry_save.h"
 #include "filesystems/filedata/recovery_hooks.h"
+#include "filesystems/filedata/unchained_layout.h"
 #include "filesystems/filedata/work_buffer.h"
 #include "filesystems/store/scan_entry_codes.h"
 
@@ -73,14 +74,18 @@ class ChainSaver {
     return Walk::ended;
   }
 
-  // Ends where the volume's data clusters end: what lies beyond them is no
-  // part of any file, whatever its size field claims.
+  // Reads the file as its layout without a chain has it (around the
+  // clusters of live files when it was deleted). Ends where the volume's
+  // data clusters end: what lies beyond them is no part of any file,
+  // whatever its size field claims.
   void readContiguously() {
     std::uint64_t cluster = entry_.firstCluster.get();
     while (bytesLeft() > 0 && isDataCluster(volume_, access_, cluster)) {
-      const auto count = static_cast<std::uint32_t>(std::min<std::uint64_t>(clustersWanted(), volume_.lastCluster - cluster + 1));
-      if (!passOn(cluster, count)) return;
-      cluster += count;
+      const ClusterRun run = collectRun(volume_, access_, cluster, clustersWanted(), [&](std::uint64_t c) {
+        return unchainedSuccessor(volume_, access_, entry_, c);
+      });
+      if (!passOn(cluster, run.count)) return;
+      cluster = run.next;
     }
   }
 

@@ -10,6 +10,7 @@
 #include "filesystems/filedata/chain_access.h"
 #include "filesystems/filedata/cluster_reads.h"
 #include "filesystems/filedata/carved_file_data.h"
+#include "filesystems/filedata/unchained_layout.h"
 #include "filesystems/store/scan_entry_codes.h"
 #include "platform/page_memory.h"
 
@@ -32,7 +33,9 @@ class RangeCopy {
     if (!prepareWork(end - offset)) return 0;
     const FreeEntryRule rule = FreeEntryRule::endsChain;
     const bool chained = access_.followsChain(entry_);
-    auto successor = [&](std::uint64_t cluster) { return chained ? access_.successor(volume_, entry_, cluster, rule) : cluster + 1; };
+    auto successor = [&](std::uint64_t cluster) {
+      return chained ? access_.successor(volume_, entry_, cluster, rule) : unchainedSuccessor(volume_, access_, entry_, cluster);
+    };
 
     std::uint64_t cluster = entry_.firstCluster.get();
     std::uint64_t position = 0;  // file offset of `cluster`

@@ -17,7 +17,7 @@ namespace orvicel {
 
 // The bytes [offset, offset + length) of a FAT or exFAT entry, cut at its
 // size, walked through its file system's access (a deleted FAT file
-// contiguously, as it is saved). `work` holds the reads when it takes at
+// contiguously around live files' clusters, as it is saved). `work` holds the reads when it takes at
 // least one cluster; else a buffer of the call's own does. The result
 // holds the bytes read: empty for a carved entry, an offset at or past the
 // size, a first cluster that names no data, or no memory; cut short before

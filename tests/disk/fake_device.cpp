@@ -1,6 +1,7 @@
 #include "tests/disk/fake_device.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <thread>
 
@@ -37,12 +38,47 @@ void FakeDisk::disconnect(int failedReopens) {
   gone.store(true);
 }
 
+void FakeDisk::slowDown(std::uint64_t from, std::uint64_t to, int milliseconds, std::optional<std::uint64_t> holdAt) {
+  const std::lock_guard guard(slowLock_);
+  slowFrom_ = from;
+  slowTo_ = to;
+  slowMilliseconds_ = milliseconds;
+  holdAt_ = holdAt;
+}
+
+bool FakeDisk::readHeld() const {
+  const std::lock_guard guard(slowLock_);
+  return held_;
+}
+
+void FakeDisk::releaseHeldRead() {
+  const std::lock_guard guard(slowLock_);
+  held_ = false;
+  holdChanged_.notify_all();
+}
+
+void FakeDisk::passSlowStretch(std::uint64_t first, std::uint64_t last) {
+  std::unique_lock guard(slowLock_);
+  if (first >= slowTo_ || last < slowFrom_) return;
+  const auto delay = std::chrono::milliseconds(slowMilliseconds_);
+  if (holdAt_ && last >= *holdAt_) {
+    holdAt_.reset();
+    held_ = true;
+    holdChanged_.wait(guard, [&] { return !held_; });
+  }
+  guard.unlock();
+  std::this_thread::sleep_for(delay);
+}
+
 FakeSectorDevice::FakeSectorDevice(std::shared_ptr<FakeDisk> disk, DeviceAccess access)
     : disk_(std::move(disk)), access_(access), generation_(disk_->generation.load()) {}
 
 IoStatus FakeSectorDevice::readAt(std::uint64_t offset, std::span<std::byte> buffer) {
   ++disk_->reads;
   if (disk_->gone.load() || generation_ != disk_->generation.load()) return {0, deviceGoneErrorCode()};
+  if (!buffer.empty()) {
+    disk_->passSlowStretch(offset / disk_->sectorBytes, (offset + buffer.size() - 1) / disk_->sectorBytes);
+  }
   std::lock_guard<std::mutex> guard(disk_->lock);
   const std::uint64_t size = disk_->bytes.size();
   if (offset >= size) return {0, 0};

@@ -1,15 +1,18 @@
 // An in-memory disk behind the SectorDevice interface, with faults on
 // demand: bad sectors, a device that goes away and comes back after some
-// reopening attempts (or never), and a device that cannot tell its size.
+// reopening attempts (or never), a device that cannot tell its size, and a
+// slow stretch with a read held in it until the test lets it go.
 // Handles opened before a disconnect stay dead, as on Windows.
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -34,6 +37,18 @@ struct FakeDisk {
   // fails `failedReopens` times before the device is back (-1: never).
   void disconnect(int failedReopens);
 
+  // Reads that reach into sectors [from, to) take `milliseconds` longer, as
+  // a slow stretch of a failing disk does; the first read that reaches
+  // sector `holdAt` or a sector past it (if any) also waits there until
+  // releaseHeldRead().
+  void slowDown(std::uint64_t from, std::uint64_t to, int milliseconds, std::optional<std::uint64_t> holdAt);
+  // Whether the read at the held sector waits now.
+  bool readHeld() const;
+  void releaseHeldRead();
+  // Called by the device before it reads sectors [first, last]: waits as
+  // the slow stretch says.
+  void passSlowStretch(std::uint64_t first, std::uint64_t last);
+
   std::mutex lock;
   std::vector<std::byte> bytes;
   std::uint32_t sectorBytes;
@@ -48,10 +63,20 @@ struct FakeDisk {
   std::atomic<int> disconnectReopens{0};
 
   std::atomic<int> reads{0};
+
   std::atomic<int> writes{0};
   std::atomic<int> opens{0};
   std::atomic<int> openAttempts{0};
   std::atomic<int> cancelRequests{0};
+
+ private:
+  mutable std::mutex slowLock_;
+  std::condition_variable holdChanged_;
+  std::uint64_t slowFrom_ = 0;
+  std::uint64_t slowTo_ = 0;
+  int slowMilliseconds_ = 0;
+  std::optional<std::uint64_t> holdAt_;
+  bool held_ = false;
 };
 
 class FakeSectorDevice final : public platform::SectorDevice {

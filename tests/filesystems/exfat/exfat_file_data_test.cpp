@@ -10,11 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "filesystems/exfat/exfat_entry_set.h"
 #include "filesystems/filedata/chain_saver.h"
 #include "filesystems/filedata/range_reader.h"
 #include "filesystems/store/scan_entry_fields.h"
 #include "tests/filesystems/exfat/exfat_test_volume.h"
 #include "tests/filesystems/filedata/filedata_test_support.h"
+#include "tests/support/no_content_checks.h"
 #include "tests/support/param_names.h"
 
 namespace orvicel::test {
@@ -49,7 +51,7 @@ const ExfatSaveCase saveCases[] = {
     {"the bad-cluster mark breaks the chain", {{50, 0xFFFFFFF7}}, false, 2 * c, {50, 51}, true},
 };
 
-class ExfatFileDataTest : public ::testing::TestWithParam<ExfatSaveCase> {
+class ExfatVolumeTest : public ::testing::Test {
  protected:
   void SetUp() override {
     for (std::uint32_t cluster = 2; cluster <= 100; ++cluster) {
@@ -58,6 +60,13 @@ class ExfatFileDataTest : public ::testing::TestWithParam<ExfatSaveCase> {
     }
   }
 
+  TestVolume volume;
+  TestSaving saving;
+  ChunkSize chunk{4 * c};
+};
+
+class ExfatFileDataTest : public ExfatVolumeTest, public ::testing::WithParamInterface<ExfatSaveCase> {
+ protected:
   ScanEntry fileEntry(const ExfatSaveCase& file) {
     for (const auto& [cluster, value] : file.fat) volume.setFat(cluster, value);
     ScanEntry entry;
@@ -67,12 +76,6 @@ class ExfatFileDataTest : public ::testing::TestWithParam<ExfatSaveCase> {
     setExfatNoFatChain(entry, file.noFatChain);
     return entry;
   }
-
-  TestVolume volume;
-  RecordingSavingEvents events;
-  TestSaving saving;
-  RecoveryRun recovery{events};  // a fresh run for every test
-  ChunkSize chunk{4 * c};
 };
 
 TEST_P(ExfatFileDataTest, SavedBytesComeFromTheFilesClusters) {
@@ -101,6 +104,64 @@ TEST_P(ExfatFileDataTest, RangeReadsAgreeWithTheSavedBytesUpToABreak) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, ExfatFileDataTest, ::testing::ValuesIn(saveCases),
+                         [](const auto& p) { return caseName(p.param.what); });
+
+struct DeletedFileCase {
+  const char* what;
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> links;  // FAT entries the delete left
+  std::vector<std::uint32_t> live;                              // clusters live files hold now
+  bool noFatChain;
+  std::vector<std::uint32_t> expectedClusters;
+};
+
+const DeletedFileCase deletedCases[] = {
+    {"a whole stale chain wins over the layout around live clusters", {{50, 80}, {80, 81}, {81, endOfChain}}, {51, 52},
+     false, {50, 80, 81}},
+    {"a cleared chain is read around the live clusters", {}, {51, 52}, false, {50, 53, 54}},
+    {"a stale chain through a live cluster is read around them", {{50, 51}, {51, 52}, {52, endOfChain}}, {51}, false,
+     {50, 52, 53}},
+    {"a run in one piece left free is read straight", {}, {}, true, {50, 51, 52}},
+    {"a run in one piece taken in part is read around it", {}, {52}, true, {50, 51, 53}},
+    {"a file whose first cluster was taken since is read straight", {}, {50, 52}, true, {50, 51, 52}},
+};
+
+// A deleted file's entry set as the listing parses it (which decides
+// whether its stale chain holds), then saved and read by range.
+class DeletedExfatFile : public ExfatVolumeTest, public ::testing::WithParamInterface<DeletedFileCase> {
+ protected:
+  ScanEntry parsed(const DeletedFileCase& file) {
+    for (const auto& [cluster, value] : file.links) volume.setFat(cluster, value);
+    for (const std::uint32_t cluster : file.live) volume.markUsed(cluster);
+    FolderBytes folder;
+    folder.set({.name = u"gone.bin", .deleted = true, .firstCluster = 50, .size = size, .noFatChain = file.noFatChain});
+    ExfatEntrySetContext context;
+    context.volume = &volume.volume();
+    context.checks = &noContentChecks();
+    context.folder = folder.bytes();
+    context.workBuffer = platform::PageMemory::allocate(exfatWorkBufferBytes(volume.volume()));
+    ScanEntry entry;
+    EXPECT_EQ(exfatParseEntrySet(0, entry, exfatModeFullChecks, context).outcome, ExfatSetOutcome::parsed);
+    return entry;
+  }
+
+  const std::uint64_t size = 3 * c - 10;
+};
+
+TEST_P(DeletedExfatFile, IsReadAlongItsStaleChainOrAroundLiveClusters) {
+  const DeletedFileCase& file = GetParam();
+  ScanEntry entry = parsed(file);
+  const std::vector<std::byte> expected = bytesOf(file.expectedClusters, size);
+  std::vector<std::byte> memory;
+  const SaveOutcome outcome = fileSystemOf(testDisk().volume).save(testDisk().volume, saving.context(), std::nullopt, entry, &memory);
+  EXPECT_EQ(outcome.end, SaveEnd::complete);
+  EXPECT_FALSE(outcome.chainBroken);
+  EXPECT_EQ(memory, expected);
+  const std::uint64_t offset = c - 3;
+  EXPECT_EQ(readChainFileRange(testDisk().volume, exfatChainAccess(), entry, offset, size, {}),
+            std::vector<std::byte>(expected.begin() + static_cast<std::ptrdiff_t>(offset), expected.end()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, DeletedExfatFile, ::testing::ValuesIn(deletedCases),
                          [](const auto& p) { return caseName(p.param.what); });
 
 }  // namespace

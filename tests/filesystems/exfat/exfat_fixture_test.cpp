@@ -19,7 +19,9 @@
 #include "filesystems/store/scan_entry_fields.h"
 #include "platform/utf.h"
 #include "tests/disk/fake_device.h"
+#include "filesystems/readers/file_system_readers.h"
 #include "tests/filesystems/exfat/exfat_truth.h"
+#include "tests/filesystems/filedata/filedata_test_support.h"
 #include "tests/support/sha256.h"
 #include "tests/support/test_paths.h"
 #include "tests/support/truth_rows.h"
@@ -81,11 +83,13 @@ std::vector<std::byte> readFile(const ScanEntry& entry) {
   return bytes;
 }
 
-class ExfatFixtureTest : public ::testing::Test {
+// A fixture image mounted as the test's volume.
+class MountedExfatImage : public ::testing::Test {
  protected:
+  explicit MountedExfatImage(const char* image) : image_(image) {}
   void SetUp() override {
     resetDiskState();
-    ASSERT_TRUE(mountVolume(testDisk().volume, {.where = {.imagePath = toUtf16(fixtureImage("exfat"))}}).mounted);
+    ASSERT_TRUE(mountVolume(testDisk().volume, {.where = {.imagePath = toUtf16(fixtureImage(image_))}}).mounted);
   }
   void TearDown() override { resetDiskState(); }
 
@@ -97,7 +101,38 @@ class ExfatFixtureTest : public ::testing::Test {
 
   RecordingEvents events;
   ScopedEvents scopedEvents{events};
+
+ private:
+  const char* image_;
 };
+
+class ExfatFixtureTest : public MountedExfatImage {
+ protected:
+  ExfatFixtureTest() : MountedExfatImage("exfat") {}
+};
+
+// A deleted file laid out around two live files, its FAT entries cleared.
+class ExfatAroundLiveFixture : public MountedExfatImage {
+ protected:
+  ExfatAroundLiveFixture() : MountedExfatImage("exfat-around-live") {}
+  TestSaving saving;
+};
+
+TEST_F(ExfatAroundLiveFixture, TheDeletedFileIsReadAroundTheLiveOnesNotStraightOn) {
+  const std::string path = "/Around/wrapped around the live files.bin";
+  const TruthRow truth = loadTruth("exfat-around-live").at(path);
+  ScanEntry entry = walkAll().at(path).entry;
+  ASSERT_EQ(entry.deleted, 1);
+
+  std::vector<std::byte> saved;
+  EXPECT_EQ(fileSystemOf(testDisk().volume).save(testDisk().volume, saving.context(), std::nullopt, entry, &saved).end,
+            SaveEnd::complete);
+  EXPECT_EQ(sha256Hex(saved), truth.sha256);
+  std::vector<std::byte> range(static_cast<std::size_t>(truth.size));
+  EXPECT_EQ(fileSystemOf(testDisk().volume).readRange(testDisk().volume, saving.carved, entry, 0, range), truth.size);
+  EXPECT_EQ(sha256Hex(range), truth.sha256);
+  EXPECT_NE(sha256Hex(straightRunFrom(testDisk().volume, entry.firstCluster.get(), truth.size)), truth.sha256);
+}
 
 TEST_F(ExfatFixtureTest, EveryFolderListsWhatTheFixtureScriptWrote) {
   std::map<std::string, ListedFact> listed;

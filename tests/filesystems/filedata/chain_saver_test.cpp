@@ -80,7 +80,11 @@ const SaveCase saveCases[] = {
     {"a chain shorter than the size is broken", {{10, 20}, {20, fatEndOfChain}}, 10, 3 * c, false, {10, 11, 12}, true},
     {"a successor beyond the volume breaks the chain", {{10, 5000}}, 10, 2 * c, false, {10, 11}, true},
     {"a looping chain ends at the size", {{10, 11}, {11, 10}}, 10, 5 * c, false, {10, 11, 10, 11, 10}, false},
-    {"a deleted file is read contiguously", {{10, 20}, {20, fatEndOfChain}}, 10, 2 * c + 1, true, {10, 11, 12}, false},
+    {"a deleted file is read contiguously", {}, 10, 2 * c + 1, true, {10, 11, 12}, false},
+    {"a deleted file passes over the clusters live files hold", {{11, 12}, {12, fatEndOfChain}, {14, fatEndOfChain}},
+     10, 3 * c + 1, true, {10, 13, 15, 16}, false},
+    {"a deleted file written over since is read straight on", {{10, 11}, {11, 12}, {12, fatEndOfChain}},
+     10, 2 * c + 1, true, {10, 11, 12}, false},
     {"a deleted empty file", {}, 0, 0, true, {}, false},
 };
 
@@ -233,8 +237,10 @@ TEST_F(ChainSaverTest, OutputEndsWithTheVolumeWhateverTheSizeClaims) {
       {"an existing file of size 0xFFFFFFFF", 10, 0xFFFFFFFF, false, (lastCluster - 9) * c},
       {"an existing file whose size has the high bits set", 10, 0xFFFFFFFFFFFFFFFF, false, (lastCluster - 9) * c},
       {"a deleted file starting beyond the volume", 5000, c, true, 0},
+      {"a deleted file passing live clusters runs out of free ones", 250, 100 * c, true, (lastCluster - 251) * c},
   };
   volume.chain({10, 11});
+  volume.chain({252, 253});
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
     ScanEntry toFile = fatFile(k.first, k.size, k.deleted);
@@ -365,6 +371,7 @@ class ContiguousExfatAccess : public ChainAccess {
     return testDisk().source.readSectors(cluster * 2, buffer, static_cast<std::uint32_t>(sectors), &info);
   }
 
+  bool holdsCluster(const MountedVolume&, std::uint64_t) const override { return false; }
   std::uint64_t dataSize(const ScanEntry& entry) const override { return entry.size.get(); }
   OutputFileFacts outputFacts(const ScanEntry&) const override { return {}; }
 

@@ -4,6 +4,7 @@
 // each compared with the truth's SHA-256.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -83,8 +84,31 @@ TEST_P(FatFixtures, EveryFileTheTruthKnowsIsRecoveredByteExact) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Images, FatFixtures, ::testing::Values("fat12", "fat16", "fat32"),
-                         [](const auto& p) { return std::string(p.param); });
+INSTANTIATE_TEST_SUITE_P(Images, FatFixtures, ::testing::Values("fat12", "fat16", "fat32", "fat32-around-live"),
+                         [](const auto& p) {
+                           std::string name(p.param);
+                           std::replace(name.begin(), name.end(), '-', '_');
+                           return name;
+                         });
+
+// The deleted file of this volume was laid out around two live files: what
+// its first cluster starts is not the file once the live files' clusters
+// are read in its middle.
+TEST_F(FatFixtures, ADeletedFileAroundLiveFilesIsNotTheStraightRunFromItsStart) {
+  ASSERT_TRUE(mountVolume(testDisk().volume, {.where = {.imagePath = toUtf16(fixtureImage("fat32-around-live"))}}).mounted);
+  const std::string path = "/Around/wrapped around the live files.bin";
+  const auto rows = truthRows("fat32-around-live");
+  const auto truth = std::find_if(rows.begin(), rows.end(), [&](const TruthRow& row) { return row.path == path; });
+  ASSERT_NE(truth, rows.end());
+  const ListedEntry* found = findListed(listMountedFatVolume(), path);
+  ASSERT_NE(found, nullptr);
+  ASSERT_EQ(found->entry.deleted, 1);
+
+  std::vector<std::byte> saved;
+  EXPECT_TRUE(readFoundFileToMemory(fileSystemOf(testDisk().volume), testDisk().volume, saving.context(), found->entry, saved, wholeFile));
+  EXPECT_EQ(sha256Hex(saved), truth->sha256);
+  EXPECT_NE(sha256Hex(straightRunFrom(testDisk().volume, found->entry.firstCluster.get(), truth->size)), truth->sha256);
+}
 
 }  // namespace
 }  // namespace orvicel::test

@@ -99,4 +99,8 @@ class ChunkSize {
 
 std::vector<std::byte> fileBytes(const std::filesystem::path& path);
 
+// `size` bytes of the volume's clusters from `first` on, one straight run
+// whatever the file system says of them; empty when they cannot be read.
+std::vector<std::byte> straightRunFrom(const MountedVolume& volume, std::uint64_t first, std::uint64_t size);
+
 }  // namespace orvicel::test

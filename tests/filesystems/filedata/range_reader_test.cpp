@@ -64,6 +64,25 @@ TEST_F(RangeReaderTest, ADeletedFileIsReadContiguouslyAsItIsSaved) {
   EXPECT_EQ(readChainFileRange(testDisk().volume, fatChainAccess(), deleted, c - 4, c), slice(volume.clusterBytes({10, 11, 12}, 3 * c), c - 4, c));
 }
 
+// The live file's clusters 20, 30, 31 and 40 lie inside the run from 15 on:
+// the hex view shows what the recovery saves, whichever cluster a range
+// starts in.
+TEST_F(RangeReaderTest, ADeletedFileAroundLiveClustersReadsAsItIsSaved) {
+  const std::uint64_t deletedSize = 20 * c - 3;
+  ScanEntry deleted = fatFile(15, deletedSize, true);
+  std::vector<std::byte> saved;
+  (void)saveChainFile(testDisk().volume, &fatChainAccess(), saving.context(), std::nullopt, deleted, &saved);
+  std::vector<std::uint32_t> around;
+  for (std::uint32_t cluster = 15; around.size() < 20; ++cluster) {
+    if (cluster != 20 && cluster != 30 && cluster != 31 && cluster != 40) around.push_back(cluster);
+  }
+  ASSERT_EQ(saved, volume.clusterBytes(around, deletedSize));
+  for (const std::uint64_t offset : {std::uint64_t{0}, 4 * c + 5, 5 * c, 13 * c - 1, deletedSize - 1}) {
+    SCOPED_TRACE(offset);
+    EXPECT_EQ(readChainFileRange(testDisk().volume, fatChainAccess(), deleted, offset, 3 * c), slice(saved, offset, 3 * c));
+  }
+}
+
 // Every call reads into buffers of its own: previews, the hex view and a
 // search may read files at the same time.
 TEST_F(RangeReaderTest, ThreadsReadingAtOnceEachGetTheirOwnBytes) {

@@ -2,7 +2,8 @@
 // the root listed with its virtual folders, a deleted folder opened, the
 // deep scan started with the first listing and run to its end, entries
 // checked with Space and recovered through the recovery dialogs into a
-// folder, whose files are held against the fixture's truth by SHA-256.
+// folder, whose files are held against the fixture's truth by SHA-256; and
+// F10 pausing the scan inside the sizing of a long video on a slow disk.
 // Screenshots of the window go to the build folder.
 #include <gtest/gtest.h>
 
@@ -50,6 +51,7 @@
 #include "tests/app/controls/read_errors/win32/reading_windows_setup.h"
 #include "tests/app/explorer/win32/explorer_test_driving.h"
 #include "tests/app/explorer/win32/test_explorer_setup.h"
+#include "tests/disk/fake_device.h"
 #include "tests/gui/harness/gui_harness.h"
 #include "tests/support/sha256.h"
 #include "tests/support/test_disk.h"
@@ -89,6 +91,18 @@ class ExplorerWindowTest : public ::testing::Test {
     test::closeExplorerAndStopWorkers(explorer);
     test::gui::pumpUntilIdle();
     test::testDisk().source.closeSource();
+    fakeOpener.reset();
+  }
+
+  // The fixture image as a fake disk that every open of the source reaches,
+  // so that a test can write into it and slow it down.
+  std::shared_ptr<test::FakeDisk> fakeDiskOf(const char* fixture) {
+    std::ifstream in(test::fixtureImage(fixture), std::ios::binary);
+    const std::vector<char> image((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto disk = std::make_shared<test::FakeDisk>(image.size() / 512);
+    std::memcpy(disk->bytes.data(), image.data(), disk->bytes.size());
+    fakeOpener = std::make_unique<test::FakeOpener>(disk);
+    return disk;
   }
 
   std::vector<std::wstring> names() const {
@@ -181,6 +195,7 @@ class ExplorerWindowTest : public ::testing::Test {
   // The online help as the program gives it; no About box.
   int helpOpened = 0;
   ExplorerHelpFeatures features{otherFeatures, [this](HWND) { ++helpOpened; }, {}};
+  std::unique_ptr<test::FakeOpener> fakeOpener;
   ExplorerHandle explorer;
   ExplorerSession* session = nullptr;
   HWND list = nullptr;
@@ -736,6 +751,80 @@ TEST_F(ExplorerWindowTest, TheListStaysResponsiveWhileTheScanAddsTenThousandFile
   // listing or count run on the window's thread, which takes seconds.
   EXPECT_LE(longestMs, 1'000);
   EXPECT_GT(names().size(), 3u + appended / 2) << "the folder was listed again as it grew";
+}
+
+// The megabytes the title shows while the scan runs ("... [ 12%, 3 MB ]").
+std::optional<std::uint64_t> titleMegabytes(HWND window) {
+  const std::wstring title = test::gui::windowText(window);
+  const std::size_t unit = title.rfind(L" MB ]");
+  const std::size_t comma = title.rfind(L", ", unit);
+  if (unit == std::wstring::npos || comma == std::wstring::npos) return std::nullopt;
+  return std::stoull(title.substr(comma + 2, unit - comma - 2));
+}
+
+// F10 while a long video is sized. The FAT16 fixture's free tail holds a
+// transport stream of 5.5 MiB on a disk that is slow there; one read of
+// its analysis, 4 MiB into the stream and far past the run the scan found
+// it in, is held while F10 is pressed. The scan then parks at the
+// analysis's next read, long before the stream's end, reads nothing while
+// paused, and goes on to size the whole stream after F10 again; the title
+// showed the analysis's reads meanwhile.
+TEST_F(ExplorerWindowTest, F10PausesTheScanWhileALongVideoIsSized) {
+  constexpr std::uint64_t streamSector = 2048;  // a cluster's start in the free tail
+  constexpr std::uint64_t packets = (std::uint64_t{11} << 19) / 188;
+  constexpr std::uint64_t streamBytes = packets * 188;
+  constexpr std::uint64_t heldSector = streamSector + (std::uint64_t{4} << 20) / 512;
+  const std::shared_ptr<test::FakeDisk> disk = fakeDiskOf("fat16");
+  {
+    const std::lock_guard guard(disk->lock);
+    std::byte* stream = disk->bytes.data() + streamSector * 512;
+    ASSERT_LE((streamSector * 512 + streamBytes), disk->bytes.size());
+    ASSERT_TRUE(std::all_of(stream, stream + streamBytes, [](std::byte b) { return b == std::byte{0}; }))
+        << "the stream goes into free space no file holds";
+    std::memset(stream, 0x13, streamBytes);
+    for (std::uint64_t at = 0; at < streamBytes; at += 188) stream[at] = std::byte{'G'};
+    // The head of an AVCHD stream's first packet, which the scan knows.
+    constexpr std::array<unsigned char, 16> head{0x47, 0x40, 0x11, 0x10, 0x00, 0x42, 0xF0, 0x25,
+                                                 0x00, 0x01, 0xC1, 0x00, 0x00, 0xFF, 0x01, 0xFF};
+    std::memcpy(stream, head.data(), head.size());
+  }
+  disk->slowDown(streamSector + 2048, streamSector + streamBytes / 512, 20, heldSector);
+  ASSERT_NO_FATAL_FAILURE(open("fat16"));
+  const auto streamCarved = [&] {
+    const std::lock_guard guard(exploration.lists.rawListLock);
+    const auto* carved = reinterpret_cast<const ScanEntry*>(exploration.lists.rawList.data);
+    const std::uint64_t count = exploration.lists.rawList.length / sizeof(ScanEntry);
+    return std::any_of(carved, carved + count, [](const ScanEntry& entry) { return entry.size.get() == streamBytes; });
+  };
+
+  ASSERT_TRUE(test::gui::pumpUntil([&] { return disk->readHeld(); }, scanPatience)) << "the analysis reaches the held read";
+  const std::uint64_t streamMegabytes = ((streamSector - test::testDisk().volume.clusterBase) * 512) >> 20;
+  test::gui::pumpUntil([] { return false; }, 300ms);  // the progress already posted is shown
+  const std::optional<std::uint64_t> shown = titleMegabytes(session->window);
+  ASSERT_TRUE(shown.has_value()) << "the title shows the scan's progress";
+  EXPECT_GE(*shown, streamMegabytes + 2) << "the title moved on with the analysis, past the run it started in";
+
+  SendMessageW(session->window, WM_COMMAND, CMD_DEEP_SCAN, 0);  // F10
+  const auto pressed = std::chrono::steady_clock::now();
+  disk->releaseHeldRead();
+  ASSERT_TRUE(test::gui::pumpUntil([&] { return exploration.control.parkedInPause.load(); }, 5s)) << "F10 parks the scan";
+  const auto parkedAfter = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - pressed);
+  RecordProperty("parked_after_ms", static_cast<int>(parkedAfter.count()));
+  EXPECT_LT(parkedAfter.count(), 1'000) << "parked at the analysis's next read, not at its end";
+  EXPECT_FALSE(streamCarved()) << "the stream was not sized yet";
+  std::array<wchar_t, 64> item{};
+  GetMenuStringW(GetMenu(session->window), CMD_DEEP_SCAN, item.data(), static_cast<int>(item.size()), MF_BYCOMMAND);
+  EXPECT_EQ(std::wstring(item.data()), L"&Resume scan\tF10");
+
+  ASSERT_TRUE(test::gui::pumpUntil([&] { return !session->listingRunning(); }, listingPatience));
+  const int readsWhenParked = disk->reads.load();
+  test::gui::pumpUntil([] { return false; }, 500ms);
+  EXPECT_EQ(disk->reads.load(), readsWhenParked) << "a paused scan reads nothing";
+  test::gui::saveTestScreenshot(session->window);
+
+  SendMessageW(session->window, WM_COMMAND, CMD_DEEP_SCAN, 0);  // F10 again
+  ASSERT_TRUE(test::gui::pumpUntil([&] { return scanEnded(); }, scanPatience)) << "the resumed scan ends";
+  EXPECT_TRUE(streamCarved()) << "the whole stream is carved";
 }
 
 // Only the folders that hold folders get an expand button.
