@@ -137,5 +137,18 @@ TEST(OpenRow, NtfsFoldersAreListedByTheirRecords) {
   EXPECT_EQ(back.folder.record->mftRecord.get(), 40u);
 }
 
+TEST(ScanFilledFolders, AreLostFilesAndRawFilesOnEveryFileSystem) {
+  for (const ListingRules* rules : {&fatRules(), &exfatRules(), &ntfsRules()}) {
+    const auto grows = [rules](VirtualFolderId folder) {
+      return growsWhileScanning(rules->virtualFolderReference(folder), *rules);
+    };
+    EXPECT_TRUE(grows(VirtualFolderId::lostFiles));
+    EXPECT_TRUE(grows(VirtualFolderId::rawFiles));
+    EXPECT_FALSE(grows(VirtualFolderId::rebuild));
+    EXPECT_FALSE(grows(VirtualFolderId::rawFilesOfExtension));
+    EXPECT_FALSE(growsWhileScanning(rootCluster, *rules));
+  }
+}
+
 }  // namespace
 }  // namespace orvicel::test
