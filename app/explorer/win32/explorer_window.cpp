@@ -97,7 +97,7 @@ ExplorerSession::ExplorerSession(const ExplorerSetup& setupIn)
     : setup(setupIn),
       checks(setupIn.wiring.entryChecksFor(setupIn.exploration.lists)),
       explored{setupIn.volume, setupIn.exploration, *checks},
-      family(listingFamilyOf(setupIn.volume.fsKind)),
+      rules(explored.fileSystem.listingRules()),
       treePane(setup, explored, workers, *this),
       listPane(explored, workers, *this),
       scan(setup, *checks, workers) {}
@@ -138,7 +138,8 @@ INT_PTR ExplorerSession::handle(UINT message, WPARAM wParam, LPARAM lParam) {
       listPane.attach(window, GetDlgItem(window, IDC_EXPLORER_LIST));
       pleaseWait = CreateDialogParamW(setup.instance, MAKEINTRESOURCEW(IDD_PLEASE_WAIT), listPane.handle(),
                                       pleaseWaitProc, reinterpret_cast<LPARAM>(&listPane));
-      displayFilter = createDisplayFilterDialog(setup.instance, window, *this, family == ListingFamily::ntfs);
+      displayFilter = createDisplayFilterDialog(setup.instance, window, *this,
+                                                rules.filtersEncryptedCompressedAndMetafiles());
       // A colour changed in the display filter shows in the rows at once.
       addDisplayColorView(listPane.handle());
       addDisplayColorView(treePane.handle());
