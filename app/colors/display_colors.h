@@ -8,18 +8,13 @@
 #include <cstdint>
 #include <string_view>
 
+#include "filesystems/listing/entry_look.h"
+
 namespace orvicel {
 
-// Stored order; also the order of the configuration keys.
-enum class DisplayColor : std::uint8_t {
-  existing,
-  deleted,
-  overwritten,
-  notDetected,
-  compressed,
-  encrypted,
-  special,
-};
+// One colour per look of an entry, in the looks' order: the stored order,
+// also that of the configuration keys.
+using DisplayColor = EntryLook;
 inline constexpr std::size_t displayColorCount = 7;
 
 // A Windows COLORREF: 0x00BBGGRR.

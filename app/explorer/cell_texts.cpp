@@ -4,9 +4,7 @@
 #include <charconv>
 
 #include "core/case_tables.h"
-#include "filesystems/filedata/entry_times.h"
 #include "filesystems/store/scan_entry_codes.h"
-#include "filesystems/store/scan_entry_fields.h"
 
 namespace orvicel {
 
@@ -40,19 +38,10 @@ std::u16string dateText(const platform::DateTime& time, bool withTime) {
   return text;
 }
 
-std::u16string rowDateText(const ScanEntry& record, ListingFamily family) {
+std::u16string rowDateText(const ScanEntry& record, const ListingRules& rules) {
   if (isCarved(record) || standsForFolder(record)) return {};
-  switch (family) {
-    case ListingFamily::ntfs: {
-      const std::uint64_t filetime = ntfsChangeTime(record);
-      return filetime == 0 ? std::u16string{} : dateText(platform::dateTimeFromTicks(filetime), true);
-    }
-    case ListingFamily::exfat:
-      return dateText(exfatDateTime(record.lastAccessed.get()), true);
-    case ListingFamily::fat:
-      return dateText(dosDateTime(record.accessDate.get()), false);
-  }
-  return {};
+  const std::optional<ShownDate> date = rules.shownDate(record);
+  return date ? dateText(date->time, date->withTime) : std::u16string{};
 }
 
 std::u16string typeText(const ScanEntry& record, std::u16string_view name) {
@@ -97,11 +86,11 @@ std::u16string cellText(const Listing& listing, std::size_t row, ListColumn colu
     case ListColumn::type:
       return typeText(record, listing.name(row));
     case ListColumn::date:
-      return rowDateText(record, listing.family());
+      return rowDateText(record, listing.rules());
     case ListColumn::rating:
       return {};
     case ListColumn::recordNumber: {
-      if (listing.family() != ListingFamily::ntfs || standsForFolder(record) || isCarved(record)) return {};
+      if (!listing.rules().showsRecordNumbers() || standsForFolder(record) || isCarved(record)) return {};
       std::u16string text;
       appendNumber(text, record.mftRecord.get());
       return text;
@@ -110,9 +99,9 @@ std::u16string cellText(const Listing& listing, std::size_t row, ListColumn colu
   return {};
 }
 
-std::optional<int> ratingStarIndex(const ScanEntry& record, ListingFamily family) {
+std::optional<int> ratingStarIndex(const ScanEntry& record, const ListingRules& rules) {
   if (standsForFolder(record)) return std::nullopt;
-  if (family == ListingFamily::ntfs && isFolder(record)) return std::nullopt;
+  if (!rules.ratesFolders() && isFolder(record)) return std::nullopt;
   int value = record.status;
   if (value == entryStatusExisting) value = 100;
   if (value == 255 || value == 252) value = 110;

@@ -23,10 +23,10 @@ std::u16string sizeText(std::uint64_t bytes);
 std::u16string cellText(const Listing& listing, std::size_t row, ListColumn column);
 
 // The picture of the stars strip (12 pictures, 0-110 in steps of 10) a row
-// shows; none for rows that get no stars (NTFS folders, the folder's own
-// and virtual rows). Statuses past the strip (folders, carved-file marks)
-// map to its last picture.
+// shows; none for rows that get no stars (the folder's own and virtual
+// rows, folders on file systems that do not rate them). Statuses past the
+// strip (folders, carved-file marks) map to its last picture.
 inline constexpr int starPictures = 12;
-std::optional<int> ratingStarIndex(const ScanEntry& record, ListingFamily family);
+std::optional<int> ratingStarIndex(const ScanEntry& record, const ListingRules& rules);
 
 }  // namespace orvicel

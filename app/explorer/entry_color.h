@@ -12,7 +12,7 @@ inline constexpr ColorRef folderNodeColor = 0x00D09B05;
 inline constexpr ColorRef rawFilesNodeColor = 0x009BD005;
 
 // `name` is the row's display name (NTFS metafile names start with '$').
-ColorRef entryColor(const ScanEntry& record, std::u16string_view name, ListingFamily family,
+ColorRef entryColor(const ScanEntry& record, std::u16string_view name, const ListingRules& rules,
                     const DisplayColors& colors);
 
 }  // namespace orvicel

@@ -32,9 +32,9 @@ std::unique_ptr<NamedFolderEnumeration> openFolderEnumeration(const ExploredVolu
 bool folderHasSubfolders(const ExploredVolume& explored, const FolderToList& folder) {
   const std::unique_ptr<NamedFolderEnumeration> entries = openFolderEnumeration(explored, folder, {});
   if (!entries) return false;
-  const ListingFamily family = listingFamilyOf(explored.volume.fsKind);
+  const ListingRules& rules = explored.fileSystem.listingRules();
   do {
-    if (becomesTreeItem(entries->record(), entries->name(), family)) return true;
+    if (becomesTreeItem(entries->record(), entries->name(), rules)) return true;
   } while (entries->advance());
   return false;
 }

@@ -95,10 +95,6 @@ struct ListingOutcome {
 ListingOutcome listFolder(const ExploredVolume& explored, const ListingRequest& request,
                           const std::atomic<bool>& cancel, ListingProgress& progress);
 
-// Whether the folder is one of the NTFS list folders that may hold every
-// record of the volume (Lost files, RAW files): they list unsorted.
-bool isBigListFolder(const FolderToList& folder, ListingFamily family);
-
 // The reference of the volume's root folder.
 std::uint32_t rootFolderReference(const MountedVolume& volume);
 

@@ -8,15 +8,9 @@
 
 namespace orvicel {
 
-ListingFamily listingFamilyOf(FsKind kind) {
-  if (kind == FsKind::ntfs) return ListingFamily::ntfs;
-  if (kind == FsKind::exfat) return ListingFamily::exfat;
-  return ListingFamily::fat;
-}
-
-Listing::Listing(ListingFamily family, std::vector<ListingRow> rows, std::shared_ptr<const std::u16string> names,
+Listing::Listing(const FileSystem& fileSystem, std::vector<ListingRow> rows, std::shared_ptr<const std::u16string> names,
                  std::uint32_t fixedCount)
-    : family_(family),
+    : fileSystem_(&fileSystem),
       rows_(std::move(rows)),
       names_(std::move(names)),
       fixedCount_(static_cast<std::uint32_t>(std::min<std::size_t>(fixedCount, rows_.size()))),
@@ -31,7 +25,7 @@ std::shared_ptr<const Listing> Listing::reordered(std::span<const std::uint32_t>
   std::vector<ListingRow> rows;
   rows.reserve(order.size());
   for (const std::uint32_t index : order) rows.push_back(rows_[index]);
-  auto listing = std::make_shared<Listing>(family_, std::move(rows), names_, fixedCount_);
+  auto listing = std::make_shared<Listing>(*fileSystem_, std::move(rows), names_, fixedCount_);
   for (std::size_t i = 0; i < order.size(); ++i) listing->setChecked(i, checked(order[i]));
   return listing;
 }
@@ -89,7 +83,7 @@ bool ListingBuilder::rename(std::size_t row, std::u16string_view name) {
 }
 
 std::shared_ptr<const Listing> ListingBuilder::finish() {
-  auto listing = std::make_shared<const Listing>(family_, std::move(rows_), std::move(names_), fixedCount_);
+  auto listing = std::make_shared<const Listing>(*fileSystem_, std::move(rows_), std::move(names_), fixedCount_);
   rows_ = {};
   names_ = std::make_shared<std::u16string>();
   fixedCount_ = 0;

@@ -4,7 +4,8 @@
 // ListingBuilder and never changes shape afterwards: the view holds it
 // through a shared pointer, a newer listing (a refresh, a sort, another
 // folder) replaces it whole, and a reader that still holds the old one
-// keeps reading valid rows and names. Only the check marks change in
+// keeps reading valid rows and names. A listing knows the file system it
+// was listed from, whose rules say how its rows are shown and opened. Only the check marks change in
 // place; they are atomic bytes, so the list's painting and the commands
 // that set them may run on different threads.
 #pragma once
@@ -19,17 +20,10 @@
 #include <string_view>
 #include <vector>
 
-#include "disk/fs_kind.h"
+#include "filesystems/readers/file_system.h"
 #include "filesystems/store/scan_entry.h"
 
 namespace orvicel {
-
-// Which family's byte meanings the rows follow (colours, dates, sorting).
-enum class ListingFamily : std::uint8_t { fat, exfat, ntfs };
-
-// The family of a mounted file system; FAT12/16/32 and anything else that
-// is not NTFS or exFAT list as FAT.
-ListingFamily listingFamilyOf(FsKind kind);
 
 struct ListingRow {
   ScanEntry record;
@@ -40,10 +34,11 @@ struct ListingRow {
 
 class Listing {
  public:
-  Listing(ListingFamily family, std::vector<ListingRow> rows, std::shared_ptr<const std::u16string> names,
+  Listing(const FileSystem& fileSystem, std::vector<ListingRow> rows, std::shared_ptr<const std::u16string> names,
           std::uint32_t fixedCount);
 
-  ListingFamily family() const { return family_; }
+  const FileSystem& fileSystem() const { return *fileSystem_; }
+  const ListingRules& rules() const { return fileSystem_->listingRules(); }
   std::size_t size() const { return rows_.size(); }
   bool empty() const { return rows_.empty(); }
   // Leading rows that stand for the folder itself (1) or the three virtual
@@ -65,7 +60,7 @@ class Listing {
   std::shared_ptr<const Listing> reordered(std::span<const std::uint32_t> order) const;
 
  private:
-  ListingFamily family_;
+  const FileSystem* fileSystem_;
   std::vector<ListingRow> rows_;
   std::shared_ptr<const std::u16string> names_;
   std::uint32_t fixedCount_;
@@ -75,7 +70,8 @@ class Listing {
 // Collects rows and copies of their names, then hands out the listing.
 class ListingBuilder {
  public:
-  explicit ListingBuilder(ListingFamily family) : family_(family), names_(std::make_shared<std::u16string>()) {}
+  explicit ListingBuilder(const FileSystem& fileSystem)
+      : fileSystem_(&fileSystem), names_(std::make_shared<std::u16string>()) {}
 
   // Room for `rows` rows (the count a find handle announces), so that the
   // walk does not grow the array row by row. False when there is no memory.
@@ -100,7 +96,7 @@ class ListingBuilder {
  private:
   std::optional<std::uint32_t> addName(std::u16string_view name);
 
-  ListingFamily family_;
+  const FileSystem* fileSystem_;
   std::vector<ListingRow> rows_;
   std::shared_ptr<std::u16string> names_;
   std::uint32_t fixedCount_ = 0;

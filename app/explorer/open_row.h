@@ -54,6 +54,6 @@ OpenDecision openRow(const Listing& listing, std::int64_t row, const OpenContext
 
 // The location of a tree item's folder: "X:\" or "X:\Lost files\" and so
 // on, with its chain.
-ExplorerLocation treeItemLocation(TreeItem item, const OpenContext& context, ListingFamily family);
+ExplorerLocation treeItemLocation(TreeItem item, const OpenContext& context, const ListingRules& rules);
 
 }  // namespace orvicel

@@ -8,7 +8,6 @@
 
 #include "core/case_tables.h"
 #include "filesystems/store/scan_entry_codes.h"
-#include "filesystems/store/scan_entry_fields.h"
 
 namespace orvicel {
 
@@ -32,28 +31,19 @@ std::u16string_view extensionOf(const ScanEntry& record, std::u16string_view nam
   return dot == std::u16string_view::npos ? std::u16string_view{} : name.substr(dot + 1);
 }
 
-// Dates as numbers that order like the dates: the DOS date and the exFAT
-// timestamp hold their fields from the year down, so their unsigned values
-// order as the field-by-field comparison does.
-std::uint64_t dateKey(const ScanEntry& record, ListingFamily family) {
+// Dates as numbers that order like the dates; carved files and the rows
+// that stand for folders show none.
+std::uint64_t dateKey(const ScanEntry& record, const ListingRules& rules) {
   if (record.kind == entryKindCarved || record.kind >= entryKindDotRecord) return 0;
-  switch (family) {
-    case ListingFamily::ntfs:
-      return ntfsChangeTime(record);
-    case ListingFamily::exfat:
-      return record.lastAccessed.get();
-    case ListingFamily::fat:
-      return record.accessDate.get();
-  }
-  return 0;
+  return rules.dateSortKey(record);
 }
 
 // The numeric columns sort by a key taken out of each row once, so the sort
 // moves 16-byte pairs instead of whole rows.
-std::optional<std::uint64_t> numericKey(const ListingRow& row, ListingFamily family, SortColumn column) {
+std::optional<std::uint64_t> numericKey(const ListingRow& row, const ListingRules& rules, SortColumn column) {
   switch (column) {
     case SortColumn::size: return row.record.size.get();
-    case SortColumn::date: return dateKey(row.record, family);
+    case SortColumn::date: return dateKey(row.record, rules);
     case SortColumn::rating: return row.record.status;
     case SortColumn::recordNumber: return row.record.mftRecord.get();
     case SortColumn::name:
@@ -73,17 +63,17 @@ int compareTexts(const ListingRow& a, const ListingRow& b, std::u16string_view n
 // The order of the rows after sorting [first, end): every row index once.
 // Rows that compare equal keep their listed order, in either direction.
 std::vector<std::uint32_t> sortedOrder(std::span<const ListingRow> rows, std::u16string_view names,
-                                       ListingFamily family, std::size_t first, SortColumn column, SortState state) {
+                                       const ListingRules& rules, std::size_t first, SortColumn column, SortState state) {
   std::vector<std::uint32_t> order(rows.size());
   std::iota(order.begin(), order.end(), 0u);
   if (state == SortState::unsorted || first + 1 >= rows.size()) return order;
   const bool descending = state == SortState::descending;
   const auto sorted = order.begin() + static_cast<std::ptrdiff_t>(first);
-  if (numericKey(rows[0], family, column)) {
+  if (numericKey(rows[0], rules, column)) {
     std::vector<std::pair<std::uint64_t, std::uint32_t>> keyed;
     keyed.reserve(rows.size() - first);
     for (std::size_t i = first; i < rows.size(); ++i) {
-      keyed.emplace_back(*numericKey(rows[i], family, column), static_cast<std::uint32_t>(i));
+      keyed.emplace_back(*numericKey(rows[i], rules, column), static_cast<std::uint32_t>(i));
     }
     std::stable_sort(keyed.begin(), keyed.end(), [descending](const auto& a, const auto& b) {
       return descending ? b.first < a.first : a.first < b.first;
@@ -100,10 +90,10 @@ std::vector<std::uint32_t> sortedOrder(std::span<const ListingRow> rows, std::u1
 
 }  // namespace
 
-void sortEntries(std::span<ListingRow> rows, std::u16string_view names, ListingFamily family, std::size_t first,
+void sortEntries(std::span<ListingRow> rows, std::u16string_view names, const ListingRules& rules, std::size_t first,
                  SortColumn column, SortState state) {
   if (state == SortState::unsorted || first + 1 >= rows.size()) return;
-  const std::vector<std::uint32_t> order = sortedOrder(rows, names, family, first, column, state);
+  const std::vector<std::uint32_t> order = sortedOrder(rows, names, rules, first, column, state);
   std::vector<ListingRow> moved;
   moved.reserve(rows.size() - first);
   for (std::size_t i = first; i < rows.size(); ++i) moved.push_back(rows[order[i]]);
@@ -112,7 +102,7 @@ void sortEntries(std::span<ListingRow> rows, std::u16string_view names, ListingF
 
 std::shared_ptr<const Listing> sortedListing(const Listing& listing, SortColumn column, SortState state) {
   return listing.reordered(
-      sortedOrder(listing.rows(), *listing.names(), listing.family(), listing.fixedCount(), column, state));
+      sortedOrder(listing.rows(), *listing.names(), listing.rules(), listing.fixedCount(), column, state));
 }
 
 ColumnClick clickColumn(SortColumn sorted, SortState state, SortColumn clicked, bool showsSearchResults) {

@@ -15,7 +15,7 @@
 namespace orvicel {
 
 // The list's columns by their sort numbers (the record number column only
-// exists on NTFS).
+// exists where the file system numbers its records).
 enum class SortColumn : std::int32_t { name = 0, size = 1, type = 2, date = 3, rating = 4, recordNumber = 101 };
 
 enum class SortState : std::int32_t { ascending = 0, descending = 1, unsorted = 2 };
@@ -23,7 +23,7 @@ enum class SortState : std::int32_t { ascending = 0, descending = 1, unsorted = 
 // Sorts rows [first, end) by the column; `names` is the text the rows'
 // name offsets point into. Unsorted leaves them as they are; nothing
 // happens when fewer than two rows are in the range.
-void sortEntries(std::span<ListingRow> rows, std::u16string_view names, ListingFamily family, std::size_t first,
+void sortEntries(std::span<ListingRow> rows, std::u16string_view names, const ListingRules& rules, std::size_t first,
                  SortColumn column, SortState state);
 
 // The listing sorted past its fixed rows: a new listing sharing the names.

@@ -5,7 +5,6 @@
 #include "app/explorer/entry_color.h"
 #include "core/case_tables.h"
 #include "filesystems/store/scan_entry_codes.h"
-#include "filesystems/store/scan_entry_fields.h"
 
 namespace orvicel {
 
@@ -28,28 +27,27 @@ bool isRecycleBinName(std::u16string_view name) {
   return false;
 }
 
-bool becomesTreeItem(const ScanEntry& record, std::u16string_view name, ListingFamily family) {
+bool becomesTreeItem(const ScanEntry& record, std::u16string_view name, const ListingRules& rules) {
   // Rows that stand for a folder itself (its own row, a virtual folder) are
   // never items of their own.
   if ((record.attribute & attributeFolder) == 0 || record.kind >= entryKindDotRecord || isDotOrDotDot(name)) {
     return false;
   }
-  if (family == ListingFamily::ntfs) return true;
-  const bool lostName = record.deleted != 0 && name == u"?" && record.size.get() == 0;
-  return (record.attribute & attributeVolumeLabel) == 0 && !lostName;
+  return rules.keepsTreeFolder(record, name);
 }
 
-TreeState treeStateOf(const ScanEntry& record, std::u16string_view name, ListingFamily family) {
+TreeState treeStateOf(const ScanEntry& record, std::u16string_view name, const ListingRules& rules) {
   if (isRecycleBinName(name)) return TreeState::recycleBin;
-  if (family == ListingFamily::ntfs) {
-    if (record.status < entryStatusFullyFree) return TreeState::broken;
-    const std::uint32_t attributes = ntfsAttributes(record);
-    if ((attributes & ntfsAttributeCompressed) != 0) return TreeState::compressed;
-    if ((attributes & ntfsAttributeEncrypted) != 0) return TreeState::encrypted;
-    return record.status == entryStatusFullyFree ? TreeState::deleted : TreeState::existing;
+  switch (rules.treeLook(record)) {
+    case EntryLook::overwritten: return TreeState::broken;
+    case EntryLook::deleted: return TreeState::deleted;
+    case EntryLook::compressed: return TreeState::compressed;
+    case EntryLook::encrypted: return TreeState::encrypted;
+    case EntryLook::existing:
+    case EntryLook::notDetected:
+    case EntryLook::special: break;
   }
-  if (record.kind == entryKindOverwritten) return TreeState::broken;
-  return record.deleted != 0 || record.allocated == 0 ? TreeState::deleted : TreeState::existing;
+  return TreeState::existing;
 }
 
 ColorRef treeItemColor(const TreeItemLook& item, const DisplayColors& colors, ColorRef windowText) {

@@ -26,14 +26,14 @@ enum class TreeState : std::uint8_t {
 
 // Whether a record of a folder's listing becomes an item below it: a
 // folder, not "." or ".." (which may carry a trailing blank); on FAT not
-// a volume label nor a deleted entry whose name is only "?" and that has
-// no size.
-bool becomesTreeItem(const ScanEntry& record, std::u16string_view name, ListingFamily family);
+// a folder its file system's rules leave out (on FAT and exFAT a volume
+// label, a deleted entry whose name is only "?" and that has no size).
+bool becomesTreeItem(const ScanEntry& record, std::u16string_view name, const ListingRules& rules);
 
 // The Recycle Bin's folder names: "Recycled", "Recycler", "$Recycle.Bin".
 bool isRecycleBinName(std::u16string_view name);
 
-TreeState treeStateOf(const ScanEntry& record, std::u16string_view name, ListingFamily family);
+TreeState treeStateOf(const ScanEntry& record, std::u16string_view name, const ListingRules& rules);
 
 // What colours an item's text.
 struct TreeItemLook {

@@ -5,6 +5,7 @@
 // entries have data.
 #pragma once
 
+#include "filesystems/fat/fat_listing_rules.h"
 #include "filesystems/fat/fat_volume_open.h"
 #include "filesystems/filedata/chain_access.h"
 #include "filesystems/readers/file_system.h"
@@ -26,6 +27,7 @@ class FatFileSystem final : public FileSystem {
                              std::span<std::byte> destination, std::span<std::byte> work) const override;
   std::uint64_t dataSize(const ScanEntry& entry) const override;
   std::optional<std::uint64_t> entryTime(const ScanEntry& entry) const override;
+  const ListingRules& listingRules() const override { return rules_; }
   bool passesDisplayFilter(const ScanEntry& entry, std::u16string_view name,
                            const StatisticsFilter& filter) const override;
   EntryDeletion deletionOf(const ScanEntry& entry) const override { return clusterEntryDeletion(entry); }
@@ -42,6 +44,7 @@ class FatFileSystem final : public FileSystem {
   }
 
  private:
+  FatListingRules rules_;
   const ChainAccess* access_;
   FatOpener opener_;
 };

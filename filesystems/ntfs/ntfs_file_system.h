@@ -4,6 +4,7 @@
 #pragma once
 
 #include "filesystems/ntfs/ntfs_volume_open.h"
+#include "filesystems/ntfs/folders/ntfs_listing_rules.h"
 #include "filesystems/readers/file_system.h"
 
 namespace orvicel {
@@ -19,6 +20,7 @@ class NtfsFileSystem final : public FileSystem {
                              std::span<std::byte> destination, std::span<std::byte> work) const override;
   std::uint64_t dataSize(const ScanEntry& entry) const override { return entry.size.get(); }
   std::optional<std::uint64_t> entryTime(const ScanEntry& entry) const override;
+  const ListingRules& listingRules() const override { return rules_; }
   bool passesDisplayFilter(const ScanEntry& entry, std::u16string_view name,
                            const StatisticsFilter& filter) const override;
   EntryDeletion deletionOf(const ScanEntry& entry) const override;
@@ -32,6 +34,7 @@ class NtfsFileSystem final : public FileSystem {
   void makeFreeSpaceInspector(FreeSpaceInspectorMaker& maker) const override { maker.makeNtfsInspector(); }
 
  private:
+  NtfsListingRules rules_;
   NtfsOpener opener_;
 };
 

@@ -25,6 +25,7 @@
 #include "filesystems/listing/display_filter.h"
 #include "filesystems/listing/entry_deletion.h"
 #include "filesystems/listing/folder_enumeration.h"
+#include "filesystems/listing/listing_rules.h"
 #include "filesystems/readers/free_space_inspector_maker.h"
 #include "filesystems/readers/volume_bounds.h"
 #include "filesystems/store/scan_entry.h"
@@ -73,6 +74,10 @@ class FileSystem {
   // that is not empty.
   virtual std::size_t readEntryRange(MountedVolume& volume, const ScanEntry& entry, std::uint64_t offset,
                                      std::span<std::byte> destination, std::span<std::byte> work) const = 0;
+
+  // How the views show its entries, name its folders and make the rows
+  // they add themselves.
+  virtual const ListingRules& listingRules() const = 0;
 
   // Whether the statistics' display filter counts the entry (its attribute
   // and status bytes mean different things on each file system).

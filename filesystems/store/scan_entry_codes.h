@@ -29,6 +29,7 @@ inline constexpr std::uint8_t entryKindLikelyOverwritten = 3;  // no content che
 inline constexpr std::uint8_t entryKindRebuiltFolder = 4;      // FAT32 folder whose start cluster was rebuilt
 inline constexpr std::uint8_t entryKindDotRecord = 6;          // "." of a virtual folder, ".." records
 inline constexpr std::uint8_t entryKindVirtualRow = 7;         // the explorer's virtual-folder rows
+inline constexpr std::uint8_t entryKindFolderLink = 8;         // a row that links to a virtual folder from inside it
 
 // Attribute byte (offset 59).
 inline constexpr std::uint8_t attributeVolumeLabel = 0x08;

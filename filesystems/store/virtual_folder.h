@@ -16,6 +16,12 @@ enum class VirtualFolderId : std::uint32_t {
   rebuild = 0x11000000,              // the RebuildList
 };
 
+// Byte 57 (parentIsRoot) of the virtual-folder rows that say which folder
+// they are (NTFS's); the RAW files row is drawn in a colour of its own.
+inline constexpr std::uint8_t virtualRowLostFiles = 2;
+inline constexpr std::uint8_t virtualRowRebuild = 0;
+inline constexpr std::uint8_t virtualRowRawFiles = 4;
+
 // Whether a folder id is one of the four list folders above.
 bool isListFolder(std::uint32_t folderId);
 // Whether it is one of the two that list the RawList.

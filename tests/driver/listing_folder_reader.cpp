@@ -15,16 +15,6 @@ class NoProgress final : public ListingProgress {
   void percentDone(std::uint32_t) override {}
 };
 
-NtfsFolderRef ntfsReferenceOf(VirtualFolderId folder) {
-  switch (folder) {
-    case VirtualFolderId::rebuild: return ntfsRebuildFolderRef;
-    case VirtualFolderId::rawFiles: return ntfsRawFilesFolderRef;
-    case VirtualFolderId::rawFilesOfExtension: return ntfsRawFilesOfExtensionFolderRef;
-    case VirtualFolderId::lostFiles: break;
-  }
-  return ntfsLostFilesFolderRef;
-}
-
 }  // namespace
 
 bool ListingFolderReader::readMft(const MountedVolume& volume, Exploration& exploration) {
@@ -38,23 +28,15 @@ void ListingFolderReader::listFolder(const ScanEntry* folder, const Found& found
     list({rowFolderReference(*folder), *folder}, found);
     return;
   }
-  FolderToList root{rootFolderReference(explored_.volume), std::nullopt};
-  if (family() == ListingFamily::ntfs) {
-    ScanEntry record;
-    record.mftRecord.set(ntfsRootRecord);
-    root.record = record;
-  }
-  list(root, found);
+  list({rootFolderReference(explored_.volume), explored_.fileSystem.rootFolderRecord()}, found);
 }
 
 void ListingFolderReader::listVirtualFolder(VirtualFolderId folder, const Found& found) {
-  const auto reference =
-      family() == ListingFamily::ntfs ? ntfsReferenceOf(folder) : static_cast<std::uint32_t>(folder);
-  list({reference, std::nullopt}, found);
+  list({explored_.fileSystem.listingRules().virtualFolderReference(folder), std::nullopt}, found);
 }
 
 std::uint64_t ListingFolderReader::folderKey(const ScanEntry& folder) const {
-  return family() == ListingFamily::ntfs ? folder.mftRecord.get() : folder.firstCluster.get();
+  return ntfs() ? folder.mftRecord.get() : folder.firstCluster.get();
 }
 
 void ListingFolderReader::list(const FolderToList& folder, const Found& found) {
@@ -65,7 +47,7 @@ void ListingFolderReader::list(const FolderToList& folder, const Found& found) {
   NoProgress progress;
   const ListingOutcome outcome = orvicel::listFolder(explored_, request, never, progress);
   const Listing& listing = *outcome.listing;
-  const bool ntfs = family() == ListingFamily::ntfs;
+  const bool ntfs = this->ntfs();
   for (std::size_t row = listing.fixedCount(); row < listing.size(); ++row) {
     const ScanEntry& record = listing.record(row);
     const bool isFolder =

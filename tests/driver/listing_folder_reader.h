@@ -6,6 +6,7 @@
 #pragma once
 
 #include "app/explorer/folder_listing.h"
+#include "disk/fs_kind.h"
 #include "disk/mounted_volume.h"
 #include "scan/exploration.h"
 #include "tests/driver/volume_walk.h"
@@ -26,7 +27,7 @@ class ListingFolderReader final : public FolderReader {
   std::uint64_t folderKey(const ScanEntry& folder) const override;
 
  private:
-  ListingFamily family() const { return listingFamilyOf(explored_.volume.fsKind); }
+  bool ntfs() const { return explored_.volume.fsKind == FsKind::ntfs; }
   void list(const FolderToList& folder, const Found& found);
 
   ExploredVolume explored_;

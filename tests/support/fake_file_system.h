@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "filesystems/fat/fat_listing_rules.h"
 #include "filesystems/readers/file_system.h"
 
 namespace orvicel::test {
@@ -38,6 +39,8 @@ class FakeFileSystem final : public FileSystem {
                              std::span<std::byte> destination, std::span<std::byte> work) const override;
   std::uint64_t dataSize(const ScanEntry& entry) const override { return entry.size.get(); }
   std::optional<std::uint64_t> entryTime(const ScanEntry&) const override { return std::nullopt; }
+  // Its folders are named by cluster, as FAT's are.
+  const ListingRules& listingRules() const override { return rules_; }
   bool passesDisplayFilter(const ScanEntry& entry, std::u16string_view name,
                            const StatisticsFilter& filter) const override;
   EntryDeletion deletionOf(const ScanEntry& entry) const override;
@@ -55,6 +58,7 @@ class FakeFileSystem final : public FileSystem {
   };
 
  private:
+  FatListingRules rules_;
   const std::vector<std::byte>* bytesOf(const ScanEntry& entry) const;
 
   std::map<std::uint32_t, std::vector<Entry>> folders_{{rootReference, {}}};

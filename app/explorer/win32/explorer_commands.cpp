@@ -19,7 +19,6 @@
 #include "app/scan_windows/win32/deep_scan_thread.h"
 #include "app/startup/volume_deep_scan.h"
 #include "filesystems/store/scan_entry_codes.h"
-#include "filesystems/store/virtual_folder.h"
 #include "resources/dialogs/explorer_ids.h"
 
 namespace orvicel::win32 {
@@ -57,13 +56,6 @@ constexpr int featureMenuCommands[] = {CMD_FIND,         CMD_BREAK_SEARCH,      
                                        CMD_PROPERTIES,   CMD_EDIT_FILE_SIZE,    CMD_RECOVER_DEFRAGMENTED, CMD_RECOVER_MINIATURE,
                                        CMD_PARTITIONS,   CMD_SAVE_SESSION,      CMD_LOAD_SESSION,         CMD_HELP,
                                        CMD_ONLINE_HELP,  CMD_ABOUT,             CMD_BREAK,                CMD_ADVANCED_SEARCH};
-
-bool listingShowsVirtualFolderTree(const FolderToList& folder, ListingFamily family) {
-  const std::uint32_t reference = folder.reference;
-  if (family == ListingFamily::ntfs) return reference == ntfsLostFilesFolderRef || reference == ntfsRawFilesFolderRef;
-  return reference == static_cast<std::uint32_t>(VirtualFolderId::lostFiles) ||
-         reference == static_cast<std::uint32_t>(VirtualFolderId::rawFiles);
-}
 
 }  // namespace
 
@@ -192,7 +184,7 @@ void ExplorerSession::command(int id, int notification) {
 void ExplorerSession::deepScanEnded() {
   scan.scanEnded();
   treePane.updateCounts();
-  if (listingShowsVirtualFolderTree(currentFolder, family)) refreshCurrentFolder();
+  if (growsWhileScanning(currentFolder.reference, rules)) refreshCurrentFolder();
 }
 
 void ExplorerSession::recover(bool folderRecovery, bool join) {

@@ -263,7 +263,7 @@ LRESULT ExplorerListPane::customDraw(NMLVCUSTOMDRAW& draw) const {
       const std::shared_ptr<const Listing> shown = current();
       const auto row = static_cast<std::size_t>(draw.nmcd.dwItemSpec);
       if (shown && row < shown->size()) {
-        draw.clrText = entryColor(shown->record(row), shown->name(row), shown->family(), displayColors());
+        draw.clrText = entryColor(shown->record(row), shown->name(row), shown->rules(), displayColors());
       }
       return CDRF_NOTIFYSUBITEMDRAW;
     }
@@ -275,7 +275,7 @@ LRESULT ExplorerListPane::customDraw(NMLVCUSTOMDRAW& draw) const {
       RECT cell{};
       ListView_GetSubItemRect(list_, static_cast<int>(row), ratingColumn, LVIR_BOUNDS, &cell);
       FillRect(draw.nmcd.hdc, &cell, GetSysColorBrush(COLOR_WINDOW));
-      const std::optional<int> stars = ratingStarIndex(shown->record(row), shown->family());
+      const std::optional<int> stars = ratingStarIndex(shown->record(row), shown->rules());
       HIMAGELIST strip = uiResources().strips.stars;
       if (stars && strip != nullptr) {
         const int width = std::min<int>(starsPictureWidth, cell.right - cell.left - starsLeftMargin);

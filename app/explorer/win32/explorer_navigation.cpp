@@ -6,7 +6,6 @@
 #include "app/explorer/win32/explorer_session.h"
 #include "app/language/ui_string_table.h"
 #include "filesystems/store/scan_entry_codes.h"
-#include "filesystems/store/virtual_folder.h"
 #include "resources/dialogs/explorer_ids.h"
 
 namespace orvicel::win32 {
@@ -84,7 +83,7 @@ void ExplorerSession::startListing(const FolderToList& folder, bool refresh, std
                          .lostFilesPath = lostFilesPath,
                          .rebuildPath = rebuildPath,
                          .texts = virtualFolderTexts()};
-  if (!listPane.startListing(std::move(request), isBigListFolder(folder, family))) {
+  if (!listPane.startListing(std::move(request), rules.listsUnsorted(folder))) {
     warnOutOfMemory();
     return;
   }
@@ -223,10 +222,7 @@ void ExplorerSession::refreshWhileScanning() {
   if (counts == countsShown || listingRunning()) return;
   treePane.updateCounts();
   const std::uint32_t shownChainRoot = chain.size() >= 2 ? chain.references()[1] : 0;
-  const bool inScanFolder = family == ListingFamily::ntfs
-                                ? shownChainRoot == ntfsLostFilesFolderRef || shownChainRoot == ntfsRawFilesFolderRef
-                                : shownChainRoot == static_cast<std::uint32_t>(VirtualFolderId::lostFiles) ||
-                                      shownChainRoot == static_cast<std::uint32_t>(VirtualFolderId::rawFiles);
+  const bool inScanFolder = growsWhileScanning(shownChainRoot, rules);
   countsShown = counts;
   if (inScanFolder) {
     keepHistory = true;

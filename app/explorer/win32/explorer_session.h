@@ -121,7 +121,7 @@ class ExplorerSession final : public DisplayFilterHost, private ExplorerTreeHost
   const ExplorerSetup setup;
   std::unique_ptr<EntryChecks> checks;
   ExploredVolume explored;
-  ListingFamily family;
+  const ListingRules& rules;
 
   HWND window = nullptr;
   HWND pathCombo = nullptr;

@@ -43,7 +43,7 @@ std::optional<std::uint32_t> rootFolderAttributes(char16_t driveLetter) {
 
 ExplorerTreePane::ExplorerTreePane(const ExplorerSetup& setup, ExploredVolume& explored, WorkerThreads& workers,
                                    ExplorerTreeHost& host)
-    : setup_(setup), explored_(explored), workers_(workers), host_(host), family_(listingFamilyOf(setup.volume.fsKind)) {}
+    : setup_(setup), explored_(explored), workers_(workers), host_(host), rules_(explored.fileSystem.listingRules()) {}
 
 void ExplorerTreePane::attach(HWND window, HWND tree, HWND progress) {
   window_ = window;
@@ -99,12 +99,6 @@ void setTreeItemText(HWND tree_, HTREEITEM item, const std::u16string& text) {
   SendMessageW(tree_, TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&change));
 }
 
-// What the RAW folders of one extension are listed by.
-std::uint32_t rawFilesOfExtensionReference(ListingFamily family) {
-  return family == ListingFamily::ntfs ? ntfsRawFilesOfExtensionFolderRef
-                                       : static_cast<std::uint32_t>(VirtualFolderId::rawFilesOfExtension);
-}
-
 void setTreeItemChildren(HWND tree_, HTREEITEM item, bool hasChildren) {
   TVITEMW change{};
   change.mask = TVIF_CHILDREN;
@@ -155,10 +149,10 @@ void ExplorerTreePane::expand(HTREEITEM item) {
       do {
         const ScanEntry& record = entries->record();
         const std::u16string_view name = entries->name();
-        if (!becomesTreeItem(record, name, family_)) continue;
+        if (!becomesTreeItem(record, name, rules_)) continue;
         expansion->children.push_back(
             {.folder = {.folder = {.reference = rowFolderReference(record), .record = record}, .name = std::u16string(name)},
-             .state = treeStateOf(record, name, family_),
+             .state = treeStateOf(record, name, rules_),
              .hasSubfolders = false});
       } while (expansion->children.size() < maxTreeChildren && !setup_.exploration.control.abortAll.load() &&
                entries->advance());
@@ -201,31 +195,23 @@ void ExplorerTreePane::expanded(TreeExpansion* expansionIn) {
 }
 
 void ExplorerTreePane::insertVirtualItems() {
-  const bool ntfs = family_ == ListingFamily::ntfs;
-  const auto reference = [ntfs](VirtualFolder folder) -> std::uint32_t {
-    switch (folder) {
-      case VirtualFolder::lostFiles:
-        return ntfs ? ntfsLostFilesFolderRef : static_cast<std::uint32_t>(VirtualFolderId::lostFiles);
-      case VirtualFolder::rebuild: return ntfs ? ntfsRebuildFolderRef : static_cast<std::uint32_t>(VirtualFolderId::rebuild);
-      case VirtualFolder::rawFiles:
-        return ntfs ? ntfsRawFilesFolderRef : static_cast<std::uint32_t>(VirtualFolderId::rawFiles);
-    }
-    return 0;
+  const auto reference = [this](VirtualFolder folder) {
+    return rules_.virtualFolderReference(virtualFolderId(folder));
   };
   // Inserted first, so the last one inserted stands on top.
   rawFilesItem_ = insertFolder(rootItem_,
                                   {.folder = {.reference = reference(VirtualFolder::rawFiles),
-                                              .record = virtualFolderRow(VirtualFolder::rawFiles, family_)},
+                                              .record = virtualFolderRow(VirtualFolder::rawFiles, rules_)},
                                    .name = uiStrings.szRAWFiles.data()},
                                   TreeState::virtualItem);
   rebuildItem_ = insertFolder(rootItem_,
                                  {.folder = {.reference = reference(VirtualFolder::rebuild),
-                                             .record = virtualFolderRow(VirtualFolder::rebuild, family_)},
+                                             .record = virtualFolderRow(VirtualFolder::rebuild, rules_)},
                                   .name = uiStrings.szRebuild.data()},
                                  TreeState::virtualItem);
   lostFilesItem_ = insertFolder(rootItem_,
                                    {.folder = {.reference = reference(VirtualFolder::lostFiles),
-                                               .record = virtualFolderRow(VirtualFolder::lostFiles, family_)},
+                                               .record = virtualFolderRow(VirtualFolder::lostFiles, rules_)},
                                     .name = uiStrings.szLostFiles.data()},
                                    TreeState::virtualItem);
   updateCounts();
@@ -254,7 +240,7 @@ void ExplorerTreePane::updateRawTypeItems() {
     const std::lock_guard guard(lists.rawListLock);
     firstFound = rawTypes_.countNewRecords(lists.rawList);
   }
-  const std::uint32_t reference = rawFilesOfExtensionReference(family_);
+  const std::uint32_t reference = rules_.virtualFolderReference(VirtualFolderId::rawFilesOfExtension);
   for (const RawTypeIndex index : firstFound) {
     const RawFileType* type = findRawType(index);
     if (type == nullptr || rawTypeItems_[index].item != nullptr) continue;
@@ -281,7 +267,7 @@ void ExplorerTreePane::updateRawTypeItems() {
 }
 
 std::u16string_view ExplorerTreePane::rawExtensionAt(std::uint32_t reference, const ExplorerPath& at) const {
-  if (reference != rawFilesOfExtensionReference(family_)) return {};
+  if (reference != rules_.virtualFolderReference(VirtualFolderId::rawFilesOfExtension)) return {};
   // The path ends in the type's label, as its tree item put it there.
   const std::u16string_view text = at.text();
   const std::u16string_view parent = at.parent().text();

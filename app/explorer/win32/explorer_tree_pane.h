@@ -118,7 +118,7 @@ class ExplorerTreePane {
   ExploredVolume& explored_;
   WorkerThreads& workers_;
   ExplorerTreeHost& host_;
-  ListingFamily family_;
+  const ListingRules& rules_;
 
   HWND window_ = nullptr;
   HWND tree_ = nullptr;

@@ -86,7 +86,7 @@ ExplorerSession::ExplorerSession(const ExplorerSetup& setupIn)
     : setup(setupIn),
       checks(setupIn.wiring.entryChecksFor(setupIn.exploration.lists)),
       explored{setupIn.volume, setupIn.exploration, *checks},
-      family(listingFamilyOf(setupIn.volume.fsKind)),
+      rules(explored.fileSystem.listingRules()),
       readErrors(setupIn.exploration.control, setupIn.rootName, setupIn.driveName, setupIn.partitionOfDrive),
       treePane(setup, explored, workers, *this),
       listPane(explored, workers, *this),
@@ -133,7 +133,8 @@ INT_PTR ExplorerSession::handle(UINT message, WPARAM wParam, LPARAM lParam) {
       createBars();
       listPane.attach(window, GetDlgItem(window, IDC_EXPLORER_LIST));
       pleaseWait = createPleaseWaitDialog(setup.instance, listPane.handle(), [this] { listPane.cancelListing(); });
-      displayFilter = createDisplayFilterDialog(setup.instance, window, *this, family == ListingFamily::ntfs);
+      displayFilter = createDisplayFilterDialog(setup.instance, window, *this,
+                                                rules.filtersEncryptedCompressedAndMetafiles());
       // A colour changed in the display filter shows in the rows at once.
       addDisplayColorView(listPane.handle());
       addDisplayColorView(treePane.handle());

@@ -6,6 +6,7 @@
 #include "app/explorer/explorer_rows.h"
 #include "filesystems/store/scan_entry_fields.h"
 #include "tests/app/explorer/listing_rows.h"
+#include "tests/support/listing_file_systems.h"
 
 namespace orvicel::test {
 namespace {
@@ -64,19 +65,19 @@ TEST(CellTexts, DatesByFamily) {
   ownRow.kind = entryKindDotRecord;
   struct Case {
     ScanEntry record;
-    ListingFamily family;
+    const FileSystem& fileSystem;
     std::u16string text;
   };
   const Case cases[] = {
-      {fat, ListingFamily::fat, u"2024-03-15"},
-      {exfat, ListingFamily::exfat, u"2024-03-15 14:05"},
-      {ntfs, ListingFamily::ntfs, u"2024-03-15 14:05"},
-      {ScanEntry{}, ListingFamily::ntfs, u""},
-      {carved, ListingFamily::fat, u""},
-      {ownRow, ListingFamily::ntfs, u""},
+      {fat, fatFileSystem(), u"2024-03-15"},
+      {exfat, exfatFileSystem(), u"2024-03-15 14:05"},
+      {ntfs, ntfsFileSystem(), u"2024-03-15 14:05"},
+      {ScanEntry{}, ntfsFileSystem(), u""},
+      {carved, fatFileSystem(), u""},
+      {ownRow, ntfsFileSystem(), u""},
   };
   for (const Case& c : cases) {
-    ListingBuilder builder(c.family);
+    ListingBuilder builder(c.fileSystem);
     builder.append(c.record, u"x");
     EXPECT_EQ(cellText(*builder.finish(), 0, ListColumn::date), c.text);
   }
@@ -85,11 +86,11 @@ TEST(CellTexts, DatesByFamily) {
 TEST(CellTexts, RecordNumbersOnNtfsOnly) {
   ScanEntry record;
   record.mftRecord.set(0x1'0000'0005ull);
-  for (const ListingFamily family : {ListingFamily::ntfs, ListingFamily::fat}) {
-    ListingBuilder builder(family);
+  for (const FileSystem* fileSystem : {&ntfsFileSystem(), &fatFileSystem()}) {
+    ListingBuilder builder(*fileSystem);
     builder.append(record, u"x");
     EXPECT_EQ(cellText(*builder.finish(), 0, ListColumn::recordNumber),
-              family == ListingFamily::ntfs ? u"4294967301" : u"");
+              fileSystem == &ntfsFileSystem() ? u"4294967301" : u"");
   }
 }
 
@@ -98,26 +99,26 @@ TEST(RatingStars, StatusesMapToTheStripAndNeverPastIt) {
     std::uint8_t status;
     std::uint8_t kind;
     bool folder;
-    ListingFamily family;
+    const ListingRules& rules;
     std::optional<int> picture;
   };
   const Case cases[] = {
-      {0, 0, false, ListingFamily::fat, 0},
-      {57, 0, false, ListingFamily::fat, 5},
-      {100, 0, false, ListingFamily::ntfs, 10},
-      {110, 0, false, ListingFamily::ntfs, 11},
-      {200, 0, false, ListingFamily::ntfs, 10},  // an existing NTFS file counts as 100
-      {252, 0, false, ListingFamily::ntfs, 11},
-      {255, entryKindCarved, false, ListingFamily::fat, 11},
-      {253, entryKindCarved, false, ListingFamily::fat, 11},  // past the strip: clamped
-      {245, 0, false, ListingFamily::fat, 11},
-      {120, 0, true, ListingFamily::fat, 11},  // a FAT folder
-      {120, 0, true, ListingFamily::ntfs, std::nullopt},
-      {100, entryKindDotRecord, true, ListingFamily::fat, std::nullopt},
-      {245, entryKindVirtualRow, true, ListingFamily::fat, std::nullopt},
+      {0, 0, false, fatRules(), 0},
+      {57, 0, false, fatRules(), 5},
+      {100, 0, false, ntfsRules(), 10},
+      {110, 0, false, ntfsRules(), 11},
+      {200, 0, false, ntfsRules(), 10},  // an existing NTFS file counts as 100
+      {252, 0, false, ntfsRules(), 11},
+      {255, entryKindCarved, false, fatRules(), 11},
+      {253, entryKindCarved, false, fatRules(), 11},  // past the strip: clamped
+      {245, 0, false, fatRules(), 11},
+      {120, 0, true, fatRules(), 11},  // a FAT folder
+      {120, 0, true, ntfsRules(), std::nullopt},
+      {100, entryKindDotRecord, true, fatRules(), std::nullopt},
+      {245, entryKindVirtualRow, true, fatRules(), std::nullopt},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(ratingStarIndex(recordOf({u"", 0, c.kind, c.folder, c.status}), c.family), c.picture)
+    EXPECT_EQ(ratingStarIndex(recordOf({u"", 0, c.kind, c.folder, c.status}), c.rules), c.picture)
         << int{c.status} << " kind " << int{c.kind};
   }
 }
@@ -132,7 +133,7 @@ struct ColorCase {
   const char* title;
   ScanEntry record;
   std::u16string name;
-  ListingFamily family;
+  const ListingRules& rules;
   ColorRef expected;
 };
 
@@ -150,39 +151,39 @@ ScanEntry entryWith(std::uint8_t status, std::uint8_t kind = 0, std::uint32_t nt
 TEST(EntryColor, ByStateAndFamily) {
   const DisplayColors colors = distinctColors();
   const auto c = [&](DisplayColor color) { return colors[color]; };
-  ScanEntry rawRow = virtualFolderRow(VirtualFolder::rawFiles, ListingFamily::ntfs);
-  ScanEntry lostRow = virtualFolderRow(VirtualFolder::lostFiles, ListingFamily::ntfs);
-  ScanEntry fatRawRow = virtualFolderRow(VirtualFolder::rawFiles, ListingFamily::fat);
-  ScanEntry link = ntfsFolderLinkRow(VirtualFolder::rebuild);
+  ScanEntry rawRow = virtualFolderRow(VirtualFolder::rawFiles, ntfsRules());
+  ScanEntry lostRow = virtualFolderRow(VirtualFolder::lostFiles, ntfsRules());
+  ScanEntry fatRawRow = virtualFolderRow(VirtualFolder::rawFiles, fatRules());
+  ScanEntry link = *ntfsRules().folderLinkRow(VirtualFolderId::rebuild);
   const ColorCase cases[] = {
-      {"ntfs_existing", entryWith(200), u"a", ListingFamily::ntfs, c(DisplayColor::existing)},
-      {"ntfs_overwritten", entryWith(40), u"a", ListingFamily::ntfs, c(DisplayColor::overwritten)},
-      {"ntfs_metafile", entryWith(200), u"$MFT", ListingFamily::ntfs, c(DisplayColor::special)},
-      {"ntfs_carved_dollar", entryWith(200, entryKindCarved), u"$x", ListingFamily::ntfs, c(DisplayColor::existing)},
-      {"ntfs_encrypted", entryWith(200, 0, 0x4800), u"a", ListingFamily::ntfs, c(DisplayColor::encrypted)},
-      {"ntfs_compressed", entryWith(200, 0, 0x800), u"a", ListingFamily::ntfs, c(DisplayColor::compressed)},
-      {"ntfs_deleted", entryWith(100), u"a", ListingFamily::ntfs, c(DisplayColor::deleted)},
-      {"ntfs_deleted_253", entryWith(253), u"a", ListingFamily::ntfs, c(DisplayColor::deleted)},
-      {"ntfs_not_detected", entryWith(100, entryKindLikelyOverwritten), u"a", ListingFamily::ntfs,
+      {"ntfs_existing", entryWith(200), u"a", ntfsRules(), c(DisplayColor::existing)},
+      {"ntfs_overwritten", entryWith(40), u"a", ntfsRules(), c(DisplayColor::overwritten)},
+      {"ntfs_metafile", entryWith(200), u"$MFT", ntfsRules(), c(DisplayColor::special)},
+      {"ntfs_carved_dollar", entryWith(200, entryKindCarved), u"$x", ntfsRules(), c(DisplayColor::existing)},
+      {"ntfs_encrypted", entryWith(200, 0, 0x4800), u"a", ntfsRules(), c(DisplayColor::encrypted)},
+      {"ntfs_compressed", entryWith(200, 0, 0x800), u"a", ntfsRules(), c(DisplayColor::compressed)},
+      {"ntfs_deleted", entryWith(100), u"a", ntfsRules(), c(DisplayColor::deleted)},
+      {"ntfs_deleted_253", entryWith(253), u"a", ntfsRules(), c(DisplayColor::deleted)},
+      {"ntfs_not_detected", entryWith(100, entryKindLikelyOverwritten), u"a", ntfsRules(),
        c(DisplayColor::notDetected)},
-      {"ntfs_own_row", entryWith(10, entryKindDotRecord), u"..", ListingFamily::ntfs, c(DisplayColor::existing)},
-      {"ntfs_free_space_view", entryWith(255), u"X_00_X", ListingFamily::ntfs, c(DisplayColor::deleted)},
-      {"fat_existing", entryWith(100), u"a", ListingFamily::fat, c(DisplayColor::existing)},
-      {"fat_deleted", entryWith(100, 0, 0, 1), u"a", ListingFamily::fat, c(DisplayColor::deleted)},
-      {"fat_unallocated", entryWith(100, 0, 0, 0, 0), u"a", ListingFamily::exfat, c(DisplayColor::deleted)},
-      {"fat_overwritten", entryWith(40, entryKindOverwritten, 0, 1), u"a", ListingFamily::fat,
+      {"ntfs_own_row", entryWith(10, entryKindDotRecord), u"..", ntfsRules(), c(DisplayColor::existing)},
+      {"ntfs_free_space_view", entryWith(255), u"X_00_X", ntfsRules(), c(DisplayColor::deleted)},
+      {"fat_existing", entryWith(100), u"a", fatRules(), c(DisplayColor::existing)},
+      {"fat_deleted", entryWith(100, 0, 0, 1), u"a", fatRules(), c(DisplayColor::deleted)},
+      {"fat_unallocated", entryWith(100, 0, 0, 0, 0), u"a", exfatRules(), c(DisplayColor::deleted)},
+      {"fat_overwritten", entryWith(40, entryKindOverwritten, 0, 1), u"a", fatRules(),
        c(DisplayColor::overwritten)},
-      {"fat_not_detected", entryWith(40, entryKindLikelyOverwritten, 0, 1), u"a", ListingFamily::fat,
+      {"fat_not_detected", entryWith(40, entryKindLikelyOverwritten, 0, 1), u"a", fatRules(),
        c(DisplayColor::notDetected)},
-      {"fat_overwritten_255", entryWith(255, entryKindOverwritten), u"a", ListingFamily::fat,
+      {"fat_overwritten_255", entryWith(255, entryKindOverwritten), u"a", fatRules(),
        c(DisplayColor::deleted)},
-      {"fat_metafile_name_is_plain", entryWith(100), u"$a", ListingFamily::fat, c(DisplayColor::existing)},
-      {"ntfs_raw_row", rawRow, u"RAW files", ListingFamily::ntfs, rawFilesNodeColor},
-      {"ntfs_lost_row", lostRow, u"Lost files", ListingFamily::ntfs, folderNodeColor},
-      {"ntfs_link", link, u"Rebuild", ListingFamily::ntfs, folderNodeColor},
-      {"fat_raw_row", fatRawRow, u"RAW files", ListingFamily::fat, folderNodeColor},
+      {"fat_metafile_name_is_plain", entryWith(100), u"$a", fatRules(), c(DisplayColor::existing)},
+      {"ntfs_raw_row", rawRow, u"RAW files", ntfsRules(), rawFilesNodeColor},
+      {"ntfs_lost_row", lostRow, u"Lost files", ntfsRules(), folderNodeColor},
+      {"ntfs_link", link, u"Rebuild", ntfsRules(), folderNodeColor},
+      {"fat_raw_row", fatRawRow, u"RAW files", fatRules(), folderNodeColor},
   };
-  for (const ColorCase& k : cases) EXPECT_EQ(entryColor(k.record, k.name, k.family, colors), k.expected) << k.title;
+  for (const ColorCase& k : cases) EXPECT_EQ(entryColor(k.record, k.name, k.rules, colors), k.expected) << k.title;
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "app/explorer/cell_texts.h"
+#include "app/explorer/explorer_rows.h"
 #include "app/explorer/folder_listing.h"
 #include "app/explorer/listing_folder_contents.h"
 #include "scan/recovery/recovery.h"
@@ -83,6 +85,24 @@ TEST_F(FileSystemObject, TheListingShowsWhatTheFileSystemEnumerates) {
   EXPECT_EQ(namesOf(*inner.listing),
             (std::vector<std::u16string>{u"..", u"gone.bin", u"hidden.bin", u"inner.bin"}));
   EXPECT_EQ(fileSystem.foldersOpened, 2);
+}
+
+TEST_F(FileSystemObject, TheRowsFollowTheRulesOfTheFileSystemListedNotTheVolumesKind) {
+  // A volume that says NTFS, listed through a file system that names its
+  // folders by cluster: the rows the explorer makes are the file system's.
+  volume.fsKind = FsKind::ntfs;
+  const ListingOutcome root = list(FakeFileSystem::rootReference);
+  EXPECT_EQ(&root.listing->fileSystem(), &fileSystem);
+  EXPECT_TRUE(root.root);
+  ASSERT_GE(root.listing->size(), 3u);
+  const VirtualFolderId virtualFolders[] = {VirtualFolderId::lostFiles, VirtualFolderId::rebuild,
+                                            VirtualFolderId::rawFiles};
+  for (std::size_t row = 0; row < 3; ++row) {
+    EXPECT_EQ(rowFolderReference(root.listing->record(row)), static_cast<std::uint32_t>(virtualFolders[row])) << row;
+  }
+  const ListingOutcome inner = list(docs);
+  EXPECT_EQ(rowFolderReference(inner.listing->record(0)), FakeFileSystem::rootReference);
+  EXPECT_EQ(cellText(*inner.listing, 1, ListColumn::recordNumber), u"");
 }
 
 TEST_F(FileSystemObject, ARecoveryOfListedRowsSavesTheFileSystemsBytesByItsRules) {

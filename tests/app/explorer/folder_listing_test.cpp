@@ -12,6 +12,7 @@
 #include "app/explorer/explorer_rows.h"
 #include "app/explorer/folder_enumeration.h"
 #include "filesystems/listing/listing_context.h"
+#include "filesystems/ntfs/folders/ntfs_folder_ids.h"
 #include "filesystems/store/scan_entry_codes.h"
 #include "filesystems/store/scan_entry_fields.h"
 #include "platform/utf.h"
@@ -78,7 +79,7 @@ class FolderListingTest : public ::testing::TestWithParam<std::string> {
     image_ = std::make_unique<ExploredImage>(GetParam());
     ASSERT_TRUE(image_->mounted());
   }
-  ListingFamily family() const { return listingFamilyOf(image_->volume().fsKind); }
+  const ListingRules& rules() const { return fileSystemOf(image_->volume()).listingRules(); }
 
   std::unique_ptr<ExploredImage> image_;
 };
@@ -94,7 +95,7 @@ TEST_P(FolderListingTest, ARootOpensWithTheThreeVirtualFoldersThenItsEntriesSort
   for (std::size_t row = 0; row < 3; ++row) {
     EXPECT_EQ(listing.name(row), virtualNames[row]);
     EXPECT_EQ(listing.record(row).kind, entryKindVirtualRow);
-    const ScanEntry expected = virtualFolderRow(virtualFoldersInListOrder[row], family());
+    const ScanEntry expected = virtualFolderRow(virtualFoldersInListOrder[row], rules());
     EXPECT_EQ(std::memcmp(&listing.record(row), &expected, scanEntrySize), 0);
   }
   // Every live entry of the root is there, once, with no "." or "..".
@@ -108,7 +109,7 @@ TEST_P(FolderListingTest, ARootOpensWithTheThreeVirtualFoldersThenItsEntriesSort
   for (const TruthRow& row : truthRows(GetParam())) {
     const bool inRoot = std::count(row.path.begin(), row.path.end(), '/') == 1;
     // The MFT pass keeps no record of an empty file.
-    const bool recorded = family() != ListingFamily::ntfs || row.folder || row.size != 0;
+    const bool recorded = image_->volume().fsKind != FsKind::ntfs || row.folder || row.size != 0;
     if (inRoot && !row.deleted && recorded) {
       EXPECT_TRUE(names.contains(platform::utf8ToUtf16(row.path.substr(1)))) << row.path;
     }
@@ -192,7 +193,7 @@ TEST_P(FolderListingTest, IntactFilesOfTheRootGetFullStars) {
     if (!inRoot || row.deleted || row.folder || row.size == 0) continue;
     const std::optional<std::size_t> at = rowNamed(listing, platform::utf8ToUtf16(row.path.substr(1)));
     ASSERT_TRUE(at) << row.path;
-    EXPECT_EQ(ratingStarIndex(listing.record(*at), family()), 10)  // rated 100 of 100
+    EXPECT_EQ(ratingStarIndex(listing.record(*at), rules()), 10)  // rated 100 of 100
         << row.path << " status " << int{listing.record(*at).status};
     ++rated;
   }

@@ -10,6 +10,7 @@
 
 #include "app/explorer/listing.h"
 #include "filesystems/store/scan_entry_codes.h"
+#include "tests/support/listing_file_systems.h"
 
 namespace orvicel::test {
 
@@ -31,8 +32,8 @@ inline ScanEntry recordOf(const RowSpec& spec) {
 }
 
 inline std::shared_ptr<const Listing> makeListing(const std::vector<RowSpec>& rows, std::uint32_t fixedCount = 0,
-                                                  ListingFamily family = ListingFamily::fat) {
-  ListingBuilder builder(family);
+                                                  const FileSystem& fileSystem = fatFileSystem()) {
+  ListingBuilder builder(fileSystem);
   for (const RowSpec& row : rows) builder.append(recordOf(row), row.name);
   builder.setFixedCount(fixedCount);
   return builder.finish();

@@ -8,6 +8,7 @@
 #include "app/explorer/explorer_rows.h"
 #include "app/explorer/folder_listing.h"
 #include "app/explorer/sort_settings.h"
+#include "filesystems/ntfs/folders/ntfs_folder_ids.h"
 #include "tests/app/explorer/listing_rows.h"
 
 namespace orvicel::test {
@@ -72,20 +73,20 @@ TEST(SortSettings, TheBigListFoldersAreNtfsLostFilesAndRawFiles) {
   };
   struct Case {
     FolderToList folder;
-    ListingFamily family;
+    const ListingRules& rules;
     bool big;
   };
   const Case cases[] = {
-      {{ntfsLostFilesFolderRef, std::nullopt}, ListingFamily::ntfs, true},
-      {{ntfsRawFilesFolderRef, std::nullopt}, ListingFamily::ntfs, true},
-      {{ntfsRebuildFolderRef, std::nullopt}, ListingFamily::ntfs, false},
-      {{ntfsRootFolderRef, std::nullopt}, ListingFamily::ntfs, false},
-      {byRecord(ntfsLostFilesRecord), ListingFamily::ntfs, true},
-      {byRecord(ntfsRawFilesOfExtensionRecord), ListingFamily::ntfs, true},
-      {byRecord(ntfsRootRecord), ListingFamily::ntfs, false},
-      {{0x33333333, std::nullopt}, ListingFamily::fat, false},  // FAT sorts its list folders
+      {{ntfsLostFilesFolderRef, std::nullopt}, ntfsRules(), true},
+      {{ntfsRawFilesFolderRef, std::nullopt}, ntfsRules(), true},
+      {{ntfsRebuildFolderRef, std::nullopt}, ntfsRules(), false},
+      {{ntfsRootFolderRef, std::nullopt}, ntfsRules(), false},
+      {byRecord(ntfsLostFilesRecord), ntfsRules(), true},
+      {byRecord(ntfsRawFilesOfExtensionRecord), ntfsRules(), true},
+      {byRecord(ntfsRootRecord), ntfsRules(), false},
+      {{0x33333333, std::nullopt}, fatRules(), false},  // FAT sorts its list folders
   };
-  for (const Case& c : cases) EXPECT_EQ(isBigListFolder(c.folder, c.family), c.big) << c.folder.reference;
+  for (const Case& c : cases) EXPECT_EQ(c.rules.listsUnsorted(c.folder), c.big) << c.folder.reference;
 }
 
 }  // namespace

@@ -29,8 +29,8 @@ OpenContext contextAt(std::u16string path, std::vector<std::uint32_t> chain) {
 }
 
 std::shared_ptr<const Listing> fatFolderListing() {
-  ListingBuilder builder(ListingFamily::fat);
-  builder.append(parentRow(rootCluster, ListingFamily::fat), u"..");
+  ListingBuilder builder(fatFileSystem());
+  builder.append(fatRules().parentRow(rootCluster, std::nullopt), u"..");
   builder.append(folderRow(20), u"Reports");
   builder.append(ScanEntry{}, u"file.txt");
   builder.append(folderRow(30, entryKindOverwritten), u"Broken");
@@ -96,12 +96,13 @@ TEST(OpenRow, AFolderTooDeepForTheChainOrThePathIsRefused) {
 }
 
 TEST(OpenRow, VirtualRowsAndLinksShowTheirTreeItems) {
-  for (const ListingFamily family : {ListingFamily::fat, ListingFamily::exfat, ListingFamily::ntfs}) {
-    ListingBuilder builder(family);
-    builder.append(virtualFolderRow(VirtualFolder::lostFiles, family), u"Lost files");
-    builder.append(virtualFolderRow(VirtualFolder::rebuild, family), u"Rebuild");
-    builder.append(virtualFolderRow(VirtualFolder::rawFiles, family), u"RAW files");
-    if (family == ListingFamily::ntfs) builder.append(ntfsFolderLinkRow(VirtualFolder::rebuild), u"Rebuild");
+  for (const FileSystem* fileSystem : {&fatFileSystem(), &exfatFileSystem(), &ntfsFileSystem()}) {
+    const ListingRules& rules = fileSystem->listingRules();
+    ListingBuilder builder(*fileSystem);
+    builder.append(virtualFolderRow(VirtualFolder::lostFiles, rules), u"Lost files");
+    builder.append(virtualFolderRow(VirtualFolder::rebuild, rules), u"Rebuild");
+    builder.append(virtualFolderRow(VirtualFolder::rawFiles, rules), u"RAW files");
+    if (const auto link = rules.folderLinkRow(VirtualFolderId::rebuild)) builder.append(*link, u"Rebuild");
     const auto listing = builder.finish();
     const OpenContext context = contextAt(u"X:\\", {rootCluster});
     const TreeItem expected[] = {TreeItem::lostFiles, TreeItem::rebuild, TreeItem::rawFiles, TreeItem::rebuild};
@@ -116,8 +117,8 @@ TEST(OpenRow, VirtualRowsAndLinksShowTheirTreeItems) {
 }
 
 TEST(OpenRow, NtfsFoldersAreListedByTheirRecords) {
-  ListingBuilder builder(ListingFamily::ntfs);
-  ScanEntry up = parentRow(68 * 3, ListingFamily::ntfs, 40);
+  ListingBuilder builder(ntfsFileSystem());
+  ScanEntry up = ntfsRules().parentRow(68 * 3, 40);
   builder.append(up, u"..");
   ScanEntry folder = folderRow(68 * 9);
   folder.mftRecord.set(77);
@@ -134,6 +135,19 @@ TEST(OpenRow, NtfsFoldersAreListedByTheirRecords) {
   EXPECT_EQ(back.location.path.text(), u"X:\\A\\");
   ASSERT_TRUE(back.folder.record);
   EXPECT_EQ(back.folder.record->mftRecord.get(), 40u);
+}
+
+TEST(ScanFilledFolders, AreLostFilesAndRawFilesOnEveryFileSystem) {
+  for (const ListingRules* rules : {&fatRules(), &exfatRules(), &ntfsRules()}) {
+    const auto grows = [rules](VirtualFolderId folder) {
+      return growsWhileScanning(rules->virtualFolderReference(folder), *rules);
+    };
+    EXPECT_TRUE(grows(VirtualFolderId::lostFiles));
+    EXPECT_TRUE(grows(VirtualFolderId::rawFiles));
+    EXPECT_FALSE(grows(VirtualFolderId::rebuild));
+    EXPECT_FALSE(grows(VirtualFolderId::rawFilesOfExtension));
+    EXPECT_FALSE(growsWhileScanning(rootCluster, *rules));
+  }
 }
 
 }  // namespace

@@ -70,12 +70,16 @@ TEST(SortEntries, DatesOrderByTheirFamilysField) {
     std::uint8_t kind;
   };
   const std::vector<Row> rows{{u"late", 0x5000'0000, 0}, {u"carved", 0x7000'0000, entryKindCarved}, {u"early", 0x1000'0000, 0}};
-  for (const ListingFamily family : {ListingFamily::fat, ListingFamily::exfat, ListingFamily::ntfs}) {
-    ListingBuilder builder(family);
+  const struct {
+    const char* title;
+    const FileSystem& fileSystem;
+  } fileSystems[] = {{"fat", fatFileSystem()}, {"exfat", exfatFileSystem()}, {"ntfs", ntfsFileSystem()}};
+  for (const auto& [title, fileSystem] : fileSystems) {
+    ListingBuilder builder(fileSystem);
     for (const Row& row : rows) {
       ScanEntry record;
       record.kind = row.kind;
-      if (family == ListingFamily::fat) {
+      if (&fileSystem == &fatFileSystem()) {
         record.accessDate.set(static_cast<std::uint16_t>(row.date >> 16));
       } else {
         storeLittleEndian<std::uint64_t>(entryBytes(record) + 37, row.date);
@@ -84,12 +88,12 @@ TEST(SortEntries, DatesOrderByTheirFamilysField) {
     }
     const auto sorted = sortedListing(*builder.finish(), SortColumn::date, SortState::ascending);
     EXPECT_EQ(namesOf(*sorted), (std::vector<std::u16string>{u"carved", u"early", u"late"}))
-        << static_cast<int>(family);
+        << title;
   }
 }
 
 TEST(SortEntries, RecordNumbersCompareAsWholeNumbers) {
-  ListingBuilder builder(ListingFamily::ntfs);
+  ListingBuilder builder(ntfsFileSystem());
   for (const std::uint64_t number : {0x1'0000'0000ull, 7ull, 0xFFFF'FFFFull}) {
     ScanEntry record;
     record.mftRecord.set(number);

@@ -5,6 +5,7 @@
 #include "app/explorer/entry_color.h"
 #include "filesystems/store/scan_entry_codes.h"
 #include "filesystems/store/scan_entry_fields.h"
+#include "tests/support/listing_file_systems.h"
 
 namespace orvicel::test {
 namespace {
@@ -32,49 +33,50 @@ ScanEntry recordOf(const RecordSpec& spec) {
   return record;
 }
 
-// A record, its name and family, and what the tree makes of it.
+// A record, its name and the rules of its file system, and what the tree
+// makes of it.
 template <typename Expected>
 struct RecordCase {
   const char* title;
   RecordSpec record;
   std::u16string name;
-  ListingFamily family;
+  const ListingRules& rules;
   Expected expected;
 };
 
 TEST(TreeItems, OnlySubfoldersBecomeItems) {
   const RecordCase<bool> cases[] = {
-      {"folder", {}, u"Photos", ListingFamily::fat, true},
-      {"file", {.folder = false}, u"a.txt", ListingFamily::fat, false},
-      {"dot", {}, u".", ListingFamily::fat, false},
-      {"dot_dot_with_blank", {}, u".. ", ListingFamily::exfat, false},
-      {"own_row", {.kind = entryKindDotRecord}, u"x", ListingFamily::ntfs, false},
-      {"virtual_folder_row", {.kind = entryKindVirtualRow}, u"Lost files", ListingFamily::fat, false},
-      {"label", {.attribute = attributeVolumeLabel}, u"LABEL", ListingFamily::fat, false},
-      {"lost_question_mark", {.deleted = 1}, u"?", ListingFamily::fat, false},
-      {"question_mark_with_size", {.deleted = 1, .size = 512}, u"?", ListingFamily::fat, true},
-      {"ntfs_question_mark", {.deleted = 1}, u"?", ListingFamily::ntfs, true},
-      {"deleted_folder", {.deleted = 1}, u"Old", ListingFamily::fat, true},
+      {"folder", {}, u"Photos", fatRules(), true},
+      {"file", {.folder = false}, u"a.txt", fatRules(), false},
+      {"dot", {}, u".", fatRules(), false},
+      {"dot_dot_with_blank", {}, u".. ", exfatRules(), false},
+      {"own_row", {.kind = entryKindDotRecord}, u"x", ntfsRules(), false},
+      {"virtual_folder_row", {.kind = entryKindVirtualRow}, u"Lost files", fatRules(), false},
+      {"label", {.attribute = attributeVolumeLabel}, u"LABEL", fatRules(), false},
+      {"lost_question_mark", {.deleted = 1}, u"?", fatRules(), false},
+      {"question_mark_with_size", {.deleted = 1, .size = 512}, u"?", fatRules(), true},
+      {"ntfs_question_mark", {.deleted = 1}, u"?", ntfsRules(), true},
+      {"deleted_folder", {.deleted = 1}, u"Old", fatRules(), true},
   };
-  for (const auto& c : cases) EXPECT_EQ(becomesTreeItem(recordOf(c.record), c.name, c.family), c.expected) << c.title;
+  for (const auto& c : cases) EXPECT_EQ(becomesTreeItem(recordOf(c.record), c.name, c.rules), c.expected) << c.title;
 }
 
 TEST(TreeItems, StatePicturesByFamily) {
   const RecordCase<TreeState> cases[] = {
-      {"ntfs_existing", {.status = 200}, u"a", ListingFamily::ntfs, TreeState::existing},
-      {"ntfs_deleted", {.status = 100}, u"a", ListingFamily::ntfs, TreeState::deleted},
-      {"ntfs_overwritten", {.status = 60, .ntfsAttrs = 0x800}, u"a", ListingFamily::ntfs, TreeState::broken},
-      {"ntfs_compressed", {.status = 100, .ntfsAttrs = 0x800}, u"a", ListingFamily::ntfs, TreeState::compressed},
-      {"ntfs_encrypted", {.status = 200, .ntfsAttrs = 0x4000}, u"a", ListingFamily::ntfs, TreeState::encrypted},
-      {"ntfs_recycle_bin", {.status = 60}, u"$RECYCLE.BIN", ListingFamily::ntfs, TreeState::recycleBin},
-      {"fat_existing", {}, u"a", ListingFamily::fat, TreeState::existing},
-      {"fat_deleted", {.deleted = 1}, u"a", ListingFamily::fat, TreeState::deleted},
-      {"fat_unallocated", {.allocated = 0}, u"a", ListingFamily::exfat, TreeState::deleted},
-      {"fat_overwritten", {.kind = entryKindOverwritten, .deleted = 1}, u"a", ListingFamily::fat, TreeState::broken},
-      {"fat_recycled", {.kind = entryKindOverwritten}, u"RECYCLED", ListingFamily::fat, TreeState::recycleBin},
-      {"recycler", {}, u"Recycler", ListingFamily::exfat, TreeState::recycleBin},
+      {"ntfs_existing", {.status = 200}, u"a", ntfsRules(), TreeState::existing},
+      {"ntfs_deleted", {.status = 100}, u"a", ntfsRules(), TreeState::deleted},
+      {"ntfs_overwritten", {.status = 60, .ntfsAttrs = 0x800}, u"a", ntfsRules(), TreeState::broken},
+      {"ntfs_compressed", {.status = 100, .ntfsAttrs = 0x800}, u"a", ntfsRules(), TreeState::compressed},
+      {"ntfs_encrypted", {.status = 200, .ntfsAttrs = 0x4000}, u"a", ntfsRules(), TreeState::encrypted},
+      {"ntfs_recycle_bin", {.status = 60}, u"$RECYCLE.BIN", ntfsRules(), TreeState::recycleBin},
+      {"fat_existing", {}, u"a", fatRules(), TreeState::existing},
+      {"fat_deleted", {.deleted = 1}, u"a", fatRules(), TreeState::deleted},
+      {"fat_unallocated", {.allocated = 0}, u"a", exfatRules(), TreeState::deleted},
+      {"fat_overwritten", {.kind = entryKindOverwritten, .deleted = 1}, u"a", fatRules(), TreeState::broken},
+      {"fat_recycled", {.kind = entryKindOverwritten}, u"RECYCLED", fatRules(), TreeState::recycleBin},
+      {"recycler", {}, u"Recycler", exfatRules(), TreeState::recycleBin},
   };
-  for (const auto& c : cases) EXPECT_EQ(treeStateOf(recordOf(c.record), c.name, c.family), c.expected) << c.title;
+  for (const auto& c : cases) EXPECT_EQ(treeStateOf(recordOf(c.record), c.name, c.rules), c.expected) << c.title;
 }
 
 TEST(TreeItems, TextColours) {

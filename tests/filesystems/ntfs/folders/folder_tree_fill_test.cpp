@@ -10,6 +10,7 @@
 #include "filesystems/listing/display_filter.h"
 #include "filesystems/listing/display_filter_flags.h"
 #include "filesystems/ntfs/folders/folder_tree_fill.h"
+#include "filesystems/ntfs/folders/ntfs_listing_rules.h"
 #include "filesystems/ntfs/folders/ntfs_display_filter.h"
 #include "filesystems/store/scan_entry_fields.h"
 #include "tests/filesystems/ntfs/folders/ntfs_test_lists.h"
@@ -47,7 +48,7 @@ class MemoryTree final : public FolderTree {
   // As the explorer's tree does: the state picture by the tree's rule.
   void insertFolder(FolderTreeItem under, const ScanEntry& folder, std::u16string_view name) override {
     add(under, ntfsSourceOffset(folder), std::u16string(name));
-    items_.back().image = static_cast<int>(treeStateOf(folder, name, ListingFamily::ntfs));
+    items_.back().image = static_cast<int>(treeStateOf(folder, name, NtfsListingRules{}));
   }
 
  private:
