@@ -81,6 +81,23 @@ std::optional<std::uint64_t> clusterBytesOf(const Attribute& mftData, std::uint3
   return clusterBytes;
 }
 
+// Whether the records read at `mftByte` are the mirror's copy: the MFT
+// itself then stands where the copy's runs place it, counted from the
+// start the mirror's cluster implies. (A mirror of large clusters holds
+// $Bitmap's record too, and would imply a volume of its own.)
+bool isMirrorCopy(DiskSectors& disk, std::uint64_t mftByte, std::uint64_t mftCluster, std::uint64_t mirrorCluster,
+                  std::uint64_t clusterBytes) {
+  if (mirrorCluster == 0 || mirrorCluster == mftCluster || mirrorCluster > mftByte / clusterBytes) return false;
+  const std::uint64_t mirrorStart = mftByte - mirrorCluster * clusterBytes;
+  if (mftCluster > (std::numeric_limits<std::uint64_t>::max() - mirrorStart) / clusterBytes) return false;
+  const std::uint64_t mftThere = mirrorStart + mftCluster * clusterBytes;
+  const std::uint32_t sectorBytes = disk.sectorBytes();
+  std::optional<FirstRecords> there = readFirstRecords(disk, mftThere / sectorBytes);
+  if (!there) return false;
+  const std::optional<Attribute> data = unnamedData(there->record(0), u"$MFT");
+  return data && !data->resident && firstRunLcn(data->runList) == mftCluster;
+}
+
 // The volume's clusters as $BadClus counts them: its $Bad stream is as long
 // as the volume. Nothing when the record does not tell.
 std::optional<std::uint64_t> badClustersCount(std::span<const std::uint8_t> record, std::uint64_t clusterBytes) {
@@ -161,6 +178,7 @@ std::optional<std::uint64_t> rebuildNtfsBootFromMft(DiskSectors& disk, std::uint
   // The mirror, when its record tells, keeps the mount's second way to the MFT.
   const std::optional<Attribute> mirrorData = unnamedData(records->record(mirrorRecord), u"$MFTMirr");
   const std::uint64_t mirrorCluster = mirrorData && !mirrorData->resident ? firstRunLcn(mirrorData->runList) : 0;
+  if (isMirrorCopy(disk, mftByte, mftCluster, mirrorCluster, *clusterBytes)) return std::nullopt;
   const std::uint64_t sectors = builtVolumeSectors(covered, sizeHint, start, limitSector);
   if (sectors / sectorsPerCluster <= std::max(mftCluster, mirrorCluster)) return std::nullopt;
 

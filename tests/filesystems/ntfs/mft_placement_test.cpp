@@ -87,6 +87,22 @@ TEST(MftPlacement, TheSizeIsTheVolumesClustersAndItsBackupInWholeClusters) {
   }
 }
 
+// A mirror of large clusters copies more than the four records it keeps,
+// $Bitmap's among them: met there, the records imply a volume that starts
+// inside the real one, which the MFT where they place it gives away.
+TEST(MftPlacement, TheMirrorsCopyImpliesNoVolumeOfItsOwn) {
+  const std::uint64_t start = 2048;
+  const MftStart layout{.mftCluster = 2, .mirrorCluster = 111, .clusterBytes = 65536, .bitmapBytes = 32,
+                        .volumeClusters = 223};
+  const std::vector<std::uint8_t> records = mftFirstRecords(layout);
+  MemoryDisk disk(start + 224 * 128);
+  put(disk, start + 2 * 128, records);
+  put(disk, start + 111 * 128, records);
+  std::vector<std::uint8_t> boot(512);
+  EXPECT_EQ(rebuildNtfsBootFromMft(disk, start + 2 * 128, 0, noSector, boot), start);
+  EXPECT_EQ(rebuildNtfsBootFromMft(disk, start + 111 * 128, 0, noSector, boot), std::nullopt);
+}
+
 // What must hold before a volume is rebuilt: each damage leaves the first
 // records of an MFT that a volume at `start` cannot have.
 TEST(MftPlacement, RefusesRecordsThatDoNotMakeAVolume) {

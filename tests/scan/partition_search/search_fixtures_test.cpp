@@ -171,7 +171,9 @@ INSTANTIATE_TEST_SUITE_P(Disks, SearchFixtures,
                                          SearchCase{"search-boot-zeroed", 512, deep},
                                          SearchCase{"search-boot-zeroed", 512, fast},
                                          SearchCase{"search-overwritten", 512, deep},
-                                         SearchCase{"search-overwritten", 512, fast}),
+                                         SearchCase{"search-overwritten", 512, fast},
+                                         SearchCase{"search-ntfs-bootless", 512, deep},
+                                         SearchCase{"search-ntfs-bootless", 512, fast}),
                          searchCaseName);
 
 }  // namespace
