@@ -80,6 +80,7 @@ class PartitionSearch::Run {
     // One sector more than a chunk: the NTFS backup test looks at the next.
     buffer_.resize((std::size_t{chunkSectors_} + 1) * sectorBytes_);
     if (!tailPassDone()) {
+      wholeDiskProbes();
       tailPass();
       if (search_.control_.stopRequested()) return finish(PartitionSearchEnd::stopped, startPosition());
       if (search_.control_.nextRequested()) return finish(PartitionSearchEnd::next, startPosition());
@@ -151,6 +152,23 @@ class PartitionSearch::Run {
   // follows a backup there).
   std::span<const std::uint8_t> heldPair(std::uint32_t i) const {
     return {buffer_.data() + std::size_t{i} * sectorBytes_, 2 * std::size_t{sectorBytes_}};
+  }
+
+  // A file system over the whole disk whose boot sector is gone: found by
+  // its structures, listed as the whole disk under the name it was found by.
+  void wholeDiskProbes() {
+    if (!search_.setup_.wholeDiskFinds) return;
+    for (const std::u16string& name : search_.setup_.wholeDiskFinds()) {
+      if (search_.control_.ending()) return;
+      VolumeRecord record;
+      record.diskIndex.set(probe_.diskIndex);
+      record.startSector.set(0);
+      record.sectorCount.set(bound_);
+      record.bytesPerSector.set(sectorBytes_);
+      record.fileSystemName.set(name);
+      record.displayLabel.set(u"NO NAME");
+      list(record);
+    }
   }
 
   // The last 10 MiB hold the backup boot sector of a volume that ended

@@ -21,7 +21,9 @@ import shutil
 import subprocess
 import sys
 
-NAMES = {"fat16": "FAT16", "fat32": "FAT32", "exfat": "EXFAT", "ntfs": "NTFS", "ext4": "Ext"}
+NAMES = {"fat16": "FAT16", "fat32": "FAT32", "exfat": "EXFAT", "ntfs": "NTFS", "ext4": "Ext",
+         # a whole disk's volume found by its structures alone
+         "fat16-whole": "FAT16(-)", "fat32-whole": "FAT32(-)", "exfat-whole": "EXFAT(-)"}
 
 
 def driver_run(driver, *arguments):
