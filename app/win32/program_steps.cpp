@@ -27,6 +27,7 @@
 #include "disk/source_with_volume.h"
 #include "filesystems/readers/file_system_readers.h"
 #include "filesystems/recognition/forced_kind_probe.h"
+#include "scan/partition_search/found_partition_list.h"
 #include "scan/partition_search/partition_session_file.h"
 
 namespace orvicel::win32 {
@@ -295,6 +296,12 @@ void ProgramSteps::explore(OuterLoopState& state) {
                             .protectedSource = std::move(protectedSource),
                             .configureFolders = startTools_.configureFolders,
                             .resume = resume,
+                            .partitionMet =
+                                [this](HWND explorer, const VolumeRecord& met) {
+                                  // A volume met again, or one a search found before, is listed once.
+                                  if (addFoundPartitionUnique(findings_.foundPartitions, {}, met))
+                                    foundPartitions_.show(explorer);
+                                },
                             .settingsFolder = folders_.settings});
   if (explorer_) {
     features_.explore(&*sessionExplored_);

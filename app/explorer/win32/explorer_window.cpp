@@ -278,6 +278,9 @@ INT_PTR ExplorerSession::handle(UINT message, WPARAM wParam, LPARAM lParam) {
       return TRUE;
     case msgDeepScanResumed:
       return TRUE;
+    case msgPartitionsMet:
+      scan.takePartitionsMet();
+      return TRUE;
     case msgAskSaveSession:
       scan.answerSaveSession(setup.features.offers(ExplorerFeature::saveSession) &&
                              MessageBoxW(window, asWide(uiStrings.szSaveSessionPrompt.data()), L"Orvicel",
