@@ -451,28 +451,26 @@ Attempt mountAttempt(MountRun& run) {
     volume.fsKind = kind;
     volume.sectorsPerCluster = defaultSectorsPerCluster(run.volumeSectors, kind, volume.source->sourceBytesPerSector());
   } else {
-    kind = FsKind::none;
-    for (int pass = 0; pass < 2 && kind == FsKind::none; ++pass) {
-      events.setDuplicateBlocking(false);
-      kind = bootSectorKind(bootView(run));
-      if (kind == FsKind::ntfs) events.setDuplicateBlocking(true);
-      if (kind != FsKind::none || pass > 0) break;
-      if (!buildBootSectorFromStructures(run, volume)) break;
-      keepBootCopy();
-    }
-    if (kind == FsKind::none) {
-      kind = FsKind::unrecognised;
-      setRecordKind(run, kind);
-      if (run.bootPosition == 0) {
-        if (const auto backup = findBackupBootSector(run)) {
-          run.bootPosition = *backup;
-          events.showExistingEntries();
-          return Attempt::retryAtBackup;
-        }
+    events.setDuplicateBlocking(false);
+    kind = bootSectorKind(bootView(run));
+    // A surviving copy of the boot sector describes the volume better than
+    // one rebuilt from its structures (its serial, its exact size): the
+    // backups are asked first, the structures after.
+    if (kind == FsKind::none && run.bootPosition == 0) {
+      setRecordKind(run, FsKind::unrecognised);
+      if (const auto backup = findBackupBootSector(run)) {
+        run.bootPosition = *backup;
+        events.showExistingEntries();
+        return Attempt::retryAtBackup;
       }
-    } else {
-      setRecordKind(run, kind);
     }
+    if (kind == FsKind::none && buildBootSectorFromStructures(run, volume)) {
+      keepBootCopy();
+      kind = bootSectorKind(bootView(run));
+    }
+    if (kind == FsKind::ntfs) events.setDuplicateBlocking(true);
+    if (kind == FsKind::none) kind = FsKind::unrecognised;
+    setRecordKind(run, kind);
     volume.fsKind = kind;
   }
 

@@ -30,7 +30,9 @@
 #include "disk/mount.h"
 #include "disk/mount_requests.h"
 #include "disk/partitions/source_sectors.h"
+#include "disk/source_with_volume.h"
 #include "filesystems/readers/file_system_readers.h"
+#include "filesystems/recognition/forced_kind_probe.h"
 #include "scan/partition_search/found_partition_list.h"
 #include "scan/partition_search/partition_session_file.h"
 
@@ -175,6 +177,12 @@ bool ProgramSteps::search(OuterLoopState& state) {
   PartitionSearchSetup setup;
   setup.imagePath = searchedDisk_->imagePath.get();
   setup.diskIndex = searchedDisk_->diskIndex.get();
+  // The whole disk's own file system, its boot sector gone, is looked for
+  // on a source of its own: the search reads on beside it.
+  setup.wholeDiskFinds = [target] {
+    SourceWithVolume whole;
+    return forcedKindFinds(whole.volume, target);
+  };
   PartitionSearchRequest request{.source = source,
                                  .setup = std::move(setup),
                                  .start = *searchState_,

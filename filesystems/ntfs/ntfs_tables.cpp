@@ -1,29 +1,23 @@
 #include "filesystems/ntfs/ntfs_tables.h"
 
 #include <algorithm>
-#include <cstring>
 #include <limits>
 #include <vector>
 
 #include "core/activity_table.h"
 #include "core/ceil_div.h"
-#include "core/little_endian.h"
 #include "disk/disk_events.h"
 #include "disk/disk_source.h"
 #include "disk/mounted_volume.h"
 #include "filesystems/ntfs/attributes.h"
 #include "filesystems/ntfs/data_runs.h"
+#include "filesystems/ntfs/mft_placement.h"
 #include "filesystems/ntfs/mft_reader.h"
-#include "filesystems/ntfs/record_parser.h"
 #include "filesystems/ntfs/system_records.h"
-#include "filesystems/store/scan_entry.h"
 
 namespace orvicel {
 namespace {
 
-constexpr std::uint64_t usualMftCluster = 0xC0000;
-constexpr std::uint64_t bitmapRecord = 6;
-constexpr std::size_t builtBootSectorBytes = 512;
 
 bool findSystemRecord(const MountedVolume& volume, std::u16string_view name, std::vector<std::uint8_t>& record) {
   record.assign(volume.mftRecordBytes, 0);
@@ -84,15 +78,20 @@ void loadBitmap(MountedVolume& volume, std::span<const std::uint8_t> record) {
   volume.allocationBitmapBytes = std::min(bytes, read.clustersRead * clusterBytes);
 }
 
-std::uint64_t builtVolumeSectors(std::uint64_t covered, std::uint64_t hint, std::uint64_t bootSector,
-                                 std::uint64_t lastSector) {
-  // The hint wins only when the bitmap covers a little more than it: the
-  // bitmap rounds the volume up to whole bytes of clusters.
-  const bool takeCovered = hint >= (std::uint64_t{1} << 32) || covered <= hint || covered - hint > covered / 100000;
-  std::uint64_t sectors = takeCovered ? covered : hint;
-  if (lastSector != noSector && lastSector > bootSector) sectors = std::min(sectors, lastSector - bootSector);
-  return sectors;
-}
+// The volume's source as the MFT search reads it: sectors relative to the
+// partition base the mount stands on.
+class MountedSectors : public DiskSectors {
+ public:
+  explicit MountedSectors(const MountedVolume& volume) : volume_(volume) {}
+  std::uint32_t sectorBytes() const override { return volume_.source->sourceBytesPerSector(); }
+  std::uint64_t sectorCount() const override { return noSector; }
+  bool read(std::uint64_t first, std::uint32_t count, std::span<std::uint8_t> out) override {
+    return volume_.source->readSectors(first, std::as_writable_bytes(out), count) == ReadOutcome::read;
+  }
+
+ private:
+  const MountedVolume& volume_;
+};
 
 }  // namespace
 
@@ -123,40 +122,8 @@ int loadNtfsTables(MountedVolume& volume, bool withBitmap) {
 int probeNtfsByMft(const MountedVolume& volume, std::uint64_t bootSector, std::uint64_t sizeHint, std::uint64_t lastSector,
                    std::span<std::uint8_t> bootOut) {
   const ActivityScope activity{ActivityId::probeNtfsByMft};
-  const std::uint32_t sectorBytes = volume.source->sourceBytesPerSector();
-  if (bootOut.size() < builtBootSectorBytes || (sectorBytes != 512 && sectorBytes != 4096)) return 0;
-  const std::uint32_t recordBytes = sectorBytes == 4096 ? 4096 : 1024;
-  const std::uint32_t recordSectors = recordBytes / sectorBytes;
-  const std::uint32_t sectorsPerCluster = 4096 / sectorBytes;
-  const std::uint64_t recordSector = bootSector + usualMftCluster * sectorsPerCluster + bitmapRecord * recordSectors;
-  std::vector<std::uint8_t> record(recordBytes);
-  if (volume.source->readSectors(recordSector, std::as_writable_bytes(std::span<std::uint8_t>(record)), recordSectors) != ReadOutcome::read) return 0;
-
-  // The geometry the record would have; no bitmap, any cluster.
-  MountedVolume probe;
-  probe.mftRecordBytes = recordBytes;
-  probe.mftRecordSectors = recordSectors;
-  probe.bytesPerCluster = 4096;
-  probe.sectorsPerCluster = sectorsPerCluster;
-  probe.lastCluster = noSector;
-  MftRecordParser parser(probe, nullptr);
-  ScanEntry entry;
-  if (parser.parseMftRecord(record, entry, 0, false, nullptr) != 1 || !parser.name().starts_with(u"$Bitmap")) return 0;
-
-  const std::uint64_t bitmapBytes = entry.size.get();
-  if (bitmapBytes > noSector / 8 / sectorsPerCluster) return 0;
-  const std::uint64_t covered = bitmapBytes * 8 * sectorsPerCluster;
-  std::uint8_t* boot = bootOut.data();
-  std::memset(boot, 0, builtBootSectorBytes);
-  std::memcpy(boot + 3, "NTFS    ", 8);
-  storeLittleEndian<std::uint16_t>(boot + 11, static_cast<std::uint16_t>(sectorBytes));
-  boot[13] = static_cast<std::uint8_t>(sectorsPerCluster);
-  storeLittleEndian<std::uint32_t>(boot + 28, static_cast<std::uint32_t>(bootSector));
-  storeLittleEndian<std::uint32_t>(boot + 36, 0x00800080);
-  storeLittleEndian<std::uint64_t>(boot + 40, builtVolumeSectors(covered, sizeHint, bootSector, lastSector));
-  storeLittleEndian<std::uint64_t>(boot + 48, usualMftCluster);
-  boot[64] = sectorBytes == 4096 ? 0x01 : 0xF6;
-  return 1;
+  MountedSectors sectors(volume);
+  return rebuildNtfsBootAtStart(sectors, bootSector, sizeHint, lastSector, bootOut) ? 1 : 0;
 }
 
 }  // namespace orvicel

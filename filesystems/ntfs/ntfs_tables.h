@@ -19,12 +19,9 @@ namespace orvicel {
 // run list was found, else 0 (the volume then has neither).
 int loadNtfsTables(MountedVolume& volume, bool withBitmap);
 
-// An NTFS volume whose boot sector is lost, with its MFT where formatting
-// puts it on volumes of 4 KiB clusters (cluster 0xC0000): when record 6
-// there is "$Bitmap", a boot sector for the volume starting at `bootSector`
-// is built into `bootOut` (one sector, at least 512 bytes). The size comes
-// from what the bitmap covers, or from `sizeHint` when that is within
-// 0.001 % below it, and is cut to end before `lastSector`. 1 when built.
+// An NTFS volume whose boot sector is lost: a boot sector for the volume
+// starting at `bootSector` rebuilt from its MFT, looked for where the
+// formatting tools put it (rebuildNtfsBootAtStart). 1 when built.
 int probeNtfsByMft(const MountedVolume& volume, std::uint64_t bootSector, std::uint64_t sizeHint, std::uint64_t lastSector,
                    std::span<std::uint8_t> bootOut);
 

@@ -10,17 +10,6 @@
 namespace orvicel {
 namespace {
 
-bool nameMatches(std::span<const std::uint8_t> record, std::u16string_view name) {
-  const auto attribute = findAttribute(record, attributeFileName);
-  if (!attribute || !attribute->resident) return false;
-  const auto value = readFileNameValue(attribute->value);
-  if (!value || value->name.size() != 2 * name.size()) return false;
-  for (std::size_t i = 0; i < name.size(); ++i) {
-    if (fieldAt<std::uint16_t>(value->name, 2 * i) != name[i]) return false;
-  }
-  return true;
-}
-
 bool findNameAt(const MountedVolume& volume, std::uint64_t cluster, std::u16string_view name,
                 std::span<std::uint8_t> record) {
   const auto first = clusterToSector(volume, cluster);
@@ -31,12 +20,23 @@ bool findNameAt(const MountedVolume& volume, std::uint64_t cluster, std::u16stri
                                  volume.mftRecordSectors);
     if (read == ReadOutcome::deviceGone) return false;
     if (read != ReadOutcome::read || !hasFileSignature(record) || !fixupsApplied(applyFixups(record))) continue;
-    if (nameMatches(record, name)) return true;
+    if (recordFileNameIs(record, name)) return true;
   }
   return false;
 }
 
 }  // namespace
+
+bool recordFileNameIs(std::span<const std::uint8_t> record, std::u16string_view name) {
+  const auto attribute = findAttribute(record, attributeFileName);
+  if (!attribute || !attribute->resident) return false;
+  const auto value = readFileNameValue(attribute->value);
+  if (!value || value->name.size() != 2 * name.size()) return false;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    if (fieldAt<std::uint16_t>(value->name, 2 * i) != name[i]) return false;
+  }
+  return true;
+}
 
 bool findMftNameAtMft(const MountedVolume& volume, std::u16string_view name, std::span<std::uint8_t> record) {
   const ActivityScope activity{ActivityId::findMftNameAtMft};

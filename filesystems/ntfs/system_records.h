@@ -13,6 +13,9 @@ namespace orvicel {
 
 inline constexpr std::uint32_t systemRecordsSearched = 16;
 
+// Whether a fixed-up record's (long) $FILE_NAME is exactly `name`.
+bool recordFileNameIs(std::span<const std::uint8_t> record, std::u16string_view name);
+
 // One of the first 16 records at the $MFT (or $MFTMirr) cluster whose
 // $FILE_NAME is exactly `name`, read into `record` (one record) and fixed
 // up. False when none is.

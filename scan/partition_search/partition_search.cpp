@@ -3,10 +3,9 @@
 #include <algorithm>
 #include <limits>
 
-#include "filesystems/ntfs/attributes.h"
-#include "filesystems/ntfs/mft_record.h"
+#include "core/little_endian.h"
+#include "filesystems/ntfs/mft_placement.h"
 #include "filesystems/ntfs/ntfs_boot_sector.h"
-#include "filesystems/recognition/volume_bytes.h"
 #include "platform/clock.h"
 #include "scan/partition_search/found_partition_check.h"
 #include "scan/partition_search/ntfs_boot_role.h"
@@ -21,11 +20,8 @@ constexpr std::uint32_t pauseSleepMs = 5;
 // FAST jumps over a checked volume only when that saves this many sectors.
 constexpr std::uint64_t smallestJump = 63;
 
-// Where Windows puts the $MFT of a large volume (cluster 786,432 of 4 KiB
-// clusters, 3 GiB in) and the $Bitmap's record number in it.
-constexpr std::uint64_t usualMftByte = std::uint64_t{786'432} * 4096;
+// The $Bitmap's record number in the MFT.
 constexpr std::uint64_t bitmapRecordNumber = 6;
-constexpr std::uint64_t usualClusterBytes = 4096;
 
 // Every read of the disk fails once the search is to end, so a probe in
 // the middle of its reads gives up at its next one.
@@ -70,6 +66,11 @@ class PartitionSearch::Run {
     probe_.image = !search.setup_.imagePath.empty();
     probe_.windowsVolumes = search.setup_.windowsVolumes;
     probe_.damagedBoots = search.setup_.damagedBoots;
+    // A volume whose boot sectors are gone, met at the start a lead gives,
+    // is looked for through its MFT on the same (stoppable) reads.
+    probe_.ntfsFromMft = [this](std::uint64_t start, std::uint64_t sectors, std::span<std::uint8_t> bootOut) {
+      return rebuildNtfsBootAtStart(sectors_, start, sectors, bound_, bootOut);
+    };
   }
 
   PartitionSearchEnd run() {
@@ -79,6 +80,7 @@ class PartitionSearch::Run {
     // One sector more than a chunk: the NTFS backup test looks at the next.
     buffer_.resize((std::size_t{chunkSectors_} + 1) * sectorBytes_);
     if (!tailPassDone()) {
+      wholeDiskProbes();
       tailPass();
       if (search_.control_.stopRequested()) return finish(PartitionSearchEnd::stopped, startPosition());
       if (search_.control_.nextRequested()) return finish(PartitionSearchEnd::next, startPosition());
@@ -152,6 +154,23 @@ class PartitionSearch::Run {
     return {buffer_.data() + std::size_t{i} * sectorBytes_, 2 * std::size_t{sectorBytes_}};
   }
 
+  // A file system over the whole disk whose boot sector is gone: found by
+  // its structures, listed as the whole disk under the name it was found by.
+  void wholeDiskProbes() {
+    if (!search_.setup_.wholeDiskFinds) return;
+    for (const std::u16string& name : search_.setup_.wholeDiskFinds()) {
+      if (search_.control_.ending()) return;
+      VolumeRecord record;
+      record.diskIndex.set(probe_.diskIndex);
+      record.startSector.set(0);
+      record.sectorCount.set(bound_);
+      record.bytesPerSector.set(sectorBytes_);
+      record.fileSystemName.set(name);
+      record.displayLabel.set(u"NO NAME");
+      list(record);
+    }
+  }
+
   // The last 10 MiB hold the backup boot sector of a volume that ended
   // with the disk, whose first sector may be gone.
   void tailPass() {
@@ -223,7 +242,7 @@ class PartitionSearch::Run {
                    ? probeAt(at, at - reiserSuperblockSectorsIn(sectorBytes_), {})
                    : at + 1;
       case SectorLead::ntfsBitmapRecord:
-        ntfsFromBitmapRecord(at);
+        ntfsFromBitmapRecord(at, heldSector(i));
         return at + 1;
     }
     return at + 1;
@@ -268,38 +287,24 @@ class PartitionSearch::Run {
     list(record);
   }
 
-  // The $Bitmap's record of an MFT at its usual place: the volume around
-  // it, sized by the bitmap (one bit per 4 KiB cluster).
-  void ntfsFromBitmapRecord(std::uint64_t at) {
-    const std::uint32_t recordBytes = sectorBytes_ == 4096 ? 4096 : 1024;
-    const std::uint64_t before = (bitmapRecordNumber * recordBytes + usualMftByte) / sectorBytes_;
-    if (at < before) return;
-    const std::uint64_t start = at - before;
-    std::vector<std::uint8_t> bitmapRecord = VolumeBytes(sectors_, at).read(0, recordBytes);
-    if (!hasFileSignature(bitmapRecord) || !fixupsApplied(applyFixups(bitmapRecord))) return;
-    const std::optional<Attribute> name = findAttribute(bitmapRecord, attributeFileName);
-    const std::optional<Attribute> data = findAttribute(bitmapRecord, attributeData);
-    if (!name || !data || !fileNameIs(*name, u"$Bitmap")) return;
-    const std::uint64_t bitmapBytes = data->resident ? data->value.size() : data->dataSize;
-    const std::uint64_t clusterSectors = std::max<std::uint64_t>(1, usualClusterBytes / sectorBytes_);
-    if (bitmapBytes == 0 || bitmapBytes > std::numeric_limits<std::uint64_t>::max() / 8 / clusterSectors) return;
-    VolumeRecord record;
+  // The $Bitmap's record of an MFT, wherever the MFT lies: the MFT's first
+  // record, six records before, places the volume around it and the
+  // bitmap sizes it (one bit per cluster).
+  void ntfsFromBitmapRecord(std::uint64_t at, std::span<const std::uint8_t> sector) {
+    const std::uint64_t recordBytes = loadLittleEndian<std::uint32_t>(sector.data() + 0x1C);
+    const std::uint64_t before = bitmapRecordNumber * recordBytes;
+    if (before % sectorBytes_ != 0 || at < before / sectorBytes_) return;
+    std::vector<std::uint8_t> boot(sectorBytes_);
+    const std::optional<std::uint64_t> start =
+        rebuildNtfsBootFromMft(sectors_, at - before / sectorBytes_, 0, bound_, boot);
+    if (!start) return;
     ProbeRequest request;
-    request.start = start;
-    if (!probeVolume(probe_, request, record) || record.fileSystemName.get() != u"NTFS") {
-      record = unnamedNtfsRecord(probe_.diskIndex, start, std::min(bitmapBytes * 8 * clusterSectors, bound_ - start),
-                                 sectorBytes_);
-    }
+    request.start = *start;
+    request.bootSector = std::move(boot);
+    VolumeRecord record;
+    if (!probeVolume(probe_, request, record) || record.fileSystemName.get() != u"NTFS") return;
     record.foundThroughMft.set(1);
     list(record);
-  }
-
-  static bool fileNameIs(const Attribute& fileName, std::u16string_view expected) {
-    const std::optional<FileNameValue> value = readFileNameValue(fileName.value);
-    if (!value || value->name.size() != 2 * expected.size()) return false;
-    for (std::size_t i = 0; i < expected.size(); ++i)
-      if (loadLittleEndian<std::uint16_t>(value->name.data() + 2 * i) != expected[i]) return false;
-    return true;
   }
 
   // Lists a find once, checked: a find whose structures fail is marked damaged.

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <span>
@@ -95,6 +96,10 @@ struct PartitionSearchSetup {
   std::uint32_t chunkBytes = 4 * 1024 * 1024;
   // The search ends as by Next once its position has passed this sector.
   std::optional<std::uint64_t> stopAfterSector;
+  // The file systems found on the whole disk, from its first sector, by
+  // their structures alone ("FAT32(-)" and the like: forcedKindFinds):
+  // listed as whole-disk volumes before the first pass. Not set: none.
+  std::function<std::vector<std::u16string>()> wholeDiskFinds;
 };
 
 class PartitionSearch {

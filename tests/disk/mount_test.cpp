@@ -251,17 +251,22 @@ TEST_F(DamagedCopyTest, ExfatWithoutItsBootSectorMountsFromTheBackupAtTwelve) {
 
 TEST_F(DamagedCopyTest, NtfsWithoutItsBootSectorMountsFromTheBackupAtThePartitionsEnd) {
   const auto path = damagedCopy("ntfs", {0});
-  // Alone, the image says nothing about where the partition ends...
+  const TruthFacts facts = TruthFacts::load("ntfs");
+  // Alone, the image says nothing about where the partition ends: the
+  // volume is rebuilt from its MFT...
   ASSERT_TRUE(mountImage(path));
-  EXPECT_EQ(testDisk().volume.sectorsPerCluster, 1u);
-  // ...as a partition of known size, its last sector holds the backup.
+  EXPECT_EQ(testDisk().volume.fsKind, FsKind::ntfs);
+  EXPECT_EQ(testDisk().volume.bootSectorPosition, 0u);
+  EXPECT_EQ(testDisk().volume.bytesPerCluster, facts.number("cluster_size"));
+  // ...as a partition of known size, the real copy in its last sector is
+  // taken before a rebuilt one.
   VolumeTarget target;
   target.imagePath = toUtf16(path);
   target.sectorCount = std::filesystem::file_size(path) / 512;
   ASSERT_TRUE(mountPartition(testDisk().volume, target, FsKind::detect, MountLoad::tables).mounted);
   EXPECT_EQ(target.fsKind, FsKind::ntfs);
   EXPECT_EQ(testDisk().volume.bootSectorPosition, target.sectorCount - 1);
-  EXPECT_EQ(testDisk().volume.lastCluster + 1, TruthFacts::load("ntfs").number("cluster_count"));
+  EXPECT_EQ(testDisk().volume.lastCluster + 1, facts.number("cluster_count"));
 }
 
 TEST_F(DamagedCopyTest, AFat32BootSectorWithoutClusterSizeHandsOnToItsBackup) {

@@ -21,7 +21,9 @@ import shutil
 import subprocess
 import sys
 
-NAMES = {"fat16": "FAT16", "fat32": "FAT32", "exfat": "EXFAT", "ntfs": "NTFS", "ext4": "Ext"}
+NAMES = {"fat16": "FAT16", "fat32": "FAT32", "exfat": "EXFAT", "ntfs": "NTFS", "ext4": "Ext",
+         # a whole disk's volume found by its structures alone
+         "fat16-whole": "FAT16(-)", "fat32-whole": "FAT32(-)", "exfat-whole": "EXFAT(-)"}
 
 
 def driver_run(driver, *arguments):
@@ -51,7 +53,10 @@ def check_files(driver, name, image, options, found, files, scratch):
         wanted = list(csv.DictReader(rows, delimiter="\t"))
     scale = 8 if "--sector-bytes" in options else 1
     for start in sorted({int(row["start_sector"]) for row in wanted}):
-        volume = next((v for v in found if v["start"] == start and not v["damaged"]), None)
+        # A sound find where one shares the start with a damaged one; a volume
+        # found without its boot sectors is listed damaged and still gives its files.
+        at_start = sorted((v for v in found if v["start"] == start), key=lambda v: v["damaged"])
+        volume = at_start[0] if at_start else None
         if volume is None:
             failures.append(f"{name}: no partition found at {start} to recover from")
             continue

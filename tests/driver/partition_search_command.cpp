@@ -3,6 +3,8 @@
 #include <cstdio>
 
 #include "disk/disk_source.h"
+#include "disk/source_with_volume.h"
+#include "filesystems/recognition/forced_kind_probe.h"
 #include "disk/partitions/source_sectors.h"
 #include "platform/utf.h"
 #include "scan/partition_search/partition_search.h"
@@ -27,6 +29,17 @@ std::optional<PartitionSession> resumedSession(const std::string& path) {
   const PartitionSessionLoad load = loadPartitionSession(platform::utf8ToUtf16(path));
   if (!load.session) std::fputs("orvicel-driver: no partition session file, or a damaged one\n", stderr);
   return load.session;
+}
+
+// As the program searches a disk: the whole disk's own file system, its
+// boot sector gone, is looked for by its structures first.
+std::function<std::vector<std::u16string>()> wholeDiskFindsOf(std::u16string_view image) {
+  return [path = std::u16string(image)] {
+    SourceWithVolume whole;
+    VolumeTarget target;
+    target.imagePath = path;
+    return forcedKindFinds(whole.volume, target);
+  };
 }
 
 }  // namespace
@@ -61,6 +74,7 @@ int runPartitionSearch(const PartitionSearchRequest& request) {
   PartitionSearchSetup setup;
   setup.imagePath = image;
   setup.stopAfterSector = request.stopAfter;
+  setup.wholeDiskFinds = wholeDiskFindsOf(image);
   QuietSearchEvents events;
   PartitionSearchControl control;
   PartitionSearch search(disk, setup, events, control);

@@ -102,7 +102,7 @@ TEST_F(ImageLoading, LimitsAreCheckedBeforeTheImageIsOpened) {
 }
 
 // A 4 GiB NTFS partition whose first and last sectors are zeros: only its
-// MFT, where formatting puts it (record 6, $Bitmap, at cluster 0xC0000 of
+// MFT, where Windows formats put it (cluster 0xC0000 of
 // 4 KiB clusters), says what it is. The image is a sparse file.
 TEST_F(ImageLoading, AnNtfsPartitionWithoutBootSectorsIsNamedFromItsMft) {
   constexpr std::uint64_t start = 2048;
@@ -118,15 +118,12 @@ TEST_F(ImageLoading, AnNtfsPartitionWithoutBootSectorsIsNamedFromItsMft) {
     storeLittleEndian<std::uint32_t>(entry + 12, static_cast<std::uint32_t>(sectors));
     mbr[510] = 0x55;
     mbr[511] = 0xAA;
-    const std::vector<std::uint8_t> bitmap = test::RecordBuilder(1024, 6)
-                                                 .standardInformation(6)
-                                                 .fileName(u"$Bitmap", 5, clusters / 8)
-                                                 .nonResident(attributeData, test::makeRunList({{32, 100}}), clusters / 8)
-                                                 .build();
+    const std::vector<std::uint8_t> mft = test::mftFirstRecords(
+        {.mftCluster = 0xC0000, .mirrorCluster = clusters / 2, .clusterBytes = 4096, .bitmapBytes = clusters / 8});
     std::ofstream image(path, std::ios::binary);
     image.write(reinterpret_cast<const char*>(mbr.data()), mbr.size());
-    image.seekp(static_cast<std::streamoff>((start + 0xC0000ull * 8 + 6 * 2) * 512));
-    image.write(reinterpret_cast<const char*>(bitmap.data()), static_cast<std::streamsize>(bitmap.size()));
+    image.seekp(static_cast<std::streamoff>((start + 0xC0000ull * 8) * 512));
+    image.write(reinterpret_cast<const char*>(mft.data()), static_cast<std::streamsize>(mft.size()));
     image.seekp(static_cast<std::streamoff>((start + sectors + 2048) * 512 - 1));
     image.put('\0');
   }

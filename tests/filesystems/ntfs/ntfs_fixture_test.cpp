@@ -335,38 +335,35 @@ TEST(NtfsBackupBootSector, ASectorFollowedByBootLoaderTextIsAPrimary) {
   testDisk().source.closeSource();
 }
 
-// A $Bitmap record that covers `clusters` clusters, where formatting puts
-// record 6 of an MFT at cluster 0xC0000 of 4 KiB clusters.
-std::vector<std::uint8_t> bitmapRecord(std::uint64_t clusters) {
-  return RecordBuilder(1024, 6)
-      .standardInformation(6)
-      .fileName(u"$Bitmap", rootRecord, clusters / 8)
-      .nonResident(attributeData, makeRunList({{32, 100}}), clusters / 8)
-      .build();
-}
-
 class ProbeNtfsByMftTest : public NtfsFixtureTest {
  protected:
-  static constexpr std::uint64_t recordSector = 0xC0000ull * 8 + 6 * 2;
+  static constexpr std::uint64_t mftCluster = 0xC0000;
   static constexpr std::uint64_t clusters = 0x100000;  // a 4 GiB volume
   SparseDisk disk{clusters * 8 + 100};
+  void putWindowsMft() {
+    disk.put(mftCluster * 8, mftFirstRecords({.mftCluster = mftCluster, .mirrorCluster = clusters / 2,
+                                              .clusterBytes = 4096, .bitmapBytes = clusters / 8}));
+  }
 };
 
 TEST_F(ProbeNtfsByMftTest, AVolumeWithoutBootSectorMountsFromItsMft) {
-  disk.put(recordSector, bitmapRecord(clusters));
+  putWindowsMft();
   ASSERT_TRUE(mountVolume(testDisk().volume, {.where = {.diskIndex = 0}}).mounted);
   const MountedVolume& v = testDisk().volume;
   EXPECT_EQ(v.fsKind, FsKind::ntfs);
-  EXPECT_EQ(v.mftCluster, 0xC0000u);
+  EXPECT_EQ(v.mftCluster, mftCluster);
+  EXPECT_EQ(v.mftMirrCluster, clusters / 2);
   EXPECT_EQ(v.bytesPerCluster, 4096u);
   EXPECT_EQ(v.volumeSectors, clusters * 8);
+  EXPECT_FALSE(v.mftRunList.empty()) << "the MFT's runs come from the record the search met";
 }
 
 TEST_F(ProbeNtfsByMftTest, TheSizeComesFromTheBitmapOrAHintJustBelowIt) {
-  disk.put(recordSector, bitmapRecord(clusters));
+  putWindowsMft();
   ASSERT_TRUE(mountVolume(testDisk().volume, {.where = {.diskIndex = 0}, .kind = FsKind::none, .load = MountLoad::kindOnly}).mounted);
   std::vector<std::uint8_t> boot(512);
   const std::uint64_t covered = clusters * 8;
+  const std::uint64_t pastMft = mftCluster * 8 + 10'000;
   struct Case {
     std::uint64_t hint;
     std::uint64_t lastSector;
@@ -374,13 +371,14 @@ TEST_F(ProbeNtfsByMftTest, TheSizeComesFromTheBitmapOrAHintJustBelowIt) {
   };
   for (const Case c : {Case{0, noSector, covered}, Case{covered - 10, noSector, covered - 10},
                        Case{covered - 1000, noSector, covered}, Case{covered + 5, noSector, covered},
-                       Case{0, 5000, 5000}}) {
+                       Case{0, pastMft, pastMft}}) {
     ASSERT_EQ(probeNtfsByMft(testDisk().volume, 0, c.hint, c.lastSector, boot), 1);
     EXPECT_EQ(loadLittleEndian<std::uint64_t>(boot.data() + 40), c.total) << c.hint << " " << c.lastSector;
     EXPECT_EQ(boot[64], 0xF6);
-    EXPECT_EQ(loadLittleEndian<std::uint64_t>(boot.data() + 48), 0xC0000u);
+    EXPECT_EQ(loadLittleEndian<std::uint64_t>(boot.data() + 48), mftCluster);
   }
-  EXPECT_EQ(probeNtfsByMft(testDisk().volume, 8, 0, noSector, boot), 0) << "no record 6 there";
+  EXPECT_EQ(probeNtfsByMft(testDisk().volume, 8, 0, noSector, boot), 0) << "that MFT places its volume at 0";
+  EXPECT_EQ(probeNtfsByMft(testDisk().volume, 0, 0, mftCluster * 8 - 1, boot), 0) << "a volume cut before its MFT";
 }
 
 }  // namespace

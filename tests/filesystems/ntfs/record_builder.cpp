@@ -1,8 +1,10 @@
 #include "tests/filesystems/ntfs/record_builder.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/little_endian.h"
+#include "filesystems/ntfs/attributes.h"
 #include "filesystems/ntfs/run_list_codec.h"
 
 namespace orvicel::test {
@@ -167,6 +169,41 @@ std::vector<std::uint8_t> attributeListEntry(std::uint32_t type, std::uint64_t r
   put<std::uint64_t>(e, 8, lowestVcn);
   put<std::uint64_t>(e, 16, record | (std::uint64_t{1} << 48));
   return e;
+}
+
+std::vector<std::uint8_t> mftFirstRecords(const MftStart& mft) {
+  constexpr std::uint64_t mftBytes = 64 * 1024;
+  const std::uint64_t mftClusters = std::max<std::uint64_t>(1, mftBytes / mft.clusterBytes);
+  const std::uint64_t mirrorClusters = std::max<std::uint64_t>(1, 4096 / mft.clusterBytes);
+  std::vector<std::uint8_t> records(std::size_t{9} * mft.recordBytes, 0);
+  auto place = [&](std::uint32_t number, const std::vector<std::uint8_t>& record) {
+    std::copy(record.begin(), record.end(), records.begin() + std::ptrdiff_t{number} * mft.recordBytes);
+  };
+  place(0, RecordBuilder(mft.recordBytes, 0)
+               .standardInformation(6)
+               .fileName(u"$MFT", 5, mftClusters * mft.clusterBytes)
+               .nonResident(attributeData, makeRunList({{mftClusters, mft.mftCluster}}), mftClusters * mft.clusterBytes)
+               .build());
+  place(1, RecordBuilder(mft.recordBytes, 1)
+               .standardInformation(6)
+               .fileName(u"$MFTMirr", 5, 4096)
+               .nonResident(attributeData, makeRunList({{mirrorClusters, mft.mirrorCluster}}), 4096)
+               .build());
+  place(6, RecordBuilder(mft.recordBytes, 6)
+               .standardInformation(6)
+               .fileName(u"$Bitmap", 5, mft.bitmapBytes)
+               .nonResident(attributeData, makeRunList({{1, mft.mftCluster + mftClusters}}), mft.bitmapBytes)
+               .build());
+  if (mft.volumeClusters != 0) {
+    place(8, RecordBuilder(mft.recordBytes, 8)
+                 .standardInformation(6)
+                 .fileName(u"$BadClus", 5)
+                 .resident(attributeData, {})
+                 .nonResident(attributeData, makeRunList({{mft.volumeClusters, 0, true}}),
+                              mft.volumeClusters * mft.clusterBytes, u"$Bad")
+                 .build());
+  }
+  return records;
 }
 
 }  // namespace orvicel::test

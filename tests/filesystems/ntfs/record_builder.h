@@ -59,4 +59,17 @@ inline std::vector<std::uint8_t> makeRunList(std::initializer_list<RunSpec> runs
 // `record`, or its piece that starts at `lowestVcn`.
 std::vector<std::uint8_t> attributeListEntry(std::uint32_t type, std::uint64_t record, std::uint64_t lowestVcn = 0);
 
+// The first nine records of an MFT as a volume without boot sectors
+// leaves them: $MFT (64 KiB of MFT at `mftCluster`), $MFTMirr, $Bitmap and,
+// when `volumeClusters` is given, $BadClus; the others empty.
+struct MftStart {
+  std::uint64_t mftCluster;
+  std::uint64_t mirrorCluster;
+  std::uint32_t clusterBytes;
+  std::uint64_t bitmapBytes;
+  std::uint32_t recordBytes = 1024;
+  std::uint64_t volumeClusters = 0;
+};
+std::vector<std::uint8_t> mftFirstRecords(const MftStart& mft);
+
 }  // namespace orvicel::test

@@ -263,11 +263,6 @@ class SparseSectors : public DiskSectors {
   std::map<std::uint64_t, std::vector<std::uint8_t>> written_;
 };
 
-// The MFT of a large volume lies 3 GiB in (cluster 786,432 of 4 KiB); its
-// record 6 is the $Bitmap, one bit per cluster.
-constexpr std::uint64_t usualMftSectors = std::uint64_t{786'432} * 8;
-constexpr std::uint64_t bitmapRecordSectors = 6 * 2;
-
 PartitionSearchState searchFrom(DiskSectors& disk, std::uint64_t position) {
   test::RecordingSearchEvents events;
   PartitionSearchControl control;
@@ -277,25 +272,43 @@ PartitionSearchState searchFrom(DiskSectors& disk, std::uint64_t position) {
   return search.snapshot();
 }
 
+// A volume whose boot sectors are both gone is met through its $Bitmap's
+// record, wherever its MFT lies: Windows puts it 3 GiB in (cluster 786,432
+// of 4 KiB), mkntfs 16 KiB in or at cluster 2.
 TEST(PartitionSearch, AVolumeWithoutBootSectorsIsFoundAndSizedByItsBitmapRecord) {
-  const std::uint64_t volumeStart = 2048;
-  const std::uint64_t recordAt = volumeStart + usualMftSectors + bitmapRecordSectors;
-  SparseSectors disk(recordAt + 100'000);
-  const std::uint64_t bitmapBytes = 800;  // 6,400 clusters of 4 KiB
-  disk.put(recordAt, test::RecordBuilder(1024, 6)
-                         .standardInformation()
-                         .fileName(u"$Bitmap")
-                         .nonResident(0x80, test::makeRunList({{1, 100}}), bitmapBytes)
-                         .build());
-  const PartitionSearchState state = searchFrom(disk, recordAt - 10);
-  ASSERT_EQ(state.found.size(), 1u);
-  const VolumeRecord& found = state.found[0];
-  EXPECT_EQ(found.startSector.get(), volumeStart);
-  EXPECT_EQ(found.sectorCount.get(), bitmapBytes * 8 * 8);
-  EXPECT_EQ(found.fileSystemName.get(), u"NTFS");
-  EXPECT_EQ(found.foundThroughMft.get(), 1u);
-  // Neither boot sector holds: the volume is listed, marked damaged.
-  EXPECT_EQ(found.damaged.get(), 1u);
+  struct Case {
+    const char* made;
+    std::uint64_t mftCluster;
+    std::uint32_t clusterBytes;
+    std::uint64_t bitmapBytes;  // 8 clusters a byte
+  };
+  for (const Case c : {Case{"Windows", 786'432, 4096, 100'000}, Case{"mkntfs", 4, 4096, 800},
+                       Case{"mkntfs, 64 KiB clusters", 2, 65536, 800}}) {
+    const std::uint64_t volumeStart = 2048;
+    const std::uint64_t clusterSectors = c.clusterBytes / 512;
+    const std::uint64_t mftAt = volumeStart + c.mftCluster * clusterSectors;
+    const std::uint64_t volumeSectors = c.bitmapBytes * 8 * clusterSectors;
+    SparseSectors disk(volumeStart + volumeSectors + 2048);
+    disk.put(mftAt, test::mftFirstRecords({.mftCluster = c.mftCluster, .mirrorCluster = c.mftCluster + 64,
+                                           .clusterBytes = c.clusterBytes, .bitmapBytes = c.bitmapBytes}));
+    test::RecordingSearchEvents events;
+    PartitionSearchControl control;
+    PartitionSearchSetup setup;
+    setup.stopAfterSector = mftAt + 100;
+    PartitionSearch search(disk, setup, events, control);
+    search.restore({.depth = PartitionSearchDepth::deep, .position = mftAt + 1, .tailPassDone = true, .found = {}});
+    search.run();
+    const PartitionSearchState state = search.snapshot();
+    ASSERT_EQ(state.found.size(), 1u) << c.made;
+    const VolumeRecord& found = state.found[0];
+    EXPECT_EQ(found.startSector.get(), volumeStart) << c.made;
+    EXPECT_EQ(found.sectorCount.get(), volumeSectors) << c.made;
+    EXPECT_EQ(found.fileSystemName.get(), u"NTFS") << c.made;
+    EXPECT_EQ(found.bytesPerSector.get(), 512u) << c.made;
+    EXPECT_EQ(found.foundThroughMft.get(), 1u) << c.made;
+    // Neither boot sector holds: the volume is listed, marked damaged.
+    EXPECT_EQ(found.damaged.get(), 1u) << c.made;
+  }
 }
 
 TEST(PartitionSearch, ABitmapRecordTooNearTheDiskStartImpliesNoVolume) {

@@ -13,6 +13,8 @@
 #include <tuple>
 #include <vector>
 
+#include "disk/source_with_volume.h"
+#include "filesystems/recognition/forced_kind_probe.h"
 #include "scan/partition_search/partition_search.h"
 #include "scan/partition_search/partition_session_file.h"
 #include "tests/disk/partitions/memory_disk.h"
@@ -39,7 +41,9 @@ struct Found {
 
 std::u16string fileSystemName(const std::string& fs) {
   static const std::map<std::string, std::u16string> names{
-      {"fat16", u"FAT16"}, {"fat32", u"FAT32"}, {"exfat", u"EXFAT"}, {"ntfs", u"NTFS"}, {"ext4", u"Ext"}};
+      {"fat16", u"FAT16"},          {"fat32", u"FAT32"},          {"exfat", u"EXFAT"},
+      {"ntfs", u"NTFS"},            {"ext4", u"Ext"},             {"fat16-whole", u"FAT16(-)"},
+      {"fat32-whole", u"FAT32(-)"}, {"exfat-whole", u"EXFAT(-)"}};
   const auto found = names.find(fs);
   return found == names.end() ? u"?" : found->second;
 }
@@ -99,6 +103,15 @@ class SearchFixtures : public testing::TestWithParam<SearchCase> {
     setup.stopAfterSector = stopAfter;
     // Small chunks: the disks are small, and a chunk's edge must change nothing.
     setup.chunkBytes = 64 * 1024;
+    // The whole disk's own volume, as the program looks for it.
+    if (GetParam().sectorBytes == 512) {
+      setup.wholeDiskFinds = [] {
+        SourceWithVolume whole;
+        VolumeTarget target;
+        target.imagePath = test::toUtf16(test::fixtureImage(GetParam().disk));
+        return forcedKindFinds(whole.volume, target);
+      };
+    }
     PartitionSearchControl control;
     PartitionSearch searching(sectors, setup, events_, control);
     searching.restore(from);
@@ -171,7 +184,13 @@ INSTANTIATE_TEST_SUITE_P(Disks, SearchFixtures,
                                          SearchCase{"search-boot-zeroed", 512, deep},
                                          SearchCase{"search-boot-zeroed", 512, fast},
                                          SearchCase{"search-overwritten", 512, deep},
-                                         SearchCase{"search-overwritten", 512, fast}),
+                                         SearchCase{"search-overwritten", 512, fast},
+                                         SearchCase{"search-ntfs-bootless", 512, deep},
+                                         SearchCase{"search-ntfs-bootless", 512, fast},
+                                         SearchCase{"search-forced-fat32", 512, deep},
+                                         SearchCase{"search-forced-fat32", 512, fast},
+                                         SearchCase{"search-forced-fat16", 512, deep},
+                                         SearchCase{"search-forced-exfat", 512, deep}),
                          searchCaseName);
 
 }  // namespace
