@@ -454,7 +454,8 @@ int DiskSource::openDeviceSource(std::u16string_view path, DeviceAccess access, 
 }
 
 int DiskSource::openVmdkSource(std::u16string_view path, DeviceAccess access) {
-  auto disk = vmdkOpen(path, access == DeviceAccess::readWrite);
+  if (services_.vmdk == nullptr) return 0;
+  auto disk = services_.vmdk->open(path, access == DeviceAccess::readWrite);
   if (!disk) return 0;
   std::lock_guard<std::timed_mutex> guard(lock_);
   device_.reset();
@@ -520,6 +521,8 @@ platform::SystemResult<std::unique_ptr<SectorDevice>> DiskSource::openSectorDevi
   if (opener_) return opener_(path, access);
   return platform::openSectorDevice(path, access);
 }
+
+SourceServices DiskSource::setSourceServices(SourceServices services) { return std::exchange(services_, services); }
 
 DiskEvents* DiskSource::setDiskEvents(DiskEvents* events) { return events_.exchange(events); }
 

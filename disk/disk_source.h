@@ -23,6 +23,7 @@
 #include <string>
 #include <string_view>
 
+#include "disk/source_services.h"
 #include "platform/page_memory.h"
 #include "platform/sector_device.h"
 
@@ -203,7 +204,7 @@ class DiskSource {
   // system's error code in *systemError.
   int openDeviceSource(std::u16string_view path, platform::DeviceAccess access,
                        std::uint32_t* systemError = nullptr);
-  // Opens a VMDK through the VMDK library as the source; 1 or 0.
+  // Opens a VMDK through the VMDK library of the source's services; 1 or 0.
   int openVmdkSource(std::u16string_view path, platform::DeviceAccess access);
 
   // Resets base, position, given size, disk index, bound, drive letter and
@@ -249,6 +250,11 @@ class DiskSource {
   SectorDeviceOpener setSectorDeviceOpener(SectorDeviceOpener opener);
   platform::SystemResult<std::unique_ptr<platform::SectorDevice>> openSectorDeviceThroughOpener(
       std::u16string_view path, platform::DeviceAccess access) const;
+
+  // The VMDK library and drive-size query this source is opened with
+  // (none until set); returns the ones it replaces. Set before a mount.
+  SourceServices setSourceServices(SourceServices services);
+  const SourceServices& sourceServices() const { return services_; }
 
   // The sink of this source's events (null: they are dropped); returns the
   // one it replaces. Install before any reader runs.
@@ -296,6 +302,7 @@ class DiskSource {
   // Touched only with the lock held (or by the mount, while no reader runs).
   std::unique_ptr<platform::SectorDevice> device_;
   std::unique_ptr<VmdkDisk> vmdk_;
+  SourceServices services_;
   std::atomic<platform::DeviceAccess> access_{platform::DeviceAccess::readOnly};
   // Written by the mount while no reader runs.
   std::u16string reopenPath_;

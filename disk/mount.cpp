@@ -54,11 +54,6 @@ struct MountRun {
 
 enum class Attempt { mounted, failed, retryAtBackup };
 
-FileSystemSizeQuery& fileSystemSizeQuery() {
-  static FileSystemSizeQuery query = nullptr;
-  return query;
-}
-
 std::span<const std::uint8_t> bootView(const MountRun& run) { return {run.boot.data(), bootSectorBytes}; }
 
 void setRecordKind(MountRun& run, FsKind kind) { run.foundKind = kind; }
@@ -189,7 +184,7 @@ bool openDriveLetter(MountRun& run) {
     // shrunk without its file system); the smaller is what can be read.
     const std::uint64_t deviceSectors = volume.source->sourceSectorCount() == noSector ? 0 : volume.source->sourceSectorCount();
     std::uint64_t fileSystemSectors = 0;
-    if (FileSystemSizeQuery query = fileSystemSizeQuery()) {
+    if (FileSystemSizeQuery query = volume.source->sourceServices().fileSystemSize) {
       const std::u16string root = {static_cast<char16_t>(letter - u'a' + u'A'), u':', u'\\'};
       fileSystemSectors = query(root) / sectorBytes;
     }
@@ -553,10 +548,6 @@ MountOutcome mountPartition(MountedVolume& volume, VolumeTarget& record, FsKind 
   const MountOutcome outcome = mountVolume(volume, partitionMountRequest(record, fsKindRequest, loadMode));
   record.fsKind = outcome.kind;
   return outcome;
-}
-
-FileSystemSizeQuery setFileSystemSizeQuery(FileSystemSizeQuery query) {
-  return std::exchange(fileSystemSizeQuery(), query);
 }
 
 std::u16string volumeDevicePath(char16_t letter) { return {u'\\', u'\\', u'.', u'\\', letter, u':'}; }

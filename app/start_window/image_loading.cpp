@@ -41,13 +41,14 @@ std::u16string_view imageFileName(std::u16string_view path) {
   return separator == std::u16string_view::npos ? path : path.substr(separator + 1);
 }
 
-ImageLoad loadImageIntoTables(std::u16string_view path, DriveTables& tables) {
+ImageLoad loadImageIntoTables(std::u16string_view path, DriveTables& tables, const SourceServices& services) {
   ImageLoad load;
   if (!imageLoadAllowed(tables)) {
     load.outcome = ImageLoadOutcome::limitReached;
     return load;
   }
   SourceWithVolume opened;
+  opened.source.setSourceServices(services);
   if (!openImageFile(opened.volume, path)) {
     return load;
   }

@@ -158,6 +158,7 @@ std::u16string toUtf16Ascii(std::string_view text) { return std::u16string(text.
 
 void runLoop(HINSTANCE instance, const ProgramWiring& wiring, ProgramFolders& folders, const WebPages& webPages) {
   ExploredSource explored;
+  explored.opened.source.setSourceServices(wiring.sourceServices());
   installWindowDiskEvents(&explored.opened.source);
   ConfigFolders configFolders{programRegistryKey(), folders.settings, folders.registryTemporary,
                               folders.systemTemporary.data(), std::nullopt};
@@ -231,18 +232,16 @@ int runProgram(HINSTANCE instance) {
   prepareTemporaryWorkFolder(folders.registryTemporary.data(), folders.program.data(), folders.temporary);
   readSystemTemporaryFolder(folders.systemTemporary);
   {
-    const ProgramWiring wiring;
+    const ProgramWiring wiring{fileSystemTotalBytes};
     Folder override{};
     if (readRegistryText(programRegistryKey(), settingsFolderOverrideValue, override)) folders.settings = override;
     registerColorSquareClass(instance, MAKEINTRESOURCEW(swatchCursorResource));
-    const FileSystemSizeQuery previousSizeQuery = setFileSystemSizeQuery(fileSystemTotalBytes);
     const AwakeWhileRunning awake;
     startHoverTracking();
 
     runLoop(instance, wiring, folders, webPages);
 
     stopHoverTracking();
-    setFileSystemSizeQuery(previousSizeQuery);
   }
   closeThemeApi();
   saveConfiguration(folders.settings.data(), languageName().data(), displayColors(), webPages);

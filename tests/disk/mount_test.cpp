@@ -612,14 +612,13 @@ TEST_F(MountTest, AWholePhysicalDriveOpensWithoutReadingIt) {
 TEST_F(MountTest, ADriveLetterIsOpenedByItsVolumePathAndSizedByTheSmallerClaim) {
   auto disk = std::make_shared<FakeDisk>(4096);
   FakeOpener opener(disk);
-  const FileSystemSizeQuery previous = setFileSystemSizeQuery([](std::u16string_view root) -> std::uint64_t {
-    return root == u"E:\\" ? 1000 * 512 : 0;
-  });
+  const SourceServices previous = testDisk().source.setSourceServices(
+      {.fileSystemSize = [](std::u16string_view root) -> std::uint64_t { return root == u"E:\\" ? 1000 * 512 : 0; }});
   ASSERT_TRUE(mountVolume(testDisk().volume, {.where = {.driveLetter = u'E'}, .load = MountLoad::kindOnly, .showErrors = true}).mounted);
   EXPECT_EQ(opener.paths().front(), u"\\\\.\\e:");
   EXPECT_EQ(testDisk().source.diskSourceInfo().driveLetter, u'e');
   EXPECT_EQ(testDisk().volume.lastSector, 999u);
-  setFileSystemSizeQuery(previous);
+  testDisk().source.setSourceServices(previous);
 }
 
 TEST_F(MountTest, ADriveThatCannotBeOpenedFails) {

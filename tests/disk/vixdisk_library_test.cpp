@@ -60,5 +60,17 @@ TEST_F(VixDiskLibraryTest, APartitionOfAVmdkMountsWithItsGeometry) {
   EXPECT_EQ(testDisk().volume.freeClusterCount, freeClustersInImage("mbr-disk", facts, 2048));
 }
 
+// Two owners start the one library side by side (a test's wiring beside
+// another's): the first to end must not close the other's disks.
+TEST_F(VixDiskLibraryTest, AStartEndingBesideAnotherLeavesTheLibraryOpen) {
+  const StartedVmdkLibrary outer(vixDiskLibrary());
+  ASSERT_TRUE(outer.ready());
+  { const StartedVmdkLibrary inner(vixDiskLibrary()); }
+  const std::unique_ptr<VmdkDisk> disk = outer.open(vmdk, false);
+  ASSERT_NE(disk, nullptr);
+  std::vector<std::byte> sector(512);
+  EXPECT_TRUE(disk->read(0, 1, sector.data()));
+}
+
 }  // namespace
 }  // namespace orvicel::test
