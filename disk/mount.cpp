@@ -146,11 +146,11 @@ bool openImage(MountRun& run) {
   volume.source->setPartitionBase(run.base);
   volume.source->setGivenSectorCount(run.given);
   if (classifyImageFile(*volume.source, run.imagePath) == imageIsVmdk) {
-    if (!volume.source->openVmdkSource(run.imagePath, run.access)) return false;
+    if (volume.source->openVmdkSource(run.imagePath, run.access) != SourceOpening::opened) return false;
     run.volumeSectors = volume.source->sourceSectorCount();
     volume.source->setSectorBound(run.volumeSectors);
   } else {
-    if (!volume.source->openDeviceSource(run.imagePath, run.access)) {
+    if (volume.source->openDeviceSource(run.imagePath, run.access) != SourceOpening::opened) {
       volume.source->diskEvents().mountMessage(MountMessage::cannotOpenImage, run.imagePath);
       return false;
     }
@@ -170,7 +170,7 @@ bool openDriveLetter(MountRun& run) {
                               : run.driveLetter;
   volume.source->setSourceDriveLetter(letter);
   volume.driveLetter = letter;
-  if (!volume.source->openDeviceSource(volumeDevicePath(letter), run.access)) {
+  if (volume.source->openDeviceSource(volumeDevicePath(letter), run.access) != SourceOpening::opened) {
     if (run.showErrors) volume.source->diskEvents().mountMessage(MountMessage::cannotOpenDrive, volumeDevicePath(letter));
     volume.source->setSourceDiskIndex(-1);
     return false;
@@ -204,7 +204,7 @@ bool openPhysicalDrive(MountRun& run) {
   volume.source->setPartitionBase(run.base);
   volume.source->setGivenSectorCount(run.given);
   volume.source->setSourceDiskIndex(run.diskIndex);
-  if (!volume.source->openDeviceSource(physicalDrivePath(run.diskIndex), run.access)) {
+  if (volume.source->openDeviceSource(physicalDrivePath(run.diskIndex), run.access) != SourceOpening::opened) {
     volume.source->setSourceDiskIndex(-1);
     return false;
   }
@@ -291,7 +291,8 @@ class MountOpening final : public VolumeOpening {
     return adopted;
   }
 
-  bool resizeClusterBuffers() override { return volume.source->resizeClusterBuffers(volume.bytesPerCluster) != 0; }
+  bool resizeClusterBuffers() override { return volume.source->resizeClusterBuffers(volume.bytesPerCluster) == BufferAllocation::allocated;
+  }
 
  private:
   MountRun& run_;

@@ -366,9 +366,9 @@ TEST_F(DamagedCopyTest, ImagesOpenReadOnlyUnlessARepairAsksForWriting) {
   const auto path = damagedCopy("fat16", {});
   const std::vector<std::byte> data(512, std::byte{0x77});
   ASSERT_TRUE(mountImage(path));
-  EXPECT_EQ(testDisk().source.writeSectors(100, data, 1), 0);
+  EXPECT_EQ(testDisk().source.writeSectors(100, data, 1), WriteOutcome::failed);
   ASSERT_TRUE(mountVolume(testDisk().volume, {.where = {.imagePath = toUtf16(path)}, .load = MountLoad::kindOnly, .showErrors = true, .access = platform::DeviceAccess::readWrite}).mounted);
-  EXPECT_EQ(testDisk().source.writeSectors(100, data, 1), 1);
+  EXPECT_EQ(testDisk().source.writeSectors(100, data, 1), WriteOutcome::written);
   testDisk().source.closeSource();
   const auto after = readFileBytes(path);
   EXPECT_EQ(after[100 * 512], 0x77);

@@ -44,7 +44,7 @@ TEST_F(VixDiskLibraryTest, AVmdkReadsLikeItsRawDisk) {
   ASSERT_EQ(testDisk().source.readSectors(2040, actual, 64), ReadOutcome::read);
   EXPECT_EQ(actual, expected);
   EXPECT_EQ(testDisk().source.readSectors(24570, actual, 7), ReadOutcome::unreadable) << "past the virtual disk's end";
-  EXPECT_EQ(testDisk().source.writeSectors(0, actual, 1), 0) << "opened for reading only";
+  EXPECT_EQ(testDisk().source.writeSectors(0, actual, 1), WriteOutcome::failed) << "opened for reading only";
 }
 
 TEST_F(VixDiskLibraryTest, APartitionOfAVmdkMountsWithItsGeometry) {
