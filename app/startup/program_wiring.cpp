@@ -8,10 +8,11 @@
 
 namespace orvicel {
 
-ProgramWiring::ProgramWiring(FileSystemSizeQuery driveSize)
+ProgramWiring::ProgramWiring(FileSystemSizeQuery driveSize, EncryptedFileImport* encryptedImport)
     : previousOpeners_(setFileSystemOpeners(fileSystemReaders())),
       vmdk_(vixDiskLibrary()),
       driveSize_(driveSize),
+      encryptedImport_(encryptedImport),
       carved_(std::make_unique<RawFileSaver>()) {}
 
 std::unique_ptr<EntryChecks> ProgramWiring::entryChecksFor(ResultLists& lists) const {

@@ -26,8 +26,10 @@ class ProgramWiring {
   // Wires the table of file-system readers the mount opens volumes
   // through, starts the VMDK library, and builds the savers' chunk writer
   // and carved-file reader. `driveSize` is how the system reports a drive
-  // letter's file-system size (none off Windows).
-  explicit ProgramWiring(FileSystemSizeQuery driveSize = nullptr);
+  // letter's file-system size, `encryptedImport` how it re-creates
+  // encrypted NTFS files (none off Windows, or where the system cannot);
+  // the import outlives the wiring.
+  explicit ProgramWiring(FileSystemSizeQuery driveSize = nullptr, EncryptedFileImport* encryptedImport = nullptr);
   // Shuts the VMDK library down and puts back the readers' table wired
   // before.
   ~ProgramWiring();
@@ -40,7 +42,9 @@ class ProgramWiring {
   SourceServices sourceServices() const { return {.vmdk = &vmdk_, .fileSystemSize = driveSize_}; }
 
   // What the savers of entry data work with (no content search running).
-  SavingContext saving() const { return {.writer = writer_, .carved = *carved_}; }
+  SavingContext saving() const {
+    return {.writer = writer_, .carved = *carved_, .encryptedImport = encryptedImport_};
+  }
 
   // The checks an exploration's FAT and exFAT listings judge deleted
   // entries by: the content checkers and the start-cluster validation,
@@ -57,6 +61,7 @@ class ProgramWiring {
   std::span<FileSystemOpener* const> previousOpeners_;
   StartedVmdkLibrary vmdk_;
   FileSystemSizeQuery driveSize_;
+  EncryptedFileImport* encryptedImport_;
   mutable SinkChunkWriter writer_;
   std::unique_ptr<CarvedFileData> carved_;
 };

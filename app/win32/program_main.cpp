@@ -5,6 +5,7 @@
 #include <ole2.h>
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -13,6 +14,7 @@
 #include "app/common/win32/shell.h"
 #include "app/common/win32/system_case_conversion.h"
 #include "app/common/win32/volume_info.h"
+#include "app/recovery_windows/win32/system_encrypted_file_import.h"
 #include "app/common/win32/wide_chars.h"
 #include "app/config/config_file.h"
 #include "app/config/ini_file.h"
@@ -232,7 +234,8 @@ int runProgram(HINSTANCE instance) {
   prepareTemporaryWorkFolder(folders.registryTemporary.data(), folders.program.data(), folders.temporary);
   readSystemTemporaryFolder(folders.systemTemporary);
   {
-    const ProgramWiring wiring{fileSystemTotalBytes};
+    const std::unique_ptr<SystemEncryptedFileImport> encryptedImport = SystemEncryptedFileImport::load();
+    const ProgramWiring wiring{fileSystemTotalBytes, encryptedImport.get()};
     Folder override{};
     if (readRegistryText(programRegistryKey(), settingsFolderOverrideValue, override)) folders.settings = override;
     registerColorSquareClass(instance, MAKEINTRESOURCEW(swatchCursorResource));
