@@ -22,4 +22,12 @@ inline bool mountPlainSectors(MountedVolume& volume, VolumeTarget& target) {
   return mountPartition(volume, target, FsKind::none, MountLoad::kindOnly).mounted;
 }
 
+// The same for writing: a partition repair or a backup written back. The
+// device is opened so that no other handle shares it while it is open.
+inline bool mountPlainSectorsForWriting(MountedVolume& volume, const VolumeTarget& target) {
+  MountRequest request = partitionMountRequest(target, FsKind::none, MountLoad::kindOnly);
+  request.access = platform::DeviceAccess::readWrite;
+  return mountVolume(volume, request).mounted;
+}
+
 }  // namespace orvicel

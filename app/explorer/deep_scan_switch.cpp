@@ -32,9 +32,26 @@ void DeepScanSwitch::end() {
   unpaused_ = false;
 }
 
+namespace {
+
+bool wholeDiskScanned(const OuterLoopState& loop, PartitionSearchMode mode) {
+  return loop.selected != nullptr && loop.selected->wholeDisk.get() != 0 && loop.searchMode == mode;
+}
+
+}  // namespace
+
 std::uint64_t chosenScanStartSector(const OuterLoopState& loop) {
-  const bool wholeDisk = loop.selected != nullptr && loop.selected->wholeDisk.get() != 0;
-  return wholeDisk && loop.searchMode == PartitionSearchMode::rawScan ? loop.searchStartSector : 0;
+  return wholeDiskScanned(loop, PartitionSearchMode::rawScan) ? loop.searchStartSector : 0;
+}
+
+bool scanTellsPartitionsMet(const OuterLoopState& loop) {
+  return !wholeDiskScanned(loop, PartitionSearchMode::rawScan) &&
+         !wholeDiskScanned(loop, PartitionSearchMode::rawScanFromStart);
+}
+
+std::optional<ReverseScanStart> chosenReverseScan(const OuterLoopState& loop) {
+  if (!wholeDiskScanned(loop, PartitionSearchMode::rawScanFromStart)) return std::nullopt;
+  return ReverseScanStart{.fromSector = loop.searchStartSector};
 }
 
 }  // namespace orvicel

@@ -6,8 +6,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "app/startup/outer_loop.h"
+#include "scan/deep/deep_scan.h"
 
 namespace orvicel {
 
@@ -61,5 +63,15 @@ class DeepScanSwitch {
 // are the disk's); 0, the first cluster, for anything else: a volume, a
 // partition found inside the disk, the other modes.
 std::uint64_t chosenScanStartSector(const OuterLoopState& loop);
+
+// A new scan of a whole disk that the scan-mode dialog sent backwards, from
+// the sector it chose; none for anything else (the volume's drive settings
+// may still ask for one).
+std::optional<ReverseScanStart> chosenReverseScan(const OuterLoopState& loop);
+
+// Whether the scan tells the NTFS volumes it meets as found partitions: not
+// while it scans a whole disk for files, as the user chose in the dialog
+// (the volumes there are what the user means to look past).
+bool scanTellsPartitionsMet(const OuterLoopState& loop);
 
 }  // namespace orvicel

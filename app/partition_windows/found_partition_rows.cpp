@@ -7,29 +7,28 @@
 #include "core/text_writer.h"
 
 namespace orvicel {
-namespace {
 
-std::u16string decimalText(std::uint64_t value) {
+std::u16string groupedNumberText(std::uint64_t value) {
   std::array<char16_t, 32> text{};
   TextWriter out(text);
   appendGroupedDecimal(out, value);
   return std::u16string(text.data(), out.length());
 }
 
-}  // namespace
+std::u16string byteSizeText(std::uint64_t bytes) {
+  if (bytes == 0) return {};
+  std::array<char16_t, 64> size{};
+  formatByteSize(static_cast<double>(bytes), size);
+  return size.data();
+}
 
 FoundPartitionRow foundPartitionRow(const VolumeRecord& record, std::size_t index) {
   FoundPartitionRow row;
   row.label = record.foundLabel.get();
-  if (row.label.empty()) row.label = u"SUB DRIVE " + decimalText(index + 1);
+  if (row.label.empty()) row.label = u"SUB DRIVE " + groupedNumberText(index + 1);
   row.fileSystem = record.fileSystemName.get();
-  row.startSector = decimalText(record.startSector.get());
-  const std::uint64_t bytes = record.sectorCount.get() * std::uint64_t{record.bytesPerSector.get()};
-  if (bytes != 0) {
-    std::array<char16_t, 64> size{};
-    formatByteSize(static_cast<double>(bytes), size);
-    row.size = size.data();
-  }
+  row.startSector = groupedNumberText(record.startSector.get());
+  row.size = byteSizeText(record.sectorCount.get() * std::uint64_t{record.bytesPerSector.get()});
   row.status = record.damaged.get() == 1 ? u"[DAMAGED]" : u"Ok";
   return row;
 }

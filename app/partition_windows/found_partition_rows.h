@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -25,6 +26,11 @@ struct FoundPartitionRow {
   std::u16string size;
   std::u16string status;       // "Ok", or "[DAMAGED]" when its structures failed their check
 };
+
+// A number with its thousands apart ("71 680"), and a size in bytes as the
+// lists show it ("12 MB"; empty for 0).
+std::u16string groupedNumberText(std::uint64_t value);
+std::u16string byteSizeText(std::uint64_t bytes);
 
 FoundPartitionRow foundPartitionRow(const VolumeRecord& record, std::size_t index);
 

@@ -1,6 +1,7 @@
 #include "app/scan_windows/deep_scan_mail.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace orvicel {
 
@@ -32,6 +33,17 @@ void DeepScanMail::keepPosition(const DeepScanPosition& position) {
 DeepScanPosition DeepScanMail::position() const {
   const std::lock_guard lock(positionMutex_);
   return position_;
+}
+
+bool DeepScanMail::putPartitionMet(const VolumeRecord& record) {
+  const std::lock_guard lock(partitionsMutex_);
+  partitionsMet_.push_back(record);
+  return partitionsMet_.size() == 1;
+}
+
+std::vector<VolumeRecord> DeepScanMail::takePartitionsMet() {
+  const std::lock_guard lock(partitionsMutex_);
+  return std::exchange(partitionsMet_, {});
 }
 
 }  // namespace orvicel

@@ -1,13 +1,16 @@
 // What the deep scan's worker hands the window in front of it: the newest
 // progress (each number in a mailbox, so a fast scan never floods the
 // window's queue), the position a session saved now would continue from,
-// and the answer to the question at the end.
+// the NTFS volumes the scan met on the disk, and the answer to the question
+// at the end.
 #pragma once
 
 #include <mutex>
+#include <vector>
 
 #include "app/scan_windows/latest_value_mailbox.h"
 #include "app/scan_windows/pending_answer.h"
+#include "disk/volume_record.h"
 #include "scan/deep/deep_scan.h"
 
 namespace orvicel {
@@ -25,6 +28,12 @@ class DeepScanMail {
   // Any thread: the position the last run reached (zeros before the first).
   DeepScanPosition position() const;
 
+  // Worker: a volume met; true when the window must be told (no message
+  // about volumes met is on its way).
+  bool putPartitionMet(const VolumeRecord& record);
+  // Window, on that message: the volumes met since the last take.
+  std::vector<VolumeRecord> takePartitionsMet();
+
   PendingAnswer saveSession;
 
  private:
@@ -34,6 +43,8 @@ class DeepScanMail {
   LatestValueMailbox rawCount_;
   mutable std::mutex positionMutex_;
   DeepScanPosition position_;
+  std::mutex partitionsMutex_;
+  std::vector<VolumeRecord> partitionsMet_;
 };
 
 }  // namespace orvicel

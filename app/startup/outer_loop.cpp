@@ -65,9 +65,12 @@ Next afterResults(const OuterLoopSteps& steps, OuterLoopState& state) {
   return Next::startWindow;
 }
 
+// A partition the user opened from the explorer's list of found partitions
+// is explored next: the choice is made, and the results are not asked
+// again in between. Otherwise a search goes back to its results.
 Next afterExploring(OuterLoopState& state) {
+  if (state.detectedPartition) return Next::explore;
   if (searchesPartitions(state.searchMode)) return Next::partitionResults;
-  if (state.detectedPartition) return afterChoice(state);
   return Next::startWindow;
 }
 

@@ -23,7 +23,8 @@ namespace orvicel {
 // The carving engine over a mounted volume into an exploration's lists:
 // its source, its allocation-map marks and its text detection.
 struct VolumeCarving {
-  VolumeCarving(const ProgramWiring& wiring, MountedVolume& volume, Exploration& exploration, RawCarveEvents& events)
+  VolumeCarving(const ProgramWiring& wiring, MountedVolume& volume, Exploration& exploration, RawCarveEvents& events,
+                RawNumbering numbering = RawNumbering::forward, FoundPartitions* partitions = nullptr)
       : source(volume),
         marks(volume),
         text(wiring.makeTextDetection(exploration.control.abortAll, keepMeasuring)),
@@ -33,7 +34,9 @@ struct VolumeCarving {
               .textDetector = *text,
               .events = events,
               .stop = exploration.control.abortAll,
-              .rawAnalysis = rawAnalysisOn(currentDriveSettings(volume))}) {}
+              .rawAnalysis = rawAnalysisOn(currentDriveSettings(volume)),
+              .numbering = numbering,
+              .partitions = partitions}) {}
 
   VolumeCarveSource source;
   VolumeClusterMarks marks;
@@ -52,6 +55,14 @@ struct VolumeDeepScanJob {
   DeepScanPosition start;  // zeros: from the first cluster, or from startSector
   // A new scan's first volume sector, as the user chose it (0: the first cluster).
   std::uint64_t startSector = 0;
+  // A new scan that walks backwards, as the user chose it; the volume's
+  // drive settings can ask for one too (from the volume's end). A start
+  // that stood in a reverse scan goes on backwards.
+  std::optional<ReverseScanStart> reverse;
+  // Told of the NTFS volumes the scan meets: boot sectors the carving walks
+  // over, and those in the sectors just before the volume. Null: none are
+  // looked for (a whole disk scanned for files, as the user chose).
+  FoundPartitions* partitions = nullptr;
   // The lists came from a session: the carving counters count their items
   // first, so new items are numbered after them.
   bool listsLoaded = false;
@@ -59,6 +70,9 @@ struct VolumeDeepScanJob {
   // goes into the lists, as it would before a pause.
   bool keepHeldFindsOnAbort = false;
 };
+
+// Whether a scan of `job` walks backwards.
+bool scansBackwards(const VolumeDeepScanJob& job);
 
 // None when the volume's file system has no deep scan.
 std::optional<DeepScanEnd> runVolumeDeepScan(const VolumeDeepScanJob& job);

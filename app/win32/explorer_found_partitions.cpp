@@ -1,6 +1,7 @@
 #include "app/win32/explorer_found_partitions.h"
 
 #include "app/explorer/win32/explorer_session.h"
+#include "resources/dialogs/explorer_ids.h"
 
 namespace orvicel::win32 {
 
@@ -19,9 +20,16 @@ void ExplorerFoundPartitions::show(HWND explorer) {
     opened_(settings);
     PostMessageW(explorer, msgCloseExplorer, 0, 0);
   };
-  actions.back = [this](HWND) { list_.hide(); };
+  actions.back = [this, explorer](HWND) { hide(explorer); };
   actions.repair = repair_;
   list_.show(instance_, explorer, *found_, std::move(actions));
+  // The menu item shows whether the list is up.
+  if (list_.window() != nullptr) CheckMenuItem(GetMenu(explorer), CMD_PARTITIONS, MF_BYCOMMAND | MF_CHECKED);
+}
+
+void ExplorerFoundPartitions::hide(HWND explorer) {
+  list_.hide();
+  CheckMenuItem(GetMenu(explorer), CMD_PARTITIONS, MF_BYCOMMAND | MF_UNCHECKED);
 }
 
 bool ExplorerFoundPartitions::offers(ExplorerFeature feature) const {
@@ -34,7 +42,12 @@ void ExplorerFoundPartitions::run(ExplorerFeature feature, HWND explorer, const 
     others_.run(feature, explorer, focused);
     return;
   }
-  show(explorer);
+  // The command shows the list, and hides it when it is up.
+  if (list_.window() != nullptr && IsWindowVisible(list_.window())) {
+    hide(explorer);
+  } else {
+    show(explorer);
+  }
 }
 
 }  // namespace orvicel::win32

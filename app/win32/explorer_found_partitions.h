@@ -1,7 +1,7 @@
 // The explorer's list of found partitions (command 70) in front of the
 // program's other explorer features: offered while the disk being explored
 // has partitions found on it (by a partition search, or kept in a loaded
-// session), it shows SUBPARTDLG beside the explorer. Opening one of them
+// session), it shows SUBPARTDLG beside the explorer, and hides it again. Opening one of them
 // closes the explorer and the outer loop explores that partition next.
 #pragma once
 
@@ -27,8 +27,10 @@ class ExplorerFoundPartitions final : public ExplorerFeatures {
   // to; null once the explorer has closed, which also destroys the list.
   void explore(const std::vector<VolumeRecord>* found, OuterLoopState* loop);
 
-  // Shows the list over the explorer (a loaded session reopens it).
+  // Shows the list over the explorer (a loaded session reopens it), its
+  // menu item checked while it is up.
   void show(HWND explorer);
+  void hide(HWND explorer);
 
   bool offers(ExplorerFeature feature) const override;
   void run(ExplorerFeature feature, HWND explorer, const std::optional<ScanEntry>& focused) override;

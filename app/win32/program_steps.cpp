@@ -10,12 +10,15 @@
 #include "app/drive_windows/win32/mount_ntfs_dialog.h"
 #include "app/language/ui_string_table.h"
 #include "app/partition_windows/partition_session_disk.h"
+#include "app/partition_windows/win32/backup_restore.h"
 #include "app/partition_windows/win32/found_partitions_dialog.h"
+#include "app/partition_windows/win32/partition_fix_dialog.h"
 #include "app/partition_windows/win32/partition_search_dialog.h"
 #include "app/scan_windows/win32/processing_mft_dialog.h"
 #include "app/session_windows/win32/wait_window.h"
 #include "app/start_window/image_loading.h"
 #include "app/start_window/row_commands.h"
+#include "app/start_window/win32/start_window_commands.h"
 #include "app/startup/overwrite_protection.h"
 #include "app/startup/source_mount.h"
 #include "app/win32/message_loop.h"
@@ -25,6 +28,7 @@
 #include "disk/mount_requests.h"
 #include "disk/partitions/source_sectors.h"
 #include "filesystems/readers/file_system_readers.h"
+#include "scan/partition_search/found_partition_list.h"
 #include "scan/partition_search/partition_session_file.h"
 
 namespace orvicel::win32 {
@@ -56,6 +60,9 @@ ProgramSteps::ProgramSteps(HINSTANCE instance, const ProgramWiring& wiring, Expl
     findings_ = sessionOpening_.findings();
     reloadStartImages(findings_.startImages);
     return true;
+  };
+  startTools_.restoreBackup = [this](HWND owner, std::u16string_view path) {
+    restoreBackupFile(owner, path, tables_, backupFolder());
   };
   startTools_.driveSettings = [this](HWND owner, const VolumeRecord& row) {
     return showDriveSettingsDialog(owner, sourceSettings_, row.displayLabel.get());
@@ -177,11 +184,34 @@ bool ProgramSteps::search(OuterLoopState& state) {
   return outcome == PartitionSearchOutcome::results;
 }
 
+std::u16string ProgramSteps::backupFolder() const {
+  std::u16string folder(folders_.settings.data());
+  if (!folder.empty() && folder.back() != u'\\') folder += u'\\';
+  return folder;
+}
+
+void ProgramSteps::repairSearchedDisk(HWND owner, OuterLoopState& state) {
+  if (!searchedDisk_) return;
+  PartitionFixRequest request;
+  request.disk = *searchedDisk_;
+  request.diskName = diskNameOf(*searchedDisk_);
+  request.found = findings_.foundPartitions;
+  request.backupFolder = backupFolder();
+  request.chooseBackupFile = askBackupFile;
+  if (startTools_.createImage) {
+    request.createImage = [this, &state](HWND imageOwner, const VolumeRecord& volume) {
+      StartWindowContext context{tables_, state, startTools_};
+      runCreateImage(imageOwner, context, &volume);
+    };
+  }
+  runPartitionFixDialog(instance_, owner, request);
+}
+
 PartitionResultsChoice ProgramSteps::showResults(OuterLoopState& state) {
-  // A partition picked from the explorer's list of the same finds is
-  // explored without asking again.
-  if (state.detectedPartition) return PartitionResultsChoice::explorePartition;
-  const std::optional<FoundPartitionsChoice> chosen = chooseFoundPartition(instance_, nullptr, findings_.foundPartitions);
+  FoundPartitionsActions repair;
+  repair.repair = [this, &state](HWND list, const VolumeRecord&) { repairSearchedDisk(list, state); };
+  const std::optional<FoundPartitionsChoice> chosen =
+      chooseFoundPartition(instance_, nullptr, findings_.foundPartitions, repair);
   if (!chosen) return PartitionResultsChoice::searchAgain;
   pickedPartition_ = chosen->record;
   sourceSettings_ = chosen->settings;
@@ -287,6 +317,12 @@ void ProgramSteps::explore(OuterLoopState& state) {
                             .protectedSource = std::move(protectedSource),
                             .configureFolders = startTools_.configureFolders,
                             .resume = resume,
+                            .partitionMet =
+                                [this](HWND explorer, const VolumeRecord& met) {
+                                  // A volume met again, or one a search found before, is listed once.
+                                  if (addFoundPartitionUnique(findings_.foundPartitions, {}, met))
+                                    foundPartitions_.show(explorer);
+                                },
                             .settingsFolder = folders_.settings});
   if (explorer_) {
     features_.explore(&*sessionExplored_);

@@ -86,6 +86,11 @@ class ProgramSteps final : public StartWindowStep,
   // The images a loaded session had in the start window, loaded again.
   void reloadStartImages(const std::vector<std::u16string>& paths);
   std::u16string diskNameOf(const VolumeRecord& disk) const;
+  // Where automatic backups of a repair or a restore go: the settings
+  // folder, with its separator.
+  std::u16string backupFolder() const;
+  // PARTITIONFIXDLG over the disk searched in this pass and what it found.
+  void repairSearchedDisk(HWND owner, OuterLoopState& state);
 
   HINSTANCE instance_;
   const ProgramWiring& wiring_;

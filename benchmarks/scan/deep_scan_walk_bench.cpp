@@ -75,7 +75,7 @@ void deepScanWalk(benchmark::State& state) {
   test::QuietDeepScanEvents events;
   bench::runAgainstPlainRead(state, imageBytes, limit, [&] {
     ScanControl control;
-    DeepScanJob job{volume, control, inspector, carver, events, {}, nullptr};
+    DeepScanJob job{volume, control, inspector, carver, events, {}, nullptr, 0, std::nullopt};
     return runDeepScan(job) == DeepScanEnd::finished;
   });
 }

@@ -7,7 +7,7 @@ namespace orvicel {
 
 struct RawRecognition {
   RawTypeIndex type = noRawType;
-  // The 55 AA slot matched: the unit goes to the NTFS boot-sector probe.
+  // The boot-sector slot matched: the unit goes to the NTFS boot-sector probe.
   bool bootSectorCandidate = false;
 };
 

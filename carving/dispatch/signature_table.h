@@ -14,8 +14,8 @@
 
 namespace orvicel {
 
-// What the 55 AA slot answers: not a type, but a unit the walk offers to the
-// NTFS boot-sector probe.
+// What the boot-sector slot answers: not a type, but a unit the walk offers
+// to the NTFS boot-sector probe.
 inline constexpr RawTypeIndex bootSectorCandidate = 0xFFFF;
 
 // The first word of a unit whose bytes 0 and 1 are `first` and `second`.
@@ -23,7 +23,10 @@ constexpr std::uint16_t firstWordOf(std::uint8_t first, std::uint8_t second) {
   return static_cast<std::uint16_t>(first | second << 8);
 }
 
-inline constexpr std::uint16_t bootSectorWord = firstWordOf(0x55, 0xAA);
+// The slot of the jump an NTFS boot sector begins with (EB 52 90). The
+// sector's 55 AA lies at its end, where no slot ever looks: a slot of that
+// word would never meet a boot sector.
+inline constexpr std::uint16_t bootSectorWord = firstWordOf(0xEB, 0x52);
 
 class RawSignatureTable {
  public:

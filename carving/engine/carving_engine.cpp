@@ -121,6 +121,19 @@ std::uint64_t CarvingEngine::textPass(const Buffer& buffer) {
   return index;
 }
 
+void CarvingEngine::offerBootSector(std::uint64_t sector) {
+  if (parts_.partitions == nullptr) return;
+  // The sector after it tells a volume's first sector from the backup at
+  // its end; it may lie past the buffer.
+  const std::uint32_t unit = reader_.unitBytes();
+  const std::uint64_t offset = sector * unit;
+  const CarveView view = reader_.fetch(offset, 2 * unit);
+  if (view.empty()) return;
+  if (const std::optional<NtfsPartitionFind> find = ntfsPartitionAt(sector, view.from(offset).first(2 * unit), unit)) {
+    parts_.partitions->ntfsPartitionFound(*find, false);
+  }
+}
+
 RawSize CarvingEngine::analyse(RawSizeAnalyser analyser, RawAnalysis& analysis) const {
   try {
     return analyser(analysis);
@@ -133,6 +146,7 @@ RawSize CarvingEngine::analyse(RawSizeAnalyser analyser, RawAnalysis& analysis) 
 std::uint64_t CarvingEngine::handleSignatureHit(std::span<const std::uint8_t> unit, std::uint64_t sector) {
   const ActivityScope activity{ActivityId::handleSignatureHit};
   const RawRecognition recognition = recogniseUnit(parts_.signatures, headOf(unit));
+  if (recognition.bootSectorCandidate) offerBootSector(sector);
   const RawFileType* type = writer_.typeRecord(recognition.type);
   if (type == nullptr) return 0;
   if (type->preCheck != nullptr && !type->preCheck(unit)) return 0;

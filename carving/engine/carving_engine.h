@@ -24,6 +24,7 @@
 #include "carving/engine/raw_list_writer.h"
 #include "carving/reader/carve_reader.h"
 #include "carving/types/catalogue.h"
+#include "filesystems/ntfs/ntfs_partition_find.h"
 
 namespace orvicel {
 
@@ -39,6 +40,9 @@ struct CarvingEngineParts {
   // and lists nothing more.
   const std::atomic<bool>& stop;
   RawNumbering numbering = RawNumbering::forward;
+  // Told of each NTFS volume whose boot sector (or its backup) the walk
+  // meets; null: nobody keeps them.
+  FoundPartitions* partitions = nullptr;
   // The types by catalogue position; tests put types with analysers of
   // their own here.
   std::span<const RawFileType* const> catalogue = rawTypeCatalogue();
@@ -79,6 +83,7 @@ class CarvingEngine {
   std::uint64_t textPass(const Buffer& buffer);
   // Returns the bytes the walk skips after the unit (0: none).
   std::uint64_t handleSignatureHit(std::span<const std::uint8_t> unit, std::uint64_t sector);
+  void offerBootSector(std::uint64_t sector);
   RawSize analyse(RawSizeAnalyser analyser, RawAnalysis& analysis) const;
   void listAnalysedHit(const RawFileType& dispatched, std::uint64_t sector, RawSize size, const RawHitOutcome& outcome);
   void holdPending(const RawFileType& type, std::uint64_t sector);

@@ -16,6 +16,7 @@ struct CarvingScanParts {
   const std::atomic<bool>& stop;  // the scan's abort, see CarvingEngineParts
   bool rawAnalysis = true;
   RawNumbering numbering = RawNumbering::forward;
+  FoundPartitions* partitions = nullptr;  // see CarvingEngineParts
 };
 
 class CarvingScan {
@@ -30,7 +31,8 @@ class CarvingScan {
                  .textDetector = parts.textDetector,
                  .events = parts.events,
                  .stop = parts.stop,
-                 .numbering = parts.numbering}) {}
+                 .numbering = parts.numbering,
+                 .partitions = parts.partitions}) {}
   CarvingScan(const CarvingScan&) = delete;
   CarvingScan& operator=(const CarvingScan&) = delete;
 

@@ -3,10 +3,13 @@
 // look in each run for what its structures left there, and hands every run
 // to the carving engine. It can be paused, resumed, aborted, and continued
 // from a position a session file kept; a pause and the progress reach into
-// the analysis of a long file too, which may read far past the run.
+// the analysis of a long file too, which may read far past the run. The
+// reverse scan walks the same way window by window from a start sector
+// down, so that what lies nearest the start is found first.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 
 #include "carving/reader/carve_read_watch.h"
@@ -17,12 +20,39 @@
 
 namespace orvicel {
 
+// A reverse scan's windows: 20 MiB of the volume each.
+inline constexpr std::uint64_t reverseScanWindowBytes = 20 * 1024 * 1024;
+
+// Where a reverse scan stands. It walks the volume from the top down in
+// windows, each of them forward like the forward scan walks the volume:
+// the window being walked is [windowFirst, windowEnd) (volume sectors, on
+// cluster boundaries), the position's current cluster lies in it, and the
+// windows below follow, `windowBytes` each.
+struct ReverseScanPosition {
+  std::uint64_t windowFirst = 0;
+  std::uint64_t windowEnd = 0;
+  std::uint64_t windowBytes = reverseScanWindowBytes;
+  std::uint64_t bytesScanned = 0;  // of the clusters passed, for a session's reader
+  std::uint32_t windowsDone = 0;
+  std::uint32_t windowCount = 0;
+};
+
 // Where a scan stands: what a session keeps to continue it.
 struct DeepScanPosition {
   std::uint64_t freeClustersDone = 0;
   std::uint64_t currentCluster = 0;
   std::uint64_t clustersPassed = 0;
   std::uint64_t nextSector = 0;
+  // Set while the scan walks backwards.
+  std::optional<ReverseScanPosition> reverse;
+};
+
+// A new reverse scan: the volume sector it starts at (the first it walks
+// down from, included) and the size of its windows.
+struct ReverseScanStart {
+  // The volume's last sector when past it (the default).
+  std::uint64_t fromSector = ~std::uint64_t{0};
+  std::uint64_t windowBytes = reverseScanWindowBytes;
 };
 
 // The carving engine's side of the scan.
@@ -47,7 +77,7 @@ class RawBufferScanner {
 };
 
 struct DeepScanProgress {
-  std::uint32_t percent = 0;         // of the free clusters, at most 100
+  std::uint32_t percent = 0;         // of the free clusters (in reverse: of the windows), at most 100
   std::uint64_t bytesPassed = 0;     // clusters passed, as bytes
   std::uint64_t lostCount = 0;
   std::uint64_t rawCount = 0;
@@ -87,6 +117,9 @@ struct DeepScanJob {
   // volume sector, as the user chose it; the clusters before it count as
   // passed, so the progress stays that of the whole volume.
   std::uint64_t startSector = 0;
+  // A new scan (a `start` of zeros) that walks backwards; a `start` that
+  // stood in a reverse scan continues backwards whatever this says.
+  std::optional<ReverseScanStart> reverse;
 };
 
 DeepScanEnd runDeepScan(DeepScanJob& job);

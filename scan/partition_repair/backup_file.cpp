@@ -89,11 +89,19 @@ std::vector<std::uint8_t> encodePartitionBackup(const PartitionBackup& backup) {
   return file;
 }
 
-BackupCheck checkPartitionBackup(std::span<const std::uint8_t> file, const BackupDiskIdentity& disk) {
+std::variant<BackupTarget, BackupCheckFailure> readBackupTarget(std::span<const std::uint8_t> file) {
   if (file.size() < sizeof(PartitionBackupHeader)) return refused(BackupRefusal::tooShort);
   PartitionBackupHeader header;
   std::memcpy(&header, file.data(), sizeof header);
   if (std::memcmp(header.magic, backupMagic, sizeof backupMagic) != 0) return refused(BackupRefusal::notABackup);
+  return BackupTarget{storedNameOf(header), header.diskSectors512.get(), header.sectorBytes.get()};
+}
+
+BackupCheck checkPartitionBackup(std::span<const std::uint8_t> file, const BackupDiskIdentity& disk) {
+  const auto target = readBackupTarget(file);
+  if (const auto* failure = std::get_if<BackupCheckFailure>(&target)) return *failure;
+  PartitionBackupHeader header;
+  std::memcpy(&header, file.data(), sizeof header);
   const std::uint32_t count = header.recordCount.get();
   if (count == 0 || count > maxBackupRecords) return refused(BackupRefusal::badRecordCount);
   if (disk.sectorBytes < 512 || (header.sectorBytes.get() != 0 && header.sectorBytes.get() != disk.sectorBytes))

@@ -94,6 +94,15 @@ struct BackupCheckFailure {
 // What a restore shows the user when it refuses a file.
 std::u16string backupRefusalText(const BackupCheckFailure& failure);
 
+// The disk a backup file names in its header, read before the disk to
+// restore it to is looked for; nothing in it is trusted further than that.
+struct BackupTarget {
+  std::u16string name;
+  std::uint64_t diskSectors512 = 0;
+  std::uint32_t sectorBytes = 0;  // 0: the file does not say
+};
+std::variant<BackupTarget, BackupCheckFailure> readBackupTarget(std::span<const std::uint8_t> file);
+
 using BackupCheck = std::variant<PartitionBackup, BackupCheckFailure>;
 
 // Takes a backup file's bytes apart for a restore onto `disk`: the header,

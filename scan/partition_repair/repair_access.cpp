@@ -1,7 +1,10 @@
 #include "scan/partition_repair/repair_access.h"
 
+#include <string>
+
 #include "platform/file.h"
 #include "platform/folders.h"
+#include "platform/utf.h"
 
 namespace orvicel {
 namespace {
@@ -35,6 +38,14 @@ bool FileBackupStore::save(std::span<const std::uint8_t> bytes) {
     static_cast<void>(platform::removeFile(path_));
   }
   return whole;
+}
+
+std::u16string unusedBackupPath(std::u16string_view base) {
+  for (int n = 1; n < 1000; ++n) {
+    std::u16string name = std::u16string(base) + u"-" + platform::utf8ToUtf16(std::to_string(n)) + u".ovb";
+    if (!platform::pathExists(name)) return name;
+  }
+  return {};
 }
 
 std::optional<std::vector<std::uint8_t>> readBackupFile(std::u16string_view path) {

@@ -41,6 +41,11 @@ class FileBackupStore final : public BackupStore {
   StorageQueries& queries_;
 };
 
+// The first of <base>-1.ovb, <base>-2.ovb, ... that does not exist yet, so
+// that an automatic backup never replaces an earlier one; empty when a
+// thousand do.
+std::u16string unusedBackupPath(std::u16string_view base);
+
 // The whole of a backup file, or nothing when it cannot be read or is
 // larger than any backup can be.
 std::optional<std::vector<std::uint8_t>> readBackupFile(std::u16string_view path);

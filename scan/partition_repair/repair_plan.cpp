@@ -155,6 +155,12 @@ PlanResult planRepair(DiskSectors& disk, const RepairRequest& request) {
   return plan;
 }
 
+int freePrimarySlots(DiskSectors& disk) {
+  const std::vector<std::uint8_t> sector0 = readDiskSector(disk, 0);
+  if (sector0.empty() || !takesRows(sector0) || isGptDisk(disk, sector0)) return 0;
+  return mbrEntryCount - static_cast<int>(keptEntries(sector0).size());
+}
+
 std::uint8_t partitionTypeFor(const VolumeRecord& volume) {
   if (volume.fittingType != 0) return volume.fittingType;
   const std::u16string name = volume.fileSystemName.get();

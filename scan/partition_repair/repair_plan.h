@@ -89,6 +89,10 @@ PlanResult planRepair(DiskSectors& disk, const RepairRequest& request);
 // that overlap are left out), and every found volume for its boot record.
 RepairRequest repairRequestFor(DiskSectors& disk, std::span<const VolumeRecord> found);
 
+// How many of sector 0's four entries are free to take a row (none on a
+// disk whose sector 0 is no partition table).
+int freePrimarySlots(DiskSectors& disk);
+
 // The MBR type for a volume: the one its probe chose, else one that fits
 // its file system.
 std::uint8_t partitionTypeFor(const VolumeRecord& volume);

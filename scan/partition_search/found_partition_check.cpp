@@ -80,4 +80,26 @@ FoundPartitionCheck checkFoundPartition(DiskSectors& disk, const VolumeRecord& r
   return {};
 }
 
+VolumeRecord unnamedNtfsRecord(std::uint32_t diskIndex, std::uint64_t start, std::uint64_t sectors,
+                               std::uint32_t bytesPerSector) {
+  VolumeRecord record;
+  record.diskIndex.set(diskIndex);
+  record.startSector.set(start);
+  record.sectorCount.set(sectors);
+  record.bytesPerSector.set(bytesPerSector);
+  record.fileSystemName.set(u"NTFS");
+  record.displayLabel.set(u"NO NAME");
+  return record;
+}
+
+void countNtfsBackupIn(DiskSectors& disk, VolumeRecord& record) {
+  const std::uint64_t count = record.sectorCount.get();
+  const std::uint64_t start = record.startSector.get();
+  if (record.fileSystemName.get() != u"NTFS" || count == 0 || count > std::numeric_limits<std::uint64_t>::max() - start)
+    return;
+  const std::vector<std::uint8_t> behind = readDiskSector(disk, start + count);
+  if (behind.size() >= 48 && hasNtfsSignature(behind) && loadLittleEndian<std::uint64_t>(behind.data() + 40) == count)
+    record.sectorCount.set(count + 1);
+}
+
 }  // namespace orvicel

@@ -17,4 +17,14 @@ struct FoundPartitionCheck {
 
 FoundPartitionCheck checkFoundPartition(DiskSectors& disk, const VolumeRecord& record);
 
+// The record of an NTFS volume known only by its place and size (its first
+// boot sector gone or unreadable): no label but "NO NAME".
+VolumeRecord unnamedNtfsRecord(std::uint32_t diskIndex, std::uint64_t start, std::uint64_t sectors,
+                               std::uint32_t bytesPerSector);
+
+// NTFS counts its sectors without the backup boot sector behind them; the
+// partition that holds the volume holds that sector too: an NTFS record
+// whose backup stands there counts it.
+void countNtfsBackupIn(DiskSectors& disk, VolumeRecord& record);
+
 }  // namespace orvicel

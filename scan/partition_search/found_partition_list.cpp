@@ -19,4 +19,23 @@ FoundListing FoundPartitionList::add(const VolumeRecord& record) {
   return FoundListing::added;
 }
 
+namespace {
+
+bool sameVolume(const VolumeRecord& a, const VolumeRecord& b) {
+  return a.startSector.get() == b.startSector.get() && a.sectorCount.get() == b.sectorCount.get() &&
+         a.fileSystemName.get() == b.fileSystemName.get();
+}
+
+}  // namespace
+
+bool addFoundPartitionUnique(std::vector<VolumeRecord>& found, std::span<const VolumeRecord> diskVolumes,
+                             const VolumeRecord& record) {
+  const auto same = [&](const VolumeRecord& held) { return sameVolume(held, record); };
+  if (found.size() >= FoundPartitionList::capacity || std::any_of(diskVolumes.begin(), diskVolumes.end(), same) ||
+      std::any_of(found.begin(), found.end(), same))
+    return false;
+  found.push_back(record);
+  return true;
+}
+
 }  // namespace orvicel

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "disk/volume_record.h"
@@ -37,5 +38,11 @@ class FoundPartitionList {
  private:
   std::vector<VolumeRecord> records_;
 };
+
+// A partition a scan met on its way joins the found partitions unless the
+// disk's own volumes or the found ones hold it already (same start, size
+// and file system), while the list has room. True when it was added.
+bool addFoundPartitionUnique(std::vector<VolumeRecord>& found, std::span<const VolumeRecord> diskVolumes,
+                             const VolumeRecord& record);
 
 }  // namespace orvicel

@@ -287,13 +287,8 @@ class PartitionSearch::Run {
     ProbeRequest request;
     request.start = start;
     if (!probeVolume(probe_, request, record) || record.fileSystemName.get() != u"NTFS") {
-      record = VolumeRecord{};
-      record.diskIndex.set(probe_.diskIndex);
-      record.startSector.set(start);
-      record.fileSystemName.set(u"NTFS");
-      record.displayLabel.set(u"NO NAME");
-      record.bytesPerSector.set(sectorBytes_);
-      record.sectorCount.set(std::min(bitmapBytes * 8 * clusterSectors, bound_ - start));
+      record = unnamedNtfsRecord(probe_.diskIndex, start, std::min(bitmapBytes * 8 * clusterSectors, bound_ - start),
+                                 sectorBytes_);
     }
     record.foundThroughMft.set(1);
     list(record);
@@ -307,20 +302,10 @@ class PartitionSearch::Run {
     return true;
   }
 
-  // NTFS counts its sectors without the backup boot sector behind them;
-  // the partition that holds the volume holds that sector too.
-  void countNtfsBackupIn(VolumeRecord& record) {
-    const std::uint64_t count = record.sectorCount.get();
-    if (record.fileSystemName.get() != u"NTFS" || count == 0) return;
-    const std::vector<std::uint8_t> behind = readDiskSector(sectors_, saturatingAdd(record.startSector.get(), count));
-    if (behind.size() >= 48 && hasNtfsSignature(behind) && loadLittleEndian<std::uint64_t>(behind.data() + 40) == count)
-      record.sectorCount.set(count + 1);
-  }
-
   // Lists a find once, checked: a find whose structures fail is marked damaged.
   FoundPartitionCheck list(VolumeRecord record) {
     record.imagePath.set(search_.setup_.imagePath);
-    countNtfsBackupIn(record);
+    countNtfsBackupIn(sectors_, record);
     {
       std::lock_guard lock(search_.stateLock_);
       if (search_.found_.listed(record)) return {};

@@ -1,5 +1,6 @@
 #include "scan/session/session_restore.h"
 
+#include <algorithm>
 #include <mutex>
 
 #include "filesystems/readers/file_system_readers.h"
@@ -20,6 +21,18 @@ DeepScanPosition sessionScanPosition(const SessionTrailer& trailer) {
   position.currentCluster = trailer.currentCluster.get();
   position.nextSector = trailer.nextSector.get();
   position.clustersPassed = trailer.clustersPassed.get() | std::uint64_t{trailer.clustersPassedHigh.get()} << 32;
+  // A reverse scan writes its window size; a session that was only meant
+  // for one (saved before its first run, or by a program that scanned
+  // forward whatever the mode said) goes on forward as it always did.
+  if (trailer.scanMode.get() == static_cast<std::uint32_t>(SessionScanMode::reverseRaw) &&
+      trailer.reverseWindowBytes.get() != 0) {
+    position.reverse = ReverseScanPosition{.windowFirst = trailer.reverseLastWindowSector.get(),
+                                           .windowEnd = trailer.reversePosition.get(),
+                                           .windowBytes = trailer.reverseWindowBytes.get(),
+                                           .bytesScanned = trailer.reverseBytesScanned.get(),
+                                           .windowsDone = trailer.reverseWindowIndex.get(),
+                                           .windowCount = trailer.reverseWindowCount.get()};
+  }
   return position;
 }
 
@@ -30,6 +43,16 @@ void fillSessionScanState(SessionTrailer& trailer, const DeepScanPosition& posit
   trailer.nextSector.set(position.nextSector);
   trailer.clustersPassed.set(static_cast<std::uint32_t>(position.clustersPassed));
   trailer.clustersPassedHigh.set(static_cast<std::uint32_t>(position.clustersPassed >> 32));
+  if (const std::optional<ReverseScanPosition>& reverse = position.reverse) {
+    trailer.scanMode.set(static_cast<std::uint32_t>(SessionScanMode::reverseRaw));
+    trailer.reverseWindowIndex.set(reverse->windowsDone);
+    // The field holds 32 bits; a window never comes near that.
+    trailer.reverseWindowBytes.set(static_cast<std::uint32_t>(std::min<std::uint64_t>(reverse->windowBytes, 0xFFFFFFFF)));
+    trailer.reversePosition.set(reverse->windowEnd);
+    trailer.reverseLastWindowSector.set(reverse->windowFirst);
+    trailer.reverseBytesScanned.set(reverse->bytesScanned);
+    trailer.reverseWindowCount.set(reverse->windowCount);
+  }
   const std::uint64_t entries = fileSystem.listsThroughParentIndex() ? control.mftEntryCount.load() : control.lostCount.load();
   trailer.entryCount.set(static_cast<std::uint32_t>(entries));
   trailer.lostCount.set(static_cast<std::uint32_t>(control.lostCount.load()));

@@ -5,6 +5,7 @@
 
 #include "core/little_endian.h"
 #include "filesystems/readers/file_system_readers.h"
+#include "scan/session/session_restore.h"
 
 namespace orvicel {
 namespace {
@@ -54,7 +55,9 @@ void fillVolumeRecord(VolumeRecord& record, const MountedVolume& volume, const S
 // finished scan may stand one past its last cluster.
 bool positionOnVolume(const SessionTrailer& trailer, const MountedVolume& volume) {
   const std::uint64_t current = trailer.currentCluster.get();
-  return current <= volume.lastCluster + 1 && trailer.freeClustersDone.get() <= current &&
+  // Backwards, the clusters walked lie above the current one.
+  const std::uint64_t walkedBound = sessionScanPosition(trailer).reverse ? volume.lastCluster + 1 : current;
+  return current <= volume.lastCluster + 1 && trailer.freeClustersDone.get() <= walkedBound &&
          trailer.nextSector.get() <= volumeEndSector(volume);
 }
 

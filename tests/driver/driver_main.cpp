@@ -14,6 +14,7 @@
 //   orvicel-driver carve <image> <folder> [--start <sector>] [--sectors <count>]
 //                  [--reverse [--from <sector>] [--window-sectors <count>]]
 //   orvicel-driver scan <image> <folder> [<where>] [--stop-after <sector> --save <session>]
+//                  [--reverse [--from <sector>] [--window-sectors <count>]]
 //   orvicel-driver resume <session> <folder> [<where>]
 //   orvicel-driver image <source> <target.img> [--start <sector>] [--sectors <count>] [--skip once|cyclic|x2]
 //   orvicel-driver backup|restore|repair ... (repair_command.h)
@@ -23,7 +24,8 @@
 // The drive settings a user makes before exploring, for list, recover,
 // measure and scan: --as fat16|fat32|ntfs|exfat [--cluster-bytes <bytes>]
 // mounts the volume as that file system, whatever its boot sector says;
-// --damaged reads no FAT or bitmap; --no-raw finds no files by content.
+// --damaged reads no FAT or bitmap; --no-raw finds no files by content;
+// --reverse-mode is the damaged volume read from its end to its start.
 // recover --flat puts every file into the folder itself, as a recovery
 // without its folders does (taken names numbered).
 // measure reads every file as recover does and reports its bytes, but
@@ -34,7 +36,10 @@
 // scan runs the deep scan over the volume's free clusters to its end, then
 // recovers as recover does, with what the scan found (scan_command.h); with
 // --stop-after it stops once it has passed that sector and saves a session
-// file instead of recovering. resume loads such a session, finishes its
+// file instead of recovering. scan --reverse walks from the sector --from
+// names (the volume's last by default) down to the first in windows of
+// 20 MiB (or --window-sectors), each walked as the forward scan walks; it
+// stops for --stop-after once the windows above that sector are walked. resume loads such a session, finishes its
 // scan and recovers as scan does; it mounts the volume where the session
 // says it lies on its image, or where <where> says (a session of another
 // volume is refused).
@@ -102,7 +107,7 @@ struct Arguments {
   DriveSettings settings;                  // --as, --cluster-bytes, --damaged, --no-raw
   std::string imageTarget;                 // image: the image file
   std::optional<SkipMode> skip;            // image --skip
-  CarveDirection carveDirection;           // carve --reverse [--from] [--window-sectors]
+  CarveDirection carveDirection;           // carve and scan --reverse [--from] [--window-sectors]
 };
 
 std::optional<std::uint64_t> parseNumber(std::string_view text) {
@@ -140,6 +145,12 @@ std::size_t parseDriveSetting(const std::vector<std::string_view>& words, std::s
   }
   if (words[at] == "--no-raw") {
     settings.rawAnalysisOff = 1;
+    return 1;
+  }
+  if (words[at] == "--reverse-mode") {
+    // As the drive settings' dialog stores it: damaged, and read backwards.
+    settings.damaged = 1;
+    settings.reverseMode = 1;
     return 1;
   }
   if (at + 1 >= words.size()) return 0;
@@ -219,7 +230,8 @@ std::optional<Arguments> parseArguments(int argc, char** argv) {
       ++at;
       continue;
     }
-    if (words[at] == "--reverse" && arguments.command == Command::carve) {
+    const bool directed = arguments.command == Command::carve || (arguments.deepScan && !arguments.resume);
+    if (words[at] == "--reverse" && directed) {
       arguments.carveDirection.reverse = true;
       ++at;
       continue;
@@ -268,9 +280,9 @@ std::optional<Arguments> parseArguments(int argc, char** argv) {
     } else if (words[at] == "--partition" && volumeCommand && arguments.command != Command::image && *value >= 1) {
       arguments.partition = *value;
       arguments.placed = true;
-    } else if (words[at] == "--from" && arguments.command == Command::carve) {
+    } else if (words[at] == "--from" && directed) {
       arguments.carveDirection.from = *value;
-    } else if (words[at] == "--window-sectors" && arguments.command == Command::carve && *value > 0) {
+    } else if (words[at] == "--window-sectors" && directed && *value > 0) {
       arguments.carveDirection.windowSectors = *value;
     } else if (words[at] == "--sector-bytes" && (*value == 512 || *value == 4096)) {
       arguments.sectorBytes = static_cast<std::uint32_t>(*value);
@@ -364,6 +376,13 @@ std::optional<int> scanFreeSpace(const ProgramWiring& wiring, MountedVolume& vol
                                  EntryChecks& checks, const Arguments& arguments) {
   DeepScanRequest request;
   request.stopAfterSector = arguments.stopAfter;
+  if (arguments.carveDirection.reverse && volume.sectorsPerCluster != 0) {
+    const CarveDirection& direction = arguments.carveDirection;
+    const std::uint64_t sectorBytes = volume.bytesPerCluster / volume.sectorsPerCluster;
+    request.reverse = ReverseScanStart{
+        .fromSector = direction.from.value_or(~std::uint64_t{0}),
+        .windowBytes = direction.windowSectors != 0 ? direction.windowSectors * sectorBytes : reverseScanWindowBytes};
+  }
   if (arguments.resume) {
     const LoadedScanSession loaded = loadScanSession(platform::utf8ToUtf16(arguments.sessionFile), volume, exploration);
     if (!loaded.session) {
@@ -501,10 +520,11 @@ int main(int argc, char** argv) {
         "                      [--reverse [--from <sector>] [--window-sectors <count>]]\n"
         "       orvicel-driver scan <image> <folder> [--start <sector>] [--sectors <count>]\n"
         "                      [--stop-after <sector> --save <session>]\n"
+        "                      [--reverse [--from <sector>] [--window-sectors <count>]]\n"
         "       orvicel-driver resume <session> <folder> [--start <sector>] [--sectors <count>]\n"
         "       orvicel-driver scan|resume ... --partition <n> [--sector-bytes <bytes>]\n"
         "       orvicel-driver list|recover|measure|scan ... [--as fat16|fat32|ntfs|exfat [--cluster-bytes <bytes>]]\n"
-        "                      [--damaged] [--no-raw]\n",
+        "                      [--damaged] [--no-raw] [--reverse-mode]\n",
         stderr);
     return 2;
   }

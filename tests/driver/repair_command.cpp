@@ -91,15 +91,6 @@ int reportOutcome(const DiskWriteOutcome& outcome, std::u16string_view backup) {
   return outcome.result == DiskWriteResult::done ? 0 : 1;
 }
 
-// The first of <base>-1.ovb, <base>-2.ovb, ... that does not exist.
-std::u16string freeBackupName(std::u16string_view base) {
-  for (int n = 1; n < 1000; ++n) {
-    std::u16string name = std::u16string(base) + u"-" + platform::utf8ToUtf16(std::to_string(n)) + u".ovb";
-    if (!platform::pathExists(name)) return name;
-  }
-  return {};
-}
-
 int refuse(const char* what) {
   std::fputs(JsonLine().text("result", std::string_view(what)).finish().c_str(), stdout);
   return 1;
@@ -119,7 +110,7 @@ int run(const RepairArguments& arguments) {
   if (arguments.command == "restore") {
     const auto file = readBackupFile(arguments.backupFile);
     if (!file) return refuse("backup_unreadable");
-    const std::u16string undo = freeBackupName(arguments.backupFile + u".undo");
+    const std::u16string undo = unusedBackupPath(arguments.backupFile + u".undo");
     FileBackupStore store(undo, place, queries);
     const auto confirmed = [](const BackupDiskIdentity&) { return true; };
     return reportOutcome(restorePartitionBackup(disk, *file, confirmed, store), undo);
@@ -149,7 +140,7 @@ int run(const RepairArguments& arguments) {
   const RepairPlan& plan = std::get<RepairPlan>(result);
   if (arguments.plan || !arguments.write) printPlan(plan);
   if (!arguments.write) return 0;
-  const std::u16string backupFile = arguments.backupFile.empty() ? freeBackupName(arguments.image + u".repair") : arguments.backupFile;
+  const std::u16string backupFile = arguments.backupFile.empty() ? unusedBackupPath(arguments.image + u".repair") : arguments.backupFile;
   FileBackupStore store(backupFile, place, queries);
   return reportOutcome(carryOutRepair(disk, plan, store), backupFile);
 }

@@ -19,7 +19,10 @@ class StoppingScanEvents final : public DeepScanEvents {
   void progress(const DeepScanProgress&) override {}
   void positionReached(const DeepScanPosition& position) override {
     last = position;
-    if (stopAfterSector_ && position.nextSector > *stopAfterSector_ && !stopped) {
+    if (!stopAfterSector_ || stopped) return;
+    const bool passed = position.reverse ? position.reverse->windowEnd <= *stopAfterSector_
+                                         : position.nextSector > *stopAfterSector_;
+    if (passed) {
       stopped = true;
       control_.abortEverything();
     }
@@ -50,6 +53,7 @@ std::optional<DeepScanDone> deepScanVolume(const ProgramWiring& wiring, MountedV
                                                             .events = scanEvents,
                                                             .carveEvents = carveEvents,
                                                             .start = request.start,
+                                                            .reverse = request.reverse,
                                                             .listsLoaded = request.listsLoaded,
                                                             .keepHeldFindsOnAbort = request.stopAfterSector.has_value()});
   if (!end) return std::nullopt;

@@ -21,9 +21,12 @@ namespace orvicel::test {
 
 struct DeepScanRequest {
   DeepScanPosition start;  // zeros: from the first cluster
-  // Stop once the walk has passed this sector: what it found so far stays
-  // in the lists (a pending carved hit is dropped, as a stopped scan drops it).
+  // Stop once the walk has passed this sector (backwards: once the windows
+  // above it are walked): what it found so far stays in the lists (a
+  // pending carved hit is dropped, as a stopped scan drops it).
   std::optional<std::uint64_t> stopAfterSector;
+  // A new scan that walks backwards.
+  std::optional<ReverseScanStart> reverse;
   // The lists came from a session: the carving counters count their items
   // first, so new items are numbered after them.
   bool listsLoaded = false;

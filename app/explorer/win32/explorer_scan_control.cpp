@@ -98,17 +98,44 @@ bool ExplorerScanControl::carryOut(DeepScanStep step) {
   return false;
 }
 
+std::optional<ScannedDisk> ExplorerScanControl::scannedDisk() const {
+  MountedVolume& volume = setup_.volume;
+  if (!setup_.partitionMet || !scanTellsPartitionsMet(setup_.loop) || volume.source == nullptr ||
+      volume.sectorsPerCluster == 0)
+    return std::nullopt;
+  const VolumeRecord* record = setup_.loop.selected;
+  ScannedDisk disk{.source = *volume.source,
+                   .diskIndex = record != nullptr ? record->diskIndex.get() : ~std::uint32_t{0},
+                   .imagePath = record != nullptr ? std::u16string(record->imagePath.get()) : std::u16string(),
+                   .volumeSectorBytes = volume.bytesPerCluster / volume.sectorsPerCluster,
+                   .tableVolumes = {}};
+  // The explored volume itself is no volume met.
+  if (record != nullptr) disk.tableVolumes.push_back(*record);
+  return disk;
+}
+
+void ExplorerScanControl::takePartitionsMet() {
+  for (const VolumeRecord& record : mail_.takePartitionsMet()) {
+    if (setup_.partitionMet) setup_.partitionMet(window_, record);
+  }
+}
+
 bool ExplorerScanControl::startWorker(bool waitsFirst) {
   // A session's scan goes on where it stood, paused when the user had
   // paused it; the mail holds its position until the first run moves it.
   const DeepScanPosition start = setup_.resume ? setup_.resume->position : DeepScanPosition{};
   const std::uint64_t startSector = setup_.resume ? 0 : chosenScanStartSector(setup_.loop);
+  const std::optional<ReverseScanStart> reverse = setup_.resume ? std::nullopt : chosenReverseScan(setup_.loop);
+  std::optional<ScannedDisk> disk = scannedDisk();
   mail_.keepPosition(start);
   lastScanStartTick = GetTickCount();
   const HWND target = window_;
-  const bool started = workers_.start([this, target, start, startSector, waitsFirst] {
+  const bool started = workers_.start([this, target, start, startSector, reverse, disk = std::move(disk), waitsFirst] {
     CountOnlyCarveEvents carveEvents;
     PostingDeepScanEvents events(target, mail_);
+    PostingFoundPartitions told(target, mail_);
+    std::optional<PartitionsMetWhileScanning> partitions;
+    if (disk) partitions.emplace(*disk, told);
     // The scan looks at a pause only after a run: a session saved paused
     // waits before its first one, where it stood when it was saved.
     std::optional<DeepScanEnd> end = DeepScanEnd::aborted;
@@ -121,6 +148,8 @@ bool ExplorerScanControl::startWorker(bool waitsFirst) {
                                .carveEvents = carveEvents,
                                .start = start,
                                .startSector = startSector,
+                               .reverse = reverse,
+                               .partitions = partitions ? &*partitions : nullptr,
                                .listsLoaded = setup_.resume.has_value()});
     }
     PostingScanQuestions questions(target, mail_);

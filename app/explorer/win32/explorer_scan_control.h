@@ -8,12 +8,14 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <optional>
 
 #include "app/common/worker_threads.h"
 #include "app/explorer/deep_scan_switch.h"
 #include "app/explorer/win32/explorer_window.h"
 #include "app/scan_windows/deep_scan_mail.h"
 #include "filesystems/listing/entry_checks.h"
+#include "scan/partition_search/partitions_met_while_scanning.h"
 
 namespace orvicel::win32 {
 
@@ -44,6 +46,8 @@ class ExplorerScanControl {
   // The title while the free space is mapped, from msgFreeSpaceMapping.
   void showMapping(std::uint32_t percent);
   void showPaused();
+  // The volumes the scan met since the last message, to the setup's hook.
+  void takePartitionsMet();
   void answerSaveSession(bool save) { mail_.saveSession.answer(save); }
   // The scan ended (the worker's end, or press()'s): title and menu item.
   void scanEnded();
@@ -59,6 +63,9 @@ class ExplorerScanControl {
  private:
   bool carryOut(DeepScanStep step);
   bool startWorker(bool waitsFirst);
+  // What the scan about to start tells of the volumes it meets; none when
+  // it looks for none.
+  std::optional<ScannedDisk> scannedDisk() const;
   DeepScanStartFacts facts() const;
 
   const ExplorerSetup& setup_;

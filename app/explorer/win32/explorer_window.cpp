@@ -9,6 +9,7 @@
 #include "app/controls/win32/display_color_brushes.h"
 #include "app/display_filter/win32/display_filter_dialog.h"
 #include "app/explorer/win32/explorer_session.h"
+#include "app/explorer/win32/please_wait_dialog.h"
 #include "app/icons/win32/ui_resources.h"
 #include "app/language/ui_string_table.h"
 #include "app/language/win32/localize_window.h"
@@ -44,19 +45,6 @@ INT_PTR CALLBACK explorerProc(HWND window, UINT message, WPARAM wParam, LPARAM l
     session->window = nullptr;
   }
   return answer;
-}
-
-// Dialog 102. Escape or its close box asks the listing under way to stop;
-// the window hides once the listing has ended and its rows are shown.
-INT_PTR CALLBACK pleaseWaitProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_INITDIALOG) {
-    SetWindowLongPtrW(dialog, DWLP_USER, lParam);
-    localizeWindow(dialog, u"WINDOW_PLEASE_WAIT");
-    return TRUE;
-  }
-  if (message != WM_COMMAND || LOWORD(wParam) != IDCANCEL) return FALSE;
-  if (auto* list = reinterpret_cast<ExplorerListPane*>(GetWindowLongPtrW(dialog, DWLP_USER))) list->cancelListing();
-  return TRUE;
 }
 
 PixelSize clientSize(HWND window) {
@@ -136,8 +124,7 @@ INT_PTR ExplorerSession::handle(UINT message, WPARAM wParam, LPARAM lParam) {
       applyUiFontToChildren(window);
       createBars();
       listPane.attach(window, GetDlgItem(window, IDC_EXPLORER_LIST));
-      pleaseWait = CreateDialogParamW(setup.instance, MAKEINTRESOURCEW(IDD_PLEASE_WAIT), listPane.handle(),
-                                      pleaseWaitProc, reinterpret_cast<LPARAM>(&listPane));
+      pleaseWait = createPleaseWaitDialog(setup.instance, listPane.handle(), [this] { listPane.cancelListing(); });
       displayFilter = createDisplayFilterDialog(setup.instance, window, *this, family == ListingFamily::ntfs);
       // A colour changed in the display filter shows in the rows at once.
       addDisplayColorView(listPane.handle());
@@ -277,6 +264,9 @@ INT_PTR ExplorerSession::handle(UINT message, WPARAM wParam, LPARAM lParam) {
       scan.showPaused();
       return TRUE;
     case msgDeepScanResumed:
+      return TRUE;
+    case msgPartitionsMet:
+      scan.takePartitionsMet();
       return TRUE;
     case msgAskSaveSession:
       scan.answerSaveSession(setup.features.offers(ExplorerFeature::saveSession) &&

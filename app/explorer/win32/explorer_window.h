@@ -46,6 +46,9 @@ struct ExplorerSetup {
   // The exploration was loaded from a session: its scan goes on from there
   // (or, finished, starts no more).
   std::optional<SessionScanResume> resume;
+  // On the window's thread, each NTFS volume the scan met on the disk
+  // (its place counted from the disk's start); null: the scan looks for none.
+  std::function<void(HWND explorer, const VolumeRecord& record)> partitionMet;
   // The settings folder, zero-terminated; the dialog above may change it
   // while the explorer is open. The activity dump goes there.
   std::span<const char16_t> settingsFolder;

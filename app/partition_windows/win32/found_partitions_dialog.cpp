@@ -1,10 +1,8 @@
 #include "app/partition_windows/win32/found_partitions_dialog.h"
 
 #include <commctrl.h>
-#include <uxtheme.h>
 #include <windowsx.h>
 
-#include <array>
 #include <new>
 #include <utility>
 
@@ -15,17 +13,16 @@
 #include "app/icons/win32/ui_resources.h"
 #include "app/language/ui_string_table.h"
 #include "app/language/win32/localize_window.h"
-#include "app/layout/win32/list_view_helpers.h"
 #include "app/layout/win32/ui_fonts.h"
 #include "app/layout/win32/window_placement.h"
 #include "app/partition_windows/found_partition_rows.h"
+#include "app/partition_windows/win32/found_partition_list.h"
 #include "resources/dialogs/dialog_ids.h"
 
 namespace orvicel::win32 {
 namespace {
 
 constexpr int buttonIconSize = 16;
-constexpr int columnCount = 5;
 
 struct DialogSetup {
   std::span<const VolumeRecord> records;
@@ -48,45 +45,6 @@ void setButtonIcon(HWND dialog, int id, LPCWSTR icon, LPCWSTR disabledIcon) {
   themeButtonSetIconEx(button, uiIcon(disabledIcon, buttonIconSize), buttonIconSize, buttonIconSize);
 }
 
-void prepareList(HWND dialog) {
-  HWND list = listOf(dialog);
-  SetWindowTheme(list, L"Explorer", nullptr);
-  ListView_SetExtendedListViewStyle(list, LVS_EX_DOUBLEBUFFER | LVS_EX_FULLROWSELECT);
-  const std::array<std::pair<const char16_t*, int>, columnCount> columns{{{uiStrings.szFoundPartitionColumn.data(), 110},
-                                                                         {uiStrings.szFileSystemColumn.data(), 80},
-                                                                         {uiStrings.szStartSectorColumn.data(), 90},
-                                                                         {uiStrings.szCapacityColumn.data(), 80},
-                                                                         {uiStrings.szStatusColumn.data(), 80}}};
-  for (int i = 0; i < columnCount; ++i) {
-    LVCOLUMNW column{};
-    column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT;
-    column.fmt = i == 2 || i == 3 ? LVCFMT_RIGHT : LVCFMT_LEFT;
-    column.pszText = const_cast<wchar_t*>(asWide(columns[static_cast<std::size_t>(i)].first));
-    column.cx = columns[static_cast<std::size_t>(i)].second;
-    ListView_InsertColumn(list, i, &column);
-  }
-}
-
-// Each row carries its record's index: everything it leads to is looked up
-// by that, never by the row's position.
-void fillList(HWND dialog, const FoundPartitionChoice& choice) {
-  HWND list = listOf(dialog);
-  for (std::size_t index = 0; index < choice.size(); ++index) {
-    const FoundPartitionRow row = foundPartitionRow(choice.record(index), index);
-    LVITEMW item{};
-    item.mask = LVIF_TEXT | LVIF_PARAM;
-    item.iItem = static_cast<int>(index);
-    item.lParam = static_cast<LPARAM>(index);
-    item.pszText = const_cast<wchar_t*>(asWide(row.label.c_str()));
-    const int at = ListView_InsertItem(list, &item);
-    const std::u16string* cells[] = {&row.fileSystem, &row.startSector, &row.size, &row.status};
-    for (int column = 1; column < columnCount; ++column) {
-      ListView_SetItemText(list, at, column, const_cast<wchar_t*>(asWide(cells[column - 1]->c_str())));
-    }
-  }
-  listViewFitColumn(list, columnCount - 1, columnCount);
-}
-
 void showButtons(HWND dialog, const DialogState& state) {
   const FoundPartitionButtons buttons = state.choice.buttons();
   EnableWindow(GetDlgItem(dialog, IDOK), buttons.open);
@@ -98,7 +56,6 @@ void onInit(HWND dialog, const DialogSetup& setup) {
   auto* state = new (std::nothrow) DialogState(setup);
   SetWindowLongPtrW(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(state));
   if (HICON big = uiResources().mainIcon) SendMessageW(dialog, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
-  prepareList(dialog);
   localizeWindow(dialog, u"WINDOW_SUBPART");
   applyUiFontToChildren(dialog);
   setButtonIcon(dialog, IDOK, L"NEXT", L"NEXT0");
@@ -106,24 +63,14 @@ void onInit(HWND dialog, const DialogSetup& setup) {
   setButtonIcon(dialog, IDC_FOUND_PARTITIONS_SETTINGS, L"DRIVE_SETTINGS", L"DRIVE_SETTINGS0");
   ShowWindow(GetDlgItem(dialog, IDC_FOUND_PARTITIONS_REPAIR), state != nullptr && state->actions.repair ? SW_SHOW : SW_HIDE);
   if (state != nullptr) {
-    fillList(dialog, state->choice);
+    showFoundPartitions(listOf(dialog), setup.records);
     showButtons(dialog, *state);
   }
   centerWindow(dialog);
 }
 
-std::optional<std::size_t> recordIndexOfItem(HWND list, int item) {
-  if (item < 0) return std::nullopt;
-  LVITEMW row{};
-  row.mask = LVIF_PARAM;
-  row.iItem = item;
-  if (!ListView_GetItem(list, &row) || row.lParam < 0) return std::nullopt;
-  return static_cast<std::size_t>(row.lParam);
-}
-
 void onSelection(HWND dialog, DialogState& state) {
-  HWND list = listOf(dialog);
-  state.choice.pick(recordIndexOfItem(list, ListView_GetNextItem(list, -1, LVNI_SELECTED)));
+  state.choice.pick(selectedFoundRecord(listOf(dialog), state.choice.size()));
   showButtons(dialog, state);
 }
 

@@ -18,6 +18,10 @@ void PostingDeepScanEvents::mappingFreeSpace(std::uint32_t percent) {
   PostMessageW(window_, msgFreeSpaceMapping, percent, 0);
 }
 
+void PostingFoundPartitions::partitionFound(const VolumeRecord& record) {
+  if (mail_.putPartitionMet(record)) PostMessageW(window_, msgPartitionsMet, 0, 0);
+}
+
 // A window that is gone takes no message: nobody would answer.
 bool PostingScanQuestions::askSaveSession() {
   if (!PostMessageW(window_, msgAskSaveSession, 0, 0)) return false;

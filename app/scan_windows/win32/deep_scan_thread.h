@@ -16,6 +16,7 @@
 //   msgAskSaveSession    ask the user, then mail.saveSession.answer(yes)
 //   msgDeepScanEnded     wParam: the DeepScanEnd; lParam: 1 when the user
 //                        chose to save the session; join the worker
+//   msgPartitionsMet     mail.takePartitionsMet(), for the found partitions
 // and on WM_DESTROY mail.saveSession.withdraw(), so a worker that asks
 // after the window is gone is answered No.
 #pragma once
@@ -25,6 +26,7 @@
 #include "app/scan_windows/deep_scan_mail.h"
 #include "scan/deep/deep_scan.h"
 #include "scan/deep/scan_questions.h"
+#include "scan/partition_search/partitions_met_while_scanning.h"
 
 namespace orvicel::win32 {
 
@@ -34,6 +36,7 @@ inline constexpr UINT msgDeepScanResumed = 0x535;
 inline constexpr UINT msgAskSaveSession = 0x536;
 inline constexpr UINT msgDeepScanEnded = 0x537;
 inline constexpr UINT msgFreeSpaceMapping = 0x538;
+inline constexpr UINT msgPartitionsMet = 0x539;
 
 // The scan's events as messages to a window; the job's events are one of
 // these, made on the window's side with the mail it reads.
@@ -45,6 +48,17 @@ class PostingDeepScanEvents final : public DeepScanEvents {
   void paused() override;
   void resumed() override;
   void mappingFreeSpace(std::uint32_t percent) override;
+
+ private:
+  HWND window_;
+  DeepScanMail& mail_;
+};
+
+// The volumes the scan meets, through the mail to the window.
+class PostingFoundPartitions final : public FoundPartitionEvents {
+ public:
+  PostingFoundPartitions(HWND window, DeepScanMail& mail) : window_(window), mail_(mail) {}
+  void partitionFound(const VolumeRecord& record) override;
 
  private:
   HWND window_;

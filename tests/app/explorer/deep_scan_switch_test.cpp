@@ -3,6 +3,7 @@
 // scans of loaded sessions.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 #include "app/explorer/deep_scan_switch.h"
@@ -75,7 +76,8 @@ TEST(DeepScanSwitch, TheFirstListingAsksForTheStartOnceAndNotWhileASessionLoads)
 }
 
 // Only a whole disk scanned for files starts where the scan-mode dialog
-// says; the dialog's start means nothing to a volume or to the searches.
+// says, forward or backwards, and then tells no partitions it meets; the
+// dialog's start means nothing to a volume or to the searches.
 TEST(DeepScanSwitch, ANewScanStartsWhereTheScanModeDialogSaysOnlyForAWholeDisk) {
   VolumeRecord disk;
   disk.wholeDisk.set(1);
@@ -83,21 +85,33 @@ TEST(DeepScanSwitch, ANewScanStartsWhereTheScanModeDialogSaysOnlyForAWholeDisk) 
   struct Case {
     const VolumeRecord* selected;
     PartitionSearchMode mode;
-    std::uint64_t expected;
+    std::uint64_t forwardFrom;
+    std::optional<std::uint64_t> backwardsFrom;
+    bool tellsPartitionsMet;
   };
   const std::vector<Case> cases{
-      {&disk, PartitionSearchMode::rawScan, 123456},
-      {&disk, PartitionSearchMode::deepDetect, 0},
-      {&disk, PartitionSearchMode::none, 0},
-      {&volume, PartitionSearchMode::rawScan, 0},  // a partition found inside the disk
-      {nullptr, PartitionSearchMode::rawScan, 0},
+      {&disk, PartitionSearchMode::rawScan, 123456, std::nullopt, false},
+      {&disk, PartitionSearchMode::rawScanFromStart, 0, 123456, false},
+      {&disk, PartitionSearchMode::deepDetect, 0, std::nullopt, true},
+      {&disk, PartitionSearchMode::none, 0, std::nullopt, true},
+      {&volume, PartitionSearchMode::rawScan, 0, std::nullopt, true},  // a partition found inside the disk
+      {&volume, PartitionSearchMode::rawScanFromStart, 0, std::nullopt, true},
+      {nullptr, PartitionSearchMode::rawScanFromStart, 0, std::nullopt, true},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.mode));
     OuterLoopState loop;
     loop.selected = c.selected;
     loop.searchMode = c.mode;
     loop.searchStartSector = 123456;
-    EXPECT_EQ(chosenScanStartSector(loop), c.expected) << static_cast<int>(c.mode);
+    EXPECT_EQ(chosenScanStartSector(loop), c.forwardFrom);
+    EXPECT_EQ(scanTellsPartitionsMet(loop), c.tellsPartitionsMet);
+    const std::optional<ReverseScanStart> backwards = chosenReverseScan(loop);
+    ASSERT_EQ(backwards.has_value(), c.backwardsFrom.has_value());
+    if (backwards) {
+      EXPECT_EQ(backwards->fromSector, *c.backwardsFrom);
+      EXPECT_EQ(backwards->windowBytes, reverseScanWindowBytes);
+    }
   }
 }
 

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <future>
 #include <thread>
+#include <vector>
 
 #include "app/scan_windows/deep_scan_mail.h"
 
@@ -48,6 +49,22 @@ TEST(DeepScanMail, KeepsTheLastPosition) {
   EXPECT_EQ(kept.currentCluster, 9u);
   EXPECT_EQ(kept.clustersPassed, 7u);
   EXPECT_EQ(kept.nextSector, 100u);
+}
+
+TEST(DeepScanMail, VolumesMetWaitForTheWindowBehindOneMessage) {
+  DeepScanMail mail;
+  VolumeRecord first;
+  first.startSector.set(2048);
+  VolumeRecord second;
+  second.startSector.set(71680);
+  EXPECT_TRUE(mail.putPartitionMet(first)) << "the window is told";
+  EXPECT_FALSE(mail.putPartitionMet(second)) << "the message on its way covers it";
+  const std::vector<VolumeRecord> taken = mail.takePartitionsMet();
+  ASSERT_EQ(taken.size(), 2u);
+  EXPECT_EQ(taken[0].startSector.get(), 2048u);
+  EXPECT_EQ(taken[1].startSector.get(), 71680u);
+  EXPECT_TRUE(mail.takePartitionsMet().empty());
+  EXPECT_TRUE(mail.putPartitionMet(first)) << "after the take, the window is told again";
 }
 
 TEST(PendingAnswer, TheWaitingWorkerGetsTheWindowsAnswerOnce) {

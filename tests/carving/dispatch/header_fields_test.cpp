@@ -100,7 +100,7 @@ TEST(RecogniseUnit, WithRawAnalysisOffOnlyTheBootSectorSlotIsAsked) {
   const RawSignatureTable off(false);
   const test::Unit mp4 = test::unitWith({{4, "ftypmp42"sv}});
   const test::Unit jpeg = test::unitWith({{0, "\xFF\xD8\xFF"sv}});
-  const test::Unit boot = test::unitWith({{0, "\x55\xAA"sv}, {4, "ftypmp42"sv}});
+  const test::Unit boot = test::unitWith({{0, "\xEB\x52"sv}, {4, "ftypmp42"sv}});
   EXPECT_EQ(recogniseUnit(off, test::headOf(mp4)).type, noRawType);
   EXPECT_EQ(recogniseUnit(off, test::headOf(jpeg)).type, noRawType);
   const RawRecognition bootRecognition = recogniseUnit(off, test::headOf(boot));
@@ -109,7 +109,7 @@ TEST(RecogniseUnit, WithRawAnalysisOffOnlyTheBootSectorSlotIsAsked) {
 }
 
 TEST(RecogniseUnit, ABootSectorCandidateStillGoesToTheHeaderFields) {
-  const test::Unit unit = test::unitWith({{0, "\x55\xAA"sv}, {4, "ftypmp42"sv}});
+  const test::Unit unit = test::unitWith({{0, "\xEB\x52"sv}, {4, "ftypmp42"sv}});
   const RawRecognition recognition = recogniseUnit(RawSignatureTable(true), test::headOf(unit));
   EXPECT_TRUE(recognition.bootSectorCandidate);
   EXPECT_EQ(recognition.type, 82);
@@ -118,7 +118,7 @@ TEST(RecogniseUnit, ABootSectorCandidateStillGoesToTheHeaderFields) {
 TEST(StartsKnownFile, AnswersForEitherTierAndNeverForTheBootSectorSlot) {
   EXPECT_TRUE(startsKnownFile(test::headOf(test::unitWith({{0, "%PDF"sv}}))));
   EXPECT_TRUE(startsKnownFile(test::headOf(test::unitWith({{257, "ustar"sv}}))));
-  EXPECT_FALSE(startsKnownFile(test::headOf(test::unitWith({{0, "\x55\xAA"sv}}))));
+  EXPECT_FALSE(startsKnownFile(test::headOf(test::unitWith({{0, "\xEB\x52"sv}}))));
   EXPECT_FALSE(startsKnownFile(test::headOf(test::unitWith({{0, "\xFF\xD8\x00"sv}}))));
 }
 

@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     check(carriesWord);
   }
-  const bool bootWord = unit[0] == 0x55 && unit[1] == 0xAA;
+  const bool bootWord = unit[0] == 0xEB && unit[1] == 0x52;
   check(on.bootSectorCandidate == bootWord && off.bootSectorCandidate == bootWord);
   check(off.type == noRawType);
   return 0;

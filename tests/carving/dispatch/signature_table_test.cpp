@@ -333,7 +333,7 @@ TEST(SignatureTable, RegistersOneHundredAndSixTypeSlotsAndTheBootSectorSlot) {
 }
 
 TEST(SignatureTable, BootSectorSlotAnswersWhetherRawAnalysisIsOnOrOff) {
-  const test::Unit unit = test::unitWith({{0, "\x55\xAA"sv}});
+  const test::Unit unit = test::unitWith({{0, "\xEB\x52"sv}});
   EXPECT_EQ(RawSignatureTable(true).check(test::headOf(unit)), bootSectorCandidate);
   EXPECT_EQ(RawSignatureTable(false).check(test::headOf(unit)), bootSectorCandidate);
 }

@@ -20,6 +20,7 @@
 #include "filesystems/listing/display_filter_flags.h"
 #include "filesystems/store/virtual_folder.h"
 #include "tests/carving/engine/engine_harness.h"
+#include "tests/filesystems/ntfs/boot_sector_builder.h"
 
 namespace orvicel::test {
 namespace {
@@ -161,6 +162,27 @@ TEST(CarvingEngine, AnEmptyBufferGivesNothingAndNoTextWork) {
   EXPECT_EQ(harness.engine().scanRawBuffer(buffer, 0), 128u);
   EXPECT_TRUE(harness.items().empty());
   EXPECT_EQ(text.asked, 0);
+}
+
+// An NTFS volume's boot sector met by the walk, its next sector in the
+// next buffer: the volume is told with its start counted on the volume.
+TEST(CarvingEngine, AnNtfsBootSectorTheWalkMeetsIsToldAsAPartition) {
+  const TestCatalogue catalogue = analysedCatalogue();
+  EngineHarness harness(64, catalogue);
+  std::vector<std::uint8_t> boot = test::ntfsBootSectorAndNext(12'000);
+  std::memcpy(boot.data(), "\xEB\x52\x90", 3);  // the jump every NTFS boot sector begins with
+  test::putBootLoaderName(std::span(boot).subspan(unit));
+  std::memcpy(harness.volume.data() + 10 * unit, boot.data(), boot.size());
+  // Not NTFS after the jump: nothing.
+  harness.put(30, 0, "\xEB\x52\x90" "EXFAT   ");
+  harness.put(30, 510, "\x55\xAA");
+  harness.scanAll(11);
+  ASSERT_EQ(harness.partitions.found.size(), 1u);
+  EXPECT_EQ(harness.partitions.found[0].startSector, 10u);
+  EXPECT_EQ(harness.partitions.found[0].sectorCount, 12'000u);
+  EXPECT_FALSE(harness.partitions.found[0].metAtBackup);
+  EXPECT_FALSE(harness.partitions.physical) << "the walk counts on the volume";
+  EXPECT_TRUE(harness.items().empty()) << "a boot sector is no carved file";
 }
 
 TEST(CarvingEngine, AZipBodyRunningPastTheBufferIsSkippedAndTheTextPassDoesNotRun) {

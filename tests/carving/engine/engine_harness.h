@@ -115,6 +115,16 @@ class ZeroCarveSource final : public CarveSource {
   std::uint64_t units_;
 };
 
+class RecordingPartitions final : public FoundPartitions {
+ public:
+  void ntfsPartitionFound(const NtfsPartitionFind& find, bool physicalPosition) override {
+    found.push_back(find);
+    physical = physical || physicalPosition;
+  }
+  std::vector<NtfsPartitionFind> found;
+  bool physical = false;
+};
+
 class EngineHarness {
  public:
   static constexpr std::uint32_t unit = 512;
@@ -140,6 +150,7 @@ class EngineHarness {
                                                                  .events = events,
                                                                  .stop = stop,
                                                                  .numbering = numbering,
+                                                                 .partitions = &partitions,
                                                                  .catalogue = catalogue.records()});
   }
 
@@ -178,6 +189,7 @@ class EngineHarness {
   ResultLists lists;
   RecordingMarks marks;
   RecordingEvents events;
+  RecordingPartitions partitions;
 
  private:
   std::unique_ptr<CarveSource> source_;

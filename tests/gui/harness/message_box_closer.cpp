@@ -2,6 +2,8 @@
 
 #include "tests/gui/harness/window_queries.h"
 
+#include <optional>
+
 namespace orvicel::test::gui {
 namespace {
 
@@ -21,19 +23,41 @@ HWND visibleMessageBoxOfThisProcess() {
   return nullptr;
 }
 
+// Waits for a box other than `answered` (which may still be closing),
+// reads it and answers it.
+std::optional<MessageBoxSeen> answerBox(int answer, HWND& answered) {
+  for (int attempt = 0; attempt < attempts; ++attempt) {
+    HWND box = visibleMessageBoxOfThisProcess();
+    if (box != nullptr && box != answered) {
+      MessageBoxSeen seen{windowText(box), windowText(GetDlgItem(box, 0xFFFF))};
+      PostMessageW(box, WM_COMMAND, static_cast<WPARAM>(answer), 0);
+      answered = box;
+      return seen;
+    }
+    Sleep(attemptMs);
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::future<MessageBoxSeen> closeNextMessageBox() {
   return std::async(std::launch::async, [] {
-    for (int attempt = 0; attempt < attempts; ++attempt) {
-      if (HWND box = visibleMessageBoxOfThisProcess()) {
-        MessageBoxSeen seen{windowText(box), windowText(GetDlgItem(box, 0xFFFF))};
-        PostMessageW(box, WM_COMMAND, IDOK, 0);
-        return seen;
-      }
-      Sleep(attemptMs);
+    HWND answered = nullptr;
+    return answerBox(IDOK, answered).value_or(MessageBoxSeen{});
+  });
+}
+
+std::future<std::vector<MessageBoxSeen>> answerNextMessageBoxes(std::vector<int> answers) {
+  return std::async(std::launch::async, [answers = std::move(answers)] {
+    std::vector<MessageBoxSeen> seen;
+    HWND answered = nullptr;
+    for (const int answer : answers) {
+      const std::optional<MessageBoxSeen> box = answerBox(answer, answered);
+      if (!box) break;
+      seen.push_back(*box);
     }
-    return MessageBoxSeen{};
+    return seen;
   });
 }
 

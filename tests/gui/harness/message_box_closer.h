@@ -6,6 +6,7 @@
 
 #include <future>
 #include <string>
+#include <vector>
 
 namespace orvicel::test::gui {
 
@@ -18,5 +19,9 @@ struct MessageBoxSeen {
 // box of this process, reads it and closes it with OK; an empty caption and
 // text when none came.
 std::future<MessageBoxSeen> closeNextMessageBox();
+
+// The next boxes one after the other, each answered with its button (IDOK,
+// IDYES, IDNO...); a box not seen within ten seconds ends the list.
+std::future<std::vector<MessageBoxSeen>> answerNextMessageBoxes(std::vector<int> answers);
 
 }  // namespace orvicel::test::gui

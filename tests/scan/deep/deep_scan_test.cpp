@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -131,7 +132,13 @@ class RecordingEvents final : public DeepScanEvents {
 struct Scan {
   explicit Scan(std::uint64_t clusters) : volume(clusters) { inspector.lastCluster = clusters - 1; }
   DeepScanEnd run(DeepScanPosition start = {}, std::uint64_t startSector = 0) {
-    DeepScanJob job{volume.disk.volume, control, inspector, carver, events, start, bootProbe, startSector};
+    DeepScanJob job{volume.disk.volume, control, inspector, carver, events, start, bootProbe, startSector, std::nullopt};
+    return runDeepScan(job);
+  }
+  // A new reverse scan from `fromSector` in windows of `windowClusters`.
+  DeepScanEnd runBackwards(std::uint64_t fromSector, std::uint64_t windowClusters) {
+    DeepScanJob job{volume.disk.volume, control, inspector, carver, events, {}, bootProbe, 0,
+                    ReverseScanStart{.fromSector = fromSector, .windowBytes = windowClusters * sectorBytes}};
     return runDeepScan(job);
   }
   ScanVolume volume;
@@ -322,23 +329,28 @@ TEST(RunReader, RunsComeInTheOrderStartedWithTwoInFlightAndDroppedOnesNeverReapp
 }
 
 TEST(DeepScan, APausedScanParksUntilResumedAndAnAbortEndsItUnfinished) {
-  for (const bool abort : {false, true}) {
-    SCOPED_TRACE(abort ? "aborted in pause" : "resumed");
-    Scan scan(16);
-    scan.carver.onBuffer = [&](std::uint64_t first) {
-      if (first == 4) scan.control.requestPause();
-    };
-    std::thread user([&] {
-      while (!scan.control.parkedInPause.load()) std::this_thread::yield();
-      abort ? scan.control.abortEverything() : scan.control.resume();
-    });
-    const DeepScanEnd end = scan.run();
-    user.join();
-    EXPECT_EQ(end, abort ? DeepScanEnd::aborted : DeepScanEnd::finished);
-    EXPECT_EQ(scan.events.pauses, 1);
-    EXPECT_EQ(scan.carver.finished, abort ? 0 : 1);
-    EXPECT_EQ(scan.inspector.finished, abort ? 0 : 1);
-    EXPECT_EQ(scan.carver.firstSectors.size(), abort ? 2u : 4u);
+  // Both ways: forward runs 0, 4, 8, 12; backwards in windows of eight 8, 12, 0, 4.
+  for (const bool backwards : {false, true}) {
+    for (const bool abort : {false, true}) {
+      SCOPED_TRACE(std::string(backwards ? "backwards, " : "forward, ") + (abort ? "aborted in pause" : "resumed"));
+      Scan scan(16);
+      scan.carver.onBuffer = [&](std::uint64_t first) {
+        if (first == 4 + (backwards ? 4u : 0u)) scan.control.requestPause();
+      };
+      std::thread user([&] {
+        while (!scan.control.parkedInPause.load()) std::this_thread::yield();
+        abort ? scan.control.abortEverything() : scan.control.resume();
+      });
+      const DeepScanEnd end = backwards ? scan.runBackwards(15, 8) : scan.run();
+      user.join();
+      EXPECT_EQ(end, abort ? DeepScanEnd::aborted : DeepScanEnd::finished);
+      EXPECT_EQ(scan.events.pauses, 1);
+      EXPECT_EQ(scan.events.resumes, abort ? 0 : 1);
+      EXPECT_FALSE(scan.control.parkedInPause.load()) << "the parked mark is cleared as the scan leaves the pause";
+      EXPECT_EQ(scan.carver.finished, abort ? 0 : (backwards ? 2 : 1));
+      EXPECT_EQ(scan.inspector.finished, abort ? 0 : 1);
+      EXPECT_EQ(scan.carver.firstSectors.size(), abort ? (backwards ? 1u : 2u) : 4u);
+    }
   }
 }
 
@@ -489,6 +501,162 @@ TEST(NtfsBootProbe, IsDoneOnceBeforeTheFirstRunAndNotWithoutFreeClusters) {
   full.bootProbe = &probe;
   EXPECT_EQ(full.run(), DeepScanEnd::nothingToScan);
   EXPECT_TRUE(found.starts.empty());
+}
+
+// The clusters the inspector was handed, in the order it was handed them.
+std::vector<std::uint64_t> clustersInspected(const FakeInspector& inspector) {
+  std::vector<std::uint64_t> clusters;
+  for (const FreeRun& run : inspector.runs)
+    for (std::uint64_t c = 0; c < run.clusterCount; ++c) clusters.push_back(run.firstCluster + c);
+  return clusters;
+}
+
+std::vector<std::uint64_t> sorted(std::vector<std::uint64_t> values) {
+  std::sort(values.begin(), values.end());
+  return values;
+}
+
+std::vector<std::uint64_t> clusterRange(std::uint64_t first, std::uint64_t end) {
+  std::vector<std::uint64_t> clusters;
+  for (std::uint64_t c = first; c < end; ++c) clusters.push_back(c);
+  return clusters;
+}
+
+TEST(ReverseDeepScan, WalksWindowsFromTheTopDownEachForwardAndEndsWhatEachLeftOpen) {
+  Scan scan(25);
+  scan.inspector.used = {12};
+  EXPECT_EQ(scan.runBackwards(~std::uint64_t{0}, 10), DeepScanEnd::finished);
+  // Windows [15, 25), [5, 15), [0, 5), runs of at most four clusters.
+  EXPECT_EQ(scan.carver.firstSectors, (std::vector<std::uint64_t>{15, 19, 23, 5, 9, 13, 0, 4}));
+  for (std::size_t i = 0; i < scan.inspector.runs.size(); ++i) {
+    const FreeRun& run = scan.inspector.runs[i];
+    EXPECT_EQ(scan.inspector.runBytes[i][0], static_cast<std::uint8_t>(run.firstCluster)) << "read into the right buffer";
+  }
+  EXPECT_EQ(sorted(clustersInspected(scan.inspector)), sorted([] {
+              auto all = clusterRange(0, 25);
+              all.erase(all.begin() + 12);
+              return all;
+            }()))
+      << "every free cluster once, the volume's last ones included";
+  EXPECT_EQ(scan.carver.finished, 3) << "what a window leaves open ends at its top";
+  EXPECT_EQ(scan.inspector.finished, 1);
+  ASSERT_FALSE(scan.events.progress_.empty());
+  for (std::size_t i = 1; i < scan.events.progress_.size(); ++i)
+    EXPECT_GE(scan.events.progress_[i].percent, scan.events.progress_[i - 1].percent);
+  EXPECT_EQ(scan.events.progress_.back().percent, 100u);
+  EXPECT_EQ(scan.events.last.clustersPassed, 24u);
+  ASSERT_TRUE(scan.events.last.reverse.has_value());
+  EXPECT_EQ(scan.events.last.reverse->windowsDone, 3u);
+  EXPECT_EQ(scan.events.last.reverse->windowCount, 3u);
+}
+
+TEST(ReverseDeepScan, TheStartSectorsClusterIsTheFirstWalkedAndNothingAboveIt) {
+  struct Case {
+    std::uint64_t from;
+    std::uint64_t window;
+    std::vector<std::uint64_t> windowStarts;  // the first run of each window
+    std::uint32_t windowCount;
+  };
+  const std::vector<Case> cases{
+      {25, 10, {16, 6, 0}, 3},      // [16, 26), [6, 16), [0, 6)
+      {9, 10, {0}, 1},              // a start below one window: one window from 0
+      {0, 10, {0}, 1},              // sector 0 alone
+      {39, 40, {0}, 1},             // the last sector, one window of the whole volume
+      {1000, 40, {0}, 1},           // past the volume: from its last sector
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.from);
+    Scan scan(40);
+    scan.inspector.runLimit = 100;
+    EXPECT_EQ(scan.runBackwards(c.from, c.window), DeepScanEnd::finished);
+    EXPECT_EQ(scan.carver.firstSectors, c.windowStarts);
+    const std::vector<std::uint64_t> walked = clustersInspected(scan.inspector);
+    ASSERT_FALSE(walked.empty());
+    EXPECT_EQ(*std::max_element(walked.begin(), walked.end()), std::min<std::uint64_t>(c.from, 39));
+    EXPECT_EQ(walked.size(), std::min<std::uint64_t>(c.from, 39) + 1) << "each cluster once";
+    EXPECT_EQ(scan.events.last.reverse->windowCount, c.windowCount);
+  }
+}
+
+TEST(ReverseDeepScan, AStartInFrontOfTheClustersWalksNothingAndDividesByNoWindowCount) {
+  Scan scan(20);
+  scan.volume.disk.volume.clusterBase = 8;
+  scan.volume.disk.volume.firstDataSector = 8;
+  EXPECT_EQ(scan.runBackwards(5, 10), DeepScanEnd::finished);
+  EXPECT_TRUE(scan.carver.firstSectors.empty());
+  EXPECT_EQ(scan.inspector.finished, 1);
+}
+
+TEST(ReverseDeepScan, WindowsFollowTheClustersOfAVolumeWhoseClustersBeginLater) {
+  Scan scan(48);
+  MountedVolume& volume = scan.volume.disk.volume;
+  volume.clusterBase = 8;  // 20 clusters of two sectors behind 8 reserved sectors
+  volume.firstDataSector = 8;
+  volume.sectorsPerCluster = 2;
+  volume.bytesPerCluster = 2 * sectorBytes;
+  volume.lastCluster = 19;
+  scan.inspector.lastCluster = 19;
+  scan.inspector.runLimit = 100;
+  // From sector 27, the second sector of cluster 9, in windows of 4 clusters.
+  DeepScanJob job{volume, scan.control, scan.inspector, scan.carver, scan.events, {}, nullptr, 0,
+                  ReverseScanStart{.fromSector = 27, .windowBytes = 4 * 2 * sectorBytes}};
+  EXPECT_EQ(runDeepScan(job), DeepScanEnd::finished);
+  EXPECT_EQ(scan.carver.firstSectors, (std::vector<std::uint64_t>{8 + 6 * 2, 8 + 2 * 2, 8}));
+  EXPECT_EQ(runsOf(scan.inspector), (std::vector<std::pair<std::uint64_t, std::uint64_t>>{{6, 4}, {2, 4}, {0, 2}}));
+}
+
+TEST(ReverseDeepScan, AFileRunningOnIntoTheWindowAboveSkipsNothingThere) {
+  Scan scan(30);
+  scan.carver.consumedAt[14] = 4 + 20;  // from the second run of window [10, 20) far into [20, 30)
+  EXPECT_EQ(scan.runBackwards(29, 10), DeepScanEnd::finished);
+  EXPECT_EQ(scan.carver.firstSectors, (std::vector<std::uint64_t>{20, 24, 28, 10, 14, 0, 4, 8}))
+      << "the skip ends with its window; the window below is walked whole";
+}
+
+TEST(ReverseDeepScan, ASessionSavedInAWindowGoesOnThereAndThenBelow) {
+  // Stopped after the first run of the second window, as a save would.
+  Scan first(25);
+  first.carver.onBuffer = [&](std::uint64_t sector) {
+    if (sector == 5) first.control.abortEverything();
+  };
+  EXPECT_EQ(first.runBackwards(24, 10), DeepScanEnd::aborted);
+  const DeepScanPosition saved = first.events.last;
+  ASSERT_TRUE(saved.reverse.has_value());
+  EXPECT_EQ(saved.currentCluster, 9u);
+  EXPECT_EQ(saved.reverse->windowFirst, 5u);
+  EXPECT_EQ(saved.reverse->windowEnd, 15u);
+  EXPECT_EQ(saved.reverse->windowsDone, 1u);
+
+  Scan second(25);
+  EXPECT_EQ(second.run(saved), DeepScanEnd::finished);
+  EXPECT_EQ(second.carver.firstSectors, (std::vector<std::uint64_t>{9, 13, 0, 4}));
+  std::vector<std::uint64_t> both = clustersInspected(first.inspector);
+  const std::vector<std::uint64_t> rest = clustersInspected(second.inspector);
+  both.insert(both.end(), rest.begin(), rest.end());
+  EXPECT_EQ(sorted(both), clusterRange(0, 25)) << "nothing missed, nothing walked twice";
+  EXPECT_EQ(second.events.last.reverse->windowsDone, 3u);
+  EXPECT_EQ(second.events.progress_.back().percent, 100u);
+}
+
+TEST(ReverseDeepScan, ASavedPositionThatDoesNotFitTheVolumeIsTakenAsFarAsItFits) {
+  struct Case {
+    const char* name;
+    ReverseScanPosition reverse;
+    std::uint64_t currentCluster;
+  };
+  const std::vector<Case> cases{
+      {"window past the volume", {.windowFirst = 1000, .windowEnd = ~std::uint64_t{0}, .windowBytes = 10 * sectorBytes}, 5},
+      {"window upside down", {.windowFirst = 15, .windowEnd = 3, .windowBytes = 10 * sectorBytes}, 0},
+      {"no window size", {.windowFirst = 10, .windowEnd = 20, .windowBytes = 0, .windowsDone = 7, .windowCount = 2}, 99},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scan scan(20);
+    DeepScanPosition start{.currentCluster = c.currentCluster, .reverse = c.reverse};
+    EXPECT_EQ(scan.run(start), DeepScanEnd::finished);
+    for (const std::uint64_t cluster : clustersInspected(scan.inspector)) EXPECT_LT(cluster, 20u);
+    EXPECT_LE(scan.events.progress_.empty() ? 100u : scan.events.progress_.back().percent, 100u);
+  }
 }
 
 }  // namespace

@@ -77,7 +77,7 @@ class NoCarving final : public RawBufferScanner {
 bool deepScanWithoutCarving(FreeSpaceInspector& inspector, MountedVolume& volume, ScanControl& control) {
   NoCarving carver;
   QuietDeepScanEvents window;
-  DeepScanJob job{volume, control, inspector, carver, window, {}};
+  DeepScanJob job{volume, control, inspector, carver, window, {}, nullptr, 0, std::nullopt};
   return runDeepScan(job) == DeepScanEnd::finished;
 }
 

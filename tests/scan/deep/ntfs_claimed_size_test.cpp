@@ -54,7 +54,7 @@ DeepScanEnd deepScan(SourceWithVolume& disk, Exploration& exploration) {
   NtfsFreeSpaceInspector inspector(disk.volume, exploration, nullptr);
   ReadsWithoutCarving carver;
   QuietDeepScanEvents events;
-  DeepScanJob job{disk.volume, exploration.control, inspector, carver, events, {}};
+  DeepScanJob job{disk.volume, exploration.control, inspector, carver, events, {}, nullptr, 0, std::nullopt};
   return runDeepScan(job);
 }
 

@@ -98,7 +98,7 @@ class NtfsDeepScanTest : public ::testing::Test {
     NtfsFreeSpaceInspector inspector(disk.volume, exploration, &merges);
     NoCarving carver(disk.volume.bytesPerCluster / disk.volume.sectorsPerCluster);
     QuietDeepScanEvents events;
-    DeepScanJob job{disk.volume, exploration.control, inspector, carver, events, {}};
+    DeepScanJob job{disk.volume, exploration.control, inspector, carver, events, {}, nullptr, 0, std::nullopt};
     return runDeepScan(job);
   }
 

@@ -9,9 +9,8 @@
 
 #include "disk/file_system_opener.h"
 #include "scan/partition_repair/repair_plan.h"
-#include "scan/partition_search/partition_search.h"
 #include "tests/disk/partitions/memory_disk.h"
-#include "tests/scan/partition_search/recording_search_events.h"
+#include "tests/scan/partition_search/whole_disk_search.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/test_paths.h"
 
@@ -20,17 +19,6 @@ namespace {
 
 test::MemoryDisk fixtureDisk(const char* name) {
   return test::MemoryDisk(test::readFileBytes(test::fixtureImage(name)), 512);
-}
-
-std::vector<VolumeRecord> searchDisk(DiskSectors& disk) {
-  PartitionSearchSetup setup;
-  setup.imagePath = u"disk.img";
-  test::RecordingSearchEvents events;
-  PartitionSearchControl control;
-  PartitionSearch search(disk, setup, events, control);
-  search.setDepth(PartitionSearchDepth::deep);
-  search.run();
-  return search.snapshot().found;
 }
 
 void zeroEntries(test::MemoryDisk& disk) { std::fill_n(disk.sector(0).begin() + 446, 64, 0); }
@@ -97,7 +85,7 @@ TEST(RepairPlanFixtures, LostEntriesComeBackAsTheToolsWroteThem) {
     SCOPED_TRACE(name);
     test::MemoryDisk disk = fixtureDisk(name);
     zeroEntries(disk);
-    const RepairPlan plan = planOf(disk, repairRequestFor(disk, searchDisk(disk)));
+    const RepairPlan plan = planOf(disk, repairRequestFor(disk, test::searchWholeDisk(disk)));
     const PlannedWrite* table = writeAt(plan, 0);
     ASSERT_NE(table, nullptr);
     EXPECT_EQ(table->step, RepairStep::partitionTable);
@@ -113,7 +101,7 @@ TEST(RepairPlanFixtures, LostEntriesComeBackAsTheToolsWroteThem) {
 
 TEST(RepairPlanFixtures, ZeroedBootSectorsComeBackFromTheirCopies) {
   test::MemoryDisk disk = fixtureDisk("search-boot-zeroed");
-  const RepairPlan plan = planOf(disk, repairRequestFor(disk, searchDisk(disk)));
+  const RepairPlan plan = planOf(disk, repairRequestFor(disk, test::searchWholeDisk(disk)));
   // The table was intact: only the two boot sectors change.
   ASSERT_EQ(plan.writes.size(), 2u);
   EXPECT_TRUE(plan.restoredRows.empty());
@@ -131,7 +119,7 @@ TEST(RepairPlanFixtures, ZeroedBootSectorsComeBackFromTheirCopies) {
 TEST(RepairPlanFixtures, AnFsInfoSectorGoneIsRestoredWithItsBootSector) {
   test::MemoryDisk disk = fixtureDisk("search-boot-zeroed");
   std::fill(disk.sector(2049).begin(), disk.sector(2049).end(), 0);
-  const RepairPlan plan = planOf(disk, repairRequestFor(disk, searchDisk(disk)));
+  const RepairPlan plan = planOf(disk, repairRequestFor(disk, test::searchWholeDisk(disk)));
   const PlannedWrite* fsInfo = writeAt(plan, 2049);
   ASSERT_NE(fsInfo, nullptr);
   EXPECT_EQ(fsInfo->step, RepairStep::fsInfo);
@@ -140,13 +128,13 @@ TEST(RepairPlanFixtures, AnFsInfoSectorGoneIsRestoredWithItsBootSector) {
 
 TEST(RepairPlanFixtures, AnIntactDiskNeedsNothing) {
   test::MemoryDisk disk = fixtureDisk("mbr-disk");
-  EXPECT_EQ(refusalOf(disk, repairRequestFor(disk, searchDisk(disk))).refusal, PlanRefusal::nothingToDo);
+  EXPECT_EQ(refusalOf(disk, repairRequestFor(disk, test::searchWholeDisk(disk))).refusal, PlanRefusal::nothingToDo);
 }
 
 TEST(RepairPlanFixtures, AGptDiskKeepsItsProtectiveMbr) {
   test::MemoryDisk wiped = fixtureDisk("search-gpt-wiped");
   RepairRequest request;
-  request.rows = repairRequestFor(wiped, searchDisk(wiped)).rows;
+  request.rows = repairRequestFor(wiped, test::searchWholeDisk(wiped)).rows;
   ASSERT_EQ(request.rows.size(), 3u);
   test::MemoryDisk gpt = fixtureDisk("part-gpt");
   EXPECT_EQ(refusalOf(gpt, request).refusal, PlanRefusal::gptDisk);
@@ -157,7 +145,7 @@ TEST(RepairPlanFixtures, AGptDiskKeepsItsProtectiveMbr) {
 
 TEST(RepairPlanFixtures, ALostEbrIsWrittenWhereTheToolsPutIt) {
   test::MemoryDisk disk = fixtureDisk("search-ebr-lost");
-  const RepairRequest request = repairRequestFor(disk, searchDisk(disk));
+  const RepairRequest request = repairRequestFor(disk, test::searchWholeDisk(disk));
   EXPECT_TRUE(request.rows.empty());
   ASSERT_EQ(request.logicals.size(), 2u);
   const RepairPlan plan = planOf(disk, request);

@@ -83,7 +83,7 @@ void saveThreeRecords(const std::filesystem::path& path, const MountedVolume& vo
   auto trailer = std::make_unique<SessionTrailer>();
   fillSessionVolume(*trailer, volume, SessionSource{.imagePath = u"disk.img"});
   fillSessionScanState(*trailer, DeepScanPosition{.freeClustersDone = 600, .currentCluster = 700, .clustersPassed = 650,
-                                                  .nextSector = 700},
+                                                  .nextSector = 700, .reverse = std::nullopt},
                        saved.control, fileSystemOf(volume));
   test::SilentProgress progress;
   ASSERT_EQ(saveSessionFile(test::toUtf16(path), saved.lists, nullptr, *trailer, progress), SessionSaveResult::saved);
@@ -211,6 +211,55 @@ TEST(SessionRestore, ARefusedSessionLeavesTheResultsAsTheyWere) {
     EXPECT_EQ(entryCount(exploration), 1u) << c.name;
     EXPECT_EQ(exploration.control.lostCount.load(), 5u) << c.name;
     EXPECT_TRUE(progress.steps.empty()) << c.name << ": no block was read";
+  }
+}
+
+TEST(SessionRestore, AReverseScansWindowGoesIntoTheTrailerAndComesBack) {
+  const ReverseScanPosition reverse{.windowFirst = 40'960,
+                                    .windowEnd = 81'920,
+                                    .windowBytes = 0x1400000,
+                                    .bytesScanned = 3 << 20,
+                                    .windowsDone = 4,
+                                    .windowCount = 9};
+  auto trailer = std::make_unique<SessionTrailer>();
+  ScanControl control;
+  fillSessionScanState(*trailer, DeepScanPosition{.currentCluster = 50'000, .clustersPassed = 7, .reverse = reverse},
+                       control, fileSystemFor(FsKind::fat32));
+  EXPECT_EQ(trailer->scanMode.get(), static_cast<std::uint32_t>(SessionScanMode::reverseRaw));
+  EXPECT_EQ(trailer->reversePosition.get(), 81'920u) << "the sector just above the window";
+  EXPECT_EQ(trailer->reverseLastWindowSector.get(), 40'960u);
+  EXPECT_EQ(trailer->reverseWindowBytes.get(), 0x1400000u);
+  const DeepScanPosition back = sessionScanPosition(*trailer);
+  ASSERT_TRUE(back.reverse.has_value());
+  EXPECT_EQ(back.currentCluster, 50'000u);
+  EXPECT_EQ(back.reverse->windowFirst, reverse.windowFirst);
+  EXPECT_EQ(back.reverse->windowEnd, reverse.windowEnd);
+  EXPECT_EQ(back.reverse->windowBytes, reverse.windowBytes);
+  EXPECT_EQ(back.reverse->bytesScanned, reverse.bytesScanned);
+  EXPECT_EQ(back.reverse->windowsDone, reverse.windowsDone);
+  EXPECT_EQ(back.reverse->windowCount, reverse.windowCount);
+}
+
+TEST(SessionRestore, ASessionWithoutAReverseWindowGoesOnForward) {
+  struct Case {
+    const char* name;
+    SessionScanMode mode;
+    std::uint32_t windowBytes;
+  };
+  // Mode 3 without a window: saved before the reverse scan's first run, or
+  // by a program that scanned forward whatever the mode said.
+  const Case cases[] = {{"reverse mode, no window", SessionScanMode::reverseRaw, 0},
+                        {"forward mode with window bytes", SessionScanMode::raw, 0x1400000},
+                        {"deep", SessionScanMode::deep, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto trailer = std::make_unique<SessionTrailer>();
+    trailer->scanMode.set(static_cast<std::uint32_t>(c.mode));
+    trailer->reverseWindowBytes.set(c.windowBytes);
+    trailer->currentCluster.set(123);
+    const DeepScanPosition position = sessionScanPosition(*trailer);
+    EXPECT_FALSE(position.reverse.has_value());
+    EXPECT_EQ(position.currentCluster, 123u);
   }
 }
 

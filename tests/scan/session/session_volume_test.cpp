@@ -82,6 +82,12 @@ TEST(SessionVolume, AChosenRowIsKeptButWhatTheLoadChecksComesFromTheMount) {
   EXPECT_EQ(checkSessionVolume(*trailer, placed.volume), SessionVolumeProblem::none);
 }
 
+// The trailer of a reverse scan: a window, in its mode.
+void reverseScan(SessionTrailer& trailer) {
+  trailer.scanMode.set(static_cast<std::uint32_t>(SessionScanMode::reverseRaw));
+  trailer.reverseWindowBytes.set(0x1400000);
+}
+
 struct VolumeCase {
   const char* name;
   std::function<void(PlacedVolume&, SessionTrailer&)> change;
@@ -111,6 +117,18 @@ const VolumeCase volumeCases[] = {
     {"a sector beyond the volume's end", [](PlacedVolume&, SessionTrailer& t) { t.nextSector.set(8193); },
      SessionVolumeProblem::positionPastEnd},
     {"more free clusters done than passed", [](PlacedVolume&, SessionTrailer& t) { t.freeClustersDone.set(501); },
+     SessionVolumeProblem::positionPastEnd},
+    {"backwards, the clusters done lie above the current one",
+     [](PlacedVolume&, SessionTrailer& t) {
+       reverseScan(t);
+       t.freeClustersDone.set(900);
+     },
+     SessionVolumeProblem::none},
+    {"backwards, more clusters done than the volume holds",
+     [](PlacedVolume&, SessionTrailer& t) {
+       reverseScan(t);
+       t.freeClustersDone.set(1002);
+     },
      SessionVolumeProblem::positionPastEnd},
 };
 

@@ -28,6 +28,7 @@ inline win32::ExplorerSetup fixtureExplorerSetup(const ProgramWiring& wiring, Ex
           .protectedSource = {},
           .configureFolders = nullptr,
           .resume = resume,
+          .partitionMet = nullptr,
           .settingsFolder = settingsFolder};
 }
 

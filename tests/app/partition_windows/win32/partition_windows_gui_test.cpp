@@ -23,6 +23,7 @@
 #include "scan/partition_search/partition_session_file.h"
 #include "tests/app/controls/read_errors/win32/reading_windows_setup.h"
 #include "tests/gui/harness/gui_harness.h"
+#include "tests/gui/harness/when_shown.h"
 #include "tests/support/test_paths.h"
 
 namespace orvicel::win32 {
@@ -31,31 +32,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-// Runs `script` on this thread once a window with control `id` is up.
-class WhenShown {
- public:
-  WhenShown(int id, std::function<void(HWND)> script) {
-    id_ = id;
-    script_ = std::move(script);
-    timer_ = SetTimer(nullptr, 0, 10, onTick);
-  }
-  ~WhenShown() {
-    KillTimer(nullptr, timer_);
-    script_ = nullptr;
-  }
-
- private:
-  static void CALLBACK onTick(HWND, UINT, UINT_PTR, DWORD) {
-    HWND dialog = test::gui::threadWindowWithControl(id_);
-    if (dialog == nullptr || !script_) return;
-    const auto script = std::move(script_);
-    script_ = nullptr;
-    script(dialog);
-  }
-  static inline int id_ = 0;
-  static inline std::function<void(HWND)> script_;
-  UINT_PTR timer_ = 0;
-};
+using test::gui::WhenShown;
 
 std::wstring logText(HWND dialog) { return test::gui::windowText(GetDlgItem(dialog, IDC_PARTITION_SEARCH_LOG)); }
 

@@ -125,7 +125,7 @@ TEST(DeepScanThread, AScanWithNothingToWalkEndsWithoutTheQuestion) {
   NothingFree inspector;
   NoCarver carver;
   PostingDeepScanEvents events(window, mail);
-  DeepScanJob job{volume, control, inspector, carver, events, {}};
+  DeepScanJob job{volume, control, inspector, carver, events, {}, nullptr, 0, std::nullopt};
   std::thread worker(deepScanThread, window, std::ref(job), std::ref(mail));
   EXPECT_TRUE(test::gui::pumpUntil([&] { return !log.messages.empty(); }, 10s));
   worker.join();

@@ -22,7 +22,12 @@ namespace orvicel::test {
 
 void setUpReadingWindows() {
   gui::initCommonControls();
-  ASSERT_TRUE(win32::registerThemeButtonClass(GetModuleHandleW(nullptr)));
+  // A program with several suites sets up once per suite; the class stays
+  // registered from the first.
+  WNDCLASSEXW registered{};
+  registered.cbSize = sizeof registered;
+  ASSERT_TRUE(win32::registerThemeButtonClass(GetModuleHandleW(nullptr)) ||
+              GetClassInfoExW(GetModuleHandleW(nullptr), win32::themeButtonClassName, &registered));
   win32::loadNamedIcons();
   win32::installWindowDiskEvents(&test::testDisk().source);
 }

@@ -1,0 +1,77 @@
+#include "app/partition_windows/win32/backup_restore.h"
+
+#include <variant>
+
+#include "app/common/win32/wide_chars.h"
+#include "app/language/ui_string_table.h"
+#include "app/partition_windows/backup_restore_disk.h"
+#include "app/partition_windows/partition_fix_texts.h"
+#include "app/partition_windows/repaired_disk.h"
+#include "disk/drives/output_target.h"
+#include "platform/folders.h"
+
+namespace orvicel::win32 {
+namespace {
+
+void tell(HWND owner, const std::u16string& text, UINT icon) {
+  MessageBoxW(owner, asWide(text.c_str()), L"Orvicel", MB_OK | icon);
+}
+
+std::u16string failed(std::u16string_view why) {
+  return std::u16string(uiStrings.szBackupFail.data()) + u"\r\n\r\n" + std::u16string(why);
+}
+
+}  // namespace
+
+void restoreBackupFile(HWND owner, std::u16string_view backupPath, const DriveTables& tables,
+                       std::u16string_view undoFolder) {
+  const std::optional<std::vector<std::uint8_t>> file = readBackupFile(backupPath);
+  if (!file) {
+    tell(owner, uiStrings.szBadBackupFile.data(), MB_ICONERROR);
+    return;
+  }
+  const auto target = readBackupTarget(*file);
+  if (const auto* refusal = std::get_if<BackupCheckFailure>(&target)) {
+    tell(owner, std::u16string(uiStrings.szBadBackupFile.data()) + u"\r\n\r\n" + backupRefusalText(*refusal),
+         MB_ICONERROR);
+    return;
+  }
+  const BackupTarget& named = std::get<BackupTarget>(target);
+  const std::optional<VolumeRecord> disk = backupRestoreDisk(named, tables, platform::pathExists(named.name));
+  if (!disk) {
+    tell(owner, std::u16string(uiStrings.szDiskMissing.data()) + u" " + named.name, MB_ICONERROR);
+    return;
+  }
+  RepairedDisk repaired(*disk, disk->imagePath.get().empty() ? disk->displayLabel.get() : disk->imagePath.get(),
+                        RepairedDisk::Access::writing);
+  if (!repaired.opened()) {
+    tell(owner, failed(uiStrings.szDiskNotWritable.data()), MB_ICONERROR);
+    return;
+  }
+  // Without a folder the store saves nothing, and nothing is written.
+  const std::u16string undoPath =
+      undoFolder.empty() ? std::u16string() : unusedBackupPath(automaticBackupBase(undoFolder, named.name, u"undo"));
+  SystemStorageQueries queries;
+  FileBackupStore undo(undoPath, repaired.place(), queries);
+  const auto confirm = [owner, &undoPath](const BackupDiskIdentity& identity) {
+    const std::u16string question = restoreQuestion(identity, undoPath);
+    return MessageBoxW(owner, asWide(question.c_str()), L"Orvicel", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) ==
+           IDYES;
+  };
+  const DiskWriteOutcome outcome = restorePartitionBackup(repaired.disk(), *file, confirm, undo);
+  switch (outcome.result) {
+    case DiskWriteResult::notConfirmed:
+      return;
+    case DiskWriteResult::done:
+      tell(owner,
+           std::u16string(uiStrings.szBackupSucces.data()) + u"\r\n\r\n" + uiStrings.szUndoBackupIn.data() + u"\r\n" +
+               undoPath,
+           MB_ICONINFORMATION);
+      return;
+    default:
+      tell(owner, failed(diskWriteFailureText(outcome)), MB_ICONERROR);
+      return;
+  }
+}
+
+}  // namespace orvicel::win32

@@ -1,0 +1,285 @@
+#include "app/partition_windows/win32/partition_fix_dialog.h"
+
+#include <commctrl.h>
+#include <windowsx.h>
+
+#include <algorithm>
+#include <array>
+#include <new>
+
+#include "app/common/win32/wide_chars.h"
+#include "app/controls/win32/theme_button.h"
+#include "app/icons/win32/ui_resources.h"
+#include "app/language/ui_string_table.h"
+#include "app/language/win32/localize_window.h"
+#include "app/layout/file_dialog_filter.h"
+#include "app/layout/win32/file_dialogs.h"
+#include "app/layout/win32/ui_fonts.h"
+#include "app/layout/win32/window_placement.h"
+#include "app/partition_windows/found_partition_rows.h"
+#include "app/partition_windows/partition_fix_details.h"
+#include "app/partition_windows/partition_fix_texts.h"
+#include "app/partition_windows/repaired_disk.h"
+#include "app/partition_windows/win32/fix_details_dialog.h"
+#include "app/partition_windows/win32/found_partition_list.h"
+#include "disk/drives/output_target.h"
+#include "platform/folders.h"
+#include "resources/dialogs/dialog_ids.h"
+
+namespace orvicel::win32 {
+namespace {
+
+struct DialogState {
+  explicit DialogState(const PartitionFixRequest& made) : request(made) {}
+  const PartitionFixRequest& request;
+  FixDetails details;
+  bool detailsRead = false;
+  std::optional<std::size_t> picked;
+};
+
+DialogState* stateOf(HWND dialog) { return reinterpret_cast<DialogState*>(GetWindowLongPtrW(dialog, DWLP_USER)); }
+
+HWND listOf(HWND dialog) { return GetDlgItem(dialog, IDC_PARTITION_FIX_LIST); }
+
+void tell(HWND dialog, const std::u16string& text, UINT icon) {
+  MessageBoxW(dialog, asWide(text.c_str()), L"Orvicel", MB_OK | icon);
+}
+
+std::u16string diskText(const DialogState& state) { return state.request.diskName; }
+
+// None without a folder: the store then saves nothing, and nothing is written.
+std::u16string nextAutomaticBackup(const DialogState& state) {
+  if (state.request.backupFolder.empty()) return {};
+  return unusedBackupPath(automaticBackupBase(state.request.backupFolder, state.request.diskName, u"repair"));
+}
+
+// A found volume as a row of its disk: what imaging it reads.
+VolumeRecord volumeOnDisk(const DialogState& state, std::size_t index) {
+  VolumeRecord row = state.request.found[index];
+  row.diskIndex = state.request.disk.diskIndex;
+  row.imagePath = state.request.disk.imagePath;
+  row.wholeDisk.set(0);
+  if (row.displayLabel.get().empty()) row.displayLabel.set(foundPartitionRow(row, index).label);
+  return row;
+}
+
+// The plan as the disk reads now: a line per write, or why there is none.
+std::u16string planText(DialogState& state) {
+  RepairedDisk disk(state.request.disk, state.request.diskName, RepairedDisk::Access::reading);
+  if (!disk.opened()) return uiStrings.szDeviceNotInitialized.data();
+  if (!state.detailsRead) {
+    state.details = FixDetails(disk.disk(), state.request.found);
+    state.detailsRead = true;
+  }
+  std::u16string text;
+  const PlanResult plan = planRepair(disk.disk(), state.details.chosen());
+  if (const auto* made = std::get_if<RepairPlan>(&plan)) {
+    for (const std::u16string& line : planLines(*made)) text += line + u"\r\n";
+  } else {
+    text = planRefusalText(std::get<PlanFailure>(plan)) + u"\r\n";
+  }
+  for (const std::u16string& volume : state.details.bootsWithoutCopy())
+    text += std::u16string(uiStrings.szNoUsableCopy.data()) + u" " + volume + u"\r\n";
+  return text;
+}
+
+void showPlan(HWND dialog, DialogState& state) {
+  const std::u16string plan = planText(state);
+  SetDlgItemTextW(dialog, IDC_PARTITION_FIX_PLAN, asWide(plan.c_str()));
+  const std::u16string backup = std::u16string(uiStrings.szAutoBackupIn.data()) + u" " + nextAutomaticBackup(state);
+  SetDlgItemTextW(dialog, IDC_PARTITION_FIX_BACKUP_PATH, asWide(backup.c_str()));
+  EnableWindow(GetDlgItem(dialog, IDC_PARTITION_FIX_RESTORE), state.details.anythingChecked());
+}
+
+void onInit(HWND dialog, const PartitionFixRequest& request) {
+  auto* state = new (std::nothrow) DialogState(request);
+  SetWindowLongPtrW(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(state));
+  if (HICON big = uiResources().mainIcon) SendMessageW(dialog, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
+  localizeWindow(dialog, u"WINDOW_PARTITIONFIX");
+  applyUiFontToChildren(dialog);
+  if (state != nullptr) {
+    showFoundPartitions(listOf(dialog), request.found);
+    showPlan(dialog, *state);
+  }
+  centerWindow(dialog);
+}
+
+void onDetails(HWND dialog, DialogState& state) {
+  if (editFixDetails(reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(dialog, GWLP_HINSTANCE)), dialog, diskText(state),
+                     state.details)) {
+    showPlan(dialog, state);
+  }
+}
+
+// The sectors the plan would change, as the disk holds them now, in a file
+// of the user's choice.
+void onMakeBackup(HWND dialog, DialogState& state) {
+  const std::u16string proposed = automaticBackupBase(u"", state.request.diskName, u"backup") + u".ovb";
+  const std::optional<std::u16string> path =
+      state.request.chooseBackupFile ? state.request.chooseBackupFile(dialog, proposed) : std::nullopt;
+  if (!path) return;
+  if (platform::pathExists(*path)) {
+    tell(dialog, uiStrings.szBackupFileExists.data(), MB_ICONERROR);
+    return;
+  }
+  RepairedDisk disk(state.request.disk, state.request.diskName, RepairedDisk::Access::reading);
+  SystemStorageQueries queries;
+  FileBackupStore store(*path, disk.place(), queries);
+  if (store.onChangedDisk()) {
+    tell(dialog, uiStrings.szBackupOnRepairedDisk.data(), MB_ICONERROR);
+    return;
+  }
+  std::optional<PartitionBackup> backup;
+  if (disk.opened()) {
+    const PlanResult plan = planRepair(disk.disk(), state.details.chosen());
+    const auto* made = std::get_if<RepairPlan>(&plan);
+    backup = backupBeforeRepair(disk.disk(), made != nullptr ? *made : RepairPlan{});
+  }
+  const bool saved = backup && store.save(encodePartitionBackup(*backup));
+  tell(dialog, saved ? uiStrings.szBackupCreated.data() : uiStrings.szBackupNotCreated.data(),
+       saved ? MB_ICONINFORMATION : MB_ICONERROR);
+}
+
+// Whether the details should open after the plan was refused: the user
+// can change what makes it fail there.
+bool refusalMendedInDetails(PlanRefusal refusal) {
+  return refusal == PlanRefusal::notEnoughSlots || refusal == PlanRefusal::twoExtended;
+}
+
+// Writes the plan, with the disk held for writing alone until it is done.
+// Returns the refusal the details can mend, if that was what stopped it.
+std::optional<PlanRefusal> writeRepair(HWND dialog, DialogState& state) {
+  RepairedDisk disk(state.request.disk, state.request.diskName, RepairedDisk::Access::writing);
+  if (!disk.opened()) {
+    tell(dialog, uiStrings.szDiskNotWritable.data(), MB_ICONERROR);
+    return std::nullopt;
+  }
+  const PlanResult result = planRepair(disk.disk(), state.details.chosen());
+  if (const auto* failure = std::get_if<PlanFailure>(&result)) {
+    const bool nothing = failure->refusal == PlanRefusal::nothingToDo;
+    tell(dialog,
+         nothing ? planRefusalText(*failure)
+                 : std::u16string(uiStrings.szRepairNotWritten.data()) + u"\r\n\r\n" + planRefusalText(*failure),
+         nothing ? MB_ICONINFORMATION : MB_ICONERROR);
+    return failure->refusal;
+  }
+  const RepairPlan& plan = std::get<RepairPlan>(result);
+  const std::u16string backupPath = nextAutomaticBackup(state);
+  SystemStorageQueries queries;
+  FileBackupStore store(backupPath, disk.place(), queries);
+  const std::u16string question = repairQuestion(disk.disk().identity(), plan, backupPath);
+  if (MessageBoxW(dialog, asWide(question.c_str()), L"Orvicel", MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES)
+    return std::nullopt;
+  const DiskWriteOutcome outcome = carryOutRepair(disk.disk(), plan, store);
+  if (outcome.result == DiskWriteResult::done) {
+    tell(dialog, std::u16string(uiStrings.szPartitionFixDone.data()) + u"\r\n" + backupPath, MB_ICONINFORMATION);
+  } else {
+    tell(dialog, std::u16string(uiStrings.szRepairFailed.data()) + u"\r\n\r\n" + diskWriteFailureText(outcome),
+         MB_ICONERROR);
+  }
+  return std::nullopt;
+}
+
+void onRestore(HWND dialog, DialogState& state) {
+  if (!state.details.anythingChecked()) {
+    tell(dialog, uiStrings.szNothingToRestore.data(), MB_ICONINFORMATION);
+    return;
+  }
+  const std::optional<PlanRefusal> refused = writeRepair(dialog, state);
+  // The disk is closed again: the details and the plan read it afresh.
+  if (refused && refusalMendedInDetails(*refused)) {
+    onDetails(dialog, state);
+    return;
+  }
+  state.detailsRead = false;
+  showPlan(dialog, state);
+}
+
+void onSelection(HWND dialog, DialogState& state) {
+  state.picked = selectedFoundRecord(listOf(dialog), state.request.found.size());
+}
+
+void showRowMenu(HWND dialog, const DialogState& state, LPARAM at) {
+  if (!state.picked) return;
+  HMENU menu = CreatePopupMenu();
+  if (menu == nullptr) return;
+  AppendMenuW(menu, state.request.createImage ? MF_STRING : MF_STRING | MF_GRAYED, IDM_PARTITION_FIX_CREATE_IMAGE,
+              asWide(uiStrings.szCreateImage.data()));
+  POINT point{GET_X_LPARAM(at), GET_Y_LPARAM(at)};
+  if (point.x == -1 && point.y == -1) GetCursorPos(&point);
+  TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_RIGHTBUTTON, point.x, point.y, 0, dialog, nullptr);
+  DestroyMenu(menu);
+}
+
+void onCommand(HWND dialog, DialogState& state, int id) {
+  switch (id) {
+    case IDC_PARTITION_FIX_MAKE_BACKUP:
+      onMakeBackup(dialog, state);
+      return;
+    case IDC_PARTITION_FIX_DETAILS:
+      onDetails(dialog, state);
+      return;
+    case IDC_PARTITION_FIX_RESTORE:
+      onRestore(dialog, state);
+      return;
+    case IDM_PARTITION_FIX_CREATE_IMAGE:
+      if (state.picked && state.request.createImage) state.request.createImage(dialog, volumeOnDisk(state, *state.picked));
+      return;
+    case IDCANCEL:
+      EndDialog(dialog, IDCANCEL);
+      return;
+    default:
+      return;
+  }
+}
+
+INT_PTR CALLBACK partitionFixDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  DialogState* state = stateOf(dialog);
+  switch (message) {
+    case WM_INITDIALOG:
+      onInit(dialog, *reinterpret_cast<const PartitionFixRequest*>(lParam));
+      return TRUE;
+    case WM_COMMAND:
+      if (state != nullptr) onCommand(dialog, *state, LOWORD(wParam));
+      return TRUE;
+    case WM_NOTIFY: {
+      const auto& header = *reinterpret_cast<const NMHDR*>(lParam);
+      if (state != nullptr && header.idFrom == IDC_PARTITION_FIX_LIST && header.code == LVN_ITEMCHANGED)
+        onSelection(dialog, *state);
+      break;
+    }
+    case WM_CONTEXTMENU:
+      if (state != nullptr && reinterpret_cast<HWND>(wParam) == listOf(dialog)) showRowMenu(dialog, *state, lParam);
+      return TRUE;
+    case WM_DESTROY:
+      SetWindowLongPtrW(dialog, DWLP_USER, 0);
+      delete state;
+      break;
+    default:
+      break;
+  }
+  return drawThemeButton(dialog, message, wParam, lParam);
+}
+
+}  // namespace
+
+void runPartitionFixDialog(HINSTANCE instance, HWND owner, const PartitionFixRequest& request) {
+  DialogBoxParamW(instance, L"PARTITIONFIXDLG", owner, partitionFixDialogProc, reinterpret_cast<LPARAM>(&request));
+}
+
+std::optional<std::u16string> askBackupFile(HWND owner, std::u16string_view proposed) {
+  std::array<char16_t, MAX_PATH * 2> file{};
+  proposed.copy(file.data(), std::min(proposed.size(), file.size() - 1));
+  const std::u16string filter = fileDialogFilter(uiStrings.szOVB);
+  FileDialogRequest request;
+  request.owner = owner;
+  request.file = file;
+  request.title = uiStrings.szSaveBackupFile.data();
+  request.filter = filter;
+  request.defaultExtension = u"ovb";
+  OPENFILENAMEW record{};
+  if (!showFileDialog(request, record, GetSaveFileNameW)) return std::nullopt;
+  return std::u16string(file.data());
+}
+
+}  // namespace orvicel::win32
