@@ -380,18 +380,18 @@ ReadOutcome DiskSource::readSectorsForImage(std::uint64_t lba, std::span<std::by
   return result;
 }
 
-int DiskSource::writeSectors(std::uint64_t lba, std::span<const std::byte> data, std::uint32_t count) {
+WriteOutcome DiskSource::writeSectors(std::uint64_t lba, std::span<const std::byte> data, std::uint32_t count) {
   const ActivityScope activity{ActivityId::writeSectors};
-  if (count == 0) return 0;
+  if (count == 0) return WriteOutcome::failed;
   // Its one caller writes while no reader runs; the lock keeps it so, and a
   // source that is being waited for takes no writes.
   auto guard = enterDeviceLock();
-  if (!guard.owns_lock()) return 0;
-  if (access_.load() != DeviceAccess::readWrite) return 0;
+  if (!guard.owns_lock()) return WriteOutcome::failed;
+  if (access_.load() != DeviceAccess::readWrite) return WriteOutcome::failed;
   const std::uint32_t sectorBytes = state_.load() == SourceState::vmdk ? vmdkSectorBytes : bytesPerSector_.load();
-  if (sectorBytes == 0) return 0;
+  if (sectorBytes == 0) return WriteOutcome::failed;
   const std::uint64_t bytes = std::uint64_t{count} * sectorBytes;
-  if (bytes > data.size() || bytes > std::numeric_limits<std::uint32_t>::max()) return 0;
+  if (bytes > data.size() || bytes > std::numeric_limits<std::uint32_t>::max()) return WriteOutcome::failed;
 
   // The source's own end: its bound, else the device's size.
   std::uint64_t limit = sectorBound_.load();
@@ -400,17 +400,17 @@ int DiskSource::writeSectors(std::uint64_t lba, std::span<const std::byte> data,
   } else if (state_.load() == SourceState::device) {
     if (const auto size = device_->sizeInBytes()) limit = std::min(limit, *size / sectorBytes);
   } else {
-    return 0;
+    return WriteOutcome::failed;
   }
-  if (limit == noSector || lba > limit || count > limit - lba) return 0;
+  if (limit == noSector || lba > limit || count > limit - lba) return WriteOutcome::failed;
 
   positionCache_.store(noSector);
   if (state_.load() == SourceState::vmdk) {
     const ActivityScope vmdkActivity{ActivityId::vmdkWrite};
-    return vmdk_->write(lba, count, data.data()) ? 1 : 0;
+    return vmdk_->write(lba, count, data.data()) ? WriteOutcome::written : WriteOutcome::failed;
   }
   const IoStatus status = device_->writeAt(lba * sectorBytes, data.first(static_cast<std::size_t>(bytes)));
-  return status.ok() && status.transferred == bytes ? 1 : 0;
+  return status.ok() && status.transferred == bytes ? WriteOutcome::written : WriteOutcome::failed;
 }
 
 bool DiskSource::cancelPendingReads() {
@@ -435,12 +435,9 @@ void DiskSource::closeSource() {
   if (volume_) releaseVolumeTables(*volume_);
 }
 
-int DiskSource::openDeviceSource(std::u16string_view path, DeviceAccess access, std::uint32_t* systemError) {
+SourceOpening DiskSource::openDeviceSource(std::u16string_view path, DeviceAccess access) {
   auto opened = openSectorDeviceThroughOpener(path, access);
-  if (!opened.ok()) {
-    if (systemError) *systemError = opened.systemError();
-    return 0;
-  }
+  if (!opened.ok()) return SourceOpening::failed;
   std::lock_guard<std::timed_mutex> guard(lock_);
   vmdk_.reset();
   device_ = std::move(opened).value();
@@ -450,12 +447,13 @@ int DiskSource::openDeviceSource(std::u16string_view path, DeviceAccess access, 
   bytesPerSector_.store(device_->bytesPerSector());
   positionCache_.store(noSector);
   state_.store(SourceState::device);
-  return 1;
+  return SourceOpening::opened;
 }
 
-int DiskSource::openVmdkSource(std::u16string_view path, DeviceAccess access) {
-  auto disk = vmdkOpen(path, access == DeviceAccess::readWrite);
-  if (!disk) return 0;
+SourceOpening DiskSource::openVmdkSource(std::u16string_view path, DeviceAccess access) {
+  if (services_.vmdk == nullptr) return SourceOpening::failed;
+  auto disk = services_.vmdk->open(path, access == DeviceAccess::readWrite);
+  if (!disk) return SourceOpening::failed;
   std::lock_guard<std::timed_mutex> guard(lock_);
   device_.reset();
   vmdk_ = std::move(disk);
@@ -465,7 +463,7 @@ int DiskSource::openVmdkSource(std::u16string_view path, DeviceAccess access) {
   bytesPerSector_.store(vmdkSectorBytes);
   positionCache_.store(noSector);
   state_.store(SourceState::vmdk);
-  return 1;
+  return SourceOpening::opened;
 }
 
 void DiskSource::resetSourceGeometry() {
@@ -520,6 +518,8 @@ platform::SystemResult<std::unique_ptr<SectorDevice>> DiskSource::openSectorDevi
   if (opener_) return opener_(path, access);
   return platform::openSectorDevice(path, access);
 }
+
+SourceServices DiskSource::setSourceServices(SourceServices services) { return std::exchange(services_, services); }
 
 DiskEvents* DiskSource::setDiskEvents(DiskEvents* events) { return events_.exchange(events); }
 

@@ -23,6 +23,7 @@
 #include <string>
 #include <string_view>
 
+#include "disk/source_services.h"
 #include "platform/page_memory.h"
 #include "platform/sector_device.h"
 
@@ -43,6 +44,26 @@ enum class ReadOutcome : std::uint8_t {
   unreadable,
   read,
   deviceGone,
+};
+
+// How opening a device, image or VMDK as the source ended.
+enum class SourceOpening : std::uint8_t {
+  failed,
+  opened,
+};
+
+// How a write of sectors ended: written whole, or refused or failed with
+// nothing retried.
+enum class WriteOutcome : std::uint8_t {
+  failed,
+  written,
+};
+
+// How making or resizing the work buffers ended; a failure has been
+// reported to the source's events.
+enum class BufferAllocation : std::uint8_t {
+  failed,
+  allocated,
 };
 
 enum class SourceState : std::uint8_t {
@@ -190,8 +211,8 @@ class DiskSource {
 
   // Writes `count` sectors at the ABSOLUTE `lba`. Only a source opened for
   // writing (a partition repair or restore) takes writes, and only inside
-  // the source. 1 on success, 0 otherwise; nothing is retried.
-  int writeSectors(std::uint64_t lba, std::span<const std::byte> data, std::uint32_t count);
+  // the source. Nothing is retried.
+  WriteOutcome writeSectors(std::uint64_t lba, std::span<const std::byte> data, std::uint32_t count);
 
   // Ends a wait for the device, closes the source (a lost source stays lost
   // until the next mount) and frees the attached volume's tables.
@@ -199,12 +220,10 @@ class DiskSource {
 
   // --- Opening and describing the source (the mount's side). ---
 
-  // Opens a drive, volume or image file as the source. 1, or 0 with the
-  // system's error code in *systemError.
-  int openDeviceSource(std::u16string_view path, platform::DeviceAccess access,
-                       std::uint32_t* systemError = nullptr);
-  // Opens a VMDK through the VMDK library as the source; 1 or 0.
-  int openVmdkSource(std::u16string_view path, platform::DeviceAccess access);
+  // Opens a drive, volume or image file as the source.
+  SourceOpening openDeviceSource(std::u16string_view path, platform::DeviceAccess access);
+  // Opens a VMDK through the VMDK library of the source's services.
+  SourceOpening openVmdkSource(std::u16string_view path, platform::DeviceAccess access);
 
   // Resets base, position, given size, disk index, bound, drive letter and
   // sector size to their values without a source (63 is the disk index of
@@ -250,6 +269,11 @@ class DiskSource {
   platform::SystemResult<std::unique_ptr<platform::SectorDevice>> openSectorDeviceThroughOpener(
       std::u16string_view path, platform::DeviceAccess access) const;
 
+  // The VMDK library and drive-size query this source is opened with
+  // (none until set); returns the ones it replaces. Set before a mount.
+  SourceServices setSourceServices(SourceServices services);
+  const SourceServices& sourceServices() const { return services_; }
+
   // The sink of this source's events (null: they are dropped); returns the
   // one it replaces. Install before any reader runs.
   DiskEvents* setDiskEvents(DiskEvents* events);
@@ -259,14 +283,14 @@ class DiskSource {
 
   // Empty until allocSectorBuffers.
   SectorBuffers& sectorBuffers() { return *buffers_; }
-  // Allocates every buffer. 1, or 0 after reporting the failure
-  // (DiskAllocationFailure::sectorBuffers), with no buffer kept.
-  int allocSectorBuffers();
+  // Allocates every buffer; a failure (reported as
+  // DiskAllocationFailure::sectorBuffers) keeps no buffer.
+  BufferAllocation allocSectorBuffers();
   void freeSectorBuffers();
   // Keeps generalIo, sector and secondCluster at max(bytesPerCluster,
-  // 1 MiB). 1 when they fit (remade or not); 0 after reporting a failed
-  // allocation, in which case the old buffers and sizes stay as they were.
-  int resizeClusterBuffers(std::uint32_t bytesPerCluster);
+  // 1 MiB): allocated when they fit (remade or not); after a failed
+  // allocation, reported, the old buffers and sizes stay as they were.
+  BufferAllocation resizeClusterBuffers(std::uint32_t bytesPerCluster);
   // Returns the allocator it replaces.
   PageAllocator setSectorBufferAllocator(PageAllocator allocator);
   // The bytes scans and recovery read at once: the chunk buffers' size,
@@ -296,6 +320,7 @@ class DiskSource {
   // Touched only with the lock held (or by the mount, while no reader runs).
   std::unique_ptr<platform::SectorDevice> device_;
   std::unique_ptr<VmdkDisk> vmdk_;
+  SourceServices services_;
   std::atomic<platform::DeviceAccess> access_{platform::DeviceAccess::readOnly};
   // Written by the mount while no reader runs.
   std::u16string reopenPath_;

@@ -73,7 +73,8 @@ int classifyImageSectors(std::span<const std::uint8_t> sector0, std::span<const 
 
 int classifyImageFile(const DiskSource& source, std::u16string_view path) {
   const ActivityScope activity{ActivityId::classifyImageFile};
-  if (vmdkOpen(path)) return imageIsVmdk;
+  const StartedVmdkLibrary* vmdk = source.sourceServices().vmdk;
+  if (vmdk != nullptr && vmdk->open(path, false)) return imageIsVmdk;
   auto opened = source.openSectorDeviceThroughOpener(path, platform::DeviceAccess::readOnly);
   if (!opened.ok()) return imageIsVolume;
   platform::SectorDevice& file = *opened.value();

@@ -54,11 +54,6 @@ struct MountRun {
 
 enum class Attempt { mounted, failed, retryAtBackup };
 
-FileSystemSizeQuery& fileSystemSizeQuery() {
-  static FileSystemSizeQuery query = nullptr;
-  return query;
-}
-
 std::span<const std::uint8_t> bootView(const MountRun& run) { return {run.boot.data(), bootSectorBytes}; }
 
 void setRecordKind(MountRun& run, FsKind kind) { run.foundKind = kind; }
@@ -151,11 +146,11 @@ bool openImage(MountRun& run) {
   volume.source->setPartitionBase(run.base);
   volume.source->setGivenSectorCount(run.given);
   if (classifyImageFile(*volume.source, run.imagePath) == imageIsVmdk) {
-    if (!volume.source->openVmdkSource(run.imagePath, run.access)) return false;
+    if (volume.source->openVmdkSource(run.imagePath, run.access) != SourceOpening::opened) return false;
     run.volumeSectors = volume.source->sourceSectorCount();
     volume.source->setSectorBound(run.volumeSectors);
   } else {
-    if (!volume.source->openDeviceSource(run.imagePath, run.access)) {
+    if (volume.source->openDeviceSource(run.imagePath, run.access) != SourceOpening::opened) {
       volume.source->diskEvents().mountMessage(MountMessage::cannotOpenImage, run.imagePath);
       return false;
     }
@@ -175,7 +170,7 @@ bool openDriveLetter(MountRun& run) {
                               : run.driveLetter;
   volume.source->setSourceDriveLetter(letter);
   volume.driveLetter = letter;
-  if (!volume.source->openDeviceSource(volumeDevicePath(letter), run.access)) {
+  if (volume.source->openDeviceSource(volumeDevicePath(letter), run.access) != SourceOpening::opened) {
     if (run.showErrors) volume.source->diskEvents().mountMessage(MountMessage::cannotOpenDrive, volumeDevicePath(letter));
     volume.source->setSourceDiskIndex(-1);
     return false;
@@ -189,7 +184,7 @@ bool openDriveLetter(MountRun& run) {
     // shrunk without its file system); the smaller is what can be read.
     const std::uint64_t deviceSectors = volume.source->sourceSectorCount() == noSector ? 0 : volume.source->sourceSectorCount();
     std::uint64_t fileSystemSectors = 0;
-    if (FileSystemSizeQuery query = fileSystemSizeQuery()) {
+    if (FileSystemSizeQuery query = volume.source->sourceServices().fileSystemSize) {
       const std::u16string root = {static_cast<char16_t>(letter - u'a' + u'A'), u':', u'\\'};
       fileSystemSectors = query(root) / sectorBytes;
     }
@@ -209,7 +204,7 @@ bool openPhysicalDrive(MountRun& run) {
   volume.source->setPartitionBase(run.base);
   volume.source->setGivenSectorCount(run.given);
   volume.source->setSourceDiskIndex(run.diskIndex);
-  if (!volume.source->openDeviceSource(physicalDrivePath(run.diskIndex), run.access)) {
+  if (volume.source->openDeviceSource(physicalDrivePath(run.diskIndex), run.access) != SourceOpening::opened) {
     volume.source->setSourceDiskIndex(-1);
     return false;
   }
@@ -296,7 +291,8 @@ class MountOpening final : public VolumeOpening {
     return adopted;
   }
 
-  bool resizeClusterBuffers() override { return volume.source->resizeClusterBuffers(volume.bytesPerCluster) != 0; }
+  bool resizeClusterBuffers() override { return volume.source->resizeClusterBuffers(volume.bytesPerCluster) == BufferAllocation::allocated;
+  }
 
  private:
   MountRun& run_;
@@ -551,10 +547,6 @@ MountOutcome mountPartition(MountedVolume& volume, VolumeTarget& record, FsKind 
   const MountOutcome outcome = mountVolume(volume, partitionMountRequest(record, fsKindRequest, loadMode));
   record.fsKind = outcome.kind;
   return outcome;
-}
-
-FileSystemSizeQuery setFileSystemSizeQuery(FileSystemSizeQuery query) {
-  return std::exchange(fileSystemSizeQuery(), query);
 }
 
 std::u16string volumeDevicePath(char16_t letter) { return {u'\\', u'\\', u'.', u'\\', letter, u':'}; }

@@ -86,12 +86,6 @@ bool openWholePhysicalDrive(MountedVolume& volume, std::int32_t diskIndex);
 // found into the record.
 MountOutcome mountPartition(MountedVolume& volume, VolumeTarget& record, FsKind fsKindRequest, MountLoad loadMode);
 
-// How a drive letter's file system reports its total size (the system's
-// free-space query on "X:\"); empty when it cannot. Installed by the
-// Windows side; without it only the device's length counts.
-using FileSystemSizeQuery = std::uint64_t (*)(std::u16string_view rootPath);
-FileSystemSizeQuery setFileSystemSizeQuery(FileSystemSizeQuery query);
-
 // The device path of a drive letter ("\\.\X:") and of a physical drive
 // ("\\.\PhysicalDrive<n>").
 std::u16string volumeDevicePath(char16_t letter);

@@ -22,7 +22,7 @@ PageAllocator DiskSource::setSectorBufferAllocator(PageAllocator replacement) {
   return std::exchange(allocator_, replacement);
 }
 
-int DiskSource::allocSectorBuffers() {
+BufferAllocation DiskSource::allocSectorBuffers() {
   const ActivityScope activity{ActivityId::allocSectorBuffers};
   // Allocates into `target`; false when the allocator came back empty.
   auto take = [this](platform::PageMemory& target, std::size_t bytes) {
@@ -45,12 +45,12 @@ int DiskSource::allocSectorBuffers() {
   ok = ok && take(fresh.searchMatcher, largeBufferBytes);
   if (!ok) {
     diskEvents().allocationFailed(DiskAllocationFailure::sectorBuffers);
-    return 0;
+    return BufferAllocation::failed;
   }
   fresh.generalIoBytes = generalIoBufferBytes;
   fresh.chunkBytes = initialChunkBytes;
   *buffers_ = std::move(fresh);
-  return 1;
+  return BufferAllocation::allocated;
 }
 
 std::size_t DiskSource::readChunkBytes() const {
@@ -62,7 +62,7 @@ void DiskSource::freeSectorBuffers() {
   *buffers_ = SectorBuffers{};
 }
 
-int DiskSource::resizeClusterBuffers(std::uint32_t bytesPerCluster) {
+BufferAllocation DiskSource::resizeClusterBuffers(std::uint32_t bytesPerCluster) {
   const ActivityScope activity{ActivityId::resizeClusterBuffers};
   SectorBuffers& buffers = *buffers_;
   const std::size_t wanted = std::max<std::size_t>(bytesPerCluster, generalIoBufferBytes);
@@ -71,7 +71,7 @@ int DiskSource::resizeClusterBuffers(std::uint32_t bytesPerCluster) {
   // chunks of whole clusters.
   if (buffers.generalIoBytes == wanted && buffers.chunkBytes == wanted && !buffers.generalIo.empty() &&
       !buffers.sector.empty() && !buffers.secondCluster.empty()) {
-    return 1;
+    return BufferAllocation::allocated;
   }
   // All three or none: a failure keeps the old buffers usable.
   platform::PageMemory generalIo = takePages(wanted);
@@ -79,14 +79,14 @@ int DiskSource::resizeClusterBuffers(std::uint32_t bytesPerCluster) {
   platform::PageMemory secondCluster = sector.empty() ? platform::PageMemory{} : takePages(wanted);
   if (secondCluster.empty()) {
     diskEvents().allocationFailed(DiskAllocationFailure::sectorBuffers);
-    return 0;
+    return BufferAllocation::failed;
   }
   buffers.generalIo = std::move(generalIo);
   buffers.sector = std::move(sector);
   buffers.secondCluster = std::move(secondCluster);
   buffers.generalIoBytes = wanted;
   buffers.chunkBytes = wanted;
-  return 1;
+  return BufferAllocation::allocated;
 }
 
 }  // namespace orvicel

@@ -1,5 +1,6 @@
 #include "disk/vixdisk_library.h"
 
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -41,20 +42,21 @@ class VixVmdkDisk final : public VmdkDisk {
   VmdkInfo info_;
 };
 
+// VixDiskLib is one per process: every owner that starts this library
+// shares one initialisation and connection, which the last to shut down
+// ends (a test's wiring may live beside another's).
 class VixLibrary final : public VmdkLibrary {
  public:
   bool init() override {
-    if (VixDiskLib_Init(1, 0, nullptr, nullptr, nullptr, nullptr) != vixDiskOk) return false;
-    vixDiskSetPathDecoder(decodeUtf8Path);
-    const VixDiskConnectParams local{};
-    if (VixDiskLib_Connect(&local, &connection_) != vixDiskOk) {
-      VixDiskLib_Exit();
-      return false;
-    }
+    const std::lock_guard guard(lock_);
+    if (starts_ == 0 && !connect()) return false;
+    ++starts_;
     return true;
   }
 
   void shutdown() override {
+    const std::lock_guard guard(lock_);
+    if (starts_ == 0 || --starts_ != 0) return;
     VixDiskLib_Disconnect(connection_);
     connection_ = nullptr;
     VixDiskLib_Exit();
@@ -81,6 +83,19 @@ class VixLibrary final : public VmdkLibrary {
   }
 
  private:
+  bool connect() {
+    if (VixDiskLib_Init(1, 0, nullptr, nullptr, nullptr, nullptr) != vixDiskOk) return false;
+    vixDiskSetPathDecoder(decodeUtf8Path);
+    const VixDiskConnectParams local{};
+    if (VixDiskLib_Connect(&local, &connection_) != vixDiskOk) {
+      VixDiskLib_Exit();
+      return false;
+    }
+    return true;
+  }
+
+  std::mutex lock_;
+  int starts_ = 0;
   VixDiskConnection connection_ = nullptr;
 };
 

@@ -1,6 +1,6 @@
 // The program's own VixDiskLib layer (vixdisk/) as the disk layer's VMDK
-// library. Start-up installs it with setVmdkLibrary(&vixDiskLibrary()) and
-// then calls vmdkInit().
+// library. The program's wiring starts it (StartedVmdkLibrary) and hands it
+// to its sources.
 #pragma once
 
 #include "disk/vmdk_source.h"

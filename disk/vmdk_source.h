@@ -1,7 +1,7 @@
 // The virtual-disk library as the disk layer sees it: open a VMDK file, ask
 // its size, read and write 512-byte sectors. The program's own VixDiskLib
-// layer sits behind this seam (vixdisk_backend.h); tests put disks of their
-// own here. Without a library installed no file is a virtual disk.
+// layer sits behind this seam (vixdisk_library.h); tests put disks of their
+// own here.
 #pragma once
 
 #include <cstddef>
@@ -47,20 +47,26 @@ class VmdkLibrary {
   virtual std::unique_ptr<VmdkDisk> open(std::u16string_view path, bool forWriting) = 0;
 };
 
-// Installs the library (null: none); returns the one it replaces. Install
-// before start-up calls vmdkInit.
-VmdkLibrary* setVmdkLibrary(VmdkLibrary* library);
-VmdkLibrary* vmdkLibrary();
+// A library started for the life of the object: started when made, shut
+// down when destroyed. Sources open VMDK files through the one their
+// SourceServices name; with none, or one that did not start, no file is a
+// virtual disk. One object per library at a time.
+class StartedVmdkLibrary {
+ public:
+  explicit StartedVmdkLibrary(VmdkLibrary& library);
+  ~StartedVmdkLibrary();
+  StartedVmdkLibrary(const StartedVmdkLibrary&) = delete;
+  StartedVmdkLibrary& operator=(const StartedVmdkLibrary&) = delete;
 
-// The start-up and exit calls: 1 when the library is ready, 0 otherwise
-// (also without a library).
-int vmdkInit();
-void vmdkShutdown();
-// Whether the library is installed and initialised.
-bool vmdkReady();
+  // Whether the library started.
+  bool ready() const { return ready_; }
 
-// Opens a VMDK file for a look at its size or first sectors; null when it is
-// none (or no library is ready).
-std::unique_ptr<VmdkDisk> vmdkOpen(std::u16string_view path, bool forWriting = false);
+  // Opens a VMDK file; null when it is none or the library is not ready.
+  std::unique_ptr<VmdkDisk> open(std::u16string_view path, bool forWriting) const;
+
+ private:
+  VmdkLibrary& library_;
+  bool ready_;
+};
 
 }  // namespace orvicel

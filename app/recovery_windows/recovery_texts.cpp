@@ -35,4 +35,25 @@ std::u16string_view writeFailureQuestion(bool diskFull) {
   return diskFull ? uiStrings.szDiskIsFull.data() : uiStrings.szOutputWriteFailed.data();
 }
 
+namespace {
+
+std::u16string_view encryptedProblemText(EncryptedSaveProblem problem) {
+  switch (problem) {
+    case EncryptedSaveProblem::outputNotNtfs: return uiStrings.szEfsNeedsNtfsOutput.data();
+    case EncryptedSaveProblem::joinFile: return uiStrings.szEfsNotJoined.data();
+    case EncryptedSaveProblem::noImport: return uiStrings.szEfsNoImport.data();
+    case EncryptedSaveProblem::unreadable: return uiStrings.szEfsUnreadable.data();
+    case EncryptedSaveProblem::importFailed: return uiStrings.szEfsImportFailed.data();
+  }
+  return uiStrings.szEfsImportFailed.data();
+}
+
+}  // namespace
+
+std::u16string encryptedNotSavedText(std::u16string_view path, EncryptedSaveProblem problem) {
+  std::u16string text(encryptedProblemText(problem));
+  text.append(u"\n").append(path).append(u"\n\n").append(uiStrings.szEfsNotSavedGoOn.data());
+  return text;
+}
+
 }  // namespace orvicel

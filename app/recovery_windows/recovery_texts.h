@@ -1,6 +1,6 @@
 // What the preparing and saving dialogs show in words: the statistics rows,
-// the elapsed time, and the question asked when the output cannot be
-// written.
+// the elapsed time, and the questions asked when the output cannot be
+// written or an encrypted file was not re-created.
 #pragma once
 
 #include <array>
@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "filesystems/filedata/recovery_hooks.h"
 #include "scan/recovery/recovery_statistics.h"
 
 namespace orvicel {
@@ -29,5 +30,10 @@ std::u16string elapsedTimeText(std::u16string_view label, std::uint64_t seconds)
 // the current file and go on) and Cancel (end the recovery), and its text
 // says so.
 std::u16string_view writeFailureQuestion(bool diskFull);
+
+// What the user is told of an encrypted file that was not re-created at
+// `path`: why, which file, and that OK goes on with the recovery while
+// Cancel ends it.
+std::u16string encryptedNotSavedText(std::u16string_view path, EncryptedSaveProblem problem);
 
 }  // namespace orvicel

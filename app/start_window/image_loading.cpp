@@ -41,17 +41,19 @@ std::u16string_view imageFileName(std::u16string_view path) {
   return separator == std::u16string_view::npos ? path : path.substr(separator + 1);
 }
 
-ImageLoad loadImageIntoTables(std::u16string_view path, DriveTables& tables) {
+ImageLoad loadImageIntoTables(std::u16string_view path, DriveTables& tables, const SourceServices& services) {
   SourceWithVolume opened;
-  return loadImageIntoTables(path, tables, opened);
+  return loadImageIntoTables(path, tables, services, opened);
 }
 
-ImageLoad loadImageIntoTables(std::u16string_view path, DriveTables& tables, SourceWithVolume& opened) {
+ImageLoad loadImageIntoTables(std::u16string_view path, DriveTables& tables, const SourceServices& services,
+                              SourceWithVolume& opened) {
   ImageLoad load;
   if (!imageLoadAllowed(tables)) {
     load.outcome = ImageLoadOutcome::limitReached;
     return load;
   }
+  opened.source.setSourceServices(services);
   if (!openImageFile(opened.volume, path)) {
     return load;
   }

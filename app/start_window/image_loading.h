@@ -8,6 +8,7 @@
 
 #include "app/start_window/disk_partition_listing.h"
 #include "app/start_window/drive_tables.h"
+#include "disk/source_services.h"
 #include "disk/source_with_volume.h"
 
 namespace orvicel {
@@ -34,10 +35,12 @@ bool isNetworkPath(std::u16string_view path);
 // The file name part of a path (after the last "\" or "/").
 std::u16string_view imageFileName(std::u16string_view path);
 
-// Opens the image read-only, lists its volumes and appends its rows. The
-// image is read through `opened` (whose events the windows may hear), or a
-// source of its own; it is closed again either way.
-ImageLoad loadImageIntoTables(std::u16string_view path, DriveTables& tables, SourceWithVolume& opened);
-ImageLoad loadImageIntoTables(std::u16string_view path, DriveTables& tables);
+// Opens the image read-only (a VMDK through the services' library), lists
+// its volumes and appends its rows. The image is read through `opened`
+// (whose events the windows may hear), or a source of its own; it is closed
+// again either way.
+ImageLoad loadImageIntoTables(std::u16string_view path, DriveTables& tables, const SourceServices& services,
+                              SourceWithVolume& opened);
+ImageLoad loadImageIntoTables(std::u16string_view path, DriveTables& tables, const SourceServices& services);
 
 }  // namespace orvicel

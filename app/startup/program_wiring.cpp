@@ -8,22 +8,18 @@
 
 namespace orvicel {
 
-ProgramWiring::ProgramWiring()
+ProgramWiring::ProgramWiring(FileSystemSizeQuery driveSize, EncryptedFileImport* encryptedImport)
     : previousOpeners_(setFileSystemOpeners(fileSystemReaders())),
-      previousVmdkLibrary_(setVmdkLibrary(&vixDiskLibrary())),
-      carved_(std::make_unique<RawFileSaver>()) {
-  vmdkInit();
-}
+      vmdk_(vixDiskLibrary()),
+      driveSize_(driveSize),
+      encryptedImport_(encryptedImport),
+      carved_(std::make_unique<RawFileSaver>()) {}
 
 std::unique_ptr<EntryChecks> ProgramWiring::entryChecksFor(ResultLists& lists) const {
   return std::make_unique<StartClusterValidation>(lists);
 }
 
-ProgramWiring::~ProgramWiring() {
-  vmdkShutdown();
-  setVmdkLibrary(previousVmdkLibrary_);
-  setFileSystemOpeners(previousOpeners_);
-}
+ProgramWiring::~ProgramWiring() { setFileSystemOpeners(previousOpeners_); }
 
 std::unique_ptr<RawTextDetector> ProgramWiring::makeTextDetection(const std::atomic<bool>& abortAll,
                                                                   const std::atomic<bool>& abortSaving) const {

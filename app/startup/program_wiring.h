@@ -12,6 +12,7 @@
 
 #include "carving/analysis/text_detection_contract.h"
 #include "disk/file_system_opener.h"
+#include "disk/source_services.h"
 #include "disk/vmdk_source.h"
 #include "filesystems/filedata/saving_context.h"
 #include "filesystems/filedata/sink_chunk_writer.h"
@@ -23,16 +24,27 @@ namespace orvicel {
 class ProgramWiring {
  public:
   // Wires the table of file-system readers the mount opens volumes
-  // through and the VMDK library, which it starts, and builds the savers'
-  // chunk writer and carved-file reader.
-  ProgramWiring();
-  // Shuts the VMDK library down and puts back what was wired before.
+  // through, starts the VMDK library, and builds the savers' chunk writer
+  // and carved-file reader. `driveSize` is how the system reports a drive
+  // letter's file-system size, `encryptedImport` how it re-creates
+  // encrypted NTFS files (none off Windows, or where the system cannot);
+  // the import outlives the wiring.
+  explicit ProgramWiring(FileSystemSizeQuery driveSize = nullptr, EncryptedFileImport* encryptedImport = nullptr);
+  // Shuts the VMDK library down and puts back the readers' table wired
+  // before.
   ~ProgramWiring();
   ProgramWiring(const ProgramWiring&) = delete;
   ProgramWiring& operator=(const ProgramWiring&) = delete;
 
+  // What the program's sources are opened with: every source that may
+  // open an image, a VMDK or a drive letter is handed these before it is
+  // mounted. They live as long as the wiring.
+  SourceServices sourceServices() const { return {.vmdk = &vmdk_, .fileSystemSize = driveSize_}; }
+
   // What the savers of entry data work with (no content search running).
-  SavingContext saving() const { return {.writer = writer_, .carved = *carved_}; }
+  SavingContext saving() const {
+    return {.writer = writer_, .carved = *carved_, .encryptedImport = encryptedImport_};
+  }
 
   // The checks an exploration's FAT and exFAT listings judge deleted
   // entries by: the content checkers and the start-cluster validation,
@@ -47,7 +59,9 @@ class ProgramWiring {
 
  private:
   std::span<FileSystemOpener* const> previousOpeners_;
-  VmdkLibrary* previousVmdkLibrary_ = nullptr;
+  StartedVmdkLibrary vmdk_;
+  FileSystemSizeQuery driveSize_;
+  EncryptedFileImport* encryptedImport_;
   mutable SinkChunkWriter writer_;
   std::unique_ptr<CarvedFileData> carved_;
 };

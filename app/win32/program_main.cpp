@@ -5,6 +5,7 @@
 #include <ole2.h>
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -13,6 +14,7 @@
 #include "app/common/win32/shell.h"
 #include "app/common/win32/system_case_conversion.h"
 #include "app/common/win32/volume_info.h"
+#include "app/recovery_windows/win32/system_encrypted_file_import.h"
 #include "app/common/win32/wide_chars.h"
 #include "app/config/config_file.h"
 #include "app/config/ini_file.h"
@@ -158,6 +160,7 @@ std::u16string toUtf16Ascii(std::string_view text) { return std::u16string(text.
 
 void runLoop(HINSTANCE instance, const ProgramWiring& wiring, ProgramFolders& folders, const WebPages& webPages) {
   ExploredSource explored;
+  explored.opened.source.setSourceServices(wiring.sourceServices());
   installWindowDiskEvents(&explored.opened.source);
   ConfigFolders configFolders{programRegistryKey(), folders.settings, folders.registryTemporary,
                               folders.systemTemporary.data(), std::nullopt};
@@ -230,18 +233,17 @@ int runProgram(HINSTANCE instance) {
   prepareTemporaryWorkFolder(folders.registryTemporary.data(), folders.program.data(), folders.temporary);
   readSystemTemporaryFolder(folders.systemTemporary);
   {
-    const ProgramWiring wiring;
+    const std::unique_ptr<SystemEncryptedFileImport> encryptedImport = SystemEncryptedFileImport::load();
+    const ProgramWiring wiring{fileSystemTotalBytes, encryptedImport.get()};
     Folder override{};
     if (readRegistryText(programRegistryKey(), settingsFolderOverrideValue, override)) folders.settings = override;
     registerColorSquareClass(instance, MAKEINTRESOURCEW(swatchCursorResource));
-    const FileSystemSizeQuery previousSizeQuery = setFileSystemSizeQuery(fileSystemTotalBytes);
     const AwakeWhileRunning awake;
     startHoverTracking();
 
     runLoop(instance, wiring, folders, webPages);
 
     stopHoverTracking();
-    setFileSystemSizeQuery(previousSizeQuery);
   }
   closeThemeApi();
   saveConfiguration(folders.settings.data(), languageName().data(), displayColors(), webPages);

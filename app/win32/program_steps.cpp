@@ -102,7 +102,7 @@ StartWindowResult ProgramSteps::run(OuterLoopState& state) {
     state.sessionReloadRequested = false;
     if (startTools_.loadSession(nullptr, *chosen, state)) return StartWindowResult::sourceChosen;
   }
-  StartWindowContext context{tables_, state, startTools_};
+  StartWindowContext context{tables_, state, startTools_, wiring_.sourceServices()};
   return runStartWindow(instance_, context) == IDOK ? StartWindowResult::sourceChosen
                                                     : StartWindowResult::exitProgram;
 }
@@ -138,7 +138,7 @@ void ProgramSteps::reloadStartImages(const std::vector<std::u16string>& paths) {
   for (const std::u16string& path : paths) {
     if (std::find(tables_.imagePaths.begin(), tables_.imagePaths.end(), path) != tables_.imagePaths.end()) continue;
     if (!imageLoadAllowed(tables_)) return;
-    loadImageIntoTables(path, tables_);
+    loadImageIntoTables(path, tables_, wiring_.sourceServices());
   }
 }
 

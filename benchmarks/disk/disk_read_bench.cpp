@@ -83,17 +83,16 @@ void readSectorsSequentialSparseVmdk(benchmark::State& state) {
   // the raw file.
   (void)bench::plainReadBytesPerSecond(vmdk, requestBytes);
 
-  VmdkLibrary* const previous = setVmdkLibrary(&vixDiskLibrary());
-  const auto restore = [&] {
-    test::testDisk().source.closeSource();
-    vmdkShutdown();
-    setVmdkLibrary(previous);
-  };
-  if (vmdkInit() != 1) {
-    setVmdkLibrary(previous);
+  const StartedVmdkLibrary library(vixDiskLibrary());
+  if (!library.ready()) {
     state.SkipWithError("the VMDK library does not start");
     return;
   }
+  const SourceServices previous = test::testDisk().source.setSourceServices({.vmdk = &library});
+  const auto restore = [&] {
+    test::testDisk().source.closeSource();
+    test::testDisk().source.setSourceServices(previous);
+  };
   if (!mountVolume(test::testDisk().volume, {.where = {.imagePath = vmdk.u16string()}, .load = MountLoad::kindOnly}).mounted ||
       test::testDisk().source.sourceState() != SourceState::vmdk || test::testDisk().source.sourceSectorCount() != diskBytes / sectorBytes) {
     restore();

@@ -57,7 +57,7 @@ void deepScanWalk(benchmark::State& state) {
   const auto image = bench::benchmarkDataFile("deep-scan-walk-512MiB.img", imageBytes);
   const double limit = bench::plainReadBytesPerSecond(image, runBytes);
   SourceWithVolume disk;
-  if (disk.source.openDeviceSource(image.u16string(), platform::DeviceAccess::readOnly) != 1) {
+  if (disk.source.openDeviceSource(image.u16string(), platform::DeviceAccess::readOnly) != SourceOpening::opened) {
     state.SkipWithError("cannot open the image");
     return;
   }

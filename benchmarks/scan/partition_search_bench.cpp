@@ -33,7 +33,7 @@ void searchImage(benchmark::State& state, PartitionSearchDepth depth) {
   const PartitionSearchSetup setup;
   const double limit = bench::plainReadBytesPerSecond(image, setup.chunkBytes);
   DiskSource source;
-  if (source.openDeviceSource(image.u16string(), platform::DeviceAccess::readOnly) != 1) {
+  if (source.openDeviceSource(image.u16string(), platform::DeviceAccess::readOnly) != SourceOpening::opened) {
     state.SkipWithError("cannot open the image");
     return;
   }

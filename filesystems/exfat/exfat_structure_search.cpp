@@ -119,7 +119,7 @@ class Search {
         std::min(ceilDiv((lastCluster + 1) * 4, sectorBytes_), layout.heapSector - layout.fatSector);
     const std::uint64_t fatBytes = fatSectors * sectorBytes_;
     if (fatBytes > std::numeric_limits<std::uint32_t>::max()) return false;
-    if (!volume_.source->resizeClusterBuffers(perCluster * sectorBytes_)) return false;
+    if (volume_.source->resizeClusterBuffers(perCluster * sectorBytes_) != BufferAllocation::allocated) return false;
     v.sectorsPerCluster = perCluster;
     v.bytesPerCluster = perCluster * sectorBytes_;
     v.lastCluster = lastCluster;

@@ -133,7 +133,7 @@ bool applyFat32Layout(MountedVolume& volume, std::uint64_t fatStart, const Fat32
   const std::uint64_t lastCopy = layout.secondCopy ? fatStart + layout.fatSectors : fatStart;
   const std::uint64_t fatSource = readsSecondFatCopy(volume) ? lastCopy : fatStart;
   setClusterLayout(volume, layout.sectorsPerCluster, lastCopy + layout.fatSectors, sectors);
-  if (volume.source->resizeClusterBuffers(volume.bytesPerCluster) == 0) return false;
+  if (volume.source->resizeClusterBuffers(volume.bytesPerCluster) != BufferAllocation::allocated) return false;
   volume.rootCluster = 2;
   const std::uint64_t lastCandidate = std::min<std::uint64_t>(lastRootCandidate, volume.lastCluster);
   for (std::uint32_t cluster = 2; cluster <= lastCandidate; ++cluster) {

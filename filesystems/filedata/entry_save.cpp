@@ -13,14 +13,6 @@
 namespace orvicel {
 namespace {
 
-constexpr std::size_t shownNameLength = 80;
-
-void showCurrentFile(SavingEvents& events, std::u16string_view path) {
-  std::array<char16_t, shownNameLength + 1> shown{};
-  const std::size_t length = shortenPathForDisplay(path, shownNameLength, shown);
-  events.showCurrentFile({shown.data(), std::min(length, shownNameLength)});
-}
-
 // The end of a file saved into an output file of `run`, told apart by what
 // the writer and the user did, and what is left of its output.
 SaveOutcome settleOutputFile(RecoveryRun& run, OutputFile& file, SaveOutcome outcome) {
@@ -63,7 +55,7 @@ SaveOutcome saveEntryData(const MountedVolume& volume, const SavingContext& savi
       return {.end = created.nameTakenAndBlocked ? SaveEnd::nameTaken : SaveEnd::notCreated};
     }
     file = std::move(created.file);
-    showCurrentFile(run.events, run.madeName.empty() ? output->path : std::u16string_view(run.madeName));
+    showOutputName(*output);
     to.file = &file;
     to.run = &run;
   }
@@ -80,6 +72,20 @@ SaveOutcome saveEntryData(const MountedVolume& volume, const SavingContext& savi
   writer.endFile(to, size);
   if (outcome.end == SaveEnd::dataEnded && cursor) memory->resize(static_cast<std::size_t>(outcome.bytesPassed));
   return outcome;
+}
+
+namespace {
+
+constexpr std::size_t shownNameLength = 80;
+
+}  // namespace
+
+void showOutputName(const RecoveryOutput& output) {
+  const RecoveryRun& run = output.run;
+  const std::u16string_view path = run.madeName.empty() ? output.path : std::u16string_view(run.madeName);
+  std::array<char16_t, shownNameLength + 1> shown{};
+  const std::size_t length = shortenPathForDisplay(path, shownNameLength, shown);
+  run.events.showCurrentFile({shown.data(), std::min(length, shownNameLength)});
 }
 
 bool savingStopRequested(const ChunkDestination& to) {

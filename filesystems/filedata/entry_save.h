@@ -43,6 +43,10 @@ SaveOutcome saveEntryData(const MountedVolume& volume, const SavingContext& savi
                           ScanEntry& entry, std::vector<std::byte>* memory, std::uint64_t size,
                           const OutputFileFacts& facts, const DataPass& pass);
 
+// Shows the name the output file of `output` was made with (the numbered
+// one, if any) in its run's saving dialog.
+void showOutputName(const RecoveryOutput& output);
+
 // Whether the file going to `to` is to end at once: the recovery run it
 // belongs to was aborted or the running content search was stopped.
 bool savingStopRequested(const ChunkDestination& to);

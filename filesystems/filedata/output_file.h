@@ -25,6 +25,8 @@ class OutputFile {
 
   bool isOpen() const { return join_ != nullptr || owned_.isOpen(); }
   bool isJoinFile() const { return join_ != nullptr; }
+  // Where an own file was made; empty for the join file.
+  const std::u16string& ownPath() const { return ownedPath_; }
   std::uint64_t bytesWritten() const { return position_ - start_; }
 
   // Appends; the system's error when it wrote less (a full disk).

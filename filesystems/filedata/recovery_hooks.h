@@ -33,6 +33,15 @@ enum class WriteFailureAnswer : std::uint8_t {
   abortRecovery,  // no further file is saved
 };
 
+// Why an encrypted NTFS file was not re-created.
+enum class EncryptedSaveProblem : std::uint8_t {
+  outputNotNtfs,  // the output folder is not on an NTFS volume
+  joinFile,       // a join file cannot hold an encrypted file
+  noImport,       // this system cannot re-create encrypted files
+  unreadable,     // its record, key records or clusters could not be read
+  importFailed,   // the system refused the import
+};
+
 // What the recovery's saving dialog is told. Calls come from the recovery
 // worker; an implementation that shows them posts them to its window.
 class SavingEvents {
@@ -47,6 +56,9 @@ class SavingEvents {
   // An entry whose data nothing here reads (an encrypted NTFS file, a file
   // system without a data reader, data that cannot be found again).
   virtual void notSaved(const ScanEntry& entry) = 0;
+  // An encrypted NTFS file was not re-created at `path`: the user is told
+  // which and why, file by file, since each is counted as not saved.
+  virtual void encryptedNotSaved(std::u16string_view path, EncryptedSaveProblem problem) = 0;
   // A write to the output failed; `diskFull` when the medium has no room
   // left. The answer decides whether the recovery goes on.
   virtual WriteFailureAnswer outputWriteFailed(bool diskFull) = 0;

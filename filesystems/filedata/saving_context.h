@@ -11,12 +11,17 @@
 
 namespace orvicel {
 
+class EncryptedFileImport;
+
 struct SavingContext {
   ChunkWriter& writer;
   CarvedFileData& carved;
   // Set: a saver handed neither an output file nor a buffer streams the
   // file to this matcher (search mode). Unset: such a saver reads nothing.
   ContentMatcher* matcher = nullptr;
+  // How the system re-creates encrypted NTFS files on an NTFS output; none
+  // where it cannot, and then they are not saved.
+  EncryptedFileImport* encryptedImport = nullptr;
 };
 
 }  // namespace orvicel

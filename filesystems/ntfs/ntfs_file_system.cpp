@@ -3,6 +3,7 @@
 #include "filesystems/filedata/entry_times.h"
 #include "filesystems/filedata/range_reader.h"
 #include "filesystems/ntfs/data/ntfs_file_data.h"
+#include "filesystems/ntfs/efs/encrypted_file_save.h"
 #include "filesystems/ntfs/folders/ntfs_display_filter.h"
 #include "filesystems/ntfs/folders/ntfs_find.h"
 #include "filesystems/ntfs/folders/ntfs_folder_ids.h"
@@ -69,6 +70,7 @@ std::unique_ptr<FolderEnumeration> NtfsFileSystem::openFolder(const FolderSource
 
 SaveOutcome NtfsFileSystem::save(MountedVolume& volume, const SavingContext& saving, std::optional<RecoveryOutput> output,
                                  ScanEntry& entry, std::vector<std::byte>* memory) const {
+  if (isEncryptedNtfsEntry(entry)) return saveEncryptedFile(volume, saving, output, entry);
   return saveNtfsFile(volume, saving, output, entry, memory);
 }
 

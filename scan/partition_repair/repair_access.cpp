@@ -61,7 +61,7 @@ std::optional<std::vector<std::uint8_t>> readBackupFile(std::u16string_view path
 }
 
 bool SourceRepairDisk::write(std::uint64_t first, std::uint32_t count, std::span<const std::uint8_t> data) {
-  return source_.writeSectors(first, std::as_bytes(data), count) == 1;
+  return source_.writeSectors(first, std::as_bytes(data), count) == WriteOutcome::written;
 }
 
 }  // namespace orvicel

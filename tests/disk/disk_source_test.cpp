@@ -287,7 +287,7 @@ TEST_F(DiskSourceTest, ADevicePulledDuringAReadIsWaitedForAndTheReadResumes) {
   EXPECT_EQ(testDisk().source.diskSourceInfo().positionCache, 44u * sectorBytes);
 }
 
-TEST_F(DiskSourceTest, OtherReadersFailAtOnceWhileOneWaitsAndTheUserCancelGives3) {
+TEST_F(DiskSourceTest, OtherReadersFailAtOnceWhileOneWaitsAndTheUserCancelLeavesTheDeviceGone) {
   disk->disconnect(-1);  // never back
   std::atomic<std::optional<ReadOutcome>> result{};
   std::thread waiter([&] {
@@ -524,7 +524,7 @@ TEST_F(DiskSourceTest, TheImagingWaitShowsNoDriveName) {
 TEST_F(DiskSourceTest, ASourceOpenedForReadingTakesNoWrites) {
   const std::vector<std::byte> data(sectorBytes, std::byte{0x5A});
   EXPECT_EQ(testDisk().source.diskSourceInfo().access, DeviceAccess::readOnly);
-  EXPECT_EQ(testDisk().source.writeSectors(4, data, 1), 0);
+  EXPECT_EQ(testDisk().source.writeSectors(4, data, 1), WriteOutcome::failed);
   EXPECT_EQ(disk->writes.load(), 0);
   EXPECT_TRUE(disk->holdsPattern(std::span<const std::byte>(disk->bytes).subspan(4 * sectorBytes, sectorBytes), 4));
 }
@@ -533,7 +533,7 @@ struct WriteCase {
   std::uint64_t lba;
   std::uint32_t count;
   std::size_t dataSectors;
-  int result;
+  WriteOutcome result;
 };
 
 class WriteRangeTest : public DiskSourceTest, public ::testing::WithParamInterface<WriteCase> {};
@@ -544,16 +544,21 @@ TEST_P(WriteRangeTest, WritesOnlyInsideTheSource) {
   testDisk().source.setPartitionBase(100);  // writes are absolute: the base must not matter
   const std::vector<std::byte> data(c.dataSectors * sectorBytes, std::byte{0x5A});
   EXPECT_EQ(testDisk().source.writeSectors(c.lba, data, c.count), c.result);
-  EXPECT_EQ(disk->writes.load(), c.result);
-  if (c.result == 1) {
+  const bool written = c.result == WriteOutcome::written;
+  EXPECT_EQ(disk->writes.load(), written ? 1 : 0);
+  if (written) {
     EXPECT_EQ(disk->bytes[static_cast<std::size_t>(c.lba * sectorBytes)], std::byte{0x5A});
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WriteRangeTest,
-                         ::testing::Values(WriteCase{4, 2, 2, 1}, WriteCase{254, 2, 2, 1}, WriteCase{255, 2, 2, 0},
-                                           WriteCase{256, 1, 1, 0}, WriteCase{~std::uint64_t{0}, 2, 2, 0},
-                                           WriteCase{4, 3, 2, 0}, WriteCase{4, 0, 0, 0}),
+                         ::testing::Values(WriteCase{4, 2, 2, WriteOutcome::written},
+                                           WriteCase{254, 2, 2, WriteOutcome::written},
+                                           WriteCase{255, 2, 2, WriteOutcome::failed},
+                                           WriteCase{256, 1, 1, WriteOutcome::failed},
+                                           WriteCase{~std::uint64_t{0}, 2, 2, WriteOutcome::failed},
+                                           WriteCase{4, 3, 2, WriteOutcome::failed},
+                                           WriteCase{4, 0, 0, WriteOutcome::failed}),
                          [](const auto& p) {
                            return "Lba" + std::to_string(p.param.lba) + "Count" + std::to_string(p.param.count) + "Data" +
                                   std::to_string(p.param.dataSectors);
@@ -563,8 +568,8 @@ TEST_F(DiskSourceTest, WritesStopAtTheSourcesBoundToo) {
   openFakeSource(DeviceAccess::readWrite);
   testDisk().source.setSectorBound(100);
   const std::vector<std::byte> data(2 * sectorBytes, std::byte{0x5A});
-  EXPECT_EQ(testDisk().source.writeSectors(99, data, 2), 0);
-  EXPECT_EQ(testDisk().source.writeSectors(98, data, 2), 1);
+  EXPECT_EQ(testDisk().source.writeSectors(99, data, 2), WriteOutcome::failed);
+  EXPECT_EQ(testDisk().source.writeSectors(98, data, 2), WriteOutcome::written);
 }
 
 // --- VMDK sources. ---
@@ -575,7 +580,7 @@ TEST_F(DiskSourceTest, AFailedVmdkReadFailsWithoutWaitOrSalvage) {
   vdisk->bytes.assign(64 * 512, std::byte{0x11});
   library.disks[u"disk.vmdk"] = vdisk;
   ScopedVmdkLibrary installed(library);
-  ASSERT_EQ(testDisk().source.openVmdkSource(u"disk.vmdk", DeviceAccess::readOnly), 1);
+  ASSERT_EQ(testDisk().source.openVmdkSource(u"disk.vmdk", DeviceAccess::readOnly), SourceOpening::opened);
   auto buffer = staleBuffer(2);
   ASSERT_EQ(testDisk().source.readSectors(3, buffer, 2), ReadOutcome::read);
   EXPECT_EQ(buffer[0], std::byte{0x11});

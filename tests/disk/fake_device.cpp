@@ -244,12 +244,12 @@ std::unique_ptr<VmdkDisk> FakeVmdkLibrary::open(std::u16string_view path, bool) 
   return std::make_unique<FakeVmdkDisk>(found->second);
 }
 
-ScopedVmdkLibrary::ScopedVmdkLibrary(VmdkLibrary& library) : previous_(setVmdkLibrary(&library)) { vmdkInit(); }
+ScopedVmdkLibrary::ScopedVmdkLibrary(VmdkLibrary& library)
+    : started_(library), previous_(testDisk().source.setSourceServices({.vmdk = &started_})) {}
 
 ScopedVmdkLibrary::~ScopedVmdkLibrary() {
-  vmdkShutdown();
-  setVmdkLibrary(previous_);
-  if (previous_) vmdkInit();
+  testDisk().source.closeSource();
+  testDisk().source.setSourceServices(previous_);
 }
 
 void resetDiskState() {

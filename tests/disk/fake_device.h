@@ -18,9 +18,10 @@
 #include <vector>
 
 #include "disk/disk_events.h"
+#include "disk/source_services.h"
+#include "disk/vmdk_source.h"
 #include "disk/disk_source.h"
 #include "tests/support/test_disk.h"
-#include "disk/vmdk_source.h"
 #include "platform/sector_device.h"
 
 namespace orvicel::test {
@@ -185,7 +186,8 @@ class FakeVmdkLibrary final : public VmdkLibrary {
   std::map<std::u16string, std::shared_ptr<Disk>> disks;
 };
 
-// Installs and initialises a VMDK library for the life of the object.
+// Starts a VMDK library and hands it to the test disk's source for the
+// life of the object.
 class ScopedVmdkLibrary {
  public:
   explicit ScopedVmdkLibrary(VmdkLibrary& library);
@@ -194,7 +196,8 @@ class ScopedVmdkLibrary {
   ScopedVmdkLibrary& operator=(const ScopedVmdkLibrary&) = delete;
 
  private:
-  VmdkLibrary* previous_;
+  StartedVmdkLibrary started_;
+  SourceServices previous_;
 };
 
 // Clears the process-wide state the tests touch: source closed, volume

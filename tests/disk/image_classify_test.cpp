@@ -96,6 +96,9 @@ TEST(ClassifyImageFile, AFileTheVmdkLibraryOpensIsAVmdkWhateverItsFirstSector) {
   library.disks[toUtf16(path)] = std::make_shared<FakeVmdkLibrary::Disk>();
   ScopedVmdkLibrary installed(library);
   EXPECT_EQ(classifyImageFile(testDisk().source, toUtf16(path)), imageIsVmdk);
+  const DiskSource other;
+  EXPECT_EQ(classifyImageFile(other, toUtf16(path)), imageIsWholeDisk)
+      << "the library belongs to the source it was handed to, not to the process";
 }
 
 TEST(ClassifyImageFile, AnUnreadableFileIsAVolume) {

@@ -371,9 +371,9 @@ TEST_F(DamagedCopyTest, ImagesOpenReadOnlyUnlessARepairAsksForWriting) {
   const auto path = damagedCopy("fat16", {});
   const std::vector<std::byte> data(512, std::byte{0x77});
   ASSERT_TRUE(mountImage(path));
-  EXPECT_EQ(testDisk().source.writeSectors(100, data, 1), 0);
+  EXPECT_EQ(testDisk().source.writeSectors(100, data, 1), WriteOutcome::failed);
   ASSERT_TRUE(mountVolume(testDisk().volume, {.where = {.imagePath = toUtf16(path)}, .load = MountLoad::kindOnly, .showErrors = true, .access = platform::DeviceAccess::readWrite}).mounted);
-  EXPECT_EQ(testDisk().source.writeSectors(100, data, 1), 1);
+  EXPECT_EQ(testDisk().source.writeSectors(100, data, 1), WriteOutcome::written);
   testDisk().source.closeSource();
   const auto after = readFileBytes(path);
   EXPECT_EQ(after[100 * 512], 0x77);
@@ -617,14 +617,13 @@ TEST_F(MountTest, AWholePhysicalDriveOpensWithoutReadingIt) {
 TEST_F(MountTest, ADriveLetterIsOpenedByItsVolumePathAndSizedByTheSmallerClaim) {
   auto disk = std::make_shared<FakeDisk>(4096);
   FakeOpener opener(disk);
-  const FileSystemSizeQuery previous = setFileSystemSizeQuery([](std::u16string_view root) -> std::uint64_t {
-    return root == u"E:\\" ? 1000 * 512 : 0;
-  });
+  const SourceServices previous = testDisk().source.setSourceServices(
+      {.fileSystemSize = [](std::u16string_view root) -> std::uint64_t { return root == u"E:\\" ? 1000 * 512 : 0; }});
   ASSERT_TRUE(mountVolume(testDisk().volume, {.where = {.driveLetter = u'E'}, .load = MountLoad::kindOnly, .showErrors = true}).mounted);
   EXPECT_EQ(opener.paths().front(), u"\\\\.\\e:");
   EXPECT_EQ(testDisk().source.diskSourceInfo().driveLetter, u'e');
   EXPECT_EQ(testDisk().volume.lastSector, 999u);
-  setFileSystemSizeQuery(previous);
+  testDisk().source.setSourceServices(previous);
 }
 
 TEST_F(MountTest, ADriveThatCannotBeOpenedFails) {

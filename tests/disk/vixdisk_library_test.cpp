@@ -44,7 +44,7 @@ TEST_F(VixDiskLibraryTest, AVmdkReadsLikeItsRawDisk) {
   ASSERT_EQ(testDisk().source.readSectors(2040, actual, 64), ReadOutcome::read);
   EXPECT_EQ(actual, expected);
   EXPECT_EQ(testDisk().source.readSectors(24570, actual, 7), ReadOutcome::unreadable) << "past the virtual disk's end";
-  EXPECT_EQ(testDisk().source.writeSectors(0, actual, 1), 0) << "opened for reading only";
+  EXPECT_EQ(testDisk().source.writeSectors(0, actual, 1), WriteOutcome::failed) << "opened for reading only";
 }
 
 TEST_F(VixDiskLibraryTest, APartitionOfAVmdkMountsWithItsGeometry) {
@@ -58,6 +58,18 @@ TEST_F(VixDiskLibraryTest, APartitionOfAVmdkMountsWithItsGeometry) {
   EXPECT_EQ(testDisk().volume.firstDataSector, facts.number("data_start_sector"));
   EXPECT_EQ(testDisk().volume.lastCluster - 1, facts.number("cluster_count"));
   EXPECT_EQ(testDisk().volume.freeClusterCount, freeClustersInImage("mbr-disk", facts, 2048));
+}
+
+// Two owners start the one library side by side (a test's wiring beside
+// another's): the first to end must not close the other's disks.
+TEST_F(VixDiskLibraryTest, AStartEndingBesideAnotherLeavesTheLibraryOpen) {
+  const StartedVmdkLibrary outer(vixDiskLibrary());
+  ASSERT_TRUE(outer.ready());
+  { const StartedVmdkLibrary inner(vixDiskLibrary()); }
+  const std::unique_ptr<VmdkDisk> disk = outer.open(vmdk, false);
+  ASSERT_NE(disk, nullptr);
+  std::vector<std::byte> sector(512);
+  EXPECT_TRUE(disk->read(0, 1, sector.data()));
 }
 
 }  // namespace

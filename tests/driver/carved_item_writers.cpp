@@ -24,6 +24,7 @@ class QuietSavingEvents final : public SavingEvents {
   void setFileProgress(std::uint32_t) override {}
   void unreadableData(const ScanEntry&, std::uint64_t, std::uint64_t) override {}
   void notSaved(const ScanEntry&) override {}
+  void encryptedNotSaved(std::u16string_view, EncryptedSaveProblem) override {}
   WriteFailureAnswer outputWriteFailed(bool) override { return WriteFailureAnswer::abortRecovery; }
 };
 

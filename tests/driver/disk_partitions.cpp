@@ -30,7 +30,7 @@ std::optional<std::vector<VolumeRecord>> diskPartitions(const DiskPartitionsRequ
   SourceWithVolume disk;
   DiskSource& source = disk.source;
   const std::u16string path = platform::utf8ToUtf16(request.image);
-  if (source.openDeviceSource(path, platform::DeviceAccess::readOnly) != 1) return std::nullopt;
+  if (source.openDeviceSource(path, platform::DeviceAccess::readOnly) != SourceOpening::opened) return std::nullopt;
   source.setSourceBytesPerSector(request.sectorBytes);
   SourceSectors sectors(source);
   VolumeProbe probe(sectors);

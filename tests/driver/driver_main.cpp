@@ -424,7 +424,7 @@ std::optional<int> scanFreeSpace(const ProgramWiring& wiring, MountedVolume& vol
 // buffers; else whether the source opened.
 std::optional<bool> mountImage(SourceWithVolume& disk, Arguments& arguments, DiskEvents& messages,
                                VolumeTarget& target) {
-  if (disk.source.allocSectorBuffers() != 1) {
+  if (disk.source.allocSectorBuffers() != BufferAllocation::allocated) {
     std::fputs("orvicel-driver: no memory for the sector buffers\n", stderr);
     return std::nullopt;
   }

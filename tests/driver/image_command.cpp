@@ -61,7 +61,7 @@ const char* refusalName(ImageTargetRefusal refusal) {
 
 int imageSource(const ImageRequest& request) {
   SourceWithVolume disk;
-  if (disk.source.allocSectorBuffers() != 1) {
+  if (disk.source.allocSectorBuffers() != BufferAllocation::allocated) {
     std::fputs("orvicel-driver: no memory for the sector buffers\n", stderr);
     return 2;
   }

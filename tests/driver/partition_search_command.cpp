@@ -60,7 +60,7 @@ int runPartitionSearch(const PartitionSearchRequest& request) {
   if (!request.resumeFrom.empty() && !(resumed = resumedSession(request.resumeFrom))) return 1;
   const std::u16string image = resumed ? resumed->source : platform::utf8ToUtf16(request.image);
   DiskSource source;
-  if (source.openDeviceSource(image, platform::DeviceAccess::readOnly) != 1) {
+  if (source.openDeviceSource(image, platform::DeviceAccess::readOnly) != SourceOpening::opened) {
     std::fputs("orvicel-driver: cannot open the image\n", stderr);
     return 1;
   }

@@ -100,7 +100,7 @@ int run(const RepairArguments& arguments) {
   const ProgramWiring wiring;
   DiskSource source;
   const bool writes = arguments.command == "restore" || arguments.write;
-  if (source.openDeviceSource(arguments.image, writes ? platform::DeviceAccess::readWrite : platform::DeviceAccess::readOnly) != 1)
+  if (source.openDeviceSource(arguments.image, writes ? platform::DeviceAccess::readWrite : platform::DeviceAccess::readOnly) != SourceOpening::opened)
     return refuse("cannot_open_image");
   source.setSourceBytesPerSector(arguments.sectorBytes);
   SourceRepairDisk disk(source, arguments.image);

@@ -73,6 +73,7 @@ class LinePrinter final : public RecoveryEvents {
   void setFileProgress(std::uint32_t) override {}
   void unreadableData(const ScanEntry&, std::uint64_t, std::uint64_t) override {}
   void notSaved(const ScanEntry&) override {}
+  void encryptedNotSaved(std::u16string_view, EncryptedSaveProblem) override {}
   WriteFailureAnswer outputWriteFailed(bool) override { return WriteFailureAnswer::skipFile; }
 
  private:

@@ -47,7 +47,7 @@ struct Recovered {
 struct OpenedImage {
   OpenedImage(const std::string& fixture, const ProgramWiring& wiring)
       : name(fixture), checks(wiring.entryChecksFor(exploration.lists)) {
-    mounted = disk.source.allocSectorBuffers() == 1 &&
+    mounted = disk.source.allocSectorBuffers() == BufferAllocation::allocated &&
               mountVolume(disk.volume, {.where = {.imagePath = toUtf16(fixtureImage(fixture))}}).mounted;
     // NTFS folders are listed from what the MFT pass read into the exploration.
     if (mounted && disk.volume.fsKind == FsKind::ntfs) mounted = ListingFolderReader::readMft(disk.volume, exploration);

@@ -2,6 +2,8 @@
 
 #include <thread>
 
+#include "app/recovery_windows/recovery_texts.h"
+
 namespace orvicel::win32 {
 namespace {
 
@@ -33,10 +35,15 @@ void RecoveryLink::noSavingWindow() {
   changed_.notify_all();
 }
 
-void RecoveryLink::answerWriteFailure(WriteFailureAnswer answer) {
+void RecoveryLink::answerQuestion(WriteFailureAnswer answer) {
   const std::lock_guard guard(lock_);
   answer_ = answer;
   changed_.notify_all();
+}
+
+std::u16string RecoveryLink::encryptedNotice() {
+  const std::lock_guard guard(lock_);
+  return encryptedNotice_;
 }
 
 RecoveryStatistics RecoveryLink::statistics() {
@@ -85,16 +92,28 @@ void RecoveryLink::unreadableData(const ScanEntry&, std::uint64_t, std::uint64_t
 
 void RecoveryLink::notSaved(const ScanEntry&) {}
 
-WriteFailureAnswer RecoveryLink::outputWriteFailed(bool diskFull) {
+WriteFailureAnswer RecoveryLink::ask(UINT message, WPARAM wParam) {
   std::unique_lock guard(lock_);
   if (savingWindowUp_ != true) return WriteFailureAnswer::abortRecovery;
   answer_.reset();
   guard.unlock();
-  post(msgAskWriteFailure, diskFull ? 1 : 0);
+  post(message, wParam);
   guard.lock();
   changed_.wait(guard, [this] { return answer_.has_value(); });
   return *answer_;
 }
+
+// Each file is told: it counts as not saved, and a silent one would look
+// recovered. The window ends the recovery itself when the user cancels.
+void RecoveryLink::encryptedNotSaved(std::u16string_view path, EncryptedSaveProblem problem) {
+  {
+    const std::lock_guard guard(lock_);
+    encryptedNotice_ = encryptedNotSavedText(path, problem);
+  }
+  ask(msgEncryptedNotSaved, 0);
+}
+
+WriteFailureAnswer RecoveryLink::outputWriteFailed(bool diskFull) { return ask(msgAskWriteFailure, diskFull ? 1 : 0); }
 
 void RecoveryLink::recoveryEnded() { post(msgRecoveryEnded); }
 

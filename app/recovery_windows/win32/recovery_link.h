@@ -14,6 +14,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <optional>
+#include <string>
 
 #include "app/recovery_windows/saving_mail.h"
 #include "scan/recovery/recovery.h"
@@ -27,6 +28,7 @@ inline constexpr UINT msgStatisticsCounted = 0x546;     // RecoveryLink::statist
 inline constexpr UINT msgStatisticsDone = 0x543;        // the statistics were shown long enough
 inline constexpr UINT msgAskWriteFailure = 0x544;       // wParam: 1 when the disk is full; answer through RecoveryLink
 inline constexpr UINT msgRecoveryEnded = 0x545;         // the worker is ending
+inline constexpr UINT msgEncryptedNotSaved = 0x547;     // RecoveryLink::encryptedNotice() waits; answer through RecoveryLink
 
 class RecoveryLink final : public RecoveryEvents {
  public:
@@ -40,7 +42,12 @@ class RecoveryLink final : public RecoveryEvents {
   // No saving dialog will come (the recovery was aborted, or the dialog
   // could not be made): the worker stops waiting for it.
   void noSavingWindow();
-  void answerWriteFailure(WriteFailureAnswer answer);
+  // The user's answer to the question asked (a failed write, an encrypted
+  // file not saved): go on without the file, or end the recovery.
+  void answerQuestion(WriteFailureAnswer answer);
+  // The text of the encrypted file not saved that msgEncryptedNotSaved
+  // asks about.
+  std::u16string encryptedNotice();
   RecoveryStatistics statistics();
   SavingMail mail;
 
@@ -52,12 +59,16 @@ class RecoveryLink final : public RecoveryEvents {
   void setFileProgress(std::uint32_t percent) override;
   void unreadableData(const ScanEntry& entry, std::uint64_t fileOffset, std::uint64_t bytes) override;
   void notSaved(const ScanEntry& entry) override;
+  void encryptedNotSaved(std::u16string_view path, EncryptedSaveProblem problem) override;
   WriteFailureAnswer outputWriteFailed(bool diskFull) override;
   // The worker's last step.
   void recoveryEnded();
 
  private:
   void post(UINT message, WPARAM wParam = 0);
+  // Posts the question and waits for the user's answer; with no saving
+  // dialog up there is nobody to ask and the recovery ends.
+  WriteFailureAnswer ask(UINT message, WPARAM wParam);
 
   const std::chrono::steady_clock::time_point started_;
   std::atomic<HWND> window_{nullptr};
@@ -66,6 +77,7 @@ class RecoveryLink final : public RecoveryEvents {
   RecoveryStatistics statistics_;              // under lock_
   std::optional<bool> savingWindowUp_;         // under lock_: set once the saving dialog is up or will not come
   std::optional<WriteFailureAnswer> answer_;   // under lock_
+  std::u16string encryptedNotice_;             // under lock_
 };
 
 }  // namespace orvicel::win32

@@ -76,17 +76,21 @@ void onAbort(HWND dialog, RecoverySession& session) {
   EnableWindow(GetDlgItem(dialog, IDCANCEL), FALSE);
 }
 
-// The question is the dialog's own, so it stays in front of it; the worker
-// waits for the answer. A write that fails at once may ask before the
-// dialog was first shown: it shows first, so the box does not stand alone.
-void askAboutWriteFailure(HWND dialog, RecoverySession& session, bool diskFull) {
+// A question of the worker's (a failed write, an encrypted file not
+// saved), answered OK (go on without the file) or Cancel (end the
+// recovery). It is the dialog's own, so it stays in front of it; the
+// worker waits for the answer. A file that fails at once may ask before
+// the dialog was first shown: it shows first, so the box does not stand
+// alone.
+void askGoOnOrEnd(HWND dialog, RecoverySession& session, std::u16string_view text, std::u16string_view caption,
+                  UINT icon) {
   ShowWindow(dialog, SW_SHOW);
-  const std::u16string question(writeFailureQuestion(diskFull));
-  const int pressed = MessageBoxW(dialog, asWide(question.c_str()), asWide(uiStrings.szWarning.data()),
-                                  MB_OKCANCEL | MB_ICONWARNING);
+  const std::u16string question(text);
+  const std::u16string title(caption);
+  const int pressed = MessageBoxW(dialog, asWide(question.c_str()), asWide(title.c_str()), MB_OKCANCEL | icon);
   const WriteFailureAnswer answer = pressed == IDOK ? WriteFailureAnswer::skipFile : WriteFailureAnswer::abortRecovery;
   if (answer == WriteFailureAnswer::abortRecovery) onAbort(dialog, session);
-  session.link.answerWriteFailure(answer);
+  session.link.answerQuestion(answer);
 }
 
 void onEnded(HWND dialog, DialogState& state) {
@@ -147,7 +151,11 @@ INT_PTR CALLBACK savingDialogProc(HWND dialog, UINT message, WPARAM wParam, LPAR
       setBar(dialog, IDC_SAVING_TOTAL_PROGRESS, session.link.mail.overallPercent.take());
       return TRUE;
     case msgAskWriteFailure:
-      askAboutWriteFailure(dialog, session, wParam != 0);
+      askGoOnOrEnd(dialog, session, writeFailureQuestion(wParam != 0), uiStrings.szWarning.data(), MB_ICONWARNING);
+      return TRUE;
+    case msgEncryptedNotSaved:
+      askGoOnOrEnd(dialog, session, session.link.encryptedNotice(), uiStrings.szEfsFileDetected.data(),
+                   MB_ICONINFORMATION);
       return TRUE;
     case msgRecoveryEnded:
       onEnded(dialog, *state);

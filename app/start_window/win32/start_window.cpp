@@ -240,7 +240,8 @@ void loadImageFile(HWND window, WindowState& state, const std::u16string& chosen
   }
   WindowState* shared = &state;
   startWorker(window, state, [shared, chosen](HWND target) {
-    const ImageLoad load = loadImageIntoTables(chosen, shared->context.tables, shared->drives.opened());
+    const ImageLoad load = loadImageIntoTables(chosen, shared->context.tables, shared->context.sources,
+                                               shared->drives.opened());
     PostMessageW(target, msgImageLoaded, static_cast<WPARAM>(load.outcome), 0);
   });
 }

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include "app/start_window/drive_tables.h"
+#include "disk/source_services.h"
 #include "app/start_window/win32/start_window_tools.h"
 #include "app/startup/outer_loop.h"
 
@@ -19,6 +20,7 @@ struct StartWindowContext {
   DriveTables& tables;  // outlive the window: images stay loaded between openings
   OuterLoopState& loop;
   StartWindowTools tools;
+  SourceServices sources;  // what loaded images are opened with
 };
 
 // Runs the window modally: IDOK when a source was chosen (loop.selected

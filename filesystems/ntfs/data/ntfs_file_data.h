@@ -23,7 +23,8 @@ namespace orvicel {
 // runs are zeros, bytes past the valid data length go to the writer as
 // holes (writeZeroChunk), bytes the device fails are zeros and counted
 // (the run's SavingEvents::unreadableData). An entry whose $DATA cannot be found
-// again, and an encrypted one, is not saved (no output file; notSaved).
+// again, and an encrypted one (its file system re-creates those through
+// saveEncryptedFile), is not saved here (no output file; notSaved).
 // Data that ends before the size ends the output there (dataEnded; a
 // buffer is cut to what it holds).
 SaveOutcome saveNtfsFile(MountedVolume& volume, const SavingContext& saving, std::optional<RecoveryOutput> output,

@@ -12,7 +12,7 @@ ProgramWiring& ExploredImage::wiring() {
 }
 
 ExploredImage::ExploredImage(const std::string& fixture) : checks_(wiring().entryChecksFor(exploration_.lists)) {
-  mounted_ = disk_.source.allocSectorBuffers() == 1 &&
+  mounted_ = disk_.source.allocSectorBuffers() == BufferAllocation::allocated &&
              mountVolume(disk_.volume, {.where = {.imagePath = toUtf16(fixtureImage(fixture))}}).mounted;
   if (mounted_ && disk_.volume.fsKind == FsKind::ntfs) {
     // NTFS folders are listed from what the MFT pass read.

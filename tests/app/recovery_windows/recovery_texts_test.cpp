@@ -2,7 +2,9 @@
 // write-failure question.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "app/language/ui_string_table.h"
 #include "app/recovery_windows/recovery_texts.h"
@@ -49,6 +51,26 @@ TEST(WriteFailureQuestion, NamesTheButtonsItIsAskedWith) {
   }
   EXPECT_NE(writeFailureQuestion(true), writeFailureQuestion(false));
   EXPECT_EQ(writeFailureQuestion(true), std::u16string_view(uiStrings.szDiskIsFull.data()));
+}
+
+// Each reason has its own first line, the file is named on the next, and
+// the buttons are explained; a non-NTFS output keeps the program's message.
+TEST(EncryptedNotSavedText, SaysWhyWhichFileAndWhatTheButtonsDo) {
+  const std::u16string path = u"E:\\recovered\\secret.docx";
+  std::vector<std::u16string> firstLines;
+  for (const EncryptedSaveProblem problem :
+       {EncryptedSaveProblem::outputNotNtfs, EncryptedSaveProblem::joinFile, EncryptedSaveProblem::noImport,
+        EncryptedSaveProblem::unreadable, EncryptedSaveProblem::importFailed}) {
+    const std::u16string text = encryptedNotSavedText(path, problem);
+    const std::size_t firstEnd = text.find(u'\n');
+    ASSERT_NE(firstEnd, std::u16string::npos);
+    firstLines.push_back(text.substr(0, firstEnd));
+    EXPECT_EQ(text.substr(firstEnd + 1, path.size() + 1), path + u"\n");
+    EXPECT_TRUE(text.ends_with(u"Click \"OK\" to go on with the recovery, \"Cancel\" to end it."));
+  }
+  EXPECT_EQ(firstLines.front(), u"Orvicel needs space on NTFS volume to save NTFS Encrypted Files.");
+  std::sort(firstLines.begin(), firstLines.end());
+  EXPECT_EQ(std::adjacent_find(firstLines.begin(), firstLines.end()), firstLines.end()) << "a text per reason";
 }
 
 }  // namespace

@@ -62,7 +62,9 @@ void expectMbrDiskRows(const DriveTables& tables, std::uint32_t slot, const std:
 // Images are opened as the program opens them: through its readers and
 // its VMDK library.
 class ImageLoading : public testing::Test {
+ protected:
   ProgramWiring wiring_;
+  SourceServices sources_ = wiring_.sourceServices();
 };
 
 TEST_F(ImageLoading, RawAndVmdkImagesListTheirVolumesUnderTheirOwnSlots) {
@@ -70,8 +72,8 @@ TEST_F(ImageLoading, RawAndVmdkImagesListTheirVolumesUnderTheirOwnSlots) {
   const std::u16string vmdk = toUtf16(buildPath("fixtures/mbr-disk-monolithicSparse.vmdk"));
   DriveTables tables;
 
-  ASSERT_EQ(loadImageIntoTables(raw, tables).outcome, ImageLoadOutcome::loaded);
-  ASSERT_EQ(loadImageIntoTables(vmdk, tables).outcome, ImageLoadOutcome::loaded);
+  ASSERT_EQ(loadImageIntoTables(raw, tables, sources_).outcome, ImageLoadOutcome::loaded);
+  ASSERT_EQ(loadImageIntoTables(vmdk, tables, sources_).outcome, ImageLoadOutcome::loaded);
 
   expectMbrDiskRows(tables, 0, raw);
   expectMbrDiskRows(tables, 1, vmdk);
@@ -80,7 +82,7 @@ TEST_F(ImageLoading, RawAndVmdkImagesListTheirVolumesUnderTheirOwnSlots) {
 
 TEST_F(ImageLoading, AFileThatDoesNotOpenLeavesNoRow) {
   DriveTables tables;
-  const ImageLoad load = loadImageIntoTables(toUtf16(buildPath("fixtures/no-such-image.img")), tables);
+  const ImageLoad load = loadImageIntoTables(toUtf16(buildPath("fixtures/no-such-image.img")), tables, sources_);
 
   EXPECT_EQ(load.outcome, ImageLoadOutcome::notOpened);
   EXPECT_TRUE(tables.volumes.empty());
@@ -97,7 +99,7 @@ TEST_F(ImageLoading, LimitsAreCheckedBeforeTheImageIsOpened) {
   DriveTables full;
   full.imagePaths.resize(imageSlotCapacity);
   EXPECT_FALSE(imageLoadAllowed(full));
-  EXPECT_EQ(loadImageIntoTables(toUtf16(fixtureImage("mbr-disk")), full).outcome, ImageLoadOutcome::limitReached);
+  EXPECT_EQ(loadImageIntoTables(toUtf16(fixtureImage("mbr-disk")), full, sources_).outcome, ImageLoadOutcome::limitReached);
   EXPECT_TRUE(full.volumes.empty());
 }
 
@@ -128,7 +130,7 @@ TEST_F(ImageLoading, AnNtfsPartitionWithoutBootSectorsIsNamedFromItsMft) {
     image.put('\0');
   }
   DriveTables tables;
-  ASSERT_EQ(loadImageIntoTables(toUtf16(path), tables).outcome, ImageLoadOutcome::loaded);
+  ASSERT_EQ(loadImageIntoTables(toUtf16(path), tables, sources_).outcome, ImageLoadOutcome::loaded);
   ASSERT_EQ(tables.volumes.size(), 2u);
   const VolumeRecord& volume = tables.volumes.front();
   EXPECT_EQ(volume.startSector.get(), start);

@@ -42,7 +42,7 @@ std::vector<VolumeRecord> scanWholeDisk(bool backwards, std::vector<VolumeRecord
   const ProgramWiring wiring;
   const std::u16string image = test::toUtf16(test::fixtureImage("search-mbr-zeroed"));
   SourceWithVolume disk;
-  EXPECT_EQ(disk.source.allocSectorBuffers(), 1);
+  EXPECT_EQ(disk.source.allocSectorBuffers(), BufferAllocation::allocated);
   // Nothing at sector 0 names a file system: the disk mounts as a plain
   // run of sectors, as a whole disk scanned for files does.
   mountVolume(disk.volume, {.where = {.imagePath = image}});

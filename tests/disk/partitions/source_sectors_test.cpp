@@ -10,8 +10,7 @@ namespace {
 
 TEST(SourceSectors, TablesAreReadFromTheSourcesStartWithoutMovingItsBase) {
   DiskSource source;
-  ASSERT_EQ(source.openDeviceSource(test::toUtf16(test::fixtureImage("part-dos-4k")), platform::DeviceAccess::readOnly),
-            1);
+  ASSERT_EQ(source.openDeviceSource(test::toUtf16(test::fixtureImage("part-dos-4k")), platform::DeviceAccess::readOnly), SourceOpening::opened);
   source.setSourceBytesPerSector(4096);
   source.setPartitionBase(256);  // a volume another reader explores
   SourceSectors disk(source);

@@ -35,6 +35,9 @@ class SavingEventsRecorder : public Events {
     unreadable.push_back({fileOffset, bytes});
   }
   void notSaved(const ScanEntry&) override { ++notSavedCount; }
+  void encryptedNotSaved(std::u16string_view path, EncryptedSaveProblem problem) override {
+    encryptedNotSavedAt.emplace_back(path, problem);
+  }
   WriteFailureAnswer outputWriteFailed(bool diskFull) override {
     writeFailures.push_back(diskFull);
     return writeFailureAnswer;
@@ -44,6 +47,7 @@ class SavingEventsRecorder : public Events {
   std::vector<std::uint32_t> percents;
   std::vector<Unreadable> unreadable;
   int notSavedCount = 0;
+  std::vector<std::pair<std::u16string, EncryptedSaveProblem>> encryptedNotSavedAt;
   std::vector<bool> writeFailures;  // diskFull of each
   WriteFailureAnswer writeFailureAnswer = WriteFailureAnswer::skipFile;
 };

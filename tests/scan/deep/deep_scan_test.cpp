@@ -37,7 +37,7 @@ class ScanVolume {
         image.write(sector.data(), sectorBytes);
       }
     }
-    EXPECT_EQ(disk.source.openDeviceSource(test::toUtf16(path), platform::DeviceAccess::readOnly), 1);
+    EXPECT_EQ(disk.source.openDeviceSource(test::toUtf16(path), platform::DeviceAccess::readOnly), SourceOpening::opened);
     MountedVolume& volume = disk.volume;
     volume.fsKind = FsKind::ntfs;
     volume.sectorsPerCluster = 1;

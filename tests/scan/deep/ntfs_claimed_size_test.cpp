@@ -44,7 +44,7 @@ std::filesystem::path imageClaiming(const ScratchFolder& folder, std::uint64_t t
 }
 
 void mount(SourceWithVolume& disk, const std::filesystem::path& image) {
-  ASSERT_EQ(disk.source.allocSectorBuffers(), 1);
+  ASSERT_EQ(disk.source.allocSectorBuffers(), BufferAllocation::allocated);
   ASSERT_TRUE(mountVolume(disk.volume, {.where = {.imagePath = toUtf16(image)}}).mounted);
   ASSERT_EQ(disk.volume.fsKind, FsKind::ntfs);
   ASSERT_EQ(disk.volume.bytesPerCluster, clusterBytes);

@@ -85,7 +85,7 @@ class CountingMerges final : public MergeEvents {
 class NtfsDeepScanTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_EQ(disk.source.allocSectorBuffers(), 1);
+    ASSERT_EQ(disk.source.allocSectorBuffers(), BufferAllocation::allocated);
     ASSERT_TRUE(mountVolume(disk.volume, {.where = {.imagePath = toUtf16(fixtureImage("reformatted-ntfs"))}}).mounted);
     ASSERT_EQ(disk.volume.fsKind, FsKind::ntfs);
     // As the explorer does: the MFT pass lists the new volume's records first.

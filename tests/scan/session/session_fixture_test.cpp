@@ -42,7 +42,7 @@ TEST(SessionFixture, ASessionOfTheLinux64BuildLoadsInThisOne) {
   EXPECT_EQ(place->sectorCount, 6144u);
 
   SourceWithVolume disk;
-  ASSERT_EQ(disk.source.allocSectorBuffers(), 1);
+  ASSERT_EQ(disk.source.allocSectorBuffers(), BufferAllocation::allocated);
   ASSERT_TRUE(mountVolume(disk.volume, {.where = {.startSector = place->startSector, .sectorCount = place->sectorCount, .imagePath = test::toUtf16(test::fixtureImage("mbr-disk"))}}).mounted);
   Exploration exploration;
   test::SilentProgress progress;

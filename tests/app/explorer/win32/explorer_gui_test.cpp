@@ -72,7 +72,7 @@ class ExplorerWindowTest : public ::testing::Test {
   static void TearDownTestSuite() { test::tearDownReadingWindowsWithFonts(); }
 
   void open(const char* fixture) {
-    ASSERT_EQ(test::testDisk().source.allocSectorBuffers(), 1);
+    ASSERT_EQ(test::testDisk().source.allocSectorBuffers(), BufferAllocation::allocated);
     ASSERT_TRUE(mountVolume(test::testDisk().volume, {.where = {.imagePath = test::toUtf16(test::fixtureImage(fixture))}}).mounted);
     if (test::testDisk().volume.fsKind == FsKind::ntfs) {
       resetForMftPass(exploration.control);

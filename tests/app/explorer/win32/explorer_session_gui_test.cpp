@@ -88,7 +88,7 @@ class ExplorerSessionTest : public ::testing::Test {
 
   void SetUp() override {
     sessionFile = scratch.path() / "scan.ovs";
-    ASSERT_EQ(test::testDisk().source.allocSectorBuffers(), 1);
+    ASSERT_EQ(test::testDisk().source.allocSectorBuffers(), BufferAllocation::allocated);
   }
 
   void TearDown() override {

@@ -110,7 +110,7 @@ class PartitionFixTest : public ::testing::Test {
 
   static std::vector<VolumeRecord> searchImage(const fs::path& image) {
     DiskSource source;
-    EXPECT_EQ(source.openDeviceSource(test::toUtf16(image), platform::DeviceAccess::readOnly), 1);
+    EXPECT_EQ(source.openDeviceSource(test::toUtf16(image), platform::DeviceAccess::readOnly), SourceOpening::opened);
     SourceSectors disk(source);
     std::vector<VolumeRecord> volumes = test::searchWholeDisk(disk);
     source.closeSource();
@@ -120,7 +120,7 @@ class PartitionFixTest : public ::testing::Test {
   // What the driver's `repair <image> --write` does.
   DiskWriteOutcome repairAsTheDriverDoes(const fs::path& image, const fs::path& backup) {
     DiskSource source;
-    EXPECT_EQ(source.openDeviceSource(test::toUtf16(image), platform::DeviceAccess::readWrite), 1);
+    EXPECT_EQ(source.openDeviceSource(test::toUtf16(image), platform::DeviceAccess::readWrite), SourceOpening::opened);
     SourceRepairDisk disk(source, test::toUtf16(image));
     PlanResult plan = planRepair(disk, repairRequestFor(disk, found));
     EXPECT_TRUE(std::holds_alternative<RepairPlan>(plan));
@@ -133,7 +133,7 @@ class PartitionFixTest : public ::testing::Test {
 
   static DiskWriteOutcome restoreUnasked(const fs::path& image, const fs::path& backup, const fs::path& undo) {
     DiskSource source;
-    EXPECT_EQ(source.openDeviceSource(test::toUtf16(image), platform::DeviceAccess::readWrite), 1);
+    EXPECT_EQ(source.openDeviceSource(test::toUtf16(image), platform::DeviceAccess::readWrite), SourceOpening::opened);
     SourceRepairDisk disk(source, test::toUtf16(image));
     SystemStorageQueries queries;
     FileBackupStore store(test::toUtf16(undo), {test::toUtf16(image), std::nullopt}, queries);

@@ -51,7 +51,7 @@ class PartitionWindowsTest : public ::testing::Test {
     fs::remove_all(folder);
     fs::create_directories(folder);
     image = test::toUtf16(test::fixtureImage("search-mbr-zeroed"));
-    ASSERT_EQ(source.openDeviceSource(image, platform::DeviceAccess::readOnly), 1);
+    ASSERT_EQ(source.openDeviceSource(image, platform::DeviceAccess::readOnly), SourceOpening::opened);
   }
   void TearDown() override {
     source.closeSource();

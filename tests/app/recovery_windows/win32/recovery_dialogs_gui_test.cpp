@@ -180,7 +180,7 @@ class RecoveryDialogsTest : public ::testing::Test {
   static void TearDownTestSuite() { test::tearDownReadingWindowsWithFonts(); }
 
   void SetUp() override {
-    ASSERT_EQ(test::testDisk().source.allocSectorBuffers(), 1);
+    ASSERT_EQ(test::testDisk().source.allocSectorBuffers(), BufferAllocation::allocated);
     ASSERT_TRUE(mountVolume(test::testDisk().volume, {.where = {.imagePath = test::toUtf16(test::fixtureImage("fat32"))}}).mounted);
     reader = std::make_unique<test::ListingFolderReader>(ExploredVolume{test::testDisk().volume, exploration, *checks});
     contents = std::make_unique<ReaderContents>(*reader);

@@ -67,7 +67,7 @@ class SessionProgressWindowTest : public ::testing::Test {
   static void SetUpTestSuite() { test::gui::initCommonControls(); }
 
   void SetUp() override {
-    ASSERT_EQ(disk.source.allocSectorBuffers(), 1);
+    ASSERT_EQ(disk.source.allocSectorBuffers(), BufferAllocation::allocated);
     ASSERT_TRUE(mountVolume(disk.volume, {.where = {.imagePath = test::toUtf16(test::fixtureImage("fat32"))}}).mounted);
   }
   void TearDown() override { disk.source.closeSource(); }

@@ -59,7 +59,7 @@ class StartWindowGui : public testing::Test {
   ProgramWiring wiring_;
   DriveTables tables_;
   OuterLoopState loop_;
-  StartWindowContext context_{tables_, loop_, {}};
+  StartWindowContext context_{tables_, loop_, {}, wiring_.sourceServices()};
   std::thread dialog_;
   std::atomic<INT_PTR> result_{-2};
 };
