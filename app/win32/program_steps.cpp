@@ -215,7 +215,7 @@ void ProgramSteps::repairSearchedDisk(HWND owner, OuterLoopState& state) {
   request.chooseBackupFile = askBackupFile;
   if (startTools_.createImage) {
     request.createImage = [this, &state](HWND imageOwner, const VolumeRecord& volume) {
-      StartWindowContext context{tables_, state, startTools_};
+      StartWindowContext context{tables_, state, startTools_, wiring_.sourceServices()};
       runCreateImage(imageOwner, context, &volume);
     };
   }
