@@ -186,7 +186,7 @@ class ExplorerLanguageTest : public ::testing::Test {
 };
 
 TEST_F(ExplorerLanguageTest, APseudoLanguagePickedInTheExplorerLeavesNoEnglishInAnyOpenWindowOrMenu) {
-  ASSERT_EQ(test::testDisk().source.allocSectorBuffers(), 1);
+  ASSERT_EQ(test::testDisk().source.allocSectorBuffers(), BufferAllocation::allocated);
   ASSERT_TRUE(mountVolume(test::testDisk().volume,
                           {.where = {.imagePath = test::toUtf16(test::fixtureImage("fat32"))}})
                   .mounted);

@@ -125,7 +125,7 @@ class ExplorerReadErrorsTest : public ::testing::Test {
   }
 
   void open() {
-    ASSERT_EQ(test::testDisk().source.allocSectorBuffers(), 1);
+    ASSERT_EQ(test::testDisk().source.allocSectorBuffers(), BufferAllocation::allocated);
     // Every open reaches the fake disk, whatever the path.
     ASSERT_TRUE(mountVolume(test::testDisk().volume, {.where = {.imagePath = u"fat32.img"}}).mounted);
     session = fixture.open();

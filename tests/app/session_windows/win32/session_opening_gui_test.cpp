@@ -57,7 +57,7 @@ class SessionOpeningOnDisks : public ::testing::Test {
 
   // The FAT32 fixture's volume, saved as if it lay on disk 1, the WD disk.
   void SetUp() override {
-    ASSERT_EQ(disk_.source.allocSectorBuffers(), 1);
+    ASSERT_EQ(disk_.source.allocSectorBuffers(), BufferAllocation::allocated);
     ASSERT_TRUE(mountVolume(disk_.volume, {.where = {.imagePath = test::toUtf16(test::fixtureImage("fat32"))}}).mounted);
     const PhysicalDiskRecord wd = wdDisk();
     SessionSaveRequest request;
