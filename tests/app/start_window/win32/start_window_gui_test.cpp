@@ -104,6 +104,7 @@ TEST_F(StartWindowGui, ListsDroppedImagesAndOpensAPartition) {
   ASSERT_NE(loop_.selected, nullptr);
   EXPECT_EQ(loop_.selected->startSector.get(), 12288U);
   SourceWithVolume opened;
+  opened.source.setSourceServices(wiring_.sourceServices());
   VolumeTarget target;
   target.startSector = loop_.selected->startSector.get();
   target.sectorCount = loop_.selected->sectorCount.get();
