@@ -95,11 +95,14 @@ std::u16string planRefusalText(const PlanFailure& failure) {
 
 std::u16string diskWriteFailureText(const DiskWriteOutcome& outcome) {
   const std::u16string sector = number(outcome.sector);
-  const std::u16string written =
-      outcome.sectorsWritten == 0
-          ? u" Nothing was written."
-          : u" " + number(outcome.sectorsWritten) + u" sectors before it were written; the automatic backup holds "
-                                                   u"what they were.";
+  // Appended piece by piece: 32-bit GCC takes the chained operator+ for an
+  // overlapping copy and stops the build.
+  std::u16string written = u" Nothing was written.";
+  if (outcome.sectorsWritten != 0) {
+    written = u" ";
+    written += number(outcome.sectorsWritten);
+    written += u" sectors before it were written; the automatic backup holds what they were.";
+  }
   switch (outcome.result) {
     case DiskWriteResult::done:
     case DiskWriteResult::notConfirmed:

@@ -177,7 +177,7 @@ std::vector<std::uint8_t> mftFirstRecords(const MftStart& mft) {
   const std::uint64_t mirrorClusters = std::max<std::uint64_t>(1, 4096 / mft.clusterBytes);
   std::vector<std::uint8_t> records(std::size_t{9} * mft.recordBytes, 0);
   auto place = [&](std::uint32_t number, const std::vector<std::uint8_t>& record) {
-    std::copy(record.begin(), record.end(), records.begin() + std::ptrdiff_t{number} * mft.recordBytes);
+    std::copy(record.begin(), record.end(), records.begin() + static_cast<std::ptrdiff_t>(number) * mft.recordBytes);
   };
   place(0, RecordBuilder(mft.recordBytes, 0)
                .standardInformation(6)
