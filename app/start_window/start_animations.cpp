@@ -37,8 +37,9 @@ void pulseOverWhite(std::span<const std::uint8_t> pixels, double brightness, std
   for (std::size_t at = 0; at < bytes; at += 4) {
     const unsigned alpha = pixels[at + 3];
     for (std::size_t channel = 0; channel < 3; ++channel) {
-      const double lit = std::min(pixels[at + channel] * brightness, 255.0);
-      out[at + channel] = static_cast<std::uint8_t>(255 - static_cast<unsigned>((255 - lit) * alpha / 255));
+      // Rounded to a whole level first, so that x87 and SSE arithmetic agree.
+      const unsigned lit = static_cast<unsigned>(std::min(std::lround(pixels[at + channel] * brightness), 255L));
+      out[at + channel] = static_cast<std::uint8_t>(255 - (255 - lit) * alpha / 255);
     }
     out[at + 3] = 255;
   }
