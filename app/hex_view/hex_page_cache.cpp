@@ -9,7 +9,7 @@ namespace orvicel {
 
 std::size_t hexBlockBytes(std::uint64_t clusterBytes) {
   const std::uint64_t wanted = clusterBytes > hexBlockCap / 16 ? hexBlockCap : clusterBytes * 16;
-  return static_cast<std::size_t>(std::max<std::uint64_t>(wanted, hexRowBytes));
+  return static_cast<std::size_t>(std::max<std::uint64_t>(wanted, hexSmallestBlock));
 }
 
 HexPageCache::HexPageCache(HexByteSource& source, std::size_t blockBytes)

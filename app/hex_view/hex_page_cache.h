@@ -24,8 +24,10 @@ class HexByteSource {
 
 // The block the cache reads in: 16 clusters, as the view always read, but
 // never more than hexBlockCap (a volume of 32 MiB clusters would otherwise
-// ask for 512 MiB to show a page of 16-byte rows) and never less than one row.
+// ask for 512 MiB to show a page of 16-byte rows) and never less than
+// 4 KiB (a volume without clusters reads carved entries in pages).
 inline constexpr std::size_t hexBlockCap = 1024 * 1024;
+inline constexpr std::size_t hexSmallestBlock = 4096;
 std::size_t hexBlockBytes(std::uint64_t clusterBytes);
 
 // Rows one prepare() makes available at most: more than any screen shows.

@@ -7,6 +7,7 @@
 namespace orvicel {
 
 void HexViewModel::load(std::unique_ptr<HexByteSource> source, std::size_t blockBytes, std::uint32_t visibleRows) {
+  if (reading()) return;
   clear();
   if (!source) return;
   source_ = std::move(source);
@@ -16,18 +17,20 @@ void HexViewModel::load(std::unique_ptr<HexByteSource> source, std::size_t block
 }
 
 void HexViewModel::clear() {
+  if (reading()) return;
   cache_.reset();
   source_.reset();
   scroll_.reset(0, scroll_.visibleRows());
 }
 
 void HexViewModel::resize(std::uint32_t visibleRows) {
+  if (reading()) return;
   scroll_.resize(visibleRows);
   prepareVisible();
 }
 
 bool HexViewModel::scroll(HexScroll request, std::int32_t thumbPosition) {
-  if (!scroll_.apply(request, thumbPosition)) return false;
+  if (reading() || !scroll_.apply(request, thumbPosition)) return false;
   prepareVisible();
   return true;
 }
@@ -37,8 +40,22 @@ std::span<const std::byte> HexViewModel::row(std::uint64_t row) const {
   return cache_->row(row);
 }
 
+std::optional<HexLine> HexViewModel::line(std::uint32_t screenRow) const {
+  const std::uint64_t shown = scroll_.top() + screenRow;
+  if (screenRow >= scroll_.visibleRows() || shown >= scroll_.rowCount()) return std::nullopt;
+  return HexLine{.offset = hexOffsetText(shown * hexRowBytes), .data = hexRowText(row(shown))};
+}
+
+std::size_t HexViewModel::offsetColumnChars() const {
+  const std::uint64_t rows = scroll_.rowCount();
+  return hexOffsetText(rows > 0 ? (rows - 1) * hexRowBytes : 0).size();
+}
+
 void HexViewModel::prepareVisible() {
-  if (cache_) cache_->prepare(scroll_.top(), scroll_.visibleRows());
+  if (!cache_) return;
+  reading_ = true;
+  cache_->prepare(scroll_.top(), scroll_.visibleRows());
+  reading_ = false;
 }
 
 }  // namespace orvicel

@@ -31,7 +31,8 @@ TEST(HexBlockBytes, SixteenClustersButNeverHuge) {
   EXPECT_EQ(hexBlockBytes(64 * 1024), hexBlockCap);
   EXPECT_EQ(hexBlockBytes(32 * 1024 * 1024), hexBlockCap);
   EXPECT_EQ(hexBlockBytes(~0ull), hexBlockCap);
-  EXPECT_EQ(hexBlockBytes(0), 16u);
+  EXPECT_EQ(hexBlockBytes(0), hexSmallestBlock);
+  EXPECT_EQ(hexBlockBytes(128), hexSmallestBlock);
 }
 
 TEST(HexPageCache, RowsHoldTheSourcesBytesUpToThePartialLastRow) {
@@ -124,6 +125,52 @@ TEST(HexViewModel, OnlyVisibleRowsAreGivenAndANewEntryStartsAtItsTop) {
   model.clear();
   EXPECT_EQ(model.size(), 0u);
   EXPECT_TRUE(model.row(0).empty());
+}
+
+// A source whose read runs the window's messages, as a device wait does:
+// the moves it sees are dropped, and the read fills the blocks it began.
+class PumpingSource final : public HexByteSource {
+ public:
+  explicit PumpingSource(HexViewModel& model) : model_(model) {}
+  std::uint64_t size() const override { return 1'000'000; }
+  std::size_t read(std::uint64_t offset, std::span<std::byte> destination) override {
+    movedInside = movedInside || model_.scroll(HexScroll::bottom) || model_.scroll(HexScroll::pageDown);
+    model_.clear();
+    model_.resize(1);
+    for (std::size_t i = 0; i < destination.size(); ++i) destination[i] = byteAt(offset + i);
+    return destination.size();
+  }
+  bool movedInside = false;
+
+ private:
+  HexViewModel& model_;
+};
+
+TEST(HexViewModel, MovesAskedForDuringAReadAreDropped) {
+  HexViewModel model;
+  auto source = std::make_unique<PumpingSource>(model);
+  PumpingSource& pumping = *source;
+  model.load(std::move(source), 4096, 10);
+  EXPECT_TRUE(model.scroll(HexScroll::pageDown));
+  EXPECT_FALSE(pumping.movedInside);
+  EXPECT_EQ(model.position().top(), 10u);
+  EXPECT_EQ(model.position().visibleRows(), 10u);
+  EXPECT_EQ(asVector(model.row(19)), expectedRow(1'000'000, 19));
+}
+
+// What the window draws: the partial last row with its blanks, nothing
+// past it, and an offset column as wide as the last offset needs.
+TEST(HexViewModel, LinesAreTheDrawnTextOfTheVisibleRows) {
+  HexViewModel model;
+  model.load(std::make_unique<FakeByteSource>(33), 4096, 5);
+  ASSERT_TRUE(model.line(2));
+  EXPECT_EQ(model.line(2)->offset, u"0000000020");
+  EXPECT_EQ(model.line(2)->data, hexRowText(expectedRow(33, 2)));
+  EXPECT_FALSE(model.line(3));
+  EXPECT_EQ(model.offsetColumnChars(), 10u);
+  model.load(std::make_unique<FakeByteSource>(0x20000000000), 4096, 5);
+  EXPECT_EQ(model.offsetColumnChars(), 11u);
+  EXPECT_FALSE(model.line(5));
 }
 
 }  // namespace
