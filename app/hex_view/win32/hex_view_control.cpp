@@ -7,8 +7,8 @@
 #include <string>
 
 #include "app/common/win32/wide_chars.h"
-#include "app/hex_view/hex_rows.h"
 #include "app/controls/win32/window_class.h"
+#include "app/hex_view/hex_rows.h"
 
 namespace orvicel::win32 {
 

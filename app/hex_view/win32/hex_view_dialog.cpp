@@ -19,8 +19,7 @@ constexpr int viewMargin = 2;
 
 HICON smallIconFor(const std::u16string& name, bool folder) {
   SHFILEINFOW info{};
-  const std::wstring path(name.begin(), name.end());
-  SHGetFileInfoW(path.c_str(), folder ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL, &info, sizeof(info),
+  SHGetFileInfoW(asWide(name.c_str()), folder ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL, &info, sizeof(info),
                  SHGFI_ICON | SHGFI_SMALLICON | SHGFI_USEFILEATTRIBUTES);
   return info.hIcon;
 }
