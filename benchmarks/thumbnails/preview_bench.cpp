@@ -26,6 +26,7 @@ extern "C" {
 #include <vector>
 
 #include "app/startup/program_wiring.h"
+#include "app/thumbnails/exif_thumbnail.h"
 #include "app/thumbnails/preview_data.h"
 #include "benchmarks/support/benchmark_data.h"
 #include "disk/mount.h"
@@ -65,28 +66,6 @@ std::optional<std::pair<int, int>> jpegSize(std::span<const std::uint8_t> jpeg) 
     at += 2 + bigEndian16(jpeg, at + 2);
   }
   return std::nullopt;
-}
-
-// The thumbnail of a JPEG's Exif segment (IFD1's JPEG), when it has one.
-std::optional<std::span<const std::uint8_t>> exifThumbnail(std::span<const std::uint8_t> jpeg) {
-  if (jpeg.size() < 20 || jpeg[3] != 0xE1 || std::memcmp(jpeg.data() + 6, "Exif\0\0II*\0", 10) != 0)
-    return std::nullopt;
-  const std::span<const std::uint8_t> tiff =
-      jpeg.subspan(12, std::min<std::size_t>(bigEndian16(jpeg, 4), jpeg.size() - 4) - 8);
-  const auto u16 = [&](std::size_t at) {
-    return at + 2 <= tiff.size() ? std::uint32_t{tiff[at]} | tiff[at + 1] << 8 : 0u;
-  };
-  const auto u32 = [&](std::size_t at) { return at + 4 <= tiff.size() ? u16(at) | u16(at + 2) << 16 : 0u; };
-  const std::uint32_t ifd0 = u32(4);
-  const std::uint32_t ifd1 = u32(ifd0 + 2 + 12 * u16(ifd0));
-  std::uint32_t offset = 0, length = 0;
-  for (std::uint32_t i = 0, count = u16(ifd1); i < count && ifd1 != 0; ++i) {
-    const std::size_t entry = ifd1 + 2 + 12 * i;
-    if (u16(entry) == 0x201) offset = u32(entry + 8);
-    if (u16(entry) == 0x202) length = u32(entry + 8);
-  }
-  if (offset == 0 || length == 0 || offset > tiff.size() || length > tiff.size() - offset) return std::nullopt;
-  return tiff.subspan(offset, length);
 }
 
 // FFmpeg's JPEG decoder at the smallest scale that still covers the tile,
@@ -194,7 +173,10 @@ void tiles(benchmark::State& state, TileFrom from) {
     const PreviewData preview = extractPreviewData(camera.source(), picture.entry, picture.name, work.bytes());
     std::span<const std::uint8_t> jpeg = CameraPictures::bytesOf(preview);
     bytes += static_cast<std::int64_t>(jpeg.size());
-    if (from == TileFrom::exifThumbnail) jpeg = exifThumbnail(jpeg).value_or(jpeg);
+    if (from == TileFrom::exifThumbnail) {
+      if (const auto thumbnail = exifThumbnailOf(std::as_bytes(jpeg)))
+        jpeg = jpeg.subspan(thumbnail->offset, thumbnail->length);
+    }
     if (from != TileFrom::noDecode && !maker.make(jpeg)) ++failed;
     benchmark::DoNotOptimize(jpeg.data());
   }
