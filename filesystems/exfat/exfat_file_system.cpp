@@ -39,7 +39,7 @@ SaveOutcome ExfatFileSystem::save(MountedVolume& volume, const SavingContext& sa
 
 std::size_t ExfatFileSystem::readEntryRange(MountedVolume& volume, const ScanEntry& entry, std::uint64_t offset,
                                             std::span<std::byte> destination, std::span<std::byte> work) const {
-  return copyOut(readChainFileRange(volume, exfatChainAccess(), entry, offset, destination.size(), work), destination);
+  return readChainFileRangeInto(volume, exfatChainAccess(), entry, offset, destination, work);
 }
 
 std::optional<std::uint64_t> ExfatFileSystem::entryTime(const ScanEntry& entry) const { return exfatEntryTime(entry); }

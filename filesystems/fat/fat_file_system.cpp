@@ -38,7 +38,7 @@ SaveOutcome FatFileSystem::save(MountedVolume& volume, const SavingContext& savi
 std::size_t FatFileSystem::readEntryRange(MountedVolume& volume, const ScanEntry& entry, std::uint64_t offset,
                                           std::span<std::byte> destination, std::span<std::byte> work) const {
   if (access_ == nullptr) return 0;
-  return copyOut(readChainFileRange(volume, *access_, entry, offset, destination.size(), work), destination);
+  return readChainFileRangeInto(volume, *access_, entry, offset, destination, work);
 }
 
 std::uint64_t FatFileSystem::dataSize(const ScanEntry& entry) const {

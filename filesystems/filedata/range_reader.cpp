@@ -132,18 +132,25 @@ std::size_t copyOut(const std::vector<std::byte>& bytes, std::span<std::byte> de
   return count;
 }
 
+std::size_t readChainFileRangeInto(MountedVolume& volume, const ChainAccess& access, const ScanEntry& entry,
+                                   std::uint64_t offset, std::span<std::byte> destination, std::span<std::byte> work) {
+  if (destination.empty() || entry.kind == entryKindCarved) return 0;
+  const std::uint64_t size = access.dataSize(entry);
+  if (offset >= size) return 0;
+  const std::uint64_t end = offset + std::min<std::uint64_t>(destination.size(), size - offset);
+  const std::uint64_t first = entry.firstCluster.get();
+  if (first == 0 || first >= access.clusterBound()) return 0;
+  return static_cast<std::size_t>(RangeCopy(volume, access, entry, size, work).copy(offset, end, destination));
+}
+
 std::vector<std::byte> readChainFileRange(MountedVolume& volume, const ChainAccess& access, const ScanEntry& entry,
                                           std::uint64_t offset, std::uint64_t length, std::span<std::byte> work) {
   if (length == 0 || entry.kind == entryKindCarved) return {};
   const std::uint64_t size = access.dataSize(entry);
   if (offset >= size) return {};
-  const std::uint64_t end = offset + std::min(length, size - offset);
-  const std::uint64_t first = entry.firstCluster.get();
-  if (first == 0 || first >= access.clusterBound()) return {};
   std::vector<std::byte> bytes;
-  if (!allocateExactly(bytes, end - offset)) return {};
-  const std::uint64_t copied = RangeCopy(volume, access, entry, size, work).copy(offset, end, bytes);
-  bytes.resize(static_cast<std::size_t>(copied));
+  if (!allocateExactly(bytes, std::min(length, size - offset))) return {};
+  bytes.resize(readChainFileRangeInto(volume, access, entry, offset, bytes, work));
   return bytes;
 }
 

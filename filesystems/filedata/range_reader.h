@@ -25,6 +25,12 @@ namespace orvicel {
 std::vector<std::byte> readChainFileRange(MountedVolume& volume, const ChainAccess& access, const ScanEntry& entry,
                                           std::uint64_t offset, std::uint64_t length, std::span<std::byte> work = {});
 
+// The same, copied straight into `destination` (as much of it as the
+// entry's data from `offset` fills); returns how many bytes are valid.
+std::size_t readChainFileRangeInto(MountedVolume& volume, const ChainAccess& access, const ScanEntry& entry,
+                                   std::uint64_t offset, std::span<std::byte> destination,
+                                   std::span<std::byte> work = {});
+
 // Copies bytes of a carved entry, from `offset` on, into `destination`:
 // its data lies contiguous from the sector `carved` says it starts at.
 // Returns how many are valid: fewer at the end of the data or before a
