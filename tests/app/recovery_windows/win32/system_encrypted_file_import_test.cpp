@@ -35,6 +35,14 @@ Bytes madeUpKeyRecords() {
   return metadata;
 }
 
+// A 3,000-byte encrypted file with made-up key records, in record 41.
+ScanEntry encryptedEntry(test::FakeNtfsVolume& volume, std::u16string_view name) {
+  test::RecordBuilder builder(1024, 41);
+  builder.standardInformation().fileName(name).resident(attributeLoggedUtilityStream, madeUpKeyRecords(), u"$EFS");
+  builder.nonResident(attributeData, test::makeRunList({{4, 700}}), 3000);
+  return test::ntfsEntry(41, volume.putRecord(41, builder.build()), 3000, ntfsAttributeEncrypted);
+}
+
 // Ciphertext of a fixed pattern, counting what the system pulled.
 class PatternCiphertext final : public EfsCiphertextSource {
  public:
@@ -71,11 +79,7 @@ TEST(SystemEncryptedFileImport, AFailedImportLeavesNoFileAndIsCountedAsNotSaved)
   test::RecordingEvents diskEvents;
   const test::ScopedEvents scopedDiskEvents{diskEvents};
   test::FakeNtfsVolume volume;
-  test::RecordBuilder builder(1024, 41);
-  const Bytes metadata = madeUpKeyRecords();
-  builder.standardInformation().fileName(u"secret.docx").resident(attributeLoggedUtilityStream, metadata, u"$EFS");
-  builder.nonResident(attributeData, test::makeRunList({{4, 700}}), 3000);
-  ScanEntry entry = test::ntfsEntry(41, volume.putRecord(41, builder.build()), 3000, ntfsAttributeEncrypted);
+  ScanEntry entry = encryptedEntry(volume, u"secret.docx");
 
   test::RecordingSavingEvents events;
   RecoveryRun recovery{events};
@@ -104,11 +108,7 @@ TEST(SystemEncryptedFileImport, APreviewTheSystemCannotImportReadsNothingAndLeav
   test::RecordingEvents diskEvents;
   const test::ScopedEvents scopedDiskEvents{diskEvents};
   test::FakeNtfsVolume volume;
-  test::RecordBuilder builder(1024, 41);
-  const Bytes metadata = madeUpKeyRecords();
-  builder.standardInformation().fileName(u"secret.jpg").resident(attributeLoggedUtilityStream, metadata, u"$EFS");
-  builder.nonResident(attributeData, test::makeRunList({{4, 700}}), 3000);
-  const ScanEntry entry = test::ntfsEntry(41, volume.putRecord(41, builder.build()), 3000, ntfsAttributeEncrypted);
+  const ScanEntry entry = encryptedEntry(volume, u"secret.jpg");
 
   test::TestSaving saving;
   SavingContext context = saving.context();
