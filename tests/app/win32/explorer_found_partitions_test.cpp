@@ -14,6 +14,7 @@
 #include "resources/dialogs/dialog_ids.h"
 #include "resources/dialogs/explorer_ids.h"
 #include "tests/app/controls/read_errors/win32/reading_windows_setup.h"
+#include "tests/app/language/win32/test_language_folder.h"
 #include "tests/gui/harness/gui_harness.h"
 
 namespace orvicel::win32 {
@@ -69,6 +70,50 @@ TEST_F(ExplorerFoundPartitionsTest, CommandSeventyShowsTheListCheckedAndHidesItU
   SendMessageW(partitions.listWindow(), WM_COMMAND, IDCANCEL, 0);
   EXPECT_FALSE(shown());
   EXPECT_FALSE(itemChecked(explorer.get()));
+  partitions.explore(nullptr, nullptr);
+}
+
+std::wstring columnText(HWND list, int column) {
+  std::wstring text(256, L'\0');
+  LVCOLUMNW asked{};
+  asked.mask = LVCF_TEXT;
+  asked.pszText = text.data();
+  asked.cchTextMax = static_cast<int>(text.size());
+  SendMessageW(list, LVM_GETCOLUMNW, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&asked));
+  text.resize(wcslen(text.c_str()));
+  return text;
+}
+
+// A language picked in the explorer reaches the list beside it: its
+// columns, with the picked row still picked.
+TEST_F(ExplorerFoundPartitionsTest, ALanguagePickedWhileTheListIsUpReachesIt) {
+  const test::TestLanguageFolder languages;
+  languages.addEnglish();
+  IniDocument czech;
+  czech.setValue(u"WINDOW_SUBPART", u"szFoundPartitionColumn", u"Odd\u00EDl");
+  languages.addLanguage(u"Czech", czech);
+  test::gui::UniqueWindow explorer = test::gui::createHostWindow(L"Explorer", SIZE{500, 300});
+  std::vector<VolumeRecord> found = oneFoundPartition();
+  OuterLoopState loop;
+  NoOtherFeatures others;
+  ExplorerFoundPartitions partitions(GetModuleHandleW(nullptr), others, [](const DriveSettings&) {});
+  partitions.explore(&found, &loop);
+  partitions.show(explorer.get());
+  const HWND dialog = partitions.listWindow();
+  ASSERT_NE(dialog, nullptr);
+  const HWND list = GetDlgItem(dialog, IDC_FOUND_PARTITIONS_LIST);
+  ListView_SetItemState(list, 0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+  const std::wstring englishColumn = columnText(list, 0);
+  ASSERT_EQ(englishColumn, L"Partition");
+
+  test::useLanguage(u"Czech");
+  EXPECT_EQ(columnText(list, 0), L"Odd\u00EDl");
+  EXPECT_EQ(ListView_GetItemCount(list), 1);
+  EXPECT_EQ(ListView_GetNextItem(list, -1, LVNI_SELECTED), 0);
+  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog, IDOK)));
+
+  test::useLanguage(u"English");
+  EXPECT_EQ(columnText(list, 0), englishColumn);
   partitions.explore(nullptr, nullptr);
 }
 
