@@ -17,6 +17,7 @@
 #include "app/explorer/win32/explorer_window.h"
 #include "app/session_windows/win32/session_opening.h"
 #include "app/win32/explorer_found_partitions.h"
+#include "app/win32/explorer_hex_view.h"
 #include "app/win32/explorer_position_log.h"
 #include "app/start_window/drive_tables.h"
 #include "app/start_window/win32/start_window.h"
@@ -121,6 +122,8 @@ class ProgramSteps final : public StartWindowStep,
   // The explorer's features: its help as the start window's, then the
   // position log, then the found partitions, then sessions.
   ExplorerHelpFeatures explorerFeatures_;
+  // The hex view in front of them all: it takes the focused row's name.
+  ExplorerHexView hexView_;
   SessionOpening sessionOpening_;
   // The source the explorer open now explores, for its sessions.
   std::optional<SessionExplored> sessionExplored_;
