@@ -50,6 +50,7 @@ class FoundPartitionChoice {
 
   std::size_t size() const { return records_.size(); }
   const VolumeRecord& record(std::size_t index) const { return records_[index]; }
+  std::span<const VolumeRecord> records() const { return records_; }
 
   // A row's record index as the list reports it; anything the list did not
   // get from here (none selected, a stale or foreign value) picks nothing.

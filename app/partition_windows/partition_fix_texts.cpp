@@ -121,6 +121,10 @@ std::u16string diskWriteFailureText(const DiskWriteOutcome& outcome) {
       return u"Sector " + sector + u" reads back other than it was written." + written;
     case DiskWriteResult::refusedFile:
       return backupRefusalText(outcome.refusal);
+    case DiskWriteResult::volumeInUse:
+      return u"The volume " + outcome.volume +
+             u" could not be locked for writing: close the programs and windows that use it and try again."
+             u" Nothing was written.";
   }
   return {};
 }

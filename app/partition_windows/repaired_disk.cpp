@@ -20,7 +20,10 @@ RepairedDisk::RepairedDisk(const VolumeRecord& disk, std::u16string name, Access
   target.sectorCount = 0;
   const bool mounted = access == Access::writing ? mountPlainSectorsForWriting(opened_.volume, target)
                                                  : mountPlainSectors(opened_.volume, target);
-  if (mounted) disk_.emplace(opened_.source, std::move(name));
+  if (!mounted) return;
+  std::optional<VolumesOfDisk> volumes;
+  if (place_.diskNumber) volumes.emplace(VolumesOfDisk{volumes_, *place_.diskNumber});
+  disk_.emplace(opened_.source, std::move(name), volumes);
 }
 
 }  // namespace orvicel

@@ -1,7 +1,9 @@
 // A whole disk opened for the partition repair or the restore of a backup
 // file, on a source of its own: read-only while a plan is made or a backup
 // taken, for writing (no other handle sharing it) while sectors are
-// written. Closed again when the object goes.
+// written. On a physical disk, the mounted volumes over the sectors a write
+// changes are locked and dismounted while it writes. Closed again when the
+// object goes.
 #pragma once
 
 #include <optional>
@@ -31,6 +33,7 @@ class RepairedDisk {
  private:
   SourceWithVolume opened_;
   RepairedDiskPlace place_;
+  SystemMountedVolumes volumes_;
   std::optional<SourceRepairDisk> disk_;
 };
 

@@ -13,6 +13,7 @@ enum class Next {
   partitionSearch,
   partitionResults,
   explore,
+  repair,
 };
 
 bool searchesPartitions(PartitionSearchMode mode) {
@@ -67,9 +68,11 @@ Next afterResults(const OuterLoopSteps& steps, OuterLoopState& state) {
 
 // A partition the user opened from the explorer's list of found partitions
 // is explored next: the choice is made, and the results are not asked
-// again in between. Otherwise a search goes back to its results.
+// again in between. A repair asked for there runs now that the explorer
+// has let the disk go. Otherwise a search goes back to its results.
 Next afterExploring(OuterLoopState& state) {
   if (state.detectedPartition) return Next::explore;
+  if (state.repairRequested) return Next::repair;
   if (searchesPartitions(state.searchMode)) return Next::partitionResults;
   return Next::startWindow;
 }
@@ -96,6 +99,11 @@ bool runPass(const OuterLoopSteps& steps, OuterLoopState& state) {
       case Next::explore:
         exploreSource(steps, state);
         next = afterExploring(state);
+        break;
+      case Next::repair:
+        state.repairRequested = false;
+        steps.partitionSearch.repairExploredDisk(state);
+        next = Next::partitionResults;
         break;
       case Next::startWindow:
         break;

@@ -47,6 +47,9 @@ struct OuterLoopState {
   // A partition found inside a scanned area that the user wants explored
   // next (set by the explorer's found-partitions dialog).
   std::optional<VolumeRecord> detectedPartition;
+  // The explorer's found-partitions list asked for the repair of the
+  // explored disk: the explorer, which holds the disk open, closes first.
+  bool repairRequested = false;
 };
 
 enum class StartWindowResult {
@@ -88,6 +91,10 @@ class PartitionSearchStep {
   // A detected partition is explored without a search of this source: the
   // found-partitions list of an earlier source must not be offered again.
   virtual void forgetFoundPartitions() = 0;
+  // The repair window on the disk explored last, once its explorer has
+  // closed and the source is released; the found partitions follow it as
+  // they follow a search.
+  virtual void repairExploredDisk(OuterLoopState& state) = 0;
 };
 
 class SourceMountStep {
@@ -117,8 +124,8 @@ class ExplorerStep {
   virtual ~ExplorerStep() = default;
   // Creates what one explored source holds, opens the explorer (loading
   // the pending session into it) and runs the message loop until the
-  // explorer closes. It may set sessionReloadRequested or
-  // detectedPartition.
+  // explorer closes. It may set sessionReloadRequested, detectedPartition
+  // or repairRequested.
   virtual void explore(OuterLoopState& state) = 0;
 };
 

@@ -21,7 +21,13 @@ void ExplorerFoundPartitions::show(HWND explorer) {
     PostMessageW(explorer, msgCloseExplorer, 0, 0);
   };
   actions.back = [this, explorer](HWND) { hide(explorer); };
-  actions.repair = repair_;
+  if (repairOffered_) {
+    actions.repair = [this, explorer](HWND, const VolumeRecord&) {
+      if (loop_ == nullptr) return;
+      loop_->repairRequested = true;
+      PostMessageW(explorer, msgCloseExplorer, 0, 0);
+    };
+  }
   list_.show(instance_, explorer, *found_, std::move(actions));
   // The menu item shows whether the list is up.
   if (list_.window() != nullptr) CheckMenuItem(GetMenu(explorer), CMD_PARTITIONS, MF_BYCOMMAND | MF_CHECKED);

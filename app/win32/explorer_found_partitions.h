@@ -2,7 +2,9 @@
 // program's other explorer features: offered while the disk being explored
 // has partitions found on it (by a partition search, or kept in a loaded
 // session), it shows SUBPARTDLG beside the explorer, and hides it again. Opening one of them
-// closes the explorer and the outer loop explores that partition next.
+// closes the explorer and the outer loop explores that partition next; its
+// Repair closes the explorer too (which holds the disk open) and the loop
+// opens the repair window on the disk.
 #pragma once
 
 #include <windows.h>
@@ -38,14 +40,15 @@ class ExplorerFoundPartitions final : public ExplorerFeatures {
   // The list while it exists, for the message loop's dialog keys.
   const HWND& listWindow() const { return list_.window(); }
 
-  // Where the partition repair joins the list.
-  void setRepair(std::function<void(HWND list, const VolumeRecord& picked)> repair) { repair_ = std::move(repair); }
+  // Whether the list offers the repair of the explored disk (not for a
+  // drive letter, which is a volume).
+  void offerRepair(bool offered) { repairOffered_ = offered; }
 
  private:
   HINSTANCE instance_;
   ExplorerFeatures& others_;
   std::function<void(const DriveSettings&)> opened_;
-  std::function<void(HWND, const VolumeRecord&)> repair_;
+  bool repairOffered_ = false;
   const std::vector<VolumeRecord>* found_ = nullptr;
   OuterLoopState* loop_ = nullptr;
   FoundPartitionsWindow list_;

@@ -11,6 +11,7 @@
 #include "app/drive_windows/win32/drive_settings_dialog.h"
 #include "app/drive_windows/win32/mount_ntfs_dialog.h"
 #include "app/language/ui_string_table.h"
+#include "app/partition_windows/explored_disk.h"
 #include "app/partition_windows/partition_session_disk.h"
 #include "app/partition_windows/win32/backup_restore.h"
 #include "app/partition_windows/win32/found_partitions_dialog.h"
@@ -89,6 +90,8 @@ void ProgramSteps::beginPass(OuterLoopState& state) {
   searchState_.reset();
   searchedDiskSectors_.reset();
   findings_ = {};
+  exploredDisk_.reset();
+  state.partitionSearchRan = false;
   explored_.opened.source.readErrorState().setSkipReadErrors(false);
   state.sessionLoadPending = false;
   // A new source starts from the full filter, whatever the user narrowed
@@ -228,7 +231,9 @@ PartitionResultsChoice ProgramSteps::showResults(OuterLoopState& state) {
   repair.repair = [this, &state](HWND list, const VolumeRecord&) { repairSearchedDisk(list, state); };
   const std::optional<FoundPartitionsChoice> chosen =
       chooseFoundPartition(instance_, nullptr, findings_.foundPartitions, repair);
-  if (!chosen) return PartitionResultsChoice::searchAgain;
+  // Back searches on where a search ran; after a repair asked for from the
+  // explorer, it goes back to the start window.
+  if (!chosen) return searchState_ ? PartitionResultsChoice::searchAgain : PartitionResultsChoice::backToStart;
   pickedPartition_ = chosen->record;
   sourceSettings_ = chosen->settings;
   state.selected = &pickedPartition_;
@@ -236,6 +241,13 @@ PartitionResultsChoice ProgramSteps::showResults(OuterLoopState& state) {
 }
 
 void ProgramSteps::forgetFoundPartitions() { findings_.foundPartitions.clear(); }
+
+void ProgramSteps::repairExploredDisk(OuterLoopState& state) {
+  // The disk searched in this pass is the one explored; else the disk under
+  // the explored source, which the results' Repair then opens again.
+  if (!searchedDisk_) searchedDisk_ = exploredDisk_;
+  repairSearchedDisk(nullptr, state);
+}
 
 const FileSystem* ProgramSteps::mount(OuterLoopState& state, const std::optional<VolumeRecord>& detected) {
   if (detected) {
@@ -327,6 +339,8 @@ void ProgramSteps::explore(OuterLoopState& state) {
   positionLog_.explore(&explored_.opened.volume, explored_.exploration.get());
   hexView_.explore(&explored_.opened.volume);
   foundPartitions_.explore(&findings_.foundPartitions, &state);
+  exploredDisk_ = diskOfExploredSource(record, tables_.volumes);
+  foundPartitions_.offerRepair(exploredDisk_.has_value());
   explorer_ = openExplorer({.instance = instance_,
                             .wiring = wiring_,
                             .volume = explored_.opened.volume,

@@ -64,6 +64,7 @@ class ProgramSteps final : public StartWindowStep,
   bool search(OuterLoopState& state) override;
   PartitionResultsChoice showResults(OuterLoopState& state) override;
   void forgetFoundPartitions() override;
+  void repairExploredDisk(OuterLoopState& state) override;
 
   const FileSystem* mount(OuterLoopState& state, const std::optional<VolumeRecord>& detected) override;
   const FileSystem& mountedFileSystem() const override;
@@ -111,6 +112,8 @@ class ProgramSteps final : public StartWindowStep,
   // A search continued from a file: the size of the disk it searched.
   std::optional<std::uint64_t> searchedDiskSectors_;
   VolumeRecord pickedPartition_{};
+  // The whole disk under the source explored last, when it has one.
+  std::optional<VolumeRecord> exploredDisk_;
   // What a session of this pass keeps besides the scan.
   SessionFindings findings_;
   ExplorerSessionFeatures features_;

@@ -19,10 +19,10 @@ class ExfatChainAccess final : public ChainAccess {
 
   bool followsChain(const ScanEntry&) const override { return true; }
 
-  std::uint64_t successor(const MountedVolume& volume, const ScanEntry& entry, std::uint64_t cluster,
-                          FreeEntryRule) const override {
+  std::uint64_t successor(const MountedVolume& volume, const ScanEntry& entry, std::uint64_t cluster, FreeEntryRule,
+                          UnchainedLayout& unchained) const override {
     if (cluster > std::numeric_limits<std::uint32_t>::max()) return exfatChainEnd;
-    if (exfatNoFatChain(entry)) return unchainedSuccessor(volume, *this, entry, cluster);
+    if (exfatNoFatChain(entry)) return unchained.successor(cluster);
     return exfatNextCluster(volume, static_cast<std::uint32_t>(cluster), ExfatAllocation::fatChain);
   }
 

@@ -2,7 +2,7 @@
 // data of an exFAT file, which its file system hands them: FAT values up to 0xFFFFFFF7 link clusters, a file
 // its Stream Extension marks contiguous (NoFatChain) runs cluster after
 // cluster whatever its FAT entries say (a deleted one around the clusters
-// live files hold: unchainedSuccessor), and reads stop at the file's end.
+// live files hold: UnchainedLayout), and reads stop at the file's end.
 #pragma once
 
 #include "filesystems/filedata/chain_access.h"

@@ -18,8 +18,8 @@ class FatChainAccess final : public ChainAccess {
 
   bool followsChain(const ScanEntry& entry) const override { return entry.allocated == 1 && entry.deleted == 0; }
 
-  std::uint64_t successor(const MountedVolume& volume, const ScanEntry&, std::uint64_t cluster,
-                          FreeEntryRule rule) const override {
+  std::uint64_t successor(const MountedVolume& volume, const ScanEntry&, std::uint64_t cluster, FreeEntryRule rule,
+                          UnchainedLayout&) const override {
     if (cluster > std::numeric_limits<std::uint32_t>::max()) return fatEndOfChain;
     const std::uint32_t next = nextFatCluster(volume, static_cast<std::uint32_t>(cluster));
     if (next != 0) return next;

@@ -14,6 +14,8 @@
 
 namespace orvicel {
 
+class UnchainedLayout;
+
 // What a free FAT entry (0) in the middle of a file's chain means.
 enum class FreeEntryRule : std::uint8_t {
   meansNextCluster,  // saving: a chain with a hole is taken as running on
@@ -37,12 +39,12 @@ class ChainAccess {
   virtual bool followsChain(const ScanEntry& entry) const = 0;
 
   // The cluster after `cluster` in the entry's data. The exFAT access
-  // answers as unchainedSuccessor for a file that its Stream Extension
-  // marks as contiguous (NoFatChain, kept by the exFAT reader in the
-  // entry): the FAT entries of such a file are stale and must not be
-  // followed.
+  // answers from `unchained` (the caller's layout of this entry) for a
+  // file that its Stream Extension marks as contiguous (NoFatChain, kept by
+  // the exFAT reader in the entry): the FAT entries of such a file are
+  // stale and must not be followed.
   virtual std::uint64_t successor(const MountedVolume& volume, const ScanEntry& entry, std::uint64_t cluster,
-                                  FreeEntryRule rule) const = 0;
+                                  FreeEntryRule rule, UnchainedLayout& unchained) const = 0;
 
   // Whether the file system holds the cluster for a live file (or for
   // itself): a FAT entry that is not 0, a set bit of the exFAT allocation

@@ -22,7 +22,7 @@ class ChainSaver {
   ChainSaver(const MountedVolume& volume, const ChainAccess& access, ChunkWriter& writer, ScanEntry& entry, std::uint64_t size,
              const ChunkDestination& to)
       : volume_(volume), access_(access), writer_(writer), entry_(entry), size_(size), to_(to),
-        clusterBytes_(volume.bytesPerCluster) {}
+        clusterBytes_(volume.bytesPerCluster), unchained_(volume, access, entry) {}
 
   SaveOutcome run() {
     if (size_ == 0) return outcome_;
@@ -66,7 +66,7 @@ class ChainSaver {
     while (bytesLeft() > 0) {
       if (!isDataCluster(volume_, access_, cluster)) return Walk::broken;
       const ClusterRun run = collectRun(volume_, access_, cluster, clustersWanted(), [&](std::uint64_t c) {
-        return access_.successor(volume_, entry_, c, FreeEntryRule::meansNextCluster);
+        return access_.successor(volume_, entry_, c, FreeEntryRule::meansNextCluster, unchained_);
       });
       if (!passOn(cluster, run.count)) return Walk::ended;
       cluster = run.next;
@@ -81,9 +81,8 @@ class ChainSaver {
   void readContiguously() {
     std::uint64_t cluster = entry_.firstCluster.get();
     while (bytesLeft() > 0 && isDataCluster(volume_, access_, cluster)) {
-      const ClusterRun run = collectRun(volume_, access_, cluster, clustersWanted(), [&](std::uint64_t c) {
-        return unchainedSuccessor(volume_, access_, entry_, c);
-      });
+      const ClusterRun run = collectRun(volume_, access_, cluster, clustersWanted(),
+                                        [&](std::uint64_t c) { return unchained_.successor(c); });
       if (!passOn(cluster, run.count)) return;
       cluster = run.next;
     }
@@ -117,6 +116,9 @@ class ChainSaver {
   const std::uint64_t size_;
   const ChunkDestination to_;
   const std::uint32_t clusterBytes_;
+  // Asked for the clusters of a file read without its chain, and by the
+  // exFAT access for a file laid out in one piece.
+  UnchainedLayout unchained_;
   WorkBuffer lease_;
   std::span<std::byte> buffer_;
   std::uint32_t maxClusters_ = 0;

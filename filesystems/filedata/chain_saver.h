@@ -24,7 +24,7 @@ namespace orvicel {
 // buffer of the file's size placed there; else to the context's content
 // matcher, if any (saveEntryData). Existing files follow
 // their chain, deleted FAT files are read contiguously from their first
-// cluster, around the clusters live files hold (unchainedSuccessor); a chain that breaks off before the size is reached marks the
+// cluster, around the clusters live files hold (UnchainedLayout); a chain that breaks off before the size is reached marks the
 // entry end-verified and not allocated and the file is read again,
 // contiguously, from its start (the output cut back to where it began).
 // Never more than the file's size is passed on, and never more than the

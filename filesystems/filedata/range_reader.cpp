@@ -33,8 +33,9 @@ class RangeCopy {
     if (!prepareWork(end - offset)) return 0;
     const FreeEntryRule rule = FreeEntryRule::endsChain;
     const bool chained = access_.followsChain(entry_);
+    UnchainedLayout unchained(volume_, access_, entry_);
     auto successor = [&](std::uint64_t cluster) {
-      return chained ? access_.successor(volume_, entry_, cluster, rule) : unchainedSuccessor(volume_, access_, entry_, cluster);
+      return chained ? access_.successor(volume_, entry_, cluster, rule, unchained) : unchained.successor(cluster);
     };
 
     std::uint64_t cluster = entry_.firstCluster.get();

@@ -2,11 +2,15 @@
 
 namespace orvicel {
 
-std::uint64_t unchainedSuccessor(const MountedVolume& volume, const ChainAccess& access, const ScanEntry& entry,
-                                 std::uint64_t cluster) {
+bool UnchainedLayout::laidOutAroundLiveFiles() {
+  if (!aroundLiveFiles_) aroundLiveFiles_ = !access_.holdsCluster(volume_, entry_.firstCluster.get());
+  return *aroundLiveFiles_;
+}
+
+std::uint64_t UnchainedLayout::successor(std::uint64_t cluster) {
   std::uint64_t next = cluster + 1;
-  if (next > volume.lastCluster || access.holdsCluster(volume, entry.firstCluster.get())) return next;
-  while (next <= volume.lastCluster && access.holdsCluster(volume, next)) ++next;
+  if (next > volume_.lastCluster || !laidOutAroundLiveFiles()) return next;
+  while (next <= volume_.lastCluster && access_.holdsCluster(volume_, next)) ++next;
   return next;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "disk/mounted_volume.h"
 #include "filesystems/filedata/chain_access.h"
@@ -11,16 +12,31 @@
 
 namespace orvicel {
 
-// The cluster after `cluster` in such a file's data. While the file's first
+// One file's layout, made once per read of the file. While the file's first
 // cluster is held by the file system (a live file in one piece, a chain
 // that broke, or a deleted file written over since), the data is taken as
 // contiguous: cluster + 1. When the first cluster is free, the file was
 // deleted, and the clusters that live files hold now were most likely held
 // when it was written too: an allocator laid the file out around them, so
-// they are passed over. Past the volume's last cluster the result is
-// lastCluster + 1. `cluster` is a data cluster of the volume. Decided from
-// the tables in memory only.
-std::uint64_t unchainedSuccessor(const MountedVolume& volume, const ChainAccess& access, const ScanEntry& entry,
-                                 std::uint64_t cluster);
+// they are passed over. Decided from the tables in memory only; whether the
+// first cluster is held is asked once, when a successor first needs it.
+class UnchainedLayout {
+ public:
+  // The volume, the access and the entry outlive the layout.
+  UnchainedLayout(const MountedVolume& volume, const ChainAccess& access, const ScanEntry& entry)
+      : volume_(volume), access_(access), entry_(entry) {}
+
+  // The cluster after `cluster` (a data cluster of the volume) in the
+  // file's data; past the volume's last cluster, lastCluster + 1.
+  std::uint64_t successor(std::uint64_t cluster);
+
+ private:
+  bool laidOutAroundLiveFiles();
+
+  const MountedVolume& volume_;
+  const ChainAccess& access_;
+  const ScanEntry& entry_;
+  std::optional<bool> aroundLiveFiles_;
+};
 
 }  // namespace orvicel

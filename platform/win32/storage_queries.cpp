@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "platform/win32/volume_extents.h"
 #include "platform/win32/wide_text.h"
 
 namespace orvicel::platform {
@@ -14,8 +15,6 @@ namespace {
 
 // Long enough for any path the system takes in its "\\?\" form.
 constexpr DWORD longPathChars = 32768;
-// A volume spanning more disks than this is not one a recovery meets.
-constexpr DWORD maxExtents = 32;
 
 // Calls `query` with a buffer of `chars` wide characters; the text it left
 // there, or nothing when it failed.
@@ -59,24 +58,10 @@ std::optional<std::u16string> volumeGuidPath(std::u16string_view mountPoint) {
 }
 
 std::optional<std::vector<std::uint32_t>> volumeDiskNumbers(std::u16string_view volumeGuidPath) {
-  // The volume's device is its GUID path without the trailing backslash.
-  std::u16string_view device = volumeGuidPath;
-  if (device.ends_with(u'\\')) device.remove_suffix(1);
-  const auto wide = win32::widePath(device);
-  if (!wide.ok()) return std::nullopt;
-  const HANDLE volume = CreateFileW(wide.value().c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (volume == INVALID_HANDLE_VALUE) return std::nullopt;
-  std::vector<std::byte> answer(sizeof(VOLUME_DISK_EXTENTS) + maxExtents * sizeof(DISK_EXTENT));
-  DWORD returned = 0;
-  const BOOL asked = DeviceIoControl(volume, IOCTL_VOLUME_GET_VOLUME_DISK_EXTENTS, nullptr, 0, answer.data(),
-                                     static_cast<DWORD>(answer.size()), &returned, nullptr);
-  CloseHandle(volume);
-  if (!asked || returned < offsetof(VOLUME_DISK_EXTENTS, Extents)) return std::nullopt;
-  const auto* extents = reinterpret_cast<const VOLUME_DISK_EXTENTS*>(answer.data());
-  const DWORD count = std::min<DWORD>(extents->NumberOfDiskExtents,
-                                      static_cast<DWORD>((returned - offsetof(VOLUME_DISK_EXTENTS, Extents)) / sizeof(DISK_EXTENT)));
+  const auto extents = win32::volumeExtents(volumeGuidPath);
+  if (!extents) return std::nullopt;
   std::vector<std::uint32_t> disks;
-  for (DWORD i = 0; i < count; ++i) disks.push_back(extents->Extents[i].DiskNumber);
+  for (const VolumeExtent& extent : *extents) disks.push_back(extent.disk);
   return disks;
 }
 

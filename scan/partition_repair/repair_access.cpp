@@ -64,4 +64,13 @@ bool SourceRepairDisk::write(std::uint64_t first, std::uint32_t count, std::span
   return source_.writeSectors(first, std::as_bytes(data), count) == WriteOutcome::written;
 }
 
+std::optional<std::u16string> SourceRepairDisk::beginWrites(std::span<const SectorSpan> spans) {
+  if (!mounted_) return std::nullopt;
+  return holdVolumesOver(mounted_->volumes, mounted_->diskNumber, spans, sectorBytes());
+}
+
+void SourceRepairDisk::endWrites() {
+  if (mounted_) mounted_->volumes.releaseAll();
+}
+
 }  // namespace orvicel

@@ -50,11 +50,20 @@ std::u16string unusedBackupPath(std::u16string_view base);
 // larger than any backup can be.
 std::optional<std::vector<std::uint8_t>> readBackupFile(std::u16string_view path);
 
+// The physical disk a source reads, with the system's volumes on it.
+struct VolumesOfDisk {
+  MountedVolumes& volumes;
+  std::uint32_t diskNumber = 0;
+};
+
 // A source opened for writing (DeviceAccess::readWrite, which also keeps
-// every other handle off it), seen from its sector 0.
+// every other handle off it), seen from its sector 0. On a physical disk the
+// volumes over the sectors to write are held from `beginWrites` to
+// `endWrites`.
 class SourceRepairDisk final : public RepairDisk {
  public:
-  SourceRepairDisk(DiskSource& source, std::u16string name) : source_(source), sectors_(source), name_(std::move(name)) {}
+  SourceRepairDisk(DiskSource& source, std::u16string name, std::optional<VolumesOfDisk> mounted = std::nullopt)
+      : source_(source), sectors_(source), name_(std::move(name)), mounted_(mounted) {}
 
   std::uint32_t sectorBytes() const override { return sectors_.sectorBytes(); }
   std::uint64_t sectorCount() const override { return sectors_.sectorCount(); }
@@ -63,11 +72,14 @@ class SourceRepairDisk final : public RepairDisk {
   }
   bool write(std::uint64_t first, std::uint32_t count, std::span<const std::uint8_t> data) override;
   BackupDiskIdentity identity() const override { return {name_, sectorCount(), sectorBytes()}; }
+  std::optional<std::u16string> beginWrites(std::span<const SectorSpan> spans) override;
+  void endWrites() override;
 
  private:
   DiskSource& source_;
   SourceSectors sectors_;
   std::u16string name_;
+  std::optional<VolumesOfDisk> mounted_;
 };
 
 }  // namespace orvicel

@@ -40,10 +40,31 @@ DiskWriteOutcome writeAndVerify(RepairDisk& disk, const std::vector<SectorChange
   return outcome;
 }
 
+class WritesHeld {
+ public:
+  explicit WritesHeld(RepairDisk& disk) : disk_(disk) {}
+  WritesHeld(const WritesHeld&) = delete;
+  WritesHeld& operator=(const WritesHeld&) = delete;
+  ~WritesHeld() { disk_.endWrites(); }
+
+ private:
+  RepairDisk& disk_;
+};
+
 // Reads what each change replaces (refusing a disk that no longer holds
 // what the plan read), saves it as a backup, then writes.
 DiskWriteOutcome backUpAndWrite(RepairDisk& disk, std::vector<SectorChange> changes, BackupStore& store) {
   if (store.onChangedDisk()) return failed(DiskWriteResult::backupOnChangedDisk);
+  std::vector<SectorSpan> spans;
+  for (const SectorChange& change : changes) spans.push_back({change.first, change.count});
+  // Taken before the reads: a volume's dismount may still write its own
+  // sectors, and the backup and the check must see the disk as it then is.
+  if (std::optional<std::u16string> busy = disk.beginWrites(spans)) {
+    DiskWriteOutcome outcome = failed(DiskWriteResult::volumeInUse);
+    outcome.volume = std::move(*busy);
+    return outcome;
+  }
+  const WritesHeld held(disk);
   PartitionBackup backup;
   backup.disk = disk.identity();
   for (SectorChange& change : changes) {

@@ -15,6 +15,7 @@
 #include "disk/partitions/sector_reader.h"
 #include "scan/partition_repair/backup_file.h"
 #include "scan/partition_repair/repair_plan.h"
+#include "scan/partition_repair/volumes_in_the_way.h"
 
 namespace orvicel {
 
@@ -25,6 +26,12 @@ class RepairDisk : public DiskSectors {
   // did not take all of them.
   virtual bool write(std::uint64_t first, std::uint32_t count, std::span<const std::uint8_t> data) = 0;
   virtual BackupDiskIdentity identity() const = 0;
+  // Called before the sectors to change are read for the backup: makes sure
+  // nothing else has them in use until `endWrites`. The name of a volume
+  // that would not give them up, otherwise. A disk that nothing mounts (an
+  // image) has nothing to do.
+  virtual std::optional<std::u16string> beginWrites(std::span<const SectorSpan> /*spans*/) { return std::nullopt; }
+  virtual void endWrites() {}
 };
 
 // Where the automatic backup goes.
@@ -48,6 +55,7 @@ enum class DiskWriteResult : std::uint8_t {
   verifyFailed,         // read back other than written (`sector`)
   refusedFile,          // restore: the backup file failed its checks (`refusal`)
   notConfirmed,         // restore: the user said no
+  volumeInUse,          // a volume over the sectors would not be locked (`volume`)
 };
 
 struct DiskWriteOutcome {
@@ -55,6 +63,7 @@ struct DiskWriteOutcome {
   std::uint64_t sector = 0;
   BackupCheckFailure refusal;
   std::uint32_t sectorsWritten = 0;
+  std::u16string volume;
 };
 
 // The backup the user makes before a repair (Make Backup): sector 0, then

@@ -62,7 +62,8 @@ constexpr const char* planRefusalNames[] = {"nothing_to_do",    "unreadable",   
                                             "no_extended_partition"};
 constexpr const char* writeResultNames[] = {"done",        "backup_on_changed_disk", "backup_not_saved",
                                             "unreadable",  "changed_since_planned",  "write_failed",
-                                            "verify_failed", "refused_file",         "not_confirmed"};
+                                            "verify_failed", "refused_file",         "not_confirmed",
+                                            "volume_in_use"};
 
 void printPlan(const RepairPlan& plan) {
   for (const MbrEntry& row : plan.restoredRows)

@@ -6,6 +6,7 @@
 #include <array>
 #include <new>
 #include <string>
+#include <utility>
 
 #include "app/common/win32/wide_chars.h"
 #include "app/common/win32/window_helpers.h"
@@ -77,6 +78,11 @@ void buildMenus(DialogState& state) {
     AppendMenuW(state.dialogMenu, MF_STRING, IDM_FILTER_RESTORE_ALL_COLORS,
                 asWide(uiStrings.szSetAllColorsAsDefault.data()));
   }
+}
+
+void destroyMenus(DialogState& state) {
+  if (state.swatchMenu != nullptr) DestroyMenu(std::exchange(state.swatchMenu, nullptr));
+  if (state.dialogMenu != nullptr) DestroyMenu(std::exchange(state.dialogMenu, nullptr));
 }
 
 void addTooltips(HWND dialog, HWND tooltip) {
@@ -226,14 +232,23 @@ void onDestroy(HWND dialog) {
   removeDisplayColorView(dialog);
   DialogState* state = stateOf(dialog);
   if (state == nullptr) return;
-  if (state->swatchMenu != nullptr) DestroyMenu(state->swatchMenu);
-  if (state->dialogMenu != nullptr) DestroyMenu(state->dialogMenu);
+  destroyMenus(*state);
   if (state->tooltip != nullptr) DestroyWindow(state->tooltip);
   SetWindowLongPtrW(dialog, DWLP_USER, 0);
   delete state;
 }
 
 }  // namespace
+
+void relocalizeDisplayFilterDialog(HWND dialog) {
+  DialogState* state = stateOf(dialog);
+  if (state != nullptr) {
+    destroyMenus(*state);
+    buildMenus(*state);
+    addTooltips(dialog, state->tooltip);
+  }
+  localizeWindow(dialog, state != nullptr ? state->tooltip : nullptr, currentLanguage().texts, u"WINDOW_DISPLAY_FILES");
+}
 
 HWND createDisplayFilterDialog(HINSTANCE instance, HWND owner, DisplayFilterHost& host, bool ntfsVolume) {
   DialogSetup setup{host, ntfsVolume};

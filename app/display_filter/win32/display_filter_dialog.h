@@ -26,6 +26,10 @@ HWND createDisplayFilterDialog(HINSTANCE instance, HWND owner, DisplayFilterHost
 // the filter published last.
 DisplayFilterValue readDisplayFilter(HWND dialog);
 
+// The dialog in the language picked while it is open: its texts, the
+// tips of its controls and its context menus.
+void relocalizeDisplayFilterDialog(HWND dialog);
+
 INT_PTR CALLBACK displayFilterDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
 }  // namespace orvicel::win32

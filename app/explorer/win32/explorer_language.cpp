@@ -1,6 +1,7 @@
 // The explorer in the language the user picks while it is open: its own
 // texts, menus and panes, and the windows it keeps beside it.
 #include "app/common/win32/wide_chars.h"
+#include "app/display_filter/win32/display_filter_dialog.h"
 #include "app/explorer/win32/explorer_popup_texts.h"
 #include "app/explorer/win32/explorer_session.h"
 #include "app/language/ui_string_table.h"
@@ -40,7 +41,7 @@ void ExplorerSession::relocalize() {
   SendMessageW(searchCombo, CB_SETCUEBANNER, 0, reinterpret_cast<LPARAM>(asWide(uiStrings.szSearchCueBanner.data())));
   treePane.relocalize();
   if (pleaseWait != nullptr) localizeWindow(pleaseWait, u"WINDOW_PLEASE_WAIT");
-  if (displayFilter != nullptr) localizeWindow(displayFilter, u"WINDOW_DISPLAY_FILES");
+  if (displayFilter != nullptr) relocalizeDisplayFilterDialog(displayFilter);
   if (readingDialogs) readingDialogs->relocalize();
   // The virtual folders' rows are named in the language.
   refreshCurrentFolder();

@@ -3,8 +3,10 @@
 #include <commctrl.h>
 #include <windowsx.h>
 
+#include <algorithm>
 #include <new>
 #include <utility>
+#include <vector>
 
 #include "app/common/win32/wide_chars.h"
 #include "app/controls/win32/theme_button.h"
@@ -12,6 +14,7 @@
 #include "app/icons/win32/named_icons.h"
 #include "app/icons/win32/ui_resources.h"
 #include "app/language/ui_string_table.h"
+#include "app/language/win32/load_language.h"
 #include "app/language/win32/localize_window.h"
 #include "app/layout/win32/ui_fonts.h"
 #include "app/layout/win32/window_placement.h"
@@ -168,6 +171,40 @@ INT_PTR CALLBACK foundPartitionsDialogProc(HWND dialog, UINT message, WPARAM wPa
   return drawThemeButton(dialog, message, wParam, lParam);
 }
 
+// The lists open beside the explorer, which live on while the user picks
+// another language there.
+std::vector<HWND>& listsBesideExplorer() {
+  static std::vector<HWND> lists;
+  return lists;
+}
+
+// The window's texts, and the rows (their labels and states are the
+// language's) made again with the same row selected.
+void relocalizeList(HWND dialog) {
+  localizeWindow(dialog, u"WINDOW_SUBPART");
+  DialogState* state = stateOf(dialog);
+  if (state == nullptr) return;
+  HWND list = listOf(dialog);
+  const std::optional<std::size_t> picked = state->choice.pickedIndex();
+  ListView_DeleteAllItems(list);
+  while (ListView_DeleteColumn(list, 0)) {
+  }
+  showFoundPartitions(list, state->choice.records());
+  if (!picked) return;
+  for (int row = 0; row < ListView_GetItemCount(list); ++row) {
+    LVITEMW item{};
+    item.mask = LVIF_PARAM;
+    item.iItem = row;
+    if (ListView_GetItem(list, &item) && static_cast<std::size_t>(item.lParam) == *picked) {
+      ListView_SetItemState(list, row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    }
+  }
+}
+
+void relocalizeListsBesideExplorer(HWND) {
+  for (HWND dialog : listsBesideExplorer()) relocalizeList(dialog);
+}
+
 }  // namespace
 
 std::optional<FoundPartitionsChoice> chooseFoundPartition(HINSTANCE instance, HWND owner,
@@ -190,7 +227,14 @@ void FoundPartitionsWindow::show(HINSTANCE instance, HWND owner, std::span<const
   const DialogSetup setup{.records = records, .actions = std::move(actions)};
   window_ = CreateDialogParamW(instance, L"SUBPARTDLG", owner, foundPartitionsDialogProc,
                                reinterpret_cast<LPARAM>(&setup));
-  if (window_ != nullptr) ShowWindow(window_, SW_SHOW);
+  if (window_ == nullptr) return;
+  static const bool listening = [] {
+    addLanguageListener(relocalizeListsBesideExplorer);
+    return true;
+  }();
+  static_cast<void>(listening);
+  listsBesideExplorer().push_back(window_);
+  ShowWindow(window_, SW_SHOW);
 }
 
 void FoundPartitionsWindow::hide() {
@@ -198,7 +242,9 @@ void FoundPartitionsWindow::hide() {
 }
 
 void FoundPartitionsWindow::close() {
-  if (window_ != nullptr) DestroyWindow(window_);
+  if (window_ == nullptr) return;
+  std::erase(listsBesideExplorer(), window_);
+  DestroyWindow(window_);
   window_ = nullptr;
 }
 

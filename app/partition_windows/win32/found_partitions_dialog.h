@@ -5,7 +5,8 @@
 // the user gave it; Settings edits those. The same window follows a
 // partition search (modal: Open explores, Back searches on) and lives
 // beside the explorer (modeless, shown by its command 70: Open explores
-// the partition next, Back hides the list).
+// the partition next, Back hides the list; a language the user picks there
+// reaches it).
 #pragma once
 
 #include <windows.h>

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "filesystems/ntfs/attributes.h"
+#include "filesystems/ntfs/data/ntfs_data_location.h"
 
 namespace orvicel {
 
@@ -40,6 +41,17 @@ std::optional<std::vector<std::uint8_t>> readEfsMetadata(const MountedVolume& vo
   if (!metadata) return std::nullopt;
   value.resize(metadata->size());
   return value;
+}
+
+std::optional<EncryptedPieces> readEncryptedPieces(const MountedVolume& volume, const ScanEntry& entry,
+                                                   std::span<std::byte> work) {
+  std::vector<std::uint8_t> record(volume.mftRecordBytes);
+  if (record.empty() || !readEntryRecord(volume, entry, record)) return std::nullopt;
+  std::optional<std::vector<std::uint8_t>> metadata = readEfsMetadata(volume, record, work);
+  if (!metadata) return std::nullopt;
+  std::optional<NtfsDataLocation> location = locateNtfsData(volume, entry);
+  if (!location || location->resident) return std::nullopt;
+  return EncryptedPieces{std::move(*metadata), std::move(location->runs)};
 }
 
 }  // namespace orvicel

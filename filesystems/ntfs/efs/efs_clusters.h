@@ -11,6 +11,7 @@
 #include "disk/mounted_volume.h"
 #include "filesystems/ntfs/data/run_data_reader.h"
 #include "filesystems/ntfs/efs/efs_import_stream.h"
+#include "filesystems/store/scan_entry.h"
 
 namespace orvicel {
 
@@ -21,6 +22,18 @@ namespace orvicel {
 std::optional<std::vector<std::uint8_t>> readEfsMetadata(const MountedVolume& volume,
                                                          std::span<const std::uint8_t> record,
                                                          std::span<std::byte> work);
+
+// What the import stream of an encrypted file is built from: its key
+// records and the runs of its data.
+struct EncryptedPieces {
+  std::vector<std::uint8_t> metadata;
+  std::vector<RunExtent> runs;
+};
+
+// The entry's pieces; none when either cannot be read (the data of an
+// encrypted file is never resident). `work` holds at least one cluster.
+std::optional<EncryptedPieces> readEncryptedPieces(const MountedVolume& volume, const ScanEntry& entry,
+                                                   std::span<std::byte> work);
 
 class RunCiphertextSource final : public EfsCiphertextSource {
  public:

@@ -7,7 +7,6 @@
 #include "filesystems/filedata/entry_save.h"
 #include "filesystems/filedata/recovered_file.h"
 #include "filesystems/filedata/work_buffer.h"
-#include "filesystems/ntfs/data/ntfs_data_location.h"
 #include "filesystems/ntfs/efs/efs_clusters.h"
 #include "filesystems/ntfs/efs/encrypted_file_import.h"
 #include "filesystems/store/scan_entry_codes.h"
@@ -52,23 +51,6 @@ class RunWatchedCiphertext final : public EfsCiphertextSource {
   bool stopped_ = false;
 };
 
-// The key records and the runs of the entry's data; none when either
-// cannot be read (the data of an encrypted file is never resident).
-struct EncryptedPieces {
-  std::vector<std::uint8_t> metadata;
-  std::vector<RunExtent> runs;
-};
-
-std::optional<EncryptedPieces> readPieces(const MountedVolume& volume, const ScanEntry& entry, std::span<std::byte> work) {
-  std::vector<std::uint8_t> record(volume.mftRecordBytes);
-  if (record.empty() || !readEntryRecord(volume, entry, record)) return std::nullopt;
-  std::optional<std::vector<std::uint8_t>> metadata = readEfsMetadata(volume, record, work);
-  if (!metadata) return std::nullopt;
-  std::optional<NtfsDataLocation> location = locateNtfsData(volume, entry);
-  if (!location || location->resident) return std::nullopt;
-  return EncryptedPieces{std::move(*metadata), std::move(location->runs)};
-}
-
 }  // namespace
 
 bool isEncryptedNtfsEntry(const ScanEntry& entry) {
@@ -95,7 +77,7 @@ SaveOutcome saveEncryptedFile(const MountedVolume& volume, const SavingContext& 
 
   const WorkBuffer work(std::max<std::size_t>(ciphertextReadBytes, volume.bytesPerCluster));
   if (work.empty()) return {.end = SaveEnd::outOfMemory};
-  const std::optional<EncryptedPieces> pieces = readPieces(volume, entry, work.bytes());
+  const std::optional<EncryptedPieces> pieces = readEncryptedPieces(volume, entry, work.bytes());
   if (!pieces) return notSaved(output->path, EncryptedSaveProblem::unreadable);
 
   // The name is made (numbered if taken) as for any file, then freed again:

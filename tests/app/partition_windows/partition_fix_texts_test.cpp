@@ -65,19 +65,22 @@ TEST(PartitionFixTexts, AFailedWriteNamesItsSectorAndWhatWasWrittenBeforeIt) {
     std::u16string_view said;
   };
   const Case cases[] = {
-      {{DiskWriteResult::writeFailed, 71680, {}, 3},
+      {{DiskWriteResult::writeFailed, 71680, {}, 3, {}},
        u"Writing sector 71 680 failed. 3 sectors before it were written; the automatic backup holds what they were."},
-      {{DiskWriteResult::verifyFailed, 0, {}, 0}, u"Sector 0 reads back other than it was written. Nothing was written."},
-      {{DiskWriteResult::changedSincePlanned, 2048, {}, 0},
+      {{DiskWriteResult::verifyFailed, 0, {}, 0, {}}, u"Sector 0 reads back other than it was written. Nothing was written."},
+      {{DiskWriteResult::changedSincePlanned, 2048, {}, 0, {}},
        u"Sector 2 048 has changed since the plan was made. Nothing was written."},
-      {{DiskWriteResult::unreadable, 9, {}, 0},
+      {{DiskWriteResult::unreadable, 9, {}, 0, {}},
        u"Sector 9 could not be read before it was to be written. Nothing was written."},
-      {{DiskWriteResult::backupNotSaved, 0, {}, 0}, u"The automatic backup could not be saved, so nothing was written."},
+      {{DiskWriteResult::backupNotSaved, 0, {}, 0, {}}, u"The automatic backup could not be saved, so nothing was written."},
   };
   for (const Case& c : cases) EXPECT_EQ(diskWriteFailureText(c.outcome), c.said);
+  EXPECT_EQ(diskWriteFailureText({DiskWriteResult::volumeInUse, 0, {}, 0, u"E:"}),
+            u"The volume E: could not be locked for writing: close the programs and windows that use it and try "
+            u"again. Nothing was written.");
   const BackupCheckFailure refusal{BackupRefusal::recordOutsideDisk, 1};
-  EXPECT_EQ(diskWriteFailureText({DiskWriteResult::refusedFile, 0, refusal, 0}), backupRefusalText(refusal));
-  EXPECT_TRUE(diskWriteFailureText({DiskWriteResult::done, 0, {}, 5}).empty());
+  EXPECT_EQ(diskWriteFailureText({DiskWriteResult::refusedFile, 0, refusal, 0, {}}), backupRefusalText(refusal));
+  EXPECT_TRUE(diskWriteFailureText({DiskWriteResult::done, 0, {}, 5, {}}).empty());
 }
 
 TEST(PartitionFixTexts, TheQuestionsNameTheDiskBySizeAndSectorSizeAndTheBackupFile) {

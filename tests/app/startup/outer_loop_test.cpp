@@ -84,6 +84,11 @@ class ScriptedSteps final : public StartWindowStep,
 
   void forgetFoundPartitions() override { trace.push_back("forget"); }
 
+  void repairExploredDisk(OuterLoopState& state) override {
+    EXPECT_FALSE(state.repairRequested) << "a repair left asked for would run again";
+    trace.push_back("repair");
+  }
+
   const FileSystem* mount(OuterLoopState&, const std::optional<VolumeRecord>& detected) override {
     trace.push_back(detected ? "mount(detected)" : "mount");
     const std::string answer = take(mountAnswers, "fail");
@@ -105,6 +110,7 @@ class ScriptedSteps final : public StartWindowStep,
     const std::string answer = take(explorerAnswers, "close");
     if (answer == "reload") state.sessionReloadRequested = true;
     if (answer == "detect") state.detectedPartition = makeVolume(false, 2048);
+    if (answer == "repair") state.repairRequested = true;
   }
 
   void release() override { trace.push_back("release"); }
@@ -210,6 +216,15 @@ const LoopCase loopCases[] = {
     {"DetectedPartitionThatFailsToMountIsNotTriedAgain",
      {"raw", "exit"}, {}, {}, {"fat", "fail"}, {}, {"detect"},
      "start mount explore release forget mount(detected) release start"},
+    {"RepairFromTheExplorerRunsOnceTheSourceIsReleasedThenTheResultsShow",
+     {"raw", "exit"}, {}, {"back"}, {"fat"}, {}, {"repair"},
+     "start mount explore release repair results start"},
+    {"PartitionOpenedAfterTheRepairIsExplored",
+     {"raw", "exit"}, {}, {"explore"}, {"fat", "fat"}, {}, {"repair", "close"},
+     "start mount explore release repair results mount explore release start"},
+    {"RepairAfterASearchGoesBackToItsResultsAndCanSearchOn",
+     {"deep", "exit"}, {"ok", "ok"}, {"explore", "again", "back"}, {"fat"}, {}, {"repair"},
+     "start search(deep) results mount explore release repair results search(deep) results start"},
     {"ForcedMountCountsForOneSourceOnly",
      {"mounted", "exit"}, {}, {}, {"fat"}, {}, {"detect", "close"},
      "start explore release forget mount(detected) explore release start"},

@@ -361,7 +361,8 @@ class ContiguousExfatAccess : public ChainAccess {
   std::uint64_t endOfChainBound() const override { return 0xFFFFFFF8; }
   std::uint64_t clusterBound() const override { return 0xFFFFFFFF; }
   bool followsChain(const ScanEntry&) const override { return true; }
-  std::uint64_t successor(const MountedVolume&, const ScanEntry&, std::uint64_t cluster, FreeEntryRule) const override {
+  std::uint64_t successor(const MountedVolume&, const ScanEntry&, std::uint64_t cluster, FreeEntryRule,
+                          UnchainedLayout&) const override {
     return cluster + 1;
   }
   ReadOutcome readFileClusters(const MountedVolume&, const ScanEntry&, std::uint64_t cluster, std::uint32_t count, std::uint64_t bytesLeft,

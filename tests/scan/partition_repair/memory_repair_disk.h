@@ -1,6 +1,6 @@
 // A disk in memory that takes writes, for the repair's tests: a sector can
-// be made to refuse its write, and the disk can be made to drop writes
-// while reporting them done.
+// be made to refuse its write, the disk can be made to drop writes while
+// reporting them done, and a volume on it can refuse to be held.
 #pragma once
 
 #include <optional>
@@ -24,6 +24,7 @@ class MemoryRepairDisk final : public RepairDisk {
   }
   bool write(std::uint64_t first, std::uint32_t count, std::span<const std::uint8_t> data) override {
     ++writes;
+    if (!held) ++writesNotHeld;
     for (std::uint32_t i = 0; i < count; ++i)
       if (failingSectors.contains(first + i)) return false;
     if (dropWrites) return true;
@@ -33,6 +34,15 @@ class MemoryRepairDisk final : public RepairDisk {
     return true;
   }
   BackupDiskIdentity identity() const override { return {name_, sectorCount(), sectorBytes()}; }
+  std::optional<std::u16string> beginWrites(std::span<const SectorSpan> spans) override {
+    heldSpans.assign(spans.begin(), spans.end());
+    held = !busyVolume;
+    return busyVolume;
+  }
+  void endWrites() override {
+    held = false;
+    ++holdsEnded;
+  }
 
   MemoryDisk& disk() { return disk_; }
   std::span<std::uint8_t> bytes() { return disk_.bytes(); }
@@ -40,6 +50,11 @@ class MemoryRepairDisk final : public RepairDisk {
   std::set<std::uint64_t> failingSectors;
   bool dropWrites = false;
   int writes = 0;
+  std::optional<std::u16string> busyVolume;  // refuses `beginWrites` naming it
+  std::vector<SectorSpan> heldSpans;
+  bool held = false;
+  int writesNotHeld = 0;
+  int holdsEnded = 0;
 
  private:
   MemoryDisk disk_;

@@ -54,6 +54,14 @@ TEST(CarryOutRepair, BacksUpWhatItChangesThenWritesOnlyThat) {
   const DiskWriteOutcome outcome = carryOutRepair(disk, plan, store);
   EXPECT_EQ(outcome.result, DiskWriteResult::done);
   EXPECT_EQ(outcome.sectorsWritten, 17u);
+  // Every write went to sectors held from before their backup was read.
+  ASSERT_EQ(disk.heldSpans.size(), 2u);
+  EXPECT_EQ(disk.heldSpans[0].first, 5u);
+  EXPECT_EQ(disk.heldSpans[0].count, 1u);
+  EXPECT_EQ(disk.heldSpans[1].first, 100u);
+  EXPECT_EQ(disk.heldSpans[1].count, 16u);
+  EXPECT_EQ(disk.writesNotHeld, 0);
+  EXPECT_FALSE(disk.held);
 
   ASSERT_TRUE(store.saved);
   const BackupCheck check = checkPartitionBackup(*store.saved, disk.identity());
@@ -86,6 +94,8 @@ const StopCase stopCases[] = {
      DiskWriteResult::changedSincePlanned, 103, 0},
     {"ASectorRefusesItsWrite", [](auto& d, auto&) { d.failingSectors = {107}; }, DiskWriteResult::writeFailed, 107, 8},
     {"TheDiskDropsItsWrites", [](auto& d, auto&) { d.dropWrites = true; }, DiskWriteResult::verifyFailed, 5, 1},
+    {"AVolumeOverTheSectorsWillNotBeHeld", [](auto& d, auto&) { d.busyVolume = u"E:"; }, DiskWriteResult::volumeInUse,
+     0, 0},
 };
 
 class CarryOutRepairStops : public testing::TestWithParam<StopCase> {};
@@ -106,6 +116,10 @@ TEST_P(CarryOutRepairStops, AndSaysWhere) {
   }
   // Whatever was written, a backup of it was saved first.
   EXPECT_EQ(store.saved.has_value(), GetParam().written > 0 || GetParam().result == DiskWriteResult::writeFailed);
+  // Held while written, and given up however the job ended.
+  EXPECT_EQ(disk.writesNotHeld, 0);
+  EXPECT_FALSE(disk.held);
+  EXPECT_EQ(outcome.volume, GetParam().result == DiskWriteResult::volumeInUse ? u"E:" : u"");
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CarryOutRepairStops, testing::ValuesIn(stopCases),
@@ -128,6 +142,7 @@ TEST(RestorePartitionBackup, WritesTheRecordsBackAndCanItselfBeUndone) {
   EXPECT_EQ(restorePartitionBackup(disk, *repairBackup.saved, confirm, beforeRestore).result, DiskWriteResult::done);
   EXPECT_EQ(asked, 1);
   EXPECT_TRUE(std::equal(original.begin(), original.end(), disk.bytes().begin()));
+  EXPECT_EQ(disk.writesNotHeld, 0);
 
   // The restore kept what it replaced: restoring that goes back to the repair.
   MemoryBackupStore again;

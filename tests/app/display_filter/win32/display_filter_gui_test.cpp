@@ -24,6 +24,7 @@
 #include "filesystems/listing/display_filter.h"
 #include "filesystems/listing/display_filter_flags.h"
 #include "resources/dialogs/dialog_ids.h"
+#include "tests/app/language/win32/test_language_folder.h"
 #include "tests/gui/harness/gui_harness.h"
 
 namespace orvicel::win32 {
@@ -56,10 +57,15 @@ std::wstring itemText(HWND dialog, int id) {
 
 std::wstring wide(std::u16string_view text) { return {text.begin(), text.end()}; }
 
-// The ids of the popup menu's items that shows while `open` runs; the menu
-// is closed as soon as it has been read.
-std::vector<UINT> popupMenuItemsWhile(const std::function<void()>& open) {
-  static std::vector<UINT> items;
+struct PopupItem {
+  UINT id = 0;
+  std::wstring text;
+};
+
+// The items of the popup menu that shows while `open` runs; the menu is
+// closed as soon as it has been read.
+std::vector<PopupItem> popupMenuItemsWhile(const std::function<void()>& open) {
+  static std::vector<PopupItem> items;
   items.clear();
   const UINT_PTR timer = SetTimer(nullptr, 0, 50, [](HWND, UINT, UINT_PTR, DWORD) {
     for (HWND popup = FindWindowExW(nullptr, nullptr, L"#32768", nullptr); popup != nullptr;
@@ -68,7 +74,11 @@ std::vector<UINT> popupMenuItemsWhile(const std::function<void()>& open) {
       GetWindowThreadProcessId(popup, &process);
       if (process != GetCurrentProcessId() || !IsWindowVisible(popup)) continue;
       auto* menu = reinterpret_cast<HMENU>(SendMessageW(popup, MN_GETHMENU, 0, 0));
-      for (int i = 0; menu != nullptr && i < GetMenuItemCount(menu); ++i) items.push_back(GetMenuItemID(menu, i));
+      for (int i = 0; menu != nullptr && i < GetMenuItemCount(menu); ++i) {
+        std::wstring text(256, L'\0');
+        text.resize(static_cast<std::size_t>(GetMenuStringW(menu, static_cast<UINT>(i), text.data(), 256, MF_BYPOSITION)));
+        items.push_back({GetMenuItemID(menu, i), text});
+      }
     }
     EndMenu();
   });
@@ -111,12 +121,17 @@ class DisplayFilterDialogGui : public testing::Test {
   }
 
   // Right-click over `target` (a swatch or the dialog itself): the menu's items.
-  std::vector<UINT> contextMenuOver(HWND target) {
+  std::vector<PopupItem> contextMenuItemsOver(HWND target) {
     RECT at{};
     GetWindowRect(target, &at);
     return popupMenuItemsWhile([&] {
       SendMessageW(dialog_.get(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(target), MAKELPARAM(at.left + 2, at.bottom - 2));
     });
+  }
+  std::vector<UINT> contextMenuOver(HWND target) {
+    std::vector<UINT> ids;
+    for (const PopupItem& item : contextMenuItemsOver(target)) ids.push_back(item.id);
+    return ids;
   }
 
   static DisplayFilterValue published() { return *publishedDisplayFilter().snapshot(); }
@@ -311,6 +326,27 @@ TEST_F(DisplayFilterDialogGui, BalloonTipsNameRefreshAndEachGroupsTypes) {
 
 // "Change this color" opens the colour chooser over the dialog for the
 // swatch the menu was opened over; cancelling it keeps the colour.
+// A language picked while the dialog is open reaches its tips and its
+// context menus too, not only the texts of its controls.
+TEST_F(DisplayFilterDialogGui, ALanguagePickedWhileOpenReachesItsTipsAndMenus) {
+  const test::TestLanguageFolder languages;
+  languages.addEnglish();
+  languages.addPseudoLanguage();
+  HWND dialog = open(true);
+  test::useLanguage(u"Pseudo");
+  relocalizeDisplayFilterDialog(dialog);
+  const auto marked = [](const std::wstring& text) { return text.starts_with(L"[!!"); };
+  EXPECT_TRUE(marked(tipOf(tooltipOf(dialog), dialog, IDOK))) << tipOf(tooltipOf(dialog), dialog, IDOK);
+  std::vector<PopupItem> items = contextMenuItemsOver(GetDlgItem(dialog, IDC_FILTER_SWATCH_OVERWRITTEN));
+  const std::vector<PopupItem> background = contextMenuItemsOver(dialog);
+  items.insert(items.end(), background.begin(), background.end());
+  ASSERT_EQ(items.size(), 4u);
+  for (const PopupItem& item : items) EXPECT_TRUE(marked(item.text)) << item.text;
+  test::useLanguage(u"English");
+  relocalizeDisplayFilterDialog(dialog);
+  EXPECT_EQ(tipOf(tooltipOf(dialog), dialog, IDOK), L"Refresh files.");
+}
+
 TEST_F(DisplayFilterDialogGui, ChangeThisColorOpensTheChooserOverTheDialog) {
   HWND dialog = open(true);
   contextMenuOver(GetDlgItem(dialog, IDC_FILTER_SWATCH_ENCRYPTED));

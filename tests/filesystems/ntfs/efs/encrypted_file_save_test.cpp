@@ -19,6 +19,7 @@
 #include "filesystems/readers/file_system_readers.h"
 #include "filesystems/store/scan_entry_codes.h"
 #include "tests/filesystems/filedata/filedata_test_support.h"
+#include "tests/filesystems/ntfs/efs/fake_encrypted_import.h"
 #include "tests/filesystems/ntfs/data/fake_ntfs_volume.h"
 #include "tests/filesystems/ntfs/record_builder.h"
 #include "tests/support/test_disk.h"
@@ -30,45 +31,6 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 constexpr std::uint64_t c = fakeNtfsClusterBytes;
 constexpr std::uint64_t fileRecord = 41;
-
-// Takes the stream as the system would: creates the file first, then reads
-// the stream piece by piece into it. It can refuse after some bytes, and
-// play the user's Skip after the first piece.
-class FakeImport final : public EncryptedFileImport {
- public:
-  bool onNtfsVolume(std::u16string_view path) override {
-    asked.emplace_back(path);
-    return ntfs;
-  }
-
-  bool importFile(std::u16string_view path, EfsImportStream& stream) override {
-    ++imports;
-    importedTo = std::u16string(path);
-    std::ofstream out(std::filesystem::path(importedTo), std::ios::binary);
-    Bytes piece(4096);
-    while (const std::size_t got = stream.read(piece)) {
-      received.insert(received.end(), piece.begin(), piece.begin() + static_cast<std::ptrdiff_t>(got));
-      out.write(reinterpret_cast<const char*>(piece.data()), static_cast<std::streamsize>(got));
-      if (skipAfterFirstPiece != nullptr) skipAfterFirstPiece->skipCurrentFile.store(true);
-      if (refuseAfter && received.size() >= *refuseAfter) return false;
-    }
-    return !stream.failed();
-  }
-
-  bool ntfs = true;
-  std::optional<std::size_t> refuseAfter;
-  RecoveryRun* skipAfterFirstPiece = nullptr;
-  std::vector<std::u16string> asked;
-  int imports = 0;
-  std::u16string importedTo;
-  Bytes received;
-};
-
-Bytes metadataOf(std::uint32_t length, std::uint8_t fill) {
-  Bytes metadata(length, fill);
-  storeLittleEndian<std::uint32_t>(metadata.data(), length);
-  return metadata;
-}
 
 class EncryptedFileSaveTest : public ::testing::Test {
  protected:

@@ -1,0 +1,58 @@
+// Which disk the repair beside the explorer opens: the explored source's own
+// whole disk from the start window's rows, never another disk's, an image's
+// for a physical drive or the reverse, and none for a drive letter.
+#include "app/partition_windows/explored_disk.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "app/start_window/drive_tables.h"
+
+namespace orvicel {
+namespace {
+
+VolumeRecord row(std::uint32_t disk, bool whole, std::u16string_view image, std::u16string_view label) {
+  VolumeRecord record{};
+  record.diskIndex.set(disk);
+  record.wholeDisk.set(whole ? 1 : 0);
+  record.imagePath.set(image);
+  record.displayLabel.set(label);
+  return record;
+}
+
+TEST(DiskOfExploredSource, IsTheWholeDiskRowOfTheSameDriveOrImage) {
+  const std::vector<VolumeRecord> rows{
+      row(0, true, u"", u"disk 0"),           row(0, false, u"", u"C:"),
+      row(1, true, u"", u"disk 1"),           row(1, false, u"", u"E:"),
+      row(2, true, u"D:\\a.img", u"a.img"),   row(2, false, u"D:\\a.img", u"a.img part"),
+      row(3, true, u"D:\\b.img", u"b.img"),
+  };
+  struct Case {
+    const char* what;
+    VolumeRecord explored;
+    const char16_t* disk;  // the label of the row offered, or none
+  };
+  const Case cases[] = {
+      {"a partition of disk 1", row(1, false, u"", u"found"), u"disk 1"},
+      {"a partition of disk 0", row(0, false, u"", u"found"), u"disk 0"},
+      {"a whole disk is its own", row(1, true, u"", u"disk 1 itself"), u"disk 1 itself"},
+      {"a partition of an image", row(2, false, u"D:\\a.img", u"found"), u"a.img"},
+      {"an image whose slot number another image had", row(3, false, u"D:\\a.img", u"found"), u"a.img"},
+      {"an image the rows do not list", row(2, false, u"D:\\c.img", u"found"), nullptr},
+      {"a drive the rows do not list", row(5, false, u"", u"found"), nullptr},
+      {"a drive whose number only images' rows carry", row(2, false, u"", u"found"), nullptr},
+      {"a drive letter", row(letterDiskIndex, false, u"", u"E:"), nullptr},
+      {"a drive letter's whole volume", row(letterDiskIndex, true, u"", u"E:"), nullptr},
+  };
+  for (const Case& c : cases) {
+    const std::optional<VolumeRecord> disk = diskOfExploredSource(c.explored, rows);
+    ASSERT_EQ(disk.has_value(), c.disk != nullptr) << c.what;
+    if (disk) {
+      EXPECT_EQ(disk->displayLabel.get(), c.disk) << c.what;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace orvicel
