@@ -78,6 +78,8 @@ VIDEO_SAMPLE(mpeg_ps_mpeg2, "/Videos/testsrc.mpg");
 VIDEO_SAMPLE(ts_h264, "/Videos/testsrc.ts");
 VIDEO_SAMPLE(flv_sorenson, "/Videos/testsrc.flv");
 VIDEO_SAMPLE(3gp_h263, "/Videos/testsrc.3gp");
+VIDEO_SAMPLE(rm_rv20, "/Videos/testsrc.rm");
+VIDEO_SAMPLE(ivf_vp8, "/Videos/testsrc.ivf");
 VIDEO_SAMPLE(mkv_audio_first, "/Videos/audio first.mkv");
 VIDEO_SAMPLE(mp4_portrait, "/Videos/portrait.mp4");
 VIDEO_SAMPLE(mkv_black_start, "/Videos/black start.mkv");

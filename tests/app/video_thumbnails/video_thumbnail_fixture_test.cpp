@@ -79,7 +79,8 @@ void expectTestCard(const VideoThumbnail& thumbnail, ThumbnailBox box) {
 TEST_F(VideoFixture, EveryContainerGivesAFrameOfTheTestCard) {
   for (const char* path : {"/Videos/testsrc.mp4", "/Videos/testsrc.mov", "/Videos/testsrc.webm", "/Videos/testsrc.avi",
                            "/Videos/testsrc.wmv", "/Videos/testsrc.asf", "/Videos/testsrc.mpg", "/Videos/testsrc.ts",
-                           "/Videos/testsrc.flv", "/Videos/testsrc.3gp", "/Videos/audio first.mkv",
+                           "/Videos/testsrc.flv", "/Videos/testsrc.3gp", "/Videos/testsrc.rm", "/Videos/testsrc.ivf",
+                           "/Videos/audio first.mkv",
                            "/Deleted/deleted.mp4", "/Deleted/deleted.avi"}) {
     SCOPED_TRACE(path);
     const ScanEntry* entry = find(path);
