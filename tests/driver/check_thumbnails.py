@@ -72,10 +72,13 @@ def decoded_by_ffmpeg(path, box):
 
 
 def has_content(rgb):
+    """Whether the canvas is more than one flat colour. The black margins
+    count here, so a dark picture that the program's own test (over the
+    picture alone) passed is not called blank for the box it sits in."""
     lumas = [(299 * rgb[i] + 587 * rgb[i + 1] + 114 * rgb[i + 2]) // 1000 for i in range(0, len(rgb), 3)]
     mean = sum(lumas) / len(lumas)
     deviation = (sum((v - mean) ** 2 for v in lumas) / len(lumas)) ** 0.5
-    return 25 <= mean <= 230 and deviation >= 12
+    return deviation >= 12
 
 
 def problems_of_picture(out, box):
