@@ -83,6 +83,7 @@ VIDEO_SAMPLE(ivf_vp8, "/Videos/testsrc.ivf");
 VIDEO_SAMPLE(mkv_audio_first, "/Videos/audio first.mkv");
 VIDEO_SAMPLE(mp4_portrait, "/Videos/portrait.mp4");
 VIDEO_SAMPLE(mkv_black_start, "/Videos/black start.mkv");
+VIDEO_SAMPLE(mp4_one_frame, "/Videos/one frame.mp4");
 
 }  // namespace
 }  // namespace orvicel

@@ -136,6 +136,12 @@ TEST_F(VideoFixture, BlackFramesArePassedOverAndAllBlankVideosGiveNone) {
   EXPECT_TRUE(none.bmp.empty());
 }
 
+TEST_F(VideoFixture, AFrameTheDecoderHoldsBackComesOutWhenItIsDrained) {
+  const ScanEntry* entry = find("/Videos/one frame.mp4");
+  ASSERT_NE(entry, nullptr);
+  expectTestCard(thumbnailOf(*entry), tileBox);
+}
+
 TEST_F(VideoFixture, DamagedVideosFailCleanly) {
   struct Case {
     const char* path;
