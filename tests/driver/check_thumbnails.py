@@ -4,8 +4,8 @@ video and picture file of each image (and each file a deep scan carves
 from it) gives a BMP that decodes, has the requested box and is not
 blank; a damaged or cut copy (a path with "/Damaged/" or with "cut",
 "truncated", "damaged" or "broken" in its name) ends cleanly within the
-time limit, with or without a picture, never with a crash; an all-blank
-video ("grey" in its name) gives none.
+time limit, with or without a picture, never with a crash; the videos
+NO_PICTURE names give none.
 
   check_thumbnails.py <orvicel-driver> <work folder> <image>[:<carved>] ...
 
@@ -20,6 +20,9 @@ import sys
 BOXES = [(192, 144), (97, 203)]
 DAMAGED_WORDS = ("cut", "truncated", "damaged", "broken")
 SECONDS = 60
+# Every frame flat grey; the test card only after more packets than a
+# thumbnail reads.
+NO_PICTURE = ("grey.mp4", "card after 1560 black frames.mkv")
 
 
 def thumbnail(driver, image, entry, out, box):
@@ -96,7 +99,7 @@ def check_entry(driver, image, entry, name, out, failures):
     """Returns whether the entry gave a picture; None when it is neither a
     video nor a picture."""
     damaged = "/Damaged/" in name or any(word in os.path.basename(name).lower() for word in DAMAGED_WORDS)
-    blank = "grey" in os.path.basename(name).lower()
+    blank = os.path.basename(name) in NO_PICTURE
     made_any = False
     for box in BOXES:
         try:
@@ -117,7 +120,7 @@ def check_entry(driver, image, entry, name, out, failures):
                 failures.append(f"{what}: no picture ({line['outcome']})")
             continue
         if blank:
-            failures.append(f"{what}: a picture of a blank video")
+            failures.append(f"{what}: a picture where none is due")
         try:
             failures += [f"{what}: {problem}" for problem in problems_of_picture(out, box)]
         except ValueError as error:

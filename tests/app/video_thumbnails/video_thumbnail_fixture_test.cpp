@@ -142,6 +142,15 @@ TEST_F(VideoFixture, AFrameTheDecoderHoldsBackComesOutWhenItIsDrained) {
   expectTestCard(thumbnailOf(*entry), tileBox);
 }
 
+TEST_F(VideoFixture, TheSearchForAFrameEndsAfter1555Packets) {
+  const ScanEntry* early = find("/Videos/card after 1540 black frames.mkv");
+  const ScanEntry* late = find("/Videos/card after 1560 black frames.mkv");
+  ASSERT_NE(early, nullptr);
+  ASSERT_NE(late, nullptr);
+  expectTestCard(thumbnailOf(*early), tileBox);
+  EXPECT_EQ(thumbnailOf(*late).outcome, VideoThumbnailOutcome::noPicture);
+}
+
 TEST_F(VideoFixture, DamagedVideosFailCleanly) {
   struct Case {
     const char* path;
