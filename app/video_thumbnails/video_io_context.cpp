@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstddef>
+#include <exception>
 #include <limits>
 #include <span>
 
@@ -49,12 +50,20 @@ std::int64_t VideoReader::seek(std::int64_t offset, int whence) {
   return target;
 }
 
-int VideoReader::readPacket(void* reader, std::uint8_t* buffer, int length) {
+int VideoReader::readPacket(void* reader, std::uint8_t* buffer, int length) noexcept {
   if (reader == nullptr) return AVERROR(EIO);
-  return static_cast<VideoReader*>(reader)->read(buffer, length);
+  auto& self = *static_cast<VideoReader*>(reader);
+  // FFmpeg's C frames sit between here and the caller: nothing may unwind
+  // through them. A read that runs out of memory is a read that failed.
+  try {
+    return self.read(buffer, length);
+  } catch (const std::exception&) {
+    self.readFailed_ = true;
+    return AVERROR(EIO);
+  }
 }
 
-std::int64_t VideoReader::seekTo(void* reader, std::int64_t offset, int whence) {
+std::int64_t VideoReader::seekTo(void* reader, std::int64_t offset, int whence) noexcept {
   if (reader == nullptr) return AVERROR(EIO);
   return static_cast<VideoReader*>(reader)->seek(offset, whence);
 }

@@ -40,9 +40,10 @@ class VideoReader {
   // Whether a read of the data failed: the decode then ends for that.
   bool readFailed() const { return readFailed_; }
 
-  // The routines as avio_alloc_context takes them, over a VideoReader.
-  static int readPacket(void* reader, std::uint8_t* buffer, int length);
-  static std::int64_t seekTo(void* reader, std::int64_t offset, int whence);
+  // The routines as avio_alloc_context takes them, over a VideoReader;
+  // nothing is thrown through FFmpeg (a read that throws has failed).
+  static int readPacket(void* reader, std::uint8_t* buffer, int length) noexcept;
+  static std::int64_t seekTo(void* reader, std::int64_t offset, int whence) noexcept;
 
  private:
   VideoBytes& bytes_;

@@ -1,6 +1,7 @@
 #include "app/video_thumbnails/video_thumbnail.h"
 
 #include <cerrno>
+#include <new>
 #include <optional>
 
 extern "C" {
@@ -99,7 +100,7 @@ class FrameSearch {
         case BoxedFrameOutcome::blank: continue;
         case BoxedFrameOutcome::made: result_ = {VideoThumbnailOutcome::made, std::move(boxed.bmp)}; return true;
         case BoxedFrameOutcome::outOfBounds: result_ = {VideoThumbnailOutcome::notDecodable, {}}; return true;
-        case BoxedFrameOutcome::failed: result_ = {VideoThumbnailOutcome::outOfMemory, {}}; return true;
+        case BoxedFrameOutcome::failed: result_ = {VideoThumbnailOutcome::notDecodable, {}}; return true;
       }
     }
     return false;
@@ -119,9 +120,7 @@ class FrameSearch {
   std::optional<VideoThumbnail> result_;
 };
 
-}  // namespace
-
-VideoThumbnail makeVideoThumbnail(VideoBytes& bytes, ThumbnailBox box) {
+VideoThumbnail decodeThumbnail(VideoBytes& bytes, ThumbnailBox box) {
   if (!pictureSizeAllowed(box) || bytes.size() == 0) {
     return {VideoThumbnailOutcome::badRequest, {}};
   }
@@ -157,6 +156,18 @@ VideoThumbnail makeVideoThumbnail(VideoBytes& bytes, ThumbnailBox box) {
   // is drained.
   search.offer(nullptr);
   return search.take(reader);
+}
+
+}  // namespace
+
+VideoThumbnail makeVideoThumbnail(VideoBytes& bytes, ThumbnailBox box) {
+  // The pictures are bounded, but a tile's worker in a 32-bit program may
+  // still find no room for one: that is an outcome, not the end of it.
+  try {
+    return decodeThumbnail(bytes, box);
+  } catch (const std::bad_alloc&) {
+    return {VideoThumbnailOutcome::outOfMemory, {}};
+  }
 }
 
 VideoThumbnail makeVideoThumbnail(const VideoEntry& video, ThumbnailBox box, std::span<std::byte> work) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <new>
 #include <vector>
 
 extern "C" {
@@ -11,6 +12,7 @@ extern "C" {
 #include <libavutil/error.h>
 }
 
+#include "app/video_thumbnails/video_thumbnail.h"
 #include "tests/app/video_thumbnails/memory_video_bytes.h"
 
 namespace orvicel::test {
@@ -56,6 +58,22 @@ TEST(VideoReader, AFailedReadEndsWithAnErrorAndAShortOneDeliversWhatCame) {
   EXPECT_EQ(reader.read(buffer.data(), 512), AVERROR(EIO));
   EXPECT_TRUE(reader.readFailed());
   EXPECT_EQ(reader.position(), 600u);  // a failed read moves nothing
+}
+
+// Bytes whose reads run out of memory.
+class ThrowingVideoBytes final : public VideoBytes {
+ public:
+  std::uint64_t size() const override { return 1000; }
+  std::size_t read(std::uint64_t, std::span<std::byte>) override { throw std::bad_alloc(); }
+};
+
+TEST(VideoReader, AReadThatThrowsFailsWithoutUnwindingThroughFfmpeg) {
+  ThrowingVideoBytes bytes;
+  VideoReader reader(bytes);
+  std::uint8_t buffer[16];
+  EXPECT_EQ(VideoReader::readPacket(&reader, buffer, 16), AVERROR(EIO));
+  EXPECT_TRUE(reader.readFailed());
+  EXPECT_EQ(makeVideoThumbnail(bytes, {192, 144}).outcome, VideoThumbnailOutcome::readFailed);
 }
 
 TEST(VideoReader, SeeksStayInsideTheData) {
