@@ -1,0 +1,74 @@
+#include "app/search/search_results.h"
+
+#include <algorithm>
+#include <new>
+
+namespace orvicel {
+
+SearchResults::SearchResults() = default;
+SearchResults::~SearchResults() = default;
+
+SearchHit SearchResults::hitAt(std::size_t index) const {
+  const StoredHit& stored = (*hitBlocks_[index / hitsPerBlock])[index % hitsPerBlock];
+  return SearchHit{stored.record, std::u16string_view(stored.name, stored.nameLength)};
+}
+
+const char16_t* SearchResults::storeName(std::u16string_view name) {
+  // A name longer than a block (none the readers make) gets a block of its
+  // own, kept before the block being filled.
+  if (name.size() > unitsPerNameBlock) {
+    auto block = std::make_unique<char16_t[]>(name.size());
+    std::copy(name.begin(), name.end(), block.get());
+    const char16_t* stored = block.get();
+    nameBlocks_.insert(nameBlocks_.empty() ? nameBlocks_.end() : nameBlocks_.end() - 1, std::move(block));
+    return stored;
+  }
+  if (unitsPerNameBlock - nameBlockUsed_ < name.size()) {
+    nameBlocks_.push_back(std::make_unique<char16_t[]>(unitsPerNameBlock));
+    nameBlockUsed_ = 0;
+  }
+  char16_t* stored = nameBlocks_.back().get() + nameBlockUsed_;
+  std::copy(name.begin(), name.end(), stored);
+  nameBlockUsed_ += name.size();
+  return stored;
+}
+
+bool SearchResults::append(const ScanEntry& record, std::u16string_view name) {
+  const std::lock_guard guard(searchResultsLock_);
+  try {
+    if (count_ == hitBlocks_.size() * hitsPerBlock) {
+      hitBlocks_.reserve(hitBlocks_.size() + 1);
+      hitBlocks_.push_back(std::make_unique<HitBlock>());
+    }
+    const char16_t* storedName = storeName(name);
+    StoredHit& stored = (*hitBlocks_[count_ / hitsPerBlock])[count_ % hitsPerBlock];
+    stored.record = record;
+    stored.name = storedName;
+    stored.nameLength = static_cast<std::uint32_t>(name.size());
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  ++count_;
+  return true;
+}
+
+void SearchResults::clear() {
+  const std::lock_guard guard(searchResultsLock_);
+  hitBlocks_.clear();
+  nameBlocks_.clear();
+  nameBlockUsed_ = unitsPerNameBlock;
+  count_ = 0;
+}
+
+std::shared_ptr<const Listing> SearchResults::listing(const FileSystem& fileSystem) const {
+  ListingBuilder builder(fileSystem);
+  const Reader reader(*this);
+  builder.reserve(reader.size());
+  for (std::size_t index = 0; index < reader.size(); ++index) {
+    const SearchHit hit = reader.hit(index);
+    if (!builder.append(hit.record, hit.name)) break;
+  }
+  return builder.finish();
+}
+
+}  // namespace orvicel
