@@ -14,6 +14,7 @@
 
 #include "app/explorer/win32/explorer_help_features.h"
 #include "app/explorer/win32/explorer_session_features.h"
+#include "app/search_windows/win32/search_features.h"
 #include "app/explorer/win32/explorer_window.h"
 #include "app/session_windows/win32/session_opening.h"
 #include "app/win32/explorer_found_partitions.h"
@@ -115,8 +116,9 @@ class ProgramSteps final : public StartWindowStep,
   ExplorerSessionFeatures features_;
   ExplorerFoundPartitions foundPartitions_;
   ExplorerPositionLog positionLog_;
+  SearchFeatures search_;
   // The explorer's features: its help as the start window's, then the
-  // position log, then the found partitions, then sessions.
+  // search, the position log, the found partitions, then sessions.
   ExplorerHelpFeatures explorerFeatures_;
   SessionOpening sessionOpening_;
   // The source the explorer open now explores, for its sessions.

@@ -93,6 +93,8 @@ void ExplorerSession::command(int id, int notification) {
         if (const std::optional<std::size_t> row = listPane.focusedRow(); row && !listingRunning()) openRow(*row);
       } else if (focus != nullptr && GetParent(focus) == pathCombo) {
         goToTypedPath();
+      } else if (focus != nullptr && GetParent(focus) == searchCombo) {
+        command(CMD_FIND, 0);
       }
       return;
     }

@@ -70,6 +70,8 @@ class ExplorerSearch final : private SearchEvents {
   // A folder is listed in place of the results: the search stops and its
   // hits go.
   void leaveResults();
+  // The explorer has closed: the search stops, its hits go.
+  void stop() { engine_.clear(); }
 
   bool running() const { return engine_.running(); }
   bool showsResults() const { return showsResults_; }
