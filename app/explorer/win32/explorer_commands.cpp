@@ -99,6 +99,9 @@ void ExplorerSession::command(int id, int notification) {
       return;
     }
     case CMD_TYPED_PATH: goToTypedPath(); return;
+    case IDC_EXPLORER_SEARCH:
+      if (notification == CBN_EDITCHANGE && setup.features.offers(ExplorerFeature::search)) search.typed();
+      return;
     case CMD_CLOSE: close(); return;
     case CMD_BACK: goToHistory(history.back()); return;
     case CMD_NEXT: goToHistory(history.next()); return;

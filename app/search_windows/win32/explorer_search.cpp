@@ -12,6 +12,7 @@ namespace orvicel::win32 {
 namespace {
 
 constexpr UINT hitsRefreshMs = 250;
+constexpr UINT typingPauseMs = 1000;
 // The status bar's room for the walk's path.
 constexpr std::size_t statusPathLength = 120;
 // The search box's text: what the engine's query takes.
@@ -62,6 +63,7 @@ void ExplorerSearch::start(const std::optional<SearchCriteria>& criteria, const 
     SetFocus(windows_.searchCombo);
     return;
   }
+  KillTimer(windows_.explorer, searchTypingTimer);
   addToSearchBoxList(text);
   lastQuery_ = SearchQuery{.nameMask = text, .criteria = criteria};
   rerun(criteria.has_value(), from);
@@ -83,6 +85,14 @@ void ExplorerSearch::rerun(bool advanced, const SearchStart& from) {
   showHits(false);
   showRunning(true);
   engine_.start({.query = std::move(query), .filter = from.filter, .paths = from.paths});
+}
+
+void ExplorerSearch::typed() {
+  if (searchBoxText().empty()) {
+    KillTimer(windows_.explorer, searchTypingTimer);
+  } else {
+    SetTimer(windows_.explorer, searchTypingTimer, typingPauseMs, nullptr);
+  }
 }
 
 void ExplorerSearch::leaveResults() {
@@ -151,6 +161,11 @@ bool ExplorerSearch::handle(UINT message, WPARAM wParam, LPARAM lParam) {
       }
       return true;
     case WM_TIMER:
+      if (wParam == searchTypingTimer) {
+        KillTimer(windows_.explorer, searchTypingTimer);
+        if (!searchBoxText().empty()) PostMessageW(windows_.explorer, WM_COMMAND, CMD_FIND, 0);
+        return true;
+      }
       if (wParam != searchResultsTimer) return false;
       if (engine_.results().size() != hitsShown_) showHits(true);
       return true;

@@ -30,6 +30,8 @@ inline constexpr UINT msgStartSearch = 0x5A2;
 inline constexpr UINT msgBreakSearch = 0x5A3;
 // While a search runs: the hits found so far join the list.
 inline constexpr UINT_PTR searchResultsTimer = 10;
+// A pause in typing into the search box starts the search.
+inline constexpr UINT_PTR searchTypingTimer = 5;
 
 // The explorer's windows the search shows itself in, and how its hits
 // reach the file list.
@@ -67,6 +69,8 @@ class ExplorerSearch final : private SearchEvents {
   // some (the display filter changed); nothing before the first search.
   void rerun(bool advanced, const SearchStart& from);
   void breakSearch() { engine_.breakSearch(); }
+  // The search box's text changed: a second without typing searches it.
+  void typed();
   // A folder is listed in place of the results: the search stops and its
   // hits go.
   void leaveResults();

@@ -286,6 +286,14 @@ TEST_F(ExplorerSearchTest, APlainSearchListsTheMatchingNamesAsAFolderAndTheHitsR
   test::gui::pumpUntilIdle();
   EXPECT_EQ(names(), std::vector<std::wstring>{L"summary.csv"});
   EXPECT_EQ(SendMessageW(session->searchCombo, CB_GETCOUNT, 0, 0), 2);
+
+  // A pause in typing searches what was typed.
+  typeInSearchBox(L"*.jpeg");
+  SendMessageW(session->window, WM_COMMAND, MAKEWPARAM(IDC_EXPLORER_SEARCH, CBN_EDITCHANGE),
+               reinterpret_cast<LPARAM>(session->searchCombo));
+  EXPECT_TRUE(test::gui::pumpUntil(
+      [&] { return !session->search.running() && names() == std::vector<std::wstring>{L"MIXED.Case.Name.JPEG"}; },
+      patience));
 }
 
 TEST_F(ExplorerSearchTest, TheAdvancedSearchFindsTheOneFileThatHoldsTheText) {
