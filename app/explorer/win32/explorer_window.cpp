@@ -381,9 +381,9 @@ ExplorerLoopParts explorerLoopParts(ExplorerSession& session) {
 bool stopExplorerWorkers(ExplorerSession& session, std::chrono::milliseconds patience) {
   Exploration& exploration = session.setup.exploration;
   DiskSource* source = session.setup.volume.source;
-  session.search.stop();
-  return session.workers.stopAll(
+  const bool stopped = session.workers.stopAll(
       [&] {
+        session.search.breakSearch();
         session.listPane.cancelListing();
         exploration.control.abortEverything();
         if (source != nullptr) {
@@ -394,6 +394,10 @@ bool stopExplorerWorkers(ExplorerSession& session, std::chrono::milliseconds pat
         }
       },
       patience);
+  // The search's worker ends at its next chunk once the reads it may wait
+  // in were cancelled above.
+  session.search.stop();
+  return stopped;
 }
 
 }  // namespace orvicel::win32
