@@ -119,7 +119,7 @@ struct ContentPattern {
   ContentKind kind = ContentKind::ascii;
   // ASCII: the text in windows-1250; UNICODE: UTF-16LE; HEX: the bytes.
   std::vector<std::uint8_t> bytes;
-  bool caseSensitive = false;  // HEX is always compared exactly
+  bool caseSensitive = false;  // HEX bytes are always compared exactly
   bool wholeWords = false;     // HEX bytes are tested as 8-bit text
 
   bool operator==(const ContentPattern&) const = default;
