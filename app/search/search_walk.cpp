@@ -65,12 +65,12 @@ void SearchWalk::showPath(const std::u16string& folderPath, std::u16string_view 
   events_.walking(path);
 }
 
-bool SearchWalk::store(const ScanEntry& record, std::u16string_view name) {
+bool SearchWalk::store(const ScanEntry& record, std::u16string_view name, const std::u16string& folderPath) {
   if (results_.size() >= SearchResults::maxHits) {
     end_ = SearchEndReason::truncated;
     return false;
   }
-  if (!results_.append(record, name)) {
+  if (!results_.append(record, name, folderPath)) {
     end_ = SearchEndReason::memoryLow;
     return false;
   }
@@ -103,7 +103,7 @@ void SearchWalk::considerFile(const ScanEntry& record, std::u16string_view name,
     deferred.fileNames.emplace_back(name);
     return;
   }
-  store(record, name);
+  store(record, name, folderPath);
 }
 
 void SearchWalk::considerFolder(const ScanEntry& record, std::u16string_view name, const std::u16string& folderPath,
@@ -113,7 +113,7 @@ void SearchWalk::considerFolder(const ScanEntry& record, std::u16string_view nam
   const std::optional<SearchCriteria>& criteria = request_.query.criteria;
   if (foldersAreHits_ && nameMatches(name) &&
       (!criteria || folderMatches(*criteria, explored_.fileSystem.listingRules(), record, name))) {
-    if (!store(record, name)) return;
+    if (!store(record, name, folderPath)) return;
   }
   if (!entersFolders || record.kind == entryKindOverwritten) return;
   const std::uint32_t reference = rowFolderReference(record);
@@ -147,7 +147,9 @@ void SearchWalk::walkFolder(const FolderToWalk& folder, bool entersFolders, std:
   Deferred deferred;
   enumerate(folder, entersFolders, deferred);
   for (std::size_t file = 0; file < deferred.files.size() && !ended(); ++file) {
-    if (contentMatches(deferred.files[file]) && !stop_.load()) store(deferred.files[file], deferred.fileNames[file]);
+    if (contentMatches(deferred.files[file]) && !stop_.load()) {
+      store(deferred.files[file], deferred.fileNames[file], folder.path);
+    }
   }
   // Pushed last first, so that they are walked in the order listed.
   for (auto it = deferred.folders.rbegin(); it != deferred.folders.rend(); ++it) subfolders.push_back(std::move(*it));
