@@ -141,7 +141,6 @@ enum class SearchFormProblem : std::uint8_t {
   emptySearchData,  // "Please enter search data!"
   oddHexLength,     // "Hex values must consists of two digits - length is parity!"
   notHexDigits,     // a HEX input with a character other than 0-9, A-F (the same message)
-  badSizeValue,     // the size is not a number or does not fit 64 bits
 };
 
 std::variant<SearchCriteria, SearchFormProblem> criteriaFrom(const SearchForm& form);

@@ -34,8 +34,10 @@ const char16_t* SearchResults::storeText(std::u16string_view text) {
   return stored;
 }
 
-bool SearchResults::append(const ScanEntry& record, std::u16string_view name, std::u16string_view folderPath) {
+SearchResults::Appended SearchResults::append(const ScanEntry& record, std::u16string_view name,
+                                              std::u16string_view folderPath) {
   const std::lock_guard guard(searchResultsLock_);
+  if (count_ >= maxHits) return Appended::full;
   try {
     if (count_ == hitBlocks_.size() * hitsPerBlock) {
       hitBlocks_.reserve(hitBlocks_.size() + 1);
@@ -52,10 +54,10 @@ bool SearchResults::append(const ScanEntry& record, std::u16string_view name, st
     stored.folderPath = storedPath;
     stored.folderPathLength = static_cast<std::uint32_t>(folderPath.size());
   } catch (const std::bad_alloc&) {
-    return false;
+    return Appended::noMemory;
   }
   ++count_;
-  return true;
+  return Appended::stored;
 }
 
 void SearchResults::clear() {

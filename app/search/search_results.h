@@ -58,9 +58,10 @@ class SearchResults {
   // results); `fileSystem` is the explored volume's. Under the lock.
   std::shared_ptr<const Listing> listing(const FileSystem& fileSystem) const;
 
-  // The worker's side. False when there is no memory for the hit (nothing
-  // is added).
-  bool append(const ScanEntry& record, std::u16string_view name, std::u16string_view folderPath);
+  // The worker's side: stores the hit unless maxHits are stored already or
+  // there is no memory for it.
+  enum class Appended : std::uint8_t { stored, full, noMemory };
+  Appended append(const ScanEntry& record, std::u16string_view name, std::u16string_view folderPath);
   // Frees every hit; only while no search runs.
   void clear();
 

@@ -18,8 +18,10 @@ namespace orvicel {
 
 namespace {
 
-// The status bar follows the walk at most this often.
+// The status bar follows the walk at most this often; the clock is read
+// once in so many entries, which pass in far less than that.
 constexpr std::uint64_t pathIntervalMilliseconds = 25;
+constexpr std::uint32_t entriesPerClockReading = 256;
 
 bool isFolder(const ScanEntry& record) { return (record.attribute & attributeFolder) != 0; }
 
@@ -56,6 +58,8 @@ bool SearchWalk::ended() const { return end_.has_value() || stop_.load(std::memo
 bool SearchWalk::nameMatches(std::u16string_view name) const { return query_.empty() || matchWildcard(name, query_); }
 
 void SearchWalk::showPath(const std::u16string& folderPath, std::u16string_view name) {
+  if (pathShownYet_ && ++entriesSinceClock_ < entriesPerClockReading) return;
+  entriesSinceClock_ = 0;
   const std::uint64_t now = platform::monotonicMilliseconds();
   if (pathShownYet_ && now - lastPathShown_ < pathIntervalMilliseconds) return;
   pathShownYet_ = true;
@@ -66,15 +70,12 @@ void SearchWalk::showPath(const std::u16string& folderPath, std::u16string_view 
 }
 
 bool SearchWalk::store(const ScanEntry& record, std::u16string_view name, const std::u16string& folderPath) {
-  if (results_.size() >= SearchResults::maxHits) {
-    end_ = SearchEndReason::truncated;
-    return false;
+  switch (results_.append(record, name, folderPath)) {
+    case SearchResults::Appended::stored: return true;
+    case SearchResults::Appended::full: end_ = SearchEndReason::truncated; return false;
+    case SearchResults::Appended::noMemory: end_ = SearchEndReason::memoryLow; return false;
   }
-  if (!results_.append(record, name, folderPath)) {
-    end_ = SearchEndReason::memoryLow;
-    return false;
-  }
-  return true;
+  return false;
 }
 
 bool SearchWalk::contentMatches(const ScanEntry& record) {

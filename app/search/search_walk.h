@@ -70,6 +70,7 @@ class SearchWalk {
   SavingContext saving_;
   std::unordered_set<std::uint32_t> visitedFolders_;
   std::uint64_t lastPathShown_ = 0;
+  std::uint32_t entriesSinceClock_ = 0;
   bool pathShownYet_ = false;
   std::optional<SearchEndReason> end_;
 };

@@ -19,13 +19,13 @@ ScanEntry recordOfSize(std::uint64_t size) {
 
 TEST(SearchResults, AHitNeverMovesWhileMoreAreAppended) {
   SearchResults results;
-  ASSERT_TRUE(results.append(recordOfSize(0), u"first.txt", u"X:\\"));
+  ASSERT_EQ(SearchResults::Appended::stored, results.append(recordOfSize(0), u"first.txt", u"X:\\"));
   const SearchHit first = SearchResults::Reader(results).hit(0);
   // Many blocks of hits and of names later, the first hit's texts are where they were.
   for (std::uint64_t index = 1; index < 20'000; ++index) {
     const std::u16string name = u"file " + std::u16string(index % 300, u'x');
     const std::u16string path = index % 7 == 0 ? u"X:\\" : u"X:\\folder\\";
-    ASSERT_TRUE(results.append(recordOfSize(index), name, path));
+    ASSERT_EQ(SearchResults::Appended::stored, results.append(recordOfSize(index), name, path));
   }
   EXPECT_EQ(first.name, u"first.txt");
   EXPECT_EQ(first.folderPath, u"X:\\");
@@ -39,12 +39,21 @@ TEST(SearchResults, AHitNeverMovesWhileMoreAreAppended) {
   }
 }
 
+TEST(SearchResults, NoMoreThanTheMostHitsAreKept) {
+  SearchResults results;
+  for (std::size_t index = 0; index < SearchResults::maxHits; ++index) {
+    ASSERT_EQ(results.append(recordOfSize(index), u"n", u"X:\\"), SearchResults::Appended::stored);
+  }
+  EXPECT_EQ(results.append(recordOfSize(0), u"one more", u"X:\\"), SearchResults::Appended::full);
+  EXPECT_EQ(results.size(), SearchResults::maxHits);
+}
+
 TEST(SearchResults, EmptyAndOverlongTextsAreKept) {
   SearchResults results;
   const std::u16string huge(100'000, u'n');
-  ASSERT_TRUE(results.append(recordOfSize(1), u"", u""));
-  ASSERT_TRUE(results.append(recordOfSize(2), huge, u"Lost files\\"));
-  ASSERT_TRUE(results.append(recordOfSize(3), u"after", u"Lost files\\"));
+  ASSERT_EQ(SearchResults::Appended::stored, results.append(recordOfSize(1), u"", u""));
+  ASSERT_EQ(SearchResults::Appended::stored, results.append(recordOfSize(2), huge, u"Lost files\\"));
+  ASSERT_EQ(SearchResults::Appended::stored, results.append(recordOfSize(3), u"after", u"Lost files\\"));
   const SearchResults::Reader reader(results);
   EXPECT_EQ(reader.hit(0).name, u"");
   EXPECT_EQ(reader.hit(1).name, huge);
@@ -81,7 +90,7 @@ TEST(SearchResults, ListedAsAFolderAndEmptiedWhole) {
   results.clear();
   EXPECT_EQ(results.size(), 0u);
   EXPECT_EQ(listing->name(0), u"a.txt");  // the listing is a copy
-  EXPECT_TRUE(results.append(recordOfSize(30), u"c", u"X:\\"));
+  EXPECT_EQ(SearchResults::Appended::stored, results.append(recordOfSize(30), u"c", u"X:\\"));
   EXPECT_EQ(SearchResults::Reader(results).hit(0).name, u"c");
 }
 
