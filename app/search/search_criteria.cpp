@@ -164,7 +164,7 @@ std::variant<SearchCriteria, SearchFormProblem> criteriaFrom(const SearchForm& f
     ContentPattern pattern;
     pattern.kind = form.kind;
     pattern.bytes = std::move(std::get<std::vector<std::uint8_t>>(bytes));
-    pattern.caseSensitive = form.caseSensitive || form.kind == ContentKind::hex;
+    pattern.caseSensitive = form.caseSensitive;
     pattern.wholeWords = form.wholeWords;
     criteria.content = std::move(pattern);
     criteria.recognisedTextOnly = form.recognisedTextOnly;

@@ -119,7 +119,7 @@ struct ContentPattern {
   ContentKind kind = ContentKind::ascii;
   // ASCII: the text in windows-1250; UNICODE: UTF-16LE; HEX: the bytes.
   std::vector<std::uint8_t> bytes;
-  bool caseSensitive = false;  // HEX is always compared exactly
+  bool caseSensitive = false;  // HEX bytes are always compared exactly
   bool wholeWords = false;     // HEX bytes are tested as 8-bit text
 
   bool operator==(const ContentPattern&) const = default;
@@ -141,7 +141,6 @@ enum class SearchFormProblem : std::uint8_t {
   emptySearchData,  // "Please enter search data!"
   oddHexLength,     // "Hex values must consists of two digits - length is parity!"
   notHexDigits,     // a HEX input with a character other than 0-9, A-F (the same message)
-  badSizeValue,     // the size is not a number or does not fit 64 bits
 };
 
 std::variant<SearchCriteria, SearchFormProblem> criteriaFrom(const SearchForm& form);

@@ -35,6 +35,8 @@ bool sameByte(std::uint8_t value, std::uint8_t wanted, bool caseSensitive) {
 SearchDataMatcher::SearchDataMatcher(const ContentPattern& pattern, const std::atomic<bool>& stop)
     : pattern_(pattern), stop_(stop) {
   pattern_.bytes.resize(std::min(pattern_.bytes.size(), maxPatternBytes));
+  // Bytes have no case.
+  if (pattern_.kind == ContentKind::hex) pattern_.caseSensitive = true;
   if (pattern_.kind == ContentKind::unicode) {
     unitBytes_ = 2;
     pattern_.bytes.resize(pattern_.bytes.size() & ~std::size_t{1});

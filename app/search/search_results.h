@@ -21,10 +21,12 @@
 
 namespace orvicel {
 
-// One entry found: its record and the name it is shown by.
+// One entry found: its record, the name it is shown by and the path of the
+// folder the walk found it in ("X:\Documents\", "Lost files\").
 struct SearchHit {
   ScanEntry record;
   std::u16string_view name;
+  std::u16string_view folderPath;
 };
 
 class SearchResults {
@@ -56,9 +58,10 @@ class SearchResults {
   // results); `fileSystem` is the explored volume's. Under the lock.
   std::shared_ptr<const Listing> listing(const FileSystem& fileSystem) const;
 
-  // The worker's side. False when there is no memory for the hit (nothing
-  // is added).
-  bool append(const ScanEntry& record, std::u16string_view name);
+  // The worker's side: stores the hit unless maxHits are stored already or
+  // there is no memory for it.
+  enum class Appended : std::uint8_t { stored, full, noMemory };
+  Appended append(const ScanEntry& record, std::u16string_view name, std::u16string_view folderPath);
   // Frees every hit; only while no search runs.
   void clear();
 
@@ -69,16 +72,18 @@ class SearchResults {
     ScanEntry record;
     const char16_t* name = nullptr;
     std::uint32_t nameLength = 0;
+    const char16_t* folderPath = nullptr;
+    std::uint32_t folderPathLength = 0;
   };
   using HitBlock = std::array<StoredHit, hitsPerBlock>;
 
   SearchHit hitAt(std::size_t index) const;
-  const char16_t* storeName(std::u16string_view name);
+  const char16_t* storeText(std::u16string_view text);
 
   mutable std::mutex searchResultsLock_;
   std::vector<std::unique_ptr<HitBlock>> hitBlocks_;
   std::vector<std::unique_ptr<char16_t[]>> nameBlocks_;
-  std::size_t nameBlockUsed_ = unitsPerNameBlock;
+  std::size_t nameBlockUsed_ = 0;
   std::size_t count_ = 0;
 };
 

@@ -18,8 +18,10 @@ namespace orvicel {
 
 namespace {
 
-// The status bar follows the walk at most this often.
+// The status bar follows the walk at most this often; the clock is read
+// once in so many entries, which pass in far less than that.
 constexpr std::uint64_t pathIntervalMilliseconds = 25;
+constexpr std::uint32_t entriesPerClockReading = 256;
 
 bool isFolder(const ScanEntry& record) { return (record.attribute & attributeFolder) != 0; }
 
@@ -56,6 +58,8 @@ bool SearchWalk::ended() const { return end_.has_value() || stop_.load(std::memo
 bool SearchWalk::nameMatches(std::u16string_view name) const { return query_.empty() || matchWildcard(name, query_); }
 
 void SearchWalk::showPath(const std::u16string& folderPath, std::u16string_view name) {
+  if (pathShownYet_ && ++entriesSinceClock_ < entriesPerClockReading) return;
+  entriesSinceClock_ = 0;
   const std::uint64_t now = platform::monotonicMilliseconds();
   if (pathShownYet_ && now - lastPathShown_ < pathIntervalMilliseconds) return;
   pathShownYet_ = true;
@@ -65,16 +69,13 @@ void SearchWalk::showPath(const std::u16string& folderPath, std::u16string_view 
   events_.walking(path);
 }
 
-bool SearchWalk::store(const ScanEntry& record, std::u16string_view name) {
-  if (results_.size() >= SearchResults::maxHits) {
-    end_ = SearchEndReason::truncated;
-    return false;
+bool SearchWalk::store(const ScanEntry& record, std::u16string_view name, const std::u16string& folderPath) {
+  switch (results_.append(record, name, folderPath)) {
+    case SearchResults::Appended::stored: return true;
+    case SearchResults::Appended::full: end_ = SearchEndReason::truncated; return false;
+    case SearchResults::Appended::noMemory: end_ = SearchEndReason::memoryLow; return false;
   }
-  if (!results_.append(record, name)) {
-    end_ = SearchEndReason::memoryLow;
-    return false;
-  }
-  return true;
+  return false;
 }
 
 bool SearchWalk::contentMatches(const ScanEntry& record) {
@@ -103,7 +104,7 @@ void SearchWalk::considerFile(const ScanEntry& record, std::u16string_view name,
     deferred.fileNames.emplace_back(name);
     return;
   }
-  store(record, name);
+  store(record, name, folderPath);
 }
 
 void SearchWalk::considerFolder(const ScanEntry& record, std::u16string_view name, const std::u16string& folderPath,
@@ -113,7 +114,7 @@ void SearchWalk::considerFolder(const ScanEntry& record, std::u16string_view nam
   const std::optional<SearchCriteria>& criteria = request_.query.criteria;
   if (foldersAreHits_ && nameMatches(name) &&
       (!criteria || folderMatches(*criteria, explored_.fileSystem.listingRules(), record, name))) {
-    if (!store(record, name)) return;
+    if (!store(record, name, folderPath)) return;
   }
   if (!entersFolders || record.kind == entryKindOverwritten) return;
   const std::uint32_t reference = rowFolderReference(record);
@@ -147,7 +148,9 @@ void SearchWalk::walkFolder(const FolderToWalk& folder, bool entersFolders, std:
   Deferred deferred;
   enumerate(folder, entersFolders, deferred);
   for (std::size_t file = 0; file < deferred.files.size() && !ended(); ++file) {
-    if (contentMatches(deferred.files[file]) && !stop_.load()) store(deferred.files[file], deferred.fileNames[file]);
+    if (contentMatches(deferred.files[file]) && !stop_.load()) {
+      store(deferred.files[file], deferred.fileNames[file], folder.path);
+    }
   }
   // Pushed last first, so that they are walked in the order listed.
   for (auto it = deferred.folders.rbegin(); it != deferred.folders.rend(); ++it) subfolders.push_back(std::move(*it));

@@ -54,7 +54,7 @@ class SearchWalk {
   bool contentMatches(const ScanEntry& record);
   bool nameMatches(std::u16string_view name) const;
   // Stores a hit; false (and the end set) when the walk must end.
-  bool store(const ScanEntry& record, std::u16string_view name);
+  bool store(const ScanEntry& record, std::u16string_view name, const std::u16string& folderPath);
   void showPath(const std::u16string& folderPath, std::u16string_view name);
   bool ended() const;
 
@@ -70,6 +70,7 @@ class SearchWalk {
   SavingContext saving_;
   std::unordered_set<std::uint32_t> visitedFolders_;
   std::uint64_t lastPathShown_ = 0;
+  std::uint32_t entriesSinceClock_ = 0;
   bool pathShownYet_ = false;
   std::optional<SearchEndReason> end_;
 };

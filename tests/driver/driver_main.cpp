@@ -18,6 +18,7 @@
 //   orvicel-driver resume <session> <folder> [<where>]
 //   orvicel-driver image <source> <target.img> [--start <sector>] [--sectors <count>] [--skip once|cyclic|x2]
 //   orvicel-driver backup|restore|repair ... (repair_command.h)
+//   orvicel-driver search <image> ... (search_command.h)
 //
 // <where>: [--start <sector>] [--sectors <count>], or --partition <n> (the
 // n-th volume `partitions` lists) [--sector-bytes <bytes>].
@@ -80,6 +81,7 @@
 #include "tests/driver/repair_command.h"
 #include "tests/driver/scan_command.h"
 #include "tests/driver/scan_session.h"
+#include "tests/driver/search_command.h"
 #include "tests/driver/tree_recovery.h"
 
 namespace orvicel::test {
@@ -505,6 +507,7 @@ int run(const Arguments& requested) {
 
 int main(int argc, char** argv) {
   if (const auto repaired = orvicel::test::runRepairCommand(argc, argv)) return *repaired;
+  if (const auto searched = orvicel::test::runSearchCommand(argc, argv)) return *searched;
   const auto arguments = orvicel::test::parseArguments(argc, argv);
   if (!arguments) {
     std::fputs(
