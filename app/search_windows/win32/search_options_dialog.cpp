@@ -177,22 +177,12 @@ void initialize(HWND dialog, DialogState& state) {
   localizeWindow(dialog, u"WINDOW_ADVANCED_SEARCH");
 }
 
-// A refusal leaves the dialog open with the focus where the fault is.
+// A refusal leaves the dialog open with the focus on the search data.
 void refuse(HWND dialog, SearchFormProblem problem) {
-  const char16_t* text = nullptr;
-  int focus = IDC_SEARCH_DATA;
-  switch (problem) {
-    case SearchFormProblem::emptySearchData: text = uiStrings.szPleaseEnterSearchData.data(); break;
-    case SearchFormProblem::oddHexLength:
-    case SearchFormProblem::notHexDigits: text = uiStrings.szHexValuesErr.data(); break;
-    case SearchFormProblem::badSizeValue: focus = IDC_SEARCH_SIZE_VALUE; break;
-  }
-  if (text != nullptr) {
-    MessageBoxW(dialog, asWide(text), L"Orvicel", MB_OK | MB_ICONINFORMATION);
-  } else {
-    MessageBeep(MB_ICONWARNING);
-  }
-  SetFocus(GetDlgItem(dialog, focus));
+  const char16_t* text = problem == SearchFormProblem::emptySearchData ? uiStrings.szPleaseEnterSearchData.data()
+                                                                      : uiStrings.szHexValuesErr.data();
+  MessageBoxW(dialog, asWide(text), L"Orvicel", MB_OK | MB_ICONINFORMATION);
+  SetFocus(GetDlgItem(dialog, IDC_SEARCH_DATA));
 }
 
 void search(HWND dialog, DialogState& state) {
