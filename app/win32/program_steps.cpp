@@ -50,8 +50,9 @@ ProgramSteps::ProgramSteps(HINSTANCE instance, const ProgramWiring& wiring, Expl
       features_(instance),
       foundPartitions_(instance, features_, [this](const DriveSettings& settings) { sourceSettings_ = settings; }),
       positionLog_(foundPartitions_),
+      search_(positionLog_),
       explorerFeatures_(
-          positionLog_, [this](HWND owner) { openOnlineHelp(owner, startTools_); }, startTools_.showAbout),
+          search_, [this](HWND owner) { openOnlineHelp(owner, startTools_); }, startTools_.showAbout),
       hexView_(explorerFeatures_, wiring.saving().carved) {
   // The start window's Load session selects the source the file names and
   // leaves the file to be loaded once that source is mounted.

@@ -14,6 +14,7 @@
 
 #include "app/explorer/win32/explorer_help_features.h"
 #include "app/explorer/win32/explorer_session_features.h"
+#include "app/search_windows/win32/search_features.h"
 #include "app/explorer/win32/explorer_window.h"
 #include "app/session_windows/win32/session_opening.h"
 #include "app/win32/explorer_found_partitions.h"
@@ -119,8 +120,9 @@ class ProgramSteps final : public StartWindowStep,
   ExplorerSessionFeatures features_;
   ExplorerFoundPartitions foundPartitions_;
   ExplorerPositionLog positionLog_;
+  SearchFeatures search_;
   // The explorer's features: its help as the start window's, then the
-  // position log, then the found partitions, then sessions.
+  // search, the position log, the found partitions, then sessions.
   ExplorerHelpFeatures explorerFeatures_;
   // The hex view in front of them all: it takes the focused row's name.
   ExplorerHexView hexView_;

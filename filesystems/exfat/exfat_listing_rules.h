@@ -14,6 +14,9 @@ class ExfatListingRules final : public ClusterListingRules {
   // as the dates do.
   std::uint64_t dateSortKey(const ScanEntry& record) const override { return record.lastAccessed.get(); }
   bool opensFoldersByRecord() const override { return true; }
+  // Read-only, hidden, system, folder and archive: the bits its entry sets
+  // keep.
+  std::uint32_t searchedAttributeBits() const override { return 0x37; }
 };
 
 }  // namespace orvicel

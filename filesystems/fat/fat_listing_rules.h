@@ -13,6 +13,9 @@ class FatListingRules final : public ClusterListingRules {
   // The DOS date holds its fields from the year down, so its value orders
   // as the dates do.
   std::uint64_t dateSortKey(const ScanEntry& record) const override { return record.accessDate.get(); }
+  // Every bit is asked: a FAT entry is never compressed or encrypted, so
+  // a search for those finds none.
+  std::uint32_t searchedAttributeBits() const override { return 0xFFFFFFFFu; }
   bool listsEntry(const ScanEntry& record, std::u16string_view name) const override;
   // A FAT folder is named by its cluster: the path walked knows it even
   // where the ".." kept on disk does not.

@@ -15,6 +15,8 @@ class ClusterListingRules : public ListingRules {
   bool showsRecordNumbers() const override { return false; }
   bool ratesFolders() const override { return true; }
   bool filtersEncryptedCompressedAndMetafiles() const override { return false; }
+  // The directory entry's attribute byte.
+  std::uint32_t windowsAttributes(const ScanEntry& record) const override { return record.attribute; }
 
   EntryLook rowLook(const ScanEntry& record, std::u16string_view name) const override;
   EntryLook treeLook(const ScanEntry& record) const override;

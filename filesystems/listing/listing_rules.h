@@ -33,6 +33,13 @@ class ListingRules {
   virtual std::optional<ShownDate> shownDate(const ScanEntry& record) const = 0;
   // A number that orders those dates as the dates order.
   virtual std::uint64_t dateSortKey(const ScanEntry& record) const = 0;
+  // The entry's attributes as Windows file-attribute bits (read-only 0x1,
+  // hidden 0x2, system 0x4, folder 0x10, archive 0x20, compressed 0x800,
+  // encrypted 0x4000), whatever form the file system keeps them in.
+  virtual std::uint32_t windowsAttributes(const ScanEntry& record) const = 0;
+  // The attribute bits a search's attribute test asks of its entries; a
+  // bit left out is not asked (the file system cannot keep it).
+  virtual std::uint32_t searchedAttributeBits() const = 0;
   // Whether its entries have record numbers for the list to show.
   virtual bool showsRecordNumbers() const = 0;
   // Whether folders get rating stars as files do.

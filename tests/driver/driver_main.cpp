@@ -20,6 +20,7 @@
 //   orvicel-driver backup|restore|repair ... (repair_command.h)
 //   orvicel-driver thumbnail <image> <entry path or carved number> <out.bmp> [--size WxH]
 //                  (thumbnail_command.h)
+//   orvicel-driver search <image> ... (search_command.h)
 //
 // <where>: [--start <sector>] [--sectors <count>], or --partition <n> (the
 // n-th volume `partitions` lists) [--sector-bytes <bytes>].
@@ -83,6 +84,7 @@
 #include "tests/driver/scan_command.h"
 #include "tests/driver/scan_session.h"
 #include "tests/driver/thumbnail_command.h"
+#include "tests/driver/search_command.h"
 #include "tests/driver/tree_recovery.h"
 
 namespace orvicel::test {
@@ -509,6 +511,7 @@ int run(const Arguments& requested) {
 int main(int argc, char** argv) {
   if (const auto repaired = orvicel::test::runRepairCommand(argc, argv)) return *repaired;
   if (const auto thumbnail = orvicel::test::runThumbnailCommand(argc, argv)) return *thumbnail;
+  if (const auto searched = orvicel::test::runSearchCommand(argc, argv)) return *searched;
   const auto arguments = orvicel::test::parseArguments(argc, argv);
   if (!arguments) {
     std::fputs(

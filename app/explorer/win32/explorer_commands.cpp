@@ -95,10 +95,15 @@ void ExplorerSession::command(int id, int notification) {
         if (const std::optional<std::size_t> row = listPane.focusedRow(); row && !listingRunning()) openRow(*row);
       } else if (focus != nullptr && GetParent(focus) == pathCombo) {
         goToTypedPath();
+      } else if (focus != nullptr && GetParent(focus) == searchCombo) {
+        command(CMD_FIND, 0);
       }
       return;
     }
     case CMD_TYPED_PATH: goToTypedPath(); return;
+    case IDC_EXPLORER_SEARCH:
+      if (notification == CBN_EDITCHANGE && setup.features.offers(ExplorerFeature::search)) search.typed();
+      return;
     case CMD_CLOSE: close(); return;
     case CMD_BACK: goToHistory(history.back()); return;
     case CMD_NEXT: goToHistory(history.next()); return;

@@ -69,6 +69,7 @@ FolderToList ExplorerSession::folderOf(std::uint32_t reference) const {
 
 void ExplorerSession::startListing(const FolderToList& folder, bool refresh, std::u16string_view rawExtension) {
   KillTimer(window, listCountTimer);
+  search.leaveResults();
   currentFolder = folder;
   // A refresh lists the same folder, the RAW folder of one extension too.
   if (!refresh) listedRawExtension = rawExtension;
@@ -219,7 +220,7 @@ void ExplorerSession::refreshWhileScanning() {
   // The folders the scan fills grow while it runs: their listing is made
   // again when the counts moved.
   const std::uint64_t counts = scanFindCount();
-  if (counts == countsShown || listingRunning()) return;
+  if (counts == countsShown || listingRunning() || search.showsResults()) return;
   treePane.updateCounts();
   const std::uint32_t shownChainRoot = chain.size() >= 2 ? chain.references()[1] : 0;
   const bool inScanFolder = growsWhileScanning(shownChainRoot, rules);
@@ -235,14 +236,20 @@ ExplorerListingState ExplorerSession::listingState() const {
 }
 
 void ExplorerSession::refreshCurrentFolder() {
-  if (listPane.current() == nullptr) return;
+  // The search's hits are no folder to list again.
+  if (listPane.current() == nullptr || search.showsResults()) return;
   keepHistory = true;
   startListing(currentFolder, true);
 }
 
-// The search in the results comes with a later part of the program: no
-// search ever runs here, so there is none to run again.
-void ExplorerSession::rerunSearch(bool) {}
+void ExplorerSession::rerunSearch(bool advanced) { search.rerun(advanced, searchStart()); }
+
+SearchStart ExplorerSession::searchStart() {
+  const DisplayFilterValue filter = filterForFolder(readDisplayFilter(displayFilter), {});
+  SearchPathTexts paths;
+  paths.root = std::u16string(rootPath.text());
+  return {.filter = {.flags = filter.flags, .mask = filter.mask}, .paths = std::move(paths)};
+}
 
 void ExplorerSession::displayFilterHidden() { CheckMenuItem(GetMenu(window), CMD_DISPLAY_FILTER, MF_UNCHECKED); }
 

@@ -28,6 +28,7 @@
 #include "app/explorer/win32/explorer_scan_control.h"
 #include "app/explorer/win32/explorer_tree_pane.h"
 #include "app/explorer/win32/explorer_window.h"
+#include "app/search_windows/win32/explorer_search.h"
 #include "filesystems/listing/entry_checks.h"
 
 namespace orvicel::win32 {
@@ -108,6 +109,8 @@ class ExplorerSession final : public DisplayFilterHost, private ExplorerTreeHost
   void warnOutOfMemory() const override;
   FolderToList folderOf(std::uint32_t reference) const;
   bool listingRunning() const override { return listPane.listingRunning(); }
+  // Where a search started now starts from.
+  SearchStart searchStart();
 
   // explorer_navigation.cpp: the tree's requests.
   void setupTree();
@@ -179,6 +182,8 @@ class ExplorerSession final : public DisplayFilterHost, private ExplorerTreeHost
   ExplorerListPane listPane;
   ExplorerScanControl scan;
   WorkerThreads workers;
+  // Declared after the panes it shows its hits in: it stops first.
+  ExplorerSearch search;
 };
 
 }  // namespace orvicel::win32

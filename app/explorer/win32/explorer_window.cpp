@@ -90,7 +90,8 @@ ExplorerSession::ExplorerSession(const ExplorerSetup& setupIn)
       readErrors(setupIn.exploration.control, setupIn.rootName, setupIn.driveName, setupIn.partitionOfDrive),
       treePane(setup, explored, workers, *this),
       listPane(explored, workers, *this),
-      scan(setup, *checks, workers) {}
+      scan(setup, *checks, workers),
+      search(explored, setupIn.wiring.saving()) {}
 
 ExplorerSession::~ExplorerSession() {
   if (window != nullptr) DestroyWindow(window);
@@ -112,6 +113,7 @@ bool ExplorerSession::create() {
 }
 
 INT_PTR ExplorerSession::handle(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (search.handle(message, wParam, lParam)) return TRUE;
   switch (message) {
     case WM_INITDIALOG: {
       openExplorerWindow = window;
@@ -132,6 +134,12 @@ INT_PTR ExplorerSession::handle(UINT message, WPARAM wParam, LPARAM lParam) {
       deviceWaitDialog = readingDialogs->deviceWaitDialog();
       createBars();
       listPane.attach(window, GetDlgItem(window, IDC_EXPLORER_LIST));
+      search.attach({.explorer = window,
+                     .pathCombo = pathCombo,
+                     .searchCombo = searchCombo,
+                     .status = status,
+                     .showResults = [this](std::shared_ptr<const Listing> hits,
+                                           bool keepFocus) { listPane.show(std::move(hits), keepFocus); }});
       pleaseWait = createPleaseWaitDialog(setup.instance, listPane.handle(), [this] { listPane.cancelListing(); });
       displayFilter = createDisplayFilterDialog(setup.instance, window, *this,
                                                 rules.filtersEncryptedCompressedAndMetafiles());
@@ -231,6 +239,10 @@ INT_PTR ExplorerSession::handle(UINT message, WPARAM wParam, LPARAM lParam) {
       } else if (header->code == TBN_DROPDOWN) {
         RECT button{};
         SendMessageW(header->hwndFrom, TB_GETRECT, CMD_FIND, reinterpret_cast<LPARAM>(&button));
+        if (setup.features.offers(ExplorerFeature::breakSearch)) {
+          EnableMenuItem(searchPopup, CMD_BREAK, MF_BYCOMMAND | (search.running() ? MF_ENABLED : MF_GRAYED));
+          EnableMenuItem(searchPopup, CMD_ADVANCED_SEARCH, MF_BYCOMMAND | (search.running() ? MF_GRAYED : MF_ENABLED));
+        }
         MapWindowPoints(header->hwndFrom, nullptr, reinterpret_cast<POINT*>(&button), 2);
         TrackPopupMenu(GetSubMenu(searchPopup, 0), TPM_LEFTALIGN, button.left, button.bottom, 0, window, nullptr);
         result = TBDDRET_DEFAULT;
@@ -285,6 +297,14 @@ INT_PTR ExplorerSession::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case msgDeepScanEnded:
       deepScanEnded();
       if (lParam == 1) command(CMD_SAVE_SESSION, 0);
+      return TRUE;
+    case msgStartSearch: {
+      const auto* criteria = reinterpret_cast<const SearchCriteria*>(lParam);
+      search.start(criteria != nullptr ? std::optional<SearchCriteria>(*criteria) : std::nullopt, searchStart());
+      return TRUE;
+    }
+    case msgBreakSearch:
+      search.breakSearch();
       return TRUE;
     case msgCloseExplorer:
       DestroyWindow(window);
@@ -361,8 +381,9 @@ ExplorerLoopParts explorerLoopParts(ExplorerSession& session) {
 bool stopExplorerWorkers(ExplorerSession& session, std::chrono::milliseconds patience) {
   Exploration& exploration = session.setup.exploration;
   DiskSource* source = session.setup.volume.source;
-  return session.workers.stopAll(
+  const bool stopped = session.workers.stopAll(
       [&] {
+        session.search.breakSearch();
         session.listPane.cancelListing();
         exploration.control.abortEverything();
         if (source != nullptr) {
@@ -373,6 +394,10 @@ bool stopExplorerWorkers(ExplorerSession& session, std::chrono::milliseconds pat
         }
       },
       patience);
+  // The search's worker ends at its next chunk once the reads it may wait
+  // in were cancelled above.
+  session.search.stop();
+  return stopped;
 }
 
 }  // namespace orvicel::win32

@@ -47,6 +47,12 @@ std::optional<ShownDate> NtfsListingRules::shownDate(const ScanEntry& record) co
   return ShownDate{platform::dateTimeFromTicks(filetime), true};
 }
 
+std::uint32_t NtfsListingRules::windowsAttributes(const ScanEntry& record) const {
+  constexpr std::uint32_t windowsFolderAttribute = 0x10;
+  const std::uint32_t attributes = ntfsAttributes(record);
+  return (attributes & ~ntfsAttributeFolder) | ((attributes & ntfsAttributeFolder) != 0 ? windowsFolderAttribute : 0);
+}
+
 std::uint64_t NtfsListingRules::dateSortKey(const ScanEntry& record) const { return ntfsChangeTime(record); }
 
 EntryLook NtfsListingRules::rowLook(const ScanEntry& record, std::u16string_view name) const {

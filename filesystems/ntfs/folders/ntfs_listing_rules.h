@@ -17,6 +17,9 @@ class NtfsListingRules final : public ListingRules {
   bool showsRecordNumbers() const override { return true; }
   bool ratesFolders() const override { return false; }
   bool filtersEncryptedCompressedAndMetafiles() const override { return true; }
+  // Its 32-bit attributes, the folder flag 0x10000000 read as 0x10.
+  std::uint32_t windowsAttributes(const ScanEntry& record) const override;
+  std::uint32_t searchedAttributeBits() const override { return 0xFFFFFFFFu; }
 
   EntryLook rowLook(const ScanEntry& record, std::u16string_view name) const override;
   EntryLook treeLook(const ScanEntry& record) const override;

@@ -1,0 +1,92 @@
+// The search in results by name over 1,000,000 entries, as after the MFT
+// pass of a large NTFS volume: the walk over the whole entry list through
+// the NTFS find-first / find-next, each name tested against the query, one
+// in ten a hit stored in the results. The target is under 0.2 s a search.
+#include <benchmark/benchmark.h>
+
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "app/search/search_engine.h"
+#include "app/startup/program_wiring.h"
+#include "disk/mounted_volume.h"
+#include "tests/filesystems/ntfs/folders/ntfs_test_lists.h"
+#include "tests/support/no_content_checks.h"
+
+namespace orvicel {
+namespace {
+
+constexpr std::uint64_t entryCount = 1'000'000;
+
+class WaitedEnd final : public SearchEvents {
+ public:
+  void walking(std::u16string_view) override {}
+  void ended(const SearchEnd& end) override {
+    const std::lock_guard guard(mutex_);
+    end_ = end;
+    changed_.notify_all();
+  }
+  SearchEnd wait() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return end_.has_value(); });
+    const SearchEnd end = *end_;
+    end_.reset();
+    return end;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::optional<SearchEnd> end_;
+};
+
+// A million files in a thousand folders, names of some length whose last
+// digit makes one in ten of them a ".jpg".
+struct MillionEntries {
+  MillionEntries() {
+    volume.fsKind = FsKind::ntfs;
+    for (std::uint64_t i = 0; i < entryCount; ++i) {
+      const bool folder = i % 1000 == 0;
+      const std::u16string digit(1, static_cast<char16_t>(u'0' + i % 10));
+      const std::u16string name = folder ? u"Folder of the archive " + digit
+                                         : u"Scanned document of the year " + digit + (i % 10 == 7 ? u".jpg" : u".pdf");
+      lists.add({.record = 100 + i,
+                 .parent = folder ? 5 : 100 + i / 1000 * 1000,
+                 .name = name,
+                 .folder = folder,
+                 .size = (i * 2654435761u) % 50'000'000ull});
+    }
+  }
+
+  test::NtfsTestLists lists;
+  MountedVolume volume;
+};
+
+void BM_NameSearchOverAMillionEntries(benchmark::State& state) {
+  MillionEntries entries;
+  const ProgramWiring wiring;
+  WaitedEnd events;
+  SearchEngine engine({entries.volume, entries.lists.exploration, test::noContentChecks()}, wiring.saving(), events);
+  SearchRequest request;
+  request.query.nameMask = u"*.JPG";
+  // Once untimed: the lists' pages are then in memory, as after the scan
+  // that filled them (the set-up here moves them as they grow).
+  engine.start(request);
+  std::size_t hits = events.wait().hits;
+  for (auto _ : state) {
+    engine.start(request);
+    hits = events.wait().hits;
+  }
+  state.counters["hits"] = static_cast<double>(hits);
+  state.counters["entries/s"] =
+      benchmark::Counter(static_cast<double>(entryCount), benchmark::Counter::kIsIterationInvariantRate);
+}
+
+BENCHMARK(BM_NameSearchOverAMillionEntries)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+}  // namespace orvicel
+
+BENCHMARK_MAIN();

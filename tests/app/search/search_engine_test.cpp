@@ -1,0 +1,289 @@
+#include "app/search/search_engine.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <condition_variable>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/startup/program_wiring.h"
+#include "disk/mount.h"
+#include "disk/source_with_volume.h"
+#include "core/list_locks.h"
+#include "core/wildcard.h"
+#include "filesystems/filedata/sink_chunk_writer.h"
+#include "platform/utf.h"
+#include "tests/app/explorer/explored_image.h"
+#include "tests/support/sha256.h"
+#include "tests/support/test_paths.h"
+#include "tests/support/truth_rows.h"
+
+namespace orvicel::test {
+namespace {
+
+// Keeps what the search told; ended() can be waited for.
+class RecordedSearchEvents final : public SearchEvents {
+ public:
+  void walking(std::u16string_view path) override {
+    const std::lock_guard guard(mutex_);
+    paths.emplace_back(path);
+  }
+  void ended(const SearchEnd& end) override {
+    const std::lock_guard guard(mutex_);
+    ends.push_back(end);
+    changed_.notify_all();
+  }
+  // The end of the `count`-th search, waited for.
+  SearchEnd waitForEnd(std::size_t count = 1) {
+    std::unique_lock lock(mutex_);
+    EXPECT_TRUE(changed_.wait_for(lock, std::chrono::seconds(60), [&] { return ends.size() >= count; }));
+    return ends.size() >= count ? ends[count - 1] : SearchEnd{};
+  }
+
+  std::vector<std::u16string> paths;
+  std::vector<SearchEnd> ends;
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+};
+
+// The program's chunk writer, noting whether a chunk ever reached it while
+// its thread held a list lock (the scans would wait for the whole file).
+class LockWatchingWriter final : public ChunkWriter {
+ public:
+  void beginFile(const ChunkDestination& to) override { sink_.beginFile(to); }
+  bool writeRecoveredChunk(const ChunkDestination& to, std::span<const std::byte> chunk,
+                           std::uint64_t fileSize) override {
+    if (holdsListLock()) chunkUnderLock = true;
+    ++chunks;
+    return sink_.writeRecoveredChunk(to, chunk, fileSize);
+  }
+  bool writeZeroChunk(const ChunkDestination& to, std::uint64_t bytes, std::uint64_t fileSize) override {
+    return sink_.writeZeroChunk(to, bytes, fileSize);
+  }
+  bool restartFile(const ChunkDestination& to) override { return sink_.restartFile(to); }
+  void endFile(const ChunkDestination& to, std::uint64_t fileSize) override { sink_.endFile(to, fileSize); }
+  void fileNotCreated(RecoveryRun& run, std::uint64_t fileSize) override { sink_.fileNotCreated(run, fileSize); }
+
+  std::atomic<bool> chunkUnderLock{false};
+  std::atomic<std::uint64_t> chunks{0};
+
+ private:
+  SinkChunkWriter sink_;
+};
+
+ProgramWiring& wiring() {
+  static ProgramWiring programWiring;
+  return programWiring;
+}
+
+std::string baseName(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+
+// The bytes gen.py's "bin" mode makes: SHA-256 of "<seed>:<i>", block after block.
+std::vector<std::uint8_t> generatedBinary(const std::string& seed, std::size_t size) {
+  std::vector<std::uint8_t> bytes;
+  for (std::size_t block = 0; bytes.size() < size; ++block) {
+    const std::string input = seed + ":" + std::to_string(block);
+    const std::string digest = sha256Hex(std::as_bytes(std::span(input)));
+    for (std::size_t at = 0; at < digest.size() && bytes.size() < size; at += 2) {
+      bytes.push_back(static_cast<std::uint8_t>(std::stoul(digest.substr(at, 2), nullptr, 16)));
+    }
+  }
+  return bytes;
+}
+
+std::u16string hexText(std::span<const std::uint8_t> bytes) {
+  static const char16_t digits[] = u"0123456789ABCDEF";
+  std::u16string text;
+  for (const std::uint8_t byte : bytes) {
+    text += digits[byte >> 4];
+    text += digits[byte & 15];
+  }
+  return text;
+}
+
+class SearchEngineTest : public ::testing::TestWithParam<std::string> {
+ protected:
+  void SetUp() override {
+    image_ = std::make_unique<ExploredImage>(GetParam());
+    ASSERT_TRUE(image_->mounted());
+    SavingContext saving = wiring().saving();
+    context_ = std::make_unique<SavingContext>(SavingContext{writer_, saving.carved});
+    engine_ = std::make_unique<SearchEngine>(image_->explored(), *context_, events_);
+  }
+
+  SearchRequest contentRequest(ContentKind kind, std::u16string data) {
+    SearchForm form = resetSearchForm(platform::localNow());
+    form.contentOn = true;
+    form.kind = kind;
+    form.searchData = std::move(data);
+    SearchRequest request;
+    request.query.nameMask = u"*";
+    request.query.criteria = std::get<SearchCriteria>(criteriaFrom(form));
+    request.paths.root = u"X:\\";
+    return request;
+  }
+
+  std::set<std::u16string> hitNames() const {
+    std::set<std::u16string> names;
+    const SearchResults::Reader reader(engine_->results());
+    for (std::size_t index = 0; index < reader.size(); ++index) names.emplace(reader.hit(index).name);
+    return names;
+  }
+
+  std::unique_ptr<ExploredImage> image_;
+  LockWatchingWriter writer_;
+  std::unique_ptr<SavingContext> context_;
+  RecordedSearchEvents events_;
+  std::unique_ptr<SearchEngine> engine_;
+};
+
+TEST_P(SearchEngineTest, ANameSearchFindsEveryExistingNameTheMaskTakes) {
+  SearchRequest request;
+  request.query.nameMask = u"*.TXT";  // lower-cased by the search
+  engine_->start(request);
+  const SearchEnd end = events_.waitForEnd();
+  EXPECT_EQ(end.reason, SearchEndReason::finished);
+  const std::set<std::u16string> names = hitNames();
+  EXPECT_EQ(end.hits, engine_->results().size());
+  for (const TruthRow& row : truthRows(GetParam())) {
+    const std::u16string name = platform::utf8ToUtf16(baseName(row.path));
+    if (!row.deleted && matchWildcard(name, u"*.txt")) {
+      EXPECT_TRUE(names.contains(name)) << row.path;
+    }
+  }
+  for (const std::u16string& name : names) EXPECT_TRUE(matchWildcard(name, u"*.txt"));
+  EXPECT_FALSE(events_.paths.empty());
+}
+
+TEST_P(SearchEngineTest, AContentSearchFindsTheOneFileThatHoldsTheLine) {
+  // gen.py's text lines start with the file's seed and line number.
+  const std::string seed = GetParam() + ":/Documents/A long file name that is well beyond eight-dot-three.txt";
+  engine_->start(contentRequest(ContentKind::ascii, platform::utf8ToUtf16(seed + " LINE 000020")));
+  const SearchEnd end = events_.waitForEnd();
+  EXPECT_EQ(end.reason, SearchEndReason::finished);
+  EXPECT_EQ(hitNames(), std::set<std::u16string>{u"A long file name that is well beyond eight-dot-three.txt"});
+  EXPECT_GT(writer_.chunks.load(), 0u);
+  EXPECT_FALSE(writer_.chunkUnderLock.load());
+}
+
+TEST_P(SearchEngineTest, NothingFoundIsSaid) {
+  engine_->start(contentRequest(ContentKind::unicode, u"no file holds this text"));
+  const SearchEnd end = events_.waitForEnd();
+  EXPECT_EQ(end.reason, SearchEndReason::nothingFound);
+  EXPECT_EQ(end.hits, 0u);
+}
+
+TEST_P(SearchEngineTest, ANewSearchReplacesTheRunningOne) {
+  engine_->start(contentRequest(ContentKind::unicode, u"no file holds this text"));
+  SearchRequest names;
+  names.query.nameMask = u"readme";
+  engine_->start(names);
+  const SearchEnd second = events_.waitForEnd(2);
+  EXPECT_NE(events_.ends[0].reason, SearchEndReason::finished);
+  EXPECT_EQ(second.reason, SearchEndReason::finished);
+  EXPECT_EQ(hitNames(), std::set<std::u16string>{u"README.TXT"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, SearchEngineTest, ::testing::Values("fat32", "exfat", "ntfs"),
+                         [](const auto& fixture) { return fixture.param; });
+
+class FragmentedFileSearch : public SearchEngineTest {};
+
+// The fragmented file's clusters are not in order on the volume: bytes
+// that span two clusters of the file are found only when its fragments
+// are read in the file's order.
+TEST_P(FragmentedFileSearch, FindsBytesAcrossEveryClusterBoundary) {
+  const std::string path = GetParam() == "fat16" ? "/Media/written after the delete.bin" : "/Fragmented/interleaved A.bin";
+  std::optional<TruthRow> file;
+  for (const TruthRow& row : truthRows(GetParam())) {
+    if (row.path == path) file = row;
+  }
+  ASSERT_TRUE(file);
+  const std::vector<std::uint8_t> content = generatedBinary(GetParam() + ":" + path, file->size);
+  ASSERT_EQ(sha256Hex(std::as_bytes(std::span(content))), file->sha256);
+  const std::uint32_t cluster = image_->volume().bytesPerCluster;
+  std::size_t searches = 0;
+  for (std::size_t boundary = cluster; boundary + 8 <= content.size(); boundary += cluster) {
+    engine_->start(contentRequest(ContentKind::hex, hexText(std::span(content).subspan(boundary - 8, 16))));
+    const SearchEnd end = events_.waitForEnd(++searches);
+    EXPECT_EQ(end.reason, SearchEndReason::finished) << "at " << boundary;
+    // (On fat16 the deleted file whose clusters it took holds its first ones too.)
+    EXPECT_TRUE(hitNames().contains(platform::utf8ToUtf16(baseName(path)))) << "at " << boundary;
+  }
+  EXPECT_GE(searches, 3u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, FragmentedFileSearch, ::testing::Values("fat16", "exfat", "ntfs"),
+                         [](const auto& fixture) { return fixture.param; });
+
+TEST(SearchEngineBreak, EndsAContentSearchInTheMiddleOfALargeFile) {
+  // fat32's filler is 33 MB of zeros read in chunks: the break must not
+  // wait for its end, nor for the files after it.
+  ExploredImage image("fat32");
+  ASSERT_TRUE(image.mounted());
+  RecordedSearchEvents events;
+  LockWatchingWriter writer;
+  const SavingContext saving{writer, wiring().saving().carved};
+  SearchEngine engine(image.explored(), saving, events);
+  SearchForm form = resetSearchForm(platform::localNow());
+  form.contentOn = true;
+  form.searchData = u"nowhere to be found";
+  SearchRequest request;
+  request.query.criteria = std::get<SearchCriteria>(criteriaFrom(form));
+  engine.start(request);
+  while (writer.chunks.load() < 3) std::this_thread::yield();
+  const auto asked = std::chrono::steady_clock::now();
+  engine.breakSearch();
+  const SearchEnd end = events.waitForEnd();
+  EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::milliseconds(300));
+  EXPECT_EQ(end.reason, SearchEndReason::broken);
+  EXPECT_FALSE(engine.running());
+}
+
+// fat32 with its "Reports" folder entry pointed back at the root: the tree
+// loops (root, Documents, Reports, root, ...). Each folder is walked once.
+TEST(SearchEngineLoops, ALoopingFolderTreeIsWalkedOnce) {
+  std::ifstream original(fixtureImage("fat32"), std::ios::binary);
+  std::vector<char> bytes((std::istreambuf_iterator<char>(original)), std::istreambuf_iterator<char>());
+  const std::string reports = "REPORTS    \x10";
+  const auto entry = std::search(bytes.begin(), bytes.end(), reports.begin(), reports.end());
+  ASSERT_NE(entry, bytes.end());
+  const std::size_t at = static_cast<std::size_t>(entry - bytes.begin());
+  const std::uint8_t rootCluster[] = {2, 0};
+  std::memset(&bytes[at + 20], 0, 2);
+  std::memcpy(&bytes[at + 26], rootCluster, 2);
+  const ScratchFolder scratch("search-loop");
+  const std::filesystem::path looping = scratch.path() / "looping.img";
+  std::ofstream(looping, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+
+  ProgramWiring& program = wiring();  // installs the readers the mount asks
+  SourceWithVolume disk;
+  ASSERT_EQ(disk.source.allocSectorBuffers(), BufferAllocation::allocated);
+  ASSERT_TRUE(mountVolume(disk.volume, {.where = {.imagePath = toUtf16(looping)}}).mounted);
+  Exploration exploration;
+  const std::unique_ptr<EntryChecks> checks = program.entryChecksFor(exploration.lists);
+  RecordedSearchEvents events;
+  LockWatchingWriter writer;
+  const SavingContext saving{writer, program.saving().carved};
+  SearchEngine engine(ExploredVolume{disk.volume, exploration, *checks}, saving, events);
+  SearchRequest request;
+  request.query.nameMask = u"summary.csv";
+  engine.start(request);
+  const SearchEnd end = events.waitForEnd();
+  EXPECT_EQ(end.reason, SearchEndReason::nothingFound);  // 2019 is no longer reachable
+
+  request.query.nameMask = u"readme.txt";
+  engine.start(request);
+  EXPECT_EQ(events.waitForEnd(2).hits, 1u);  // the root, reached again through Reports, is not walked twice
+}
+
+}  // namespace
+}  // namespace orvicel::test
