@@ -148,6 +148,7 @@ void SearchWalk::walkFolder(const FolderToWalk& folder, bool entersFolders, std:
   Deferred deferred;
   enumerate(folder, entersFolders, deferred);
   for (std::size_t file = 0; file < deferred.files.size() && !ended(); ++file) {
+    showPath(folder.path, deferred.fileNames[file]);
     if (contentMatches(deferred.files[file]) && !stop_.load()) {
       store(deferred.files[file], deferred.fileNames[file], folder.path);
     }

@@ -12,9 +12,11 @@ made again have the truth's SHA-256).
 - sizes at least / at most, with a name;
 - the display filter that shows deleted files only;
 - the directory attribute;
-- content: 8-bit text ignoring case and exactly, whole words, UTF-16, and
-  HEX bytes that span every cluster boundary of a fragmented file (found
-  only when the fragments are read in the file's order);
+- content: 8-bit text ignoring case and exactly, whole words in 8-bit and
+  UTF-16 text, HEX bytes that span every cluster boundary of a fragmented
+  file, and 8-bit and UTF-16 text that spans every cluster boundary of a
+  fragmented text file (found only when the fragments are read in the
+  file's order);
 - a refused form (an odd HEX length).
 
 Every existing entry the truth expects must be a hit, and no existing entry
@@ -65,7 +67,7 @@ def truth(source_dir, fixture):
 def known_content(fixture, row):
     if row["kind"] == "folder" or row["sha256"] == "-":
         return None
-    for mode in ("text", "bin", "tagged", "zero"):
+    for mode in ("text", "utf16", "bin", "tagged", "zero"):
         data = gen.generate(mode, fixture + ":" + row["path"], int(row["size"]))
         if hashlib.sha256(data).hexdigest() == row["sha256"]:
             return data
@@ -175,6 +177,20 @@ def check_fixture(driver, source_dir, image_dir, fixture):
          content(b"alph", lambda data, p: whole_word(data.lower(), p, 1)), False)
     case("utf-16", ["--content", "alpha", "--kind", "unicode"],
          content("alpha".encode("utf-16-le"), lambda data, p: p in data.lower()), False)
+    case("utf-16 whole words", ["--content", "bravo", "--kind", "unicode", "--whole-words"],
+         content("bravo".encode("utf-16-le"), lambda data, p: whole_word(data.lower(), p, 2)), False)
+    case("utf-16 part of a word", ["--content", "brav", "--kind", "unicode", "--whole-words"],
+         content("brav".encode("utf-16-le"), lambda data, p: whole_word(data.lower(), p, 2)), False)
+
+    for row in [r for r in rows if r["path"].startswith("/Letters/split") and r["content"] and not r["deleted"]]:
+        data = row["content"]
+        wide = row["name"].endswith(".u.txt")
+        for boundary in range(cluster, len(data) - 12, cluster):
+            piece = data[boundary - 12:boundary + 12]
+            text = piece.decode("utf-16-le" if wide else "ascii")
+            kind = ["--kind", "unicode"] if wide else []
+            case(f"text across {row['path']} at {boundary}", ["--content", text, "--case"] + kind,
+                 content(piece, lambda d, p: p in d), False)
 
     fragmented = [r for r in rows if r["path"].startswith("/Fragmented/") and r["content"] and not r["deleted"]]
     for row in fragmented[:1]:
