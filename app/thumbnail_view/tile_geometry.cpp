@@ -4,6 +4,14 @@
 
 namespace orvicel {
 
+namespace {
+
+// Where a tile's picture starts below the tile's top: inside its frame,
+// which is 4 pixels in.
+constexpr int pictureTop = 6;
+
+}  // namespace
+
 TileLayout layoutTiles(TileSize size, int clientWidth, int clientHeight, std::uint32_t count,
                        std::uint32_t previousPerRow) {
   TileLayout layout;
@@ -41,16 +49,16 @@ TileBox tileBox(const TileLayout& layout, std::uint32_t topRow, std::uint32_t in
 }
 
 TileBox tilePictureBox(const TileBox& tile) {
-  // Centred across, a little above the middle of the frame so that the
-  // name fits below.
-  const int frameTop = tile.top + 4;
-  const int frameHeight = tile.bottom - tile.top - 8;
+  // Centred across, near the top of the frame so that the name's line
+  // fits below it.
   const int left = tile.left + (tile.right - tile.left - tilePictureWidth) / 2;
-  const int top = frameTop + (frameHeight - tilePictureHeight) / 2 - 5;
+  const int top = tile.top + pictureTop;
   return {left, top, left + tilePictureWidth, top + tilePictureHeight};
 }
 
-TileBox tileNameBox(const TileBox& tile) { return {tile.left + 18, tile.top + 151, tile.right - 18, tile.bottom - 2}; }
+TileBox tileNameBox(const TileBox& tile) {
+  return {tile.left + 18, tile.top + pictureTop + tilePictureHeight + 2, tile.right - 18, tile.bottom - 2};
+}
 
 std::optional<std::uint32_t> tileAt(const TileLayout& layout, std::uint32_t topRow, int x, int y) {
   if (x < 0 || y < 0) return std::nullopt;

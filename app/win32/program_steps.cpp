@@ -49,8 +49,9 @@ ProgramSteps::ProgramSteps(HINSTANCE instance, const ProgramWiring& wiring, Expl
       features_(instance),
       foundPartitions_(instance, features_, [this](const DriveSettings& settings) { sourceSettings_ = settings; }),
       positionLog_(foundPartitions_),
+      miniatures_(positionLog_, instance),
       explorerFeatures_(
-          positionLog_, [this](HWND owner) { openOnlineHelp(owner, startTools_); }, startTools_.showAbout) {
+          miniatures_, [this](HWND owner) { openOnlineHelp(owner, startTools_); }, startTools_.showAbout) {
   // The start window's Load session selects the source the file names and
   // leaves the file to be loaded once that source is mounted.
   startTools_.loadSession = [this](HWND owner, std::u16string_view path, OuterLoopState& state) {
@@ -324,6 +325,7 @@ void ProgramSteps::explore(OuterLoopState& state) {
   findings_.startImages = tables_.imagePaths;
   // The explorer asks which commands are offered as it opens.
   positionLog_.explore(&explored_.opened.volume, explored_.exploration.get());
+  miniatures_.explore(&explored_.opened.volume, &wiring_.saving().carved);
   foundPartitions_.explore(&findings_.foundPartitions, &state);
   explorer_ = openExplorer({.instance = instance_,
                             .wiring = wiring_,
@@ -357,6 +359,7 @@ void ProgramSteps::explore(OuterLoopState& state) {
     runMessageLoop(*loop.window, loop.accelerators, modeless);
   }
   positionLog_.explore(nullptr, nullptr);
+  miniatures_.explore(nullptr, nullptr);
   foundPartitions_.explore(nullptr, nullptr);
   features_.explore(nullptr);
 }

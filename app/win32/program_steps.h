@@ -17,6 +17,7 @@
 #include "app/explorer/win32/explorer_window.h"
 #include "app/session_windows/win32/session_opening.h"
 #include "app/win32/explorer_found_partitions.h"
+#include "app/thumbnail_view/win32/explorer_miniatures.h"
 #include "app/win32/explorer_position_log.h"
 #include "app/start_window/drive_tables.h"
 #include "app/start_window/win32/start_window.h"
@@ -115,8 +116,9 @@ class ProgramSteps final : public StartWindowStep,
   ExplorerSessionFeatures features_;
   ExplorerFoundPartitions foundPartitions_;
   ExplorerPositionLog positionLog_;
+  ExplorerMiniatures miniatures_;
   // The explorer's features: its help as the start window's, then the
-  // position log, then the found partitions, then sessions.
+  // Miniatures view, the position log, the found partitions, sessions.
   ExplorerHelpFeatures explorerFeatures_;
   SessionOpening sessionOpening_;
   // The source the explorer open now explores, for its sessions.

@@ -110,6 +110,7 @@ TEST(TileGeometry, PictureAndNameBoxesStayInsideTheTile) {
   EXPECT_GE(picture.top, tile.top + 4);
   const TileBox name = tileNameBox(tile);
   EXPECT_LE(name.bottom, tile.bottom);
+  EXPECT_GE(name.top, picture.bottom) << "the name is not drawn over the picture";
   EXPECT_GT(name.right, name.left);
 }
 
