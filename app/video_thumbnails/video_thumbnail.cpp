@@ -9,16 +9,16 @@ extern "C" {
 }
 
 #include "app/video_thumbnails/boxed_frame.h"
-#include "app/video_thumbnails/scaled_frame.h"
 #include "app/video_thumbnails/entry_video_bytes.h"
 #include "app/video_thumbnails/ffmpeg_owners.h"
+#include "app/video_thumbnails/scaled_frame.h"
 #include "app/video_thumbnails/video_io_context.h"
 
 namespace orvicel {
 namespace {
 
 constexpr int ioBufferSize = 32'768;
-// Packets read (of any stream) before the search for a frame gives up.
+// Packets read before the search for a frame gives up.
 constexpr int maxPacketsRead = 1'555;
 
 // A container that names other files or addresses (a playlist, a
@@ -122,8 +122,7 @@ class FrameSearch {
 }  // namespace
 
 VideoThumbnail makeVideoThumbnail(VideoBytes& bytes, ThumbnailBox box) {
-  if (box.width <= 0 || box.height <= 0 ||
-      static_cast<std::int64_t>(box.width) * box.height * 3 > maxPictureBytes || bytes.size() == 0) {
+  if (!pictureSizeAllowed(box) || bytes.size() == 0) {
     return {VideoThumbnailOutcome::badRequest, {}};
   }
   VideoReader reader(bytes);

@@ -18,6 +18,8 @@
 //   orvicel-driver resume <session> <folder> [<where>]
 //   orvicel-driver image <source> <target.img> [--start <sector>] [--sectors <count>] [--skip once|cyclic|x2]
 //   orvicel-driver backup|restore|repair ... (repair_command.h)
+//   orvicel-driver thumbnail <image> <entry path or carved number> <out.bmp> [--size WxH]
+//                  (thumbnail_command.h)
 //
 // <where>: [--start <sector>] [--sectors <count>], or --partition <n> (the
 // n-th volume `partitions` lists) [--sector-bytes <bytes>].
@@ -80,6 +82,7 @@
 #include "tests/driver/repair_command.h"
 #include "tests/driver/scan_command.h"
 #include "tests/driver/scan_session.h"
+#include "tests/driver/thumbnail_command.h"
 #include "tests/driver/tree_recovery.h"
 
 namespace orvicel::test {
@@ -505,6 +508,7 @@ int run(const Arguments& requested) {
 
 int main(int argc, char** argv) {
   if (const auto repaired = orvicel::test::runRepairCommand(argc, argv)) return *repaired;
+  if (const auto thumbnail = orvicel::test::runThumbnailCommand(argc, argv)) return *thumbnail;
   const auto arguments = orvicel::test::parseArguments(argc, argv);
   if (!arguments) {
     std::fputs(
@@ -524,7 +528,8 @@ int main(int argc, char** argv) {
         "       orvicel-driver resume <session> <folder> [--start <sector>] [--sectors <count>]\n"
         "       orvicel-driver scan|resume ... --partition <n> [--sector-bytes <bytes>]\n"
         "       orvicel-driver list|recover|measure|scan ... [--as fat16|fat32|ntfs|exfat [--cluster-bytes <bytes>]]\n"
-        "                      [--damaged] [--no-raw] [--reverse-mode]\n",
+        "                      [--damaged] [--no-raw] [--reverse-mode]\n"
+        "       orvicel-driver thumbnail <image> <entry path or carved number> <out.bmp> [--size WxH]\n",
         stderr);
     return 2;
   }
