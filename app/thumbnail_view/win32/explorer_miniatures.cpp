@@ -55,7 +55,7 @@ void ExplorerMiniatures::run(ExplorerFeature feature, HWND explorer, const std::
 ThumbView* ExplorerMiniatures::shownView() const { return tilesShown_ ? view_.get() : nullptr; }
 
 bool ExplorerMiniatures::attach(HWND explorer) {
-  if (explorer == explorer_ && list_ != nullptr) return true;
+  if (explorer == explorer_ && list_ != nullptr && view_) return true;
   forgetExplorer();
   if (volume_ == nullptr || carved_ == nullptr) return false;
   const HWND list = GetDlgItem(explorer, IDC_EXPLORER_LIST);
@@ -66,7 +66,14 @@ bool ExplorerMiniatures::attach(HWND explorer) {
   SetWindowSubclass(list_, listFollower, followerId, reinterpret_cast<DWORD_PTR>(this));
   SetWindowSubclass(explorer_, explorerFollower, followerId, reinterpret_cast<DWORD_PTR>(this));
   popup_ = PreviewPopup::create(instance_, explorer_, maker_);
-  return true;
+  // Made hidden now, so that the switch only has to show it.
+  MountedVolume* volume = volume_;
+  view_ = ThumbView::create(instance_, explorer_, *this, maker_, [volume] {
+    if (volume->source == nullptr) return;
+    volume->source->abortDeviceWait();
+    volume->source->cancelPendingReads();
+  });
+  return view_ != nullptr;
 }
 
 void ExplorerMiniatures::explorerOpened(HWND explorer) {
@@ -75,16 +82,7 @@ void ExplorerMiniatures::explorerOpened(HWND explorer) {
 }
 
 void ExplorerMiniatures::showTiles(HWND explorer) {
-  if (!attach(explorer)) return;
-  if (!view_ || view_->handle() == nullptr) {
-    MountedVolume* volume = volume_;
-    view_ = ThumbView::create(instance_, explorer_, *this, maker_, [volume] {
-      if (volume->source == nullptr) return;
-      volume->source->abortDeviceWait();
-      volume->source->cancelPendingReads();
-    });
-    if (!view_) return;
-  }
+  if (!attach(explorer) || view_->handle() == nullptr) return;
   if (popup_) popup_->hide();
   tilesShown_ = true;
   followList();
