@@ -191,4 +191,11 @@ void ExplorerMiniatures::tileSelected(std::size_t row) {
   ListView_SetItemState(list_, static_cast<int>(row), LVIS_FOCUSED | LVIS_SELECTED, LVIS_FOCUSED | LVIS_SELECTED);
 }
 
+void ExplorerMiniatures::toggleCheck(std::size_t row) {
+  if (list_ == nullptr) return;
+  tileSelected(row);
+  // The list decides which rows take a mark.
+  SendMessageW(list_, WM_KEYDOWN, VK_SPACE, 0);
+}
+
 }  // namespace orvicel::win32

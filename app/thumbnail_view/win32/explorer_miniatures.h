@@ -50,6 +50,7 @@ class ExplorerMiniatures final : public ExplorerFeatures, private ThumbViewHost 
 
   void openTile(std::size_t row) override;
   void tileSelected(std::size_t row) override;
+  void toggleCheck(std::size_t row) override;
 
   ExplorerFeatures& others_;
   HINSTANCE instance_;

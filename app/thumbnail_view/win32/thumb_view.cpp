@@ -286,6 +286,10 @@ void ThumbView::keyDown(WPARAM key) {
     case VK_HOME: move = TileMove::home; break;
     case VK_END: move = TileMove::end; break;
     case VK_RETURN: host_.openTile(selected_); return;
+    case VK_SPACE:
+      host_.toggleCheck(selected_);
+      invalidateTile(selected_);
+      return;
     default: return;
   }
   select(movedSelection(layout_, selected_, *move));

@@ -38,6 +38,8 @@ class ThumbViewHost {
   virtual void openTile(std::size_t row) = 0;
   // The selection moved to `row`: the window keeps its own in step.
   virtual void tileSelected(std::size_t row) = 0;
+  // Space on a tile: its check mark turns over as on the list's row.
+  virtual void toggleCheck(std::size_t row) = 0;
 };
 
 class ThumbView {

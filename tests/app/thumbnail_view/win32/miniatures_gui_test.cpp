@@ -200,6 +200,9 @@ TEST_F(MiniaturesTest, ArrowsMoveTheSelectionAndDetailsFocusesItsRow) {
       << "the view scrolls to the selection";
   ASSERT_TRUE(test::gui::pumpUntil([&] { return tilesInViewDone(); }, 60s));
   EXPECT_LE(view->cache().pictureCount(), view->cache().pictureBound());
+  // Space marks the tile's entry as it marks the list's row.
+  SendMessageW(view->handle(), WM_KEYDOWN, VK_SPACE, 0);
+  EXPECT_TRUE(explorerListing(window)->checked(last));
   test::gui::saveTestScreenshot(window, "scrolled");
 
   SendMessageW(window, WM_COMMAND, CMD_DETAILS, 0);
