@@ -69,6 +69,8 @@ LRESULT CALLBACK PreviewPopup::windowProc(HWND window, UINT message, WPARAM wPar
 }
 
 void PreviewPopup::selectionMoved(std::shared_ptr<const Listing> listing, std::size_t row) {
+  // The explorer's list may still move while the explorer is destroyed.
+  if (window_ == nullptr) return;
   pendingListing_ = std::move(listing);
   pendingRow_ = row;
   // Restarted by every move: only a selection that rests is previewed.
@@ -76,6 +78,7 @@ void PreviewPopup::selectionMoved(std::shared_ptr<const Listing> listing, std::s
 }
 
 void PreviewPopup::hide() {
+  if (window_ == nullptr) return;
   KillTimer(window_, restTimer);
   pendingListing_.reset();
   ++serial_;
