@@ -28,6 +28,7 @@
 #include "app/controls/win32/hover_tracking.h"
 #include "app/controls/win32/link_control.h"
 #include "app/controls/win32/theme_button.h"
+#include "app/hex_view/win32/hex_view_control.h"
 #include "app/icons/win32/named_icons.h"
 #include "app/icons/win32/qlx_library.h"
 #include "app/icons/win32/ui_resources.h"
@@ -211,6 +212,7 @@ int runProgram(HINSTANCE instance) {
   primeUiFonts(instance, uxTheme.module() != nullptr, uxTheme.getThemeSysFont());
   registerLinkControlClass(instance);
   registerStatusIconClass(instance);
+  registerHexViewClass(instance);
 
   // The configuration is read from the settings folder the user chose; an
   // administrator's override only says where it is written at exit.
@@ -249,6 +251,7 @@ int runProgram(HINSTANCE instance) {
   saveConfiguration(folders.settings.data(), languageName().data(), displayColors(), webPages);
   destroyLanguageFlagIcons();
   freeUiResources();
+  freeHexViewGdi();
   deleteDisplayColorBrushes();
   CoUninitialize();
   OleUninitialize();

@@ -51,7 +51,8 @@ ProgramSteps::ProgramSteps(HINSTANCE instance, const ProgramWiring& wiring, Expl
       positionLog_(foundPartitions_),
       miniatures_(positionLog_, instance),
       explorerFeatures_(
-          miniatures_, [this](HWND owner) { openOnlineHelp(owner, startTools_); }, startTools_.showAbout) {
+          miniatures_, [this](HWND owner) { openOnlineHelp(owner, startTools_); }, startTools_.showAbout),
+      hexView_(explorerFeatures_, wiring.saving().carved) {
   // The start window's Load session selects the source the file names and
   // leaves the file to be loaded once that source is mounted.
   startTools_.loadSession = [this](HWND owner, std::u16string_view path, OuterLoopState& state) {
@@ -326,13 +327,14 @@ void ProgramSteps::explore(OuterLoopState& state) {
   // The explorer asks which commands are offered as it opens.
   positionLog_.explore(&explored_.opened.volume, explored_.exploration.get());
   miniatures_.explore(&explored_.opened.volume, &wiring_.saving().carved);
+  hexView_.explore(&explored_.opened.volume);
   foundPartitions_.explore(&findings_.foundPartitions, &state);
   explorer_ = openExplorer({.instance = instance_,
                             .wiring = wiring_,
                             .volume = explored_.opened.volume,
                             .exploration = *explored_.exploration,
                             .loop = state,
-                            .features = explorerFeatures_,
+                            .features = hexView_,
                             .driveLetter = letter,
                             .rootName = image ? label + u" (image)" : label,
                             .driveName = std::move(driveName),
@@ -354,12 +356,14 @@ void ProgramSteps::explore(OuterLoopState& state) {
     if (resume) foundPartitions_.show(*loop.window);
     // The found partitions take their dialog keys before the explorer,
     // which takes every dialog key it is offered.
-    const std::array<HWND const*, 6> modeless{loop.modeless[0], loop.modeless[1], &foundPartitions_.listWindow(),
-                                              loop.modeless[2], loop.modeless[3],       loop.modeless[4]};
+    const std::array<HWND const*, 7> modeless{&hexView_.dialogWindow(), loop.modeless[0], loop.modeless[1],
+                                              &foundPartitions_.listWindow(), loop.modeless[2], loop.modeless[3],
+                                              loop.modeless[4]};
     runMessageLoop(*loop.window, loop.accelerators, modeless);
   }
   positionLog_.explore(nullptr, nullptr);
   miniatures_.explore(nullptr, nullptr);
+  hexView_.explore(nullptr);
   foundPartitions_.explore(nullptr, nullptr);
   features_.explore(nullptr);
 }

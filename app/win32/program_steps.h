@@ -18,6 +18,7 @@
 #include "app/session_windows/win32/session_opening.h"
 #include "app/win32/explorer_found_partitions.h"
 #include "app/thumbnail_view/win32/explorer_miniatures.h"
+#include "app/win32/explorer_hex_view.h"
 #include "app/win32/explorer_position_log.h"
 #include "app/start_window/drive_tables.h"
 #include "app/start_window/win32/start_window.h"
@@ -120,6 +121,8 @@ class ProgramSteps final : public StartWindowStep,
   // The explorer's features: its help as the start window's, then the
   // Miniatures view, the position log, the found partitions, sessions.
   ExplorerHelpFeatures explorerFeatures_;
+  // The hex view in front of them all: it takes the focused row's name.
+  ExplorerHexView hexView_;
   SessionOpening sessionOpening_;
   // The source the explorer open now explores, for its sessions.
   std::optional<SessionExplored> sessionExplored_;

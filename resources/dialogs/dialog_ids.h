@@ -225,4 +225,9 @@
 #define IDC_CHOOSE_DISK_LIST 11
 #define IDC_CHOOSE_DISK_GROUP 12
 
+/* HEXVIEW: the hex view of one entry, its menu and status bar. */
+#define IDM_HEX_VIEW 243
+#define IDC_HEX_VIEW_LIST 100
+#define IDC_HEX_VIEW_STATUS 777
+
 #endif

@@ -82,7 +82,9 @@ void ExplorerSession::command(int id, int notification) {
   }
   if (const std::optional<ExplorerFeature> feature = featureOfCommand(id)) {
     if (notification <= 1 || id == IDC_EXPLORER_MINIATURES_BUTTON || id == IDC_EXPLORER_DETAILS_BUTTON) {
-      if (setup.features.offers(*feature)) setup.features.run(*feature, window, listPane.focusedRecord());
+      if (setup.features.offers(*feature)) {
+        setup.features.runOnRow(*feature, window, listPane.focusedRecord(), listPane.focusedName());
+      }
     }
     return;
   }

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 #include "filesystems/store/scan_entry.h"
 
@@ -42,6 +43,14 @@ class ExplorerFeatures {
   // Runs an offered feature from the explorer, with the focused row when
   // the feature works on one.
   virtual void run(ExplorerFeature feature, HWND explorer, const std::optional<ScanEntry>& focused) = 0;
+  // The same with the name the list shows the focused row by (empty when
+  // no row has the focus), which the explorer runs every feature through.
+  // A feature that titles a window with the name overrides it, stands in
+  // front of the features that do not, and hands theirs on with runOnRow.
+  virtual void runOnRow(ExplorerFeature feature, HWND explorer, const std::optional<ScanEntry>& focused,
+                        std::u16string_view /*focusedName*/) {
+    run(feature, explorer, focused);
+  }
   // The explorer's window has been made (its panes exist); a feature that
   // follows it from the start takes it here (a feature in front of others
   // hands it on).

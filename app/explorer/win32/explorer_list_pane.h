@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "app/common/worker_threads.h"
 #include "app/explorer/folder_listing.h"
@@ -72,6 +73,8 @@ class ExplorerListPane {
   std::optional<std::size_t> focusedRow() const;
   // The focused row's record; none without a focused row.
   std::optional<ScanEntry> focusedRecord() const;
+  // The name the focused row is shown by; empty when no row has the focus.
+  std::u16string focusedName() const;
 
   // Check marks: Space on a row, and the selection commands over all rows.
   void toggleCheck(std::size_t row);

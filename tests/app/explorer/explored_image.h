@@ -32,6 +32,11 @@ class ExploredImage {
   bool mounted_ = false;
 };
 
+// A listing request as the explorer makes it for the folder at `path`.
+ListingRequest requestFor(FolderToList folder, FolderChain chain, std::u16string path);
+// The root as the explorer first lists it (NTFS by its record).
+ListingRequest rootRequest(ExploredImage& image);
+
 // A progress sink that keeps what it was told.
 class RecordedProgress final : public ListingProgress {
  public:

@@ -27,28 +27,6 @@ namespace {
 
 const std::atomic<bool> notCancelled{false};
 
-ListingRequest requestFor(FolderToList folder, FolderChain chain, std::u16string path) {
-  ListingRequest request;
-  request.folder = std::move(folder);
-  request.chain = chain;
-  request.path = ExplorerPath::fromText(path);
-  request.lostFilesPath = ExplorerPath::fromText(u"X:\\Lost files\\");
-  request.rebuildPath = ExplorerPath::fromText(u"X:\\Rebuild\\");
-  return request;
-}
-
-// The root as the explorer first lists it (NTFS by its record).
-ListingRequest rootRequest(ExploredImage& image) {
-  const std::uint32_t root = rootFolderReference(image.volume());
-  ListingRequest request = requestFor({root, std::nullopt}, FolderChain::rootOnly(root), u"X:\\");
-  if (image.volume().fsKind == FsKind::ntfs) {
-    ScanEntry record;
-    record.mftRecord.set(ntfsRootRecord);
-    request.folder.record = record;
-  }
-  return request;
-}
-
 ListingOutcome listRoot(ExploredImage& image) {
   RecordedProgress progress;
   return listFolder(image.explored(), rootRequest(image), notCancelled, progress);

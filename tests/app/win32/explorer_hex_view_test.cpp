@@ -1,0 +1,102 @@
+// The explorer's command 81 (and its Ctrl+H) over the FAT32 fixture: with
+// the hex view in front of the other features its menu item is live, and
+// it opens HEXVIEW on the focused row, titled with the row's name and
+// showing that file's bytes.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <algorithm>
+#include <string>
+
+#include "app/explorer/win32/explorer_session.h"
+#include "app/explorer/win32/explorer_window.h"
+#include "app/hex_view/win32/hex_view_control.h"
+#include "app/startup/program_wiring.h"
+#include "app/win32/explorer_hex_view.h"
+#include "disk/mount.h"
+#include "platform/utf.h"
+#include "resources/dialogs/dialog_ids.h"
+#include "resources/dialogs/explorer_ids.h"
+#include "scan/exploration.h"
+#include "tests/app/controls/read_errors/win32/reading_windows_setup.h"
+#include "tests/app/explorer/win32/explorer_test_driving.h"
+#include "tests/app/explorer/win32/test_explorer_setup.h"
+#include "tests/gui/harness/gui_harness.h"
+#include "tests/support/test_disk.h"
+#include "tests/support/test_paths.h"
+#include "tests/support/truth_rows.h"
+
+namespace orvicel::win32 {
+namespace {
+
+using namespace std::chrono_literals;
+
+class ExplorerHexViewTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    test::setUpReadingWindowsWithFonts();
+    registerHexViewClass(GetModuleHandleW(nullptr));
+  }
+  static void TearDownTestSuite() {
+    freeHexViewGdi();
+    test::tearDownReadingWindowsWithFonts();
+  }
+  void TearDown() override {
+    hexView.explore(nullptr);
+    test::closeExplorerAndStopWorkers(explorer);
+    test::gui::pumpUntilIdle();
+    test::testDisk().source.closeSource();
+  }
+
+  ProgramWiring wiring;
+  Exploration exploration;
+  OuterLoopState loop;
+  FeaturesNotBuiltYet others;
+  ExplorerHexView hexView{others, wiring.saving().carved};
+  ExplorerHandle explorer;
+};
+
+TEST_F(ExplorerHexViewTest, CommandEightyOneShowsTheFocusedFile) {
+  ASSERT_EQ(test::testDisk().source.allocSectorBuffers(), BufferAllocation::allocated);
+  ASSERT_TRUE(
+      mountVolume(test::testDisk().volume, {.where = {.imagePath = test::toUtf16(test::fixtureImage("fat32"))}}).mounted);
+  hexView.explore(&test::testDisk().volume);
+  explorer = openExplorer(test::fixtureExplorerSetup(wiring, exploration, loop, hexView, u'F'));
+  ASSERT_TRUE(explorer);
+  const HWND window = explorer->window;
+  const HWND list = GetDlgItem(window, IDC_EXPLORER_LIST);
+  EXPECT_EQ(GetMenuState(explorer->filePopup, CMD_HEX_VIEW, MF_BYCOMMAND), static_cast<UINT>(MF_ENABLED));
+
+  const auto truth = test::truthRows("fat32");
+  const auto readme = std::find_if(truth.begin(), truth.end(), [](const test::TruthRow& row) { return row.path == "/README.TXT"; });
+  ASSERT_NE(readme, truth.end());
+  int row = -1;
+  ASSERT_TRUE(test::gui::pumpUntil(
+      [&] { return !explorer->listingRunning() && (row = test::listRowOf(list, L"README.TXT")) >= 0; }, 30s));
+  test::focusListRow(list, row);
+  // As the accelerator sends it.
+  SendMessageW(window, WM_COMMAND, MAKEWPARAM(CMD_HEX_VIEW, 1), 0);
+  test::gui::pumpUntilIdle();
+
+  const HWND dialog = hexView.dialogWindow();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_TRUE(IsWindowVisible(dialog));
+  wchar_t title[256]{};
+  GetWindowTextW(dialog, title, 256);
+  EXPECT_STREQ(title, L"README.TXT - Orvicel [HEX VIEW]");
+  const HexViewModel* shown = hexViewModel(GetDlgItem(dialog, IDC_HEX_VIEW_LIST));
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->size(), readme->size);
+  ASSERT_TRUE(shown->line(0));
+  EXPECT_EQ(shown->line(0)->data.substr(0, 11), u"66 61 74 33");  // "fat3"
+  test::gui::saveTestScreenshot(dialog);
+
+  // Closing the explorer's exploration destroys the dialog with it.
+  hexView.explore(nullptr);
+  EXPECT_FALSE(IsWindow(dialog));
+  EXPECT_FALSE(hexView.offers(ExplorerFeature::hexView));
+}
+
+}  // namespace
+}  // namespace orvicel::win32
