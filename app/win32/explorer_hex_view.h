@@ -25,6 +25,7 @@ class ExplorerHexView final : public ExplorerFeatures {
   void run(ExplorerFeature feature, HWND explorer, const std::optional<ScanEntry>& focused) override;
   void runOnRow(ExplorerFeature feature, HWND explorer, const std::optional<ScanEntry>& focused,
                 std::u16string_view focusedName) override;
+  void explorerOpened(HWND explorer) override { others_.explorerOpened(explorer); }
 
   const HWND& dialogWindow() const { return dialog_.window(); }
 

@@ -51,8 +51,9 @@ ProgramSteps::ProgramSteps(HINSTANCE instance, const ProgramWiring& wiring, Expl
       foundPartitions_(instance, features_, [this](const DriveSettings& settings) { sourceSettings_ = settings; }),
       positionLog_(foundPartitions_),
       search_(positionLog_),
+      miniatures_(search_, instance),
       explorerFeatures_(
-          search_, [this](HWND owner) { openOnlineHelp(owner, startTools_); }, startTools_.showAbout),
+          miniatures_, [this](HWND owner) { openOnlineHelp(owner, startTools_); }, startTools_.showAbout),
       hexView_(explorerFeatures_, wiring.saving().carved) {
   // The start window's Load session selects the source the file names and
   // leaves the file to be loaded once that source is mounted.
@@ -338,6 +339,7 @@ void ProgramSteps::explore(OuterLoopState& state) {
   findings_.startImages = tables_.imagePaths;
   // The explorer asks which commands are offered as it opens.
   positionLog_.explore(&explored_.opened.volume, explored_.exploration.get());
+  miniatures_.explore(&explored_.opened.volume, &wiring_.saving().carved);
   hexView_.explore(&explored_.opened.volume);
   foundPartitions_.explore(&findings_.foundPartitions, &state);
   exploredDisk_ = diskOfExploredSource(record, tables_.volumes);
@@ -375,6 +377,7 @@ void ProgramSteps::explore(OuterLoopState& state) {
     runMessageLoop(*loop.window, loop.accelerators, modeless);
   }
   positionLog_.explore(nullptr, nullptr);
+  miniatures_.explore(nullptr, nullptr);
   hexView_.explore(nullptr);
   foundPartitions_.explore(nullptr, nullptr);
   features_.explore(nullptr);

@@ -18,6 +18,7 @@
 #include "app/explorer/win32/explorer_window.h"
 #include "app/session_windows/win32/session_opening.h"
 #include "app/win32/explorer_found_partitions.h"
+#include "app/thumbnail_view/win32/explorer_miniatures.h"
 #include "app/win32/explorer_hex_view.h"
 #include "app/win32/explorer_position_log.h"
 #include "app/start_window/drive_tables.h"
@@ -121,8 +122,10 @@ class ProgramSteps final : public StartWindowStep,
   ExplorerFoundPartitions foundPartitions_;
   ExplorerPositionLog positionLog_;
   SearchFeatures search_;
+  ExplorerMiniatures miniatures_;
   // The explorer's features: its help as the start window's, then the
-  // search, the position log, the found partitions, then sessions.
+  // Miniatures view, the search, the position log, the found partitions,
+  // then sessions.
   ExplorerHelpFeatures explorerFeatures_;
   // The hex view in front of them all: it takes the focused row's name.
   ExplorerHexView hexView_;

@@ -32,9 +32,9 @@ std::optional<ExplorerFeature> featureOfCommand(int id) {
     case CMD_BREAK_SEARCH: return ExplorerFeature::breakSearch;
     case CMD_ADVANCED_SEARCH: return ExplorerFeature::advancedSearch;
     case CMD_MINIATURES:
-    case CMD_SWITCH_VIEW:
-    case IDC_EXPLORER_MINIATURES_BUTTON:
-    case IDC_EXPLORER_DETAILS_BUTTON: return ExplorerFeature::miniatures;
+    case IDC_EXPLORER_MINIATURES_BUTTON: return ExplorerFeature::miniatures;
+    case CMD_SWITCH_VIEW: return ExplorerFeature::switchView;
+    case IDC_EXPLORER_DETAILS_BUTTON: return ExplorerFeature::details;
     case CMD_RECOVER_MINIATURE: return ExplorerFeature::recoverMiniature;
     case CMD_HEX_VIEW: return ExplorerFeature::hexView;
     case CMD_PROPERTIES: return ExplorerFeature::properties;
@@ -120,7 +120,10 @@ void ExplorerSession::command(int id, int notification) {
       return;
     case CMD_FOLDERS_TREE:
     case IDC_EXPLORER_TREE_BUTTON: showTreePane(!treeShown); return;
-    case CMD_DETAILS: SetFocus(listPane.handle()); return;
+    case CMD_DETAILS:
+      if (setup.features.offers(ExplorerFeature::details)) setup.features.run(ExplorerFeature::details, window, {});
+      SetFocus(listPane.handle());
+      return;
     case CMD_RECOVER: recover(false, false); return;
     case CMD_RECOVER_JOINED: recover(false, true); return;
     case CMD_RECOVER_FOLDER: recover(true, false); return;

@@ -20,7 +20,7 @@ enum class ExplorerFeature : std::uint8_t {
   search,             // 23, 233 and the search box
   breakSearch,        // 61, 111
   advancedSearch,     // 62
-  miniatures,         // 52, 1111 and the Miniatures button: the thumbnail view
+  miniatures,         // 52 and the Miniatures button: the thumbnail view
   hexView,            // 81
   properties,         // 990
   editFileSize,       // 40027
@@ -32,6 +32,8 @@ enum class ExplorerFeature : std::uint8_t {
   positionLog,        // 1001
   onlineHelp,         // 20, 998, 40028
   about,              // 40017
+  details,            // 51 and the Details button: back from the thumbnail view
+  switchView,         // 1111 (F12): between the details and the thumbnail view
 };
 
 class ExplorerFeatures {
@@ -49,6 +51,10 @@ class ExplorerFeatures {
                         std::u16string_view /*focusedName*/) {
     run(feature, explorer, focused);
   }
+  // The explorer's window has been made (its panes exist); a feature that
+  // follows it from the start takes it here (a feature in front of others
+  // hands it on).
+  virtual void explorerOpened(HWND) {}
 };
 
 // The program as it is built today: none of these windows exist yet.

@@ -19,6 +19,7 @@ class ExplorerHelpFeatures final : public ExplorerFeatures {
 
   bool offers(ExplorerFeature feature) const override;
   void run(ExplorerFeature feature, HWND explorer, const std::optional<ScanEntry>& focused) override;
+  void explorerOpened(HWND explorer) override { others_.explorerOpened(explorer); }
 
  private:
   const std::function<void(HWND)>* helpCommand(ExplorerFeature feature) const;

@@ -70,6 +70,12 @@ void ExplorerSessionEnd::operator()(ExplorerSession* session) const { delete ses
 
 HWND explorerWindow() { return openExplorerWindow; }
 
+std::shared_ptr<const Listing> explorerListing(HWND window) {
+  const ExplorerSession* session = sessionOf(window);
+  if (session == nullptr) return nullptr;
+  return session->listPane.current();
+}
+
 ExplorerScanState explorerScanState(HWND window) {
   const ExplorerSession* session = sessionOf(window);
   if (session == nullptr) return {};
@@ -150,6 +156,7 @@ INT_PTR ExplorerSession::handle(UINT message, WPARAM wParam, LPARAM lParam) {
       restoreSessionNavigation();
       localizeWindow(window, u"WINDOW_EXPLORER");
       setFeatureMenus();
+      setup.features.explorerOpened(window);
       CheckMenuItem(GetMenu(window), CMD_FOLDERS_TREE, MF_CHECKED);
       CheckMenuRadioItem(GetMenu(window), CMD_DETAILS, CMD_MINIATURES, CMD_DETAILS, MF_BYCOMMAND);
       SetTimer(window, listCountTimer, 250, nullptr);

@@ -16,6 +16,7 @@
 #include <span>
 #include <string>
 
+#include "app/explorer/listing.h"
 #include "app/explorer/session_navigation.h"
 #include "app/explorer/win32/explorer_features.h"
 #include "app/scan_windows/deep_scan_mail.h"
@@ -86,6 +87,10 @@ bool stopExplorerWorkers(ExplorerSession& session, std::chrono::milliseconds pat
 
 // The explorer now open; null when none.
 HWND explorerWindow();
+
+// The listing the explorer `window`'s file list shows; null before the
+// first one or when the window is no explorer.
+std::shared_ptr<const Listing> explorerListing(HWND window);
 
 // The deep scan of the explorer `window`, for a session saved from it: the
 // mail holds the position its last run reached (readable from any thread);

@@ -1,0 +1,201 @@
+#include "app/thumbnail_view/win32/explorer_miniatures.h"
+
+#include <commctrl.h>
+
+#include "app/explorer/win32/explorer_window.h"
+#include "disk/disk_source.h"
+#include "app/thumbnail_view/win32/entry_picture_maker.h"
+#include "resources/dialogs/explorer_ids.h"
+
+namespace orvicel::win32 {
+
+namespace {
+
+constexpr UINT_PTR followerId = 0x7431;
+
+std::size_t focusedListRow(HWND list) {
+  const int row = ListView_GetNextItem(list, -1, LVNI_FOCUSED);
+  return row < 0 ? 0 : static_cast<std::size_t>(row);
+}
+
+}  // namespace
+
+ExplorerMiniatures::~ExplorerMiniatures() { forgetExplorer(); }
+
+void ExplorerMiniatures::explore(MountedVolume* volume, CarvedFileData* carved) {
+  forgetExplorer();
+  volume_ = volume;
+  carved_ = carved;
+}
+
+bool ExplorerMiniatures::offers(ExplorerFeature feature) const {
+  switch (feature) {
+    case ExplorerFeature::miniatures:
+    case ExplorerFeature::details:
+    case ExplorerFeature::switchView: return volume_ != nullptr && carved_ != nullptr;
+    default: return others_.offers(feature);
+  }
+}
+
+void ExplorerMiniatures::run(ExplorerFeature feature, HWND explorer, const std::optional<ScanEntry>& focused) {
+  switch (feature) {
+    case ExplorerFeature::miniatures: showTiles(explorer); return;
+    case ExplorerFeature::details: showDetails(); return;
+    case ExplorerFeature::switchView:
+      if (tilesShown_) {
+        showDetails();
+      } else {
+        showTiles(explorer);
+      }
+      return;
+    default: others_.run(feature, explorer, focused); return;
+  }
+}
+
+ThumbView* ExplorerMiniatures::shownView() const { return tilesShown_ ? view_.get() : nullptr; }
+
+bool ExplorerMiniatures::attach(HWND explorer) {
+  if (explorer == explorer_ && list_ != nullptr && view_) return true;
+  forgetExplorer();
+  if (volume_ == nullptr || carved_ == nullptr) return false;
+  const HWND list = GetDlgItem(explorer, IDC_EXPLORER_LIST);
+  if (list == nullptr) return false;
+  explorer_ = explorer;
+  list_ = list;
+  maker_ = std::make_shared<EntryPictureMaker>(*volume_, *carved_);
+  SetWindowSubclass(list_, listFollower, followerId, reinterpret_cast<DWORD_PTR>(this));
+  SetWindowSubclass(explorer_, explorerFollower, followerId, reinterpret_cast<DWORD_PTR>(this));
+  popup_ = PreviewPopup::create(instance_, explorer_, maker_);
+  // Made hidden now, so that the switch only has to show it.
+  MountedVolume* volume = volume_;
+  view_ = ThumbView::create(instance_, explorer_, *this, maker_, [volume] {
+    if (volume->source == nullptr) return;
+    volume->source->abortDeviceWait();
+    volume->source->cancelPendingReads();
+  });
+  return view_ != nullptr;
+}
+
+void ExplorerMiniatures::explorerOpened(HWND explorer) {
+  attach(explorer);
+  others_.explorerOpened(explorer);
+}
+
+void ExplorerMiniatures::showTiles(HWND explorer) {
+  if (!attach(explorer) || view_->handle() == nullptr) return;
+  if (popup_) popup_->hide();
+  tilesShown_ = true;
+  followList();
+  view_->show(explorerListing(explorer_), focusedListRow(list_));
+  SetWindowPos(view_->handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
+  ShowWindow(list_, SW_HIDE);
+  SetFocus(view_->handle());
+  CheckMenuRadioItem(GetMenu(explorer_), CMD_DETAILS, CMD_MINIATURES, CMD_MINIATURES, MF_BYCOMMAND);
+}
+
+void ExplorerMiniatures::showDetails() {
+  if (!tilesShown_) return;
+  tilesShown_ = false;
+  if (view_ && view_->handle() != nullptr) {
+    ShowWindow(view_->handle(), SW_HIDE);
+    // The tiles' pictures go; the next switch makes the ones in view again.
+    view_->show(nullptr, 0);
+  }
+  if (list_ != nullptr) {
+    ShowWindow(list_, SW_SHOW);
+    SetFocus(list_);
+    const int focused = ListView_GetNextItem(list_, -1, LVNI_FOCUSED);
+    if (focused >= 0) ListView_EnsureVisible(list_, focused, FALSE);
+  }
+  if (explorer_ != nullptr) {
+    CheckMenuRadioItem(GetMenu(explorer_), CMD_DETAILS, CMD_MINIATURES, CMD_DETAILS, MF_BYCOMMAND);
+  }
+}
+
+void ExplorerMiniatures::followList() {
+  if (!view_ || list_ == nullptr) return;
+  RECT box{};
+  GetWindowRect(list_, &box);
+  MapWindowPoints(nullptr, explorer_, reinterpret_cast<POINT*>(&box), 2);
+  MoveWindow(view_->handle(), box.left, box.top, box.right - box.left, box.bottom - box.top, TRUE);
+}
+
+void ExplorerMiniatures::listingChanged() {
+  if (!tilesShown_ || !view_) return;
+  view_->show(explorerListing(explorer_), focusedListRow(list_));
+}
+
+void ExplorerMiniatures::forgetExplorer() {
+  if (list_ != nullptr && IsWindow(list_)) RemoveWindowSubclass(list_, listFollower, followerId);
+  if (explorer_ != nullptr && IsWindow(explorer_)) RemoveWindowSubclass(explorer_, explorerFollower, followerId);
+  view_.reset();
+  popup_.reset();
+  maker_.reset();
+  list_ = nullptr;
+  explorer_ = nullptr;
+  tilesShown_ = false;
+}
+
+LRESULT CALLBACK ExplorerMiniatures::listFollower(HWND list, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                                   DWORD_PTR data) {
+  auto* self = reinterpret_cast<ExplorerMiniatures*>(data);
+  const LRESULT result = DefSubclassProc(list, message, wParam, lParam);
+  switch (message) {
+    case WM_WINDOWPOSCHANGED: self->followList(); break;
+    // A new listing (a folder, a sort, a refresh) comes with its count.
+    case LVM_SETITEMCOUNT: self->listingChanged(); break;
+    case WM_NCDESTROY:
+      RemoveWindowSubclass(list, listFollower, followerId);
+      self->list_ = nullptr;
+      break;
+    default: break;
+  }
+  return result;
+}
+
+void ExplorerMiniatures::listSelectionMoved(int row) {
+  if (tilesShown_ || !popup_ || row < 0) return;
+  popup_->selectionMoved(explorerListing(explorer_), static_cast<std::size_t>(row));
+}
+
+LRESULT CALLBACK ExplorerMiniatures::explorerFollower(HWND explorer, UINT message, WPARAM wParam, LPARAM lParam,
+                                                       UINT_PTR, DWORD_PTR data) {
+  auto* self = reinterpret_cast<ExplorerMiniatures*>(data);
+  if (message == WM_NOTIFY) {
+    const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+    if (header->hwndFrom == self->list_ && header->code == LVN_ITEMCHANGED) {
+      const auto* change = reinterpret_cast<const NMLISTVIEW*>(lParam);
+      if ((change->uNewState & ~change->uOldState & LVIS_FOCUSED) != 0) self->listSelectionMoved(change->iItem);
+    }
+  } else if (message == WM_NCDESTROY) {
+    RemoveWindowSubclass(explorer, explorerFollower, followerId);
+    self->explorer_ = nullptr;
+  }
+  return DefSubclassProc(explorer, message, wParam, lParam);
+}
+
+void ExplorerMiniatures::openTile(std::size_t row) {
+  if (list_ == nullptr || explorer_ == nullptr) return;
+  tileSelected(row);
+  // Opened as a double click on the list's row opens it.
+  NMITEMACTIVATE activate{};
+  activate.hdr = {list_, static_cast<UINT_PTR>(IDC_EXPLORER_LIST), static_cast<UINT>(NM_DBLCLK)};
+  activate.iItem = static_cast<int>(row);
+  SendMessageW(explorer_, WM_NOTIFY, IDC_EXPLORER_LIST, reinterpret_cast<LPARAM>(&activate));
+}
+
+void ExplorerMiniatures::tileSelected(std::size_t row) {
+  if (list_ == nullptr) return;
+  // The explorer's commands act on the list's focused row.
+  ListView_SetItemState(list_, -1, 0, LVIS_FOCUSED | LVIS_SELECTED);
+  ListView_SetItemState(list_, static_cast<int>(row), LVIS_FOCUSED | LVIS_SELECTED, LVIS_FOCUSED | LVIS_SELECTED);
+}
+
+void ExplorerMiniatures::toggleCheck(std::size_t row) {
+  if (list_ == nullptr) return;
+  tileSelected(row);
+  // The list decides which rows take a mark.
+  SendMessageW(list_, WM_KEYDOWN, VK_SPACE, 0);
+}
+
+}  // namespace orvicel::win32

@@ -1,0 +1,67 @@
+// The explorer's Miniatures view (52, the view buttons, F12) and hover
+// preview in front of the program's other explorer features: the ThumbLV
+// view takes the file list's place and shows the same listing as tiles;
+// Details gives the list its place back. The view follows the list: where
+// the explorer lays it out and which listing it shows. In the details
+// view, the preview follows the list's selection.
+#pragma once
+
+#include <windows.h>
+
+#include <memory>
+
+#include "app/explorer/win32/explorer_features.h"
+#include "app/thumbnail_view/win32/preview_popup.h"
+#include "app/thumbnail_view/win32/thumb_view.h"
+#include "disk/mounted_volume.h"
+#include "filesystems/filedata/carved_file_data.h"
+
+namespace orvicel::win32 {
+
+class ExplorerMiniatures final : public ExplorerFeatures, private ThumbViewHost {
+ public:
+  ExplorerMiniatures(ExplorerFeatures& others, HINSTANCE instance) : others_(others), instance_(instance) {}
+  ~ExplorerMiniatures() override;
+
+  // The volume of the explorer open now and the reader of its carved
+  // entries; null once it has closed (its view went with its window).
+  void explore(MountedVolume* volume, CarvedFileData* carved);
+
+  bool offers(ExplorerFeature feature) const override;
+  void run(ExplorerFeature feature, HWND explorer, const std::optional<ScanEntry>& focused) override;
+  void explorerOpened(HWND explorer) override;
+
+  // The view while the tiles are shown; null in the details view.
+  ThumbView* shownView() const;
+  PreviewPopup* preview() const { return popup_.get(); }
+
+ private:
+  bool attach(HWND explorer);
+  void showTiles(HWND explorer);
+  void showDetails();
+  void followList();
+  void listingChanged();
+  void forgetExplorer();
+  void listSelectionMoved(int row);
+  static LRESULT CALLBACK listFollower(HWND list, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                                       DWORD_PTR data);
+  static LRESULT CALLBACK explorerFollower(HWND explorer, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                                           DWORD_PTR data);
+
+  void openTile(std::size_t row) override;
+  void tileSelected(std::size_t row) override;
+  void toggleCheck(std::size_t row) override;
+
+  ExplorerFeatures& others_;
+  HINSTANCE instance_;
+  MountedVolume* volume_ = nullptr;
+  CarvedFileData* carved_ = nullptr;
+  HWND explorer_ = nullptr;
+  HWND list_ = nullptr;
+  std::shared_ptr<TilePictureMaker> maker_;
+  std::unique_ptr<ThumbView> view_;
+  std::unique_ptr<PreviewPopup> popup_;
+  bool tilesShown_ = false;
+};
+
+}  // namespace orvicel::win32
