@@ -45,6 +45,8 @@ std::uint64_t FatFileSystem::dataSize(const ScanEntry& entry) const {
   return access_ != nullptr ? access_->dataSize(entry) : entry.size.get();
 }
 
+std::uint64_t FatFileSystem::largestEntrySize() const { return largestFatEntry; }
+
 std::optional<std::uint64_t> FatFileSystem::entryTime(const ScanEntry& entry) const {
   if (access_ == nullptr) return std::nullopt;
   return access_->outputFacts(entry).time;

@@ -14,6 +14,9 @@
 namespace orvicel {
 namespace {
 
+// The largest file the MFT reader lists.
+constexpr std::uint64_t largestNtfsEntry = std::uint64_t{1} << 44;
+
 class NtfsEnumeration final : public FolderEnumeration {
  public:
   NtfsEnumeration(std::unique_ptr<NtfsDirHandle> handle, const ScanEntry& first, std::uint32_t index,
@@ -79,9 +82,10 @@ std::size_t NtfsFileSystem::readEntryRange(MountedVolume& volume, const ScanEntr
   return copyOut(readNtfsFileToMemory(volume, entry, offset, destination.size(), work), destination);
 }
 
+std::uint64_t NtfsFileSystem::largestEntrySize() const { return largestNtfsEntry; }
+
 bool NtfsFileSystem::holdsSessionRecord(const ScanEntry& entry, const VolumeBounds& bounds) const {
-  // The largest file the MFT reader lists, and the width of a record number.
-  constexpr std::uint64_t largestNtfsEntry = std::uint64_t{1} << 44;
+  // The width of a record number.
   constexpr std::uint64_t ntfsRecordNumbers = std::uint64_t{1} << 48;
   return entry.size.get() <= largestNtfsEntry && ntfsFirstLcn(entry) <= bounds.lastCluster &&
          entry.mftRecord.get() < ntfsRecordNumbers && bounds.holdsSector(entry.sector.get());
