@@ -2,6 +2,7 @@
 
 #include "filesystems/filedata/entry_times.h"
 #include "filesystems/filedata/range_reader.h"
+#include "filesystems/ntfs/data/ntfs_data_location.h"
 #include "filesystems/ntfs/data/ntfs_file_data.h"
 #include "filesystems/ntfs/efs/encrypted_file_save.h"
 #include "filesystems/ntfs/folders/ntfs_display_filter.h"
@@ -83,6 +84,12 @@ std::size_t NtfsFileSystem::readEntryRange(MountedVolume& volume, const ScanEntr
 }
 
 std::uint64_t NtfsFileSystem::largestEntrySize() const { return largestNtfsEntry; }
+
+std::optional<std::uint64_t> NtfsFileSystem::fragmentCount(const MountedVolume& volume, const ScanEntry& entry) const {
+  const std::optional<NtfsDataLocation> data = locateNtfsData(volume, entry);
+  if (!data) return std::nullopt;
+  return data->resident ? 0 : countRunFragments(data->runs);
+}
 
 bool NtfsFileSystem::holdsSessionRecord(const ScanEntry& entry, const VolumeBounds& bounds) const {
   // The width of a record number.
