@@ -5,6 +5,8 @@
 #include "app/language/ui_string_table.h"
 #include "core/number_text.h"
 #include "core/path_names.h"
+#include "filesystems/store/scan_entry_codes.h"
+#include "filesystems/store/scan_entry_fields.h"
 
 namespace orvicel {
 namespace {
@@ -65,6 +67,15 @@ std::u16string fileTypeText(std::u16string_view name, const std::optional<std::u
   return typeName + u" (" + dotted + u")";
 }
 
+std::u16string applicationText(const std::optional<std::u16string>& description, std::u16string_view programPath) {
+  if (description && !description->empty()) return *description;
+  const std::size_t slash = programPath.find_last_of(u"\\/");
+  std::u16string_view file = slash == std::u16string_view::npos ? programPath : programPath.substr(slash + 1);
+  file = file.substr(0, file.find(u'.'));
+  if (!file.empty()) return std::u16string(file);
+  return uiStrings.szUndefinedApplication.data();
+}
+
 std::u16string folderTypeText(std::optional<VirtualFolderId> rowFolder) {
   if (!rowFolder) return uiStrings.szFileFolder.data();
   switch (*rowFolder) {
@@ -87,6 +98,22 @@ std::u16string locationText(const RowPlace& place) {
     }
   }
   return std::u16string(place.listedPath);
+}
+
+AttributeBoxes attributeBoxes(const ScanEntry& record, const ListingRules& rules) {
+  // Only the file system whose entries can be compressed and encrypted
+  // keeps its attributes in a word of its own.
+  const bool word = rules.filtersEncryptedCompressedAndMetafiles();
+  const std::uint32_t bits = word ? ntfsAttributes(record) : record.attribute;
+  return {.readOnly = (bits & 0x1) != 0,
+          .hidden = (bits & 0x2) != 0,
+          .system = (bits & 0x4) != 0,
+          .compressed = word && (bits & ntfsAttributeCompressed) != 0,
+          .encrypted = word && (bits & ntfsAttributeEncrypted) != 0};
+}
+
+std::u16string fragmentsText(std::optional<std::uint64_t> fragments) {
+  return fragments ? decimal(*fragments) : u"???";
 }
 
 MonthNames languageMonthNames() {

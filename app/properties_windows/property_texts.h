@@ -24,6 +24,11 @@ std::u16string propertySizeText(std::uint64_t bytes);
 // "File" for a name without extension.
 std::u16string fileTypeText(std::u16string_view name, const std::optional<std::u16string>& registeredType);
 
+// The application a file type opens with: its program's own description,
+// else the program's file name up to its first ".", else "Undefined
+// application".
+std::u16string applicationText(const std::optional<std::u16string>& description, std::u16string_view programPath);
+
 // The type of a folder row: the description of the virtual folder it
 // stands for, else "File folder" (texts of the language loaded).
 std::u16string folderTypeText(std::optional<VirtualFolderId> rowFolder);
@@ -37,6 +42,21 @@ struct RowPlace {
   std::u16string_view volumeText{};
 };
 std::u16string locationText(const RowPlace& place);
+
+// The attribute boxes a row's record sets, read where its file system
+// keeps them (the NTFS attribute word, else the DOS attribute byte).
+struct AttributeBoxes {
+  bool readOnly = false;
+  bool hidden = false;
+  bool system = false;
+  bool compressed = false;
+  bool encrypted = false;
+  friend bool operator==(const AttributeBoxes&, const AttributeBoxes&) = default;
+};
+AttributeBoxes attributeBoxes(const ScanEntry& record, const ListingRules& rules);
+
+// The fragments field: the count, or "???" when it cannot be told.
+std::u16string fragmentsText(std::optional<std::uint64_t> fragments);
 
 // The twelve month names, January first.
 using MonthNames = std::array<std::u16string, 12>;

@@ -48,7 +48,8 @@ ProgramSteps::ProgramSteps(HINSTANCE instance, const ProgramWiring& wiring, Expl
       startTools_(std::move(startTools)),
       features_(instance),
       foundPartitions_(instance, features_, [this](const DriveSettings& settings) { sourceSettings_ = settings; }),
-      positionLog_(foundPartitions_),
+      properties_(foundPartitions_, wiring.saving().carved),
+      positionLog_(properties_),
       explorerFeatures_(
           positionLog_, [this](HWND owner) { openOnlineHelp(owner, startTools_); }, startTools_.showAbout) {
   // The start window's Load session selects the source the file names and
@@ -324,6 +325,7 @@ void ProgramSteps::explore(OuterLoopState& state) {
   findings_.startImages = tables_.imagePaths;
   // The explorer asks which commands are offered as it opens.
   positionLog_.explore(&explored_.opened.volume, explored_.exploration.get());
+  properties_.explore(&explored_.opened.volume);
   foundPartitions_.explore(&findings_.foundPartitions, &state);
   explorer_ = openExplorer({.instance = instance_,
                             .wiring = wiring_,
@@ -357,6 +359,7 @@ void ProgramSteps::explore(OuterLoopState& state) {
     runMessageLoop(*loop.window, loop.accelerators, modeless);
   }
   positionLog_.explore(nullptr, nullptr);
+  properties_.explore(nullptr);
   foundPartitions_.explore(nullptr, nullptr);
   features_.explore(nullptr);
 }

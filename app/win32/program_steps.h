@@ -18,6 +18,7 @@
 #include "app/session_windows/win32/session_opening.h"
 #include "app/win32/explorer_found_partitions.h"
 #include "app/win32/explorer_position_log.h"
+#include "app/win32/explorer_properties.h"
 #include "app/start_window/drive_tables.h"
 #include "app/start_window/win32/start_window.h"
 #include "app/startup/outer_loop.h"
@@ -114,9 +115,10 @@ class ProgramSteps final : public StartWindowStep,
   SessionFindings findings_;
   ExplorerSessionFeatures features_;
   ExplorerFoundPartitions foundPartitions_;
+  ExplorerProperties properties_;
   ExplorerPositionLog positionLog_;
   // The explorer's features: its help as the start window's, then the
-  // position log, then the found partitions, then sessions.
+  // position log, the properties, the found partitions, then sessions.
   ExplorerHelpFeatures explorerFeatures_;
   SessionOpening sessionOpening_;
   // The source the explorer open now explores, for its sessions.

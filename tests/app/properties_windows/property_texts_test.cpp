@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "filesystems/readers/file_system_readers.h"
+#include "filesystems/store/scan_entry_codes.h"
+#include "filesystems/store/scan_entry_fields.h"
+
 namespace orvicel {
 namespace {
 
@@ -37,6 +41,14 @@ TEST(FileTypeText, NamesTheRegisteredTypeOrTheExtension) {
   for (const Case& c : cases) EXPECT_EQ(fileTypeText(c.name, c.registered), c.expected);
 }
 
+TEST(ApplicationText, PrefersTheProgramsDescriptionThenItsName) {
+  EXPECT_EQ(applicationText(u"Example Word Processor", u"C:\\Apps\\writer.exe"), u"Example Word Processor");
+  EXPECT_EQ(applicationText(u"", u"C:\\Apps\\writer.x64.exe"), u"writer");
+  EXPECT_EQ(applicationText(std::nullopt, u"writer.exe"), u"writer");
+  EXPECT_EQ(applicationText(std::nullopt, u"C:\\Apps\\"), u"Undefined application");
+  EXPECT_EQ(applicationText(std::nullopt, u""), u"Undefined application");
+}
+
 TEST(FolderAndLocationTexts, FollowTheVirtualFolders) {
   EXPECT_EQ(folderTypeText(std::nullopt), u"File folder");
   EXPECT_EQ(folderTypeText(VirtualFolderId::lostFiles), u"Virtual folder of file system entries");
@@ -51,6 +63,18 @@ TEST(FolderAndLocationTexts, FollowTheVirtualFolders) {
             u"Lost files");
   EXPECT_EQ(locationText({.listedFolder = VirtualFolderId::rawFilesOfExtension}), u"RAW files");
   EXPECT_EQ(locationText({.listedFolder = VirtualFolderId::rebuild}), u"Rebuild");
+}
+
+TEST(AttributeBoxesOfARecord, AreReadWhereTheFileSystemKeepsThem) {
+  ScanEntry record;
+  record.attribute = 0x01 | 0x04;
+  setNtfsAttributes(record, 0x02 | ntfsAttributeCompressed | ntfsAttributeEncrypted);
+  EXPECT_EQ(attributeBoxes(record, fileSystemFor(FsKind::fat32).listingRules()),
+            (AttributeBoxes{.readOnly = true, .system = true}));
+  EXPECT_EQ(attributeBoxes(record, fileSystemFor(FsKind::exfat).listingRules()),
+            (AttributeBoxes{.readOnly = true, .system = true}));
+  EXPECT_EQ(attributeBoxes(record, fileSystemFor(FsKind::ntfs).listingRules()),
+            (AttributeBoxes{.hidden = true, .compressed = true, .encrypted = true}));
 }
 
 TEST(PropertyDateText, ShowsTheDateWithItsClock) {
