@@ -16,17 +16,17 @@
 namespace orvicel::win32 {
 
 struct PropertiesSubject {
-  ScanEntry record;
+  ScanEntry record{};
   // The name the list shows (a carved file's generated one).
-  std::u16string name;
+  std::u16string name{};
   const FileSystem* fileSystem = nullptr;
-  std::u16string location;
+  std::u16string location{};
   // The stand-in row of a virtual folder (its type and icon).
   bool virtualFolderRow = false;
   // A program's description from its own version resource, when the
   // entry is one and holds it.
-  std::optional<std::u16string> ownDescription;
-  std::u16string fragments;
+  std::optional<std::u16string> ownDescription{};
+  std::u16string fragments{};
   COLORREF nameColor = 0;
 };
 

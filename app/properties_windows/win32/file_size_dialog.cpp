@@ -19,7 +19,7 @@ namespace {
 
 struct FileSizeWindow {
   const FileSizeSubject* subject = nullptr;
-  std::optional<ScanEntry> result;
+  std::optional<ScanEntry> result{};
   HICON icon = nullptr;
 };
 

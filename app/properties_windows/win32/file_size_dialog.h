@@ -15,8 +15,8 @@
 namespace orvicel::win32 {
 
 struct FileSizeSubject {
-  ScanEntry record;
-  std::u16string name;
+  ScanEntry record{};
+  std::u16string name{};
   const FileSystem* fileSystem = nullptr;
   // The explored volume's size: what a carved file's size is bounded by.
   std::uint64_t volumeBytes = 0;

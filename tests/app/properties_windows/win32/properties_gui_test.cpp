@@ -185,7 +185,8 @@ TEST_F(PropertiesGuiTest, AnNtfsFileShowsItsPiecesAndAUtcTime) {
   ASSERT_NO_FATAL_FAILURE(openFolder(L"Fragmented"));
   const std::map<int, std::wstring> shown = propertiesOf(L"interleaved A.bin", "ntfs-fragmented");
   EXPECT_EQ(shown.at(IDC_PROPERTIES_SIZE), L"64 KB (bytes: 65 869)");
-  EXPECT_GT(std::stoi(shown.at(IDC_PROPERTIES_FRAGMENTS)), 1) << "the fixture interleaves its runs";
+  // istat lists its clusters as 2659, 2661, 2663 and 617-630.
+  EXPECT_EQ(shown.at(IDC_PROPERTIES_FRAGMENTS), L"4");
   EXPECT_TRUE(shown.at(IDC_PROPERTIES_DATE).ends_with(L" UTC"));
 }
 
