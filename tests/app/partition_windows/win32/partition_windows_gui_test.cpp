@@ -74,6 +74,17 @@ class PartitionWindowsTest : public ::testing::Test {
     return made;
   }
 
+  // Waits for the search's end; a search that never ends fails the test
+  // and closes the dialog, so the program ends now instead of at ctest's
+  // limit. The wait is generous: under a full machine Wine runs the
+  // search many times slower than alone.
+  static bool waitForSearchEnd(HWND dialog) {
+    if (test::gui::pumpUntil([&] { return searchDone(dialog); }, 120s)) return true;
+    ADD_FAILURE() << "the search did not end";
+    PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+    return false;
+  }
+
   // The search's end: Next stays live and the status says it is done.
   static bool searchDone(HWND dialog) {
     return test::gui::windowText(GetDlgItem(dialog, IDC_PARTITION_SEARCH_STATUS)) ==
@@ -99,7 +110,7 @@ TEST_F(PartitionWindowsTest, SearchFindsTheVolumesSavesAndGoesOnToTheResults) {
   bool pauseLiveAtTheEnd = true;
   WhenShown script(IDC_PARTITION_SEARCH_LOG, [&](HWND dialog) {
     caption = test::gui::windowText(dialog);
-    ASSERT_TRUE(test::gui::pumpUntil([&] { return searchDone(dialog); }, 30s));
+    if (!waitForSearchEnd(dialog)) return;
     test::gui::pumpUntilIdle();
     log = logText(dialog);
     pauseLiveAtTheEnd = enabled(dialog, IDC_PARTITION_SEARCH_PAUSE);
@@ -135,7 +146,7 @@ TEST_F(PartitionWindowsTest, AFailedSaveIsToldAndNeverLoggedAsSaved) {
   std::wstring log;
   test::gui::MessageBoxSeen told;
   WhenShown script(IDC_PARTITION_SEARCH_LOG, [&](HWND dialog) {
-    ASSERT_TRUE(test::gui::pumpUntil([&] { return searchDone(dialog); }, 30s));
+    if (!waitForSearchEnd(dialog)) return;
     std::future<test::gui::MessageBoxSeen> box = test::gui::closeNextMessageBox();
     SendMessageW(dialog, WM_COMMAND, IDC_PARTITION_SEARCH_SAVE, 0);
     told = box.get();
