@@ -30,6 +30,14 @@ std::shared_ptr<const Listing> Listing::reordered(std::span<const std::uint32_t>
   return listing;
 }
 
+std::shared_ptr<const Listing> Listing::withRecord(std::size_t row, const ScanEntry& record) const {
+  std::vector<ListingRow> rows = rows_;
+  rows[row].record = record;
+  auto listing = std::make_shared<Listing>(*fileSystem_, std::move(rows), names_, fixedCount_);
+  for (std::size_t i = 0; i < rows_.size(); ++i) listing->setChecked(i, checked(i));
+  return listing;
+}
+
 bool ListingBuilder::reserve(std::size_t rows) {
   try {
     rows_.reserve(rows);

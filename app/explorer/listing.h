@@ -58,6 +58,9 @@ class Listing {
   // The same rows in another order (`order` holds every row index once),
   // sharing the names; the check marks follow their rows.
   std::shared_ptr<const Listing> reordered(std::span<const std::uint32_t> order) const;
+  // The same rows with `record` in place of row `row`'s (a size the user
+  // set for its recovery), sharing the names; the check marks stay.
+  std::shared_ptr<const Listing> withRecord(std::size_t row, const ScanEntry& record) const;
 
  private:
   const FileSystem* fileSystem_;

@@ -49,7 +49,8 @@ ProgramSteps::ProgramSteps(HINSTANCE instance, const ProgramWiring& wiring, Expl
       startTools_(std::move(startTools)),
       features_(instance),
       foundPartitions_(instance, features_, [this](const DriveSettings& settings) { sourceSettings_ = settings; }),
-      positionLog_(foundPartitions_),
+      properties_(foundPartitions_, wiring.saving().carved),
+      positionLog_(properties_),
       search_(positionLog_),
       miniatures_(search_, instance),
       explorerFeatures_(
@@ -341,6 +342,7 @@ void ProgramSteps::explore(OuterLoopState& state) {
   positionLog_.explore(&explored_.opened.volume, explored_.exploration.get());
   miniatures_.explore(&explored_.opened.volume, &wiring_.saving().carved);
   hexView_.explore(&explored_.opened.volume);
+  properties_.explore(&explored_.opened.volume);
   foundPartitions_.explore(&findings_.foundPartitions, &state);
   exploredDisk_ = diskOfExploredSource(record, tables_.volumes);
   foundPartitions_.offerRepair(exploredDisk_.has_value());
@@ -379,6 +381,7 @@ void ProgramSteps::explore(OuterLoopState& state) {
   positionLog_.explore(nullptr, nullptr);
   miniatures_.explore(nullptr, nullptr);
   hexView_.explore(nullptr);
+  properties_.explore(nullptr);
   foundPartitions_.explore(nullptr, nullptr);
   features_.explore(nullptr);
 }

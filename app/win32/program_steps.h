@@ -21,6 +21,7 @@
 #include "app/thumbnail_view/win32/explorer_miniatures.h"
 #include "app/win32/explorer_hex_view.h"
 #include "app/win32/explorer_position_log.h"
+#include "app/win32/explorer_properties.h"
 #include "app/start_window/drive_tables.h"
 #include "app/start_window/win32/start_window.h"
 #include "app/startup/outer_loop.h"
@@ -120,12 +121,13 @@ class ProgramSteps final : public StartWindowStep,
   SessionFindings findings_;
   ExplorerSessionFeatures features_;
   ExplorerFoundPartitions foundPartitions_;
+  ExplorerProperties properties_;
   ExplorerPositionLog positionLog_;
   SearchFeatures search_;
   ExplorerMiniatures miniatures_;
   // The explorer's features: its help as the start window's, then the
-  // Miniatures view, the search, the position log, the found partitions,
-  // then sessions.
+  // Miniatures view, the search, the position log, the properties, the
+  // found partitions, then sessions.
   ExplorerHelpFeatures explorerFeatures_;
   // The hex view in front of them all: it takes the focused row's name.
   ExplorerHexView hexView_;

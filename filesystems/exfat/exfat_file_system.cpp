@@ -3,6 +3,7 @@
 #include "filesystems/exfat/exfat_file_data.h"
 #include "filesystems/exfat/exfat_filter.h"
 #include "filesystems/exfat/exfat_find.h"
+#include "filesystems/filedata/chain_fragments.h"
 #include "filesystems/filedata/chain_saver.h"
 #include "filesystems/filedata/entry_times.h"
 #include "filesystems/filedata/range_reader.h"
@@ -40,6 +41,10 @@ SaveOutcome ExfatFileSystem::save(MountedVolume& volume, const SavingContext& sa
 std::size_t ExfatFileSystem::readEntryRange(MountedVolume& volume, const ScanEntry& entry, std::uint64_t offset,
                                             std::span<std::byte> destination, std::span<std::byte> work) const {
   return readChainFileRangeInto(volume, exfatChainAccess(), entry, offset, destination, work);
+}
+
+std::optional<std::uint64_t> ExfatFileSystem::fragmentCount(const MountedVolume& volume, const ScanEntry& entry) const {
+  return countChainFragments(volume, exfatChainAccess(), entry);
 }
 
 std::optional<std::uint64_t> ExfatFileSystem::entryTime(const ScanEntry& entry) const { return exfatEntryTime(entry); }

@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "filesystems/fat/fat_find.h"
+#include "filesystems/filedata/chain_fragments.h"
 #include "filesystems/filedata/chain_saver.h"
 #include "filesystems/filedata/range_reader.h"
 #include "filesystems/listing/cluster_folder_enumeration.h"
@@ -43,6 +44,13 @@ std::size_t FatFileSystem::readEntryRange(MountedVolume& volume, const ScanEntry
 
 std::uint64_t FatFileSystem::dataSize(const ScanEntry& entry) const {
   return access_ != nullptr ? access_->dataSize(entry) : entry.size.get();
+}
+
+std::uint64_t FatFileSystem::largestEntrySize() const { return largestFatEntry; }
+
+std::optional<std::uint64_t> FatFileSystem::fragmentCount(const MountedVolume& volume, const ScanEntry& entry) const {
+  if (access_ == nullptr) return std::nullopt;
+  return countChainFragments(volume, *access_, entry);
 }
 
 std::optional<std::uint64_t> FatFileSystem::entryTime(const ScanEntry& entry) const {

@@ -22,6 +22,9 @@ namespace orvicel {
 struct ShownDate {
   platform::DateTime time;
   bool withTime = false;
+  // Kept in UTC (NTFS); else as the clock of the machine that wrote it
+  // showed the local time.
+  bool utc = false;
 };
 
 class ListingRules {

@@ -1,6 +1,7 @@
 #include "filesystems/ntfs/data_runs.h"
 
 #include <limits>
+#include <optional>
 
 #include "core/activity_table.h"
 #include "filesystems/ntfs/run_list_codec.h"
@@ -131,6 +132,17 @@ std::vector<RunExtent> runExtents(std::span<const std::uint8_t> runList, std::ui
   }
   if (reader.malformed()) return {};
   return extents;
+}
+
+std::uint64_t countRunFragments(std::span<const RunExtent> runs) {
+  std::uint64_t fragments = 0;
+  std::optional<std::uint64_t> end;
+  for (const RunExtent& run : runs) {
+    if (run.sparse || run.length == 0) continue;
+    if (run.lcn != end) ++fragments;
+    end = run.lcn + run.length;
+  }
+  return fragments;
 }
 
 }  // namespace orvicel

@@ -103,4 +103,9 @@ struct RunExtent {
 std::vector<RunExtent> runExtents(std::span<const std::uint8_t> runList, std::uint64_t firstVcn = 0,
                                   std::size_t maxRuns = 1u << 20);
 
+// How many pieces the clusters of the runs lie in on the volume: a run
+// that starts where the one before it ended continues its piece; sparse
+// runs hold no clusters.
+std::uint64_t countRunFragments(std::span<const RunExtent> runs);
+
 }  // namespace orvicel

@@ -2,6 +2,7 @@
 
 #include "filesystems/filedata/entry_times.h"
 #include "filesystems/filedata/range_reader.h"
+#include "filesystems/ntfs/data/ntfs_data_location.h"
 #include "filesystems/ntfs/data/ntfs_file_data.h"
 #include "filesystems/ntfs/efs/encrypted_file_save.h"
 #include "filesystems/ntfs/folders/ntfs_display_filter.h"
@@ -13,6 +14,9 @@
 
 namespace orvicel {
 namespace {
+
+// The largest file the MFT reader lists.
+constexpr std::uint64_t largestNtfsEntry = std::uint64_t{1} << 44;
 
 class NtfsEnumeration final : public FolderEnumeration {
  public:
@@ -79,9 +83,16 @@ std::size_t NtfsFileSystem::readEntryRange(MountedVolume& volume, const ScanEntr
   return copyOut(readNtfsFileToMemory(volume, entry, offset, destination.size(), work), destination);
 }
 
+std::uint64_t NtfsFileSystem::largestEntrySize() const { return largestNtfsEntry; }
+
+std::optional<std::uint64_t> NtfsFileSystem::fragmentCount(const MountedVolume& volume, const ScanEntry& entry) const {
+  const std::optional<NtfsDataLocation> data = locateNtfsData(volume, entry);
+  if (!data) return std::nullopt;
+  return data->resident ? 0 : countRunFragments(data->runs);
+}
+
 bool NtfsFileSystem::holdsSessionRecord(const ScanEntry& entry, const VolumeBounds& bounds) const {
-  // The largest file the MFT reader lists, and the width of a record number.
-  constexpr std::uint64_t largestNtfsEntry = std::uint64_t{1} << 44;
+  // The width of a record number.
   constexpr std::uint64_t ntfsRecordNumbers = std::uint64_t{1} << 48;
   return entry.size.get() <= largestNtfsEntry && ntfsFirstLcn(entry) <= bounds.lastCluster &&
          entry.mftRecord.get() < ntfsRecordNumbers && bounds.holdsSector(entry.sector.get());

@@ -66,6 +66,14 @@ class FileSystem {
 
   // The size of the entry's data as this file system keeps it.
   virtual std::uint64_t dataSize(const ScanEntry& entry) const = 0;
+  // How many pieces the entry's data lies in on the volume, as its
+  // recovery reads it (0 for no data or data kept in its record); none
+  // when that cannot be told. Carved entries are not asked: theirs lies
+  // in one piece.
+  virtual std::optional<std::uint64_t> fragmentCount(const MountedVolume& volume, const ScanEntry& entry) const = 0;
+  // The largest size an entry's size field keeps (FAT's 32 bits): where a
+  // size the user gives a listed entry for its recovery is bounded.
+  virtual std::uint64_t largestEntrySize() const = 0;
   // The time (UTC ticks) a recovered file gets from its entry; none when
   // the entry keeps none.
   virtual std::optional<std::uint64_t> entryTime(const ScanEntry& entry) const = 0;

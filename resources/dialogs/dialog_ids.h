@@ -167,6 +167,35 @@
 /* DLGLOG: the explorer's position log. */
 #define IDC_POSITION_LOG_LIST 11
 
+/* FILEPROPERTIES and FILEPROPERTIES_FOLDER: a listed entry's properties;
+   the labels before the values, then the values, the attribute boxes and
+   the icons. FILESIZE: the size a recovery gives a listed file. */
+#define IDC_PROPERTIES_TYPE_LABEL 12
+#define IDC_PROPERTIES_APPLICATION_LABEL 13
+#define IDC_PROPERTIES_LOCATION_LABEL 14
+#define IDC_PROPERTIES_SIZE_LABEL 15
+#define IDC_PROPERTIES_DATE_LABEL 16
+#define IDC_PROPERTIES_FRAGMENTS_LABEL 17
+#define IDC_PROPERTIES_ATTRIBUTES_LABEL 18
+#define IDC_PROPERTIES_NAME 31
+#define IDC_PROPERTIES_TYPE 32
+#define IDC_PROPERTIES_APPLICATION 33
+#define IDC_PROPERTIES_LOCATION 34
+#define IDC_PROPERTIES_SIZE 35
+#define IDC_PROPERTIES_DATE 36
+#define IDC_PROPERTIES_FRAGMENTS 37
+#define IDC_PROPERTIES_READ_ONLY 61
+#define IDC_PROPERTIES_HIDDEN 62
+#define IDC_PROPERTIES_SYSTEM 63
+#define IDC_PROPERTIES_COMPRESSED 64
+#define IDC_PROPERTIES_ENCRYPTED 65
+#define IDC_PROPERTIES_ICON 91
+#define IDC_PROPERTIES_APPLICATION_ICON 92
+#define IDC_FILE_SIZE_NOTE 8
+#define IDC_FILE_SIZE_LABEL 9
+#define IDC_FILE_SIZE_VALUE 21
+#define IDC_FILE_SIZE_UNIT 22
+
 /* SAVINGIMAGEDLG: "Saving image", the imaging job's progress, counters,
    skip settings and event log. Abort is IDCANCEL. */
 #define IDC_IMAGING_PAUSE 3

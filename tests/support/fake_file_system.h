@@ -38,6 +38,10 @@ class FakeFileSystem final : public FileSystem {
   std::size_t readEntryRange(MountedVolume& volume, const ScanEntry& entry, std::uint64_t offset,
                              std::span<std::byte> destination, std::span<std::byte> work) const override;
   std::uint64_t dataSize(const ScanEntry& entry) const override { return entry.size.get(); }
+  std::uint64_t largestEntrySize() const override { return ~std::uint64_t{0}; }
+  std::optional<std::uint64_t> fragmentCount(const MountedVolume&, const ScanEntry&) const override {
+    return std::nullopt;
+  }
   std::optional<std::uint64_t> entryTime(const ScanEntry&) const override { return std::nullopt; }
   // Its folders are named by cluster, as FAT's are.
   const ListingRules& listingRules() const override { return rules_; }

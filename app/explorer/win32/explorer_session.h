@@ -23,6 +23,7 @@
 #include "app/explorer/listing.h"
 #include "app/explorer/navigation_history.h"
 #include "app/controls/read_errors/win32/reading_window_dialogs.h"
+#include "app/explorer/win32/explorer_focused_row.h"
 #include "app/explorer/win32/explorer_list_pane.h"
 #include "app/explorer/win32/explorer_read_errors.h"
 #include "app/explorer/win32/explorer_scan_control.h"
@@ -75,6 +76,11 @@ class ExplorerSession final : public DisplayFilterHost, private ExplorerTreeHost
   void recover(bool folderRecovery, bool join);
   void close();
   void setFeatureMenus();
+
+  // explorer_focused_row.cpp: the focused row for the windows beside the
+  // explorer, and a record they changed shown in its place.
+  bool describeFocusedRow(FocusedRow& focused) const;
+  bool replaceFocusedRow(const FocusedRow& focused, const ScanEntry& record);
   void showContextMenu(HWND over, POINT at);
 
   // explorer_language.cpp: every text of the window and of the windows

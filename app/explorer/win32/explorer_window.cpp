@@ -312,6 +312,14 @@ INT_PTR ExplorerSession::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case msgBreakSearch:
       search.breakSearch();
+    case msgDescribeFocusedRow:
+      // A dialog answers a sent message through DWLP_MSGRESULT.
+      SetWindowLongPtrW(window, DWLP_MSGRESULT, describeFocusedRow(*reinterpret_cast<FocusedRow*>(lParam)));
+      return TRUE;
+    case msgReplaceFocusedRow:
+      SetWindowLongPtrW(window, DWLP_MSGRESULT,
+                        replaceFocusedRow(*reinterpret_cast<const FocusedRow*>(wParam),
+                                          *reinterpret_cast<const ScanEntry*>(lParam)));
       return TRUE;
     case msgCloseExplorer:
       DestroyWindow(window);

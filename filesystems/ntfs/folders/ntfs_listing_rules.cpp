@@ -44,7 +44,7 @@ ScanEntry ntfsFolderRow(VirtualFolderId folder, std::uint8_t kind) {
 std::optional<ShownDate> NtfsListingRules::shownDate(const ScanEntry& record) const {
   const std::uint64_t filetime = ntfsChangeTime(record);
   if (filetime == 0) return std::nullopt;
-  return ShownDate{platform::dateTimeFromTicks(filetime), true};
+  return ShownDate{.time = platform::dateTimeFromTicks(filetime), .withTime = true, .utc = true};
 }
 
 std::uint32_t NtfsListingRules::windowsAttributes(const ScanEntry& record) const {

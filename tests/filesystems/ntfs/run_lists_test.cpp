@@ -151,5 +151,24 @@ TEST(RunListCodec, WalkDataRunsPlacesTheFirstRunAtTheGivenLcn) {
   EXPECT_EQ(walkDataRuns(Bytes{0x19, 0, 0}, 7), 7u) << "a header with nine length bytes stops the walk";
 }
 
+TEST(CountRunFragments, JoinsRunsThatFollowOnAndSkipsHoles) {
+  struct Case {
+    const char* what;
+    std::vector<RunExtent> runs;
+    std::uint64_t fragments;
+  };
+  const std::vector<Case> cases{
+      {"none", {}, 0},
+      {"one run", {{0, 8, 100}}, 1},
+      {"two apart", {{0, 8, 100}, {8, 4, 300}}, 2},
+      {"two that follow on", {{0, 8, 100}, {8, 4, 108}}, 1},
+      {"a hole between pieces that would follow on", {{0, 8, 100}, {8, 4, 0, true}, {12, 4, 108}}, 1},
+      {"only holes", {{0, 8, 0, true}}, 0},
+      {"back to an earlier cluster", {{0, 8, 100}, {8, 8, 50}, {16, 8, 58}}, 2},
+      {"a run at cluster 0 first", {{0, 2, 0}, {2, 2, 2}}, 1},
+  };
+  for (const Case& c : cases) EXPECT_EQ(countRunFragments(c.runs), c.fragments) << c.what;
+}
+
 }  // namespace
 }  // namespace orvicel
