@@ -18,10 +18,11 @@ std::optional<std::uint64_t> countChainFragments(const MountedVolume& volume, co
   // A file holds no more clusters than its size needs nor than the volume
   // has: a looping chain ends there.
   const std::uint64_t clusters = std::min(ceilDiv(size, volume.bytesPerCluster), volume.lastCluster + 1);
+  UnchainedLayout unchained(volume, access, entry);
   std::uint64_t fragments = 1;
   for (std::uint64_t walked = 1; walked < clusters; ++walked) {
-    const std::uint64_t next = chained ? access.successor(volume, entry, cluster, FreeEntryRule::endsChain)
-                                       : unchainedSuccessor(volume, access, entry, cluster);
+    const std::uint64_t next = chained ? access.successor(volume, entry, cluster, FreeEntryRule::endsChain, unchained)
+                                       : unchained.successor(cluster);
     if (!isDataCluster(volume, access, next)) break;
     if (next != cluster + 1) ++fragments;
     cluster = next;
