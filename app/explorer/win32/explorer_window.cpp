@@ -312,6 +312,7 @@ INT_PTR ExplorerSession::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case msgBreakSearch:
       search.breakSearch();
+      return TRUE;
     case msgDescribeFocusedRow:
       // A dialog answers a sent message through DWLP_MSGRESULT.
       SetWindowLongPtrW(window, DWLP_MSGRESULT, describeFocusedRow(*reinterpret_cast<FocusedRow*>(lParam)));
