@@ -61,10 +61,12 @@ std::u16string propertySizeText(std::uint64_t bytes) {
 std::u16string fileTypeText(std::u16string_view name, const std::optional<std::u16string>& registeredType) {
   const std::optional<std::u16string_view> extension = findExtension(name);
   if (!extension || extension->empty()) return u"File";
-  const std::u16string dotted = u"." + std::u16string(*extension);
-  const std::u16string typeName =
+  std::u16string text =
       registeredType && !registeredType->empty() ? *registeredType : upperAscii(*extension) + u" File";
-  return typeName + u" (" + dotted + u")";
+  text += u" (.";
+  text += *extension;
+  text += u')';
+  return text;
 }
 
 std::u16string applicationText(const std::optional<std::u16string>& description, std::u16string_view programPath) {

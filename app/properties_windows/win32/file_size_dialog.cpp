@@ -67,7 +67,8 @@ void accept(HWND dialog, FileSizeWindow& window) {
     std::array<char16_t, 32> number{};
     TextWriter out(number);
     appendGroupedDecimal(out, largest);
-    message += u" " + std::u16string(number.data());
+    message += u' ';
+    message += number.data();
   }
   MessageBoxW(dialog, asWide(message.c_str()), asWide(subject.name.c_str()), MB_OK | MB_ICONWARNING);
   SetFocus(edit);
