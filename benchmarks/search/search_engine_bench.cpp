@@ -4,8 +4,6 @@
 // in ten a hit stored in the results. The target is under 0.2 s a search.
 #include <benchmark/benchmark.h>
 
-#include <condition_variable>
-#include <mutex>
 #include <optional>
 #include <string>
 
@@ -14,33 +12,12 @@
 #include "disk/mounted_volume.h"
 #include "tests/filesystems/ntfs/folders/ntfs_test_lists.h"
 #include "tests/support/no_content_checks.h"
+#include "tests/support/waited_search_events.h"
 
 namespace orvicel {
 namespace {
 
 constexpr std::uint64_t entryCount = 1'000'000;
-
-class WaitedEnd final : public SearchEvents {
- public:
-  void walking(std::u16string_view) override {}
-  void ended(const SearchEnd& end) override {
-    const std::lock_guard guard(mutex_);
-    end_ = end;
-    changed_.notify_all();
-  }
-  SearchEnd wait() {
-    std::unique_lock lock(mutex_);
-    changed_.wait(lock, [&] { return end_.has_value(); });
-    const SearchEnd end = *end_;
-    end_.reset();
-    return end;
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  std::optional<SearchEnd> end_;
-};
 
 // A million files in a thousand folders, names of some length whose last
 // digit makes one in ten of them a ".jpg".
@@ -67,7 +44,7 @@ struct MillionEntries {
 void BM_NameSearchOverAMillionEntries(benchmark::State& state) {
   MillionEntries entries;
   const ProgramWiring wiring;
-  WaitedEnd events;
+  test::WaitedSearchEvents events;
   SearchEngine engine({entries.volume, entries.lists.exploration, test::noContentChecks()}, wiring.saving(), events);
   SearchRequest request;
   request.query.nameMask = u"*.JPG";

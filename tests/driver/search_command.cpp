@@ -1,9 +1,7 @@
 #include "tests/driver/search_command.h"
 
-#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -20,6 +18,7 @@
 #include "tests/driver/json_line.h"
 #include "tests/driver/listing_folder_reader.h"
 #include "tests/driver/mount_messages.h"
+#include "tests/support/waited_search_events.h"
 
 namespace orvicel::test {
 namespace {
@@ -186,27 +185,6 @@ std::optional<SearchArguments> parseSearchArguments(int argc, char** argv) {
   return arguments;
 }
 
-// Waits for the search's end; the paths it walks are not printed.
-class WaitedSearchEvents final : public SearchEvents {
- public:
-  void walking(std::u16string_view) override {}
-  void ended(const SearchEnd& end) override {
-    const std::lock_guard guard(mutex_);
-    end_ = end;
-    changed_.notify_all();
-  }
-  SearchEnd wait() {
-    std::unique_lock lock(mutex_);
-    changed_.wait(lock, [&] { return end_.has_value(); });
-    return *end_;
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  std::optional<SearchEnd> end_;
-};
-
 std::string_view endName(SearchEndReason reason) {
   switch (reason) {
     case SearchEndReason::finished: return "finished";
@@ -276,7 +254,7 @@ int search(const SearchArguments& arguments) {
     std::fputs("orvicel-driver: the MFT pass did not complete\n", stderr);
     return 1;
   }
-  WaitedSearchEvents events;
+  test::WaitedSearchEvents events;
   SearchEngine engine(explored, wiring.saving(), events);
   engine.start(request);
   const SearchEnd end = events.wait();
