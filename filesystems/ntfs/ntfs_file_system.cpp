@@ -78,6 +78,8 @@ SaveOutcome NtfsFileSystem::save(MountedVolume& volume, const SavingContext& sav
   return saveNtfsFile(volume, saving, output, entry, memory);
 }
 
+bool NtfsFileSystem::keepsDataEncrypted(const ScanEntry& entry) const { return isEncryptedNtfsEntry(entry); }
+
 std::size_t NtfsFileSystem::readEntryRange(MountedVolume& volume, const ScanEntry& entry, std::uint64_t offset,
                                            std::span<std::byte> destination, std::span<std::byte> work) const {
   return copyOut(readNtfsFileToMemory(volume, entry, offset, destination.size(), work), destination);

@@ -19,6 +19,7 @@ class NtfsFileSystem final : public FileSystem {
   std::size_t readEntryRange(MountedVolume& volume, const ScanEntry& entry, std::uint64_t offset,
                              std::span<std::byte> destination, std::span<std::byte> work) const override;
   std::uint64_t dataSize(const ScanEntry& entry) const override { return entry.size.get(); }
+  bool keepsDataEncrypted(const ScanEntry& entry) const override;
   std::uint64_t largestEntrySize() const override;
   std::optional<std::uint64_t> fragmentCount(const MountedVolume& volume, const ScanEntry& entry) const override;
   std::optional<std::uint64_t> entryTime(const ScanEntry& entry) const override;

@@ -66,6 +66,10 @@ class FileSystem {
 
   // The size of the entry's data as this file system keeps it.
   virtual std::uint64_t dataSize(const ScanEntry& entry) const = 0;
+  // Whether the entry's clusters hold its data encrypted (NTFS's EFS
+  // files): readRange gives none of it, and only the system can make it
+  // readable again, with the user's key.
+  virtual bool keepsDataEncrypted(const ScanEntry& entry) const = 0;
   // How many pieces the entry's data lies in on the volume, as its
   // recovery reads it (0 for no data or data kept in its record); none
   // when that cannot be told. Carved entries are not asked: theirs lies

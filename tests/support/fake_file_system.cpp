@@ -85,6 +85,10 @@ SaveOutcome FakeFileSystem::save(MountedVolume& volume, const SavingContext& sav
                        });
 }
 
+bool FakeFileSystem::keepsDataEncrypted(const ScanEntry& entry) const {
+  return encryptsFiles && entry.kind != entryKindCarved;
+}
+
 std::size_t FakeFileSystem::readEntryRange(MountedVolume&, const ScanEntry& entry, std::uint64_t offset,
                                            std::span<std::byte> destination, std::span<std::byte>) const {
   const std::vector<std::byte>* bytes = bytesOf(entry);

@@ -29,6 +29,9 @@ class FakeFileSystem final : public FileSystem {
   std::u16string hiddenByFilter;
   // How many folders were opened.
   mutable int foldersOpened = 0;
+  // Whether its files (not carved ones) are kept encrypted, as NTFS keeps
+  // EFS files: their bytes are then the ciphertext.
+  bool encryptsFiles = false;
 
   FileSystemOpener* opener() override { return nullptr; }
   std::unique_ptr<FolderEnumeration> openFolder(const FolderSource& source, const FolderToList& folder,
@@ -38,6 +41,7 @@ class FakeFileSystem final : public FileSystem {
   std::size_t readEntryRange(MountedVolume& volume, const ScanEntry& entry, std::uint64_t offset,
                              std::span<std::byte> destination, std::span<std::byte> work) const override;
   std::uint64_t dataSize(const ScanEntry& entry) const override { return entry.size.get(); }
+  bool keepsDataEncrypted(const ScanEntry& entry) const override;
   std::uint64_t largestEntrySize() const override { return ~std::uint64_t{0}; }
   std::optional<std::uint64_t> fragmentCount(const MountedVolume&, const ScanEntry&) const override {
     return std::nullopt;
