@@ -1,31 +1,23 @@
 #include "app/hex_view/entry_bytes.h"
 
+#include "app/language/ui_string_table.h"
+
 namespace orvicel {
 
-namespace {
+std::unique_ptr<EntryBytes> entryBytes(const FileSystem& fileSystem, MountedVolume& volume, CarvedFileData& carved,
+                                       EntryDecryption* decryption, const ScanEntry& entry) {
+  return std::make_unique<EntryBytes>(fileSystem, volume, carved, decryption, entry);
+}
 
-class EntryBytes final : public HexByteSource {
- public:
-  EntryBytes(const FileSystem& fileSystem, MountedVolume& volume, CarvedFileData& carved, const ScanEntry& entry)
-      : fileSystem_(fileSystem), volume_(volume), carved_(carved), entry_(entry) {}
-
-  std::uint64_t size() const override { return fileSystem_.dataSize(entry_); }
-  std::size_t read(std::uint64_t offset, std::span<std::byte> destination) override {
-    return fileSystem_.readRange(volume_, carved_, entry_, offset, destination);
+std::u16string_view decryptionNote(const std::optional<Decryption>& decryption) {
+  if (!decryption) return {};
+  switch (decryption->view) {
+    case DecryptedView::whole: return uiStrings.szHexDecryptedWhole.data();
+    case DecryptedView::firstPart: return uiStrings.szHexDecryptedFirstPart.data();
+    case DecryptedView::tooLarge: return uiStrings.szHexTooLargeToDecrypt.data();
+    case DecryptedView::notDecrypted: return uiStrings.szHexNotDecrypted.data();
   }
-
- private:
-  const FileSystem& fileSystem_;
-  MountedVolume& volume_;
-  CarvedFileData& carved_;
-  const ScanEntry entry_;
-};
-
-}  // namespace
-
-std::unique_ptr<HexByteSource> entryBytes(const FileSystem& fileSystem, MountedVolume& volume, CarvedFileData& carved,
-                                          const ScanEntry& entry) {
-  return std::make_unique<EntryBytes>(fileSystem, volume, carved, entry);
+  return {};
 }
 
 }  // namespace orvicel

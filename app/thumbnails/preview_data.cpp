@@ -1,26 +1,25 @@
 #include "app/thumbnails/preview_data.h"
 
 #include "app/thumbnails/preview_search.h"
+#include "app/thumbnails/viewed_entry_bytes.h"
 
 namespace orvicel {
 namespace {
 
-// An entry's bytes through its file system; carved entries through the
-// reader of carved data, whatever the file system.
+// An entry's bytes as the viewers read them.
 class EntryPreviewReads final : public PreviewReads {
  public:
   EntryPreviewReads(const PreviewSource& source, const ScanEntry& entry, std::span<std::byte> work)
-      : source_(source), entry_(entry), work_(work) {}
+      : bytes_(source.fileSystem, source.volume, source.carved, source.decryption, entry, source.stop), work_(work) {}
 
-  std::uint64_t size() const override { return source_.fileSystem.dataSize(entry_); }
+  std::uint64_t size() const override { return bytes_.size(); }
 
   std::size_t read(std::uint64_t offset, std::span<std::byte> destination) override {
-    return source_.fileSystem.readRange(source_.volume, source_.carved, entry_, offset, destination, work_);
+    return bytes_.read(offset, destination, work_);
   }
 
  private:
-  const PreviewSource& source_;
-  const ScanEntry& entry_;
+  ViewedEntryBytes bytes_;
   std::span<std::byte> work_;
 };
 

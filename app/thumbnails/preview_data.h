@@ -9,12 +9,14 @@
 // not wait for each other.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
 #include <vector>
 
+#include "app/thumbnails/entry_decryption.h"
 #include "app/thumbnails/picture_kind.h"
 #include "disk/mounted_volume.h"
 #include "filesystems/filedata/carved_file_data.h"
@@ -56,12 +58,16 @@ struct PreviewData {
   }
 };
 
-// Where the entry's bytes come from: the volume, its file system and the
-// reader of carved entries' data (a SavingContext's `carved`).
+// Where the entry's bytes come from: the volume, its file system, the
+// reader of carved entries' data (a SavingContext's `carved`) and what
+// decrypts the entries the file system keeps encrypted (none: those give
+// notRead), with a flag that ends a decryption early.
 struct PreviewSource {
   const FileSystem &fileSystem;
   MountedVolume &volume;
   CarvedFileData &carved;
+  EntryDecryption *decryption = nullptr;
+  const std::atomic<bool> *stop = nullptr;
 };
 
 // The preview bytes of an entry of kind `kind`. `work` is handed to the

@@ -9,11 +9,13 @@
 // make thumbnails at once as long as each hands its own work buffer.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
 
+#include "app/thumbnails/entry_decryption.h"
 #include "app/video_thumbnails/thumbnail_box.h"
 #include "app/video_thumbnails/video_bytes.h"
 #include "app/video_thumbnails/video_extensions.h"
@@ -40,12 +42,16 @@ struct VideoThumbnail {
   std::vector<std::byte> bmp;
 };
 
-// The entry whose data is read, with what reads it.
+// The entry whose data is read, with what reads it; what decrypts an
+// entry its file system keeps encrypted (none: no frame is made of it),
+// and a flag that ends a decryption early.
 struct VideoEntry {
   const FileSystem& fileSystem;
   MountedVolume& volume;
   CarvedFileData& carved;
   const ScanEntry& entry;
+  EntryDecryption* decryption = nullptr;
+  const std::atomic<bool>* stop = nullptr;
 };
 
 // Makes the thumbnail of `video` in `box`. `work` is the caller's own work

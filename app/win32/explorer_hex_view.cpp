@@ -1,14 +1,19 @@
 #include "app/win32/explorer_hex_view.h"
 
+#include <memory>
+#include <string>
+#include <utility>
+
 #include "app/hex_view/entry_bytes.h"
 #include "filesystems/readers/file_system_readers.h"
 #include "filesystems/store/scan_entry_codes.h"
 
 namespace orvicel::win32 {
 
-void ExplorerHexView::explore(MountedVolume* volume) {
+void ExplorerHexView::explore(MountedVolume* volume, EntryDecryption* decryption) {
   if (volume == nullptr) dialog_.close();
   volume_ = volume;
+  decryption_ = decryption;
 }
 
 bool ExplorerHexView::offers(ExplorerFeature feature) const {
@@ -27,10 +32,13 @@ void ExplorerHexView::runOnRow(ExplorerFeature feature, HWND explorer, const std
     return;
   }
   if (volume_ == nullptr || !focused) return;
-  dialog_.show(explorer, {.bytes = entryBytes(fileSystemOf(*volume_), *volume_, carved_, *focused),
+  std::unique_ptr<EntryBytes> bytes = entryBytes(fileSystemOf(*volume_), *volume_, carved_, decryption_, *focused);
+  std::u16string note(decryptionNote(bytes->decryption()));
+  dialog_.show(explorer, {.bytes = std::move(bytes),
                           .blockBytes = hexBlockBytes(volume_->bytesPerCluster),
                           .name = std::u16string(focusedName),
-                          .folder = (focused->attribute & attributeFolder) != 0});
+                          .folder = (focused->attribute & attributeFolder) != 0,
+                          .note = std::move(note)});
 }
 
 }  // namespace orvicel::win32

@@ -1,13 +1,14 @@
 // The explorer's hex view (command 81, Ctrl+H) in front of the program's
 // other explorer features: offered while a source is explored, it shows
 // the focused entry's bytes in HEXVIEW, read through its volume's file
-// system (carved entries from their sectors).
+// system (carved entries from their sectors, encrypted ones decrypted).
 #pragma once
 
 #include <windows.h>
 
 #include "app/explorer/win32/explorer_features.h"
 #include "app/hex_view/win32/hex_view_dialog.h"
+#include "app/thumbnails/entry_decryption.h"
 #include "disk/mounted_volume.h"
 #include "filesystems/filedata/carved_file_data.h"
 
@@ -17,9 +18,10 @@ class ExplorerHexView final : public ExplorerFeatures {
  public:
   ExplorerHexView(ExplorerFeatures& others, CarvedFileData& carved) : others_(others), carved_(carved) {}
 
-  // The volume the explorer open now explores; null once it has closed,
-  // which also destroys the dialog and the entry it read.
-  void explore(MountedVolume* volume);
+  // The volume the explorer open now explores and what decrypts its
+  // encrypted entries (null: nothing does); null once it has closed, which
+  // also destroys the dialog and the entry it read.
+  void explore(MountedVolume* volume, EntryDecryption* decryption);
 
   bool offers(ExplorerFeature feature) const override;
   void run(ExplorerFeature feature, HWND explorer, const std::optional<ScanEntry>& focused) override;
@@ -33,6 +35,7 @@ class ExplorerHexView final : public ExplorerFeatures {
   ExplorerFeatures& others_;
   CarvedFileData& carved_;
   MountedVolume* volume_ = nullptr;
+  EntryDecryption* decryption_ = nullptr;
   HexViewDialog dialog_;
 };
 

@@ -177,7 +177,7 @@ void runLoop(HINSTANCE instance, const ProgramWiring& wiring, ProgramFolders& fo
   startTools.createImage = [&explored](HWND owner, const VolumeRecord& row, std::u16string_view imagePath) {
     createImage(owner, explored.opened, row, imagePath);
   };
-  ProgramSteps steps(instance, wiring, explored, {folders.settings, folders.temporary, &configFolders.openedDrive},
+  ProgramSteps steps(instance, wiring, explored, {folders.settings, folders.temporary, &configFolders.openedDrive, folders.registryTemporary},
                      std::move(startTools));
   OuterLoopState state;
   runOuterLoop(steps.steps(), state);

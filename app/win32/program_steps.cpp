@@ -55,7 +55,16 @@ ProgramSteps::ProgramSteps(HINSTANCE instance, const ProgramWiring& wiring, Expl
       miniatures_(search_, instance),
       explorerFeatures_(
           miniatures_, [this](HWND owner) { openOnlineHelp(owner, startTools_); }, startTools_.showAbout),
-      hexView_(explorerFeatures_, wiring.saving().carved) {
+      hexView_(explorerFeatures_, wiring.saving().carved),
+      encryptedViewing_(
+          hexView_, wiring.saving(),
+          [this](HWND owner) {
+            if (startTools_.configureFolders) startTools_.configureFolders(owner);
+          },
+          [this] {
+            const std::span<const char16_t> folder = folders_.configuredTemporary;
+            return std::u16string(folder.begin(), std::find(folder.begin(), folder.end(), u'\0'));
+          }) {
   // The start window's Load session selects the source the file names and
   // leaves the file to be loaded once that source is mounted.
   startTools_.loadSession = [this](HWND owner, std::u16string_view path, OuterLoopState& state) {
@@ -340,8 +349,9 @@ void ProgramSteps::explore(OuterLoopState& state) {
   findings_.startImages = tables_.imagePaths;
   // The explorer asks which commands are offered as it opens.
   positionLog_.explore(&explored_.opened.volume, explored_.exploration.get());
-  miniatures_.explore(&explored_.opened.volume, &wiring_.saving().carved);
-  hexView_.explore(&explored_.opened.volume);
+  encryptedViewing_.explore(protectedSource);
+  miniatures_.explore(&explored_.opened.volume, &wiring_.saving().carved, &encryptedViewing_.decryption());
+  hexView_.explore(&explored_.opened.volume, &encryptedViewing_.decryption());
   properties_.explore(&explored_.opened.volume);
   foundPartitions_.explore(&findings_.foundPartitions, &state);
   exploredDisk_ = diskOfExploredSource(record, tables_.volumes);
@@ -351,13 +361,13 @@ void ProgramSteps::explore(OuterLoopState& state) {
                             .volume = explored_.opened.volume,
                             .exploration = *explored_.exploration,
                             .loop = state,
-                            .features = hexView_,
+                            .features = encryptedViewing_,
                             .driveLetter = letter,
                             .rootName = image ? label + u" (image)" : label,
                             .driveName = std::move(driveName),
                             .partitionOfDrive = record.wholeDisk.get() == 0,
                             .protectedSource = std::move(protectedSource),
-                            .configureFolders = startTools_.configureFolders,
+                            .configureFolders = [this](HWND owner) { encryptedViewing_.configureFolders(owner); },
                             .resume = resume,
                             .partitionMet =
                                 [this](HWND explorer, const VolumeRecord& met) {
@@ -379,8 +389,8 @@ void ProgramSteps::explore(OuterLoopState& state) {
     runMessageLoop(*loop.window, loop.accelerators, modeless);
   }
   positionLog_.explore(nullptr, nullptr);
-  miniatures_.explore(nullptr, nullptr);
-  hexView_.explore(nullptr);
+  miniatures_.explore(nullptr, nullptr, nullptr);
+  hexView_.explore(nullptr, nullptr);
   properties_.explore(nullptr);
   foundPartitions_.explore(nullptr, nullptr);
   features_.explore(nullptr);

@@ -19,6 +19,7 @@
 #include "app/session_windows/win32/session_opening.h"
 #include "app/win32/explorer_found_partitions.h"
 #include "app/thumbnail_view/win32/explorer_miniatures.h"
+#include "app/win32/explorer_encrypted_viewing.h"
 #include "app/win32/explorer_hex_view.h"
 #include "app/win32/explorer_position_log.h"
 #include "app/win32/explorer_properties.h"
@@ -41,6 +42,9 @@ struct GuardedFolders {
   std::span<char16_t> settings;
   std::span<char16_t> temporary;
   std::optional<char16_t>* exploredDrive = nullptr;
+  // The temporary folder as configured now (the dialog changes it at once;
+  // `temporary` follows it at the next start).
+  std::span<const char16_t> configuredTemporary;
 };
 
 // The source being explored and what its exploration found.
@@ -131,6 +135,9 @@ class ProgramSteps final : public StartWindowStep,
   ExplorerHelpFeatures explorerFeatures_;
   // The hex view in front of them all: it takes the focused row's name.
   ExplorerHexView hexView_;
+  // In front of the hex view: what decrypts encrypted entries for the
+  // viewers, and asks the user for a temporary folder it can use.
+  ExplorerEncryptedViewing encryptedViewing_;
   SessionOpening sessionOpening_;
   // The source the explorer open now explores, for its sessions.
   std::optional<SessionExplored> sessionExplored_;

@@ -60,7 +60,7 @@ void openTenGibCarvedEntryAndJumpToItsEnd(benchmark::State& state) {
   bool lastRowRight = true;
   for (auto _ : state) {
     HexViewModel model;
-    model.load(entryBytes(fileSystemOf(disk.volume), disk.volume, wiring.saving().carved, carved),
+    model.load(entryBytes(fileSystemOf(disk.volume), disk.volume, wiring.saving().carved, nullptr, carved),
                hexBlockBytes(disk.volume.bytesPerCluster), visibleRows);
     model.scroll(HexScroll::bottom);
     const std::span<const std::byte> last = model.row(lastRow);

@@ -105,6 +105,7 @@ void HexViewDialog::loadPending() {
   hexViewLoad(view(), std::move(entry.bytes), entry.blockBytes);
   const std::u16string title = entry.name + u" - " + uiStrings.szOVHexView.data();
   SetWindowTextW(window_, asWide(title.c_str()));
+  SetDlgItemTextW(window_, IDC_HEX_VIEW_STATUS, asWide(entry.note.c_str()));
   if (titleIcon_ != nullptr) DestroyIcon(titleIcon_);
   titleIcon_ = smallIconFor(entry.name, entry.folder);
   SendMessageW(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(titleIcon_));

@@ -18,13 +18,15 @@ namespace orvicel::win32 {
 // way an entry reaches it, so each arrives as one message of its own.
 inline constexpr UINT msgHexLoadEntry = 0x600;
 
-// What the dialog shows: the entry's bytes, and its name and attributes
-// for the title and its icon.
+// What the dialog shows: the entry's bytes, its name and attributes for
+// the title and its icon, and what its status bar says of the bytes (an
+// encrypted entry's decryption; empty for most).
 struct HexViewEntry {
   std::unique_ptr<HexByteSource> bytes;
   std::size_t blockBytes = 0;
   std::u16string name;
   bool folder = false;
+  std::u16string note;
 };
 
 class HexViewDialog {

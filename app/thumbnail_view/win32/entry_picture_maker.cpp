@@ -34,8 +34,8 @@ class DecodedStream {
 
 }  // namespace
 
-EntryPictureMaker::EntryPictureMaker(MountedVolume& volume, CarvedFileData& carved)
-    : volume_(volume), carved_(carved) {}
+EntryPictureMaker::EntryPictureMaker(MountedVolume& volume, CarvedFileData& carved, EntryDecryption* decryption)
+    : volume_(volume), carved_(carved), decryption_(decryption) {}
 
 bool EntryPictureMaker::canHavePicture(const Listing& listing, std::size_t row) const {
   switch (tileMediaOf(listing.record(row), listing.name(row))) {
@@ -51,19 +51,20 @@ std::shared_ptr<const TilePicture> EntryPictureMaker::make(const Listing& listin
                                                            const std::atomic<bool>& stop) {
   if (stop.load() || row >= listing.size()) return nullptr;
   switch (tileMediaOf(listing.record(row), listing.name(row))) {
-    case TileMedia::picture: return picture(listing, row, width, height, background);
-    case TileMedia::video: return videoFrame(listing, row, width, height);
+    case TileMedia::picture: return picture(listing, row, width, height, background, stop);
+    case TileMedia::video: return videoFrame(listing, row, width, height, stop);
     case TileMedia::iconOnly: return nullptr;
   }
   return nullptr;
 }
 
 std::shared_ptr<const TilePicture> EntryPictureMaker::picture(const Listing& listing, std::size_t row, int width,
-                                                              int height, std::uint32_t background) {
+                                                              int height, std::uint32_t background,
+                                                              const std::atomic<bool>& stop) {
   const QlxLibrary& library = qlxLibrary();
   if (!library.decodesPictures()) return nullptr;
   const ScanEntry& entry = listing.record(row);
-  const PreviewSource source{listing.fileSystem(), volume_, carved_};
+  const PreviewSource source{listing.fileSystem(), volume_, carved_, decryption_, &stop};
   const PreviewData data = extractPreviewData(source, entry, listing.name(row));
   const std::span<const std::byte> bytes = data.picture();
   if (bytes.empty() || bytes.size() > std::numeric_limits<DWORD>::max()) return nullptr;
@@ -80,8 +81,8 @@ std::shared_ptr<const TilePicture> EntryPictureMaker::picture(const Listing& lis
 }
 
 std::shared_ptr<const TilePicture> EntryPictureMaker::videoFrame(const Listing& listing, std::size_t row, int width,
-                                                                 int height) {
-  const VideoEntry video{listing.fileSystem(), volume_, carved_, listing.record(row)};
+                                                                 int height, const std::atomic<bool>& stop) {
+  const VideoEntry video{listing.fileSystem(), volume_, carved_, listing.record(row), decryption_, &stop};
   const VideoThumbnail frame = makeVideoThumbnail(video, {width, height}, {});
   if (frame.outcome != VideoThumbnailOutcome::made) return nullptr;
   return tilePictureFromBmp(asBytes(frame.bmp));

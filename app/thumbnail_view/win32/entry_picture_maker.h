@@ -2,7 +2,8 @@
 // from the bytes their file holds (an embedded preview for camera RAW and
 // TIFF files), videos as a frame FFmpeg decodes from the disk. Without
 // qlx.dll pictures keep their type's icon; videos still get their frame.
-// Each call reads into buffers of its own, so threads may share a maker.
+// Encrypted entries are decrypted first. Each call reads into buffers of
+// its own, so threads may share a maker.
 #pragma once
 
 #include <windows.h>
@@ -10,6 +11,7 @@
 #include <cstddef>
 
 #include "app/thumbnail_view/tile_picture_maker.h"
+#include "app/thumbnails/entry_decryption.h"
 #include "disk/mounted_volume.h"
 #include "filesystems/filedata/carved_file_data.h"
 
@@ -17,7 +19,9 @@ namespace orvicel::win32 {
 
 class EntryPictureMaker final : public TilePictureMaker {
  public:
-  EntryPictureMaker(MountedVolume& volume, CarvedFileData& carved);
+  // `decryption` (none: encrypted entries keep their icon) must outlive
+  // the maker.
+  EntryPictureMaker(MountedVolume& volume, CarvedFileData& carved, EntryDecryption* decryption);
 
   bool canHavePicture(const Listing& listing, std::size_t row) const override;
   std::shared_ptr<const TilePicture> make(const Listing& listing, std::size_t row, int width, int height,
@@ -25,11 +29,13 @@ class EntryPictureMaker final : public TilePictureMaker {
 
  private:
   std::shared_ptr<const TilePicture> picture(const Listing& listing, std::size_t row, int width, int height,
-                                             std::uint32_t background);
-  std::shared_ptr<const TilePicture> videoFrame(const Listing& listing, std::size_t row, int width, int height);
+                                             std::uint32_t background, const std::atomic<bool>& stop);
+  std::shared_ptr<const TilePicture> videoFrame(const Listing& listing, std::size_t row, int width, int height,
+                                                const std::atomic<bool>& stop);
 
   MountedVolume& volume_;
   CarvedFileData& carved_;
+  EntryDecryption* decryption_;
 };
 
 }  // namespace orvicel::win32

@@ -22,10 +22,11 @@ std::size_t focusedListRow(HWND list) {
 
 ExplorerMiniatures::~ExplorerMiniatures() { forgetExplorer(); }
 
-void ExplorerMiniatures::explore(MountedVolume* volume, CarvedFileData* carved) {
+void ExplorerMiniatures::explore(MountedVolume* volume, CarvedFileData* carved, EntryDecryption* decryption) {
   forgetExplorer();
   volume_ = volume;
   carved_ = carved;
+  decryption_ = decryption;
 }
 
 bool ExplorerMiniatures::offers(ExplorerFeature feature) const {
@@ -62,7 +63,7 @@ bool ExplorerMiniatures::attach(HWND explorer) {
   if (list == nullptr) return false;
   explorer_ = explorer;
   list_ = list;
-  maker_ = std::make_shared<EntryPictureMaker>(*volume_, *carved_);
+  maker_ = std::make_shared<EntryPictureMaker>(*volume_, *carved_, decryption_);
   SetWindowSubclass(list_, listFollower, followerId, reinterpret_cast<DWORD_PTR>(this));
   SetWindowSubclass(explorer_, explorerFollower, followerId, reinterpret_cast<DWORD_PTR>(this));
   popup_ = PreviewPopup::create(instance_, explorer_, maker_);

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "app/explorer/win32/explorer_features.h"
+#include "app/thumbnails/entry_decryption.h"
 #include "app/thumbnail_view/win32/preview_popup.h"
 #include "app/thumbnail_view/win32/thumb_view.h"
 #include "disk/mounted_volume.h"
@@ -23,9 +24,10 @@ class ExplorerMiniatures final : public ExplorerFeatures, private ThumbViewHost 
   ExplorerMiniatures(ExplorerFeatures& others, HINSTANCE instance) : others_(others), instance_(instance) {}
   ~ExplorerMiniatures() override;
 
-  // The volume of the explorer open now and the reader of its carved
-  // entries; null once it has closed (its view went with its window).
-  void explore(MountedVolume* volume, CarvedFileData* carved);
+  // The volume of the explorer open now, the reader of its carved entries
+  // and what decrypts its encrypted ones (null: nothing does); null once
+  // it has closed (its view went with its window).
+  void explore(MountedVolume* volume, CarvedFileData* carved, EntryDecryption* decryption);
 
   bool offers(ExplorerFeature feature) const override;
   void run(ExplorerFeature feature, HWND explorer, const std::optional<ScanEntry>& focused) override;
@@ -56,6 +58,7 @@ class ExplorerMiniatures final : public ExplorerFeatures, private ThumbViewHost 
   HINSTANCE instance_;
   MountedVolume* volume_ = nullptr;
   CarvedFileData* carved_ = nullptr;
+  EntryDecryption* decryption_ = nullptr;
   HWND explorer_ = nullptr;
   HWND list_ = nullptr;
   std::shared_ptr<TilePictureMaker> maker_;

@@ -30,7 +30,7 @@ class EntryBytesFixture : public ::testing::TestWithParam<std::string> {
 
   HexViewModel viewOf(const ScanEntry& entry) {
     HexViewModel model;
-    model.load(entryBytes(fileSystemOf(image_.volume()), image_.volume(), wiring_.saving().carved, entry),
+    model.load(entryBytes(fileSystemOf(image_.volume()), image_.volume(), wiring_.saving().carved, nullptr, entry),
                hexBlockBytes(image_.volume().bytesPerCluster), 37);
     return model;
   }

@@ -19,9 +19,9 @@
 #include "resources/dialogs/dialog_ids.h"
 #include "resources/dialogs/explorer_ids.h"
 #include "scan/exploration.h"
-#include "tests/app/controls/read_errors/win32/reading_windows_setup.h"
 #include "tests/app/explorer/win32/explorer_test_driving.h"
 #include "tests/app/explorer/win32/test_explorer_setup.h"
+#include "tests/app/win32/hex_view_suite.h"
 #include "tests/gui/harness/gui_harness.h"
 #include "tests/support/test_disk.h"
 #include "tests/support/test_paths.h"
@@ -32,18 +32,10 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class ExplorerHexViewTest : public ::testing::Test {
+class ExplorerHexViewTest : public test::HexViewSuite {
  protected:
-  static void SetUpTestSuite() {
-    test::setUpReadingWindowsWithFonts();
-    registerHexViewClass(GetModuleHandleW(nullptr));
-  }
-  static void TearDownTestSuite() {
-    freeHexViewGdi();
-    test::tearDownReadingWindowsWithFonts();
-  }
   void TearDown() override {
-    hexView.explore(nullptr);
+    hexView.explore(nullptr, nullptr);
     test::closeExplorerAndStopWorkers(explorer);
     test::gui::pumpUntilIdle();
     test::testDisk().source.closeSource();
@@ -61,7 +53,7 @@ TEST_F(ExplorerHexViewTest, CommandEightyOneShowsTheFocusedFile) {
   ASSERT_EQ(test::testDisk().source.allocSectorBuffers(), BufferAllocation::allocated);
   ASSERT_TRUE(
       mountVolume(test::testDisk().volume, {.where = {.imagePath = test::toUtf16(test::fixtureImage("fat32"))}}).mounted);
-  hexView.explore(&test::testDisk().volume);
+  hexView.explore(&test::testDisk().volume, nullptr);
   explorer = openExplorer(test::fixtureExplorerSetup(wiring, exploration, loop, hexView, u'F'));
   ASSERT_TRUE(explorer);
   const HWND window = explorer->window;
@@ -93,7 +85,7 @@ TEST_F(ExplorerHexViewTest, CommandEightyOneShowsTheFocusedFile) {
   test::gui::saveTestScreenshot(dialog);
 
   // Closing the explorer's exploration destroys the dialog with it.
-  hexView.explore(nullptr);
+  hexView.explore(nullptr, nullptr);
   EXPECT_FALSE(IsWindow(dialog));
   EXPECT_FALSE(hexView.offers(ExplorerFeature::hexView));
 }

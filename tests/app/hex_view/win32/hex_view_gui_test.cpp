@@ -37,7 +37,7 @@ class HexViewGui : public testing::Test {
 
   void show(const ScanEntry& entry, std::u16string name) {
     MountedVolume& volume = image_.volume();
-    dialog_.show(explorer_.get(), {.bytes = entryBytes(fileSystemOf(volume), volume, wiring_.saving().carved, entry),
+    dialog_.show(explorer_.get(), {.bytes = entryBytes(fileSystemOf(volume), volume, wiring_.saving().carved, nullptr, entry),
                                    .blockBytes = hexBlockBytes(volume.bytesPerCluster),
                                    .name = std::move(name)});
     ASSERT_NE(dialog_.window(), nullptr);

@@ -48,7 +48,7 @@ class MiniaturesTest : public ::testing::Test {
     ASSERT_TRUE(mountVolume(test::testDisk().volume,
                             {.where = {.imagePath = test::toUtf16(test::fixtureImage("fat16-pictures"))}})
                     .mounted);
-    miniatures.explore(&test::testDisk().volume, &wiring.saving().carved);
+    miniatures.explore(&test::testDisk().volume, &wiring.saving().carved, nullptr);
     explorer = openExplorer(test::fixtureExplorerSetup(wiring, exploration, loop, miniatures, 0));
     ASSERT_TRUE(explorer);
     window = explorerWindow();

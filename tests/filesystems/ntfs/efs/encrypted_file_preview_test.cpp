@@ -19,6 +19,7 @@
 #include "tests/filesystems/filedata/filedata_test_support.h"
 #include "tests/filesystems/ntfs/data/fake_ntfs_volume.h"
 #include "tests/filesystems/ntfs/efs/fake_encrypted_import.h"
+#include "tests/filesystems/ntfs/efs/one_disk_machine.h"
 #include "tests/filesystems/ntfs/record_builder.h"
 #include "tests/support/test_disk.h"
 #include "platform/folders.h"
@@ -30,31 +31,10 @@ namespace {
 constexpr std::uint64_t c = fakeNtfsClusterBytes;
 constexpr std::uint64_t fileRecord = 41;
 
-// Every path lies on one volume of disk `disk`.
-class OneDiskMachine final : public StorageQueries {
- public:
-  explicit OneDiskMachine(std::uint32_t disk) : disk_(disk) {}
-  std::optional<std::u16string> absolutePath(std::u16string_view path) override { return std::u16string(path); }
-  std::optional<std::u16string> dosDeviceTarget(char16_t) override { return std::nullopt; }
-  std::optional<std::u16string> volumeMountPoint(std::u16string_view) override { return u"T:\\"; }
-  std::optional<std::u16string> volumeGuidPath(std::u16string_view) override { return u"\\\\?\\Volume{T}\\"; }
-  std::optional<std::vector<std::uint32_t>> volumeDiskNumbers(std::u16string_view) override {
-    return std::vector<std::uint32_t>{disk_};
-  }
-  bool isRemoteRoot(std::u16string_view) override { return false; }
-
- private:
-  std::uint32_t disk_;
-};
-
 class EncryptedFilePreviewTest : public ::testing::Test {
  public:
   ScanEntry putEncryptedFile(std::uint64_t size) {
-    RecordBuilder builder(1024, static_cast<std::uint32_t>(fileRecord));
-    builder.standardInformation().fileName(u"secret.jpg");
-    builder.resident(attributeLoggedUtilityStream, metadata, u"$EFS");
-    builder.nonResident(attributeData, makeRunList(layout), size);
-    return ntfsEntry(fileRecord, volume.putRecord(fileRecord, builder.build()), size, ntfsAttributeEncrypted);
+    return test::putEncryptedFile(volume, fileRecord, layout, size, metadata);
   }
 
   SavingContext context() {

@@ -1,16 +1,21 @@
-// A fake of the system's import of encrypted files, and $EFS metadata for
-// the tests that hand it streams.
+// A fake of the system's import of encrypted files, and $EFS metadata and
+// encrypted files for the tests that hand it streams.
 #pragma once
 
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "core/little_endian.h"
 #include "filesystems/filedata/recovery_hooks.h"
+#include "filesystems/ntfs/attributes.h"
 #include "filesystems/ntfs/efs/encrypted_file_import.h"
+#include "filesystems/store/scan_entry_codes.h"
+#include "tests/filesystems/ntfs/data/fake_ntfs_volume.h"
+#include "tests/filesystems/ntfs/record_builder.h"
 
 namespace orvicel::test {
 
@@ -53,6 +58,17 @@ inline Bytes metadataOf(std::uint32_t length, std::uint8_t fill) {
   Bytes metadata(length, fill);
   storeLittleEndian<std::uint32_t>(metadata.data(), length);
   return metadata;
+}
+
+// An encrypted file "secret.jpg" of `size` bytes in FILE record `number`:
+// its key records `metadata`, its data in `runs`.
+inline ScanEntry putEncryptedFile(FakeNtfsVolume& volume, std::uint64_t number, std::span<const RunSpec> runs,
+                                  std::uint64_t size, const Bytes& metadata) {
+  RecordBuilder builder(1024, static_cast<std::uint32_t>(number));
+  builder.standardInformation().fileName(u"secret.jpg");
+  builder.resident(attributeLoggedUtilityStream, metadata, u"$EFS");
+  builder.nonResident(attributeData, makeRunList(runs), size);
+  return ntfsEntry(number, volume.putRecord(number, builder.build()), size, ntfsAttributeEncrypted);
 }
 
 }  // namespace orvicel::test

@@ -1,0 +1,144 @@
+// An encrypted NTFS entry in the hex view and in a tile through the
+// system's own import, as far as this system carries it out. Wine's folders are not NTFS (and
+// its raw import is a stub): the view shows no bytes and says why, and the
+// explorer says once, on its own thread, that a temporary folder on NTFS is
+// needed, then opens the folders dialog. On Windows with the folder on
+// NTFS the made-up key records are refused: no bytes, and no box, since
+// another folder would not help.
+#include "app/win32/explorer_encrypted_viewing.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <atomic>
+#include <filesystem>
+#include <future>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/explorer/listing.h"
+#include "app/hex_view/win32/hex_view_control.h"
+#include "app/language/ui_string_table.h"
+#include "app/recovery_windows/win32/system_encrypted_file_import.h"
+#include "app/thumbnail_view/win32/entry_picture_maker.h"
+#include "app/win32/explorer_hex_view.h"
+#include "filesystems/readers/file_system_readers.h"
+#include "resources/dialogs/dialog_ids.h"
+#include "tests/app/win32/hex_view_suite.h"
+#include "tests/filesystems/filedata/filedata_test_support.h"
+#include "tests/filesystems/ntfs/efs/fake_encrypted_import.h"
+#include "tests/gui/harness/gui_harness.h"
+#include "tests/support/test_disk.h"
+#include "tests/support/test_paths.h"
+
+namespace orvicel::win32 {
+namespace {
+
+using namespace std::chrono_literals;
+
+std::wstring statusText(HWND dialog) {
+  wchar_t text[512]{};
+  GetDlgItemTextW(dialog, IDC_HEX_VIEW_STATUS, text, 512);
+  return text;
+}
+
+class ExplorerEncryptedViewingTest : public test::HexViewSuite {
+ protected:
+  ~ExplorerEncryptedViewingTest() override { hexView.explore(nullptr, nullptr); }
+
+  void showInHexView(const ScanEntry& entry) {
+    viewing.runOnRow(ExplorerFeature::hexView, explorer.get(), entry, u"secret.jpg");
+    test::gui::pumpUntilIdle();
+  }
+
+  test::RecordingEvents diskEvents;
+  test::ScopedEvents scopedDiskEvents{diskEvents};
+  test::FakeNtfsVolume volume;
+  const std::vector<test::RunSpec> runs{{4, 700}};
+  test::TestSaving saving;
+  const std::unique_ptr<SystemEncryptedFileImport> import = SystemEncryptedFileImport::load();
+  const SavingContext context{.writer = saving.writer, .carved = saving.carved, .encryptedImport = import.get()};
+  const test::ScratchFolder scratch{"efs-viewing"};
+  std::vector<HWND> foldersAskedOver;
+  FeaturesNotBuiltYet others;
+  ExplorerHexView hexView{others, saving.carved};
+  ExplorerEncryptedViewing viewing{hexView, context,
+                                   [this](HWND owner) { foldersAskedOver.push_back(owner); },
+                                   [this] { return test::toUtf16(scratch.path()); }};
+  test::gui::UniqueWindow explorer = test::gui::createHostWindow(L"Explorer", {300, 200});
+};
+
+TEST_F(ExplorerEncryptedViewingTest, AnEntryThatCannotBeDecryptedShowsNoBytesAndTheFolderIsAskedForOnce) {
+  ASSERT_NE(import, nullptr);
+  // A 3,000-byte file with made-up key records.
+  const ScanEntry entry = test::putEncryptedFile(volume, 41, runs, 3000, test::metadataOf(600, 0x5C));
+  viewing.explore(ProtectedSource{});  // an image: nothing to keep off
+  viewing.explorerOpened(explorer.get());
+  hexView.explore(&test::testDisk().volume, &viewing.decryption());
+  const bool folderOnNtfs = import->onNtfsVolume(test::toUtf16(scratch.path() / "probe"));
+  std::cout << "temporary folder on NTFS: " << folderOnNtfs << "\n";
+
+  std::optional<std::future<test::gui::MessageBoxSeen>> box;
+  if (!folderOnNtfs) box = test::gui::closeNextMessageBox();
+  showInHexView(entry);
+  const HWND dialog = hexView.dialogWindow();
+  ASSERT_NE(dialog, nullptr);
+  const HexViewModel* shown = hexViewModel(GetDlgItem(dialog, IDC_HEX_VIEW_LIST));
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->size(), 0u) << "no ciphertext shown as the file";
+  EXPECT_EQ(statusText(dialog), reinterpret_cast<const wchar_t*>(uiStrings.szHexNotDecrypted.data()));
+  test::gui::saveTestScreenshot(dialog);
+
+  if (!folderOnNtfs) {
+    const test::gui::MessageBoxSeen seen = box->get();
+    EXPECT_EQ(seen.caption, L"Orvicel - EFS file detected");
+    EXPECT_EQ(seen.text, L"Orvicel needs temporary folder on NTFS volume to display NTFS Encrypted Files.");
+    test::gui::pumpUntilIdle();
+    EXPECT_EQ(foldersAskedOver, std::vector<HWND>{explorer.get()}) << "the folders dialog follows the box";
+
+    // Once per run: the next entry shown asks nothing.
+    showInHexView(entry);
+    test::gui::pumpMessages(300ms);
+    EXPECT_EQ(foldersAskedOver.size(), 1u);
+  } else {
+    test::gui::pumpMessages(300ms);
+    EXPECT_TRUE(foldersAskedOver.empty());
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(scratch.path() / "OrvicelTemp")) << "no temporary file left";
+}
+
+// The tiles' maker runs on the generator's thread: it posts, and the box
+// comes once on the explorer's thread however many tiles meet the folder.
+TEST_F(ExplorerEncryptedViewingTest, ATileOfAnEncryptedVideoKeepsItsIconAndTheFolderIsAskedForOnce) {
+  ASSERT_NE(import, nullptr);
+  const ScanEntry entry = test::putEncryptedFile(volume, 41, runs, 3000, test::metadataOf(600, 0x5C));
+  ListingBuilder rows(fileSystemFor(FsKind::ntfs));
+  ASSERT_TRUE(rows.append(entry, u"secret.mp4") && rows.append(entry, u"holiday.mp4"));
+  const std::shared_ptr<const Listing> listing = rows.finish();
+  viewing.explore(ProtectedSource{});
+  viewing.explorerOpened(explorer.get());
+  EntryPictureMaker maker(test::testDisk().volume, saving.carved, &viewing.decryption());
+  if (import->onNtfsVolume(test::toUtf16(scratch.path() / "probe"))) GTEST_SKIP() << "the folder is on NTFS here";
+
+  auto box = test::gui::closeNextMessageBox();
+  const std::atomic<bool> stop{false};
+  std::thread generator([&] {
+    for (std::size_t row = 0; row < listing->size(); ++row) {
+      EXPECT_TRUE(maker.canHavePicture(*listing, row));
+      EXPECT_EQ(maker.make(*listing, row, 96, 72, 0xFFFFFF, stop), nullptr) << "no frame of ciphertext";
+    }
+  });
+  generator.join();
+  // The box shows once the explorer's thread takes its messages.
+  ASSERT_TRUE(test::gui::pumpUntil([&] { return box.wait_for(0s) == std::future_status::ready; }, 15s));
+  EXPECT_EQ(box.get().caption, L"Orvicel - EFS file detected");
+  test::gui::pumpMessages(300ms);
+  EXPECT_EQ(foldersAskedOver, std::vector<HWND>{explorer.get()});
+}
+
+}  // namespace
+}  // namespace orvicel::win32
