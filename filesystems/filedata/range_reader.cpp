@@ -127,12 +127,6 @@ std::size_t readCarvedRange(MountedVolume& volume, CarvedFileData& carved, const
   return static_cast<std::size_t>(copied);
 }
 
-std::size_t copyOut(const std::vector<std::byte>& bytes, std::span<std::byte> destination) {
-  const std::size_t count = std::min(bytes.size(), destination.size());
-  if (count != 0) std::memcpy(destination.data(), bytes.data(), count);
-  return count;
-}
-
 std::size_t readChainFileRangeInto(MountedVolume& volume, const ChainAccess& access, const ScanEntry& entry,
                                    std::uint64_t offset, std::span<std::byte> destination, std::span<std::byte> work) {
   if (destination.empty() || entry.kind == entryKindCarved) return 0;

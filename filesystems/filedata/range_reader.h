@@ -38,8 +38,4 @@ std::size_t readChainFileRangeInto(MountedVolume& volume, const ChainAccess& acc
 std::size_t readCarvedRange(MountedVolume& volume, CarvedFileData& carved, const ScanEntry& entry, std::uint64_t offset,
                             std::span<std::byte> destination);
 
-// Copies what `bytes` holds into `destination`, as far as it reaches;
-// returns how many bytes were copied.
-std::size_t copyOut(const std::vector<std::byte>& bytes, std::span<std::byte> destination);
-
 }  // namespace orvicel

@@ -82,7 +82,7 @@ bool NtfsFileSystem::keepsDataEncrypted(const ScanEntry& entry) const { return i
 
 std::size_t NtfsFileSystem::readEntryRange(MountedVolume& volume, const ScanEntry& entry, std::uint64_t offset,
                                            std::span<std::byte> destination, std::span<std::byte> work) const {
-  return copyOut(readNtfsFileToMemory(volume, entry, offset, destination.size(), work), destination);
+  return readNtfsFileRangeInto(volume, entry, offset, destination, work);
 }
 
 std::uint64_t NtfsFileSystem::largestEntrySize() const { return largestNtfsEntry; }

@@ -76,25 +76,32 @@ SaveOutcome saveNtfsFile(MountedVolume& volume, const SavingContext& saving, std
                        });
 }
 
-std::vector<std::byte> readNtfsFileToMemory(MountedVolume& volume, const ScanEntry& entry, std::uint64_t offset,
-                                            std::uint64_t length, std::span<std::byte> work) {
+std::size_t readNtfsFileRangeInto(MountedVolume& volume, const ScanEntry& entry, std::uint64_t offset,
+                                  std::span<std::byte> destination, std::span<std::byte> work) {
   const ActivityScope activity{ActivityId::readNtfsFileToMemory};
   const std::uint64_t size = entry.size.get();
-  if (length == 0 || offset >= size || entry.kind == entryKindCarved) return {};
+  if (destination.empty() || offset >= size || entry.kind == entryKindCarved) return 0;
   auto location = readableData(volume, entry);
-  if (!location) return {};
-  const std::uint64_t wanted = std::min(length, size - offset);
-  std::vector<std::byte> bytes;
-  if (!allocateExactly(bytes, wanted)) return {};
+  if (!location) return 0;
+  const std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(destination.size(), size - offset));
   NtfsDataReader reader(volume, std::move(*location), size, wanted, work);
-  std::uint64_t copied = 0;
+  std::size_t copied = 0;
   while (copied < wanted) {
     const DataPiece piece = reader.read(offset + copied, wanted - copied);
     if (piece.bytes.empty() || piece.unreadableBytes != 0) break;
-    std::memcpy(bytes.data() + copied, piece.bytes.data(), piece.bytes.size());
+    std::memcpy(destination.data() + copied, piece.bytes.data(), piece.bytes.size());
     copied += piece.bytes.size();
   }
-  bytes.resize(static_cast<std::size_t>(copied));
+  return copied;
+}
+
+std::vector<std::byte> readNtfsFileToMemory(MountedVolume& volume, const ScanEntry& entry, std::uint64_t offset,
+                                            std::uint64_t length, std::span<std::byte> work) {
+  const std::uint64_t size = entry.size.get();
+  if (length == 0 || offset >= size) return {};
+  std::vector<std::byte> bytes;
+  if (!allocateExactly(bytes, std::min(length, size - offset))) return {};
+  bytes.resize(readNtfsFileRangeInto(volume, entry, offset, bytes, work));
   return bytes;
 }
 

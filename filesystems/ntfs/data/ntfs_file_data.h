@@ -38,4 +38,9 @@ SaveOutcome saveNtfsFile(MountedVolume& volume, const SavingContext& saving, std
 std::vector<std::byte> readNtfsFileToMemory(MountedVolume& volume, const ScanEntry& entry, std::uint64_t offset,
                                             std::uint64_t length, std::span<std::byte> work);
 
+// The same, copied straight into `destination` (as much of it as the
+// entry's data from `offset` fills); returns how many bytes are valid.
+std::size_t readNtfsFileRangeInto(MountedVolume& volume, const ScanEntry& entry, std::uint64_t offset,
+                                  std::span<std::byte> destination, std::span<std::byte> work);
+
 }  // namespace orvicel
