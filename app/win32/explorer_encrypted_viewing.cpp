@@ -24,11 +24,15 @@ UINT folderNeededMessage() {
   return message;
 }
 
-// The program's work folder inside the configured one, made when missing;
-// empty when none is configured or it cannot be made.
-std::u16string workFolderIn(std::u16string_view configured) {
+// The program's work folder inside the configured one, made when missing
+// unless it would lie on the explored source (making it there could
+// overwrite what is being recovered); empty when none is configured or it
+// cannot be made.
+std::u16string workFolderIn(std::u16string_view configured, const ProtectedSource& source, StorageQueries& queries) {
   std::array<char16_t, 1024> folder{};
-  if (!temporaryWorkFolder(configured, folder) || !createFolderPath(folder.data())) return {};
+  if (!temporaryWorkFolder(configured, folder)) return {};
+  if (judgeOutputTarget(source, configured, queries) != TargetVerdict::allowed) return folder.data();
+  if (!createFolderPath(folder.data())) return {};
   return folder.data();
 }
 
@@ -49,7 +53,8 @@ ExplorerEncryptedViewing::ExplorerEncryptedViewing(ExplorerFeatures& others, con
 ExplorerEncryptedViewing::~ExplorerEncryptedViewing() { forgetExplorer(); }
 
 void ExplorerEncryptedViewing::explore(ProtectedSource source) {
-  decryption_.protect(std::move(source));
+  source_ = std::move(source);
+  decryption_.protect(source_);
   takeConfiguredFolder();
 }
 
@@ -59,7 +64,8 @@ void ExplorerEncryptedViewing::configureFolders(HWND owner) {
 }
 
 void ExplorerEncryptedViewing::takeConfiguredFolder() {
-  decryption_.useTemporaryFolder(configuredTemporary_ ? workFolderIn(configuredTemporary_()) : std::u16string());
+  const std::u16string configured = configuredTemporary_ ? configuredTemporary_() : std::u16string();
+  decryption_.useTemporaryFolder(configured.empty() ? std::u16string() : workFolderIn(configured, source_, queries_));
 }
 
 void ExplorerEncryptedViewing::explorerOpened(HWND explorer) {

@@ -63,6 +63,7 @@ class ExplorerEncryptedViewing final : public ExplorerFeatures {
   TemporaryFolderDecryption decryption_;
   std::function<void(HWND)> configureFolders_;
   std::function<std::u16string()> configuredTemporary_;
+  ProtectedSource source_;
   // Read by the viewers' threads to post to.
   std::atomic<HWND> explorer_{nullptr};
 };

@@ -26,7 +26,7 @@ struct HexViewEntry {
   std::size_t blockBytes = 0;
   std::u16string name;
   bool folder = false;
-  std::u16string note;
+  std::u16string note{};
 };
 
 class HexViewDialog {

@@ -61,7 +61,7 @@ class MiniaturesTest : public ::testing::Test {
 
   void TearDown() override {
     test::closeExplorerAndStopWorkers(explorer);
-    miniatures.explore(nullptr, nullptr);
+    miniatures.explore(nullptr, nullptr, nullptr);
     test::gui::pumpUntilIdle();
     test::testDisk().source.closeSource();
     freeUiResources();
