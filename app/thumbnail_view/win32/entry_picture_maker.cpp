@@ -2,10 +2,12 @@
 
 #include <limits>
 #include <span>
+#include <string>
 
 #include "app/icons/win32/qlx_library.h"
 #include "app/thumbnail_view/tile_media.h"
 #include "app/thumbnails/preview_data.h"
+#include "app/thumbnails/tile_jpeg_source.h"
 #include "app/video_thumbnails/video_thumbnail.h"
 
 namespace orvicel::win32 {
@@ -31,6 +33,22 @@ class DecodedStream {
   const QlxLibrary& library_;
   QlxStream stream_ = nullptr;
 };
+
+// The picture qlx.dll draws of `bytes` into the box; none when it cannot.
+std::shared_ptr<const TilePicture> drawPicture(const QlxLibrary& library, const std::string& extension,
+                                               std::span<const std::byte> bytes, int width, int height,
+                                               std::uint32_t background) {
+  if (bytes.size() > std::numeric_limits<DWORD>::max()) return nullptr;
+  void* bmp = nullptr;
+  DWORD bmpLength = 0;
+  DecodedStream stream(library);
+  if (!library.memDrawImage(extension.c_str(), bytes.data(), static_cast<DWORD>(bytes.size()), nullptr, 0, 0, width,
+                            height, background, -1, &bmp, &bmpLength, stream.handle()) ||
+      bmp == nullptr) {
+    return nullptr;
+  }
+  return tilePictureFromBmp({static_cast<const std::uint8_t*>(bmp), bmpLength});
+}
 
 }  // namespace
 
@@ -66,17 +84,17 @@ std::shared_ptr<const TilePicture> EntryPictureMaker::picture(const Listing& lis
   const PreviewSource source{listing.fileSystem(), volume_, carved_};
   const PreviewData data = extractPreviewData(source, entry, listing.name(row));
   const std::span<const std::byte> bytes = data.picture();
-  if (bytes.empty() || bytes.size() > std::numeric_limits<DWORD>::max()) return nullptr;
+  if (bytes.empty()) return nullptr;
   const std::string extension = data.isEmbeddedJpeg() ? "jpg" : tileExtensionOf(entry, listing.name(row));
-  void* bmp = nullptr;
-  DWORD bmpLength = 0;
-  DecodedStream stream(library);
-  if (!library.memDrawImage(extension.c_str(), bytes.data(), static_cast<DWORD>(bytes.size()), nullptr, 0, 0, width,
-                            height, background, -1, &bmp, &bmpLength, stream.handle()) ||
-      bmp == nullptr) {
-    return nullptr;
+  const bool isJpeg = data.isEmbeddedJpeg() || data.kind == PictureKind::jpeg;
+  if (isJpeg) {
+    const TileJpeg chosen = tileJpegSource(bytes, width, height);
+    // A thumbnail the decoder refuses leaves the whole picture to draw.
+    if (chosen.source == TileJpegSource::exifThumbnail) {
+      if (auto drawn = drawPicture(library, "jpg", chosen.bytes, width, height, background)) return drawn;
+    }
   }
-  return tilePictureFromBmp({static_cast<const std::uint8_t*>(bmp), bmpLength});
+  return drawPicture(library, extension, bytes, width, height, background);
 }
 
 std::shared_ptr<const TilePicture> EntryPictureMaker::videoFrame(const Listing& listing, std::size_t row, int width,
