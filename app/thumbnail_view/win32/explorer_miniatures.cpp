@@ -121,8 +121,12 @@ void ExplorerMiniatures::followList() {
 }
 
 void ExplorerMiniatures::listingChanged() {
-  if (!tilesShown_ || !view_) return;
-  view_->show(explorerListing(explorer_), focusedListRow(list_));
+  if (!view_) return;
+  if (tilesShown_) {
+    view_->show(explorerListing(explorer_), focusedListRow(list_));
+  } else if (const std::shared_ptr<const Listing> listing = explorerListing(explorer_)) {
+    view_->prepare(*listing);
+  }
 }
 
 void ExplorerMiniatures::forgetExplorer() {
