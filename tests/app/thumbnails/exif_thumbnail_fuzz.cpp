@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (const auto frame = orvicel::jpegFrameSize(jpeg)) {
     if (frame->width <= 0 || frame->height <= 0) std::abort();
   }
-  for (const auto [width, height] : {std::pair{192, 144}, std::pair{97, 203}, std::pair{1, 65535}}) {
+  for (const auto& [width, height] : {std::pair{192, 144}, std::pair{97, 203}, std::pair{1, 65535}}) {
     const orvicel::TileJpeg tile = orvicel::tileJpegSource(jpeg, width, height);
     if (tile.bytes.data() < jpeg.data() || tile.bytes.data() + tile.bytes.size() > jpeg.data() + jpeg.size()) {
       std::abort();
