@@ -313,11 +313,8 @@ INT_PTR ExplorerSession::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case msgBreakSearch:
       search.breakSearch();
       return TRUE;
-    case msgDescribeFocusedRow:
-      // A dialog answers a sent message through DWLP_MSGRESULT.
-      SetWindowLongPtrW(window, DWLP_MSGRESULT, describeFocusedRow(*reinterpret_cast<FocusedRow*>(lParam)));
-      return TRUE;
     case msgReplaceFocusedRow:
+      // A dialog answers a sent message through DWLP_MSGRESULT.
       SetWindowLongPtrW(window, DWLP_MSGRESULT,
                         replaceFocusedRow(*reinterpret_cast<const FocusedRow*>(wParam),
                                           *reinterpret_cast<const ScanEntry*>(lParam)));

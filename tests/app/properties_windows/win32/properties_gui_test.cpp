@@ -73,7 +73,7 @@ class PropertiesGuiTest : public ::testing::Test {
       ASSERT_EQ(readMftPass(test::testDisk().volume, exploration, quiet), MftPassEnd::completed);
     }
     properties.explore(&test::testDisk().volume);
-    explorer = openExplorer(test::fixtureExplorerSetup(wiring, exploration, loop, features, 0));
+    explorer = openExplorer(test::fixtureExplorerSetup(wiring, exploration, loop, properties, 0));
     ASSERT_TRUE(explorer);
     list = GetDlgItem(explorer->window, IDC_EXPLORER_LIST);
   }
@@ -150,8 +150,9 @@ class PropertiesGuiTest : public ::testing::Test {
   Exploration exploration;
   OuterLoopState loop;
   FeaturesNotBuiltYet otherFeatures;
-  ExplorerProperties properties{otherFeatures, wiring.saving().carved};
-  ExplorerHelpFeatures features{properties, [](HWND) {}, {}};
+  // As the program stands them: the properties in front of the help.
+  ExplorerHelpFeatures help{otherFeatures, [](HWND) {}, {}};
+  ExplorerProperties properties{help, wiring.saving().carved};
   ExplorerHandle explorer;
   HWND list = nullptr;
   std::wstring proposedSize;
