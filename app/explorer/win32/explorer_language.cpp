@@ -30,9 +30,10 @@ void ExplorerSession::relocalize() {
   localizeWindow(window, u"WINDOW_EXPLORER");
   // The menu bar took its texts by position: what the window states in it
   // (greyed commands, checks, the scan's item, the favourites) is set again.
+  // The View menu's Details or Miniatures mark stays: the view shown now,
+  // which the thumbnail view's feature sets, does not change with the texts.
   setFeatureMenus();
   CheckMenuItem(GetMenu(window), CMD_FOLDERS_TREE, treeShown ? MF_CHECKED : MF_UNCHECKED);
-  CheckMenuRadioItem(GetMenu(window), CMD_DETAILS, CMD_MINIATURES, CMD_DETAILS, MF_BYCOMMAND);
   CheckMenuItem(GetMenu(window), CMD_DISPLAY_FILTER,
                 displayFilter != nullptr && IsWindowVisible(displayFilter) ? MF_CHECKED : MF_UNCHECKED);
   rebuildFavoritesMenu();
