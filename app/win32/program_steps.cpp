@@ -68,6 +68,7 @@ ProgramSteps::ProgramSteps(HINSTANCE instance, const ProgramWiring& wiring, Expl
     if (!sessionOpening_.choose(owner, path, state, tables_)) return false;
     sourceSettings_ = sessionOpening_.settings();
     findings_ = sessionOpening_.findings();
+    state.foundPartitionsLoaded = !findings_.foundPartitions.empty();
     reloadStartImages(findings_.startImages);
     return true;
   };
