@@ -1,6 +1,7 @@
 // The explorer in the language the user picks while it is open: its own
 // texts, menus and panes, and the windows it keeps beside it.
 #include "app/common/win32/wide_chars.h"
+#include "app/controls/win32/dialog_state.h"
 #include "app/display_filter/win32/display_filter_dialog.h"
 #include "app/explorer/win32/explorer_popup_texts.h"
 #include "app/explorer/win32/explorer_session.h"
@@ -14,7 +15,7 @@ namespace {
 
 void relocalizeOpenExplorer(HWND window) {
   if (window == nullptr || window != explorerWindow()) return;
-  if (auto* session = reinterpret_cast<ExplorerSession*>(GetWindowLongPtrW(window, DWLP_USER))) session->relocalize();
+  if (ExplorerSession* session = BorrowedDialogState<ExplorerSession>::of(window)) session->relocalize();
 }
 
 }  // namespace
