@@ -15,6 +15,7 @@
 #include <string>
 
 #include "app/explorer/win32/explorer_features.h"
+#include "app/explorer/win32/explorer_focused_row.h"
 #include "app/thumbnails/entry_decryption.h"
 #include "disk/drives/output_target.h"
 #include "filesystems/filedata/saving_context.h"
@@ -45,9 +46,8 @@ class ExplorerEncryptedViewing final : public ExplorerFeatures {
   void run(ExplorerFeature feature, HWND explorer, const std::optional<ScanEntry>& focused) override {
     others_.run(feature, explorer, focused);
   }
-  void runOnRow(ExplorerFeature feature, HWND explorer, const std::optional<ScanEntry>& focused,
-                std::u16string_view focusedName) override {
-    others_.runOnRow(feature, explorer, focused, focusedName);
+  void runOnRow(ExplorerFeature feature, HWND explorer, const std::optional<FocusedRow>& focused) override {
+    others_.runOnRow(feature, explorer, focused);
   }
   void explorerOpened(HWND explorer) override;
 

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "app/explorer/listing.h"
+#include "app/explorer/win32/explorer_focused_row.h"
 #include "app/hex_view/win32/hex_view_control.h"
 #include "app/language/ui_string_table.h"
 #include "app/recovery_windows/win32/system_encrypted_file_import.h"
@@ -51,7 +52,9 @@ class ExplorerEncryptedViewingTest : public test::HexViewSuite {
   ~ExplorerEncryptedViewingTest() override { hexView.explore(nullptr, nullptr); }
 
   void showInHexView(const ScanEntry& entry) {
-    viewing.runOnRow(ExplorerFeature::hexView, explorer.get(), entry, u"secret.jpg");
+    ListingBuilder rows(fileSystemFor(FsKind::ntfs));
+    ASSERT_TRUE(rows.append(entry, u"secret.jpg"));
+    viewing.runOnRow(ExplorerFeature::hexView, explorer.get(), FocusedRow{.listing = rows.finish(), .row = 0});
     test::gui::pumpUntilIdle();
   }
 
