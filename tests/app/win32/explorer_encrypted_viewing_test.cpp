@@ -54,7 +54,9 @@ class ExplorerEncryptedViewingTest : public test::HexViewSuite {
   void showInHexView(const ScanEntry& entry) {
     ListingBuilder rows(fileSystemFor(FsKind::ntfs));
     ASSERT_TRUE(rows.append(entry, u"secret.jpg"));
-    viewing.runOnRow(ExplorerFeature::hexView, explorer.get(), FocusedRow{.listing = rows.finish(), .row = 0});
+    FocusedRow focused;
+    focused.listing = rows.finish();
+    viewing.runOnRow(ExplorerFeature::hexView, explorer.get(), focused);
     test::gui::pumpUntilIdle();
   }
 
