@@ -35,6 +35,7 @@ class SearchWalk {
   struct FolderToWalk {
     FolderToList folder;
     std::u16string path;  // its path with a trailing "\"
+    std::uint32_t number = SearchResults::noFolder;  // among the results' folders
   };
   // What one folder's enumeration leaves to do after the lock is released.
   struct Deferred {
@@ -43,18 +44,22 @@ class SearchWalk {
     std::vector<FolderToWalk> folders;  // to enter
   };
 
+  // A folder the walk starts in, numbered among the results' folders; none
+  // (and the end set) when there is no memory for it.
+  std::optional<FolderToWalk> startFolder(FolderToList folder, const std::u16string& path);
   // Walks the folder and, when `entersFolders`, its subfolders depth first.
   void walkTree(FolderToWalk top, bool entersFolders);
   void walkFolder(const FolderToWalk& folder, bool entersFolders, std::vector<FolderToWalk>& subfolders);
   void enumerate(const FolderToWalk& folder, bool entersFolders, Deferred& deferred);
-  void considerFile(const ScanEntry& record, std::u16string_view name, const std::u16string& folderPath,
+  void considerFile(const ScanEntry& record, std::u16string_view name, const FolderToWalk& folder,
                     Deferred& deferred);
-  void considerFolder(const ScanEntry& record, std::u16string_view name, const std::u16string& folderPath,
+  void considerFolder(const ScanEntry& record, std::u16string_view name, const FolderToWalk& folder,
                       bool entersFolders, Deferred& deferred);
   bool contentMatches(const ScanEntry& record);
   bool nameMatches(std::u16string_view name) const;
-  // Stores a hit; false (and the end set) when the walk must end.
-  bool store(const ScanEntry& record, std::u16string_view name, const std::u16string& folderPath);
+  // Stores a hit found in `folder`; false (and the end set) when the walk
+  // must end.
+  bool store(const ScanEntry& record, std::u16string_view name, const FolderToWalk& folder);
   void showPath(const std::u16string& folderPath, std::u16string_view name);
   bool ended() const;
 

@@ -128,7 +128,8 @@ void ExplorerSession::openRow(std::size_t row) {
                         .rootPath = rootPath,
                         .rootReference = rootFolderReference(setup.volume),
                         .texts = virtualFolderTexts(),
-                        .listingRunning = listingRunning()});
+                        .listingRunning = listingRunning(),
+                        .foundIn = search.placeOfRow(*shown, row)});
   switch (decision.action) {
     case OpenAction::nothing: return;
     case OpenAction::recover: SendMessageW(window, WM_COMMAND, CMD_RECOVER, 0); return;

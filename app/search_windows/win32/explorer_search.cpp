@@ -4,6 +4,7 @@
 
 #include "app/common/win32/wide_chars.h"
 #include "app/language/ui_string_table.h"
+#include "app/search/search_hit_place.h"
 #include "app/search_windows/search_titles.h"
 #include "core/path_display.h"
 #include "resources/dialogs/explorer_ids.h"
@@ -33,7 +34,7 @@ void message(HWND owner, std::u16string_view text, const wchar_t* caption, UINT 
 }  // namespace
 
 ExplorerSearch::ExplorerSearch(const ExploredVolume& explored, const SavingContext& saving)
-    : fileSystem_(explored.fileSystem), engine_(explored, saving, *this) {}
+    : explored_(explored), engine_(explored, saving, *this) {}
 
 ExplorerSearch::~ExplorerSearch() = default;
 
@@ -103,6 +104,11 @@ void ExplorerSearch::leaveResults() {
   showRunning(false);
 }
 
+std::optional<FolderPlace> ExplorerSearch::placeOfRow(const Listing& shown, std::size_t row) const {
+  if (!showsResults_ || row >= shown.size()) return std::nullopt;
+  return placeOfHit(explored_, engine_.results(), shown.origin(row));
+}
+
 void ExplorerSearch::showRunning(bool running) {
   if (running) {
     SetTimer(windows_.explorer, searchResultsTimer, hitsRefreshMs, nullptr);
@@ -117,7 +123,7 @@ void ExplorerSearch::showRunning(bool running) {
 }
 
 void ExplorerSearch::showHits(bool keepFocus) {
-  std::shared_ptr<const Listing> listing = engine_.results().listing(fileSystem_);
+  std::shared_ptr<const Listing> listing = engine_.results().listing(explored_.fileSystem);
   if (!listing) return;
   hitsShown_ = listing->size();
   if (windows_.showResults) windows_.showResults(std::move(listing), keepFocus);

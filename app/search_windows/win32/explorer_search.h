@@ -18,6 +18,7 @@
 
 #include "app/explorer/listing.h"
 #include "app/search/search_engine.h"
+#include "filesystems/listing/folder_place.h"
 
 namespace orvicel::win32 {
 
@@ -79,6 +80,9 @@ class ExplorerSearch final : private SearchEvents {
 
   bool running() const { return engine_.running(); }
   bool showsResults() const { return showsResults_; }
+  // Where the entry of a row of the hits shown lies; none while the list
+  // shows no hits.
+  std::optional<FolderPlace> placeOfRow(const Listing& shown, std::size_t row) const;
 
   // The explorer's messages and timer that are the search's; false for
   // any other.
@@ -93,7 +97,7 @@ class ExplorerSearch final : private SearchEvents {
   void addToSearchBoxList(const std::u16string& text);
   std::u16string searchBoxText() const;
 
-  const FileSystem& fileSystem_;
+  const ExploredVolume explored_;
   ExplorerSearchWindows windows_;
   // The last search started, for a rerun.
   std::optional<SearchQuery> lastQuery_;

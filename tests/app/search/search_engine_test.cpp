@@ -12,6 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "app/explorer/open_row.h"
+#include "app/explorer/typed_path.h"
+#include "app/search/search_hit_place.h"
 #include "app/startup/program_wiring.h"
 #include "disk/mount.h"
 #include "disk/source_with_volume.h"
@@ -190,6 +193,44 @@ TEST_P(SearchEngineTest, ANewSearchReplacesTheRunningOne) {
   EXPECT_NE(events_.ends[0].reason, SearchEndReason::finished);
   EXPECT_EQ(second.reason, SearchEndReason::finished);
   EXPECT_EQ(hitNames(), std::set<std::u16string>{u"README.TXT"});
+}
+
+// A folder opened from the hits is listed where it lies: the path and chain
+// are the ones a user walking there gets, as the typed-path walk (through
+// the listings the explorer shows) finds them, wherever the search began.
+TEST_P(SearchEngineTest, AFolderHitOpensAtItsOwnPathAndChain) {
+  SearchRequest request;
+  request.query.nameMask = u"*";
+  request.paths.root = u"X:\\";
+  engine_->start(request);
+  ASSERT_EQ(events_.waitForEnd().reason, SearchEndReason::finished);
+  const ExploredVolume explored = image_->explored();
+  const std::shared_ptr<const Listing> hits = engine_->results().listing(explored.fileSystem);
+  const std::uint32_t root = explored.fileSystem.rootFolderReference(explored.volume);
+  OpenContext context;
+  context.current = {ExplorerPath::fromText(u"X:\\Elsewhere\\"), FolderChain::fromReferences({{root, 12345}})};
+  context.rootPath = ExplorerPath::root(u'X');
+  context.rootReference = root;
+
+  std::set<std::u16string> opened;
+  for (std::size_t row = 0; row < hits->size(); ++row) {
+    const ScanEntry& record = hits->record(row);
+    if ((record.attribute & attributeFolder) == 0 || record.kind == entryKindOverwritten) continue;
+    context.foundIn = placeOfHit(explored, engine_->results(), hits->origin(row));
+    ASSERT_TRUE(context.foundIn.has_value());
+    const OpenDecision decision = openRow(*hits, static_cast<std::int64_t>(row), context);
+    ASSERT_EQ(decision.action, OpenAction::list) << platform::utf16ToUtf8(hits->name(row));
+    const std::u16string path(decision.location.path.text());
+    const auto walked = resolveTypedPath(explored, u"X:\\", path, context.texts);
+    ASSERT_TRUE(walked.has_value());
+    EXPECT_EQ(walked->location.path.text(), path) << "every folder on the path is there to walk through";
+    EXPECT_EQ(walked->location.chain, decision.location.chain) << platform::utf16ToUtf8(path);
+    EXPECT_EQ(walked->folder.reference, decision.folder.reference) << platform::utf16ToUtf8(path);
+    opened.insert(path);
+  }
+  for (const std::u16string truth : {u"X:\\Documents\\Reports\\2019\\", u"X:\\Old stuff\\"}) {
+    EXPECT_TRUE(opened.contains(truth)) << platform::utf16ToUtf8(truth);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, SearchEngineTest, ::testing::Values("fat32", "exfat", "ntfs"),
