@@ -145,7 +145,7 @@ INT_PTR ExplorerSession::handle(UINT message, WPARAM wParam, LPARAM lParam) {
                      .searchCombo = searchCombo,
                      .status = status,
                      .showResults = [this](std::shared_ptr<const Listing> hits,
-                                           bool keepFocus) { listPane.show(std::move(hits), keepFocus); }});
+                                           bool newSearch) { listPane.showFound(std::move(hits), newSearch); }});
       pleaseWait = createPleaseWaitDialog(setup.instance, listPane.handle(), [this] { listPane.cancelListing(); });
       displayFilter = createDisplayFilterDialog(setup.instance, window, *this,
                                                 rules.filtersEncryptedCompressedAndMetafiles());

@@ -83,7 +83,7 @@ void ExplorerSearch::rerun(bool advanced, const SearchStart& from) {
   const bool isAdvanced = query.criteria.has_value();
   setText(windows_.pathCombo, searchResultsTitle(isAdvanced, query.nameMask, uiStrings.szSearchResultsOf.data(),
                                                  uiStrings.szAdvancedSearchResults.data()));
-  showHits(false);
+  showHits(true);
   showRunning(true);
   engine_.start({.query = std::move(query), .filter = from.filter, .paths = from.paths});
 }
@@ -122,15 +122,15 @@ void ExplorerSearch::showRunning(bool running) {
   }
 }
 
-void ExplorerSearch::showHits(bool keepFocus) {
+void ExplorerSearch::showHits(bool newSearch) {
   std::shared_ptr<const Listing> listing = engine_.results().listing(explored_.fileSystem);
   if (!listing) return;
   hitsShown_ = listing->size();
-  if (windows_.showResults) windows_.showResults(std::move(listing), keepFocus);
+  if (windows_.showResults) windows_.showResults(std::move(listing), newSearch);
 }
 
 void ExplorerSearch::finished(const SearchEnd& end) {
-  showHits(true);
+  showHits(false);
   showRunning(false);
   switch (end.reason) {
     case SearchEndReason::nothingFound:
@@ -173,7 +173,7 @@ bool ExplorerSearch::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         return true;
       }
       if (wParam != searchResultsTimer) return false;
-      if (engine_.results().size() != hitsShown_) showHits(true);
+      if (engine_.results().size() != hitsShown_) showHits(false);
       return true;
     default: return false;
   }

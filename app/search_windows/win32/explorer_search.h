@@ -41,8 +41,9 @@ struct ExplorerSearchWindows {
   HWND pathCombo = nullptr;
   HWND searchCombo = nullptr;
   HWND status = nullptr;
-  // Shows the listing in the file list; `keepFocus` while hits come in.
-  std::function<void(std::shared_ptr<const Listing> listing, bool keepFocus)> showResults;
+  // Shows the hits in the file list: a new search's first ones
+  // (`newSearch`), then the hits so far while they come in.
+  std::function<void(std::shared_ptr<const Listing> listing, bool newSearch)> showResults;
 };
 
 // Where a search starts from: the display filter of the folder shown and
@@ -92,7 +93,7 @@ class ExplorerSearch final : private SearchEvents {
   void walking(std::u16string_view path) override;
   void ended(const SearchEnd& end) override;
   void showRunning(bool running);
-  void showHits(bool keepFocus);
+  void showHits(bool newSearch);
   void finished(const SearchEnd& end);
   void addToSearchBoxList(const std::u16string& text);
   std::u16string searchBoxText() const;
