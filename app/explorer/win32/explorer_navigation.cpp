@@ -117,6 +117,9 @@ void ExplorerSession::listingDone(WPARAM generation, ListingOutcome* outcomeIn) 
   SetTimer(window, listCountTimer, 250, nullptr);
   // The first listing is shown: the deep scan starts by itself.
   scan.firstListingShown();
+  if (const std::optional<SearchAsked> asked = search.listingShown()) {
+    search.start(asked->criteria, searchStart(), false);
+  }
 }
 
 void ExplorerSession::openRow(std::size_t row) {

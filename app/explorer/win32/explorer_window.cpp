@@ -307,7 +307,8 @@ INT_PTR ExplorerSession::handle(UINT message, WPARAM wParam, LPARAM lParam) {
       return TRUE;
     case msgStartSearch: {
       const auto* criteria = reinterpret_cast<const SearchCriteria*>(lParam);
-      search.start(criteria != nullptr ? std::optional<SearchCriteria>(*criteria) : std::nullopt, searchStart());
+      search.start(criteria != nullptr ? std::optional<SearchCriteria>(*criteria) : std::nullopt, searchStart(),
+                   listingRunning());
       return TRUE;
     }
     case msgBreakSearch:

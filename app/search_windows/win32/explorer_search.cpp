@@ -56,7 +56,9 @@ void ExplorerSearch::addToSearchBoxList(const std::u16string& text) {
   SendMessageW(windows_.searchCombo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(asWide(text.c_str())));
 }
 
-void ExplorerSearch::start(const std::optional<SearchCriteria>& criteria, const SearchStart& from) {
+void ExplorerSearch::start(const std::optional<SearchCriteria>& criteria, const SearchStart& from,
+                           bool listingUnderWay) {
+  if (!gate_.ask({criteria}, listingUnderWay)) return;
   if (criteria) SetWindowTextW(windows_.searchCombo, L"*");
   const std::u16string text = searchBoxText();
   if (text.empty()) {

@@ -18,6 +18,7 @@
 
 #include "app/explorer/listing.h"
 #include "app/search/search_engine.h"
+#include "app/search_windows/search_start_gate.h"
 #include "filesystems/listing/folder_place.h"
 
 namespace orvicel::win32 {
@@ -65,8 +66,12 @@ class ExplorerSearch final : private SearchEvents {
 
   // Searches for the search box's text, with `criteria` for an advanced
   // search (the box then reads "*"). An empty box only beeps. A running
-  // search is stopped and its hits replaced.
-  void start(const std::optional<SearchCriteria>& criteria, const SearchStart& from);
+  // search is stopped and its hits replaced. Asked for before the first
+  // listing was shown or while a listing is under way, it waits for the
+  // listing (listingShown).
+  void start(const std::optional<SearchCriteria>& criteria, const SearchStart& from, bool listingUnderWay);
+  // A listing was shown: the search that waited for it, to be started.
+  std::optional<SearchAsked> listingShown() { return gate_.listingShown(); }
   // The last search again, with its criteria when `advanced` and it had
   // some (the display filter changed); nothing before the first search.
   void rerun(bool advanced, const SearchStart& from);
@@ -100,6 +105,7 @@ class ExplorerSearch final : private SearchEvents {
 
   const ExploredVolume explored_;
   ExplorerSearchWindows windows_;
+  SearchStartGate gate_;
   // The last search started, for a rerun.
   std::optional<SearchQuery> lastQuery_;
   bool showsResults_ = false;
