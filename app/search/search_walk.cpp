@@ -137,10 +137,12 @@ void SearchWalk::enumerate(const FolderToWalk& folder, bool entersFolders, Defer
   const std::lock_guard guard(explored_.exploration.lists.resultsWalkLock);
   const std::unique_ptr<NamedFolderEnumeration> entries = openFolderEnumeration(explored_, folder.folder, walkFilter_);
   if (!entries) return;
+  const bool lostFiles = rules.virtualFolderOf(folder.folder.reference) == VirtualFolderId::lostFiles;
   do {
     if (ended()) return;
     const ScanEntry& record = entries->record();
     if (record.kind == entryKindDotRecord || !rules.listsEntry(record, entries->name())) continue;
+    if (lostFiles && treeFolders_.contains(record.folderId.get())) continue;
     if (isFolder(record)) {
       considerFolder(record, entries->name(), folder, entersFolders, deferred);
     } else {
@@ -198,6 +200,7 @@ SearchEnd SearchWalk::run() {
       if (auto top = startFolder({root, fileSystem.rootFolderRecord()}, request_.paths.root)) {
         walkTree(std::move(*top), true);
       }
+      treeFolders_ = visitedFolders_;
     }
     if (!ended()) {
       if (auto lost = startFolder({rules.virtualFolderReference(VirtualFolderId::lostFiles), std::nullopt},

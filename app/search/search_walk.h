@@ -6,7 +6,9 @@
 // folders to enter are kept and handled after the lock is released, so
 // neither a file's content nor a subfolder is read while the scans wait.
 // Each folder is walked once per search however often it is linked (a
-// cross-linked or looping tree ends).
+// cross-linked or looping tree ends), and an entry of Lost files that the
+// deep scan found in the data of a folder the tree walk went through is
+// that walk's find again: it is one hit.
 #pragma once
 
 #include <atomic>
@@ -74,6 +76,8 @@ class SearchWalk {
   std::optional<SearchDataMatcher> matcher_;
   SavingContext saving_;
   std::unordered_set<std::uint32_t> visitedFolders_;
+  // The folders the walk from the root went through.
+  std::unordered_set<std::uint32_t> treeFolders_;
   std::uint64_t lastPathShown_ = 0;
   std::uint32_t entriesSinceClock_ = 0;
   bool pathShownYet_ = false;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <condition_variable>
 #include <mutex>
 #include <set>
@@ -22,7 +23,9 @@
 #include "core/wildcard.h"
 #include "filesystems/filedata/sink_chunk_writer.h"
 #include "platform/utf.h"
+#include "scan/deep/fat_free_space_inspector.h"
 #include "tests/app/explorer/explored_image.h"
+#include "tests/scan/deep/lost_paths.h"
 #include "tests/support/sha256.h"
 #include "tests/support/test_paths.h"
 #include "tests/support/truth_rows.h"
@@ -264,6 +267,38 @@ TEST_P(FragmentedFileSearch, FindsBytesAcrossEveryClusterBoundary) {
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, FragmentedFileSearch, ::testing::Values("fat16", "exfat", "ntfs"),
                          [](const auto& fixture) { return fixture.param; });
+
+// The deep scan finds the data of the deleted "Old stuff" and "nested"
+// folders and lists what they hold in Lost files too; the walk from the
+// root went through both folders: each entry is one hit, where the tree
+// has it.
+TEST(SearchAfterTheDeepScan, AnEntryTheTreeWalkMetIsNotFoundAgainInLostFiles) {
+  ExploredImage image("fat32");
+  ASSERT_TRUE(image.mounted());
+  const ExploredVolume explored = image.explored();
+  FatFreeSpaceInspector inspector(image.volume(), image.exploration(), explored.checks);
+  ASSERT_TRUE(deepScanWithoutCarving(inspector, image.volume(), image.exploration().control));
+  RecordedSearchEvents events;
+  SearchEngine engine(explored, wiring().saving(), events);
+  SearchRequest request;
+  request.query.nameMask = u"*";
+  request.paths.root = u"X:\\";
+  engine.start(request);
+  ASSERT_EQ(events.waitForEnd().reason, SearchEndReason::finished);
+
+  std::map<std::u16string, std::vector<std::u16string>> foundIn;
+  std::set<std::pair<std::uint32_t, std::uint32_t>> entries;
+  const SearchResults::Reader reader(engine.results());
+  for (std::size_t index = 0; index < reader.size(); ++index) {
+    const SearchHit hit = reader.hit(index);
+    foundIn[std::u16string(hit.name)].emplace_back(hit.folderPath);
+    const std::pair entry{hit.record.folderId.get(), hit.record.slotOffset.get()};
+    EXPECT_TRUE(entries.insert(entry).second) << "the directory entry of " << platform::utf16ToUtf8(hit.name) << " twice";
+  }
+  EXPECT_EQ(foundIn[u"_otes.txt"], std::vector<std::u16string>{u"X:\\Old stuff\\"});
+  EXPECT_EQ(foundIn[u"_ested"], std::vector<std::u16string>{u"X:\\Old stuff\\"});
+  EXPECT_EQ(foundIn[u"_one.bin"], std::vector<std::u16string>{u"X:\\Old stuff\\_ested\\"});
+}
 
 TEST(SearchEngineBreak, EndsAContentSearchInTheMiddleOfALargeFile) {
   // fat32's filler is 33 MB of zeros read in chunks: the break must not

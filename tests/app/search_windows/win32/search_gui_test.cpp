@@ -215,15 +215,11 @@ class ExplorerSearchTest : public ::testing::Test {
     SendMessageW(session->window, WM_COMMAND, IDOK, 0);
   }
 
-  // Whether a listing ends with the path box reading a path `wanted` takes.
-  template <typename Wanted>
-  bool listedWhere(Wanted wanted) {
-    return test::gui::pumpUntil(
-        [&] { return !session->listingRunning() && !session->search.showsResults() && wanted(shownPath()); },
-        patience);
-  }
+  // Whether a listing ends with the path box reading `path`.
   bool listedAt(const std::wstring& path) {
-    return listedWhere([&](const std::wstring& shown) { return shown == path; });
+    return test::gui::pumpUntil(
+        [&] { return !session->listingRunning() && !session->search.showsResults() && shownPath() == path; },
+        patience);
   }
 
   // A click on a column's header.
@@ -395,28 +391,14 @@ TEST_F(ExplorerSearchTest, AFolderOpenedFromTheHitsIsListedAtItsOwnPath) {
   EXPECT_TRUE(listedAt(L"F:\\Media\\"));
 
   // The deleted folder "nested" (its first letter gone) lies in the deleted
-  // "Old stuff"; its folder data, found by the deep scan, in Lost files.
-  // Each hit opens where it lies, and Up leads to its own parent there.
+  // "Old stuff"; the deep scan found their data too and lists what they
+  // hold in Lost files. It is one hit, opened in its deleted parent.
   ASSERT_NO_FATAL_FAILURE(search(L"_ested"));
-  const std::size_t hits = names().size();
-  ASSERT_GE(hits, 1u);
-  std::vector<std::wstring> opened;
-  for (std::size_t hit = 0; hit < hits; ++hit) {
-    if (hit > 0) {
-      ASSERT_NO_FATAL_FAILURE(search(L"_ested"));
-    }
-    ASSERT_NO_FATAL_FAILURE(openRow(static_cast<int>(hit)));
-    ASSERT_TRUE(listedWhere([](const std::wstring& shown) { return shown.ends_with(L"\\_ested\\"); }));
-    opened.push_back(shownPath());
-    SendMessageW(session->window, WM_COMMAND, CMD_UP, 0);
-    const std::wstring parent = opened.back().substr(0, opened.back().size() - std::wstring(L"_ested\\").size());
-    EXPECT_TRUE(listedAt(parent)) << "Up from " << std::string(parent.begin(), parent.end());
-  }
-  EXPECT_NE(std::find(opened.begin(), opened.end(), L"F:\\Old stuff\\_ested\\"), opened.end());
-  for (const std::wstring& path : opened) {
-    EXPECT_TRUE(path == L"F:\\Old stuff\\_ested\\" || path == L"F:\\Lost files\\_ested\\")
-        << std::string(path.begin(), path.end());
-  }
+  ASSERT_EQ(names(), std::vector<std::wstring>{L"_ested"});
+  ASSERT_NO_FATAL_FAILURE(openRow(0));
+  EXPECT_TRUE(listedAt(L"F:\\Old stuff\\_ested\\"));
+  SendMessageW(session->window, WM_COMMAND, CMD_UP, 0);
+  EXPECT_TRUE(listedAt(L"F:\\Old stuff\\"));
 }
 
 TEST_F(ExplorerSearchTest, TheHitsShowAsFoundAndTheFoldersOrderComesBackAfterThem) {
