@@ -11,6 +11,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/explorer/open_row.h"
@@ -21,6 +22,8 @@
 #include "disk/source_with_volume.h"
 #include "core/list_locks.h"
 #include "core/wildcard.h"
+#include "filesystems/listing/listing_context.h"
+#include "filesystems/store/scan_entry_codes.h"
 #include "filesystems/filedata/sink_chunk_writer.h"
 #include "platform/utf.h"
 #include "scan/deep/fat_free_space_inspector.h"
@@ -298,6 +301,51 @@ TEST(SearchAfterTheDeepScan, AnEntryTheTreeWalkMetIsNotFoundAgainInLostFiles) {
   EXPECT_EQ(foundIn[u"_otes.txt"], std::vector<std::u16string>{u"X:\\Old stuff\\"});
   EXPECT_EQ(foundIn[u"_ested"], std::vector<std::u16string>{u"X:\\Old stuff\\"});
   EXPECT_EQ(foundIn[u"_one.bin"], std::vector<std::u16string>{u"X:\\Old stuff\\_ested\\"});
+}
+
+// A listing of the explorer running on its own thread meanwhile does not
+// make the search rate its deleted FAT hits as the listing rates its rows.
+TEST(SearchBesideAListing, DeletedFatHitsKeepTheSearchsStatus) {
+  ExploredImage image("fat32");
+  ASSERT_TRUE(image.mounted());
+  std::mutex held;
+  std::condition_variable changed;
+  bool listing = false;
+  bool searched = false;
+  std::thread explorerListing([&] {
+    const ExplorerListingRun run;
+    std::unique_lock lock(held);
+    listing = true;
+    changed.notify_all();
+    changed.wait(lock, [&] { return searched; });
+  });
+  {
+    std::unique_lock lock(held);
+    changed.wait(lock, [&] { return listing; });
+  }
+  RecordedSearchEvents events;
+  SearchEngine engine(image.explored(), wiring().saving(), events);
+  SearchRequest request;
+  request.query.nameMask = u"*";
+  engine.start(request);
+  const SearchEndReason end = events.waitForEnd().reason;
+  {
+    const std::lock_guard lock(held);
+    searched = true;
+  }
+  changed.notify_all();
+  explorerListing.join();
+  ASSERT_EQ(end, SearchEndReason::finished);
+
+  std::size_t deleted = 0;
+  const SearchResults::Reader reader(engine.results());
+  for (std::size_t index = 0; index < reader.size(); ++index) {
+    const ScanEntry& record = reader.hit(index).record;
+    if (record.deleted == 0 || (record.attribute & attributeFolder) != 0) continue;
+    ++deleted;
+    EXPECT_EQ(record.status, entryStatusNotComputable) << platform::utf16ToUtf8(reader.hit(index).name);
+  }
+  EXPECT_GT(deleted, 0u);
 }
 
 TEST(SearchEngineBreak, EndsAContentSearchInTheMiddleOfALargeFile) {
