@@ -1,6 +1,7 @@
 // The thumbnail view's cache of 128-pixel file-type pictures, one slot per
 // system icon index: a picture is drawn once per index and then only
-// copied. Slots are claimed and filled from the painting thread and read by
+// copied. Slots are claimed and filled from the painting thread (or the
+// tiles' generator, ahead of a switch to the tiles) and read by
 // any thread; an index beyond the slots (the system image list grew after
 // start-up) is simply not cached. Portable: a picture is an opaque handle.
 #pragma once

@@ -1,6 +1,7 @@
-// Shades of the window colour for list stripes and frames: each moves
-// toward the middle of the grey scale, so that it stays visible on light
-// and dark window colours alike. Portable colour arithmetic.
+// Shades of the window colour for list stripes and frames: each channel
+// moves toward the middle of the grey scale, so that the shade stays
+// visible on light and dark window colours alike. Portable colour
+// arithmetic.
 #pragma once
 
 #include "app/colors/display_colors.h"
@@ -9,8 +10,8 @@ namespace orvicel {
 
 struct WindowShades {
   ColorRef stripe = 0;  // one step away: window - 1 when its red is full, else + 1
-  ColorRef light = 0;   // window ± 0x070707
-  ColorRef medium = 0;  // window ± 0x101010
+  ColorRef light = 0;   // each channel ± 7
+  ColorRef medium = 0;  // each channel ± 0x10
 };
 
 WindowShades windowShades(ColorRef window);

@@ -37,7 +37,9 @@ void exploreSource(const OuterLoopSteps& steps, OuterLoopState& state) {
   // it opens: a mount that fails would otherwise leave it pending and the
   // loop would try the same partition for ever.
   std::optional<VolumeRecord> detected = std::exchange(state.detectedPartition, std::nullopt);
-  if (detected && !state.partitionSearchRan) steps.partitionSearch.forgetFoundPartitions();
+  if (detected && !state.partitionSearchRan && !state.foundPartitionsLoaded) {
+    steps.partitionSearch.forgetFoundPartitions();
+  }
 
   // A mount forced by the user counts once: the next source of the pass
   // (a detected partition) is mounted the usual way.
@@ -83,6 +85,7 @@ bool runPass(const OuterLoopSteps& steps, OuterLoopState& state) {
   state.searchMode = PartitionSearchMode::none;
   state.partitionSearchDeep = false;
   state.sourceAlreadyMounted = false;
+  state.foundPartitionsLoaded = false;
   steps.startWindow.beginPass(state);
   if (steps.startWindow.run(state) == StartWindowResult::exitProgram) return false;
   if (state.selected == nullptr || isEmptyWholeDisk(*state.selected)) return true;

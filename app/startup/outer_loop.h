@@ -41,6 +41,10 @@ struct OuterLoopState {
   bool sessionReloadRequested = false;
   // A partition search ran for the chosen source.
   bool partitionSearchRan = false;
+  // A scan session loaded for the chosen source brought back the partitions
+  // found before it was saved. Like a search's, they stay listed while one
+  // of them is explored; only partitions met by a scan of this pass go.
+  bool foundPartitionsLoaded = false;
   // The source the start window (or the partition results) chose; the
   // record lives in the window's tables, which outlive the loop.
   const VolumeRecord* selected = nullptr;

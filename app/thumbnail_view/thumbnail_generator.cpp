@@ -29,6 +29,11 @@ void ThumbnailGenerator::run() {
   while (!queue_->closed()) {
     std::optional<ThumbnailJob> job = queue_->take(idleWait);
     if (!job) continue;
+    if (job->preparation) {
+      job->preparation(*job->stop);
+      queue_->finished();
+      continue;
+    }
     std::shared_ptr<const TilePicture> picture;
     if (job->index < job->listing->size()) {
       picture = maker_->make(*job->listing, job->index, settings_.width, settings_.height, settings_.background,

@@ -10,7 +10,10 @@ void ThumbnailQueue::publish(std::uint64_t generation, std::shared_ptr<const Lis
   std::shared_ptr<const Listing> replaced;
   {
     const std::lock_guard guard(lock_);
-    if (underWay_) {
+    if (underWay_ && underWay_->preparation) {
+      // Pictures come first; an order of none leaves it running.
+      if (!order.empty() && listing) underWay_->stop->store(true);
+    } else if (underWay_) {
       const bool stillWanted = underWay_->generation == generation &&
                                std::find(order.begin(), order.end(), underWay_->index) != order.end();
       if (stillWanted) {
@@ -27,14 +30,30 @@ void ThumbnailQueue::publish(std::uint64_t generation, std::shared_ptr<const Lis
   changed_.notify_all();
 }
 
+void ThumbnailQueue::prepare(ThumbnailPreparation preparation) {
+  {
+    const std::lock_guard guard(lock_);
+    if (closed_) return;
+    preparation_ = std::move(preparation);
+  }
+  changed_.notify_all();
+}
+
 std::optional<ThumbnailJob> ThumbnailQueue::take(std::chrono::milliseconds wait) {
   std::unique_lock guard(lock_);
-  changed_.wait_for(guard, wait, [&] { return closed_ || (!order_.empty() && listing_); });
-  if (closed_ || order_.empty() || !listing_) return std::nullopt;
-  ThumbnailJob job{generation_, order_.front(), listing_, std::make_shared<std::atomic<bool>>(false)};
-  order_.pop_front();
-  underWay_ = job;
-  return job;
+  const auto pictureWanted = [&] { return !order_.empty() && listing_ != nullptr; };
+  changed_.wait_for(guard, wait, [&] { return closed_ || pictureWanted() || preparation_ != nullptr; });
+  if (closed_) return std::nullopt;
+  const auto stop = std::make_shared<std::atomic<bool>>(false);
+  if (pictureWanted()) {
+    underWay_ = ThumbnailJob{{}, generation_, order_.front(), listing_, stop};
+    order_.pop_front();
+  } else if (preparation_) {
+    underWay_ = ThumbnailJob{std::exchange(preparation_, nullptr), 0, 0, nullptr, stop};
+  } else {
+    return std::nullopt;
+  }
+  return underWay_;
 }
 
 void ThumbnailQueue::finished() {
@@ -47,6 +66,7 @@ void ThumbnailQueue::close() {
     const std::lock_guard guard(lock_);
     closed_ = true;
     order_.clear();
+    preparation_ = nullptr;
     if (underWay_) underWay_->stop->store(true);
   }
   changed_.notify_all();

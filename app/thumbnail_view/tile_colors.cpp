@@ -10,16 +10,6 @@ constexpr TileColor unfocusedGrey = 0xB0B0B0;
 
 }  // namespace
 
-TileColor shadedTowardGrey(TileColor color, std::uint8_t step) {
-  TileColor shaded = 0;
-  for (int shift = 0; shift < 24; shift += 8) {
-    const unsigned channel = (color >> shift) & 0xFFu;
-    const unsigned moved = channel >= 0x80 ? channel - step : channel + step;
-    shaded |= static_cast<TileColor>(moved & 0xFFu) << shift;
-  }
-  return shaded;
-}
-
 TileFrameState tileFrameState(bool selected, bool focused, bool checked) {
   if (!selected) return checked ? TileFrameState::checked : TileFrameState::normal;
   if (!focused) return TileFrameState::selectedUnfocused;

@@ -5,11 +5,11 @@
 
 #include <cstdint>
 
+#include "app/colors/color_shades.h"
+
 namespace orvicel {
 
-using TileColor = std::uint32_t;  // 0x00BBGGRR
-
-TileColor shadedTowardGrey(TileColor color, std::uint8_t step);
+using TileColor = ColorRef;
 
 enum class TileFrameState : std::uint8_t { normal, checked, selected, selectedChecked, selectedUnfocused };
 

@@ -24,6 +24,10 @@ class TilePictureMaker {
   // give up early.
   virtual std::shared_ptr<const TilePicture> make(const Listing& listing, std::size_t row, int width, int height,
                                                   std::uint32_t background, const std::atomic<bool>& stop) = 0;
+  // Starts what the first picture would otherwise wait for (a decoder
+  // library's own start-up), ahead of the first tiles; later calls do
+  // nothing.
+  virtual void warmUp() {}
 };
 
 }  // namespace orvicel

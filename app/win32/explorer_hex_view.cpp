@@ -17,20 +17,21 @@ bool ExplorerHexView::offers(ExplorerFeature feature) const {
 }
 
 void ExplorerHexView::run(ExplorerFeature feature, HWND explorer, const std::optional<ScanEntry>& focused) {
-  runOnRow(feature, explorer, focused, {});
+  // Without the row where it lies there is no name to title the view with.
+  if (feature != ExplorerFeature::hexView) others_.run(feature, explorer, focused);
 }
 
-void ExplorerHexView::runOnRow(ExplorerFeature feature, HWND explorer, const std::optional<ScanEntry>& focused,
-                               std::u16string_view focusedName) {
+void ExplorerHexView::runOnRow(ExplorerFeature feature, HWND explorer, const std::optional<FocusedRow>& focused) {
   if (feature != ExplorerFeature::hexView) {
-    others_.runOnRow(feature, explorer, focused, focusedName);
+    others_.runOnRow(feature, explorer, focused);
     return;
   }
   if (volume_ == nullptr || !focused) return;
-  dialog_.show(explorer, {.bytes = entryBytes(fileSystemOf(*volume_), *volume_, carved_, *focused),
+  const ScanEntry& record = focused->record();
+  dialog_.show(explorer, {.bytes = entryBytes(fileSystemOf(*volume_), *volume_, carved_, record),
                           .blockBytes = hexBlockBytes(volume_->bytesPerCluster),
-                          .name = std::u16string(focusedName),
-                          .folder = (focused->attribute & attributeFolder) != 0});
+                          .name = std::u16string(focused->name()),
+                          .folder = (record.attribute & attributeFolder) != 0});
 }
 
 }  // namespace orvicel::win32

@@ -23,8 +23,7 @@ class ExplorerHexView final : public ExplorerFeatures {
 
   bool offers(ExplorerFeature feature) const override;
   void run(ExplorerFeature feature, HWND explorer, const std::optional<ScanEntry>& focused) override;
-  void runOnRow(ExplorerFeature feature, HWND explorer, const std::optional<ScanEntry>& focused,
-                std::u16string_view focusedName) override;
+  void runOnRow(ExplorerFeature feature, HWND explorer, const std::optional<FocusedRow>& focused) override;
   void explorerOpened(HWND explorer) override { others_.explorerOpened(explorer); }
 
   const HWND& dialogWindow() const { return dialog_.window(); }

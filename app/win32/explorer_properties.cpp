@@ -2,7 +2,6 @@
 
 #include "app/controls/win32/display_color_brushes.h"
 #include "app/explorer/entry_color.h"
-#include "app/explorer/win32/explorer_focused_row.h"
 #include "app/properties_windows/property_texts.h"
 #include "app/properties_windows/version_resource.h"
 #include "app/properties_windows/win32/file_properties_dialog.h"
@@ -32,37 +31,46 @@ std::uint64_t volumeBytes(const MountedVolume& volume) {
   return (volume.lastSector + 1) * volume.source->sourceBytesPerSector();
 }
 
+bool ownsFeature(ExplorerFeature feature) {
+  return feature == ExplorerFeature::properties || feature == ExplorerFeature::editFileSize;
+}
+
 }  // namespace
 
 bool ExplorerProperties::offers(ExplorerFeature feature) const {
-  if (feature == ExplorerFeature::properties || feature == ExplorerFeature::editFileSize) return volume_ != nullptr;
+  if (ownsFeature(feature)) return volume_ != nullptr;
   return others_.offers(feature);
 }
 
 void ExplorerProperties::run(ExplorerFeature feature, HWND explorer, const std::optional<ScanEntry>& focused) {
-  if (feature == ExplorerFeature::properties) {
-    showProperties(explorer);
-  } else if (feature == ExplorerFeature::editFileSize) {
-    editFileSize(explorer);
-  } else {
-    others_.run(feature, explorer, focused);
+  // Both dialogs say where the row lies, which only runOnRow hands over.
+  if (!ownsFeature(feature)) others_.run(feature, explorer, focused);
+}
+
+void ExplorerProperties::runOnRow(ExplorerFeature feature, HWND explorer, const std::optional<FocusedRow>& focused) {
+  if (!ownsFeature(feature)) {
+    others_.runOnRow(feature, explorer, focused);
+  } else if (focused && volume_ != nullptr) {
+    if (feature == ExplorerFeature::properties) {
+      showProperties(explorer, *focused);
+    } else {
+      editFileSize(explorer, *focused);
+    }
   }
 }
 
-void ExplorerProperties::showProperties(HWND explorer) {
-  const std::optional<FocusedRow> focused = explorerFocusedRow(explorer);
-  if (!focused || volume_ == nullptr) return;
-  const ScanEntry& record = focused->record();
-  const FileSystem& fileSystem = focused->listing->fileSystem();
+void ExplorerProperties::showProperties(HWND explorer, const FocusedRow& focused) {
+  const ScanEntry& record = focused.record();
+  const FileSystem& fileSystem = focused.listing->fileSystem();
   PropertiesSubject subject{.record = record,
-                            .name = std::u16string(focused->name()),
+                            .name = std::u16string(focused.name()),
                             .fileSystem = &fileSystem,
                             .virtualFolderRow = record.kind == entryKindVirtualRow};
   subject.location = locationText({.virtualFolderRow = subject.virtualFolderRow,
-                                   .listedFolder = focused->listedFolder,
-                                   .listedPath = focused->listedPath,
-                                   .volumeText = focused->volumeText});
-  subject.nameColor = entryColor(record, subject.name, focused->listing->rules(), displayColors());
+                                   .listedFolder = focused.listedFolder,
+                                   .listedPath = focused.listedPath,
+                                   .volumeText = focused.volumeText});
+  subject.nameColor = entryColor(record, subject.name, focused.listing->rules(), displayColors());
   if (!isFolderRow(record)) {
     // A carved file lies in one piece; the file system walks its own.
     const bool carved = record.kind == entryKindCarved;
@@ -81,15 +89,14 @@ void ExplorerProperties::showProperties(HWND explorer) {
   showFileProperties(explorer, subject);
 }
 
-void ExplorerProperties::editFileSize(HWND explorer) {
-  const std::optional<FocusedRow> focused = explorerFocusedRow(explorer);
-  if (!focused || volume_ == nullptr || isFolderRow(focused->record())) return;
-  const FileSizeSubject subject{.record = focused->record(),
-                                .name = std::u16string(focused->name()),
-                                .fileSystem = &focused->listing->fileSystem(),
+void ExplorerProperties::editFileSize(HWND explorer, const FocusedRow& focused) {
+  if (isFolderRow(focused.record())) return;
+  const FileSizeSubject subject{.record = focused.record(),
+                                .name = std::u16string(focused.name()),
+                                .fileSystem = &focused.listing->fileSystem(),
                                 .volumeBytes = volumeBytes(*volume_)};
   if (const std::optional<ScanEntry> edited = askFileSize(explorer, subject)) {
-    replaceExplorerRow(explorer, *focused, *edited);
+    replaceExplorerRow(explorer, focused, *edited);
   }
 }
 

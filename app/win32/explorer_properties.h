@@ -1,6 +1,8 @@
 // The properties (command 990, Alt+Enter) and the file-size dialog
 // (command 40027, Alt+S) of the explorer's focused row, in front of the
-// program's other explorer features; offered while a source is explored.
+// program's other explorer features (the dialogs say where the row lies,
+// which the explorer hands over with runOnRow); offered while a source is
+// explored.
 #pragma once
 
 #include <windows.h>
@@ -21,10 +23,12 @@ class ExplorerProperties final : public ExplorerFeatures {
 
   bool offers(ExplorerFeature feature) const override;
   void run(ExplorerFeature feature, HWND explorer, const std::optional<ScanEntry>& focused) override;
+  void runOnRow(ExplorerFeature feature, HWND explorer, const std::optional<FocusedRow>& focused) override;
+  void explorerOpened(HWND explorer) override { others_.explorerOpened(explorer); }
 
  private:
-  void showProperties(HWND explorer);
-  void editFileSize(HWND explorer);
+  void showProperties(HWND explorer, const FocusedRow& focused);
+  void editFileSize(HWND explorer, const FocusedRow& focused);
 
   ExplorerFeatures& others_;
   CarvedFileData& carved_;

@@ -49,13 +49,13 @@ ProgramSteps::ProgramSteps(HINSTANCE instance, const ProgramWiring& wiring, Expl
       startTools_(std::move(startTools)),
       features_(instance),
       foundPartitions_(instance, features_, [this](const DriveSettings& settings) { sourceSettings_ = settings; }),
-      properties_(foundPartitions_, wiring.saving().carved),
-      positionLog_(properties_),
+      positionLog_(foundPartitions_),
       search_(positionLog_),
       miniatures_(search_, instance),
       explorerFeatures_(
           miniatures_, [this](HWND owner) { openOnlineHelp(owner, startTools_); }, startTools_.showAbout),
-      hexView_(explorerFeatures_, wiring.saving().carved) {
+      properties_(explorerFeatures_, wiring.saving().carved),
+      hexView_(properties_, wiring.saving().carved) {
   // The start window's Load session selects the source the file names and
   // leaves the file to be loaded once that source is mounted.
   startTools_.loadSession = [this](HWND owner, std::u16string_view path, OuterLoopState& state) {
@@ -68,6 +68,7 @@ ProgramSteps::ProgramSteps(HINSTANCE instance, const ProgramWiring& wiring, Expl
     if (!sessionOpening_.choose(owner, path, state, tables_)) return false;
     sourceSettings_ = sessionOpening_.settings();
     findings_ = sessionOpening_.findings();
+    state.foundPartitionsLoaded = !findings_.foundPartitions.empty();
     reloadStartImages(findings_.startImages);
     return true;
   };

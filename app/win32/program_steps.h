@@ -121,15 +121,16 @@ class ProgramSteps final : public StartWindowStep,
   SessionFindings findings_;
   ExplorerSessionFeatures features_;
   ExplorerFoundPartitions foundPartitions_;
-  ExplorerProperties properties_;
   ExplorerPositionLog positionLog_;
   SearchFeatures search_;
   ExplorerMiniatures miniatures_;
   // The explorer's features: its help as the start window's, then the
-  // Miniatures view, the search, the position log, the properties, the
-  // found partitions, then sessions.
+  // Miniatures view, the search, the position log, the found partitions,
+  // then sessions.
   ExplorerHelpFeatures explorerFeatures_;
-  // The hex view in front of them all: it takes the focused row's name.
+  // The hex view and the properties in front of them all: they take the
+  // focused row where it lies.
+  ExplorerProperties properties_;
   ExplorerHexView hexView_;
   SessionOpening sessionOpening_;
   // The source the explorer open now explores, for its sessions.

@@ -1,9 +1,10 @@
 // Tiles of camera JPEG pictures read from a page-cached FAT32 image, on one
 // thread, as the thumbnail generator makes them: the preview bytes
 // (extractPreviewData) alone, and then decoded by FFmpeg into a 192x144
-// tile, once from the whole picture (decoded at 1/2 to 1/8 of its size, as
-// large as the tile allows) and once from the Exif thumbnail the camera put
-// in it, where there is one. The target is 100 tiles a second.
+// tile, once always from the whole picture (decoded at 1/2 to 1/8 of its
+// size, as large as the tile allows) and once as the tiles do: from the
+// camera's Exif thumbnail where tileJpegSource takes it, else (or when it
+// does not decode) from the whole picture. The target is 100 tiles a second.
 //
 // Input: $ORVICEL_CAMERA_IMAGE, else <build>/benchmark-data/camera-jpegs.img
 // (benchmarks/thumbnails/make-camera-jpegs.sh makes it; scripts/bench
@@ -26,8 +27,9 @@ extern "C" {
 #include <vector>
 
 #include "app/startup/program_wiring.h"
-#include "app/thumbnails/exif_thumbnail.h"
+#include "app/thumbnails/jpeg_frame_size.h"
 #include "app/thumbnails/preview_data.h"
+#include "app/thumbnails/tile_jpeg_source.h"
 #include "benchmarks/support/benchmark_data.h"
 #include "disk/mount.h"
 #include "filesystems/filedata/work_buffer.h"
@@ -50,24 +52,6 @@ std::filesystem::path inputImage() {
   return test::fixtureImage("fat32-pictures");
 }
 
-std::uint16_t bigEndian16(std::span<const std::uint8_t> bytes, std::size_t at) {
-  return static_cast<std::uint16_t>(bytes[at] << 8 | bytes[at + 1]);
-}
-
-// A JPEG's width and height from its frame header; none when the markers
-// before it do not lead there.
-std::optional<std::pair<int, int>> jpegSize(std::span<const std::uint8_t> jpeg) {
-  std::size_t at = 2;
-  while (at + 9 <= jpeg.size() && jpeg[at] == 0xFF) {
-    const std::uint8_t marker = jpeg[at + 1];
-    const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
-    if (frame) return std::pair{int{bigEndian16(jpeg, at + 7)}, int{bigEndian16(jpeg, at + 5)}};
-    if (marker == 0xDA) return std::nullopt;
-    at += 2 + bigEndian16(jpeg, at + 2);
-  }
-  return std::nullopt;
-}
-
 // FFmpeg's JPEG decoder at the smallest scale that still covers the tile,
 // then scaled into the tile.
 class TileMaker {
@@ -81,18 +65,19 @@ class TileMaker {
   TileMaker(const TileMaker&) = delete;
   TileMaker& operator=(const TileMaker&) = delete;
 
-  bool make(std::span<const std::uint8_t> jpeg) {
-    const auto size = jpegSize(jpeg);
+  bool make(std::span<const std::byte> jpeg) {
+    const auto size = jpegFrameSize(jpeg);
     if (!size) return false;
     int lowres = 0;
-    while (lowres < 3 && (size->first >> (lowres + 1)) >= tileWidth && (size->second >> (lowres + 1)) >= tileHeight) {
+    while (lowres < 3 && (size->width >> (lowres + 1)) >= tileWidth && (size->height >> (lowres + 1)) >= tileHeight) {
       ++lowres;
     }
     AVCodecContext* context = avcodec_alloc_context3(avcodec_find_decoder(AV_CODEC_ID_MJPEG));
     context->lowres = lowres;
     bool made = false;
     if (avcodec_open2(context, nullptr, nullptr) == 0) {
-      padded_.assign(jpeg.begin(), jpeg.end());
+      const auto* first = reinterpret_cast<const std::uint8_t*>(jpeg.data());
+      padded_.assign(first, first + jpeg.size());
       padded_.resize(jpeg.size() + AV_INPUT_BUFFER_PADDING_SIZE);
       packet_->data = padded_.data();
       packet_->size = static_cast<int>(jpeg.size());
@@ -130,18 +115,13 @@ struct CameraPictures {
       const std::u16string name = listed.path.substr(listed.path.rfind(u'/') + 1);
       if (listed.folder || listed.entry.deleted != 0) continue;
       const PreviewData preview = extractPreviewData(source(), listed.entry, name);
-      if (preview.outcome != PreviewOutcome::found || !jpegSize(bytesOf(preview))) continue;
+      if (preview.outcome != PreviewOutcome::found || !jpegFrameSize(preview.picture())) continue;
       pictures.push_back({listed.entry, name});
     }
     if (pictures.empty()) throw std::runtime_error("no JPEG pictures in the benchmark image");
   }
 
   PreviewSource source() { return {fileSystemOf(test::testDisk().volume), test::testDisk().volume, saving.carved}; }
-
-  static std::span<const std::uint8_t> bytesOf(const PreviewData& preview) {
-    const std::span<const std::byte> picture = preview.picture();
-    return {reinterpret_cast<const std::uint8_t*>(picture.data()), picture.size()};
-  }
 
   struct Picture {
     ScanEntry entry;
@@ -157,7 +137,7 @@ CameraPictures& cameraPictures() {
   return pictures;
 }
 
-enum class TileFrom { noDecode, wholePicture, exifThumbnail };
+enum class TileFrom { noDecode, wholePicture, asTheTilesChoose };
 
 void tiles(benchmark::State& state, TileFrom from) {
   av_log_set_level(AV_LOG_ERROR);
@@ -168,16 +148,23 @@ void tiles(benchmark::State& state, TileFrom from) {
   std::size_t next = 0;
   std::int64_t bytes = 0;
   std::int64_t failed = 0;
+  std::int64_t fromThumbnail = 0;
   for (auto _ : state) {
     const CameraPictures::Picture& picture = camera.pictures[next++ % camera.pictures.size()];
     const PreviewData preview = extractPreviewData(camera.source(), picture.entry, picture.name, work.bytes());
-    std::span<const std::uint8_t> jpeg = CameraPictures::bytesOf(preview);
+    const std::span<const std::byte> jpeg = preview.picture();
     bytes += static_cast<std::int64_t>(jpeg.size());
-    if (from == TileFrom::exifThumbnail) {
-      if (const auto thumbnail = exifThumbnailOf(std::as_bytes(jpeg)))
-        jpeg = jpeg.subspan(thumbnail->offset, thumbnail->length);
+    bool made = true;
+    if (from == TileFrom::asTheTilesChoose) {
+      // As the tiles do: a thumbnail that does not decode leaves the picture.
+      const TileJpeg chosen = tileJpegSource(jpeg, tileWidth, tileHeight);
+      made = chosen.source == TileJpegSource::exifThumbnail && maker.make(chosen.bytes);
+      fromThumbnail += made ? 1 : 0;
+      if (!made) made = maker.make(jpeg);
+    } else if (from == TileFrom::wholePicture) {
+      made = maker.make(jpeg);
     }
-    if (from != TileFrom::noDecode && !maker.make(jpeg)) ++failed;
+    if (!made) ++failed;
     benchmark::DoNotOptimize(jpeg.data());
   }
   state.SetItemsProcessed(state.iterations());
@@ -186,11 +173,12 @@ void tiles(benchmark::State& state, TileFrom from) {
       benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["pictures"] = static_cast<double>(camera.pictures.size());
   state.counters["failed"] = static_cast<double>(failed);
+  state.counters["from_thumbnail"] = static_cast<double>(fromThumbnail);
 }
 
 BENCHMARK_CAPTURE(tiles, previewBytesOnly, TileFrom::noDecode)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(tiles, decodedFromWholePicture, TileFrom::wholePicture)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(tiles, decodedFromExifThumbnail, TileFrom::exifThumbnail)
+BENCHMARK_CAPTURE(tiles, decodedAsTheTilesChoose, TileFrom::asTheTilesChoose)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

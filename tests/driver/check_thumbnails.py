@@ -5,7 +5,8 @@ from it) gives a BMP that decodes, has the requested box and is not
 blank; a damaged or cut copy (a path with "/Damaged/" or with "cut",
 "truncated", "damaged" or "broken" in its name) ends cleanly within the
 time limit, with or without a picture, never with a crash; the videos
-NO_PICTURE names give none.
+NO_PICTURE names give none. At least one picture of the images must be
+drawn from its camera's Exif thumbnail (the tiles' fast path).
 
   check_thumbnails.py <orvicel-driver> <work folder> <image>[:<carved>] ...
 
@@ -95,9 +96,10 @@ def problems_of_picture(out, box):
     return [] if has_content(rgb) else ["blank"]
 
 
-def check_entry(driver, image, entry, name, out, failures):
+def check_entry(driver, image, entry, name, out, failures, thumbnails_used):
     """Returns whether the entry gave a picture; None when it is neither a
-    video nor a picture."""
+    video nor a picture. Adds the pictures drawn from an Exif thumbnail to
+    `thumbnails_used`."""
     damaged = "/Damaged/" in name or any(word in os.path.basename(name).lower() for word in DAMAGED_WORDS)
     blank = os.path.basename(name) in NO_PICTURE
     made_any = False
@@ -121,6 +123,8 @@ def check_entry(driver, image, entry, name, out, failures):
             continue
         if blank:
             failures.append(f"{what}: a picture where none is due")
+        if line.get("exif_thumbnail"):
+            thumbnails_used.append(what)
         try:
             failures += [f"{what}: {problem}" for problem in problems_of_picture(out, box)]
         except ValueError as error:
@@ -135,11 +139,12 @@ def main():
     os.makedirs(work)
     out = os.path.join(work, "thumbnail.bmp")
     failures = []
+    thumbnails_used = []
     checked = 0
     for argument in sys.argv[3:]:
         image, _, carved = argument.partition(":")
         for path in listed_files(driver, image):
-            if check_entry(driver, image, path, path, out, failures) is not None:
+            if check_entry(driver, image, path, path, out, failures, thumbnails_used) is not None:
                 checked += 1
         carved_made = 0
         number = 1
@@ -147,15 +152,18 @@ def main():
             code, line, _ = thumbnail(driver, image, str(number), out, BOXES[0])
             if code == 2 and line is None:
                 break
-            made = check_entry(driver, image, str(number), line["path"] if line else str(number), out, failures)
+            made = check_entry(driver, image, str(number), line["path"] if line else str(number), out, failures,
+                               thumbnails_used)
             carved_made += 1 if made else 0
             checked += 1 if made is not None else 0
             number += 1
         if carved_made < int(carved or 0):
             failures.append(f"{image}: {carved_made} carved files gave a picture, not {carved}")
+    if not thumbnails_used:
+        failures.append("no picture was drawn from its camera's Exif thumbnail")
     for failure in failures:
         print(failure)
-    print(f"{checked} entries checked, {len(failures)} failures")
+    print(f"{checked} entries checked, {len(thumbnails_used)} drawn from an Exif thumbnail, {len(failures)} failures")
     return 1 if failures or checked == 0 else 0
 
 

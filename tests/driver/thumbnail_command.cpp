@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 extern "C" {
@@ -15,6 +16,7 @@ extern "C" {
 
 #include "app/startup/program_wiring.h"
 #include "app/thumbnails/preview_data.h"
+#include "app/thumbnails/tile_jpeg_source.h"
 #include "app/video_thumbnails/video_thumbnail.h"
 #include "disk/drive_settings.h"
 #include "disk/fs_kind.h"
@@ -132,7 +134,13 @@ const char* previewOutcomeName(PreviewOutcome outcome) {
 struct Made {
   VideoThumbnail thumbnail;
   std::optional<PreviewOutcome> preview;  // for a picture
+  bool fromExifThumbnail = false;         // a picture drawn from its camera's thumbnail
 };
+
+VideoThumbnail decodedPicture(std::span<const std::byte> picture, ThumbnailBox box) {
+  MemoryVideoBytes bytes({picture.begin(), picture.end()});
+  return makeVideoThumbnail(bytes, box);
+}
 
 // A video's frame, or a picture's preview bytes decoded the same way.
 Made makeThumbnail(MountedVolume& volume, const SavingContext& saving, const WalkedEntry& walked, ThumbnailBox box) {
@@ -147,8 +155,16 @@ Made makeThumbnail(MountedVolume& volume, const SavingContext& saving, const Wal
                                                  std::u16string_view(walked.path).substr(slash + 1), work);
   const std::span<const std::byte> picture = preview.picture();
   if (picture.empty()) return {{VideoThumbnailOutcome::notDecodable, {}}, preview.outcome};
-  MemoryVideoBytes bytes({picture.begin(), picture.end()});
-  return {makeVideoThumbnail(bytes, box), preview.outcome};
+  // The tiles' choice: a camera's Exif thumbnail where it serves the box,
+  // the whole picture when it does not or does not decode.
+  if (preview.isEmbeddedJpeg() || preview.kind == PictureKind::jpeg) {
+    const TileJpeg chosen = tileJpegSource(picture, box.width, box.height);
+    if (chosen.source == TileJpegSource::exifThumbnail) {
+      VideoThumbnail fromThumbnail = decodedPicture(chosen.bytes, box);
+      if (fromThumbnail.outcome == VideoThumbnailOutcome::made) return {std::move(fromThumbnail), preview.outcome, true};
+    }
+  }
+  return {decodedPicture(picture, box), preview.outcome};
 }
 
 bool writeFile(const std::string& path, const std::vector<std::byte>& bytes) {
@@ -202,7 +218,10 @@ int runThumbnail(const ThumbnailArguments& arguments) {
       .number("width", static_cast<std::uint64_t>(arguments.box.width))
       .number("height", static_cast<std::uint64_t>(arguments.box.height))
       .number("microseconds", static_cast<std::uint64_t>(took.count()));
-  if (made.preview) line.text("preview", std::string_view(previewOutcomeName(*made.preview)));
+  if (made.preview) {
+    line.text("preview", std::string_view(previewOutcomeName(*made.preview)))
+        .flag("exif_thumbnail", made.fromExifThumbnail);
+  }
   if (madeOne) line.flag("written", written);
   std::fputs(line.finish().c_str(), stdout);
   disk.source.closeSource();

@@ -1,6 +1,7 @@
 #include "app/about_window/win32/about_box.h"
 
 #include "app/common/win32/wide_chars.h"
+#include "app/controls/win32/dialog_state.h"
 #include "app/controls/win32/link_control.h"
 #include "app/language/ui_string_table.h"
 #include "app/language/win32/localize_window.h"
@@ -16,7 +17,7 @@ namespace {
 constexpr COLORREF white = RGB(255, 255, 255);
 constexpr COLORREF greyText = RGB(128, 128, 128);
 
-const AboutFacts* factsOf(HWND dialog) { return reinterpret_cast<const AboutFacts*>(GetWindowLongPtrW(dialog, DWLP_USER)); }
+using FactsSlot = BorrowedDialogState<const AboutFacts>;
 
 void centerPictureHorizontally(HWND dialog) {
   HWND picture = GetDlgItem(dialog, IDC_ABOUT_PICTURE);
@@ -30,7 +31,7 @@ void centerPictureHorizontally(HWND dialog) {
 }
 
 void initialize(HWND dialog, const AboutFacts& facts) {
-  SetWindowLongPtrW(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(&facts));
+  FactsSlot::keep(dialog, facts);
   applyUiFontToChildren(dialog);
   setDialogButtonIcon(dialog, IDOK, ButtonIcon::ok);
   localizeWindow(dialog, u"WINDOW_ABOUT");
@@ -43,7 +44,7 @@ void initialize(HWND dialog, const AboutFacts& facts) {
 }
 
 void openProductPage(HWND dialog) {
-  const AboutFacts* facts = factsOf(dialog);
+  const AboutFacts* facts = FactsSlot::of(dialog);
   if (facts != nullptr && facts->openPage) facts->openPage(dialog, facts->productPage);
 }
 

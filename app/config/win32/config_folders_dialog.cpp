@@ -10,6 +10,7 @@
 #include "app/common/win32/wide_chars.h"
 #include "app/config/config_folders.h"
 #include "app/config/win32/folder_write_test.h"
+#include "app/controls/win32/dialog_state.h"
 #include "app/language/ui_string_table.h"
 #include "app/language/win32/localize_window.h"
 #include "app/layout/win32/dialog_buttons.h"
@@ -58,9 +59,7 @@ const FolderField& temporaryField() {
   return field;
 }
 
-ConfigFolders& foldersOf(HWND dialog) {
-  return *reinterpret_cast<ConfigFolders*>(GetWindowLongPtrW(dialog, DWLP_USER));
-}
+using FoldersSlot = BorrowedDialogState<ConfigFolders>;
 
 bool refuse(HWND dialog, const char16_t* text, const char16_t* caption, UINT icon) {
   MessageBoxW(dialog, asWide(text), asWide(caption), MB_OK | icon);
@@ -77,7 +76,7 @@ void copyText(std::span<char16_t> target, std::u16string_view text) {
 // made in it, and applies and stores it; false, with the user told why,
 // when it cannot be used.
 bool applyFolder(HWND dialog, const FolderField& field) {
-  ConfigFolders& folders = foldersOf(dialog);
+  ConfigFolders& folders = *FoldersSlot::of(dialog);
   FolderText path{};
   GetDlgItemTextW(dialog, field.editId, asWide(path.data()), static_cast<int>(path.size()));
   // The system takes "/" as well; the checks and the stored path use "\".
@@ -132,8 +131,8 @@ void browseTemporaryFolder(HWND dialog) {
   SendMessageW(edit, EM_SETSEL, start, static_cast<LPARAM>(end > start ? end - 1 : end));
 }
 
-void initialize(HWND dialog, ConfigFolders* folders) {
-  SetWindowLongPtrW(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(folders));
+void initialize(HWND dialog, ConfigFolders& folders) {
+  FoldersSlot::keep(dialog, folders);
   applyUiFontToChildren(dialog);
   setDialogButtonIcon(dialog, IDC_SETTINGS_BROWSE_SETTINGS, ButtonIcon::folder);
   setDialogButtonIcon(dialog, IDC_SETTINGS_BROWSE_TEMPORARY, ButtonIcon::folder);
@@ -143,12 +142,12 @@ void initialize(HWND dialog, ConfigFolders* folders) {
     SendDlgItemMessageW(dialog, edit, EM_LIMITTEXT, std::tuple_size_v<FolderText> - 1, 0);
   }
   FolderText settings{};
-  readRegistryText(folders->registry, settingsFolderValue, settings);
+  readRegistryText(folders.registry, settingsFolderValue, settings);
   SetDlgItemTextW(dialog, IDC_SETTINGS_SETTINGS_FOLDER, asWide(settings.data()));
   FolderText temporary{};
-  readRegistryText(folders->registry, temporaryFolderValue, temporary);
+  readRegistryText(folders.registry, temporaryFolderValue, temporary);
   const std::u16string_view shown =
-      proposedTemporaryFolder(temporary.data(), folders->systemTemporary, folders->openedDrive);
+      proposedTemporaryFolder(temporary.data(), folders.systemTemporary, folders.openedDrive);
   SetDlgItemTextW(dialog, IDC_SETTINGS_TEMPORARY_FOLDER, asWide(std::u16string(shown).c_str()));
   localizeWindow(dialog, u"WINDOW_CONFIGURATION_FOLDERS");
   centerWindow(dialog);
@@ -166,7 +165,7 @@ INT_PTR CALLBACK configFoldersDialogProc(HWND dialog, UINT message, WPARAM wPara
   if (const INT_PTR painted = paintDialogButtons(dialog, message, wParam, lParam)) return painted;
   switch (message) {
     case WM_INITDIALOG:
-      initialize(dialog, reinterpret_cast<ConfigFolders*>(lParam));
+      initialize(dialog, *reinterpret_cast<ConfigFolders*>(lParam));
       return TRUE;
     case WM_COMMAND:
       switch (LOWORD(wParam)) {

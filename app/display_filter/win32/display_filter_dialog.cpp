@@ -4,7 +4,6 @@
 #include <windowsx.h>
 
 #include <array>
-#include <new>
 #include <string>
 #include <utility>
 
@@ -12,6 +11,7 @@
 #include "app/common/win32/window_helpers.h"
 #include "app/controls/win32/color_square.h"
 #include "app/controls/win32/display_color_brushes.h"
+#include "app/controls/win32/dialog_state.h"
 #include "app/controls/win32/theme_button.h"
 #include "app/controls/win32/window_class.h"
 #include "app/display_filter/display_filter_checks.h"
@@ -60,7 +60,7 @@ struct DialogState {
   std::array<COLORREF, 16> customColors{};
 };
 
-DialogState* stateOf(HWND dialog) { return reinterpret_cast<DialogState*>(GetWindowLongPtrW(dialog, DWLP_USER)); }
+using StateSlot = OwnedDialogState<DialogState>;
 
 bool isChecked(HWND dialog, int id) { return IsDlgButtonChecked(dialog, id) == BST_CHECKED; }
 
@@ -133,8 +133,7 @@ int rightEdgeOfRefresh(HWND dialog) {
 }
 
 void onInit(HWND dialog, const DialogSetup& setup) {
-  auto* state = new (std::nothrow) DialogState(setup.host);
-  SetWindowLongPtrW(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(state));
+  DialogState* state = StateSlot::make(dialog, setup.host);
   if (state != nullptr) {
     buildMenus(*state);
     state->tooltip = createBalloonTooltip(dialog);
@@ -230,18 +229,17 @@ void onCommand(HWND dialog, DialogState& state, int id) {
 void onDestroy(HWND dialog) {
   forgetFilterSwatches();
   removeDisplayColorView(dialog);
-  DialogState* state = stateOf(dialog);
+  DialogState* state = StateSlot::of(dialog);
   if (state == nullptr) return;
   destroyMenus(*state);
   if (state->tooltip != nullptr) DestroyWindow(state->tooltip);
-  SetWindowLongPtrW(dialog, DWLP_USER, 0);
-  delete state;
+  StateSlot::free(dialog);
 }
 
 }  // namespace
 
 void relocalizeDisplayFilterDialog(HWND dialog) {
-  DialogState* state = stateOf(dialog);
+  DialogState* state = StateSlot::of(dialog);
   if (state != nullptr) {
     destroyMenus(*state);
     buildMenus(*state);
@@ -281,10 +279,10 @@ INT_PTR CALLBACK displayFilterDialogProc(HWND dialog, UINT message, WPARAM wPara
       SetLayeredWindowAttributes(dialog, 0, LOWORD(wParam) == WA_INACTIVE ? inactiveAlpha : activeAlpha, LWA_ALPHA);
       return FALSE;
     case WM_CONTEXTMENU:
-      if (DialogState* state = stateOf(dialog)) showContextMenu(dialog, *state, reinterpret_cast<HWND>(wParam), lParam);
+      if (DialogState* state = StateSlot::of(dialog)) showContextMenu(dialog, *state, reinterpret_cast<HWND>(wParam), lParam);
       return TRUE;
     case WM_COMMAND:
-      if (DialogState* state = stateOf(dialog); state != nullptr && HIWORD(wParam) == BN_CLICKED) {
+      if (DialogState* state = StateSlot::of(dialog); state != nullptr && HIWORD(wParam) == BN_CLICKED) {
         onCommand(dialog, *state, LOWORD(wParam));
       }
       return TRUE;

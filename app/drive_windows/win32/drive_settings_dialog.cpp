@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/common/win32/wide_chars.h"
+#include "app/controls/win32/dialog_state.h"
 #include "app/drive_windows/drive_settings_form.h"
 #include "app/drive_windows/win32/choice_list.h"
 #include "app/icons/win32/ui_resources.h"
@@ -43,7 +44,7 @@ struct DialogState {
   HICON largeIcon = nullptr;
 };
 
-DialogState* stateOf(HWND dialog) { return reinterpret_cast<DialogState*>(GetWindowLongPtrW(dialog, DWLP_USER)); }
+using StateSlot = BorrowedDialogState<DialogState>;
 
 void showButtons(HWND dialog, const DriveSettingsForm& form) {
   for (const ButtonControl& control : buttonControls) {
@@ -62,7 +63,7 @@ void captionWithTitle(HWND dialog, std::u16string_view driveTitle) {
 }
 
 void initialize(HWND dialog, DialogState& state) {
-  SetWindowLongPtrW(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(&state));
+  StateSlot::keep(dialog, state);
   if (HICON big = uiResources().mainIcon) SendMessageW(dialog, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
   state.largeIcon =
       static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), L"AAA", IMAGE_ICON, largeIconSize, largeIconSize, 0));
@@ -127,7 +128,7 @@ INT_PTR CALLBACK driveSettingsDialogProc(HWND dialog, UINT message, WPARAM wPara
     initialize(dialog, *reinterpret_cast<DialogState*>(lParam));
     return TRUE;
   }
-  DialogState* state = stateOf(dialog);
+  DialogState* state = StateSlot::of(dialog);
   if (state == nullptr) return FALSE;
   switch (message) {
     case WM_COMMAND:

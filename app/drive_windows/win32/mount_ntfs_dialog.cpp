@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/common/win32/wide_chars.h"
+#include "app/controls/win32/dialog_state.h"
 #include "app/drive_windows/drive_settings_form.h"
 #include "app/drive_windows/ntfs_mount_form.h"
 #include "app/drive_windows/win32/choice_list.h"
@@ -27,7 +28,7 @@ struct DialogState {
   std::optional<std::size_t> chosen;
 };
 
-DialogState* stateOf(HWND dialog) { return reinterpret_cast<DialogState*>(GetWindowLongPtrW(dialog, DWLP_USER)); }
+using StateSlot = BorrowedDialogState<DialogState>;
 
 std::u16string fieldText(HWND dialog, int id) {
   std::array<wchar_t, fieldCapacity + 1> text{};
@@ -47,7 +48,7 @@ const VolumeRecord* pickedRow(HWND dialog, const DialogState& state) {
 }
 
 void initialize(HWND dialog, DialogState& state) {
-  SetWindowLongPtrW(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(&state));
+  StateSlot::keep(dialog, state);
   if (HICON big = uiResources().mainIcon) SendMessageW(dialog, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
   applyUiFontToChildren(dialog);
   setDialogButtonIcon(dialog, IDOK, ButtonIcon::ok);
@@ -123,7 +124,7 @@ INT_PTR CALLBACK mountNtfsDialogProc(HWND dialog, UINT message, WPARAM wParam, L
     initialize(dialog, *reinterpret_cast<DialogState*>(lParam));
     return TRUE;
   }
-  DialogState* state = stateOf(dialog);
+  DialogState* state = StateSlot::of(dialog);
   if (state == nullptr || message != WM_COMMAND) return FALSE;
   return onCommand(dialog, *state, LOWORD(wParam)) ? TRUE : FALSE;
 }

@@ -83,7 +83,7 @@ void ExplorerSession::command(int id, int notification) {
   if (const std::optional<ExplorerFeature> feature = featureOfCommand(id)) {
     if (notification <= 1 || id == IDC_EXPLORER_MINIATURES_BUTTON || id == IDC_EXPLORER_DETAILS_BUTTON) {
       if (setup.features.offers(*feature)) {
-        setup.features.runOnRow(*feature, window, listPane.focusedRecord(), listPane.focusedName());
+        setup.features.runOnRow(*feature, window, focusedRow());
       }
     }
     return;

@@ -10,8 +10,8 @@
 
 #include <cstdint>
 #include <optional>
-#include <string_view>
 
+#include "app/explorer/win32/explorer_focused_row.h"
 #include "filesystems/store/scan_entry.h"
 
 namespace orvicel::win32 {
@@ -40,16 +40,16 @@ class ExplorerFeatures {
  public:
   virtual ~ExplorerFeatures() = default;
   virtual bool offers(ExplorerFeature feature) const = 0;
-  // Runs an offered feature from the explorer, with the focused row when
-  // the feature works on one.
+  // Runs an offered feature from the explorer, with the focused row's
+  // record when the feature works on one.
   virtual void run(ExplorerFeature feature, HWND explorer, const std::optional<ScanEntry>& focused) = 0;
-  // The same with the name the list shows the focused row by (empty when
-  // no row has the focus), which the explorer runs every feature through.
-  // A feature that titles a window with the name overrides it, stands in
-  // front of the features that do not, and hands theirs on with runOnRow.
-  virtual void runOnRow(ExplorerFeature feature, HWND explorer, const std::optional<ScanEntry>& focused,
-                        std::u16string_view /*focusedName*/) {
-    run(feature, explorer, focused);
+  // The same with the focused row where it lies (none when no row has the
+  // focus or a listing is under way), which the explorer runs every feature
+  // through. A feature that needs more of the row than its record (its
+  // name, listing or folder) overrides it, stands in front of the features
+  // that do not, and hands theirs on with runOnRow.
+  virtual void runOnRow(ExplorerFeature feature, HWND explorer, const std::optional<FocusedRow>& focused) {
+    run(feature, explorer, focused ? std::optional<ScanEntry>(focused->record()) : std::nullopt);
   }
   // The explorer's window has been made (its panes exist); a feature that
   // follows it from the start takes it here (a feature in front of others

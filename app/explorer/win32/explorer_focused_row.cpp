@@ -6,27 +6,22 @@
 
 namespace orvicel::win32 {
 
-std::optional<FocusedRow> explorerFocusedRow(HWND explorer) {
-  FocusedRow focused;
-  if (SendMessageW(explorer, msgDescribeFocusedRow, 0, reinterpret_cast<LPARAM>(&focused)) != TRUE) return std::nullopt;
-  return focused;
-}
-
 bool replaceExplorerRow(HWND explorer, const FocusedRow& focused, const ScanEntry& record) {
   return SendMessageW(explorer, msgReplaceFocusedRow, reinterpret_cast<WPARAM>(&focused),
                       reinterpret_cast<LPARAM>(&record)) == TRUE;
 }
 
-bool ExplorerSession::describeFocusedRow(FocusedRow& focused) const {
+std::optional<FocusedRow> ExplorerSession::focusedRow() const {
   const std::optional<std::size_t> row = listPane.focusedRow();
   std::shared_ptr<const Listing> shown = listPane.current();
-  if (!row || !shown || *row >= shown->size() || listingRunning()) return false;
-  focused.listing = std::move(shown);
-  focused.row = *row;
-  focused.listedPath = std::u16string(path.text());
-  focused.listedFolder = rules.virtualFolderOf(currentFolder.reference);
-  focused.volumeText = setup.rootName;
-  return true;
+  // While a listing runs, the path may already name the folder coming in
+  // rather than the one whose rows the list still shows.
+  if (!row || !shown || *row >= shown->size() || listingRunning()) return std::nullopt;
+  return FocusedRow{.listing = std::move(shown),
+                    .row = *row,
+                    .listedPath = std::u16string(path.text()),
+                    .listedFolder = rules.virtualFolderOf(currentFolder.reference),
+                    .volumeText = setup.rootName};
 }
 
 bool ExplorerSession::replaceFocusedRow(const FocusedRow& focused, const ScanEntry& record) {

@@ -1,7 +1,8 @@
-// The row the explorer's list has in focus, for the windows beside it that
-// work on one entry (the properties, the file-size dialog): what it is and
-// where it lies, and how such a window gives it back changed. Both go
-// through messages sent to the explorer, on its thread.
+// The row the explorer's list has in focus, as the explorer hands it to the
+// features that work on one entry (the hex view, the properties, the
+// file-size dialog): what it is and where it lies. A feature that changes
+// the row's record gives it back through a message sent to the explorer,
+// on its thread.
 #pragma once
 
 #include <windows.h>
@@ -16,8 +17,7 @@
 
 namespace orvicel::win32 {
 
-inline constexpr UINT msgDescribeFocusedRow = 0x560;  // lParam: FocusedRow* to fill; returns TRUE when filled
-inline constexpr UINT msgReplaceFocusedRow = 0x561;   // wParam: const FocusedRow*; lParam: const ScanEntry*
+inline constexpr UINT msgReplaceFocusedRow = 0x561;  // wParam: const FocusedRow*; lParam: const ScanEntry*
 
 struct FocusedRow {
   // The listing the row is in, and its place there.
@@ -32,10 +32,6 @@ struct FocusedRow {
   const ScanEntry& record() const { return listing->record(row); }
   std::u16string_view name() const { return listing->name(row); }
 };
-
-// The focused row of the explorer `explorer`; none when no row has focus
-// or a listing is under way.
-std::optional<FocusedRow> explorerFocusedRow(HWND explorer);
 
 // Shows `record` in place of the focused row's record; false when the list
 // shows another listing by now or there is no memory for the new one.

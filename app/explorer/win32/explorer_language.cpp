@@ -1,6 +1,7 @@
 // The explorer in the language the user picks while it is open: its own
 // texts, menus and panes, and the windows it keeps beside it.
 #include "app/common/win32/wide_chars.h"
+#include "app/controls/win32/dialog_state.h"
 #include "app/display_filter/win32/display_filter_dialog.h"
 #include "app/explorer/win32/explorer_popup_texts.h"
 #include "app/explorer/win32/explorer_session.h"
@@ -14,7 +15,7 @@ namespace {
 
 void relocalizeOpenExplorer(HWND window) {
   if (window == nullptr || window != explorerWindow()) return;
-  if (auto* session = reinterpret_cast<ExplorerSession*>(GetWindowLongPtrW(window, DWLP_USER))) session->relocalize();
+  if (ExplorerSession* session = BorrowedDialogState<ExplorerSession>::of(window)) session->relocalize();
 }
 
 }  // namespace
@@ -30,9 +31,10 @@ void ExplorerSession::relocalize() {
   localizeWindow(window, u"WINDOW_EXPLORER");
   // The menu bar took its texts by position: what the window states in it
   // (greyed commands, checks, the scan's item, the favourites) is set again.
+  // The View menu's Details or Miniatures mark stays: the view shown now,
+  // which the thumbnail view's feature sets, does not change with the texts.
   setFeatureMenus();
   CheckMenuItem(GetMenu(window), CMD_FOLDERS_TREE, treeShown ? MF_CHECKED : MF_UNCHECKED);
-  CheckMenuRadioItem(GetMenu(window), CMD_DETAILS, CMD_MINIATURES, CMD_DETAILS, MF_BYCOMMAND);
   CheckMenuItem(GetMenu(window), CMD_DISPLAY_FILTER,
                 displayFilter != nullptr && IsWindowVisible(displayFilter) ? MF_CHECKED : MF_UNCHECKED);
   rebuildFavoritesMenu();

@@ -146,20 +146,6 @@ std::optional<std::size_t> ExplorerListPane::focusedRow() const {
   return static_cast<std::size_t>(row);
 }
 
-std::optional<ScanEntry> ExplorerListPane::focusedRecord() const {
-  const std::optional<std::size_t> row = focusedRow();
-  const std::shared_ptr<const Listing> shown = current();
-  if (!row || !shown || *row >= shown->size()) return std::nullopt;
-  return shown->record(*row);
-}
-
-std::u16string ExplorerListPane::focusedName() const {
-  const std::optional<std::size_t> row = focusedRow();
-  const std::shared_ptr<const Listing> shown = current();
-  if (!row || !shown || *row >= shown->size()) return {};
-  return std::u16string(shown->name(*row));
-}
-
 void ExplorerListPane::show(std::shared_ptr<const Listing> listing, bool keepFocus) {
   listing_.replace(std::move(listing));
   const std::shared_ptr<const Listing> shown = current();

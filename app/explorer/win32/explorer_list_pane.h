@@ -75,10 +75,6 @@ class ExplorerListPane {
   void showFound(std::shared_ptr<const Listing> hits, bool newSearch);
   std::shared_ptr<const Listing> current() const { return listing_.current(); }
   std::optional<std::size_t> focusedRow() const;
-  // The focused row's record; none without a focused row.
-  std::optional<ScanEntry> focusedRecord() const;
-  // The name the focused row is shown by; empty when no row has the focus.
-  std::u16string focusedName() const;
 
   // Check marks: Space on a row, and the selection commands over all rows.
   void toggleCheck(std::size_t row);

@@ -77,9 +77,10 @@ class ExplorerSession final : public DisplayFilterHost, private ExplorerTreeHost
   void close();
   void setFeatureMenus();
 
-  // explorer_focused_row.cpp: the focused row for the windows beside the
-  // explorer, and a record they changed shown in its place.
-  bool describeFocusedRow(FocusedRow& focused) const;
+  // explorer_focused_row.cpp: the focused row for the features that work
+  // on one (none while a listing runs), and a record they changed shown in
+  // its place.
+  std::optional<FocusedRow> focusedRow() const;
   bool replaceFocusedRow(const FocusedRow& focused, const ScanEntry& record);
   void showContextMenu(HWND over, POINT at);
 

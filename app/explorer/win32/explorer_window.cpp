@@ -6,6 +6,7 @@
 
 #include "app/common/product_caption.h"
 #include "app/common/win32/wide_chars.h"
+#include "app/controls/win32/dialog_state.h"
 #include "app/controls/win32/display_color_brushes.h"
 #include "app/display_filter/win32/display_filter_dialog.h"
 #include "app/explorer/win32/explorer_popup_texts.h"
@@ -28,21 +29,15 @@ namespace {
 
 HWND openExplorerWindow = nullptr;
 
-ExplorerSession* sessionOf(HWND window) {
-  return reinterpret_cast<ExplorerSession*>(GetWindowLongPtrW(window, DWLP_USER));
-}
+using SessionSlot = BorrowedDialogState<ExplorerSession>;
 
 INT_PTR CALLBACK explorerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_INITDIALOG) {
-    auto* session = reinterpret_cast<ExplorerSession*>(lParam);
-    SetWindowLongPtrW(window, DWLP_USER, reinterpret_cast<LONG_PTR>(session));
-    session->window = window;
-  }
-  ExplorerSession* session = sessionOf(window);
+  if (message == WM_INITDIALOG) SessionSlot::keep(window, *reinterpret_cast<ExplorerSession*>(lParam)).window = window;
+  ExplorerSession* session = SessionSlot::of(window);
   if (session == nullptr) return FALSE;
   const INT_PTR answer = session->handle(message, wParam, lParam);
   if (message == WM_NCDESTROY) {
-    SetWindowLongPtrW(window, DWLP_USER, 0);
+    SessionSlot::forget(window);
     session->window = nullptr;
   }
   return answer;
@@ -71,19 +66,19 @@ void ExplorerSessionEnd::operator()(ExplorerSession* session) const { delete ses
 HWND explorerWindow() { return openExplorerWindow; }
 
 std::shared_ptr<const Listing> explorerListing(HWND window) {
-  const ExplorerSession* session = sessionOf(window);
+  const ExplorerSession* session = SessionSlot::of(window);
   if (session == nullptr) return nullptr;
   return session->listPane.current();
 }
 
 ExplorerScanState explorerScanState(HWND window) {
-  const ExplorerSession* session = sessionOf(window);
+  const ExplorerSession* session = SessionSlot::of(window);
   if (session == nullptr) return {};
   return session->scan.state();
 }
 
 ExplorerNavigationState explorerNavigationState(HWND window) {
-  const ExplorerSession* session = sessionOf(window);
+  const ExplorerSession* session = SessionSlot::of(window);
   if (session == nullptr) return {};
   return {.history = session->history, .current = session->chain, .favorites = session->favorites};
 }
@@ -314,11 +309,8 @@ INT_PTR ExplorerSession::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case msgBreakSearch:
       search.breakSearch();
       return TRUE;
-    case msgDescribeFocusedRow:
-      // A dialog answers a sent message through DWLP_MSGRESULT.
-      SetWindowLongPtrW(window, DWLP_MSGRESULT, describeFocusedRow(*reinterpret_cast<FocusedRow*>(lParam)));
-      return TRUE;
     case msgReplaceFocusedRow:
+      // A dialog answers a sent message through DWLP_MSGRESULT.
       SetWindowLongPtrW(window, DWLP_MSGRESULT,
                         replaceFocusedRow(*reinterpret_cast<const FocusedRow*>(wParam),
                                           *reinterpret_cast<const ScanEntry*>(lParam)));

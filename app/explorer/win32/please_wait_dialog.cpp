@@ -1,8 +1,9 @@
 #include "app/explorer/win32/please_wait_dialog.h"
 
-#include <memory>
-#include <new>
+#include <functional>
+#include <utility>
 
+#include "app/controls/win32/dialog_state.h"
 #include "app/language/win32/localize_window.h"
 #include "resources/dialogs/explorer_ids.h"
 
@@ -10,12 +11,13 @@ namespace orvicel::win32 {
 namespace {
 
 using Cancel = std::function<void()>;
+using CancelSlot = OwnedDialogState<Cancel>;
 
 INT_PTR CALLBACK pleaseWaitProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-  auto* cancel = reinterpret_cast<Cancel*>(GetWindowLongPtrW(dialog, DWLP_USER));
+  Cancel* cancel = CancelSlot::of(dialog);
   switch (message) {
     case WM_INITDIALOG:
-      SetWindowLongPtrW(dialog, DWLP_USER, lParam);
+      CancelSlot::make(dialog, std::move(*reinterpret_cast<Cancel*>(lParam)));
       localizeWindow(dialog, u"WINDOW_PLEASE_WAIT");
       return TRUE;
     case WM_COMMAND:
@@ -24,8 +26,7 @@ INT_PTR CALLBACK pleaseWaitProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
       if (cancel != nullptr && *cancel) (*cancel)();
       return TRUE;
     case WM_DESTROY:
-      SetWindowLongPtrW(dialog, DWLP_USER, 0);
-      delete cancel;
+      CancelSlot::free(dialog);
       return FALSE;
     default:
       return FALSE;
@@ -35,12 +36,14 @@ INT_PTR CALLBACK pleaseWaitProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
 }  // namespace
 
 HWND createPleaseWaitDialog(HINSTANCE instance, HWND owner, std::function<void()> cancel) {
-  auto held = std::unique_ptr<Cancel>(new (std::nothrow) Cancel(std::move(cancel)));
-  if (!held) return nullptr;
   HWND dialog = CreateDialogParamW(instance, MAKEINTRESOURCEW(IDD_PLEASE_WAIT), owner, pleaseWaitProc,
-                                   reinterpret_cast<LPARAM>(held.get()));
-  // The window owns it from its first message; without a window nobody does.
-  if (dialog != nullptr) static_cast<void>(held.release());
+                                   reinterpret_cast<LPARAM>(&cancel));
+  // The window keeps its own copy of `cancel` from its first message; a
+  // window that got no memory for it could not be cancelled.
+  if (dialog != nullptr && CancelSlot::of(dialog) == nullptr) {
+    DestroyWindow(dialog);
+    return nullptr;
+  }
   return dialog;
 }
 

@@ -7,12 +7,12 @@
 
 #include <array>
 #include <memory>
-#include <new>
 #include <optional>
 #include <vector>
 
 #include "app/common/win32/wide_chars.h"
 #include "app/controls/read_errors/win32/read_error_dialogs.h"
+#include "app/controls/win32/dialog_state.h"
 #include "app/controls/win32/theme_button.h"
 #include "app/icons/win32/named_icons.h"
 #include "app/icons/win32/ui_resources.h"
@@ -72,7 +72,7 @@ struct DialogState {
   int progressShown = -1;
 };
 
-DialogState* stateOf(HWND dialog) { return reinterpret_cast<DialogState*>(GetWindowLongPtrW(dialog, DWLP_USER)); }
+using StateSlot = OwnedDialogState<DialogState>;
 
 DiskSource& sourceOf(const DialogState& state) { return *state.dialogJob.job.source; }
 
@@ -263,8 +263,7 @@ void refresh(HWND dialog, DialogState& state) {
 }
 
 void onInit(HWND dialog, ImagingDialogJob& dialogJob) {
-  auto* state = new (std::nothrow) DialogState(dialogJob, dialog);
-  SetWindowLongPtrW(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(state));
+  DialogState* state = StateSlot::make(dialog, dialogJob, dialog);
   if (state == nullptr) {
     dialogJob.result.end = ImagingEnd::noMemory;
     EndDialog(dialog, 0);
@@ -393,7 +392,7 @@ void onEnded(HWND dialog, DialogState& state) {
 }
 
 void onDestroy(HWND dialog) {
-  DialogState* state = stateOf(dialog);
+  DialogState* state = StateSlot::of(dialog);
   if (state == nullptr) return;
   // Closed from outside while the job runs: it stops at its next look.
   if (state->thread) {
@@ -403,8 +402,7 @@ void onDestroy(HWND dialog) {
     state->dialogJob.result = state->thread->join();
   }
   if (state->deviceWait != nullptr) DestroyWindow(state->deviceWait);
-  SetWindowLongPtrW(dialog, DWLP_USER, 0);
-  delete state;
+  StateSlot::free(dialog);
 }
 
 }  // namespace
@@ -414,7 +412,7 @@ INT_PTR runImagingDialog(HINSTANCE instance, HWND owner, ImagingDialogJob& dialo
 }
 
 INT_PTR CALLBACK imagingDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-  DialogState* state = stateOf(dialog);
+  DialogState* state = StateSlot::of(dialog);
   switch (message) {
     case WM_INITDIALOG:
       onInit(dialog, *reinterpret_cast<ImagingDialogJob*>(lParam));

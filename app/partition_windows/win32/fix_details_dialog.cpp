@@ -2,9 +2,8 @@
 
 #include <commctrl.h>
 
-#include <new>
-
 #include "app/common/win32/wide_chars.h"
+#include "app/controls/win32/dialog_state.h"
 #include "app/controls/win32/theme_button.h"
 #include "app/icons/win32/ui_resources.h"
 #include "app/language/ui_string_table.h"
@@ -36,7 +35,7 @@ struct DialogState {
   FixDetails* kept;
 };
 
-DialogState* stateOf(HWND dialog) { return reinterpret_cast<DialogState*>(GetWindowLongPtrW(dialog, DWLP_USER)); }
+using StateSlot = OwnedDialogState<DialogState>;
 
 HWND treeOf(HWND dialog) { return GetDlgItem(dialog, IDC_FIX_DETAILS_TREE); }
 
@@ -123,8 +122,7 @@ void onToggled(HWND dialog, DialogState& state, HTREEITEM item) {
 }
 
 void onInit(HWND dialog, const DialogSetup& setup) {
-  auto* state = new (std::nothrow) DialogState{*setup.details, setup.details};
-  SetWindowLongPtrW(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(state));
+  DialogState* state = StateSlot::make(dialog, *setup.details, setup.details);
   if (HICON big = uiResources().mainIcon) SendMessageW(dialog, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
   localizeWindow(dialog, u"WINDOW_FIX_DETAILS");
   applyUiFontToChildren(dialog);
@@ -160,7 +158,7 @@ INT_PTR onNotify(HWND dialog, const NMHDR& header) {
 }
 
 INT_PTR CALLBACK fixDetailsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-  DialogState* state = stateOf(dialog);
+  DialogState* state = StateSlot::of(dialog);
   switch (message) {
     case WM_INITDIALOG:
       onInit(dialog, *reinterpret_cast<const DialogSetup*>(lParam));
@@ -179,8 +177,7 @@ INT_PTR CALLBACK fixDetailsDialogProc(HWND dialog, UINT message, WPARAM wParam, 
       }
       return TRUE;
     case WM_DESTROY:
-      SetWindowLongPtrW(dialog, DWLP_USER, 0);
-      delete state;
+      StateSlot::free(dialog);
       break;
     default:
       break;

@@ -4,11 +4,11 @@
 #include <windowsx.h>
 
 #include <algorithm>
-#include <new>
 #include <utility>
 #include <vector>
 
 #include "app/common/win32/wide_chars.h"
+#include "app/controls/win32/dialog_state.h"
 #include "app/controls/win32/theme_button.h"
 #include "app/drive_windows/win32/drive_settings_dialog.h"
 #include "app/icons/win32/named_icons.h"
@@ -38,7 +38,7 @@ struct DialogState {
   FoundPartitionsActions actions;
 };
 
-DialogState* stateOf(HWND dialog) { return reinterpret_cast<DialogState*>(GetWindowLongPtrW(dialog, DWLP_USER)); }
+using StateSlot = OwnedDialogState<DialogState>;
 
 HWND listOf(HWND dialog) { return GetDlgItem(dialog, IDC_FOUND_PARTITIONS_LIST); }
 
@@ -56,8 +56,7 @@ void showButtons(HWND dialog, const DialogState& state) {
 }
 
 void onInit(HWND dialog, const DialogSetup& setup) {
-  auto* state = new (std::nothrow) DialogState(setup);
-  SetWindowLongPtrW(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(state));
+  DialogState* state = StateSlot::make(dialog, setup);
   if (HICON big = uiResources().mainIcon) SendMessageW(dialog, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
   localizeWindow(dialog, u"WINDOW_SUBPART");
   applyUiFontToChildren(dialog);
@@ -147,7 +146,7 @@ INT_PTR onNotify(HWND dialog, DialogState& state, const NMHDR& header) {
 }
 
 INT_PTR CALLBACK foundPartitionsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-  DialogState* state = stateOf(dialog);
+  DialogState* state = StateSlot::of(dialog);
   switch (message) {
     case WM_INITDIALOG:
       onInit(dialog, *reinterpret_cast<const DialogSetup*>(lParam));
@@ -162,8 +161,7 @@ INT_PTR CALLBACK foundPartitionsDialogProc(HWND dialog, UINT message, WPARAM wPa
       if (state != nullptr && reinterpret_cast<HWND>(wParam) == listOf(dialog)) showRowMenu(dialog, *state, lParam);
       return TRUE;
     case WM_DESTROY:
-      SetWindowLongPtrW(dialog, DWLP_USER, 0);
-      delete state;
+      StateSlot::free(dialog);
       break;
     default:
       break;
@@ -182,7 +180,7 @@ std::vector<HWND>& listsBesideExplorer() {
 // language's) made again with the same row selected.
 void relocalizeList(HWND dialog) {
   localizeWindow(dialog, u"WINDOW_SUBPART");
-  DialogState* state = stateOf(dialog);
+  DialogState* state = StateSlot::of(dialog);
   if (state == nullptr) return;
   HWND list = listOf(dialog);
   const std::optional<std::size_t> picked = state->choice.pickedIndex();

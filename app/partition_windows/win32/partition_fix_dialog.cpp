@@ -5,9 +5,9 @@
 
 #include <algorithm>
 #include <array>
-#include <new>
 
 #include "app/common/win32/wide_chars.h"
+#include "app/controls/win32/dialog_state.h"
 #include "app/controls/win32/theme_button.h"
 #include "app/icons/win32/ui_resources.h"
 #include "app/language/ui_string_table.h"
@@ -37,7 +37,7 @@ struct DialogState {
   std::optional<std::size_t> picked;
 };
 
-DialogState* stateOf(HWND dialog) { return reinterpret_cast<DialogState*>(GetWindowLongPtrW(dialog, DWLP_USER)); }
+using StateSlot = OwnedDialogState<DialogState>;
 
 HWND listOf(HWND dialog) { return GetDlgItem(dialog, IDC_PARTITION_FIX_LIST); }
 
@@ -92,8 +92,7 @@ void showPlan(HWND dialog, DialogState& state) {
 }
 
 void onInit(HWND dialog, const PartitionFixRequest& request) {
-  auto* state = new (std::nothrow) DialogState(request);
-  SetWindowLongPtrW(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(state));
+  DialogState* state = StateSlot::make(dialog, request);
   if (HICON big = uiResources().mainIcon) SendMessageW(dialog, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
   localizeWindow(dialog, u"WINDOW_PARTITIONFIX");
   applyUiFontToChildren(dialog);
@@ -234,7 +233,7 @@ void onCommand(HWND dialog, DialogState& state, int id) {
 }
 
 INT_PTR CALLBACK partitionFixDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-  DialogState* state = stateOf(dialog);
+  DialogState* state = StateSlot::of(dialog);
   switch (message) {
     case WM_INITDIALOG:
       onInit(dialog, *reinterpret_cast<const PartitionFixRequest*>(lParam));
@@ -252,8 +251,7 @@ INT_PTR CALLBACK partitionFixDialogProc(HWND dialog, UINT message, WPARAM wParam
       if (state != nullptr && reinterpret_cast<HWND>(wParam) == listOf(dialog)) showRowMenu(dialog, *state, lParam);
       return TRUE;
     case WM_DESTROY:
-      SetWindowLongPtrW(dialog, DWLP_USER, 0);
-      delete state;
+      StateSlot::free(dialog);
       break;
     default:
       break;

@@ -6,11 +6,11 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
-#include <new>
 #include <utility>
 
 #include "app/common/log_line.h"
 #include "app/common/win32/wide_chars.h"
+#include "app/controls/win32/dialog_state.h"
 #include "app/controls/win32/theme_button.h"
 #include "app/icons/win32/named_icons.h"
 #include "app/icons/win32/ui_resources.h"
@@ -123,7 +123,7 @@ struct DialogState {
   int progressShown = -1;
 };
 
-DialogState* stateOf(HWND dialog) { return reinterpret_cast<DialogState*>(GetWindowLongPtrW(dialog, DWLP_USER)); }
+using StateSlot = OwnedDialogState<DialogState>;
 
 void setButtonIcon(HWND dialog, int id, LPCWSTR icon, LPCWSTR disabledIcon) {
   HWND button = GetDlgItem(dialog, id);
@@ -174,8 +174,7 @@ void prepareControls(HWND dialog, DialogState& state) {
 }
 
 void onInit(HWND dialog, PartitionSearchRequest& request) {
-  auto* state = new (std::nothrow) DialogState(request, dialog);
-  SetWindowLongPtrW(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(state));
+  DialogState* state = StateSlot::make(dialog, request, dialog);
   if (state == nullptr) {
     EndDialog(dialog, static_cast<INT_PTR>(PartitionSearchOutcome::closed));
     return;
@@ -295,7 +294,7 @@ void onCommand(HWND dialog, DialogState& state, int id) {
 }
 
 void onDestroy(HWND dialog) {
-  DialogState* state = stateOf(dialog);
+  DialogState* state = StateSlot::of(dialog);
   if (state == nullptr) return;
   // Destroyed from outside while the search runs: it stops at its next read.
   if (state->worker) {
@@ -305,8 +304,7 @@ void onDestroy(HWND dialog) {
     state->worker->join();
     state->request.reached = state->search.snapshot();
   }
-  SetWindowLongPtrW(dialog, DWLP_USER, 0);
-  delete state;
+  StateSlot::free(dialog);
 }
 
 }  // namespace
@@ -332,7 +330,7 @@ PartitionSearchOutcome runPartitionSearchDialog(HINSTANCE instance, HWND owner, 
 }
 
 INT_PTR CALLBACK partitionSearchDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-  DialogState* state = stateOf(dialog);
+  DialogState* state = StateSlot::of(dialog);
   switch (message) {
     case WM_INITDIALOG:
       onInit(dialog, *reinterpret_cast<PartitionSearchRequest*>(lParam));

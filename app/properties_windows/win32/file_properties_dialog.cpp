@@ -5,6 +5,7 @@
 #include <array>
 
 #include "app/common/win32/wide_chars.h"
+#include "app/controls/win32/dialog_state.h"
 #include "app/language/ui_string_table.h"
 #include "app/language/win32/localize_window.h"
 #include "app/layout/win32/ui_fonts.h"
@@ -25,9 +26,7 @@ struct PropertiesWindow {
   std::array<HICON, 3> icons{};  // the window's small icon, the large type icon, the application's
 };
 
-PropertiesWindow* windowOf(HWND dialog) {
-  return reinterpret_cast<PropertiesWindow*>(GetWindowLongPtrW(dialog, DWLP_USER));
-}
+using WindowSlot = BorrowedDialogState<PropertiesWindow>;
 
 bool isFolder(const ScanEntry& record) { return (record.attribute & attributeFolder) != 0; }
 
@@ -104,7 +103,7 @@ void showDateAndAttributes(HWND dialog, const PropertiesSubject& subject) {
 }
 
 void initialize(HWND dialog, PropertiesWindow& window) {
-  SetWindowLongPtrW(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(&window));
+  WindowSlot::keep(dialog, window);
   const PropertiesSubject& subject = *window.subject;
   SetFocus(GetDlgItem(dialog, IDOK));
   applyUiFontToChildren(dialog);
@@ -147,7 +146,7 @@ INT_PTR CALLBACK filePropertiesDialogProc(HWND dialog, UINT message, WPARAM wPar
     case WM_CTLCOLORSTATIC:
       // The read-only name edit in the entry's colour.
       if (reinterpret_cast<HWND>(lParam) == GetDlgItem(dialog, IDC_PROPERTIES_NAME)) {
-        if (const PropertiesWindow* window = windowOf(dialog)) {
+        if (const PropertiesWindow* window = WindowSlot::of(dialog)) {
           SetTextColor(reinterpret_cast<HDC>(wParam), window->subject->nameColor);
           SetBkMode(reinterpret_cast<HDC>(wParam), TRANSPARENT);
           return reinterpret_cast<INT_PTR>(GetSysColorBrush(COLOR_BTNFACE));
@@ -158,13 +157,13 @@ INT_PTR CALLBACK filePropertiesDialogProc(HWND dialog, UINT message, WPARAM wPar
       if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) EndDialog(dialog, 0);
       return TRUE;
     case WM_DESTROY:
-      if (PropertiesWindow* window = windowOf(dialog)) {
+      if (PropertiesWindow* window = WindowSlot::of(dialog)) {
         for (HICON& icon : window->icons) {
           if (icon != nullptr) DestroyIcon(icon);
           icon = nullptr;
         }
       }
-      SetWindowLongPtrW(dialog, DWLP_USER, 0);
+      WindowSlot::forget(dialog);
       return FALSE;
     default:
       return FALSE;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/common/win32/wide_chars.h"
+#include "app/controls/win32/dialog_state.h"
 #include "app/language/ui_string_table.h"
 #include "app/language/win32/localize_window.h"
 #include "app/layout/win32/ui_fonts.h"
@@ -23,10 +24,10 @@ struct FileSizeWindow {
   HICON icon = nullptr;
 };
 
-FileSizeWindow* windowOf(HWND dialog) { return reinterpret_cast<FileSizeWindow*>(GetWindowLongPtrW(dialog, DWLP_USER)); }
+using WindowSlot = BorrowedDialogState<FileSizeWindow>;
 
 void initialize(HWND dialog, FileSizeWindow& window) {
-  SetWindowLongPtrW(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(&window));
+  WindowSlot::keep(dialog, window);
   const FileSizeSubject& subject = *window.subject;
   applyUiFontToChildren(dialog);
   localizeWindow(dialog, u"WINDOW_FILE_SIZE");
@@ -92,15 +93,15 @@ INT_PTR CALLBACK fileSizeDialogProc(HWND dialog, UINT message, WPARAM wParam, LP
       initialize(dialog, *reinterpret_cast<FileSizeWindow*>(lParam));
       return TRUE;
     case WM_COMMAND:
-      if (FileSizeWindow* window = windowOf(dialog); window != nullptr && LOWORD(wParam) == IDOK) accept(dialog, *window);
+      if (FileSizeWindow* window = WindowSlot::of(dialog); window != nullptr && LOWORD(wParam) == IDOK) accept(dialog, *window);
       if (LOWORD(wParam) == IDCANCEL) EndDialog(dialog, 0);
       return TRUE;
     case WM_DESTROY:
-      if (FileSizeWindow* window = windowOf(dialog); window != nullptr && window->icon != nullptr) {
+      if (FileSizeWindow* window = WindowSlot::of(dialog); window != nullptr && window->icon != nullptr) {
         DestroyIcon(window->icon);
         window->icon = nullptr;
       }
-      SetWindowLongPtrW(dialog, DWLP_USER, 0);
+      WindowSlot::forget(dialog);
       return FALSE;
     default:
       return FALSE;

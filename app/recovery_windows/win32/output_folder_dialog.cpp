@@ -7,6 +7,7 @@
 #include "app/common/win32/folders.h"
 #include "app/common/win32/shell.h"
 #include "app/common/win32/wide_chars.h"
+#include "app/controls/win32/dialog_state.h"
 #include "app/controls/win32/theme_button.h"
 #include "app/language/ui_string_table.h"
 #include "app/recovery_windows/win32/recovery_dialog_look.h"
@@ -19,6 +20,8 @@ struct OutputFolderJob {
   const RecoveryRequest& request;
   std::u16string chosen;
 };
+
+using JobSlot = BorrowedDialogState<OutputFolderJob>;
 
 std::u16string windowText(HWND window) {
   std::u16string text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, u'\0');
@@ -116,10 +119,10 @@ std::optional<std::u16string> chooseOutputFolder(HWND owner, const RecoveryReque
 
 INT_PTR CALLBACK outputFolderDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_INITDIALOG) {
-    onInit(dialog, *keepJob<OutputFolderJob>(dialog, lParam));
+    onInit(dialog, JobSlot::keep(dialog, *reinterpret_cast<OutputFolderJob*>(lParam)));
     return TRUE;
   }
-  OutputFolderJob* job = jobOf<OutputFolderJob>(dialog);
+  OutputFolderJob* job = JobSlot::of(dialog);
   if (job == nullptr || message != WM_COMMAND) return drawThemeButton(dialog, message, wParam, lParam);
   switch (LOWORD(wParam)) {
     case IDOK:

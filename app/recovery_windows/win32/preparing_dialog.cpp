@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/common/win32/wide_chars.h"
+#include "app/controls/win32/dialog_state.h"
 #include "app/controls/win32/theme_button.h"
 #include "app/layout/win32/list_view_helpers.h"
 #include "app/recovery_windows/recovery_texts.h"
@@ -16,6 +17,8 @@ namespace {
 
 constexpr int titleColumnWidth = 120;
 constexpr int valueColumnWidth = 70;
+
+using SessionSlot = BorrowedDialogState<RecoverySession>;
 
 void addColumn(HWND list, int index, int width) {
   LVCOLUMNW column{};
@@ -70,10 +73,10 @@ INT_PTR showPreparingDialog(HWND owner, RecoverySession& session) {
 
 INT_PTR CALLBACK preparingDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_INITDIALOG) {
-    onInit(dialog, *keepJob<RecoverySession>(dialog, lParam));
+    onInit(dialog, SessionSlot::keep(dialog, *reinterpret_cast<RecoverySession*>(lParam)));
     return TRUE;
   }
-  RecoverySession* session = jobOf<RecoverySession>(dialog);
+  RecoverySession* session = SessionSlot::of(dialog);
   if (session == nullptr) return drawThemeButton(dialog, message, wParam, lParam);
   switch (message) {
     case WM_COMMAND:

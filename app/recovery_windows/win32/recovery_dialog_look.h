@@ -12,18 +12,6 @@ namespace orvicel::win32 {
 // parameter. What DialogBoxParam returns.
 INT_PTR showRecoveryDialog(HWND owner, int templateId, DLGPROC procedure, void* job);
 
-// The job a dialog keeps from WM_INITDIALOG on (null before it, or when the
-// dialog keeps none).
-template <class Job>
-Job* keepJob(HWND dialog, LPARAM job) {
-  SetWindowLongPtrW(dialog, DWLP_USER, job);
-  return reinterpret_cast<Job*>(job);
-}
-template <class Job>
-Job* jobOf(HWND dialog) {
-  return reinterpret_cast<Job*>(GetWindowLongPtrW(dialog, DWLP_USER));
-}
-
 // A ThemeBtn's icon and its disabled twin, 16 x 16.
 void setThemeButtonIcons(HWND dialog, int buttonId, LPCWSTR icon, LPCWSTR disabledIcon);
 

@@ -3,10 +3,10 @@
 #include <commctrl.h>
 
 #include <cstdint>
-#include <new>
 #include <string>
 
 #include "app/common/win32/wide_chars.h"
+#include "app/controls/win32/dialog_state.h"
 #include "app/controls/win32/theme_button.h"
 #include "app/language/ui_string_table.h"
 #include "app/recovery_windows/recovery_texts.h"
@@ -25,6 +25,8 @@ struct DialogState {
   std::uint64_t seconds = 0;
   bool workerEnded = false;
 };
+
+using StateSlot = OwnedDialogState<DialogState>;
 
 void showElapsed(HWND dialog, std::uint64_t seconds) {
   const std::u16string text = elapsedTimeText(uiStrings.szTimeElapsed.data(), seconds);
@@ -56,7 +58,7 @@ void prepareControls(HWND dialog) {
 // Once up, the dialog lets the worker save, and shows what it already
 // put in the mail.
 void onInit(HWND dialog, RecoverySession& session) {
-  auto* state = keepJob<DialogState>(dialog, reinterpret_cast<LPARAM>(new (std::nothrow) DialogState(session)));
+  DialogState* state = StateSlot::make(dialog, session);
   prepareControls(dialog);
   if (state == nullptr) {
     session.abort();
@@ -106,13 +108,12 @@ void onEnded(HWND dialog, DialogState& state) {
 
 void onDestroy(HWND dialog) {
   KillTimer(dialog, elapsedTimer);
-  DialogState* state = jobOf<DialogState>(dialog);
+  DialogState* state = StateSlot::of(dialog);
   if (state == nullptr) return;
   // Closed from outside before the worker ended: it stops at its next chunk.
   if (!state->workerEnded) state->session.abort();
   state->session.link.showIn(nullptr);
-  SetWindowLongPtrW(dialog, DWLP_USER, 0);
-  delete state;
+  StateSlot::free(dialog);
 }
 
 }  // namespace
@@ -130,7 +131,7 @@ INT_PTR CALLBACK savingDialogProc(HWND dialog, UINT message, WPARAM wParam, LPAR
     onDestroy(dialog);
     return FALSE;
   }
-  DialogState* state = jobOf<DialogState>(dialog);
+  DialogState* state = StateSlot::of(dialog);
   if (state == nullptr) return drawThemeButton(dialog, message, wParam, lParam);
   RecoverySession& session = state->session;
   switch (message) {

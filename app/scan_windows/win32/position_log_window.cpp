@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/controls/win32/dialog_state.h"
 #include "app/layout/win32/ui_fonts.h"
 #include "app/layout/win32/window_placement.h"
 #include "resources/dialogs/dialog_ids.h"
@@ -15,12 +16,14 @@ namespace {
 
 constexpr UINT msgStatisticDone = WM_APP + 1;
 
+using WindowSlot = BorrowedDialogState<PositionLogWindow>;
+
 }  // namespace
 
 INT_PTR CALLBACK PositionLogWindow::dialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_INITDIALOG:
-      SetWindowLongPtrW(dialog, DWLP_USER, lParam);
+      WindowSlot::keep(dialog, *reinterpret_cast<PositionLogWindow*>(lParam));
       applyUiFontToChildren(dialog);
       centerWindow(dialog);
       if (HFONT bold = uiFonts().bold) {
@@ -32,7 +35,7 @@ INT_PTR CALLBACK PositionLogWindow::dialogProc(HWND dialog, UINT message, WPARAM
       if (LOWORD(wParam) == IDCANCEL) ShowWindow(dialog, SW_HIDE);
       return TRUE;
     case msgStatisticDone:
-      if (auto* log = reinterpret_cast<PositionLogWindow*>(GetWindowLongPtrW(dialog, DWLP_USER))) log->addResultLine();
+      if (PositionLogWindow* log = WindowSlot::of(dialog)) log->addResultLine();
       return TRUE;
     default:
       return FALSE;

@@ -3,13 +3,13 @@
 #include <commctrl.h>
 
 #include <functional>
-#include <new>
 #include <string>
 #include <system_error>
 #include <thread>
 
 #include "app/common/win32/wide_chars.h"
 #include "app/controls/read_errors/win32/read_error_dialogs.h"
+#include "app/controls/win32/dialog_state.h"
 #include "app/controls/win32/theme_button.h"
 #include "app/icons/win32/named_icons.h"
 #include "app/icons/win32/ui_resources.h"
@@ -38,7 +38,7 @@ struct DialogState {
   HWND deviceWait = nullptr;  // the device-disconnected dialog, owned by this one
 };
 
-DialogState* stateOf(HWND dialog) { return reinterpret_cast<DialogState*>(GetWindowLongPtrW(dialog, DWLP_USER)); }
+using StateSlot = OwnedDialogState<DialogState>;
 
 void setButtonIcons(HWND dialog, int id, LPCWSTR icon, LPCWSTR disabledIcon) {
   HWND button = GetDlgItem(dialog, id);
@@ -68,8 +68,7 @@ void prepareControls(HWND dialog) {
 // The worker starts once the dialog exists, so that it can post to it from
 // its first step. Without a thread nothing is read and the dialog closes.
 void onInit(HWND dialog, MftPassJob& job) {
-  auto* state = new (std::nothrow) DialogState(job);
-  SetWindowLongPtrW(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(state));
+  DialogState* state = StateSlot::make(dialog, job);
   prepareControls(dialog);
   if (state == nullptr) {
     PostMessageW(dialog, msgMftPassEnded, 0, 0);
@@ -84,7 +83,7 @@ void onInit(HWND dialog, MftPassJob& job) {
 }
 
 void onButton(HWND dialog, MftPassButton button) {
-  DialogState* state = stateOf(dialog);
+  DialogState* state = StateSlot::of(dialog);
   if (state == nullptr) return;
   switch (mftButtonAction(button, state->job.volume.source->waitingForDevice())) {
     case MftButtonAction::forwardToDeviceWait:
@@ -110,7 +109,7 @@ void joinWorker(DialogState& state) {
 }
 
 void onDestroy(HWND dialog) {
-  DialogState* state = stateOf(dialog);
+  DialogState* state = StateSlot::of(dialog);
   if (state == nullptr) return;
   // Closed from outside before the pass ended: it stops at its next step.
   // A read may still start a wait for the device after one abort (each read
@@ -123,8 +122,7 @@ void onDestroy(HWND dialog) {
     }
   }
   joinWorker(*state);
-  SetWindowLongPtrW(dialog, DWLP_USER, 0);
-  delete state;
+  StateSlot::free(dialog);
 }
 
 }  // namespace
@@ -141,7 +139,7 @@ INT_PTR CALLBACK processingMftDialogProc(HWND dialog, UINT message, WPARAM wPara
       onInit(dialog, *reinterpret_cast<MftPassJob*>(lParam));
       return TRUE;
     case WM_WINDOWPOSCHANGED:
-      if (const DialogState* state = stateOf(dialog); state != nullptr && state->deviceWait != nullptr) {
+      if (const DialogState* state = StateSlot::of(dialog); state != nullptr && state->deviceWait != nullptr) {
         centerWindow(state->deviceWait);
       }
       break;
@@ -150,16 +148,16 @@ INT_PTR CALLBACK processingMftDialogProc(HWND dialog, UINT message, WPARAM wPara
       if (LOWORD(wParam) == IDCANCEL) onButton(dialog, MftPassButton::abort);
       return TRUE;
     case msgMftPassProgress:
-      if (DialogState* state = stateOf(dialog)) {
+      if (DialogState* state = StateSlot::of(dialog)) {
         const auto perMille = static_cast<WPARAM>(state->mail.perMille.take());
         SendDlgItemMessageW(dialog, IDC_PROCESSING_MFT_PROGRESS, PBM_SETPOS, perMille, 0);
       }
       return TRUE;
     case msgMftPassSector:
-      if (DialogState* state = stateOf(dialog)) showSector(dialog, state->mail.sector.take());
+      if (DialogState* state = StateSlot::of(dialog)) showSector(dialog, state->mail.sector.take());
       return TRUE;
     case msgMftPassEnded:
-      if (DialogState* state = stateOf(dialog)) joinWorker(*state);
+      if (DialogState* state = StateSlot::of(dialog)) joinWorker(*state);
       EndDialog(dialog, IDOK);
       return TRUE;
     case WM_DESTROY:

@@ -1,11 +1,11 @@
 #include "app/session_windows/win32/session_progress_window.h"
 
 #include <memory>
-#include <new>
 #include <string>
 #include <utility>
 
 #include "app/common/win32/wide_chars.h"
+#include "app/controls/win32/dialog_state.h"
 #include "app/session_windows/session_save_path.h"
 #include "app/session_windows/session_texts.h"
 #include "app/session_windows/win32/wait_window.h"
@@ -89,7 +89,7 @@ struct WindowState {
   std::unique_ptr<SessionLoadEvents> loadEvents;
 };
 
-WindowState* stateOf(HWND dialog) { return reinterpret_cast<WindowState*>(GetWindowLongPtrW(dialog, DWLP_USER)); }
+using StateSlot = OwnedDialogState<WindowState>;
 
 std::u16string_view statusText(WPARAM status) {
   if (status == statusSuspending) return sessionSuspendingText();
@@ -117,12 +117,11 @@ void startLoad(HWND dialog, WindowState& state, LoadJob& job) {
 }
 
 void onInit(HWND dialog, const WindowJob& job) {
-  auto* state = new (std::nothrow) WindowState{job, nullptr, nullptr};
+  WindowState* state = StateSlot::make(dialog, job, nullptr, nullptr);
   if (state == nullptr) {
     EndDialog(dialog, IDCANCEL);
     return;
   }
-  SetWindowLongPtrW(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(state));
   if (job.save != nullptr) startSave(dialog, *state, *job.save);
   if (job.load != nullptr) startLoad(dialog, *state, *job.load);
 }
@@ -137,7 +136,7 @@ void showStatus(HWND dialog, WPARAM status) {
 }
 
 void onEnded(HWND dialog) {
-  if (WindowState* state = stateOf(dialog)) {
+  if (WindowState* state = StateSlot::of(dialog)) {
     if (state->job.save != nullptr) state->job.save->saver.waitUntilDone();
     if (state->job.load != nullptr) state->job.load->loader.waitUntilDone();
   }
@@ -145,14 +144,13 @@ void onEnded(HWND dialog) {
 }
 
 void onDestroy(HWND dialog) {
-  WindowState* state = stateOf(dialog);
+  WindowState* state = StateSlot::of(dialog);
   if (state == nullptr) return;
   // The worker posts to this window until its last call: it must have
   // ended before the events it calls go.
   if (state->job.save != nullptr) state->job.save->saver.waitUntilDone();
   if (state->job.load != nullptr) state->job.load->loader.waitUntilDone();
-  SetWindowLongPtrW(dialog, DWLP_USER, 0);
-  delete state;
+  StateSlot::free(dialog);
 }
 
 INT_PTR runWindow(HINSTANCE instance, HWND owner, WindowJob job) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/common/win32/wide_chars.h"
+#include "app/controls/win32/dialog_state.h"
 #include "app/language/ui_string_table.h"
 #include "app/language/win32/localize_window.h"
 #include "app/layout/win32/dialog_buttons.h"
@@ -26,7 +27,7 @@ struct Choice {
   std::optional<std::uint32_t> picked;
 };
 
-Choice& choiceOf(HWND dialog) { return *reinterpret_cast<Choice*>(GetWindowLongPtrW(dialog, DWLP_USER)); }
+using ChoiceSlot = BorrowedDialogState<Choice>;
 
 void addColumn(HWND list, int index, std::u16string_view title, int width) {
   std::u16string text(title);
@@ -51,7 +52,7 @@ void fillList(HWND list, const Choice& choice) {
 }
 
 void initialize(HWND dialog, Choice& choice) {
-  SetWindowLongPtrW(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(&choice));
+  ChoiceSlot::keep(dialog, choice);
   localizeWindow(dialog, u"WINDOW_CHOOSE_DISK");
   fillList(GetDlgItem(dialog, IDC_CHOOSE_DISK_LIST), choice);
   applyUiFontToChildren(dialog);
@@ -63,7 +64,7 @@ void initialize(HWND dialog, Choice& choice) {
 int selectedRow(HWND dialog) { return ListView_GetNextItem(GetDlgItem(dialog, IDC_CHOOSE_DISK_LIST), -1, LVNI_SELECTED); }
 
 void pick(HWND dialog, int row) {
-  Choice& choice = choiceOf(dialog);
+  Choice& choice = *ChoiceSlot::of(dialog);
   if (row < 0 || static_cast<std::size_t>(row) >= choice.candidates.size()) return;
   choice.picked = choice.candidates[static_cast<std::size_t>(row)];
   EndDialog(dialog, IDOK);

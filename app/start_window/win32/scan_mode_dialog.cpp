@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/common/win32/wide_chars.h"
+#include "app/controls/win32/dialog_state.h"
 #include "app/language/ui_string_table.h"
 #include "app/language/win32/localize_window.h"
 #include "app/layout/win32/dialog_buttons.h"
@@ -54,7 +55,7 @@ struct DialogStart {
   const VolumeRecord& disk;
 };
 
-DialogState* stateOf(HWND dialog) { return reinterpret_cast<DialogState*>(GetWindowLongPtrW(dialog, DWLP_USER)); }
+using StateSlot = BorrowedDialogState<DialogState>;
 
 // The slider and the three fields show the start of the chosen mode.
 void showStart(HWND dialog, DialogState& state) {
@@ -77,7 +78,7 @@ void onFieldTyped(HWND dialog, DialogState& state, const FieldControls& controls
 }
 
 void initialize(HWND dialog, DialogState& state, const VolumeRecord& disk) {
-  SetWindowLongPtrW(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(&state));
+  StateSlot::keep(dialog, state);
   applyUiFontToChildren(dialog);
   localizeWindow(dialog, u"WINDOW_HDD_SCAN_MODE");
   const std::u16string caption = std::u16string(uiStrings.szPhysicalDriveScan.data()) + u" " + disk.displayLabel.get();
@@ -146,7 +147,7 @@ INT_PTR CALLBACK scanModeDialogProc(HWND dialog, UINT message, WPARAM wParam, LP
     initialize(dialog, start.state, start.disk);
     return TRUE;
   }
-  DialogState* state = stateOf(dialog);
+  DialogState* state = StateSlot::of(dialog);
   if (state == nullptr) return FALSE;
   switch (message) {
     case WM_COMMAND:

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <array>
-#include <new>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -19,6 +18,7 @@
 #include "app/config/ini_values.h"
 #include "app/controls/read_errors/win32/read_error_dialogs.h"
 #include "app/controls/read_errors/win32/reading_window_dialogs.h"
+#include "app/controls/win32/dialog_state.h"
 #include "app/controls/win32/theme_button.h"
 #include "app/icons/win32/ui_resources.h"
 #include "app/language/language_texts.h"
@@ -94,7 +94,7 @@ struct WindowState {
   std::optional<DiskArrivalNotifications> diskArrivals;
 };
 
-WindowState* stateOf(HWND window) { return reinterpret_cast<WindowState*>(GetWindowLongPtrW(window, DWLP_USER)); }
+using StateSlot = OwnedDialogState<WindowState>;
 
 void inform(HWND window, const char16_t* text, const char16_t* caption = u"Orvicel", UINT icon = MB_ICONINFORMATION) {
   MessageBoxW(window, asWide(text), asWide(caption), MB_OK | icon);
@@ -102,7 +102,7 @@ void inform(HWND window, const char16_t* text, const char16_t* caption = u"Orvic
 
 void enableButtons(HWND window, bool enable) {
   for (const int id : buttonsEnabledByReadiness) EnableWindow(GetDlgItem(window, id), enable);
-  if (enable) EnableWindow(GetDlgItem(window, IDOK), stateOf(window)->selectedRow >= 0);
+  if (enable) EnableWindow(GetDlgItem(window, IDOK), StateSlot::of(window)->selectedRow >= 0);
 }
 
 void showSearching(HWND window, WindowState& state, bool show) {
@@ -433,7 +433,7 @@ void localizeStartWindow(HWND window, WindowState& state) {
 
 void relocalizeOpenStartWindow(HWND window) {
   if (window == nullptr || window != openWindow) return;
-  WindowState* state = stateOf(window);
+  WindowState* state = StateSlot::of(window);
   if (state == nullptr) return;
   localizeStartWindow(window, *state);
   if (state->readErrors) state->readErrors->relocalize();
@@ -463,12 +463,11 @@ void prepareAnimations(HWND window) {
 }
 
 void onInit(HWND window, StartWindowContext& context) {
-  auto* state = new (std::nothrow) WindowState(context);
+  WindowState* state = StateSlot::make(window, context);
   if (state == nullptr) {
     EndDialog(window, 0);
     return;
   }
-  SetWindowLongPtrW(window, DWLP_USER, reinterpret_cast<LONG_PTR>(state));
   openWindow = window;
   const bool firstOpening = !openedBefore;
   openedBefore = true;
@@ -508,7 +507,7 @@ void onInit(HWND window, StartWindowContext& context) {
 }
 
 void onDestroy(HWND window) {
-  WindowState* state = stateOf(window);
+  WindowState* state = StateSlot::of(window);
   if (state == nullptr) return;
   KillTimer(window, searchingTimer);
   removeStartWindowKeys();
@@ -521,9 +520,8 @@ void onDestroy(HWND window) {
   joinWorker(*state);
   state->readErrors.reset();
   state->enumerationEvents.reset();
-  SetWindowLongPtrW(window, DWLP_USER, 0);
   openWindow = nullptr;
-  delete state;
+  StateSlot::free(window);
 }
 
 }  // namespace
@@ -540,7 +538,7 @@ INT_PTR CALLBACK startWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
     onInit(window, *reinterpret_cast<StartWindowContext*>(lParam));
     return TRUE;
   }
-  WindowState* state = stateOf(window);
+  WindowState* state = StateSlot::of(window);
   switch (message) {
     case WM_COMMAND:
       if (state != nullptr && state->icons && StartIconRow::isIcon(LOWORD(wParam))) {

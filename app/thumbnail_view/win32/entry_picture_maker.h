@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <cstddef>
+#include <mutex>
 
 #include "app/thumbnail_view/tile_picture_maker.h"
 #include "disk/mounted_volume.h"
@@ -22,6 +23,7 @@ class EntryPictureMaker final : public TilePictureMaker {
   bool canHavePicture(const Listing& listing, std::size_t row) const override;
   std::shared_ptr<const TilePicture> make(const Listing& listing, std::size_t row, int width, int height,
                                           std::uint32_t background, const std::atomic<bool>& stop) override;
+  void warmUp() override;
 
  private:
   std::shared_ptr<const TilePicture> picture(const Listing& listing, std::size_t row, int width, int height,
@@ -30,6 +32,7 @@ class EntryPictureMaker final : public TilePictureMaker {
 
   MountedVolume& volume_;
   CarvedFileData& carved_;
+  std::once_flag warmedUp_;
 };
 
 }  // namespace orvicel::win32

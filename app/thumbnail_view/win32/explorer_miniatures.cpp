@@ -87,8 +87,14 @@ void ExplorerMiniatures::showTiles(HWND explorer) {
   tilesShown_ = true;
   followList();
   view_->show(explorerListing(explorer_), focusedListRow(list_));
-  SetWindowPos(view_->handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
-  ShowWindow(list_, SW_HIDE);
+  // The view lies exactly where the list does: hiding the list needs no
+  // repaint of what was under it, and the view draws its frame with its
+  // tiles in its first paint. Each redraw here costs tens of milliseconds
+  // before the first tile shows.
+  SetWindowPos(view_->handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW | SWP_NOREDRAW);
+  RedrawWindow(view_->handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME);
+  SetWindowPos(list_, nullptr, 0, 0, 0, 0,
+               SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW | SWP_HIDEWINDOW);
   SetFocus(view_->handle());
   CheckMenuRadioItem(GetMenu(explorer_), CMD_DETAILS, CMD_MINIATURES, CMD_MINIATURES, MF_BYCOMMAND);
 }
@@ -121,8 +127,12 @@ void ExplorerMiniatures::followList() {
 }
 
 void ExplorerMiniatures::listingChanged() {
-  if (!tilesShown_ || !view_) return;
-  view_->show(explorerListing(explorer_), focusedListRow(list_));
+  if (!view_) return;
+  if (tilesShown_) {
+    view_->show(explorerListing(explorer_), focusedListRow(list_));
+  } else if (const std::shared_ptr<const Listing> listing = explorerListing(explorer_)) {
+    view_->prepare(*listing);
+  }
 }
 
 void ExplorerMiniatures::forgetExplorer() {

@@ -4,11 +4,14 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <atomic>
 #include <string>
+#include <vector>
 
 #include "app/common/win32/wide_chars.h"
 #include "app/controls/win32/display_color_brushes.h"
 #include "app/explorer/entry_color.h"
+#include "app/icons/type_picture_groups.h"
 #include "app/icons/win32/type_thumbnails.h"
 #include "app/icons/win32/ui_resources.h"
 #include "app/layout/win32/shell_icons.h"
@@ -23,6 +26,9 @@ namespace orvicel::win32 {
 namespace {
 
 constexpr COLORREF failedMarkRed = RGB(0xFF, 0, 0);
+// The rows whose type pictures are made ahead: more than a screen of
+// tiles, few enough that the walk is no cost for a listing of 50,000.
+constexpr std::size_t preparedRows = 1024;
 
 // A rectangle in a GDI call's terms.
 RECT rectOf(const TileBox& box) { return {box.left, box.top, box.right, box.bottom}; }
@@ -206,6 +212,25 @@ void ThumbView::show(std::shared_ptr<const Listing> listing, std::size_t selecte
   updateScrollBar();
   publishWork();
   InvalidateRect(window_, nullptr, FALSE);
+}
+
+void ThumbView::prepare(const Listing& listing) {
+  std::vector<int> icons;
+  for (std::size_t row = 0; row < std::min(listing.size(), preparedRows); ++row) {
+    const ScanEntry& record = listing.record(row);
+    const std::u16string_view name = listing.name(row);
+    // Built-in type pictures are made at start-up.
+    if (typePictureGroup(tileExtensionOf(record, name))) continue;
+    const int icon = typeIcon(record, name);
+    if (icon >= 0 && std::find(icons.begin(), icons.end(), icon) == icons.end()) icons.push_back(icon);
+  }
+  queue_->prepare([maker = maker_, icons = std::move(icons)](const std::atomic<bool>& stop) {
+    maker->warmUp();
+    for (const int icon : icons) {
+      if (stop.load()) return;
+      cacheTypeThumbnail(icon);
+    }
+  });
 }
 
 std::optional<std::size_t> ThumbView::selected() const {

@@ -65,6 +65,10 @@ class ThumbView {
   void show(std::shared_ptr<const Listing> listing, std::size_t selected);
   std::optional<std::size_t> selected() const;
   void select(std::size_t index);
+  // While hidden, for the listing the explorer shows: the generator starts
+  // the picture decoder and makes the type pictures of the listing's
+  // leading rows, so that a switch to the tiles paints them at once.
+  void prepare(const Listing& listing);
 
   const TileCache& cache() const { return cache_; }
   const TileLayout& layout() const { return layout_; }

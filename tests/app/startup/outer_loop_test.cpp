@@ -63,6 +63,7 @@ class ScriptedSteps final : public StartWindowStep,
     if (answer == "fast") state.searchMode = PartitionSearchMode::fastDetect;
     if (answer == "raw") state.searchMode = PartitionSearchMode::rawScan;
     if (answer == "session") state.sessionLoadPending = true;
+    if (answer == "sessionWithFoundPartitions") state.sessionLoadPending = state.foundPartitionsLoaded = true;
     if (answer == "mounted") state.sourceAlreadyMounted = true;
     if (answer == "nothing") state.selected = nullptr;
     return StartWindowResult::sourceChosen;
@@ -225,6 +226,12 @@ const LoopCase loopCases[] = {
     {"RepairAfterASearchGoesBackToItsResultsAndCanSearchOn",
      {"deep", "exit"}, {"ok", "ok"}, {"explore", "again", "back"}, {"fat"}, {}, {"repair"},
      "start search(deep) results mount explore release repair results search(deep) results start"},
+    {"DetectedPartitionAfterALoadedSessionKeepsTheSessionsFoundPartitions",
+     {"sessionWithFoundPartitions", "exit"}, {}, {}, {"fat", "fat"}, {}, {"detect", "close"},
+     "start mount explore release mount(detected) explore release start"},
+    {"FoundPartitionsOfASessionAreNotKeptIntoTheNextPass",
+     {"sessionWithFoundPartitions", "raw", "exit"}, {}, {}, {"fat", "fat", "fat"}, {}, {"close", "detect", "close"},
+     "start mount explore release start mount explore release forget mount(detected) explore release start"},
     {"ForcedMountCountsForOneSourceOnly",
      {"mounted", "exit"}, {}, {}, {"fat"}, {}, {"detect", "close"},
      "start explore release forget mount(detected) explore release start"},

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -56,6 +57,40 @@ TEST(ThumbnailQueue, TheItemUnderWayIsToldToStopWhenNoLongerWanted) {
   EXPECT_EQ(job->generation, 2u);
   queue.close();
   EXPECT_TRUE(job->stop->load());
+  EXPECT_FALSE(queue.take(0ms));
+}
+
+TEST(ThumbnailQueue, APreparationWaitsForTheWantedPicturesAndGivesWayToANewOrder) {
+  ThumbnailQueue queue;
+  const auto listing = listingOf(20);
+  int ran = 0;
+  queue.publish(1, listing, {4});
+  queue.prepare([&](const std::atomic<bool>&) { ran = 1; });
+  queue.prepare([&](const std::atomic<bool>&) { ran = 2; });  // replaces the first
+  EXPECT_EQ(queue.take(0ms)->index, 4u);
+  queue.finished();
+  const auto preparation = queue.take(0ms);
+  ASSERT_TRUE(preparation && preparation->preparation);
+  preparation->preparation(*preparation->stop);
+  EXPECT_EQ(ran, 2);
+  // An order of no pictures (a hidden view laid out again) leaves it on;
+  // pictures wanted stop it.
+  queue.publish(1, nullptr, {});
+  EXPECT_FALSE(preparation->stop->load());
+  queue.publish(2, listing, {7});
+  EXPECT_TRUE(preparation->stop->load());
+  queue.finished();
+  EXPECT_EQ(queue.take(0ms)->index, 7u);
+  queue.finished();
+  EXPECT_FALSE(queue.take(0ms)) << "a preparation runs once";
+}
+
+TEST(ThumbnailQueue, AClosedQueueDropsItsPreparation) {
+  ThumbnailQueue queue;
+  queue.prepare([](const std::atomic<bool>&) {});
+  queue.close();
+  EXPECT_FALSE(queue.take(0ms));
+  queue.prepare([](const std::atomic<bool>&) {});
   EXPECT_FALSE(queue.take(0ms));
 }
 
@@ -154,6 +189,28 @@ TEST(ThumbnailGenerator, WorkForTilesScrolledAwayIsDroppedAndTheStopEndsAPicture
   ASSERT_EQ(delivered.results.size(), 1u);
   EXPECT_EQ(delivered.results[0].index, 20u);
   EXPECT_EQ(maker->started, (std::vector<std::size_t>{0, 20}));
+}
+
+TEST(ThumbnailGenerator, RunsAPreparationWhileIdleAndStopsItForPictures) {
+  auto queue = std::make_shared<ThumbnailQueue>();
+  auto maker = std::make_shared<FakeMaker>();
+  Delivered delivered;
+  ThumbnailGenerator generator(queue, maker, {}, delivered.deliver());
+  std::atomic<bool> preparing = false;
+  std::atomic<bool> stopped = false;
+  queue->prepare([&](const std::atomic<bool>& stop) {
+    preparing = true;
+    while (!stop.load()) std::this_thread::sleep_for(1ms);
+    stopped = true;
+  });
+  const auto deadline = std::chrono::steady_clock::now() + 5s;
+  while (!preparing && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(1ms);
+  ASSERT_TRUE(preparing);
+  queue->publish(1, listingOf(4), {2});
+  ASSERT_TRUE(delivered.waitFor(1));
+  EXPECT_TRUE(stopped);
+  EXPECT_EQ(delivered.results[0].index, 2u);
+  generator.stop();
 }
 
 TEST(ThumbnailGenerator, StopsPromptlyWhenIdle) {

@@ -15,7 +15,9 @@
 
 #include "app/startup/program_wiring.h"
 #include "app/startup/volume_deep_scan.h"
+#include "app/thumbnails/jpeg_frame_size.h"
 #include "app/thumbnails/preview_data.h"
+#include "app/thumbnails/tile_jpeg_source.h"
 #include "disk/mount.h"
 #include "filesystems/filedata/work_buffer.h"
 #include "filesystems/readers/file_system_readers.h"
@@ -163,6 +165,42 @@ TEST_F(PicturePreviews, CarvedPicturesGiveThePicturesOfTheDeletedFiles) {
   }
   EXPECT_EQ(pictures.count(rowOf(rows, "/Deleted/sunset.jpg").sha256), 1u);
   EXPECT_EQ(pictures.count(rowOf(rows, "/Deleted/IMG_0009.CR2").sha256), 1u);
+}
+
+// The tiles of the fixture's JPEG previews: only the camera JPEG whose Exif
+// thumbnail is the picture made small is drawn from it; thumbnails of
+// another shape (the RAF's, the DNG's) and JPEGs without one are decoded
+// whole, and so is every picture for a box the thumbnail is too small for.
+TEST_F(PicturePreviews, TilesTakeACameraThumbnailOnlyWhereItServesTheBox) {
+  struct Case {
+    std::string_view path;
+    int boxWidth;
+    int boxHeight;
+    bool fromThumbnail;
+  };
+  const Case cases[] = {
+      {"/Camera/IMG_0006.JPG", 192, 144, true},     {"/Camera/IMG_0006.JPG", 97, 203, true},
+      {"/Camera/IMG_0006.JPG", 640, 480, false},    {"/Camera/DSCF0005.RAF", 192, 144, false},
+      {"/Camera/IMG_0002.DNG", 192, 144, false},    {"/Camera/IMG_0001.CR2", 192, 144, false},
+      {"/Pictures/photo.jpg", 192, 144, false},     {"/Damaged/cut photo.jpg", 192, 144, false},
+  };
+  const std::vector<ListedEntry> listed = listMountedFatVolume();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.path) + " in " + std::to_string(c.boxWidth) + "x" + std::to_string(c.boxHeight));
+    const auto found = std::find_if(listed.begin(), listed.end(), [&](const ListedEntry& entry) {
+      return !entry.folder && namesTruthPath(entry.path, platform::utf8ToUtf16(std::string(c.path)));
+    });
+    ASSERT_NE(found, listed.end());
+    const PreviewData preview = extractPreviewData(source(), found->entry, nameOf(found->path));
+    ASSERT_EQ(preview.outcome, PreviewOutcome::found);
+    const TileJpeg chosen = tileJpegSource(preview.picture(), c.boxWidth, c.boxHeight);
+    EXPECT_EQ(chosen.source == TileJpegSource::exifThumbnail, c.fromThumbnail);
+    const auto size = jpegFrameSize(chosen.bytes);
+    ASSERT_TRUE(size.has_value());
+    if (c.fromThumbnail) {
+      EXPECT_EQ(size->width, 160);
+    }
+  }
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include <array>
 #include <atomic>
-#include <new>
 
 #include "app/common/win32/system_error_text.h"
 #include "app/common/win32/wide_chars.h"
@@ -10,6 +9,7 @@
 #include "app/controls/read_errors/win32/read_error_host.h"
 #include "app/controls/read_errors/win32/read_error_messages.h"
 #include "app/controls/read_errors/win32/read_error_reports.h"
+#include "app/controls/win32/dialog_state.h"
 #include "app/controls/win32/theme_button.h"
 #include "app/icons/win32/named_icons.h"
 #include "app/language/ui_string_table.h"
@@ -39,7 +39,7 @@ struct DialogState {
 
 std::array<std::atomic<HWND>, 3> dialogs{};
 
-DialogState* stateOf(HWND dialog) { return reinterpret_cast<DialogState*>(GetWindowLongPtrW(dialog, DWLP_USER)); }
+using StateSlot = OwnedDialogState<DialogState>;
 
 HICON warningIcon(int which) { return uiIcon(MAKEINTRESOURCEW(which == 0 ? 5 : 998), warningIconSize); }
 
@@ -108,9 +108,7 @@ void onExit(HWND dialog) {
 }
 
 void onInit(HWND dialog, const Creation& creation) {
-  auto* state = new (std::nothrow) DialogState{};
-  if (state != nullptr) state->window = creation.window;
-  SetWindowLongPtrW(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(state));
+  if (DialogState* state = StateSlot::make(dialog)) state->window = creation.window;
   dialogs[static_cast<std::size_t>(creation.window)].store(dialog);
 
   applyUiFontToChildren(dialog);
@@ -142,7 +140,7 @@ void onInit(HWND dialog, const Creation& creation) {
 }
 
 void onShowWindow(HWND dialog, bool shown) {
-  DialogState* state = stateOf(dialog);
+  DialogState* state = StateSlot::of(dialog);
   if (state == nullptr) return;
   if (!shown) {
     state->blinkNext = nullptr;
@@ -155,7 +153,7 @@ void onShowWindow(HWND dialog, bool shown) {
 }
 
 void onReport(HWND dialog) {
-  const DialogState* state = stateOf(dialog);
+  const DialogState* state = StateSlot::of(dialog);
   if (state == nullptr) return;
   const ReadErrorReport report = latestReadErrorReport(state->window);
   showErrorCode(dialog, report.systemError);
@@ -193,7 +191,7 @@ HWND createReadErrorDialog(HINSTANCE instance, HWND owner, ReadErrorWindow windo
 void localizeReadErrorDialog(HWND dialog) {
   localizeWindow(dialog, u"WINDOW_READ_ERROR");
   // Outside the explorer Exit stops the reading instead of pausing a scan.
-  const DialogState* state = stateOf(dialog);
+  const DialogState* state = StateSlot::of(dialog);
   if (state != nullptr && state->window != ReadErrorWindow::explorer) {
     SetDlgItemTextW(dialog, IDC_READ_ERROR_EXIT, asWide(uiStrings.szPopupBreak.data()));
   }
@@ -202,7 +200,7 @@ void localizeReadErrorDialog(HWND dialog) {
 HWND readErrorDialog(ReadErrorWindow window) { return dialogs[static_cast<std::size_t>(window)].load(); }
 
 void CALLBACK readErrorBlinkTimerProc(HWND dialog, UINT, UINT_PTR, DWORD) {
-  DialogState* state = stateOf(dialog);
+  DialogState* state = StateSlot::of(dialog);
   if (state == nullptr || state->blinkNext == nullptr) return;
   SendDlgItemMessageW(dialog, IDC_READ_ERROR_ICON, STM_SETICON, reinterpret_cast<WPARAM>(state->blinkNext), 0);
   state->blinkNext = state->blinkNext == warningIcon(0) ? warningIcon(1) : warningIcon(0);
@@ -229,12 +227,11 @@ INT_PTR CALLBACK readErrorDialogProc(HWND dialog, UINT message, WPARAM wParam, L
       if (LOWORD(wParam) == IDC_READ_ERROR_EXIT) onExit(dialog);
       break;
     case WM_DESTROY:
-      if (DialogState* state = stateOf(dialog)) {
+      if (DialogState* state = StateSlot::of(dialog)) {
         HWND self = dialog;
         dialogs[static_cast<std::size_t>(state->window)].compare_exchange_strong(self, nullptr);
         KillTimer(dialog, blinkTimer);
-        delete state;
-        SetWindowLongPtrW(dialog, DWLP_USER, 0);
+        StateSlot::free(dialog);
       }
       break;
     default:

@@ -156,6 +156,16 @@ class ExplorerLanguageTest : public ::testing::Test {
     return texts;
   }
 
+  // The explorer over the FAT32 fixture.
+  void openFat32Explorer() {
+    ASSERT_EQ(test::testDisk().source.allocSectorBuffers(), BufferAllocation::allocated);
+    ASSERT_TRUE(mountVolume(test::testDisk().volume,
+                            {.where = {.imagePath = test::toUtf16(test::fixtureImage("fat32"))}})
+                    .mounted);
+    session = fixture.open();
+    ASSERT_NE(session, nullptr);
+  }
+
   // Preferences > Language, the pseudo language picked in LANGDLG; the
   // dialog runs modally inside the command, a thread timer answers it.
   void pickPseudoLanguage() {
@@ -186,12 +196,7 @@ class ExplorerLanguageTest : public ::testing::Test {
 };
 
 TEST_F(ExplorerLanguageTest, APseudoLanguagePickedInTheExplorerLeavesNoEnglishInAnyOpenWindowOrMenu) {
-  ASSERT_EQ(test::testDisk().source.allocSectorBuffers(), BufferAllocation::allocated);
-  ASSERT_TRUE(mountVolume(test::testDisk().volume,
-                          {.where = {.imagePath = test::toUtf16(test::fixtureImage("fat32"))}})
-                  .mounted);
-  session = fixture.open();
-  ASSERT_NE(session, nullptr);
+  ASSERT_NO_FATAL_FAILURE(openFat32Explorer());
   ASSERT_TRUE(test::gui::pumpUntil(
       [&] { return !session->listingRunning() && test::listRowOf(session->listPane.handle(), L"README.TXT") >= 0; },
       60s));
@@ -208,6 +213,18 @@ TEST_F(ExplorerLanguageTest, APseudoLanguagePickedInTheExplorerLeavesNoEnglishIn
   const UnmarkedTexts left = unmarkedTexts();
   EXPECT_TRUE(left.found().empty()) << left.report();
   test::gui::saveTestScreenshot(session->window);
+}
+
+TEST_F(ExplorerLanguageTest, ALanguagePickedWhileTheTilesShowKeepsMiniaturesMarkedInTheViewMenu) {
+  ASSERT_NO_FATAL_FAILURE(openFat32Explorer());
+  ASSERT_TRUE(test::gui::pumpUntil([&] { return !session->listingRunning(); }, 60s));
+  const HMENU menu = GetMenu(session->window);
+  // As the thumbnail view marks its menu item when the tiles take the list's place.
+  CheckMenuRadioItem(menu, CMD_DETAILS, CMD_MINIATURES, CMD_MINIATURES, MF_BYCOMMAND);
+
+  ASSERT_NO_FATAL_FAILURE(pickPseudoLanguage());
+  EXPECT_NE(GetMenuState(menu, CMD_MINIATURES, MF_BYCOMMAND) & MF_CHECKED, 0u);
+  EXPECT_EQ(GetMenuState(menu, CMD_DETAILS, MF_BYCOMMAND) & MF_CHECKED, 0u);
 }
 
 }  // namespace

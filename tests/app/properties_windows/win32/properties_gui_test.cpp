@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "app/common/win32/wide_chars.h"
 #include "app/explorer/win32/explorer_help_features.h"
@@ -73,7 +74,7 @@ class PropertiesGuiTest : public ::testing::Test {
       ASSERT_EQ(readMftPass(test::testDisk().volume, exploration, quiet), MftPassEnd::completed);
     }
     properties.explore(&test::testDisk().volume);
-    explorer = openExplorer(test::fixtureExplorerSetup(wiring, exploration, loop, features, 0));
+    explorer = openExplorer(test::fixtureExplorerSetup(wiring, exploration, loop, properties, 0));
     ASSERT_TRUE(explorer);
     list = GetDlgItem(explorer->window, IDC_EXPLORER_LIST);
   }
@@ -150,8 +151,9 @@ class PropertiesGuiTest : public ::testing::Test {
   Exploration exploration;
   OuterLoopState loop;
   FeaturesNotBuiltYet otherFeatures;
-  ExplorerProperties properties{otherFeatures, wiring.saving().carved};
-  ExplorerHelpFeatures features{properties, [](HWND) {}, {}};
+  // As the program stands them: the properties in front of the help.
+  ExplorerHelpFeatures help{otherFeatures, [](HWND) {}, {}};
+  ExplorerProperties properties{help, wiring.saving().carved};
   ExplorerHandle explorer;
   HWND list = nullptr;
   std::wstring proposedSize;
@@ -220,6 +222,35 @@ TEST_F(PropertiesGuiTest, ARefreshBringsBackTheSizeTheFileSystemKeeps) {
   SendMessageW(explorer->window, WM_COMMAND, CMD_REFRESH, 0);
   ASSERT_TRUE(waitForRow(L"one-byte.bin"));
   EXPECT_EQ(listedSize(L"one-byte.bin"), 1u);
+}
+
+// What the features behind the properties were handed.
+class FeaturesBehind final : public ExplorerFeatures {
+ public:
+  bool offers(ExplorerFeature) const override { return true; }
+  void run(ExplorerFeature feature, HWND, const std::optional<ScanEntry>&) override { ran.push_back(feature); }
+  void explorerOpened(HWND explorer) override { opened = explorer; }
+
+  std::vector<ExplorerFeature> ran;
+  HWND opened = nullptr;
+};
+
+// The properties stand in front of the Miniatures view, which follows the
+// explorer from the window it is handed as the explorer opens.
+TEST(PropertiesInFrontOfOtherFeatures, HandOnTheExplorerWindowAndEveryCommandNotTheirOwn) {
+  ProgramWiring wiring;
+  FeaturesBehind behind;
+  ExplorerProperties properties{behind, wiring.saving().carved};
+  const HWND explorer = GetDesktopWindow();
+
+  properties.explorerOpened(explorer);
+  EXPECT_EQ(behind.opened, explorer);
+  EXPECT_FALSE(properties.offers(ExplorerFeature::properties)) << "nothing is explored";
+  EXPECT_TRUE(properties.offers(ExplorerFeature::miniatures));
+  properties.runOnRow(ExplorerFeature::miniatures, explorer, std::nullopt);
+  properties.runOnRow(ExplorerFeature::properties, explorer, std::nullopt);
+  properties.run(ExplorerFeature::editFileSize, explorer, std::nullopt);
+  EXPECT_EQ(behind.ran, std::vector<ExplorerFeature>{ExplorerFeature::miniatures});
 }
 
 }  // namespace

@@ -131,12 +131,23 @@ TEST_F(MiniaturesTest, F12ShowsPicturesVideoFramesAndTypeIconsAsTiles) {
   const auto switched = std::chrono::steady_clock::now();
   ThumbView* view = miniatures.shownView();
   ASSERT_NE(view, nullptr);
-  UpdateWindow(view->handle());
-  const auto firstTiles = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-  std::printf("first tiles on screen %lld ms after the switch (the switch itself %lld ms)\n",
-              static_cast<long long>(firstTiles.count()),
+  // On screen: a tile in view holds its picture and nothing waits to be
+  // painted.
+  ASSERT_TRUE(test::gui::pumpUntil(
+      [&] {
+        const TileRange range = visibleTiles(view->layout(), view->topRow());
+        for (std::uint32_t index = range.first; index < range.end; ++index) {
+          if (view->cache().state(index) == TileState::picture) return !GetUpdateRect(view->handle(), nullptr, FALSE);
+        }
+        return false;
+      },
+      60s));
+  const auto firstPicture =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+  std::printf("first picture on screen %lld ms after the switch (the switch itself %lld ms)\n",
+              static_cast<long long>(firstPicture.count()),
               static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(switched - start).count()));
-  EXPECT_LT(firstTiles, 1000ms) << "the switch draws the tiles at once; pictures follow";
+  EXPECT_LT(firstPicture, 1000ms) << "the first pictures show while the others are made";
   EXPECT_FALSE(IsWindowVisible(list));
   EXPECT_TRUE(IsWindowVisible(view->handle()));
   wchar_t className[32]{};
