@@ -102,6 +102,14 @@ OpenDecision openRow(const Listing& listing, std::int64_t row, const OpenContext
   const std::uint32_t reference = rowFolderReference(record);
   if (record.kind == entryKindDotRecord) return goUp(record, reference, context, rules);
   if (const auto item = treeItemOf(rules.virtualFolderOfRow(record))) return selectItem(*item, context, rules);
+  // An overwritten folder cannot be read. Entered from its parent it lists as
+  // the broken folder, whose ".." leads back; among the hits the user is told
+  // instead, as there is no parent listing to go back to.
+  const bool broken = rules.hasBrokenFolders() && record.kind == entryKindOverwritten;
+  if (broken && context.foundIn) {
+    decision.action = OpenAction::brokenHit;
+    return decision;
+  }
   std::optional<ExplorerLocation> location =
       context.foundIn ? locationOf(*context.foundIn, context, rules) : std::optional{context.current};
   if (!location || !location->path.appendFolder(listing.name(static_cast<std::size_t>(row))) ||
@@ -111,8 +119,6 @@ OpenDecision openRow(const Listing& listing, std::int64_t row, const OpenContext
   }
   decision.action = OpenAction::list;
   decision.location = *location;
-  // An overwritten folder cannot be read: it lists as the broken folder.
-  const bool broken = rules.hasBrokenFolders() && record.kind == entryKindOverwritten;
   decision.folder = {broken ? brokenFolderReference : reference,
                      rules.opensFoldersByRecord() ? std::optional{record} : std::nullopt};
   return decision;

@@ -34,6 +34,7 @@ enum class OpenAction : std::uint8_t {
   list,            // list `folder` at `location`
   selectTreeItem,  // show `treeItem`'s folder through the tree
   tooDeep,         // the path or the chain has no room for the folder
+  brokenHit,       // an overwritten folder among a search's hits: nothing to list
 };
 
 struct OpenDecision {

@@ -191,6 +191,18 @@ TEST(OpenRow, AFoundFolderDeeperThanTheChainHoldsIsRefused) {
   EXPECT_EQ(openRow(*hits, 2, context).action, OpenAction::recover) << "a file is recovered wherever it lies";
 }
 
+// Among the hits an overwritten folder has no parent listing to show it in
+// as the broken folder: the user is told instead, and nothing is listed.
+TEST(OpenRow, AnOverwrittenFolderAmongTheHitsIsRefusedNotListed) {
+  const auto hits = fatFolderListing();
+  OpenContext context = contextAt(u"X:\\Elsewhere\\", {rootCluster, 99});
+  context.foundIn = FolderPlace{std::nullopt, {{10, u"Docs"}}};
+  EXPECT_EQ(openRow(*hits, 3, context).action, OpenAction::brokenHit);
+  EXPECT_EQ(openRow(*hits, 1, context).action, OpenAction::list) << "a readable folder hit still opens";
+  context.foundIn.reset();
+  EXPECT_EQ(openRow(*hits, 3, context).action, OpenAction::list) << "from its parent it lists as the broken folder";
+}
+
 TEST(ScanFilledFolders, AreLostFilesAndRawFilesOnEveryFileSystem) {
   for (const ListingRules* rules : {&fatRules(), &exfatRules(), &ntfsRules()}) {
     const auto grows = [rules](VirtualFolderId folder) {
