@@ -90,12 +90,15 @@ void ExplorerSearch::rerun(bool advanced, const SearchStart& from) {
   engine_.start({.query = std::move(query), .filter = from.filter, .paths = from.paths});
 }
 
-void ExplorerSearch::typed() {
-  if (searchBoxText().empty()) {
-    KillTimer(windows_.explorer, searchTypingTimer);
-  } else {
+bool ExplorerSearch::typed() {
+  if (!searchBoxText().empty()) {
     SetTimer(windows_.explorer, searchTypingTimer, typingPauseMs, nullptr);
+    return false;
   }
+  KillTimer(windows_.explorer, searchTypingTimer);
+  if (!showsResults_ && !engine_.running()) return false;
+  leaveResults();
+  return true;
 }
 
 void ExplorerSearch::leaveResults() {

@@ -77,7 +77,10 @@ class ExplorerSearch final : private SearchEvents {
   void rerun(bool advanced, const SearchStart& from);
   void breakSearch() { engine_.breakSearch(); }
   // The search box's text changed: a second without typing searches it.
-  void typed();
+  // True when the box was emptied while hits show or a search runs: the
+  // search has stopped and the folder it was started from is to be listed
+  // again.
+  [[nodiscard]] bool typed();
   // A folder is listed in place of the results: the search stops and its
   // hits go.
   void leaveResults();

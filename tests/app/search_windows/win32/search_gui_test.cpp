@@ -425,6 +425,25 @@ TEST_F(ExplorerSearchTest, TheHitsShowAsFoundAndTheFoldersOrderComesBackAfterThe
   EXPECT_EQ(sortArrow(0), 0);
 }
 
+TEST_F(ExplorerSearchTest, EmptyingTheSearchBoxListsTheFolderTheSearchStartedFrom) {
+  ASSERT_NO_FATAL_FAILURE(open());
+  ASSERT_NO_FATAL_FAILURE(openRow(test::listRowOf(list, L"Media")));
+  ASSERT_TRUE(listedAt(L"F:\\Media\\"));
+  const std::vector<std::wstring> media = names();
+  ASSERT_NO_FATAL_FAILURE(search(L"*.txt"));
+  ASSERT_TRUE(session->search.showsResults());
+  ASSERT_NE(names(), media);
+
+  typeInSearchBox(L"");
+  SendMessageW(session->window, WM_COMMAND, MAKEWPARAM(IDC_EXPLORER_SEARCH, CBN_EDITCHANGE),
+               reinterpret_cast<LPARAM>(session->searchCombo));
+  ASSERT_TRUE(listedAt(L"F:\\Media\\")) << "the path box reads the folder again";
+  EXPECT_EQ(names(), media);
+  // Listed again, not visited again: Back leads where it led before.
+  SendMessageW(session->window, WM_COMMAND, CMD_BACK, 0);
+  EXPECT_TRUE(listedAt(L"F:\\"));
+}
+
 TEST_F(ExplorerSearchTest, ASearchAskedForBeforeTheFirstListingWaitsForIt) {
   ASSERT_NO_FATAL_FAILURE(mount());
   // The root folder's first sector: reading it is held, so the explorer's
@@ -488,6 +507,8 @@ TEST_F(ExplorerSearchTest, BreakEndsAContentSearchInTheMiddleOfALargeFile) {
   ASSERT_TRUE(test::gui::pumpUntil([&] { return disk->readHeld(); }, patience)) << "the search reads the filler";
   EXPECT_TRUE(session->search.running());
   EXPECT_TRUE(breakSearchOffered());
+  session->relocalize();
+  EXPECT_TRUE(breakSearchOffered()) << "a language picked while the search runs keeps Break offered";
   EXPECT_FALSE(IsWindowVisible(GetDlgItem(session->status, IDC_EXPLORER_TREE_BUTTON)))
       << "the view buttons hide while the search runs";
 
