@@ -64,11 +64,11 @@ std::optional<std::uint32_t> ListingBuilder::addName(std::u16string_view name) {
   }
 }
 
-bool ListingBuilder::append(const ScanEntry& record, std::u16string_view name) {
+bool ListingBuilder::append(const ScanEntry& record, std::u16string_view name, std::uint32_t origin) {
   const std::optional<std::uint32_t> offset = addName(name);
   if (!offset) return false;
   try {
-    rows_.push_back({record, *offset, static_cast<std::uint32_t>(name.size())});
+    rows_.push_back({record, *offset, static_cast<std::uint32_t>(name.size()), origin});
     return true;
   } catch (const std::bad_alloc&) {
     return false;

@@ -30,6 +30,9 @@ struct ListingRow {
   // The row's name in its listing's name text.
   std::uint32_t nameOffset = 0;
   std::uint32_t nameLength = 0;
+  // Where a listing made of rows from elsewhere took the row from (a
+  // search's hit number); 0 in a folder's listing.
+  std::uint32_t origin = 0;
 };
 
 class Listing {
@@ -47,6 +50,7 @@ class Listing {
 
   const ScanEntry& record(std::size_t row) const { return rows_[row].record; }
   std::u16string_view name(std::size_t row) const;
+  std::uint32_t origin(std::size_t row) const { return rows_[row].origin; }
   std::span<const ListingRow> rows() const { return rows_; }
   const std::shared_ptr<const std::u16string>& names() const { return names_; }
 
@@ -80,7 +84,7 @@ class ListingBuilder {
   // walk does not grow the array row by row. False when there is no memory.
   bool reserve(std::size_t rows);
   // Appends a row; false when there is no memory (the row is not added).
-  bool append(const ScanEntry& record, std::u16string_view name);
+  bool append(const ScanEntry& record, std::u16string_view name, std::uint32_t origin = 0);
 
   std::size_t size() const { return rows_.size(); }
   ScanEntry& record(std::size_t row) { return rows_[row].record; }

@@ -52,6 +52,27 @@ OpenDecision goUp(const ScanEntry& record, std::uint32_t reference, const OpenCo
   return decision;
 }
 
+TreeItem treeItemUnder(std::optional<VirtualFolderId> under) {
+  if (!under) return TreeItem::root;
+  switch (*under) {
+    case VirtualFolderId::lostFiles: return TreeItem::lostFiles;
+    case VirtualFolderId::rebuild: return TreeItem::rebuild;
+    case VirtualFolderId::rawFiles:
+    case VirtualFolderId::rawFilesOfExtension: return TreeItem::rawFiles;
+  }
+  return TreeItem::root;
+}
+
+// The location of a folder place; none when its path or chain has no room.
+std::optional<ExplorerLocation> locationOf(const FolderPlace& place, const OpenContext& context,
+                                           const ListingRules& rules) {
+  ExplorerLocation location = treeItemLocation(treeItemUnder(place.under), context, rules);
+  for (const PlacedFolder& folder : place.folders) {
+    if (!location.path.appendFolder(folder.name) || !location.chain.push(folder.reference)) return std::nullopt;
+  }
+  return location;
+}
+
 }  // namespace
 
 ExplorerLocation treeItemLocation(TreeItem item, const OpenContext& context, const ListingRules& rules) {
@@ -81,15 +102,23 @@ OpenDecision openRow(const Listing& listing, std::int64_t row, const OpenContext
   const std::uint32_t reference = rowFolderReference(record);
   if (record.kind == entryKindDotRecord) return goUp(record, reference, context, rules);
   if (const auto item = treeItemOf(rules.virtualFolderOfRow(record))) return selectItem(*item, context, rules);
-  ExplorerLocation location = context.current;
-  if (!location.path.appendFolder(listing.name(static_cast<std::size_t>(row))) || !location.chain.push(reference)) {
+  // An overwritten folder cannot be read. Entered from its parent it lists as
+  // the broken folder, whose ".." leads back; among the hits the user is told
+  // instead, as there is no parent listing to go back to.
+  const bool broken = rules.hasBrokenFolders() && record.kind == entryKindOverwritten;
+  if (broken && context.foundIn) {
+    decision.action = OpenAction::brokenHit;
+    return decision;
+  }
+  std::optional<ExplorerLocation> location =
+      context.foundIn ? locationOf(*context.foundIn, context, rules) : std::optional{context.current};
+  if (!location || !location->path.appendFolder(listing.name(static_cast<std::size_t>(row))) ||
+      !location->chain.push(reference)) {
     decision.action = OpenAction::tooDeep;
     return decision;
   }
   decision.action = OpenAction::list;
-  decision.location = location;
-  // An overwritten folder cannot be read: it lists as the broken folder.
-  const bool broken = rules.hasBrokenFolders() && record.kind == entryKindOverwritten;
+  decision.location = *location;
   decision.folder = {broken ? brokenFolderReference : reference,
                      rules.opensFoldersByRecord() ? std::optional{record} : std::nullopt};
   return decision;

@@ -2,7 +2,9 @@
 // file is recovered; a folder is entered, or left upwards through the row
 // that stands for the folder itself; a virtual folder is shown through its
 // tree item. The path and the chain follow, and a folder too deep for
-// either is refused rather than written past their room.
+// either is refused rather than written past their room. A row of a
+// search's hits lies elsewhere than the folder listed before the search:
+// it is entered from its own place, as if the user had walked there.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +15,7 @@
 #include "app/explorer/folder_chain.h"
 #include "app/explorer/folder_listing.h"
 #include "app/explorer/listing.h"
+#include "filesystems/listing/folder_place.h"
 
 namespace orvicel {
 
@@ -31,6 +34,7 @@ enum class OpenAction : std::uint8_t {
   list,            // list `folder` at `location`
   selectTreeItem,  // show `treeItem`'s folder through the tree
   tooDeep,         // the path or the chain has no room for the folder
+  brokenHit,       // an overwritten folder among a search's hits: nothing to list
 };
 
 struct OpenDecision {
@@ -47,6 +51,9 @@ struct OpenContext {
   std::uint32_t rootReference = 0;
   VirtualFolderTexts texts;
   bool listingRunning = false;
+  // For a row of a search's hits: the place of the folder that holds it
+  // (the row is entered from there, not from `current`).
+  std::optional<FolderPlace> foundIn;
 };
 
 // `row` is -1 for none.

@@ -2,15 +2,21 @@
 
 namespace orvicel {
 
+SortChoice SortSettings::unsortedKeepingTheChoice() {
+  if (!saved_) saved_ = choice_;
+  choice_.state = SortState::unsorted;
+  return choice_;
+}
+
 SortChoice SortSettings::forFolder(bool bigListFolder) {
-  if (bigListFolder) {
-    if (!saved_) saved_ = choice_;
-    choice_.state = SortState::unsorted;
-  } else if (saved_) {
+  if (bigListFolder) return unsortedKeepingTheChoice();
+  if (saved_) {
     choice_ = *saved_;
     saved_.reset();
   }
   return choice_;
 }
+
+SortChoice SortSettings::forSearchResults() { return unsortedKeepingTheChoice(); }
 
 }  // namespace orvicel

@@ -11,7 +11,7 @@ SearchResults::~SearchResults() = default;
 SearchHit SearchResults::hitAt(std::size_t index) const {
   const StoredHit& stored = (*hitBlocks_[index / hitsPerBlock])[index % hitsPerBlock];
   return SearchHit{stored.record, std::u16string_view(stored.name, stored.nameLength),
-                   std::u16string_view(stored.folderPath, stored.folderPathLength)};
+                   std::u16string_view(stored.folderPath, stored.folderPathLength), stored.folder};
 }
 
 const char16_t* SearchResults::storeText(std::u16string_view text) {
@@ -34,8 +34,44 @@ const char16_t* SearchResults::storeText(std::u16string_view text) {
   return stored;
 }
 
+std::optional<std::uint32_t> SearchResults::addFolder(std::uint32_t parent, std::uint32_t reference,
+                                                      std::u16string_view name) {
+  const std::lock_guard guard(searchResultsLock_);
+  // The numbers stay below noFolder: the walk ends for lack of memory long
+  // before.
+  if (folders_.size() >= noFolder) return std::nullopt;
+  try {
+    folders_.reserve(folders_.size() + 1);
+    const char16_t* storedName = storeText(name);
+    folders_.push_back({parent, reference, storedName, static_cast<std::uint32_t>(name.size())});
+  } catch (const std::bad_alloc&) {
+    return std::nullopt;
+  }
+  return static_cast<std::uint32_t>(folders_.size() - 1);
+}
+
+std::optional<FolderPlace> SearchResults::placeOf(std::size_t index, const ListingRules& rules) const {
+  const std::lock_guard guard(searchResultsLock_);
+  if (index >= count_) return std::nullopt;
+  FolderPlace place;
+  // Parents are added before the folders found in them: every step up
+  // goes to a smaller number, so the walk up ends.
+  std::uint32_t folder = hitAt(index).folder;
+  while (folder < folders_.size()) {
+    const WalkedFolder& walked = folders_[folder];
+    if (walked.parent >= folder) {
+      place.under = rules.virtualFolderOf(walked.reference);
+      break;
+    }
+    place.folders.push_back({walked.reference, std::u16string(walked.name, walked.nameLength)});
+    folder = walked.parent;
+  }
+  std::reverse(place.folders.begin(), place.folders.end());
+  return place;
+}
+
 SearchResults::Appended SearchResults::append(const ScanEntry& record, std::u16string_view name,
-                                              std::u16string_view folderPath) {
+                                              std::u16string_view folderPath, std::uint32_t folder) {
   const std::lock_guard guard(searchResultsLock_);
   if (count_ >= maxHits) return Appended::full;
   try {
@@ -53,6 +89,7 @@ SearchResults::Appended SearchResults::append(const ScanEntry& record, std::u16s
     stored.nameLength = static_cast<std::uint32_t>(name.size());
     stored.folderPath = storedPath;
     stored.folderPathLength = static_cast<std::uint32_t>(folderPath.size());
+    stored.folder = folder;
   } catch (const std::bad_alloc&) {
     return Appended::noMemory;
   }
@@ -64,6 +101,7 @@ void SearchResults::clear() {
   const std::lock_guard guard(searchResultsLock_);
   hitBlocks_.clear();
   nameBlocks_.clear();
+  folders_.clear();
   nameBlockUsed_ = 0;
   count_ = 0;
 }
@@ -74,7 +112,7 @@ std::shared_ptr<const Listing> SearchResults::listing(const FileSystem& fileSyst
   builder.reserve(reader.size());
   for (std::size_t index = 0; index < reader.size(); ++index) {
     const SearchHit hit = reader.hit(index);
-    if (!builder.append(hit.record, hit.name)) break;
+    if (!builder.append(hit.record, hit.name, static_cast<std::uint32_t>(index))) break;
   }
   return builder.finish();
 }

@@ -16,17 +16,20 @@
 #include <vector>
 
 #include "app/explorer/listing.h"
+#include "filesystems/listing/folder_place.h"
 #include "filesystems/readers/file_system.h"
 #include "filesystems/store/scan_entry.h"
 
 namespace orvicel {
 
-// One entry found: its record, the name it is shown by and the path of the
-// folder the walk found it in ("X:\Documents\", "Lost files\").
+// One entry found: its record, the name it is shown by, the path of the
+// folder the walk found it in ("X:\Documents\", "Lost files\") and that
+// folder's number among the folders the walk went through.
 struct SearchHit {
   ScanEntry record;
   std::u16string_view name;
   std::u16string_view folderPath;
+  std::uint32_t folder = 0;
 };
 
 class SearchResults {
@@ -55,13 +58,24 @@ class SearchResults {
   std::size_t size() const { return Reader(*this).size(); }
 
   // The hits as a listing of the results folder (copies: it outlives the
-  // results); `fileSystem` is the explored volume's. Under the lock.
+  // results; each row's origin is its hit's number); `fileSystem` is the
+  // explored volume's. Under the lock.
   std::shared_ptr<const Listing> listing(const FileSystem& fileSystem) const;
+  // Where hit `index` lies, by the way the walk took to its folder: from
+  // the folder it started in (the root, or a list folder that `rules`
+  // name) down. None for a number past the hits.
+  std::optional<FolderPlace> placeOf(std::size_t index, const ListingRules& rules) const;
 
-  // The worker's side: stores the hit unless maxHits are stored already or
-  // there is no memory for it.
+  // The worker's side. A folder the walk goes through: its reference, name
+  // and the folder it was found in (noFolder for one the walk starts in);
+  // its number, none when there is no memory for it.
+  static constexpr std::uint32_t noFolder = 0xFFFFFFFFu;
+  std::optional<std::uint32_t> addFolder(std::uint32_t parent, std::uint32_t reference, std::u16string_view name);
+  // Stores the hit, found in folder `folder`, unless maxHits are stored
+  // already or there is no memory for it.
   enum class Appended : std::uint8_t { stored, full, noMemory };
-  Appended append(const ScanEntry& record, std::u16string_view name, std::u16string_view folderPath);
+  Appended append(const ScanEntry& record, std::u16string_view name, std::u16string_view folderPath,
+                  std::uint32_t folder);
   // Frees every hit; only while no search runs.
   void clear();
 
@@ -74,8 +88,15 @@ class SearchResults {
     std::uint32_t nameLength = 0;
     const char16_t* folderPath = nullptr;
     std::uint32_t folderPathLength = 0;
+    std::uint32_t folder = 0;
   };
   using HitBlock = std::array<StoredHit, hitsPerBlock>;
+  struct WalkedFolder {
+    std::uint32_t parent = noFolder;
+    std::uint32_t reference = 0;
+    const char16_t* name = nullptr;
+    std::uint32_t nameLength = 0;
+  };
 
   SearchHit hitAt(std::size_t index) const;
   const char16_t* storeText(std::u16string_view text);
@@ -83,6 +104,7 @@ class SearchResults {
   mutable std::mutex searchResultsLock_;
   std::vector<std::unique_ptr<HitBlock>> hitBlocks_;
   std::vector<std::unique_ptr<char16_t[]>> nameBlocks_;
+  std::vector<WalkedFolder> folders_;
   std::size_t nameBlockUsed_ = 0;
   std::size_t count_ = 0;
 };

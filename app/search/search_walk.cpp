@@ -69,8 +69,8 @@ void SearchWalk::showPath(const std::u16string& folderPath, std::u16string_view 
   events_.walking(path);
 }
 
-bool SearchWalk::store(const ScanEntry& record, std::u16string_view name, const std::u16string& folderPath) {
-  switch (results_.append(record, name, folderPath)) {
+bool SearchWalk::store(const ScanEntry& record, std::u16string_view name, const FolderToWalk& folder) {
+  switch (results_.append(record, name, folder.path, folder.number)) {
     case SearchResults::Appended::stored: return true;
     case SearchResults::Appended::full: end_ = SearchEndReason::truncated; return false;
     case SearchResults::Appended::noMemory: end_ = SearchEndReason::memoryLow; return false;
@@ -93,10 +93,10 @@ bool SearchWalk::contentMatches(const ScanEntry& record) {
   return matcher_->found();
 }
 
-void SearchWalk::considerFile(const ScanEntry& record, std::u16string_view name, const std::u16string& folderPath,
+void SearchWalk::considerFile(const ScanEntry& record, std::u16string_view name, const FolderToWalk& folder,
                               Deferred& deferred) {
   if (!nameMatches(name)) return;
-  showPath(folderPath, name);
+  showPath(folder.path, name);
   const std::optional<SearchCriteria>& criteria = request_.query.criteria;
   if (criteria && !fileMatchesApartFromContent(*criteria, explored_.fileSystem.listingRules(), record, name)) return;
   if (criteria && criteria->content) {
@@ -104,25 +104,30 @@ void SearchWalk::considerFile(const ScanEntry& record, std::u16string_view name,
     deferred.fileNames.emplace_back(name);
     return;
   }
-  store(record, name, folderPath);
+  store(record, name, folder);
 }
 
-void SearchWalk::considerFolder(const ScanEntry& record, std::u16string_view name, const std::u16string& folderPath,
+void SearchWalk::considerFolder(const ScanEntry& record, std::u16string_view name, const FolderToWalk& folder,
                                 bool entersFolders, Deferred& deferred) {
   if (name.empty() || name == u".") return;
-  showPath(folderPath, name);
+  showPath(folder.path, name);
   const std::optional<SearchCriteria>& criteria = request_.query.criteria;
   if (foldersAreHits_ && nameMatches(name) &&
       (!criteria || folderMatches(*criteria, explored_.fileSystem.listingRules(), record, name))) {
-    if (!store(record, name, folderPath)) return;
+    if (!store(record, name, folder)) return;
   }
   if (!entersFolders || record.kind == entryKindOverwritten) return;
   const std::uint32_t reference = rowFolderReference(record);
   if (!visitedFolders_.insert(reference).second) return;
-  std::u16string path = folderPath;
+  const std::optional<std::uint32_t> number = results_.addFolder(folder.number, reference, name);
+  if (!number) {
+    end_ = SearchEndReason::memoryLow;
+    return;
+  }
+  std::u16string path = folder.path;
   path += name;
   path += u'\\';
-  deferred.folders.push_back({FolderToList{reference, record}, std::move(path)});
+  deferred.folders.push_back({FolderToList{reference, record}, std::move(path), *number});
 }
 
 void SearchWalk::enumerate(const FolderToWalk& folder, bool entersFolders, Deferred& deferred) {
@@ -132,14 +137,16 @@ void SearchWalk::enumerate(const FolderToWalk& folder, bool entersFolders, Defer
   const std::lock_guard guard(explored_.exploration.lists.resultsWalkLock);
   const std::unique_ptr<NamedFolderEnumeration> entries = openFolderEnumeration(explored_, folder.folder, walkFilter_);
   if (!entries) return;
+  const bool lostFiles = rules.virtualFolderOf(folder.folder.reference) == VirtualFolderId::lostFiles;
   do {
     if (ended()) return;
     const ScanEntry& record = entries->record();
     if (record.kind == entryKindDotRecord || !rules.listsEntry(record, entries->name())) continue;
+    if (lostFiles && treeFolders_.contains(record.folderId.get())) continue;
     if (isFolder(record)) {
-      considerFolder(record, entries->name(), folder.path, entersFolders, deferred);
+      considerFolder(record, entries->name(), folder, entersFolders, deferred);
     } else {
-      considerFile(record, entries->name(), folder.path, deferred);
+      considerFile(record, entries->name(), folder, deferred);
     }
   } while (entries->advance());
 }
@@ -150,11 +157,20 @@ void SearchWalk::walkFolder(const FolderToWalk& folder, bool entersFolders, std:
   for (std::size_t file = 0; file < deferred.files.size() && !ended(); ++file) {
     showPath(folder.path, deferred.fileNames[file]);
     if (contentMatches(deferred.files[file]) && !stop_.load()) {
-      store(deferred.files[file], deferred.fileNames[file], folder.path);
+      store(deferred.files[file], deferred.fileNames[file], folder);
     }
   }
   // Pushed last first, so that they are walked in the order listed.
   for (auto it = deferred.folders.rbegin(); it != deferred.folders.rend(); ++it) subfolders.push_back(std::move(*it));
+}
+
+std::optional<SearchWalk::FolderToWalk> SearchWalk::startFolder(FolderToList folder, const std::u16string& path) {
+  const std::optional<std::uint32_t> number = results_.addFolder(SearchResults::noFolder, folder.reference, {});
+  if (!number) {
+    end_ = SearchEndReason::memoryLow;
+    return std::nullopt;
+  }
+  return FolderToWalk{std::move(folder), path, *number};
 }
 
 void SearchWalk::walkTree(FolderToWalk top, bool entersFolders) {
@@ -174,17 +190,24 @@ SearchEnd SearchWalk::run() {
   // lost files' list; the others' are entered from the root.
   const bool treeOnDisk = !fileSystem.listsThroughParentIndex();
   try {
-    walkTree({FolderToList{rules.virtualFolderReference(VirtualFolderId::rawFiles), std::nullopt},
-              request_.paths.rawFiles},
-             false);
-    if (treeOnDisk) {
+    if (auto raw = startFolder({rules.virtualFolderReference(VirtualFolderId::rawFiles), std::nullopt},
+                               request_.paths.rawFiles)) {
+      walkTree(std::move(*raw), false);
+    }
+    if (treeOnDisk && !ended()) {
       const std::uint32_t root = fileSystem.rootFolderReference(explored_.volume);
       visitedFolders_.insert(root);
-      walkTree({FolderToList{root, fileSystem.rootFolderRecord()}, request_.paths.root}, true);
+      if (auto top = startFolder({root, fileSystem.rootFolderRecord()}, request_.paths.root)) {
+        walkTree(std::move(*top), true);
+      }
+      treeFolders_ = visitedFolders_;
     }
-    walkTree({FolderToList{rules.virtualFolderReference(VirtualFolderId::lostFiles), std::nullopt},
-              request_.paths.lostFiles},
-             treeOnDisk);
+    if (!ended()) {
+      if (auto lost = startFolder({rules.virtualFolderReference(VirtualFolderId::lostFiles), std::nullopt},
+                                  request_.paths.lostFiles)) {
+        walkTree(std::move(*lost), treeOnDisk);
+      }
+    }
   } catch (const std::bad_alloc&) {
     // A folder's deferred files or the visited set outgrew the memory: the
     // hits so far stay, as when a hit cannot be stored.

@@ -6,7 +6,9 @@
 // folders to enter are kept and handled after the lock is released, so
 // neither a file's content nor a subfolder is read while the scans wait.
 // Each folder is walked once per search however often it is linked (a
-// cross-linked or looping tree ends).
+// cross-linked or looping tree ends), and an entry of Lost files that the
+// deep scan found in the data of a folder the tree walk went through is
+// that walk's find again: it is one hit.
 #pragma once
 
 #include <atomic>
@@ -35,6 +37,7 @@ class SearchWalk {
   struct FolderToWalk {
     FolderToList folder;
     std::u16string path;  // its path with a trailing "\"
+    std::uint32_t number = SearchResults::noFolder;  // among the results' folders
   };
   // What one folder's enumeration leaves to do after the lock is released.
   struct Deferred {
@@ -43,18 +46,22 @@ class SearchWalk {
     std::vector<FolderToWalk> folders;  // to enter
   };
 
+  // A folder the walk starts in, numbered among the results' folders; none
+  // (and the end set) when there is no memory for it.
+  std::optional<FolderToWalk> startFolder(FolderToList folder, const std::u16string& path);
   // Walks the folder and, when `entersFolders`, its subfolders depth first.
   void walkTree(FolderToWalk top, bool entersFolders);
   void walkFolder(const FolderToWalk& folder, bool entersFolders, std::vector<FolderToWalk>& subfolders);
   void enumerate(const FolderToWalk& folder, bool entersFolders, Deferred& deferred);
-  void considerFile(const ScanEntry& record, std::u16string_view name, const std::u16string& folderPath,
+  void considerFile(const ScanEntry& record, std::u16string_view name, const FolderToWalk& folder,
                     Deferred& deferred);
-  void considerFolder(const ScanEntry& record, std::u16string_view name, const std::u16string& folderPath,
+  void considerFolder(const ScanEntry& record, std::u16string_view name, const FolderToWalk& folder,
                       bool entersFolders, Deferred& deferred);
   bool contentMatches(const ScanEntry& record);
   bool nameMatches(std::u16string_view name) const;
-  // Stores a hit; false (and the end set) when the walk must end.
-  bool store(const ScanEntry& record, std::u16string_view name, const std::u16string& folderPath);
+  // Stores a hit found in `folder`; false (and the end set) when the walk
+  // must end.
+  bool store(const ScanEntry& record, std::u16string_view name, const FolderToWalk& folder);
   void showPath(const std::u16string& folderPath, std::u16string_view name);
   bool ended() const;
 
@@ -69,6 +76,8 @@ class SearchWalk {
   std::optional<SearchDataMatcher> matcher_;
   SavingContext saving_;
   std::unordered_set<std::uint32_t> visitedFolders_;
+  // The folders the walk from the root went through.
+  std::unordered_set<std::uint32_t> treeFolders_;
   std::uint64_t lastPathShown_ = 0;
   std::uint32_t entriesSinceClock_ = 0;
   bool pathShownYet_ = false;

@@ -6,14 +6,14 @@ namespace orvicel {
 namespace {
 
 std::atomic<bool> heldOn{false};
-std::atomic<int> listingsRunning{0};
+thread_local int listingsRunning = 0;
 
 }  // namespace
 
 void setExplorerListing(bool on) { heldOn.store(on); }
-bool explorerListing() { return heldOn.load() || listingsRunning.load() > 0; }
+bool explorerListing() { return heldOn.load() || listingsRunning > 0; }
 
-ExplorerListingRun::ExplorerListingRun() { listingsRunning.fetch_add(1); }
-ExplorerListingRun::~ExplorerListingRun() { listingsRunning.fetch_sub(1); }
+ExplorerListingRun::ExplorerListingRun() { ++listingsRunning; }
+ExplorerListingRun::~ExplorerListingRun() { --listingsRunning; }
 
 }  // namespace orvicel

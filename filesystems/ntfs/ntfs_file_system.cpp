@@ -119,6 +119,11 @@ std::optional<ScanEntry> NtfsFileSystem::rootFolderRecord() const {
   return record;
 }
 
+std::optional<FolderPlace> NtfsFileSystem::placeOfListedEntry(const FolderSource& source,
+                                                                const ScanEntry& entry) const {
+  return ntfsPlaceOfEntry(source.ntfsFolders, entry);
+}
+
 std::optional<std::uint64_t> NtfsFileSystem::entryTime(const ScanEntry& entry) const { return ntfsEntryTime(entry); }
 
 bool NtfsFileSystem::passesDisplayFilter(const ScanEntry& entry, std::u16string_view name,

@@ -33,6 +33,7 @@ class NtfsFileSystem final : public FileSystem {
   bool holdsSessionFolder(std::uint32_t reference, const FolderReferenceBounds& bounds) const override;
   std::uint32_t rootFolderReference(const MountedVolume& volume) const override;
   std::optional<ScanEntry> rootFolderRecord() const override;
+  std::optional<FolderPlace> placeOfListedEntry(const FolderSource& source, const ScanEntry& entry) const override;
   bool readsConfirmedEnds() const override { return false; }
   void makeFreeSpaceInspector(FreeSpaceInspectorMaker& maker) const override { maker.makeNtfsInspector(); }
 

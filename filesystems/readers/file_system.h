@@ -25,6 +25,7 @@
 #include "filesystems/listing/display_filter.h"
 #include "filesystems/listing/entry_deletion.h"
 #include "filesystems/listing/folder_enumeration.h"
+#include "filesystems/listing/folder_place.h"
 #include "filesystems/listing/listing_rules.h"
 #include "filesystems/readers/free_space_inspector_maker.h"
 #include "filesystems/readers/volume_bounds.h"
@@ -119,6 +120,14 @@ class FileSystem {
   // The record its root folder is opened with, for a file system that
   // opens folders by their record; none when the reference says it all.
   virtual std::optional<ScanEntry> rootFolderRecord() const { return std::nullopt; }
+  // Where the entry of a listed record lies, for a file system whose every
+  // record is listed in one list folder (its folders listed through the
+  // parent index): up its parents to the root, or Lost files where they
+  // end before it. None where folders are reached by walking the tree
+  // (the walk knows the way it took). Callers hold no list lock.
+  virtual std::optional<FolderPlace> placeOfListedEntry(const FolderSource&, const ScanEntry&) const {
+    return std::nullopt;
+  }
 
   // Whether its listing judges deleted entries by the file ends the content
   // checkers confirm in the volume's allocation map, so that a checker

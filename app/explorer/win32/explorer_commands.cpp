@@ -66,7 +66,8 @@ void ExplorerSession::setFeatureMenus() {
       if (feature && !setup.features.offers(*feature)) EnableMenuItem(menu, id, MF_BYCOMMAND | MF_GRAYED);
     }
   }
-  EnableMenuItem(GetMenu(window), CMD_BREAK_SEARCH, MF_BYCOMMAND | MF_GRAYED);
+  // Set again on a language change, which may come while a search runs.
+  EnableMenuItem(GetMenu(window), CMD_BREAK_SEARCH, MF_BYCOMMAND | (search.running() ? MF_ENABLED : MF_GRAYED));
   EnableMenuItem(GetMenu(window), CMD_NO_FAVORITES, MF_BYCOMMAND | MF_GRAYED);
   setMenuItemText(GetMenu(window), CMD_NO_FAVORITES, uiStrings.szCurrentlyThereIsNoFavorites.data());
   if (searchBar != nullptr && !setup.features.offers(ExplorerFeature::search)) {
@@ -102,7 +103,9 @@ void ExplorerSession::command(int id, int notification) {
     }
     case CMD_TYPED_PATH: goToTypedPath(); return;
     case IDC_EXPLORER_SEARCH:
-      if (notification == CBN_EDITCHANGE && setup.features.offers(ExplorerFeature::search)) search.typed();
+      if (notification == CBN_EDITCHANGE && setup.features.offers(ExplorerFeature::search) && search.typed()) {
+        listFolderAgain();
+      }
       return;
     case CMD_CLOSE: close(); return;
     case CMD_BACK: goToHistory(history.back()); return;

@@ -107,6 +107,8 @@ bool ExplorerListPane::startListing(ListingRequest requestIn, bool bigListFolder
   cancelListing_ = std::make_shared<std::atomic<bool>>(false);
   ++listingGeneration_;
   const SortChoice order = sorting_.forFolder(bigListFolder);
+  showsFound_ = false;
+  showSortArrows(order);
   requestIn.sortColumn = order.column;
   requestIn.sortState = order.state;
   // The request carries everything the worker reads: it never looks at
@@ -161,6 +163,34 @@ void ExplorerListPane::show(std::shared_ptr<const Listing> listing, bool keepFoc
   redraw();
 }
 
+void ExplorerListPane::showFound(std::shared_ptr<const Listing> hits, bool newSearch) {
+  showsFound_ = true;
+  if (newSearch) {
+    showSortArrows(sorting_.forSearchResults());
+    show(std::move(hits), false);
+    return;
+  }
+  const SortChoice order = sorting_.current();
+  if (hits && order.state != SortState::unsorted) {
+    // Too many hits to sort in the memory left: they show as found.
+    try {
+      hits = sortedListing(*hits, order.column, order.state);
+    } catch (const std::bad_alloc&) {
+      sorting_.choose({order.column, SortState::unsorted});
+      showSortArrows(sorting_.current());
+    }
+  }
+  show(std::move(hits), true);
+}
+
+void ExplorerListPane::showSortArrows(SortChoice order) const {
+  if (order.state == SortState::unsorted) {
+    clearSortArrows(list_);
+  } else {
+    setSortArrow(list_, columnOf(order.column), order.state == SortState::ascending);
+  }
+}
+
 void ExplorerListPane::redraw() const { InvalidateRect(list_, nullptr, FALSE); }
 
 void ExplorerListPane::toggleCheck(std::size_t row) {
@@ -181,7 +211,7 @@ void ExplorerListPane::sortByColumn(int column) {
   const std::shared_ptr<const Listing> shown = current();
   if (!shown || listingRunning()) return;
   const SortChoice before = sorting_.current();
-  const ColumnClick click = clickColumn(before.column, before.state, sortColumnOf(column), false);
+  const ColumnClick click = clickColumn(before.column, before.state, sortColumnOf(column), showsFound_);
   std::shared_ptr<const Listing> sorted;
   if (!click.relist) {
     // The sorted copy of millions of rows may not fit a 32-bit address
@@ -194,11 +224,7 @@ void ExplorerListPane::sortByColumn(int column) {
     }
   }
   sorting_.choose({click.column, click.state});
-  if (click.state == SortState::unsorted) {
-    clearSortArrows(list_);
-  } else {
-    setSortArrow(list_, columnOf(click.column), click.state == SortState::ascending);
-  }
+  showSortArrows(sorting_.current());
   if (click.relist) {
     host_.refreshCurrentFolder();
     return;

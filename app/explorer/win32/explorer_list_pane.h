@@ -69,6 +69,10 @@ class ExplorerListPane {
   // Shows `listing` from now on; `keepFocus`: the focused row stays (a
   // refresh), else the first row is focused.
   void show(std::shared_ptr<const Listing> listing, bool keepFocus);
+  // Shows a search's hits: a new search's first ones unsorted (the order
+  // chosen for folders comes back with the next listing), later ones in
+  // the order the user clicked meanwhile, the focused row kept.
+  void showFound(std::shared_ptr<const Listing> hits, bool newSearch);
   std::shared_ptr<const Listing> current() const { return listing_.current(); }
   std::optional<std::size_t> focusedRow() const;
 
@@ -91,6 +95,7 @@ class ExplorerListPane {
   LRESULT displayInfo(NMLVDISPINFOW& info) const;
   LRESULT customDraw(NMLVCUSTOMDRAW& draw) const;
   void typed(char16_t character);
+  void showSortArrows(SortChoice order) const;
 
   ExploredVolume& explored_;
   WorkerThreads& workers_;
@@ -108,6 +113,8 @@ class ExplorerListPane {
   LatestValueMailbox listingPercent_;
 
   SortSettings sorting_;
+  // The list shows a search's hits, not a folder.
+  bool showsFound_ = false;
   TypeAhead typeAhead_;
 };
 

@@ -17,19 +17,14 @@ VirtualFolderTexts virtualFolderTexts() {
   return {uiStrings.szLostFiles.data(), uiStrings.szRebuild.data(), uiStrings.szRAWFiles.data()};
 }
 
-void warn(HWND window, std::u16string_view text) {
+void tell(HWND window, std::u16string_view text, UINT icon) {
   const std::u16string message(text);
-  MessageBoxW(window, asWide(message.c_str()), L"Orvicel", MB_OK | MB_ICONWARNING);
-}
-
-void inform(HWND window, std::u16string_view text) {
-  const std::u16string message(text);
-  MessageBoxW(window, asWide(message.c_str()), L"Orvicel", MB_OK | MB_ICONINFORMATION);
+  MessageBoxW(window, asWide(message.c_str()), L"Orvicel", MB_OK | icon);
 }
 
 }  // namespace
 
-void ExplorerSession::warnOutOfMemory() const { warn(window, u"Out of memory! Try reload/refresh data."); }
+void ExplorerSession::warnOutOfMemory() const { tell(window, u"Out of memory! Try reload/refresh data.", MB_ICONWARNING); }
 
 void ExplorerSession::setupTree() {
   rootPath = ExplorerPath::root(setup.driveLetter != 0 ? setup.driveLetter : u'X');
@@ -117,6 +112,9 @@ void ExplorerSession::listingDone(WPARAM generation, ListingOutcome* outcomeIn) 
   SetTimer(window, listCountTimer, 250, nullptr);
   // The first listing is shown: the deep scan starts by itself.
   scan.firstListingShown();
+  if (const std::optional<SearchAsked> asked = search.listingShown()) {
+    search.start(asked->criteria, searchStart(), false);
+  }
 }
 
 void ExplorerSession::openRow(std::size_t row) {
@@ -128,11 +126,13 @@ void ExplorerSession::openRow(std::size_t row) {
                         .rootPath = rootPath,
                         .rootReference = rootFolderReference(setup.volume),
                         .texts = virtualFolderTexts(),
-                        .listingRunning = listingRunning()});
+                        .listingRunning = listingRunning(),
+                        .foundIn = search.placeOfRow(*shown, row)});
   switch (decision.action) {
     case OpenAction::nothing: return;
     case OpenAction::recover: SendMessageW(window, WM_COMMAND, CMD_RECOVER, 0); return;
     case OpenAction::tooDeep: MessageBeep(static_cast<UINT>(-1)); return;
+    case OpenAction::brokenHit: tell(window, uiStrings.szBrokenFolder.data(), MB_ICONERROR); return;
     case OpenAction::selectTreeItem:
       treePane.select(decision.treeItem);
       return;
@@ -180,7 +180,7 @@ void ExplorerSession::goToTypedPath() {
   const std::optional<ResolvedTypedPath> resolved =
       resolveTypedPath(explored, rootPath.text(), typedText, virtualFolderTexts());
   if (!resolved) {
-    warn(window, std::u16string(uiStrings.szCantAccessPath.data()) + u" \"" + wanted + u"\"");
+    tell(window, std::u16string(uiStrings.szCantAccessPath.data()) + u" \"" + wanted + u"\"", MB_ICONWARNING);
     return;
   }
   path = resolved->location.path;
@@ -193,8 +193,8 @@ void ExplorerSession::goToTypedPath() {
 
 void ExplorerSession::addFavorite() {
   switch (favorites.add({path, currentFolder.reference, chain})) {
-    case AddFavoriteResult::alreadyThere: inform(window, uiStrings.szThisPathIsRecentlyAdded.data()); return;
-    case AddFavoriteResult::full: inform(window, uiStrings.szFavoritesListIsFull.data()); return;
+    case AddFavoriteResult::alreadyThere: tell(window, uiStrings.szThisPathIsRecentlyAdded.data(), MB_ICONINFORMATION); return;
+    case AddFavoriteResult::full: tell(window, uiStrings.szFavoritesListIsFull.data(), MB_ICONINFORMATION); return;
     case AddFavoriteResult::added: break;
   }
   folderRecords.try_emplace(currentFolder.reference, currentFolder.record.value_or(ScanEntry{}));
@@ -240,6 +240,13 @@ void ExplorerSession::refreshCurrentFolder() {
   if (listPane.current() == nullptr || search.showsResults()) return;
   keepHistory = true;
   startListing(currentFolder, true);
+}
+
+void ExplorerSession::listFolderAgain() {
+  if (listingRunning()) return;
+  keepHistory = true;
+  const std::u16string rawExtension = listedRawExtension;
+  startListing(currentFolder, false, rawExtension);
 }
 
 void ExplorerSession::rerunSearch(bool advanced) { search.rerun(advanced, searchStart()); }

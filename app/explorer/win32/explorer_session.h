@@ -91,6 +91,9 @@ class ExplorerSession final : public DisplayFilterHost, private ExplorerTreeHost
   // The display filter dialog's requests (explorer_navigation.cpp).
   ExplorerListingState listingState() const override;
   void refreshCurrentFolder() override;
+  // The folder the list showed before a search, listed anew in place of its
+  // hits (the search box was emptied).
+  void listFolderAgain();
   void rerunSearch(bool advanced) override;
   void displayFilterHidden() override;
 

@@ -140,7 +140,7 @@ INT_PTR ExplorerSession::handle(UINT message, WPARAM wParam, LPARAM lParam) {
                      .searchCombo = searchCombo,
                      .status = status,
                      .showResults = [this](std::shared_ptr<const Listing> hits,
-                                           bool keepFocus) { listPane.show(std::move(hits), keepFocus); }});
+                                           bool newSearch) { listPane.showFound(std::move(hits), newSearch); }});
       pleaseWait = createPleaseWaitDialog(setup.instance, listPane.handle(), [this] { listPane.cancelListing(); });
       displayFilter = createDisplayFilterDialog(setup.instance, window, *this,
                                                 rules.filtersEncryptedCompressedAndMetafiles());
@@ -302,7 +302,8 @@ INT_PTR ExplorerSession::handle(UINT message, WPARAM wParam, LPARAM lParam) {
       return TRUE;
     case msgStartSearch: {
       const auto* criteria = reinterpret_cast<const SearchCriteria*>(lParam);
-      search.start(criteria != nullptr ? std::optional<SearchCriteria>(*criteria) : std::nullopt, searchStart());
+      search.start(criteria != nullptr ? std::optional<SearchCriteria>(*criteria) : std::nullopt, searchStart(),
+                   listingRunning());
       return TRUE;
     }
     case msgBreakSearch:

@@ -4,6 +4,7 @@
 
 #include "app/common/win32/wide_chars.h"
 #include "app/language/ui_string_table.h"
+#include "app/search/search_hit_place.h"
 #include "app/search_windows/search_titles.h"
 #include "core/path_display.h"
 #include "resources/dialogs/explorer_ids.h"
@@ -33,7 +34,7 @@ void message(HWND owner, std::u16string_view text, const wchar_t* caption, UINT 
 }  // namespace
 
 ExplorerSearch::ExplorerSearch(const ExploredVolume& explored, const SavingContext& saving)
-    : fileSystem_(explored.fileSystem), engine_(explored, saving, *this) {}
+    : explored_(explored), engine_(explored, saving, *this) {}
 
 ExplorerSearch::~ExplorerSearch() = default;
 
@@ -55,7 +56,9 @@ void ExplorerSearch::addToSearchBoxList(const std::u16string& text) {
   SendMessageW(windows_.searchCombo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(asWide(text.c_str())));
 }
 
-void ExplorerSearch::start(const std::optional<SearchCriteria>& criteria, const SearchStart& from) {
+void ExplorerSearch::start(const std::optional<SearchCriteria>& criteria, const SearchStart& from,
+                           bool listingUnderWay) {
+  if (!gate_.ask({criteria}, listingUnderWay)) return;
   if (criteria) SetWindowTextW(windows_.searchCombo, L"*");
   const std::u16string text = searchBoxText();
   if (text.empty()) {
@@ -82,17 +85,20 @@ void ExplorerSearch::rerun(bool advanced, const SearchStart& from) {
   const bool isAdvanced = query.criteria.has_value();
   setText(windows_.pathCombo, searchResultsTitle(isAdvanced, query.nameMask, uiStrings.szSearchResultsOf.data(),
                                                  uiStrings.szAdvancedSearchResults.data()));
-  showHits(false);
+  showHits(true);
   showRunning(true);
   engine_.start({.query = std::move(query), .filter = from.filter, .paths = from.paths});
 }
 
-void ExplorerSearch::typed() {
-  if (searchBoxText().empty()) {
-    KillTimer(windows_.explorer, searchTypingTimer);
-  } else {
+bool ExplorerSearch::typed() {
+  if (!searchBoxText().empty()) {
     SetTimer(windows_.explorer, searchTypingTimer, typingPauseMs, nullptr);
+    return false;
   }
+  KillTimer(windows_.explorer, searchTypingTimer);
+  if (!showsResults_ && !engine_.running()) return false;
+  leaveResults();
+  return true;
 }
 
 void ExplorerSearch::leaveResults() {
@@ -101,6 +107,11 @@ void ExplorerSearch::leaveResults() {
   showsResults_ = false;
   hitsShown_ = 0;
   showRunning(false);
+}
+
+std::optional<FolderPlace> ExplorerSearch::placeOfRow(const Listing& shown, std::size_t row) const {
+  if (!showsResults_ || row >= shown.size()) return std::nullopt;
+  return placeOfHit(explored_, engine_.results(), shown.origin(row));
 }
 
 void ExplorerSearch::showRunning(bool running) {
@@ -116,15 +127,15 @@ void ExplorerSearch::showRunning(bool running) {
   }
 }
 
-void ExplorerSearch::showHits(bool keepFocus) {
-  std::shared_ptr<const Listing> listing = engine_.results().listing(fileSystem_);
+void ExplorerSearch::showHits(bool newSearch) {
+  std::shared_ptr<const Listing> listing = engine_.results().listing(explored_.fileSystem);
   if (!listing) return;
   hitsShown_ = listing->size();
-  if (windows_.showResults) windows_.showResults(std::move(listing), keepFocus);
+  if (windows_.showResults) windows_.showResults(std::move(listing), newSearch);
 }
 
 void ExplorerSearch::finished(const SearchEnd& end) {
-  showHits(true);
+  showHits(false);
   showRunning(false);
   switch (end.reason) {
     case SearchEndReason::nothingFound:
@@ -167,7 +178,7 @@ bool ExplorerSearch::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         return true;
       }
       if (wParam != searchResultsTimer) return false;
-      if (engine_.results().size() != hitsShown_) showHits(true);
+      if (engine_.results().size() != hitsShown_) showHits(false);
       return true;
     default: return false;
   }

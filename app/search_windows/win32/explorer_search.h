@@ -18,6 +18,8 @@
 
 #include "app/explorer/listing.h"
 #include "app/search/search_engine.h"
+#include "app/search_windows/search_start_gate.h"
+#include "filesystems/listing/folder_place.h"
 
 namespace orvicel::win32 {
 
@@ -40,8 +42,9 @@ struct ExplorerSearchWindows {
   HWND pathCombo = nullptr;
   HWND searchCombo = nullptr;
   HWND status = nullptr;
-  // Shows the listing in the file list; `keepFocus` while hits come in.
-  std::function<void(std::shared_ptr<const Listing> listing, bool keepFocus)> showResults;
+  // Shows the hits in the file list: a new search's first ones
+  // (`newSearch`), then the hits so far while they come in.
+  std::function<void(std::shared_ptr<const Listing> listing, bool newSearch)> showResults;
 };
 
 // Where a search starts from: the display filter of the folder shown and
@@ -63,14 +66,21 @@ class ExplorerSearch final : private SearchEvents {
 
   // Searches for the search box's text, with `criteria` for an advanced
   // search (the box then reads "*"). An empty box only beeps. A running
-  // search is stopped and its hits replaced.
-  void start(const std::optional<SearchCriteria>& criteria, const SearchStart& from);
+  // search is stopped and its hits replaced. Asked for before the first
+  // listing was shown or while a listing is under way, it waits for the
+  // listing (listingShown).
+  void start(const std::optional<SearchCriteria>& criteria, const SearchStart& from, bool listingUnderWay);
+  // A listing was shown: the search that waited for it, to be started.
+  std::optional<SearchAsked> listingShown() { return gate_.listingShown(); }
   // The last search again, with its criteria when `advanced` and it had
   // some (the display filter changed); nothing before the first search.
   void rerun(bool advanced, const SearchStart& from);
   void breakSearch() { engine_.breakSearch(); }
   // The search box's text changed: a second without typing searches it.
-  void typed();
+  // True when the box was emptied while hits show or a search runs: the
+  // search has stopped and the folder it was started from is to be listed
+  // again.
+  [[nodiscard]] bool typed();
   // A folder is listed in place of the results: the search stops and its
   // hits go.
   void leaveResults();
@@ -79,6 +89,9 @@ class ExplorerSearch final : private SearchEvents {
 
   bool running() const { return engine_.running(); }
   bool showsResults() const { return showsResults_; }
+  // Where the entry of a row of the hits shown lies; none while the list
+  // shows no hits.
+  std::optional<FolderPlace> placeOfRow(const Listing& shown, std::size_t row) const;
 
   // The explorer's messages and timer that are the search's; false for
   // any other.
@@ -88,13 +101,14 @@ class ExplorerSearch final : private SearchEvents {
   void walking(std::u16string_view path) override;
   void ended(const SearchEnd& end) override;
   void showRunning(bool running);
-  void showHits(bool keepFocus);
+  void showHits(bool newSearch);
   void finished(const SearchEnd& end);
   void addToSearchBoxList(const std::u16string& text);
   std::u16string searchBoxText() const;
 
-  const FileSystem& fileSystem_;
+  const ExploredVolume explored_;
   ExplorerSearchWindows windows_;
+  SearchStartGate gate_;
   // The last search started, for a rerun.
   std::optional<SearchQuery> lastQuery_;
   bool showsResults_ = false;

@@ -89,26 +89,38 @@ std::optional<ScanEntry> ntfsFolderRecord(NtfsFolderIndex& folders, NtfsFolderRe
   return readScanEntry(lists.entryList, index);
 }
 
-NtfsFolderPath ntfsBuildEntryPath(NtfsFolderIndex& folders, const ScanEntry& folder, std::u16string_view rootText) {
+FolderPlace ntfsPlaceOfEntry(NtfsFolderIndex& folders, const ScanEntry& entry) {
   const ActivityScope activity{ActivityId::ntfsBuildEntryPath};
-  const std::u16string ownName = entryName(folders.lists(), folder);
-  const NtfsFolderRef ownRef = ntfsSourceOffset(folder);
-  std::u16string below = ownName + u'\\';
-  std::vector<NtfsFolderRef> chain{ownRef};
-  std::set<std::uint64_t> visited{folder.mftRecord.get()};
-  std::uint64_t parent = ntfsParentPair(folder);
+  std::vector<PlacedFolder> above;  // from the entry's parent upwards
+  std::set<std::uint64_t> visited{entry.mftRecord.get()};
+  std::uint64_t parent = ntfsParentPair(entry);
   while (parent != ntfsRootRecord) {
-    const auto up = parentRecord(folders, parent);
-    if (!up || chain.size() >= ntfsMaxFolderChain || !visited.insert(parent).second) {
-      return {std::u16string(rootText) + std::u16string(lostFilesText) + below, {ntfsLostFilesFolderRef, ownRef}};
+    if (above.size() >= ntfsMaxFolderChain || !visited.insert(parent).second) {
+      return {VirtualFolderId::lostFiles, {}};
     }
-    below = up->name + u'\\' + below;
-    chain.push_back(up->ref);
+    const auto up = parentRecord(folders, parent);
+    if (!up) {
+      std::reverse(above.begin(), above.end());
+      return {VirtualFolderId::lostFiles, std::move(above)};
+    }
+    above.push_back({up->ref, up->name});
     parent = up->parent;
   }
-  chain.push_back(ntfsRootFolderRef);
-  std::reverse(chain.begin(), chain.end());
-  return {std::u16string(rootText) + below, std::move(chain)};
+  std::reverse(above.begin(), above.end());
+  return {std::nullopt, std::move(above)};
+}
+
+NtfsFolderPath ntfsBuildEntryPath(NtfsFolderIndex& folders, const ScanEntry& folder, std::u16string_view rootText) {
+  const FolderPlace place = ntfsPlaceOfEntry(folders, folder);
+  NtfsFolderPath built{std::u16string(rootText), {place.under ? ntfsLostFilesFolderRef : ntfsRootFolderRef}};
+  if (place.under) built.path += lostFilesText;
+  for (const PlacedFolder& above : place.folders) {
+    built.path += above.name + u'\\';
+    built.chain.push_back(above.reference);
+  }
+  built.path += entryName(folders.lists(), folder) + u'\\';
+  built.chain.push_back(ntfsSourceOffset(folder));
+  return built;
 }
 
 std::optional<NtfsResolvedPath> ntfsResolvePath(NtfsFolderIndex& folders, std::u16string_view rootText, std::u16string_view path,

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "filesystems/listing/folder_place.h"
 #include "filesystems/ntfs/folders/ntfs_folder_ids.h"
 #include "filesystems/ntfs/folders/ntfs_folder_index.h"
 #include "filesystems/store/scan_entry.h"
@@ -24,12 +25,17 @@ struct NtfsFolderPath {
   std::vector<NtfsFolderRef> chain;  // from the root (or Lost files) to the folder
 };
 
+// Where a listed record (a copy from ntfsFindNext) lies: up its parents by
+// record number to the root. Where a parent is not in the EntryList, the
+// folders below it are reached through Lost files (which lists every
+// record); a chain that loops or runs deeper than ntfsMaxFolderChain puts
+// the record in Lost files itself.
+FolderPlace ntfsPlaceOfEntry(NtfsFolderIndex& folders, const ScanEntry& entry);
+
 // The path of a listed folder record (a copy from ntfsFindNext, its list
-// offset at offset 20): up its parents by record number to the root. When
-// a parent is not in the EntryList, or the chain loops or runs deeper than
-// ntfsMaxFolderChain, "Lost files\" takes the place of the missing part
-// of the path and the chain is Lost files, then the folder itself.
-// `rootText` ends with '\'.
+// offset at offset 20), from its place (ntfsPlaceOfEntry); below Lost
+// files the chain starts with the Lost files folder. `rootText` ends with
+// '\'.
 NtfsFolderPath ntfsBuildEntryPath(NtfsFolderIndex& folders, const ScanEntry& folder, std::u16string_view rootText);
 
 struct NtfsResolvedPath {

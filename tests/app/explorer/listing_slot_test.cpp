@@ -65,6 +65,43 @@ TEST(SortSettings, BigListFoldersListUnsortedAndTheChoiceComesBack) {
   for (const Step& step : steps) EXPECT_EQ(settings.forFolder(step.bigListFolder), step.expected);
 }
 
+// A search shows its hits in the order found; the order the user chose
+// for the folders comes back with the next ordinary folder, however many
+// searches, clicks on the hits and big list folders came between.
+TEST(SortSettings, TheHitsShowUnsortedAndTheFoldersOrderComesBackAfterThem) {
+  enum class Shown : std::uint8_t { folder, bigListFolder, search, clickOnName };
+  const SortChoice bySizeDown{SortColumn::size, SortState::descending};
+  const SortChoice byNameUp{SortColumn::name, SortState::ascending};
+  struct Step {
+    Shown shown;
+    SortChoice expected;
+  };
+  const Step steps[] = {
+      {Shown::search, {SortColumn::size, SortState::unsorted}},
+      {Shown::clickOnName, byNameUp},
+      {Shown::search, {SortColumn::name, SortState::unsorted}},
+      {Shown::folder, bySizeDown},
+      {Shown::bigListFolder, {SortColumn::size, SortState::unsorted}},
+      {Shown::search, {SortColumn::size, SortState::unsorted}},
+      {Shown::folder, bySizeDown},
+  };
+  SortSettings settings;
+  settings.choose(bySizeDown);
+  for (const Step& step : steps) {
+    SortChoice now;
+    switch (step.shown) {
+      case Shown::folder: now = settings.forFolder(false); break;
+      case Shown::bigListFolder: now = settings.forFolder(true); break;
+      case Shown::search: now = settings.forSearchResults(); break;
+      case Shown::clickOnName:
+        settings.choose(byNameUp);
+        now = settings.current();
+        break;
+    }
+    EXPECT_EQ(now, step.expected) << &step - steps;
+  }
+}
+
 TEST(SortSettings, TheBigListFoldersAreNtfsLostFilesAndRawFiles) {
   const auto byRecord = [](std::uint64_t number) {
     ScanEntry record;

@@ -137,6 +137,72 @@ TEST(OpenRow, NtfsFoldersAreListedByTheirRecords) {
   EXPECT_EQ(back.folder.record->mftRecord.get(), 40u);
 }
 
+struct FoundCase {
+  const char* title;
+  const FileSystem* fileSystem;
+  FolderPlace foundIn;
+  std::u16string nextPath;
+  std::vector<std::uint32_t> nextChain;
+};
+
+// A folder among a search's hits is entered from where it lies, whatever
+// folder the list showed before the search.
+TEST(OpenRow, AFoundFolderIsEnteredFromWhereItLiesNotFromTheFolderShownBefore) {
+  constexpr std::uint32_t ntfsRoot = 0xFFFFFFFFu;
+  constexpr std::uint32_t ntfsLostFiles = 0xFFFFFFFEu;
+  const FoundCase cases[] = {
+      {"in_the_root", &fatFileSystem(), {}, u"X:\\Photos\\", {rootCluster, 60}},
+      {"nested", &fatFileSystem(), {std::nullopt, {{10, u"Docs"}, {20, u"Reports"}}},
+       u"X:\\Docs\\Reports\\Photos\\", {rootCluster, 10, 20, 60}},
+      {"in_lost_files", &fatFileSystem(), {VirtualFolderId::lostFiles, {}}, u"X:\\Lost files\\Photos\\",
+       {rootCluster, lostFilesId, 60}},
+      {"below_a_lost_folder", &exfatFileSystem(), {VirtualFolderId::lostFiles, {{40, u"Old"}}},
+       u"X:\\Lost files\\Old\\Photos\\", {rootCluster, lostFilesId, 40, 60}},
+      {"ntfs_entry_list", &ntfsFileSystem(), {std::nullopt, {{68 * 3, u"A"}}}, u"X:\\A\\Photos\\",
+       {ntfsRoot, 68 * 3, 60}},
+      {"ntfs_parents_lost", &ntfsFileSystem(), {VirtualFolderId::lostFiles, {}}, u"X:\\Lost files\\Photos\\",
+       {ntfsRoot, ntfsLostFiles, 60}},
+  };
+  for (const FoundCase& c : cases) {
+    ListingBuilder builder(*c.fileSystem);
+    builder.append(folderRow(60), u"Photos");
+    const auto hits = builder.finish();
+    const std::uint32_t root = c.nextChain.front();
+    OpenContext context = contextAt(u"X:\\Elsewhere\\", {root, 99});
+    context.rootReference = root;
+    context.foundIn = c.foundIn;
+    const OpenDecision decision = openRow(*hits, 0, context);
+    ASSERT_EQ(decision.action, OpenAction::list) << c.title;
+    EXPECT_EQ(decision.location.path.text(), c.nextPath) << c.title;
+    EXPECT_EQ(decision.location.chain, FolderChain::fromReferences(c.nextChain)) << c.title;
+    EXPECT_EQ(decision.folder.reference, 60u) << c.title;
+    EXPECT_EQ(decision.folder.record.has_value(), c.fileSystem != &fatFileSystem()) << c.title;
+  }
+}
+
+TEST(OpenRow, AFoundFolderDeeperThanTheChainHoldsIsRefused) {
+  const auto hits = fatFolderListing();
+  OpenContext context = contextAt(u"X:\\", {rootCluster});
+  // The root, these folders and the hit itself: one more than the chain holds.
+  context.foundIn = FolderPlace{std::nullopt, std::vector<PlacedFolder>(folderChainCapacity - 1, {10, u"d"})};
+  EXPECT_EQ(openRow(*hits, 1, context).action, OpenAction::tooDeep);
+  context.foundIn->folders.pop_back();
+  EXPECT_EQ(openRow(*hits, 1, context).action, OpenAction::list) << "one less fits";
+  EXPECT_EQ(openRow(*hits, 2, context).action, OpenAction::recover) << "a file is recovered wherever it lies";
+}
+
+// Among the hits an overwritten folder has no parent listing to show it in
+// as the broken folder: the user is told instead, and nothing is listed.
+TEST(OpenRow, AnOverwrittenFolderAmongTheHitsIsRefusedNotListed) {
+  const auto hits = fatFolderListing();
+  OpenContext context = contextAt(u"X:\\Elsewhere\\", {rootCluster, 99});
+  context.foundIn = FolderPlace{std::nullopt, {{10, u"Docs"}}};
+  EXPECT_EQ(openRow(*hits, 3, context).action, OpenAction::brokenHit);
+  EXPECT_EQ(openRow(*hits, 1, context).action, OpenAction::list) << "a readable folder hit still opens";
+  context.foundIn.reset();
+  EXPECT_EQ(openRow(*hits, 3, context).action, OpenAction::list) << "from its parent it lists as the broken folder";
+}
+
 TEST(ScanFilledFolders, AreLostFilesAndRawFilesOnEveryFileSystem) {
   for (const ListingRules* rules : {&fatRules(), &exfatRules(), &ntfsRules()}) {
     const auto grows = [rules](VirtualFolderId folder) {

@@ -6,20 +6,29 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <condition_variable>
 #include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "app/explorer/open_row.h"
+#include "app/explorer/typed_path.h"
+#include "app/search/search_hit_place.h"
 #include "app/startup/program_wiring.h"
 #include "disk/mount.h"
 #include "disk/source_with_volume.h"
 #include "core/list_locks.h"
 #include "core/wildcard.h"
+#include "filesystems/listing/listing_context.h"
+#include "filesystems/store/scan_entry_codes.h"
 #include "filesystems/filedata/sink_chunk_writer.h"
 #include "platform/utf.h"
+#include "scan/deep/fat_free_space_inspector.h"
 #include "tests/app/explorer/explored_image.h"
+#include "tests/scan/deep/lost_paths.h"
 #include "tests/support/sha256.h"
 #include "tests/support/test_paths.h"
 #include "tests/support/truth_rows.h"
@@ -192,6 +201,44 @@ TEST_P(SearchEngineTest, ANewSearchReplacesTheRunningOne) {
   EXPECT_EQ(hitNames(), std::set<std::u16string>{u"README.TXT"});
 }
 
+// A folder opened from the hits is listed where it lies: the path and chain
+// are the ones a user walking there gets, as the typed-path walk (through
+// the listings the explorer shows) finds them, wherever the search began.
+TEST_P(SearchEngineTest, AFolderHitOpensAtItsOwnPathAndChain) {
+  SearchRequest request;
+  request.query.nameMask = u"*";
+  request.paths.root = u"X:\\";
+  engine_->start(request);
+  ASSERT_EQ(events_.waitForEnd().reason, SearchEndReason::finished);
+  const ExploredVolume explored = image_->explored();
+  const std::shared_ptr<const Listing> hits = engine_->results().listing(explored.fileSystem);
+  const std::uint32_t root = explored.fileSystem.rootFolderReference(explored.volume);
+  OpenContext context;
+  context.current = {ExplorerPath::fromText(u"X:\\Elsewhere\\"), FolderChain::fromReferences({{root, 12345}})};
+  context.rootPath = ExplorerPath::root(u'X');
+  context.rootReference = root;
+
+  std::set<std::u16string> opened;
+  for (std::size_t row = 0; row < hits->size(); ++row) {
+    const ScanEntry& record = hits->record(row);
+    if ((record.attribute & attributeFolder) == 0 || record.kind == entryKindOverwritten) continue;
+    context.foundIn = placeOfHit(explored, engine_->results(), hits->origin(row));
+    ASSERT_TRUE(context.foundIn.has_value());
+    const OpenDecision decision = openRow(*hits, static_cast<std::int64_t>(row), context);
+    ASSERT_EQ(decision.action, OpenAction::list) << platform::utf16ToUtf8(hits->name(row));
+    const std::u16string path(decision.location.path.text());
+    const auto walked = resolveTypedPath(explored, u"X:\\", path, context.texts);
+    ASSERT_TRUE(walked.has_value());
+    EXPECT_EQ(walked->location.path.text(), path) << "every folder on the path is there to walk through";
+    EXPECT_EQ(walked->location.chain, decision.location.chain) << platform::utf16ToUtf8(path);
+    EXPECT_EQ(walked->folder.reference, decision.folder.reference) << platform::utf16ToUtf8(path);
+    opened.insert(path);
+  }
+  for (const std::u16string truth : {u"X:\\Documents\\Reports\\2019\\", u"X:\\Old stuff\\"}) {
+    EXPECT_TRUE(opened.contains(truth)) << platform::utf16ToUtf8(truth);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Fixtures, SearchEngineTest, ::testing::Values("fat32", "exfat", "ntfs"),
                          [](const auto& fixture) { return fixture.param; });
 
@@ -223,6 +270,83 @@ TEST_P(FragmentedFileSearch, FindsBytesAcrossEveryClusterBoundary) {
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, FragmentedFileSearch, ::testing::Values("fat16", "exfat", "ntfs"),
                          [](const auto& fixture) { return fixture.param; });
+
+// The deep scan finds the data of the deleted "Old stuff" and "nested"
+// folders and lists what they hold in Lost files too; the walk from the
+// root went through both folders: each entry is one hit, where the tree
+// has it.
+TEST(SearchAfterTheDeepScan, AnEntryTheTreeWalkMetIsNotFoundAgainInLostFiles) {
+  ExploredImage image("fat32");
+  ASSERT_TRUE(image.mounted());
+  const ExploredVolume explored = image.explored();
+  FatFreeSpaceInspector inspector(image.volume(), image.exploration(), explored.checks);
+  ASSERT_TRUE(deepScanWithoutCarving(inspector, image.volume(), image.exploration().control));
+  RecordedSearchEvents events;
+  SearchEngine engine(explored, wiring().saving(), events);
+  SearchRequest request;
+  request.query.nameMask = u"*";
+  request.paths.root = u"X:\\";
+  engine.start(request);
+  ASSERT_EQ(events.waitForEnd().reason, SearchEndReason::finished);
+
+  std::map<std::u16string, std::vector<std::u16string>> foundIn;
+  std::set<std::pair<std::uint32_t, std::uint32_t>> entries;
+  const SearchResults::Reader reader(engine.results());
+  for (std::size_t index = 0; index < reader.size(); ++index) {
+    const SearchHit hit = reader.hit(index);
+    foundIn[std::u16string(hit.name)].emplace_back(hit.folderPath);
+    const std::pair entry{hit.record.folderId.get(), hit.record.slotOffset.get()};
+    EXPECT_TRUE(entries.insert(entry).second) << "the directory entry of " << platform::utf16ToUtf8(hit.name) << " twice";
+  }
+  EXPECT_EQ(foundIn[u"_otes.txt"], std::vector<std::u16string>{u"X:\\Old stuff\\"});
+  EXPECT_EQ(foundIn[u"_ested"], std::vector<std::u16string>{u"X:\\Old stuff\\"});
+  EXPECT_EQ(foundIn[u"_one.bin"], std::vector<std::u16string>{u"X:\\Old stuff\\_ested\\"});
+}
+
+// A listing of the explorer running on its own thread meanwhile does not
+// make the search rate its deleted FAT hits as the listing rates its rows.
+TEST(SearchBesideAListing, DeletedFatHitsKeepTheSearchsStatus) {
+  ExploredImage image("fat32");
+  ASSERT_TRUE(image.mounted());
+  std::mutex held;
+  std::condition_variable changed;
+  bool listing = false;
+  bool searched = false;
+  std::thread explorerListing([&] {
+    const ExplorerListingRun run;
+    std::unique_lock lock(held);
+    listing = true;
+    changed.notify_all();
+    changed.wait(lock, [&] { return searched; });
+  });
+  {
+    std::unique_lock lock(held);
+    changed.wait(lock, [&] { return listing; });
+  }
+  RecordedSearchEvents events;
+  SearchEngine engine(image.explored(), wiring().saving(), events);
+  SearchRequest request;
+  request.query.nameMask = u"*";
+  engine.start(request);
+  const SearchEndReason end = events.waitForEnd().reason;
+  {
+    const std::lock_guard lock(held);
+    searched = true;
+  }
+  changed.notify_all();
+  explorerListing.join();
+  ASSERT_EQ(end, SearchEndReason::finished);
+
+  std::size_t deleted = 0;
+  const SearchResults::Reader reader(engine.results());
+  for (std::size_t index = 0; index < reader.size(); ++index) {
+    const ScanEntry& record = reader.hit(index).record;
+    if (record.deleted == 0 || (record.attribute & attributeFolder) != 0) continue;
+    ++deleted;
+    EXPECT_EQ(record.status, entryStatusNotComputable) << platform::utf16ToUtf8(reader.hit(index).name);
+  }
+  EXPECT_GT(deleted, 0u);
+}
 
 TEST(SearchEngineBreak, EndsAContentSearchInTheMiddleOfALargeFile) {
   // fat32's filler is 33 MB of zeros read in chunks: the break must not

@@ -10,6 +10,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstring>
 #include <cwctype>
@@ -161,6 +162,17 @@ class ExplorerSearchTest : public ::testing::Test {
   // The FAT32 fixture explored, its deep scan ended (so that nothing but
   // the search changes the lists), from a fake disk a test can slow down.
   void open() {
+    ASSERT_NO_FATAL_FAILURE(mount());
+    ASSERT_NO_FATAL_FAILURE(explore());
+    ASSERT_TRUE(test::gui::pumpUntil(
+        [&] { return !session->listingRunning() && test::listRowOf(list, L"README.TXT") >= 0; }, patience));
+    ASSERT_TRUE(test::gui::pumpUntil(
+        [&] { return (GetMenuState(GetMenu(session->window), CMD_DEEP_SCAN, MF_BYCOMMAND) & MF_GRAYED) != 0; },
+        patience))
+        << "the deep scan ends";
+  }
+
+  void mount() {
     std::ifstream in(test::fixtureImage("fat32"), std::ios::binary);
     const std::vector<char> image((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     disk = std::make_shared<test::FakeDisk>(image.size() / 512);
@@ -170,16 +182,13 @@ class ExplorerSearchTest : public ::testing::Test {
     ASSERT_TRUE(mountVolume(test::testDisk().volume,
                             {.where = {.imagePath = test::toUtf16(test::fixtureImage("fat32"))}})
                     .mounted);
+  }
+
+  void explore() {
     explorer = openExplorer(test::fixtureExplorerSetup(wiring, exploration, loop, features, u'F'));
     ASSERT_TRUE(explorer);
     session = explorer.get();
     list = GetDlgItem(session->window, IDC_EXPLORER_LIST);
-    ASSERT_TRUE(test::gui::pumpUntil(
-        [&] { return !session->listingRunning() && test::listRowOf(list, L"README.TXT") >= 0; }, patience));
-    ASSERT_TRUE(test::gui::pumpUntil(
-        [&] { return (GetMenuState(GetMenu(session->window), CMD_DEEP_SCAN, MF_BYCOMMAND) & MF_GRAYED) != 0; },
-        patience))
-        << "the deep scan ends";
   }
 
   void TearDown() override {
@@ -190,6 +199,59 @@ class ExplorerSearchTest : public ::testing::Test {
   }
 
   void typeInSearchBox(const wchar_t* text) { SetWindowTextW(session->searchCombo, text); }
+
+  // The search box's text searched, to its end.
+  void search(const wchar_t* text) {
+    typeInSearchBox(text);
+    SendMessageW(session->window, WM_COMMAND, CMD_FIND, 0);
+    ASSERT_TRUE(searchEnded());
+    test::gui::pumpUntilIdle();
+  }
+
+  // Enter on a row, as the user presses it.
+  void openRow(int row) {
+    ASSERT_GE(row, 0);
+    test::focusListRow(list, row);
+    SendMessageW(session->window, WM_COMMAND, IDOK, 0);
+  }
+
+  // Whether a listing ends with the path box reading `path`.
+  bool listedAt(const std::wstring& path) {
+    return test::gui::pumpUntil(
+        [&] { return !session->listingRunning() && !session->search.showsResults() && shownPath() == path; },
+        patience);
+  }
+
+  // A click on a column's header.
+  void clickColumn(int column) {
+    NMLISTVIEW click{};
+    click.hdr.hwndFrom = list;
+    click.hdr.idFrom = IDC_EXPLORER_LIST;
+    click.hdr.code = LVN_COLUMNCLICK;
+    click.iSubItem = column;
+    SendMessageW(session->window, WM_NOTIFY, IDC_EXPLORER_LIST, reinterpret_cast<LPARAM>(&click));
+  }
+
+  // The sort arrow a column's header shows: HDF_SORTUP, HDF_SORTDOWN or 0.
+  int sortArrow(int column) const {
+    HDITEMW item{};
+    item.mask = HDI_FORMAT;
+    Header_GetItem(ListView_GetHeader(list), column, &item);
+    return item.fmt & (HDF_SORTUP | HDF_SORTDOWN);
+  }
+
+  std::wstring shownPath() const { return test::gui::windowText(session->pathCombo); }
+
+  std::wstring treeSelection() const {
+    std::array<wchar_t, 260> text{};
+    TVITEMW item{};
+    item.mask = TVIF_TEXT;
+    item.hItem = TreeView_GetSelection(session->treePane.handle());
+    item.pszText = text.data();
+    item.cchTextMax = static_cast<int>(text.size());
+    TreeView_GetItem(session->treePane.handle(), &item);
+    return text.data();
+  }
 
   bool searchEnded() {
     return test::gui::pumpUntil([&] { return !session->search.running(); }, patience);
@@ -296,6 +358,117 @@ TEST_F(ExplorerSearchTest, APlainSearchListsTheMatchingNamesAsAFolderAndTheHitsR
       patience));
 }
 
+TEST_F(ExplorerSearchTest, AFolderOpenedFromTheHitsIsListedAtItsOwnPath) {
+  ASSERT_NO_FATAL_FAILURE(open());
+  // The search starts from another folder than the one it finds.
+  ASSERT_NO_FATAL_FAILURE(openRow(test::listRowOf(list, L"Media")));
+  ASSERT_TRUE(listedAt(L"F:\\Media\\"));
+  ASSERT_NO_FATAL_FAILURE(search(L"2019"));
+  ASSERT_EQ(names(), std::vector<std::wstring>{L"2019"});
+  ASSERT_NO_FATAL_FAILURE(openRow(0));
+  ASSERT_TRUE(listedAt(L"F:\\Documents\\Reports\\2019\\")) << "not below the folder shown before";
+  EXPECT_TRUE(test::gui::pumpUntil([&] { return treeSelection() == L"2019"; }, patience))
+      << "the tree follows the chain to the folder";
+  test::gui::saveTestScreenshot(session->window);
+
+  // A file in it recovers from its own folder.
+  const int summary = test::listRowOf(list, L"summary.csv");
+  ASSERT_GE(summary, 0);
+  test::focusListRow(list, summary);
+  SendMessageW(list, WM_KEYDOWN, VK_SPACE, 0);
+  const test::ScratchFolder output("search-folder-hit");
+  recoverInto(output.path());
+  EXPECT_EQ(test::sha256OfFile(output.path() / "summary.csv"),
+            truthSha(test::truthRows("fat32"), "/Documents/Reports/2019/summary.csv"));
+
+  // Up leads to its true parent; Back walks the history the user made.
+  SendMessageW(session->window, WM_COMMAND, CMD_UP, 0);
+  ASSERT_TRUE(listedAt(L"F:\\Documents\\Reports\\"));
+  EXPECT_GE(test::listRowOf(list, L"2019"), 0);
+  SendMessageW(session->window, WM_COMMAND, CMD_BACK, 0);
+  EXPECT_TRUE(listedAt(L"F:\\Documents\\Reports\\2019\\"));
+  SendMessageW(session->window, WM_COMMAND, CMD_BACK, 0);
+  EXPECT_TRUE(listedAt(L"F:\\Media\\"));
+
+  // The deleted folder "nested" (its first letter gone) lies in the deleted
+  // "Old stuff"; the deep scan found their data too and lists what they
+  // hold in Lost files. It is one hit, opened in its deleted parent.
+  ASSERT_NO_FATAL_FAILURE(search(L"_ested"));
+  ASSERT_EQ(names(), std::vector<std::wstring>{L"_ested"});
+  ASSERT_NO_FATAL_FAILURE(openRow(0));
+  EXPECT_TRUE(listedAt(L"F:\\Old stuff\\_ested\\"));
+  SendMessageW(session->window, WM_COMMAND, CMD_UP, 0);
+  EXPECT_TRUE(listedAt(L"F:\\Old stuff\\"));
+}
+
+TEST_F(ExplorerSearchTest, TheHitsShowAsFoundAndTheFoldersOrderComesBackAfterThem) {
+  ASSERT_NO_FATAL_FAILURE(open());
+  clickColumn(1);
+  clickColumn(1);
+  ASSERT_EQ(sortArrow(1), HDF_SORTDOWN) << "the root by size, largest first";
+  ASSERT_NO_FATAL_FAILURE(search(L"*.bin"));
+  for (int column = 0; column < 5; ++column) EXPECT_EQ(sortArrow(column), 0) << "the hits come as found";
+
+  // Sorted on demand; a third click on the hits sorts ascending again.
+  clickColumn(0);
+  const std::vector<std::wstring> ascending = names();
+  clickColumn(0);
+  const std::vector<std::wstring> descending = names();
+  EXPECT_TRUE(std::equal(ascending.begin(), ascending.end(), descending.rbegin(), descending.rend()));
+  clickColumn(0);
+  EXPECT_EQ(sortArrow(0), HDF_SORTUP);
+  EXPECT_EQ(names(), ascending) << "not the order found again";
+
+  SendMessageW(session->window, WM_COMMAND, CMD_BACK, 0);
+  ASSERT_TRUE(listedAt(L"F:\\"));
+  EXPECT_EQ(sortArrow(1), HDF_SORTDOWN) << "the folder's order is back";
+  EXPECT_EQ(sortArrow(0), 0);
+}
+
+TEST_F(ExplorerSearchTest, EmptyingTheSearchBoxListsTheFolderTheSearchStartedFrom) {
+  ASSERT_NO_FATAL_FAILURE(open());
+  ASSERT_NO_FATAL_FAILURE(openRow(test::listRowOf(list, L"Media")));
+  ASSERT_TRUE(listedAt(L"F:\\Media\\"));
+  const std::vector<std::wstring> media = names();
+  ASSERT_NO_FATAL_FAILURE(search(L"*.txt"));
+  ASSERT_TRUE(session->search.showsResults());
+  ASSERT_NE(names(), media);
+
+  typeInSearchBox(L"");
+  SendMessageW(session->window, WM_COMMAND, MAKEWPARAM(IDC_EXPLORER_SEARCH, CBN_EDITCHANGE),
+               reinterpret_cast<LPARAM>(session->searchCombo));
+  ASSERT_TRUE(listedAt(L"F:\\Media\\")) << "the path box reads the folder again";
+  EXPECT_EQ(names(), media);
+  // Listed again, not visited again: Back leads where it led before.
+  SendMessageW(session->window, WM_COMMAND, CMD_BACK, 0);
+  EXPECT_TRUE(listedAt(L"F:\\"));
+}
+
+TEST_F(ExplorerSearchTest, ASearchAskedForBeforeTheFirstListingWaitsForIt) {
+  ASSERT_NO_FATAL_FAILURE(mount());
+  // The root folder's first sector: reading it is held, so the explorer's
+  // first listing cannot end until the test lets it.
+  const MountedVolume& volume = test::testDisk().volume;
+  const std::uint64_t rootFolderSector =
+      volume.clusterBase + std::uint64_t{volume.rootCluster} * volume.sectorsPerCluster;
+  disk->slowDown(rootFolderSector, rootFolderSector + 1, 0, rootFolderSector);
+  ASSERT_NO_FATAL_FAILURE(explore());
+  ASSERT_TRUE(test::gui::pumpUntil([&] { return disk->readHeld(); }, patience));
+  typeInSearchBox(L"readme");
+  SendMessageW(session->window, WM_COMMAND, CMD_FIND, 0);
+  test::gui::pumpUntilIdle();
+  EXPECT_FALSE(session->search.running());
+  EXPECT_FALSE(session->search.showsResults()) << "the search waits for the listing";
+
+  disk->releaseHeldRead();
+  EXPECT_TRUE(test::gui::pumpUntil(
+      [&] { return !session->search.running() && names() == std::vector<std::wstring>{L"README.TXT"}; }, patience))
+      << "then it runs, and its hits stay in the list";
+  test::gui::pumpUntilIdle();
+  EXPECT_EQ(test::gui::windowText(session->pathCombo), L"Search results of: \"readme\"");
+  EXPECT_TRUE(session->search.showsResults());
+}
+
 TEST_F(ExplorerSearchTest, TheAdvancedSearchFindsTheOneFileThatHoldsTheText) {
   ASSERT_NO_FATAL_FAILURE(open());
   const test::gui::WhenShown script(IDC_SEARCH_DATA_KIND, [](HWND dialog) {
@@ -334,6 +507,8 @@ TEST_F(ExplorerSearchTest, BreakEndsAContentSearchInTheMiddleOfALargeFile) {
   ASSERT_TRUE(test::gui::pumpUntil([&] { return disk->readHeld(); }, patience)) << "the search reads the filler";
   EXPECT_TRUE(session->search.running());
   EXPECT_TRUE(breakSearchOffered());
+  session->relocalize();
+  EXPECT_TRUE(breakSearchOffered()) << "a language picked while the search runs keeps Break offered";
   EXPECT_FALSE(IsWindowVisible(GetDlgItem(session->status, IDC_EXPLORER_TREE_BUTTON)))
       << "the view buttons hide while the search runs";
 

@@ -29,8 +29,9 @@ TEST(NtfsPaths, APathLeadsUpToTheRootOrIntoLostFiles) {
 
   const NtfsFolderPath lost = ntfsBuildEntryPath(lists.folders, listed(lists, below), u"C:\\");
   EXPECT_EQ(lost.path, u"C:\\Lost files\\Orphan\\Below\\");
-  EXPECT_EQ(lost.chain, (std::vector<NtfsFolderRef>{ntfsLostFilesFolderRef, ntfsListOffset(below)}));
-  (void)orphan;
+  EXPECT_EQ(lost.chain,
+            (std::vector<NtfsFolderRef>{ntfsLostFilesFolderRef, ntfsListOffset(orphan), ntfsListOffset(below)}))
+      << "the chain names every folder the path does";
 
   EXPECT_EQ(ntfsBuildEntryPath(lists.folders, listed(lists, loopA), u"C:\\").chain.front(), ntfsLostFilesFolderRef)
       << "a loop of parents ends in Lost files";
