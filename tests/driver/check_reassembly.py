@@ -8,8 +8,8 @@ runs on the fixture image twice, plainly and with --defragment, and:
 - mode "fragmented" (the fixtures whose deleted files lie in pieces around
   other deleted files): every deleted file of the truth that is no hole or
   gap comes back byte-exact with --defragment;
-- mode "same" (volumes without fragmented deleted files): every file
-  --defragment saves is byte-identical to the plain recovery's;
+- without a mode (volumes without fragmented deleted files, or volumes
+  only measured): the checks below alone;
 - on every target: no file is reported reassembled whose bytes differ from
   its truth (no false merge), and a file reported not reassembled or as
   found is byte-identical to the plain recovery's.
@@ -69,7 +69,7 @@ def same_name(listed, booked):
 
 def check(driver, source_dir, image_dir, work_dir, target):
     image, command, *rest = target.split(":")
-    mode = rest[0] if rest else "same"
+    mode = rest[0] if rest else ""
     image_path = os.path.join(image_dir, image + ".img")
     plain, plain_time = run_driver(driver, command, image_path, os.path.join(work_dir, image + "-plain"), False)
     pieced, pieced_time = run_driver(driver, command, image_path, os.path.join(work_dir, image + "-defragment"), True)

@@ -8,8 +8,15 @@
 #include "disk/cluster_chain.h"
 #include "filesystems/store/scan_entry_codes.h"
 #include "scan/recovery/reassembly/foreign_cluster.h"
+#include "scan/recovery/reassembly/order_check.h"
+#include "scan/recovery/reassembly/recovered_clusters.h"
 
 namespace orvicel {
+namespace {
+
+constexpr std::uint64_t largestCheckedClaim = std::uint64_t{64} << 20;
+
+}  // namespace
 
 ClaimedClusters::ClaimedClusters(std::vector<ClusterClaim> claims) : claims_(std::move(claims)) {
   std::sort(claims_.begin(), claims_.end(), [](const ClusterClaim& a, const ClusterClaim& b) { return a.first < b.first; });
@@ -45,9 +52,28 @@ bool startsWithSignature(const MountedVolume& volume, std::uint64_t cluster) {
 }
 
 struct FoundFile {
-  std::uint64_t first = 0;
+  ScanEntry entry;
+  OrderCheck check;
   std::uint64_t clusters = 0;
 };
+
+// Where the file's known clusters end: as far as its check confirms the
+// order Recover reads (its first cluster at least), or, with nothing to
+// check, as far as its size takes it past the clusters live files hold.
+std::uint64_t knownEnd(const MountedVolume& volume, const ChainAccess& access, const FoundFile& file, std::uint64_t stop) {
+  const std::uint64_t first = file.entry.firstCluster.get();
+  if (file.check.check != nullptr && file.check.strength != CheckStrength::none) {
+    const std::vector<std::uint64_t> order = recoverOrder(volume, access, file.entry, file.clusters);
+    CachedClusters bytes(volume, access, file.entry);
+    const std::uint64_t confirmed = confirmedClusters(order, access.dataSize(file.entry), volume.bytesPerCluster, file.check, bytes);
+    return confirmed == 0 ? first + 1 : order[static_cast<std::size_t>(confirmed - 1)] + 1;
+  }
+  std::uint64_t cluster = first;
+  for (std::uint64_t taken = 0; taken < file.clusters && cluster < stop; ++cluster) {
+    if (!access.holdsCluster(volume, cluster)) ++taken;
+  }
+  return cluster;
+}
 
 }  // namespace
 
@@ -58,7 +84,7 @@ ClaimedClusters claimsOfEntries(const MountedVolume& volume, const ChainAccess& 
   std::vector<FoundFile> found;
   std::set<std::uint64_t> starts;
   if (clusterBytes == 0) return {};
-  entries([&](const ScanEntry& entry) {
+  entries([&](const ScanEntry& entry, std::u16string_view name) {
     // An entry whose first cluster holds something else was written over:
     // its clusters are another file's now. The explorer's own rows name
     // no clusters.
@@ -77,17 +103,15 @@ ClaimedClusters claimsOfEntries(const MountedVolume& volume, const ChainAccess& 
     }
     const std::uint64_t first = entry.firstCluster.get();
     if (first < 2 || first > volume.lastCluster || access.holdsCluster(volume, first)) return;
-    starts.insert(first);
-    found.push_back({first, clusters});
+    // A file too large to check whole is taken as far as its size goes.
+    const bool checkable = clusters * clusterBytes <= largestCheckedClaim;
+    if (starts.insert(first).second) found.push_back({entry, checkable ? orderCheckFor(name) : OrderCheck{}, clusters});
   });
   for (const FoundFile& file : found) {
-    const auto next = starts.upper_bound(file.first);
+    const std::uint64_t first = file.entry.firstCluster.get();
+    const auto next = starts.upper_bound(first);
     const std::uint64_t stop = next != starts.end() ? *next : volume.lastCluster + 1;
-    std::uint64_t cluster = file.first;
-    for (std::uint64_t taken = 0; taken < file.clusters && cluster < stop; ++cluster) {
-      if (!access.holdsCluster(volume, cluster)) ++taken;
-    }
-    claims.push_back({file.first, cluster});
+    claims.push_back({first, std::min(knownEnd(volume, access, file, stop), stop)});
   }
   return ClaimedClusters(std::move(claims));
 }

@@ -1,12 +1,15 @@
-// The clusters the other entries a scan found lie in: deleted and lost
-// files and folders (from their first cluster on, as many clusters as
-// their size takes, past the clusters live files hold, and never past the
-// first cluster of another entry) and carved files (their extent). A file
-// being put back together goes around them.
+// The clusters the other entries a scan found lie in, as far as they are
+// known: deleted and lost files and folders from their first cluster on,
+// as Recover reads them, as far as their format's check confirms them (as
+// many clusters as their size takes, past the clusters live files hold,
+// where nothing checks them), never past the first cluster of another
+// entry; and carved files that start with a signature (their extent). A
+// file being put back together goes around them.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <string_view>
 #include <vector>
 
 #include "disk/mounted_volume.h"
@@ -22,8 +25,9 @@ struct ClusterClaim {
 };
 
 // Hands every entry the exploration lists (folders' entries, lost files,
-// carved files) to the visitor; an entry listed twice may come twice.
-using EntryVisitor = std::function<void(const ScanEntry&)>;
+// carved files) to the visitor with its name; an entry listed twice may
+// come twice.
+using EntryVisitor = std::function<void(const ScanEntry&, std::u16string_view name)>;
 using VolumeEntries = std::function<void(const EntryVisitor&)>;
 
 class ClaimedClusters {

@@ -99,6 +99,10 @@ class OrderSearch {
 
   bool overBudget() const { return spent_ > budget_; }
 
+  bool mayContinue(std::uint64_t cluster) {
+    return request_.check.mayContinue == nullptr || request_.check.mayContinue(bytes_.cluster(cluster));
+  }
+
   // From the first cluster, the ascending order over `free`; where the
   // check finds it broken, the best continuation after a break point near
   // the failure replaces the rest. Ends with a confirmed whole file, or
@@ -152,7 +156,7 @@ class OrderSearch {
       for (std::uint32_t scanned = 0; tried < limits_.candidates && scanned < limits_.gapClusters &&
                                       cluster <= facts_.lastCluster && !overBudget();
            ++scanned, ++cluster) {
-        if (cluster == order[static_cast<std::size_t>(k)] || !free(cluster)) continue;
+        if (cluster == order[static_cast<std::size_t>(k)] || !free(cluster) || !mayContinue(cluster)) continue;
         ++tried;
         Order candidate = ascendingFrom(kept, cluster, free);
         if (candidate.size() < clusterCount_) break;  // the volume ends before the file would

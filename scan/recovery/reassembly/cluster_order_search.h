@@ -38,7 +38,7 @@ struct ReassemblyLimits {
   // Pieces one file may be put together from.
   std::uint32_t fragments = 32;
   // Bytes checked for one file: this many times its size (plus 16 MiB).
-  std::uint32_t checkedBytesPerFileByte = 48;
+  std::uint32_t checkedBytesPerFileByte = 16;
   // Files larger than this are saved as found: their search would not fit
   // in memory.
   std::uint64_t largestFile = std::uint64_t{256} << 20;

@@ -16,6 +16,10 @@ OrderVerdict checkPngOrder(std::span<const std::uint8_t> bytes, std::uint64_t fi
 // (baseline), restart markers in sequence and at their interval, as many
 // MCUs as the frame holds, EOI at the end.
 OrderVerdict checkJpegOrder(std::span<const std::uint8_t> bytes, std::uint64_t fileSize);
+// Entropy-coded data as a cluster in the middle of a JPEG holds it: every
+// 0xFF stuffed, a restart marker, fill, or the EOI (after which the
+// cluster's rest is no part of the file).
+bool mayContinueJpeg(std::span<const std::uint8_t> cluster);
 // Local headers, each member inflated and its CRC-32 compared, the central
 // directory's offsets, the end record at the file's end.
 OrderVerdict checkZipOrder(std::span<const std::uint8_t> bytes, std::uint64_t fileSize);
@@ -36,5 +40,8 @@ OrderVerdict checkAviOrder(std::span<const std::uint8_t> bytes, std::uint64_t fi
 OrderVerdict checkPdfOrder(std::span<const std::uint8_t> bytes, std::uint64_t fileSize);
 // Text against noise: UTF-8 or single-byte text without control bytes.
 OrderVerdict checkTextOrder(std::span<const std::uint8_t> bytes, std::uint64_t fileSize);
+// A cluster of text up to its end, or up to zeros that fill the rest of a
+// file's last cluster.
+bool mayContinueText(std::span<const std::uint8_t> cluster);
 
 }  // namespace orvicel

@@ -391,6 +391,16 @@ class JpegCheck {
 
 }  // namespace
 
+bool mayContinueJpeg(std::span<const std::uint8_t> cluster) {
+  for (std::size_t at = 0; at + 1 < cluster.size(); ++at) {
+    if (cluster[at] != 0xFF) continue;
+    const std::uint8_t next = cluster[at + 1];
+    if (next == 0xD9) return true;  // the end of the picture: the rest is slack
+    if (next != 0x00 && next != 0xFF && (next < 0xD0 || next > 0xD7)) return false;
+  }
+  return true;
+}
+
 OrderVerdict checkJpegOrder(std::span<const std::uint8_t> data, std::uint64_t fileSize) {
   const OrderBytes bytes(data);
   return JpegCheck(bytes, fileSize).run();

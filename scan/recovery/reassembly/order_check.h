@@ -32,6 +32,11 @@ struct OrderVerdict {
 
 using OrderCheckFunction = OrderVerdict (*)(std::span<const std::uint8_t> bytes, std::uint64_t fileSize);
 
+// Whether a cluster may hold the middle of such a file at all, judged from
+// its bytes alone: a cheap test that keeps the search from spending its
+// candidates on clusters of other kinds of data.
+using ContinuationTest = bool (*)(std::span<const std::uint8_t> cluster);
+
 // How much a check's "complete" is worth.
 enum class CheckStrength : std::uint8_t {
   // Nothing in the format to check (BMP, raw sound): the clusters other
@@ -47,6 +52,8 @@ enum class CheckStrength : std::uint8_t {
 struct OrderCheck {
   OrderCheckFunction check = nullptr;
   CheckStrength strength = CheckStrength::none;
+  // None: any cluster may continue the file.
+  ContinuationTest mayContinue = nullptr;
 };
 
 // The check of a file by its name's extension (case ignored); strength

@@ -14,13 +14,14 @@ struct CheckRow {
 };
 
 constexpr OrderCheck structural(OrderCheckFunction f) { return {f, CheckStrength::structural}; }
-constexpr OrderCheck weak(OrderCheckFunction f) { return {f, CheckStrength::weak}; }
+constexpr OrderCheck weak(OrderCheckFunction f) { return {f, CheckStrength::weak, mayContinueText}; }
+constexpr OrderCheck jpegCheck() { return {checkJpegOrder, CheckStrength::structural, mayContinueJpeg}; }
 
 // Formats not named here (BMP, WAV and other raw data among them) have
 // nothing to check: the claims of other entries decide their order.
 constexpr std::array checkRows = {
-    CheckRow{u"jpg", structural(checkJpegOrder)},   CheckRow{u"jpeg", structural(checkJpegOrder)},
-    CheckRow{u"jpe", structural(checkJpegOrder)},   CheckRow{u"jfif", structural(checkJpegOrder)},
+    CheckRow{u"jpg", jpegCheck()},   CheckRow{u"jpeg", jpegCheck()},
+    CheckRow{u"jpe", jpegCheck()},   CheckRow{u"jfif", jpegCheck()},
     CheckRow{u"png", structural(checkPngOrder)},    CheckRow{u"zip", structural(checkZipOrder)},
     CheckRow{u"docx", structural(checkZipOrder)},   CheckRow{u"xlsx", structural(checkZipOrder)},
     CheckRow{u"pptx", structural(checkZipOrder)},   CheckRow{u"odt", structural(checkZipOrder)},

@@ -1,73 +1,19 @@
 #include "scan/recovery/reassembly/reassembling_saver.h"
 
 #include <algorithm>
-#include <map>
 
 #include "core/ceil_div.h"
 #include "filesystems/filedata/cluster_reads.h"
 #include "filesystems/filedata/entry_save.h"
-#include "filesystems/filedata/unchained_layout.h"
 #include "filesystems/store/scan_entry_codes.h"
 #include "scan/recovery/reassembly/foreign_cluster.h"
+#include "scan/recovery/reassembly/recovered_clusters.h"
 
 namespace orvicel {
 namespace {
 
-// Clusters read ahead at once while the search looks at a region.
-constexpr std::uint32_t clustersReadAhead = 16;
 // The reassembled data goes to the writer in pieces of this size.
 constexpr std::size_t writtenPiece = std::size_t{1} << 20;
-
-// The volume's clusters, each read once and kept while one file is put
-// together.
-class CachedClusters final : public ClusterBytes {
- public:
-  CachedClusters(const MountedVolume& volume, const ChainAccess& access, const ScanEntry& entry)
-      : volume_(volume), access_(access), entry_(entry) {}
-
-  std::span<const std::uint8_t> cluster(std::uint64_t cluster) override {
-    if (const auto known = cache_.find(cluster); known != cache_.end()) return known->second;
-    const std::uint32_t clusterBytes = volume_.bytesPerCluster;
-    const auto count = static_cast<std::uint32_t>(
-        std::min<std::uint64_t>(clustersReadAhead, volume_.lastCluster >= cluster ? volume_.lastCluster - cluster + 1 : 1));
-    std::vector<std::byte> buffer(static_cast<std::size_t>(count) * clusterBytes);
-    (void)readClustersZeroFilled(volume_, access_, entry_, cluster, count, buffer.size(), buffer, buffer.size());
-    for (std::uint32_t i = 0; i < count; ++i) {
-      const auto* at = reinterpret_cast<const std::uint8_t*>(buffer.data()) + static_cast<std::size_t>(i) * clusterBytes;
-      cache_.try_emplace(cluster + i, at, at + clusterBytes);
-    }
-    return cache_[cluster];
-  }
-
- private:
-  const MountedVolume& volume_;
-  const ChainAccess& access_;
-  const ScanEntry& entry_;
-  std::map<std::uint64_t, std::vector<std::uint8_t>> cache_;
-};
-
-// The clusters Recover reads for the entry, as its saver walks them: along
-// the chain while it holds, else from the first cluster without one.
-std::vector<std::uint64_t> recoverOrder(const MountedVolume& volume, const ChainAccess& access, const ScanEntry& entry,
-                                        std::uint64_t clusters) {
-  UnchainedLayout unchained(volume, access, entry);
-  std::vector<std::uint64_t> order;
-  std::uint64_t cluster = entry.firstCluster.get();
-  if (access.followsChain(entry)) {
-    while (order.size() < clusters && isDataCluster(volume, access, cluster)) {
-      order.push_back(cluster);
-      cluster = access.successor(volume, entry, cluster, FreeEntryRule::meansNextCluster, unchained);
-    }
-    if (order.size() == clusters) return order;
-    order.clear();  // the chain broke: read without it, as the saver does
-    cluster = entry.firstCluster.get();
-  }
-  while (order.size() < clusters && isDataCluster(volume, access, cluster)) {
-    order.push_back(cluster);
-    cluster = unchained.successor(cluster);
-  }
-  return order;
-}
 
 // Whether the entry is a file whose clusters no chain gives: deleted or
 // lost, its first cluster free, and its start not written over.
@@ -158,7 +104,7 @@ VolumeEntries entriesUnder(std::vector<RecoveryItem> roots, FolderContents& fold
   return [roots = std::move(roots), &folders](const EntryVisitor& visit) mutable {
     for (RecoveryItem& root : roots) root.checked = true;
     walkCheckedEntries(roots, folders, [&](const WalkStep& step) {
-      visit(step.record);
+      visit(step.record, step.names.back());
       return true;
     });
   };

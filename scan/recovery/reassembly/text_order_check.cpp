@@ -1,5 +1,7 @@
 #include "scan/recovery/reassembly/format_order_checks.h"
 
+#include <algorithm>
+
 namespace orvicel {
 namespace {
 
@@ -18,6 +20,12 @@ OrderVerdict checkTextOrder(std::span<const std::uint8_t> bytes, std::uint64_t f
     if (b == '\n') lineStart = at + 1;
   }
   return bytes.size() >= fileSize ? OrderVerdict::whole(fileSize) : OrderVerdict::holds(lineStart);
+}
+
+bool mayContinueText(std::span<const std::uint8_t> cluster) {
+  std::size_t at = 0;
+  while (at < cluster.size() && isTextByte(cluster[at])) ++at;
+  return std::all_of(cluster.begin() + static_cast<std::ptrdiff_t>(at), cluster.end(), [](std::uint8_t b) { return b == 0; });
 }
 
 }  // namespace orvicel
