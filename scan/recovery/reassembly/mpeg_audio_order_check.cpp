@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <array>
 #include <optional>
 
@@ -73,8 +74,10 @@ OrderVerdict checkMpegAudioOrder(std::span<const std::uint8_t> data, std::uint64
   const OrderBytes bytes(data);
   const auto start = afterId3v2(bytes);
   if (!start) return bytes.has(0, 10) ? OrderVerdict::breaks(0, 0) : OrderVerdict::holds(0);
+  // A tag that claims more than the file holds is not this file's.
+  if (*start > fileSize) return OrderVerdict::breaks(0, 0);
   std::uint64_t at = *start;
-  std::uint64_t previous = at;
+  std::uint64_t previous = std::min<std::uint64_t>(at, bytes.size());
   std::optional<FrameHeader> first;
   for (std::uint32_t frame = 0; frame < mostFrames && at < fileSize; ++frame) {
     if (!bytes.has(at, 4)) return OrderVerdict::holds(previous);
