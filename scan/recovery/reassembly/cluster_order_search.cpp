@@ -99,6 +99,42 @@ class OrderSearch {
 
   bool overBudget() const { return spent_ > budget_; }
 
+  // Free clusters after `after` (within a few times the file's length)
+  // whose bytes hold the format's end mark where the file's last cluster
+  // holds it.
+  std::vector<std::uint64_t> lastClusterCandidates(std::uint64_t after, const FreeTest& free) {
+    std::vector<std::uint64_t> found;
+    const EndMark& mark = request_.check.endMark;
+    const std::uint64_t c = request_.clusterBytes;
+    if (mark.bytes.empty() || request_.size < mark.fromEnd) return found;
+    const std::uint64_t markAt = request_.size - mark.fromEnd;
+    const std::uint64_t lastStart = (clusterCount_ - 1) * c;
+    if (markAt < lastStart || markAt - lastStart + mark.bytes.size() > c) return found;
+    const auto within = static_cast<std::size_t>(markAt - lastStart);
+    const std::uint64_t reach = std::min<std::uint64_t>(limits_.gapClusters, clusterCount_ * 8 + 64);
+    for (std::uint64_t cluster = after + 1; cluster <= facts_.lastCluster && cluster - after <= reach; ++cluster) {
+      if (!free(cluster)) continue;
+      const std::span<const std::uint8_t> data = bytes_.cluster(cluster);
+      if (data.size() >= within + mark.bytes.size() &&
+          std::equal(mark.bytes.begin(), mark.bytes.end(), data.begin() + static_cast<std::ptrdiff_t>(within))) {
+        found.push_back(cluster);
+      }
+    }
+    return found;
+  }
+
+  // The first cluster of a piece of `count` free clusters that ends at
+  // `last`, counted back over free clusters; none when it would reach back
+  // to `after`.
+  std::optional<std::uint64_t> pieceEndingAt(std::uint64_t last, std::uint64_t count, std::uint64_t after, const FreeTest& free) const {
+    std::uint64_t cluster = last;
+    for (std::uint64_t taken = 1; taken < count;) {
+      if (--cluster <= after) return std::nullopt;
+      if (free(cluster)) ++taken;
+    }
+    return cluster;
+  }
+
   bool mayContinue(std::uint64_t cluster) {
     return request_.check.mayContinue == nullptr || request_.check.mayContinue(bytes_.cluster(cluster));
   }
@@ -148,9 +184,20 @@ class OrderSearch {
     std::optional<Continuation> best;
     std::uint64_t bestProgress = beaten;
     bool tied = false;
+    const std::vector<std::uint64_t> anchors = lastClusterCandidates(order[static_cast<std::size_t>(lowest - 1)], free);
     for (std::uint64_t k = highest + 1; k-- > lowest && !overBudget();) {
       const std::uint64_t previous = order[static_cast<std::size_t>(k - 1)];
       const Order kept(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(k));
+      // The rest in one piece that ends at a cluster the format's end
+      // mark places: one candidate per such cluster, tried first.
+      for (const std::uint64_t last : anchors) {
+        const std::optional<std::uint64_t> start = pieceEndingAt(last, clusterCount_ - k, previous, free);
+        if (!start || overBudget()) continue;
+        Order candidate = ascendingFrom(kept, *start, free);
+        if (candidate.size() == clusterCount_ && candidate.back() == last && check(candidate, clusterCount_).complete) {
+          return Continuation{std::move(candidate), k};
+        }
+      }
       std::uint32_t tried = 0;
       std::uint64_t cluster = previous + 1;
       for (std::uint32_t scanned = 0; tried < limits_.candidates && scanned < limits_.gapClusters &&

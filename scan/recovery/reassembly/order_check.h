@@ -49,11 +49,20 @@ enum class CheckStrength : std::uint8_t {
   structural,
 };
 
+// Bytes a file of the format ends with, `fromEnd` bytes before its end:
+// the cluster that holds them at that place may be the file's last.
+struct EndMark {
+  std::span<const std::uint8_t> bytes;
+  std::uint32_t fromEnd = 0;
+};
+
 struct OrderCheck {
   OrderCheckFunction check = nullptr;
   CheckStrength strength = CheckStrength::none;
   // None: any cluster may continue the file.
   ContinuationTest mayContinue = nullptr;
+  // Empty: the format's end says nothing.
+  EndMark endMark;
 };
 
 // The check of a file by its name's extension (case ignored); strength

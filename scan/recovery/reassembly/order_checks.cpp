@@ -13,21 +13,28 @@ struct CheckRow {
   OrderCheck check;
 };
 
-constexpr OrderCheck structural(OrderCheckFunction f) { return {f, CheckStrength::structural}; }
-constexpr OrderCheck weak(OrderCheckFunction f) { return {f, CheckStrength::weak, mayContinueText}; }
-constexpr OrderCheck jpegCheck() { return {checkJpegOrder, CheckStrength::structural, mayContinueJpeg}; }
+constexpr std::array<std::uint8_t, 2> jpegEnd = {0xFF, 0xD9};
+constexpr std::array<std::uint8_t, 8> pngEnd = {'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82};
+// The end record of an archive without a comment.
+constexpr std::array<std::uint8_t, 4> zipEnd = {'P', 'K', 0x05, 0x06};
+
+constexpr OrderCheck structural(OrderCheckFunction f) { return {f, CheckStrength::structural, nullptr, {}}; }
+constexpr OrderCheck weak(OrderCheckFunction f) { return {f, CheckStrength::weak, mayContinueText, {}}; }
+constexpr OrderCheck jpegCheck() { return {checkJpegOrder, CheckStrength::structural, mayContinueJpeg, {jpegEnd, 2}}; }
+constexpr OrderCheck pngCheck() { return {checkPngOrder, CheckStrength::structural, nullptr, {pngEnd, 8}}; }
+constexpr OrderCheck zipCheck() { return {checkZipOrder, CheckStrength::structural, nullptr, {zipEnd, 22}}; }
 
 // Formats not named here (BMP, WAV and other raw data among them) have
 // nothing to check: the claims of other entries decide their order.
 constexpr std::array checkRows = {
     CheckRow{u"jpg", jpegCheck()},   CheckRow{u"jpeg", jpegCheck()},
     CheckRow{u"jpe", jpegCheck()},   CheckRow{u"jfif", jpegCheck()},
-    CheckRow{u"png", structural(checkPngOrder)},    CheckRow{u"zip", structural(checkZipOrder)},
-    CheckRow{u"docx", structural(checkZipOrder)},   CheckRow{u"xlsx", structural(checkZipOrder)},
-    CheckRow{u"pptx", structural(checkZipOrder)},   CheckRow{u"odt", structural(checkZipOrder)},
-    CheckRow{u"ods", structural(checkZipOrder)},    CheckRow{u"odp", structural(checkZipOrder)},
-    CheckRow{u"jar", structural(checkZipOrder)},    CheckRow{u"apk", structural(checkZipOrder)},
-    CheckRow{u"epub", structural(checkZipOrder)},   CheckRow{u"mp4", structural(checkMp4Order)},
+    CheckRow{u"png", pngCheck()},    CheckRow{u"zip", zipCheck()},
+    CheckRow{u"docx", zipCheck()},   CheckRow{u"xlsx", zipCheck()},
+    CheckRow{u"pptx", zipCheck()},   CheckRow{u"odt", zipCheck()},
+    CheckRow{u"ods", zipCheck()},    CheckRow{u"odp", zipCheck()},
+    CheckRow{u"jar", zipCheck()},    CheckRow{u"apk", zipCheck()},
+    CheckRow{u"epub", zipCheck()},   CheckRow{u"mp4", structural(checkMp4Order)},
     CheckRow{u"m4v", structural(checkMp4Order)},    CheckRow{u"mov", structural(checkMp4Order)},
     CheckRow{u"3gp", structural(checkMp4Order)},    CheckRow{u"m4a", structural(checkMp4Order)},
     CheckRow{u"ogg", structural(checkOggOrder)},    CheckRow{u"oga", structural(checkOggOrder)},

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <set>
 #include <string>
 
 #include "scan/recovery/reassembly/order_check.h"
@@ -122,6 +123,11 @@ INSTANTIATE_TEST_SUITE_P(
         // this one's tables: without restart markers nothing tells the
         // continuations apart, and the file is not reported whole.
         LayoutCase{"jpeg_three_pieces_in_another_jpeg", jpeg, "a.jpg", {6, 9}, 3, nobody, otherJpeg, notReassembled},
+        // Unless the last piece is what is missing: the cluster that holds
+        // the picture's end where the file's size puts it anchors it, past
+        // more clusters than the search tries one by one.
+        LayoutCase{"jpeg_last_piece_far_past_another_jpeg", jpeg, "a.jpg", {24}, 60, nobody, otherJpeg, reassembled},
+        LayoutCase{"png_last_piece_far_past_noise", png, "a.png", {300}, 80, nobody, noise, reassembled},
         LayoutCase{"png_two_pieces_in_noise", png, "a.png", {150}, 7, nobody, noise, reassembled},
         LayoutCase{"zip_three_pieces_in_noise", deflatedZip, "a.zip", {1, 2}, 2, nobody, noise, reassembled},
         // A stored member shows a break only at its CRC: the break points
@@ -165,8 +171,9 @@ TEST(ClusterOrderSearchTest, WrongClaimsDoNotOverrideAnOrderThatHolds) {
   EXPECT_EQ(decision.found, OrderFound::asRecovered);
 }
 
-// The search keeps to its budget: a file no order confirms ends without
-// trying every cluster of a large volume.
+// The search keeps to its bounds: a file no order confirms ends having
+// looked at the region it spans and one gap past it, and having checked
+// no more bytes than its budget (each check reads its clusters once).
 TEST(ClusterOrderSearchTest, TheSearchIsBounded) {
   const std::vector<std::uint8_t> file = sampleFile(png);
   const std::vector<std::uint8_t> noise = fillerBytes(Filler::noise);
@@ -178,17 +185,21 @@ TEST(ClusterOrderSearchTest, TheSearchIsBounded) {
     explicit Counting(ReassemblyLayout& inner) : inner_(inner) {}
     std::span<const std::uint8_t> cluster(std::uint64_t c) override {
       ++reads;
+      seen.insert(c);
       return inner_.cluster(c);
     }
     ReassemblyLayout& inner_;
     std::uint64_t reads = 0;
+    std::set<std::uint64_t> seen;
   } counting(layout);
   const ReassemblyLimits limits;
   const OrderDecision decision = findClusterOrder(layout.request(file.size(), orderCheckFor(u"a.png")), layout.facts(), counting, limits);
   EXPECT_EQ(decision.found, OrderFound::notReassembled);
   const std::uint64_t clusters = layout.fileClusters.size();
-  EXPECT_LE(counting.reads * layoutClusterBytes, file.size() * (limits.checkedBytesPerFileByte + 1) + (std::uint64_t{17} << 20));
-  EXPECT_GT(clusters, 0u);
+  EXPECT_LE(counting.seen.size(), clusters + 2 + 2 * std::uint64_t{limits.gapClusters});
+  const std::uint64_t anchorLooks = 8 * clusters + 64;
+  EXPECT_LE((counting.reads - anchorLooks) * layoutClusterBytes,
+            file.size() * (limits.checkedBytesPerFileByte + 1) + (std::uint64_t{17} << 20));
 }
 
 }  // namespace
