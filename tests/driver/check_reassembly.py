@@ -6,8 +6,8 @@ for a volume whose folders lost their entries and need the deep scan)
 runs on the fixture image twice, plainly and with --defragment, and:
 
 - mode "fragmented" (the fixtures whose deleted files lie in pieces around
-  other deleted files): every deleted file of the truth that is no hole or
-  gap comes back byte-exact with --defragment;
+  other deleted files): every file the truth says is deleted in pieces
+  comes back byte-exact with --defragment;
 - without a mode (volumes without fragmented deleted files, or volumes
   only measured): the checks below alone;
 - on every target: no file is reported reassembled whose bytes differ from
@@ -98,7 +98,8 @@ def check(driver, source_dir, image_dir, work_dir, target):
         return any(same_name(name_of(e["path"]), name_of(row["path"])) and e["size"] == int(row["size"])
                    and sha256_of(e["output"]) == row["sha256"] for e in entries)
 
-    pieces = [r for r in rows if r["state"] == "deleted" and not name_of(r["path"]).startswith(("gap ", "hole "))]
+    pieces = [r for r in rows if r["state"] in ("deleted", "deleted-in-pieces")
+              and (mode != "fragmented" or r["state"] == "deleted-in-pieces")]
     plain_exact = sum(exact(plain, r) for r in pieces)
     pieced_exact = sum(exact(pieced, r) for r in pieces)
     if mode == "fragmented":

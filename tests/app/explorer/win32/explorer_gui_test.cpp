@@ -414,9 +414,10 @@ TEST_F(ExplorerWindowTest, RecoverDefragmentationAsksFirstAndPutsAPhotoBackToget
   EXPECT_NE(fileMenuStateOver(rowOf(L"Pieces"), CMD_RECOVER_DEFRAGMENTED) & MF_GRAYED, 0u) << "a folder";
   EXPECT_NE(fileMenuStateOver(rowOf(L"Lost files"), CMD_RECOVER_DEFRAGMENTED) & MF_GRAYED, 0u) << "a virtual folder";
   openRowNamed(L"Pieces");
-  ASSERT_TRUE(waitForRow(L"_hoto.jpg"));
-  EXPECT_EQ(fileMenuStateOver(rowOf(L"_hoto.jpg"), CMD_RECOVER_DEFRAGMENTED) & MF_GRAYED, 0u) << "a file";
-  checkRowNamed(L"_hoto.jpg");
+  constexpr const wchar_t* photo = L"in pieces around other files - photo.jpg";
+  ASSERT_TRUE(waitForRow(photo));
+  EXPECT_EQ(fileMenuStateOver(rowOf(photo), CMD_RECOVER_DEFRAGMENTED) & MF_GRAYED, 0u) << "a file";
+  checkRowNamed(photo);
 
   const test::ScratchFolder output("explorer-defragment");
   std::future<test::gui::MessageBoxSeen> told = test::gui::closeNextMessageBox();
@@ -425,7 +426,7 @@ TEST_F(ExplorerWindowTest, RecoverDefragmentationAsksFirstAndPutsAPhotoBackToget
   EXPECT_NE(summary.text.find(L"Files put back together: 1"), std::wstring::npos)
       << std::string(summary.text.begin(), summary.text.end());
   const std::vector<test::TruthRow> truth = test::truthRows("fragmented-fat32");
-  EXPECT_EQ(shaOf(output.path() / "_hoto.jpg"), truthSha(truth, "/Pieces/photo.jpg"));
+  EXPECT_EQ(shaOf(output.path() / photo), truthSha(truth, "/Pieces/in pieces around other files - photo.jpg"));
 }
 
 // What a user sees of the rows: a picture beside the name only, sizes
