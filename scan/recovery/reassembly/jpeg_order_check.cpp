@@ -12,12 +12,18 @@ namespace {
 
 constexpr std::uint32_t mostSegments = 1u << 16;
 
+// Codes up to this many bits are decoded by one look-up.
+constexpr unsigned fastBits = 9;
+
 struct HuffmanTable {
   bool defined = false;
   std::array<std::int32_t, 17> maxCode{};
   std::array<std::int32_t, 17> minCode{};
   std::array<std::int32_t, 17> valuePointer{};
   std::array<std::uint8_t, 256> values{};
+  // By the next fastBits bits: the code's length << 8 | its symbol; 0
+  // where the code is longer.
+  std::array<std::uint16_t, 1u << fastBits> fast{};
 };
 
 struct Component {
@@ -65,6 +71,16 @@ bool buildTable(const OrderBytes& bytes, std::uint64_t countsAt, HuffmanTable& t
   }
   if (k > 256 || !bytes.has(countsAt + 16, static_cast<std::uint64_t>(k))) return false;
   for (std::int32_t i = 0; i < k; ++i) table.values[static_cast<std::size_t>(i)] = *bytes.u8(countsAt + 16 + static_cast<std::uint64_t>(i));
+  table.fast.fill(0);
+  for (unsigned length = 1; length <= fastBits; ++length) {
+    for (std::int32_t c = table.minCode[length]; c <= table.maxCode[length]; ++c) {
+      const std::uint8_t symbol = table.values[static_cast<std::size_t>(table.valuePointer[length] + c - table.minCode[length])];
+      const unsigned spare = fastBits - length;
+      for (unsigned tail = 0; tail < (1u << spare); ++tail) {
+        table.fast[(static_cast<unsigned>(c) << spare) | tail] = static_cast<std::uint16_t>(length << 8 | symbol);
+      }
+    }
+  }
   table.defined = true;
   used = 16 + static_cast<std::uint64_t>(k);
   return true;
@@ -87,12 +103,38 @@ class BitReader {
     out = (buffer_ >> count_) & 1u;
     return Status::ok;
   }
+  // Skips n bits.
   Status bits(unsigned n) {
-    std::uint32_t ignored = 0;
-    for (unsigned i = 0; i < n; ++i) {
-      if (const Status s = bit(ignored); s != Status::ok) return s;
+    while (n > 0) {
+      if (count_ == 0) {
+        const Status filled = fill();
+        if (filled != Status::ok) return filled;
+      }
+      const unsigned taken = n < count_ ? n : count_;
+      count_ -= taken;
+      n -= taken;
     }
     return Status::ok;
+  }
+  // The next up to 16 bits without taking them, high bits first, and how
+  // many there are before a marker or the end of the bytes.
+  std::uint32_t peek(unsigned& available) const {
+    std::uint32_t value = buffer_ & ((1u << count_) - 1u);
+    available = count_;
+    std::uint64_t at = at_;
+    while (available <= 8) {
+      const auto b = bytes_->u8(at);
+      if (!b) break;
+      if (*b == 0xFF) {
+        if (bytes_->u8(at + 1) != std::uint8_t{0x00}) break;
+        at += 2;
+      } else {
+        ++at;
+      }
+      value = (value << 8) | *b;
+      available += 8;
+    }
+    return available >= 16 ? value >> (available - 16) : value << (16 - available);
   }
   // Drops the rest of the current byte, as a restart marker or the end of
   // the scan does.
@@ -134,6 +176,15 @@ Decoded fromStatus(BitReader::Status status) {
 }
 
 Decoded decodeSymbol(BitReader& reader, const HuffmanTable& table, std::uint8_t& symbol) {
+  unsigned available = 0;
+  const std::uint32_t next = reader.peek(available);
+  const std::uint16_t fast = table.fast[next >> (16 - fastBits)];
+  if (fast != 0 && (fast >> 8) <= available) {
+    symbol = static_cast<std::uint8_t>(fast);
+    (void)reader.bits(fast >> 8);
+    return Decoded::ok;
+  }
+  // A longer code, or too few bits left to tell: bit by bit.
   std::int32_t code = 0;
   for (int length = 1; length <= 16; ++length) {
     std::uint32_t b = 0;
