@@ -521,6 +521,8 @@ void DiskSource::closeSource() {
   {
     std::lock_guard<std::timed_mutex> guard(lock_);
     uncachedReads_.store(false);
+    // Its threads are only used under the lock, by the imaging pass.
+    aloneReads_.reset();
     device_.reset();
     vmdk_.reset();
     if (state_.load() != SourceState::lost) state_.store(SourceState::none);

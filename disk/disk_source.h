@@ -323,7 +323,7 @@ class DiskSource {
                     Request& request) const;
   std::uint64_t errorCluster(std::uint64_t sector) const;
   bool deviceLeft(std::uint32_t systemError, std::uint32_t& failuresInRow);
-  // Made when the imaging pass first reads sectors alone.
+  // Made when the imaging pass first reads sectors alone; dropped by closeSource.
   ParallelSectorReads& aloneReads();
   platform::PageMemory takePages(std::size_t bytes) const;
 
