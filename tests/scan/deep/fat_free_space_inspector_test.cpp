@@ -205,6 +205,23 @@ TEST_F(FatInspectorTest, FolderDataWithoutDotEntriesGivesTheEntriesThatAreNotInU
   EXPECT_NE(allocMapGet(volume().allocationMap, 50) & clusterUsed, 0);
 }
 
+// Data that begins like a folder's, without "." and "..", has only its
+// slots to vouch for it: an entry no file system writes is left out, the
+// real ones beside it are kept.
+TEST_F(FatInspectorTest, FolderDataWithoutDotEntriesKeepsOnlyEntriesAFileSystemWrites) {
+  FolderBytes data;
+  data.addNamed(u"\x01\x1b\x07\x12\x03", dated(shortSlot("QXNOISE BIN", 0x20, 900, 3000)));
+  data.addNamed(u"holiday 2024.jpg", dated(shortSlot("HOLIDA~1JPG", 0x20, 910, 5000)));
+  fat.writeCluster(50, data.bytes());
+  ASSERT_TRUE(fat.mount());
+
+  FatFreeSpaceInspector inspector(volume(), exploration, test::noContentChecks());
+  inspect(inspector, 50, 1);
+  const std::vector<Found> found = entryList(exploration);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].name, u"holiday 2024.jpg");
+}
+
 TEST_F(FatInspectorTest, AStrayEntryInTheLastClusterOfARunIsReadIntoTheExtraSector) {
   // The last cluster begins with the tail of a long name whose start was
   // overwritten (no folder data to list), then an entry of three long-name
