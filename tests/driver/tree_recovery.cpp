@@ -1,5 +1,6 @@
 #include "tests/driver/tree_recovery.h"
 
+#include <cstdio>
 #include <vector>
 
 #include "filesystems/store/scan_entry_codes.h"
@@ -115,6 +116,10 @@ void recoverVolume(MountedVolume& volume, const SavingContext& saving, FolderRea
       recovery.runRecoveryThread({.volume = volume, .saving = saving, .folders = contents, .items = items,
                                   .outputFolder = outputFolder, .joinName = {},
                                   .saver = reassembling ? &*reassembling : nullptr});
+  if (totals.foldersNotEntered != 0) {
+    std::fprintf(stderr, "orvicel-driver: %u folders not entered: their paths are longer than any system takes\n",
+                 totals.foldersNotEntered);
+  }
   if (reassemble) {
     JsonLine line;
     line.text("reassembly", "totals")
