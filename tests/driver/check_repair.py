@@ -185,14 +185,19 @@ def hostile_files(valid):
     ]
 
 
+def backed_up_copy(driver, images, work, name, fixture):
+    """A copy of the fixture and the backup the driver makes of it (None when it made none)."""
+    image = work / f"{name}.img"
+    shutil.copyfile(images / f"{fixture}.img", image)
+    backup = work / f"{name}-made.ovb"
+    backup.unlink(missing_ok=True)
+    return image, (backup if run(driver, "backup", image, backup)[0] == 0 else None)
+
+
 def check_hostile(driver, images, work):
     failures = []
-    image = work / "hostile.img"
-    shutil.copyfile(images / "search-boot-zeroed.img", image)
-    valid = work / "hostile-valid.ovb"
-    valid.unlink(missing_ok=True)
-    code, _ = run(driver, "backup", image, valid)
-    if code != 0:
+    image, valid = backed_up_copy(driver, images, work, "hostile", "search-boot-zeroed")
+    if valid is None:
         return ["hostile: no backup to damage"]
     before = sha(image)
     # A backup never lands on the disk it protects.
@@ -297,11 +302,8 @@ def older_file(data):
 def check_older_files(driver, images, work):
     """A file without a checksum: refused unless accepted, then held to what its records restore."""
     failures = []
-    image = work / "older.img"
-    shutil.copyfile(images / "search-ebr-lost.img", image)
-    made = work / "older-made.ovb"
-    made.unlink(missing_ok=True)
-    if run(driver, "backup", image, made)[0] != 0:
+    image, made = backed_up_copy(driver, images, work, "older", "search-ebr-lost")
+    if made is None:
         return ["older: no backup to take apart"]
     before = sha(image)
     older = work / "older.ovb"
