@@ -250,7 +250,14 @@ def check_live(driver, images, work, name, fixture, damage, live):
         failures.append(f"{name}: the table lists {sfdisk_rows(image)}, expected {[live]}")
     if not damage and (code == 0 or written[-1].get("result") != "nothing_to_do"):
         failures.append(f"{name}: an intact disk got a repair: {written}")
+    remove_case(work, name)
     return failures
+
+
+def remove_case(work, name):
+    """The copies a case made: dozens of disk images would fill the scratch disk."""
+    for made in work.glob(f"{name}.*"):
+        made.unlink()
 
 
 # The first EBR's first entry, damaged on copies of the partitioned disks.
@@ -289,6 +296,7 @@ def check_ebr(driver, images, work, fixture, ebr, damage_name):
             failures.append(f"{name}: restoring the automatic backup gave another image ({restored})")
     elif written[-1].get("result") != "nothing_to_do":
         failures.append(f"{name}: the repair ended {written}")
+    remove_case(work, name)
     return failures
 
 
