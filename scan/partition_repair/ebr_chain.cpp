@@ -133,8 +133,12 @@ std::variant<std::vector<PlannedWrite>, PlanFailure> ebrChainWrites(DiskSectors&
   for (const LogicalVolume& volume : ordered) {
     if (volume.start <= base || volume.start > end || volume.count > end - volume.start)
       return PlanFailure{PlanRefusal::rowOutsideDisk, volume.start};
-    for (const ChainLink& link : links)
-      if (link.volume && overlaps(*link.volume, volume)) return PlanFailure{PlanRefusal::rowsOverlap, volume.start};
+    // Neither over a volume the chain lists nor over one of its records.
+    for (const ChainLink& link : links) {
+      const bool overRecord = link.ebr >= volume.start && link.ebr - volume.start < volume.count;
+      if (overRecord || (link.volume && overlaps(*link.volume, volume)))
+        return PlanFailure{PlanRefusal::rowsOverlap, volume.start};
+    }
     if (ChainLink* holder = recordWithoutVolumeBefore(links, volume)) {
       holder->volume = volume;
       continue;

@@ -337,6 +337,26 @@ TEST(RepairPlan, ALogicalVolumeWithoutAFreeSectorForItsEbrIsRefused) {
   EXPECT_EQ(refusalOf(disk, request).refusal, PlanRefusal::noExtendedPartition);
 }
 
+// A damaged first EBR takes the lost volume behind it, its link onward
+// kept; a lost volume that would cover a record of the chain is refused.
+TEST(RepairPlan, ALostVolumeTakesTheDamagedRecordBeforeIt) {
+  test::MemoryDisk disk(200000);
+  disk.writeMbrEntry(0, 0, 0x0F, 10000, 100000);
+  disk.writeMbrEntry(10000, 1, 0x05, 20000, 10000);  // entry 0 gone, the link to the second record kept
+  disk.writeMbrEntry(30000, 0, 0x07, 2048, 5000);
+  RepairRequest request;
+  request.logicals = {{10063, 9000, 0x07}};
+  const RepairPlan plan = planOf(disk, request);
+  ASSERT_EQ(plan.writes.size(), 1u);
+  const PlannedWrite& first = plan.writes[0];
+  EXPECT_EQ(first.firstSector, 10000u);
+  EXPECT_EQ(mbrEntry(first.after, 0).start(), 63u);
+  EXPECT_EQ(mbrEntry(first.after, 0).count(), 9000u);
+  EXPECT_EQ(mbrEntry(first.after, 1).start(), 20000u);
+  request.logicals = {{10063, 25000, 0x07}};
+  EXPECT_EQ(refusalOf(disk, request).refusal, PlanRefusal::rowsOverlap);
+}
+
 RebuiltPartitionEntry row(std::uint8_t type, std::uint32_t start, std::uint32_t count) {
   RebuiltTable table;
   table.addVolume(type, start, count);
