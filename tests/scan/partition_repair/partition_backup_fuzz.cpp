@@ -21,7 +21,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const std::vector<std::uint8_t> again = orvicel::encodePartitionBackup(*backup);
     if (backup->checksummed) {
-      if (again.size() != size || !std::equal(again.begin() + 148, again.end(), data + 148)) std::abort();
+      // The records as the file holds them (the header may differ in what
+      // the reader ignores, and with it the checksum).
+      const std::size_t records = size - sizeof(orvicel::BackupChecksumBlock);
+      if (again.size() != size || !std::equal(again.begin() + 148, again.begin() + records, data + 148)) std::abort();
     } else if (again.size() != size + sizeof(orvicel::BackupChecksumBlock)) {
       std::abort();
     }
