@@ -18,6 +18,7 @@ import hashlib
 import json
 import pathlib
 import shutil
+import struct
 import subprocess
 import sys
 
@@ -112,13 +113,53 @@ def check_disk(driver, table, images, scratch):
     return failures
 
 
-def check_damaged_session(driver, scratch):
+HEADER_BYTES, RECORD_BYTES = 35539, 1715
+
+
+def changed_sessions(valid):
+    """(name, bytes): a session whose first find was changed in its start, size or file system."""
+    def at(offset, fmt, change):
+        data = bytearray(valid)
+        value = struct.unpack_from(fmt, data, HEADER_BYTES + offset)[0]
+        struct.pack_into(fmt, data, HEADER_BYTES + offset, change(value))
+        return bytes(data)
+
+    renamed = bytearray(valid)
+    renamed[HEADER_BYTES + 33:HEADER_BYTES + 33 + 10] = "EXFAT".encode("utf-16-le")
+    return [("start_moved", at(4, "<Q", lambda v: v + 1)),
+            ("start_flipped", at(4, "<Q", lambda v: v ^ 0x400)),
+            ("count_grown", at(12, "<Q", lambda v: v + 1)),
+            ("count_flipped", at(12, "<Q", lambda v: v ^ 0x10)),
+            ("renamed", bytes(renamed))]
+
+
+def check_damaged_session(driver, images, scratch):
     session = scratch / "damaged.ovsp"
     session.write_bytes(b"OVSP" + b"\0" * 100)
     done = driver_run(driver, "partitions", "--resume", str(session))
     if done.returncode == 0 or "damaged" not in done.stderr:
         return [f"a truncated session was not refused: exit {done.returncode}, {done.stderr!r}"]
-    return []
+    # A find changed in a session file is looked for again on resume and
+    # never listed as changed.
+    failures = []
+    image = images / "search-boot-zeroed.img"
+    whole = driver_lines(driver, "partitions", str(image), "--deep")
+    valid = scratch / "changed-valid.ovsp"
+    driver_run(driver, "partitions", str(image), "--deep", "--stop-after", "90000", "--save", str(valid))
+    for name, data in changed_sessions(valid.read_bytes()):
+        changed = scratch / f"changed-{name}.ovsp"
+        changed.write_bytes(data)
+        first = data[HEADER_BYTES:HEADER_BYTES + RECORD_BYTES]
+        held = (struct.unpack_from("<Q", first, 4)[0], struct.unpack_from("<Q", first, 12)[0],
+                first[33:97].decode("utf-16-le").split("\0")[0])
+        done = driver_run(driver, "partitions", "--resume", str(changed))
+        listed = [(v["start"], v["sectors"], v["fs"]) for v in
+                  (json.loads(line) for line in done.stdout.splitlines() if line.strip())]
+        if held in listed or "not on the disk" not in done.stderr:
+            failures.append(f"session {name}: resumed with {held} listed as held: {listed} ({done.stderr.strip()})")
+        if sorted(listed) != sorted((v["start"], v["sectors"], v["fs"]) for v in whole):
+            failures.append(f"session {name}: resumed to {listed}, uninterrupted {whole}")
+    return failures
 
 
 def main():
@@ -126,7 +167,7 @@ def main():
                                          pathlib.Path(sys.argv[4]))
     scratch.mkdir(parents=True, exist_ok=True)
     tables = sorted(fixtures.glob("*.search.tsv"))
-    failures = check_damaged_session(driver, scratch)
+    failures = check_damaged_session(driver, images, scratch)
     for table in tables:
         failures += check_disk(driver, table, images, scratch)
     for failure in failures:

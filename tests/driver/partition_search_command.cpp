@@ -87,6 +87,9 @@ int runPartitionSearch(const PartitionSearchRequest& request) {
     std::fputs("orvicel-driver: the image has no sectors to search\n", stderr);
     return 1;
   }
+  if (state.findsNotConfirmed != 0)
+    std::fprintf(stderr, "orvicel-driver: %zu finds of the session are not on the disk where it says; left out\n",
+                 state.findsNotConfirmed);
   if (request.stopAfter) {
     const PartitionSession session{.source = image,
                                    .totalSectors = totalSectors,

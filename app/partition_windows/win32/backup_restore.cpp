@@ -58,7 +58,11 @@ void restoreBackupFile(HWND owner, std::u16string_view backupPath, const DriveTa
     return MessageBoxW(owner, asWide(question.c_str()), L"Orvicel", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) ==
            IDYES;
   };
-  const DiskWriteOutcome outcome = restorePartitionBackup(repaired.disk(), *file, confirm, undo);
+  const auto acceptUnchecked = [owner] {
+    return MessageBoxW(owner, asWide(uiStrings.szBackupWithoutChecksum.data()), L"Orvicel",
+                       MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
+  };
+  const DiskWriteOutcome outcome = restorePartitionBackup(repaired.disk(), *file, acceptUnchecked, confirm, undo);
   switch (outcome.result) {
     case DiskWriteResult::notConfirmed:
       return;

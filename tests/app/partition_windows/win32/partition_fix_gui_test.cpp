@@ -321,6 +321,9 @@ TEST_F(BackupRestoreTest, RefusesWithoutWritingAndSaysWhy) {
   storeLittleEndian<std::uint64_t>(outside.data() + sizeof(PartitionBackupHeader), 1ull << 40);
   std::vector<std::uint8_t> otherDisk = good;
   otherDisk[12] = 'Z';  // the first unit of the disk's name
+  // As an older version wrote it: no checksum block, and the header says so.
+  std::vector<std::uint8_t> older(good.begin(), good.end() - sizeof(BackupChecksumBlock));
+  storeLittleEndian<std::uint16_t>(older.data() + offsetof(PartitionBackupHeader, integrity), 0);
   struct Case {
     const char* name;
     std::vector<std::uint8_t> file;
@@ -329,8 +332,9 @@ TEST_F(BackupRestoreTest, RefusesWithoutWritingAndSaysWhy) {
   };
   const std::vector<Case> cases = {
       {"not a backup", {'h', 'e', 'l', 'l', 'o'}, {IDOK}, wide(uiStrings.szBadBackupFile.data())},
-      {"record outside the disk", outside, {IDOK},
-       wide(uiStrings.szBackupFail.data()) + L"\r\n\r\n" + wide(backupRefusalText({BackupRefusal::recordOutsideDisk, 0}))},
+      {"record moved past the disk's end", outside, {IDOK},
+       wide(uiStrings.szBackupFail.data()) + L"\r\n\r\n" + wide(backupRefusalText({BackupRefusal::checksumFails, 0}))},
+      {"no checksum, not accepted", older, {IDNO}, wide(uiStrings.szBackupWithoutChecksum.data())},
       {"disk not connected", otherDisk, {IDOK}, wide(uiStrings.szDiskMissing.data())},
       {"the user says no", good, {IDNO}, wide(uiStrings.szBackupQuestion.data())},
   };
