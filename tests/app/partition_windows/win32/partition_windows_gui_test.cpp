@@ -16,7 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "app/controls/win32/display_color_brushes.h"
 #include "app/language/ui_string_table.h"
+#include "app/layout/win32/list_view_helpers.h"
 #include "app/partition_windows/win32/found_partitions_dialog.h"
 #include "app/partition_windows/win32/partition_search_dialog.h"
 #include "resources/dialogs/dialog_ids.h"
@@ -205,8 +207,9 @@ TEST_F(PartitionWindowsTest, FoundPartitionsListOpensThePickedRowsOwnRecord) {
       chooseFoundPartition(GetModuleHandleW(nullptr), owner.get(), records);
 
   ASSERT_EQ(rows.size(), 3u);
-  EXPECT_EQ(rows[0], (std::vector<std::wstring>{L"CARD", L"FAT32", L"2 048", L"12 MB", L"Ok"}));
-  EXPECT_EQ(rows[1], (std::vector<std::wstring>{L"DATA", L"NTFS", L"71 680", L"12 MB", L"[DAMAGED]"}));
+  // Without the disk's table each find is judged by its own damage.
+  EXPECT_EQ(rows[0], (std::vector<std::wstring>{L"CARD", L"FAT32", L"2 048", L"12 MB", L"Lost"}));
+  EXPECT_EQ(rows[1], (std::vector<std::wstring>{L"DATA", L"NTFS", L"71 680", L"12 MB", L"Overwritten"}));
   EXPECT_EQ(rows[2][0], L"SUB DRIVE 3");
   EXPECT_FALSE(openBefore);
   EXPECT_FALSE(settingsOfWholeDisk);
@@ -236,6 +239,71 @@ TEST_F(PartitionWindowsTest, BackLeavesTheFoundPartitionsWithoutAChoiceAndRepair
   hooks.repair = [&](HWND, const VolumeRecord& picked) { repaired = picked.startSector.get(); };
   EXPECT_FALSE(chooseFoundPartition(GetModuleHandleW(nullptr), owner.get(), records, hooks));
   EXPECT_EQ(repaired, 71680u);
+}
+
+std::wstring groupHeader(HWND list, int id) {
+  std::wstring text(256, L'\0');
+  LVGROUP group{};
+  group.cbSize = sizeof(group);
+  group.mask = LVGF_HEADER;
+  group.pszHeader = text.data();
+  group.cchHeader = static_cast<int>(text.size());
+  SendMessageW(list, LVM_GETGROUPINFO, static_cast<WPARAM>(id), reinterpret_cast<LPARAM>(&group));
+  text.resize(wcslen(text.c_str()));
+  return text;
+}
+
+// The colour the list gives a row, as its custom draw asks.
+COLORREF rowColour(HWND dialog, HWND list, int row, COLORREF* background = nullptr) {
+  NMLVCUSTOMDRAW draw{};
+  draw.nmcd.hdr.hwndFrom = list;
+  draw.nmcd.hdr.idFrom = IDC_FOUND_PARTITIONS_LIST;
+  draw.nmcd.hdr.code = NM_CUSTOMDRAW;
+  draw.nmcd.dwDrawStage = CDDS_ITEMPREPAINT;
+  draw.nmcd.dwItemSpec = static_cast<DWORD_PTR>(row);
+  draw.nmcd.lItemlParam = listViewItemParam(list, row);
+  draw.clrText = CLR_DEFAULT;
+  draw.clrTextBk = CLR_DEFAULT;
+  SendMessageW(dialog, WM_NOTIFY, IDC_FOUND_PARTITIONS_LIST, reinterpret_cast<LPARAM>(&draw));
+  if (background != nullptr) *background = draw.clrTextBk;
+  return draw.clrText;
+}
+
+// After a search over the disk whose MBR entries were zeroed: each find
+// says what it is to the table the disk holds now, in its colour, under
+// the image's group; the picked row stands out in the highlight colours.
+TEST_F(PartitionWindowsTest, ResultsSayWhatEachFindIsToTheDisksTableNow) {
+  const std::vector<VolumeRecord> records = foundVolumes();
+  FoundPartitionsLooks looks;
+  looks.statuses = {FoundStatus::ok, FoundStatus::overwritten, FoundStatus::lost};
+  looks.groupHeader = u"Image: search-mbr-zeroed.img";
+  std::vector<std::wstring> statuses;
+  std::wstring header;
+  std::vector<COLORREF> colours;
+  COLORREF selectedText = 0;
+  COLORREF selectedBack = 0;
+  WhenShown script(IDC_FOUND_PARTITIONS_LIST, [&](HWND dialog) {
+    HWND list = GetDlgItem(dialog, IDC_FOUND_PARTITIONS_LIST);
+    for (int row = 0; row < test::gui::listViewRowCount(list); ++row) {
+      statuses.push_back(test::gui::listViewRowTexts(list, row).back());
+      colours.push_back(rowColour(dialog, list, row));
+    }
+    header = groupHeader(list, 901);
+    selectRow(list, 1);
+    selectedText = rowColour(dialog, list, 1, &selectedBack);
+    test::gui::pumpUntilIdle();
+    test::gui::saveTestScreenshot(dialog);
+    SendMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+  });
+  EXPECT_FALSE(chooseFoundPartition(GetModuleHandleW(nullptr), owner.get(), records, {}, looks));
+  EXPECT_EQ(statuses, (std::vector<std::wstring>{L"Ok", L"Overwritten", L"Lost"}));
+  EXPECT_EQ(header, L"Image: search-mbr-zeroed.img");
+  ASSERT_EQ(colours.size(), 3u);
+  EXPECT_EQ(colours[0], displayColors()[DisplayColor::existing]);
+  EXPECT_EQ(colours[1], RGB(0xFF, 0, 0));
+  EXPECT_EQ(colours[2], RGB(0, 0xA0, 0));
+  EXPECT_EQ(selectedText, GetSysColor(COLOR_HIGHLIGHTTEXT));
+  EXPECT_EQ(selectedBack, GetSysColor(COLOR_HIGHLIGHT));
 }
 
 }  // namespace

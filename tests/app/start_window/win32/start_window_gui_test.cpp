@@ -290,6 +290,38 @@ TEST_F(StartWindowGui, ALanguageChosenFromTheWindowRelocalisesIt) {
   EXPECT_EQ(test::gui::windowText(GetDlgItem(window, IDCANCEL)), L"[!! E&xit !!]");
 }
 
+// An image whose table was wiped: its listing finds the volumes the table
+// lost, and the window offers their repair once the image is listed; a
+// volume opened there is explored without a search first.
+TEST_F(StartWindowGui, AnImageWithLostPartitionsOffersTheRepairWhoseOpenExploresAVolume) {
+  std::vector<std::uint64_t> offered;
+  VolumeRecord offeredDisk{};
+  VolumeRecord opened{};
+  context_.tools.repairDisk = [&](HWND owner, const RepairOffer& offer, OuterLoopState&) -> const VolumeRecord* {
+    EXPECT_EQ(owner, startWindow());
+    offeredDisk = offer.disk;
+    for (const VolumeRecord& candidate : offer.candidates) offered.push_back(candidate.startSector.get());
+    if (offer.candidates.size() < 2) return nullptr;
+    opened = offer.candidates[1];
+    opened.imagePath = offer.disk.imagePath;
+    return &opened;
+  };
+  ASSERT_NE(open(), nullptr);
+  const std::filesystem::path image = test::fixtureImage("search-mbr-zeroed");
+  postDrop(image);
+  EXPECT_TRUE(waitFor([this] {
+    answerMessageBoxes();
+    return result_.load() != -2;
+  }));
+  EXPECT_EQ(close(), IDOK);
+  EXPECT_EQ(offered, (std::vector<std::uint64_t>{2048, 71680, 96256}));
+  EXPECT_EQ(offeredDisk.wholeDisk.get(), 1u);
+  EXPECT_EQ(offeredDisk.imagePath.get(), test::toUtf16(image));
+  ASSERT_EQ(loop_.selected, &opened);
+  EXPECT_EQ(loop_.selected->startSector.get(), 71680u);
+  EXPECT_EQ(loop_.searchMode, PartitionSearchMode::none) << "explored at once, without a search";
+}
+
 TEST_F(StartWindowGui, AFileThatIsNoImageAddsNoRow) {
   test::useLanguage(u"English");
   open();
