@@ -24,6 +24,18 @@ std::u16string byteSizeText(std::uint64_t bytes) {
   return size.data();
 }
 
+std::u16string foundStatusText(FoundStatus status) {
+  switch (status) {
+    case FoundStatus::ok:
+      return uiStrings.szStatusOk.data();
+    case FoundStatus::lost:
+      return uiStrings.szStatusLost.data();
+    case FoundStatus::overwritten:
+      return uiStrings.szStatusOverwritten.data();
+  }
+  return {};
+}
+
 std::u16string foundPartitionLabel(const VolumeRecord& record, std::size_t index) {
   std::u16string label = record.foundLabel.get();
   if (label.empty()) label = u"SUB DRIVE " + groupedNumberText(index + 1);
@@ -36,17 +48,7 @@ FoundPartitionRow foundPartitionRow(const VolumeRecord& record, std::size_t inde
   row.fileSystem = record.fileSystemName.get();
   row.startSector = groupedNumberText(record.startSector.get());
   row.size = byteSizeText(record.sectorCount.get() * std::uint64_t{record.bytesPerSector.get()});
-  switch (status) {
-    case FoundStatus::ok:
-      row.status = uiStrings.szStatusOk.data();
-      break;
-    case FoundStatus::lost:
-      row.status = uiStrings.szStatusLost.data();
-      break;
-    case FoundStatus::overwritten:
-      row.status = uiStrings.szStatusOverwritten.data();
-      break;
-  }
+  row.status = foundStatusText(status);
   const double free = record.freeBytes();
   if (free >= 1.0) row.free = byteSizeText(static_cast<std::uint64_t>(free));
   return row;

@@ -37,6 +37,9 @@ std::u16string groupedNumberText(std::uint64_t value);
 std::u16string byteSizeText(std::uint64_t bytes);
 
 FoundPartitionRow foundPartitionRow(const VolumeRecord& record, std::size_t index, FoundStatus status);
+// The language's text of a status ("Ok", "Lost", "Overwritten").
+std::u16string foundStatusText(FoundStatus status);
+
 // The row's label alone: the volume's, else "SUB DRIVE n".
 std::u16string foundPartitionLabel(const VolumeRecord& record, std::size_t index);
 

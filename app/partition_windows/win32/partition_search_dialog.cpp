@@ -24,6 +24,8 @@
 #include "app/layout/win32/file_dialogs.h"
 #include "app/layout/win32/ui_fonts.h"
 #include "app/layout/win32/window_placement.h"
+#include "app/partition_windows/found_partition_rows.h"
+#include "app/partition_windows/found_partition_status.h"
 #include "app/partition_windows/partition_search_rules.h"
 #include "app/start_window/image_loading.h"
 #include "core/number_text.h"
@@ -70,8 +72,15 @@ class PostingSearchEvents final : public PartitionSearchEvents {
 
   void partitionListed(const VolumeRecord& record, std::size_t) override {
     anythingFound.store(true);
-    log(stamped(foundPartitionLogText(record, uiStrings.szDetectedAtSector.data()), foundTimeOf(record)));
+    logFound(record);
   }
+  // A find with the time it was found and what it is to the disk's table.
+  void logFound(const VolumeRecord& record) {
+    const std::u16string status = foundStatusText(foundPartitionStatus(record, table_));
+    log(stamped(foundPartitionLogText(record, uiStrings.szDetectedAtSector.data(), status), foundTimeOf(record)));
+  }
+  // Read before the search starts; the search thread only reads it.
+  void setDiskTable(DiskTable table) { table_ = std::move(table); }
   void listFull(const VolumeRecord&) override { logNow(uiStrings.szFoundListFull.data()); }
   void sectorPassStarting(std::uint64_t fromSector) override {
     logNow(withNumber(uiStrings.szStartingAnalyzesFromSector.data(), fromSector, u"."));
@@ -110,6 +119,7 @@ class PostingSearchEvents final : public PartitionSearchEvents {
   }
 
   HWND dialog_;
+  DiskTable table_;
   std::mutex linesLock_;
   std::vector<std::u16string> lines_;
 };
@@ -224,8 +234,12 @@ void onInit(HWND dialog, PartitionSearchRequest& request) {
   state->readErrors.emplace(reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(dialog, GWLP_HINSTANCE)), dialog,
                             ReadErrorWindow::partitionSearch, &state->readErrorHost);
   state->search.restore(request.start);
+  state->events.setDiskTable(readDiskTable(state->disk));
+  // A search continued (from a session file, or after the results) lists
+  // what it found before, each as it was found.
   if (!request.start.found.empty()) {
     state->events.logNow(withNumber(uiStrings.szTotalPartitionsDetected.data(), request.start.found.size()));
+    for (const VolumeRecord& found : request.start.found) state->events.logFound(found);
   }
   state->events.logNow(std::u16string(uiStrings.szInitializingHDD.data()) + u" " + request.diskName + u"...");
   state->events.logNow(uiStrings.szStartingPartitionScan.data());

@@ -128,8 +128,9 @@ TEST_F(PartitionWindowsTest, SearchFindsTheVolumesSavesAndGoesOnToTheResults) {
 
   EXPECT_EQ(caption, L"Searching partitions on: search-mbr-zeroed.img (56 MB)");
   EXPECT_FALSE(pauseLiveAtTheEnd);
+  // The table's entries were zeroed: each find is lost.
   for (const wchar_t* line : {L"FAT32 detected at sector: 2048", L"NTFS detected at sector: 71680",
-                              L"EXFAT detected at sector: 96256", L"State of search saved:"}) {
+                              L"EXFAT detected at sector: 96256", L"(12 MB) - Lost", L"State of search saved:"}) {
     EXPECT_NE(log.find(line), std::wstring::npos) << line;
   }
   std::set<std::uint64_t> starts;
@@ -140,6 +141,32 @@ TEST_F(PartitionWindowsTest, SearchFindsTheVolumesSavesAndGoesOnToTheResults) {
   ASSERT_TRUE(saved.session);
   EXPECT_EQ(saved.session->found.size(), 3u);
   EXPECT_EQ(saved.session->source, image);
+}
+
+// A search continued from a session file lists what it found before, each
+// with what it is to the disk's table now, as the session's finds load.
+TEST_F(PartitionWindowsTest, AContinuedSearchListsItsEarlierFindsWithTheirStatus) {
+  PartitionSearchRequest search = request();
+  VolumeRecord earlier{};
+  earlier.fileSystemName.set(u"FAT32");
+  earlier.foundLabel.set(u"EARLIER");
+  earlier.startSector.set(2048);
+  earlier.sectorCount.set(69632);
+  earlier.bytesPerSector.set(512);
+  search.start.found = {earlier};
+  search.start.tailPassDone = true;
+  search.start.position = 114000;  // near the end: the search ends soon
+  std::wstring log;
+  WhenShown script(IDC_PARTITION_SEARCH_LOG, [&](HWND dialog) {
+    if (!waitForSearchEnd(dialog)) return;
+    test::gui::pumpUntilIdle();
+    log = logText(dialog);
+    SendMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+  });
+  runPartitionSearchDialog(GetModuleHandleW(nullptr), owner.get(), search);
+  const std::size_t listed = log.find(L"FAT32 detected at sector: 2048 - EARLIER (34 MB) - Lost");
+  EXPECT_NE(listed, std::wstring::npos) << log;
+  EXPECT_LT(listed, log.find(asWideString(uiStrings.szStartingPartitionScan.data()))) << "listed before the search goes on";
 }
 
 TEST_F(PartitionWindowsTest, AFailedSaveIsToldAndNeverLoggedAsSaved) {
