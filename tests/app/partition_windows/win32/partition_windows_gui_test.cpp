@@ -24,6 +24,7 @@
 #include "resources/dialogs/dialog_ids.h"
 #include "scan/partition_search/partition_session_file.h"
 #include "tests/app/controls/read_errors/win32/reading_windows_setup.h"
+#include "tests/app/language/win32/test_language_folder.h"
 #include "tests/gui/harness/gui_harness.h"
 #include "tests/gui/harness/when_shown.h"
 #include "tests/support/test_paths.h"
@@ -331,6 +332,45 @@ TEST_F(PartitionWindowsTest, ResultsSayWhatEachFindIsToTheDisksTableNow) {
   EXPECT_EQ(colours[2], RGB(0, 0xA0, 0));
   EXPECT_EQ(selectedText, GetSysColor(COLOR_HIGHLIGHTTEXT));
   EXPECT_EQ(selectedBack, GetSysColor(COLOR_HIGHLIGHT));
+}
+
+// A language picked before the search reaches every text of its window and
+// of the list that follows: captions, buttons, statuses.
+TEST_F(PartitionWindowsTest, TheSearchAndTheListTakeTheirTextsFromTheLanguage) {
+  const test::TestLanguageFolder languages;
+  languages.addEnglish();
+  languages.addPseudoLanguage();
+  test::useLanguage(u"Pseudo");
+  PartitionSearchRequest search = request();
+  std::wstring searchCaption;
+  std::wstring closeText;
+  WhenShown searching(IDC_PARTITION_SEARCH_LOG, [&](HWND dialog) {
+    searchCaption = test::gui::windowText(dialog);
+    closeText = test::gui::windowText(GetDlgItem(dialog, IDCANCEL));
+    SendMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+  });
+  runPartitionSearchDialog(GetModuleHandleW(nullptr), owner.get(), search);
+
+  const std::vector<VolumeRecord> records = foundVolumes();
+  std::wstring listCaption;
+  std::wstring openText;
+  std::wstring status;
+  WhenShown listing(IDC_FOUND_PARTITIONS_LIST, [&](HWND dialog) {
+    listCaption = test::gui::windowText(dialog);
+    openText = test::gui::windowText(GetDlgItem(dialog, IDOK));
+    status = test::gui::listViewRowTexts(GetDlgItem(dialog, IDC_FOUND_PARTITIONS_LIST), 0).back();
+    test::gui::pumpUntilIdle();
+    test::gui::saveTestScreenshot(dialog);
+    SendMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+  });
+  chooseFoundPartition(GetModuleHandleW(nullptr), owner.get(), records);
+  test::useLanguage(u"English");
+
+  EXPECT_TRUE(searchCaption.starts_with(L"[!! Searching partitions on: !!]")) << searchCaption;
+  EXPECT_EQ(closeText, L"[!! &Close !!]");
+  EXPECT_EQ(listCaption, L"[!! Detected partitions !!]");
+  EXPECT_EQ(openText, L"[!! &Open !!]");
+  EXPECT_EQ(status, L"[!! Lost !!]");
 }
 
 }  // namespace
