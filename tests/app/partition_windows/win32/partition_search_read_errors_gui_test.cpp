@@ -74,13 +74,16 @@ class PartitionSearchReadErrorsTest : public ::testing::Test {
 };
 
 TEST_F(PartitionSearchReadErrorsTest, BadSectorsAreCountedWarnedOfAndExitStopsTheReading) {
-  // Thirty stretches of one bad sector each, spread over the disk.
-  for (std::uint64_t sector = 512; sector < diskSectors && disk->badSectors.size() < 30; sector += 1000)
-    disk->badSectors.insert(sector);
+  // Thirty bad sectors in the last 10 MiB, which the search reads first for
+  // the NTFS boot sector copies; the read that reaches the last of them
+  // waits there, so that the user's Exit comes while the search reads.
+  for (std::uint64_t sector = 12500; disk->badSectors.size() < 30; sector += 600) disk->badSectors.insert(sector);
+  constexpr std::uint64_t holdAt = 31000;
+  disk->slowDown(holdAt, holdAt + 1, 0, holdAt);
   PartitionSearchRequest search = request();
   bool ownedByTheSearch = false;
-  bool shown = false;
-  std::wstring count;
+  bool held = false;
+  std::uint64_t counted = 0;
   std::wstring exitText;
   std::wstring log;
   bool nextAfterStop = false;
@@ -89,16 +92,19 @@ TEST_F(PartitionSearchReadErrorsTest, BadSectorsAreCountedWarnedOfAndExitStopsTh
     const HWND errors = readErrorDialog(ReadErrorWindow::partitionSearch);
     ASSERT_NE(errors, nullptr);
     ownedByTheSearch = GetWindow(errors, GW_OWNER) == dialog;
-    shown = test::gui::pumpUntil(
-        [&] { return test::gui::windowText(GetDlgItem(errors, IDC_READ_ERROR_COUNT)) == L"25"; }, 120s);
-    count = test::gui::windowText(GetDlgItem(errors, IDC_READ_ERROR_COUNT));
+    held = test::gui::pumpUntil([&] { return disk->readHeld(); }, 120s);
+    test::gui::pumpUntil([&] { return warning.wait_for(0s) == std::future_status::ready; }, 10s);
+    test::gui::pumpUntilIdle();
+    counted = std::stoull(L"0" + test::gui::windowText(GetDlgItem(errors, IDC_READ_ERROR_COUNT)));
     exitText = test::gui::windowText(GetDlgItem(errors, IDC_READ_ERROR_EXIT));
     test::gui::saveTestScreenshot(errors);
     SendMessageW(errors, WM_COMMAND, IDC_READ_ERROR_EXIT, 0);
-    test::gui::pumpUntil([&] { return IsWindowEnabled(GetDlgItem(dialog, IDC_PARTITION_SEARCH_NEXT)) != FALSE; }, 30s);
-    test::gui::pumpUntil([&] { return !IsWindowEnabled(GetDlgItem(dialog, IDC_PARTITION_SEARCH_PAUSE)); }, 30s);
     test::gui::pumpUntilIdle();
-    nextAfterStop = IsWindowEnabled(GetDlgItem(dialog, IDC_PARTITION_SEARCH_NEXT)) != FALSE;
+    disk->releaseHeldRead();
+    // Nothing was found: Next comes back once the search has ended.
+    nextAfterStop = test::gui::pumpUntil(
+        [&] { return IsWindowEnabled(GetDlgItem(dialog, IDC_PARTITION_SEARCH_NEXT)) != FALSE; }, 30s);
+    test::gui::pumpUntilIdle();
     log = test::gui::windowText(GetDlgItem(dialog, IDC_PARTITION_SEARCH_LOG));
     SendMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
   });
@@ -106,13 +112,15 @@ TEST_F(PartitionSearchReadErrorsTest, BadSectorsAreCountedWarnedOfAndExitStopsTh
   EXPECT_EQ(runPartitionSearchDialog(GetModuleHandleW(nullptr), owner.get(), search), PartitionSearchOutcome::closed);
   const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
   RecordProperty("search_with_bad_sectors_ms", static_cast<int>(took.count()));
+  disk->releaseHeldRead();
 
   EXPECT_TRUE(ownedByTheSearch);
-  EXPECT_TRUE(shown) << "count shown: " << std::string(count.begin(), count.end());
+  EXPECT_TRUE(held) << "the search reached the held read";
+  EXPECT_GE(counted, 30u) << "each bad sector counted";
   EXPECT_EQ(exitText, L"&Break");
   ASSERT_EQ(warning.wait_for(10s), std::future_status::ready) << "the warning when errors pile up";
   EXPECT_EQ(warning.get().text, wide(uiStrings.szDamagedDiskDetectedOnScan.data()));
-  EXPECT_NE(log.find(wide(uiStrings.szSearchStoppedOnErrors.data())), std::wstring::npos);
+  EXPECT_NE(log.find(wide(uiStrings.szSearchStoppedOnErrors.data())), std::wstring::npos) << std::string(log.begin(), log.end());
   EXPECT_TRUE(nextAfterStop) << "the search ended as by Next: its results stay offered";
   EXPECT_LT(search.reached.position, diskSectors) << "the reading stopped before the end";
   EXPECT_TRUE(test::testDisk().source.readErrorState().stopAll());
