@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "app/common/win32/wide_chars.h"
 #include "app/display_filter/display_filter_checks.h"
@@ -267,7 +268,12 @@ std::optional<FoundPartitionsChoice> ProgramSteps::repairDisk(HWND owner, OuterL
 
 std::optional<FoundPartitionsChoice> ProgramSteps::repairSearchedDisk(HWND owner, OuterLoopState& state) {
   if (!searchedDisk_) return std::nullopt;
-  return repairDisk(owner, state, *searchedDisk_, findings_.foundPartitions);
+  // The repair lists the volumes in the order they lie on the disk.
+  std::vector<VolumeRecord> byStart = findings_.foundPartitions;
+  std::stable_sort(byStart.begin(), byStart.end(), [](const VolumeRecord& a, const VolumeRecord& b) {
+    return a.startSector.get() < b.startSector.get();
+  });
+  return repairDisk(owner, state, *searchedDisk_, byStart);
 }
 
 PartitionResultsChoice ProgramSteps::explorePicked(const FoundPartitionsChoice& chosen, OuterLoopState& state) {
