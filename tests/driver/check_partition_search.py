@@ -9,7 +9,10 @@ what the uninterrupted search prints; and for a disk with a
 <name>.files.tsv, each found partition that holds files must mount where
 the search placed it and give every file back byte-exact, also one whose
 boot sector is gone, and the disk's table must list those volumes with
-their file systems named. A damaged session file is refused.
+their file systems named. Each find's status says what it is to the
+disk's table now, as the disk was made: "Ok" where the table still lists
+it, "Lost" where the table lost it, "Overwritten" where another partition
+took its place. A damaged session file is refused.
 
 usage: check_partition_search.py <driver> <fixture folder> <image folder> <scratch folder>
 """
@@ -25,6 +28,19 @@ import sys
 NAMES = {"fat16": "FAT16", "fat32": "FAT32", "exfat": "EXFAT", "ntfs": "NTFS", "ext4": "Ext",
          # a whole disk's volume found by its structures alone
          "fat16-whole": "FAT16(-)", "fat32-whole": "FAT32(-)", "exfat-whole": "EXFAT(-)"}
+
+
+# What each disk's table still lists, by how make-search-disks.sh damaged
+# it: (start, file system) -> status; a find not named here is "Lost".
+STATUSES = {
+    # The middle EBR zeroed: the primary and the first logical drive stay listed.
+    "search-ebr-lost": {(2048, "FAT16"): "Ok", (20480, "FAT16"): "Ok"},
+    # Only the boot sectors were zeroed: the table lists both.
+    "search-boot-zeroed": {(2048, "FAT32"): "Ok", (71680, "NTFS"): "Ok"},
+    "search-ntfs-bootless": {(2048, "NTFS"): "Ok", (30720, "NTFS"): "Ok"},
+    # The new FAT32 partition is listed; the NTFS it was made over is not.
+    "search-overwritten": {(2048, "FAT32"): "Ok", (2048, "NTFS"): "Overwritten"},
+}
 
 
 def driver_run(driver, *arguments):
@@ -89,6 +105,10 @@ def check_disk(driver, table, images, scratch):
         listed = sorted((v["start"], v["sectors"], v["fs"], v["damaged"]) for v in found)
         if listed != expected:
             failures.append(f"{name} {mode}: found {listed}, expected {expected}")
+        statuses = sorted((v["start"], v["fs"], v["status"]) for v in found)
+        wanted = sorted((v["start"], v["fs"], STATUSES.get(name, {}).get((v["start"], v["fs"]), "Lost")) for v in found)
+        if statuses != wanted:
+            failures.append(f"{name} {mode}: statuses {statuses}, expected {wanted}")
 
     whole = driver_run(driver, "partitions", str(image), "--deep", *options).stdout
     session = scratch / f"{name}.ovsp"
