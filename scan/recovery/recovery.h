@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -54,6 +55,18 @@ class RecoveryEvents : public SavingEvents {
   virtual void entryDone(const RecoveredEntry& entry) = 0;
 };
 
+// What a recovery writes for each file in place of the file's data (the
+// miniature recovery writes the file's picture). It is handed the output
+// path the file's own data would go to and makes its output beside it
+// through the same run (numbering, progress, Skip and Abort).
+class EntrySaver {
+ public:
+  virtual ~EntrySaver() = default;
+  virtual SaveOutcome save(MountedVolume& volume, const FileSystem& fileSystem, const SavingContext& saving,
+                           const std::optional<RecoveryOutput>& output, const ScanEntry& entry,
+                           std::u16string_view name) = 0;
+};
+
 struct RecoveryOrder {
   MountedVolume& volume;
   // Whose rules count the entries and whose saver reads them (unless
@@ -72,6 +85,8 @@ struct RecoveryOrder {
   // The display filter of the listing the items come from: the statistics
   // count what it lets through.
   ListingFilter displayFilter = {};
+  // Writes each file in place of its data; null: the file system's saver.
+  EntrySaver* saver = nullptr;
 };
 
 // One recovery: its run (options, join file, counters, Skip and Abort) and

@@ -85,7 +85,8 @@ class LinePrinter final : public RecoveryEvents {
 }  // namespace
 
 void recoverVolume(MountedVolume& volume, const SavingContext& saving, FolderReader& reader,
-                   const std::u16string& outputFolder, const RecoveryOptions& options, std::FILE* out) {
+                   const std::u16string& outputFolder, const RecoveryOptions& options, std::FILE* out,
+                   EntrySaver* saver) {
   std::vector<RecoveryItem> items;
   reader.listFolder(nullptr, [&](const ScanEntry& record, std::u16string_view name, bool folder) {
     items.push_back({record, std::u16string(name), folder, true});
@@ -97,7 +98,7 @@ void recoverVolume(MountedVolume& volume, const SavingContext& saving, FolderRea
   LinePrinter printer(volume, !outputFolder.empty(), out);
   Recovery recovery(printer, options);
   (void)recovery.runRecoveryThread({.volume = volume, .saving = saving, .folders = contents, .items = items,
-                                    .outputFolder = outputFolder, .joinName = {}});
+                                    .outputFolder = outputFolder, .joinName = {}, .saver = saver});
 }
 
 }  // namespace orvicel::test

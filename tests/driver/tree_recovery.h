@@ -13,6 +13,7 @@
 #include "disk/mounted_volume.h"
 #include "filesystems/filedata/recovery_hooks.h"
 #include "filesystems/filedata/saving_context.h"
+#include "scan/recovery/recovery.h"
 #include "tests/driver/volume_walk.h"
 
 namespace orvicel::test {
@@ -21,7 +22,9 @@ namespace orvicel::test {
 // reports it, "recovered", "cutShort", "skipped" (its name was taken and
 // `options` block duplicates), "output" (with an output folder), "bytes"
 // and "unreadable" (files), to `out`.
+// With `saver`, each file is written by it in place of its data.
 void recoverVolume(MountedVolume& volume, const SavingContext& saving, FolderReader& reader,
-                   const std::u16string& outputFolder, const RecoveryOptions& options, std::FILE* out);
+                   const std::u16string& outputFolder, const RecoveryOptions& options, std::FILE* out,
+                   EntrySaver* saver = nullptr);
 
 }  // namespace orvicel::test

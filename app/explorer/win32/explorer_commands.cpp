@@ -200,15 +200,15 @@ void ExplorerSession::deepScanEnded() {
   if (growsWhileScanning(currentFolder.reference, rules)) refreshCurrentFolder();
 }
 
-void ExplorerSession::recover(bool folderRecovery, bool join) {
+bool ExplorerSession::recover(bool folderRecovery, bool join, EntrySaver* saver) {
   const std::shared_ptr<const Listing> shown = listPane.current();
-  if (!shown || listingRunning()) return;
+  if (!shown || listingRunning()) return false;
   // Recover on a folder of the tree recovers all the list shows of it.
   if (folderRecovery || GetFocus() == treePane.handle()) listPane.changeChecks(selectAll);
   std::u16string joinName;
   if (join) {
     JoinRange range = joinRange(*shown);
-    if (!range.possible()) return;
+    if (!range.possible()) return false;
     joinName = std::move(range.name);
   }
   const std::optional<std::size_t> focused = listPane.focusedRow();
@@ -217,7 +217,7 @@ void ExplorerSession::recover(bool folderRecovery, bool join) {
     const char16_t* text = plan.decision == RecoverDecision::nothingToRecover ? uiStrings.szNothingToRecover.data()
                                                                                 : uiStrings.szPleaseSelectFiles.data();
     MessageBoxW(window, asWide(text), L"Orvicel", MB_OK | MB_ICONINFORMATION);
-    return;
+    return false;
   }
   std::vector<RecoveryItem> items;
   items.reserve(shown->size());
@@ -240,7 +240,8 @@ void ExplorerSession::recover(bool folderRecovery, bool join) {
                           .joinName = std::move(joinName),
                           .folderRecovery = folderRecovery,
                           .currentFolder = path.text(),
-                          .source = setup.protectedSource};
+                          .source = setup.protectedSource,
+                          .saver = saver};
   if (displayFilter != nullptr) EnableWindow(displayFilter, FALSE);
   const bool started = recoverEntries(window, request);
   if (displayFilter != nullptr) EnableWindow(displayFilter, TRUE);
@@ -248,6 +249,7 @@ void ExplorerSession::recover(bool folderRecovery, bool join) {
   // A folder recovery the user called off leaves no marks of its own.
   if (!started && folderRecovery) unselectAll(*shown);
   listPane.redraw();
+  return started;
 }
 
 void ExplorerSession::close() {
@@ -273,7 +275,11 @@ void ExplorerSession::showContextMenu(HWND over, POINT at) {
     TrackPopupMenu(GetSubMenu(folderPopup, 0), TPM_LEFTBUTTON, at.x, at.y, 0, window, nullptr);
     return;
   }
-  if (over == listPane.handle()) listPane.showContextMenu(GetSubMenu(filePopup, 0), at);
+  if (over == listPane.handle()) {
+    std::vector<int> fileCommands;
+    if (setup.features.offers(ExplorerFeature::recoverMiniature)) fileCommands.push_back(CMD_RECOVER_MINIATURE);
+    listPane.showContextMenu(GetSubMenu(filePopup, 0), at, fileCommands);
+  }
 }
 
 }  // namespace orvicel::win32

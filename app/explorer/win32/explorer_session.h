@@ -73,7 +73,8 @@ class ExplorerSession final : public DisplayFilterHost, private ExplorerTreeHost
   void command(int id, int notification);
   // The scan ended: its finds are shown whole.
   void deepScanEnded();
-  void recover(bool folderRecovery, bool join);
+  // With `saver`, each file is written by it in place of its data.
+  bool recover(bool folderRecovery, bool join, EntrySaver* saver = nullptr);
   void close();
   void setFeatureMenus();
 

@@ -18,7 +18,8 @@ RecoveryOrder orderOf(RecoveryRequest& request, std::u16string outputFolder) {
           .items = request.items,
           .outputFolder = std::move(outputFolder),
           .joinName = request.joinName,
-          .displayFilter = request.displayFilter};
+          .displayFilter = request.displayFilter,
+          .saver = request.saver};
 }
 
 // The preparing dialog, then the saving dialog unless the recovery was

@@ -16,6 +16,7 @@
 #include "disk/mounted_volume.h"
 #include "filesystems/filedata/saving_context.h"
 #include "filesystems/listing/folder_enumeration.h"
+#include "scan/recovery/recovery.h"
 #include "scan/recovery/recovery_walk.h"
 
 namespace orvicel::win32 {
@@ -52,6 +53,9 @@ struct RecoveryRequest {
   ProtectedSource source;
   // Where folders lie; null: the system's own answers.
   StorageQueries* storage = nullptr;
+  // Writes each file in place of its data (the miniature recovery); null:
+  // the file's own data is saved.
+  EntrySaver* saver = nullptr;
 };
 
 // Runs one recovery modally over `owner`. Returns false when the user chose
