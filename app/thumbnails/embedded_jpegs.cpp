@@ -1,6 +1,8 @@
 #include "app/thumbnails/embedded_jpegs.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 namespace orvicel {
 namespace {
@@ -18,26 +20,48 @@ std::uint32_t byteAt(std::span<const std::byte> bytes, std::size_t at) {
 
 bool isRestartOrStuffing(std::uint32_t marker) { return marker == 0x00 || (marker >= 0xD0 && marker <= 0xD7); }
 
-// Where the entropy-coded data from `at` on ends: the offset of the FF of
-// the first marker that is not a stuffed byte or a restart; none when the
-// bytes end first.
-std::optional<std::size_t> endOfScanData(std::span<const std::byte> bytes, std::size_t at) {
-  for (; at + 1 < bytes.size(); ++at) {
-    if (byteAt(bytes, at) != 0xFF) continue;
-    const std::uint32_t next = byteAt(bytes, at + 1);
-    if (next == 0xFF || isRestartOrStuffing(next)) continue;
-    return at;
-  }
-  return std::nullopt;
-}
+// Where the entropy-coded data from a place on ends: the offset of the FF
+// of the first marker that is not a stuffed byte or a restart; none when
+// the bytes end first. The answers are remembered: false start marks in
+// sensor data would otherwise search the same megabytes again each time.
+class ScanDataEnds {
+ public:
+  explicit ScanDataEnds(std::span<const std::byte> bytes) : bytes_(bytes) {}
 
-}  // namespace
-
-std::optional<std::size_t> wholeJpegLength(std::span<const std::byte> bytes) {
-  if (bytes.size() < 4 || byteAt(bytes, 0) != 0xFF || byteAt(bytes, 1) != 0xD8 || byteAt(bytes, 2) != 0xFF) {
+  std::optional<std::size_t> from(std::size_t at) {
+    if (at >= noEndFrom_) return std::nullopt;
+    if (at >= lastFrom_ && at <= lastEnd_) return lastEnd_;
+    const std::size_t start = at;
+    while (at + 1 < bytes_.size()) {
+      const void* found = std::memchr(bytes_.data() + at, 0xFF, bytes_.size() - 1 - at);
+      if (found == nullptr) break;
+      at = static_cast<std::size_t>(static_cast<const std::byte*>(found) - bytes_.data());
+      const std::uint32_t next = byteAt(bytes_, at + 1);
+      if (next != 0xFF && !isRestartOrStuffing(next)) {
+        lastFrom_ = start;
+        lastEnd_ = at;
+        return at;
+      }
+      ++at;
+    }
+    noEndFrom_ = std::min(noEndFrom_, start);
     return std::nullopt;
   }
-  std::size_t at = 2;
+
+ private:
+  std::span<const std::byte> bytes_;
+  std::size_t noEndFrom_ = SIZE_MAX;
+  std::size_t lastFrom_ = SIZE_MAX;
+  std::size_t lastEnd_ = 0;
+};
+
+// The length of the whole JPEG at `head` of the bytes the ends are of.
+std::optional<std::size_t> wholeJpegAt(std::span<const std::byte> bytes, std::size_t head, ScanDataEnds& ends) {
+  if (bytes.size() - head < 4 || byteAt(bytes, head) != 0xFF || byteAt(bytes, head + 1) != 0xD8 ||
+      byteAt(bytes, head + 2) != 0xFF) {
+    return std::nullopt;
+  }
+  std::size_t at = head + 2;
   bool scanned = false;
   for (int segment = 0; segment < mostSegments && at + 2 <= bytes.size(); ++segment) {
     if (byteAt(bytes, at) != 0xFF) return std::nullopt;
@@ -46,13 +70,13 @@ std::optional<std::size_t> wholeJpegLength(std::span<const std::byte> bytes) {
       ++at;
       continue;
     }
-    if (marker == 0xD9) return scanned ? std::optional<std::size_t>(at + 2) : std::nullopt;
+    if (marker == 0xD9) return scanned ? std::optional<std::size_t>(at + 2 - head) : std::nullopt;
     if (marker == 0xD8 || isRestartOrStuffing(marker) || at + 4 > bytes.size()) return std::nullopt;
     const std::size_t length = byteAt(bytes, at + 2) << 8 | byteAt(bytes, at + 3);
     if (length < 2 || length > bytes.size() - at - 2) return std::nullopt;
     at += 2 + length;
     if (marker == 0xDA) {
-      const std::optional<std::size_t> end = endOfScanData(bytes, at);
+      const std::optional<std::size_t> end = ends.from(at);
       if (!end) return std::nullopt;
       scanned = true;
       at = *end;
@@ -61,19 +85,35 @@ std::optional<std::size_t> wholeJpegLength(std::span<const std::byte> bytes) {
   return std::nullopt;
 }
 
+// The next FF D8 FF at or after `from` with a byte after it.
+std::optional<std::size_t> nextStartMark(std::span<const std::byte> bytes, std::size_t from) {
+  while (from + 4 <= bytes.size()) {
+    const void* found = std::memchr(bytes.data() + from, 0xFF, bytes.size() - 3 - from);
+    if (found == nullptr) return std::nullopt;
+    const auto at = static_cast<std::size_t>(static_cast<const std::byte*>(found) - bytes.data());
+    if (byteAt(bytes, at + 1) == 0xD8 && byteAt(bytes, at + 2) == 0xFF) return at;
+    from = at + 1;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::size_t> wholeJpegLength(std::span<const std::byte> bytes) {
+  ScanDataEnds ends(bytes);
+  return wholeJpegAt(bytes, 0, ends);
+}
+
 std::optional<EmbeddedJpeg> largestEmbeddedJpeg(std::span<const std::byte> bytes) {
   std::optional<EmbeddedJpeg> largest;
+  ScanDataEnds ends(bytes);
   std::size_t from = 0;
   for (int starts = 0; starts < mostStarts && from + 4 <= bytes.size(); ++starts) {
-    std::size_t head = from;
-    while (head + 4 <= bytes.size() &&
-           !(byteAt(bytes, head) == 0xFF && byteAt(bytes, head + 1) == 0xD8 && byteAt(bytes, head + 2) == 0xFF)) {
-      ++head;
-    }
-    if (head + 4 > bytes.size()) break;
-    const std::span<const std::byte> candidate = bytes.subspan(head);
-    const std::optional<std::size_t> length = wholeJpegLength(candidate);
-    const std::optional<PixelSize> size = length ? jpegFrameSize(candidate.first(*length)) : std::nullopt;
+    const std::optional<std::size_t> start = nextStartMark(bytes, from);
+    if (!start) break;
+    const std::size_t head = *start;
+    const std::optional<std::size_t> length = wholeJpegAt(bytes, head, ends);
+    const std::optional<PixelSize> size = length ? jpegFrameSize(bytes.subspan(head, *length)) : std::nullopt;
     if (!size) {
       from = head + 1;
       continue;
