@@ -10,11 +10,15 @@
 # under Wine. Not committed: made at bench time into the build folder.
 #
 #   make-camera-jpegs.sh OUT.img [COUNT] [--bare]   (default 1000; mtools, no root)
+#
+# MEGAPIXELS="12" (a list) makes the pictures of those sizes only: the first
+# screen of the Miniatures view is timed on forty 12-megapixel pictures.
 set -euo pipefail
 out=$1
 count=${2:-1000}
 bare=${3:-}
 if [ "$bare" = --bare ]; then sizes="3 5 8 10 12 14 16 18 20 24"; else sizes="3 4 5 6 7 8 9 10 11 12"; fi
+sizes=${MEGAPIXELS:-$sizes}
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d /tmp/orvicel-camera-jpegs.XXXXXX)
 trap 'rm -rf "$work"' EXIT
