@@ -1,10 +1,11 @@
 // Which decoder draws a tile of each picture format, fastest first: the
-// program has two, FFmpeg (linked for the video frames; JPEG at a reduced
-// scale, PNG) and the picture library qlx.dll (GDI+: JPEG, PNG, GIF, BMP,
-// TIFF, ICO, ...). Measured on the same camera JPEGs under Wine, FFmpeg's
-// reduced-scale JPEG decode is many times faster than GDI+'s full decode;
-// for PNG both decode whole and GDI+ is not slower. The other decoder is
-// the fallback for a picture the first one refuses.
+// program has two, FFmpeg (linked for the video frames: JPEG, decoded at a
+// reduced scale; PNG where its build has the decoder) and the picture
+// library qlx.dll (GDI+: JPEG, PNG, GIF, BMP, TIFF, ICO, ...). Timed on the
+// same camera JPEGs under Wine, FFmpeg's reduced-scale decode is several
+// times faster than GDI+'s whole decode; a PNG is decoded whole by either,
+// and the program's FFmpeg has no PNG decoder, so the library draws it. The
+// other decoder is the fallback for a picture the first one refuses.
 #pragma once
 
 #include <cstddef>

@@ -190,8 +190,9 @@ class SlowDecryptionTest : public test::HexViewSuite {
 // says it is reading, and answers the keys at once; the bytes come when
 // the import ends.
 TEST_F(SlowDecryptionTest, TheHexViewAnswersWhileAnEncryptedFileIsDecrypted) {
-  const std::vector<test::RunSpec> runs{{4, 700}};
-  const ScanEntry entry = test::putEncryptedFile(volume, 41, runs, 300'000, test::metadataOf(600, 0x5C));
+  const std::uint64_t fileBytes = 70 * test::fakeNtfsClusterBytes + 10;
+  const std::vector<test::RunSpec> runs{{40, 700}, {40, 900}};
+  const ScanEntry entry = test::putEncryptedFile(volume, 41, runs, fileBytes, test::metadataOf(600, 0x5C));
   viewing.explore(ProtectedSource{});
   viewing.explorerOpened(explorer.get());
   hexView.explore(&test::testDisk().volume, &viewing.decryption());
@@ -226,9 +227,9 @@ TEST_F(SlowDecryptionTest, TheHexViewAnswersWhileAnEncryptedFileIsDecrypted) {
   test::gui::pumpUntilIdle();
   const std::shared_ptr<const HexViewSnapshot> shown = hexViewSnapshot(view);
   EXPECT_TRUE(shown->opened);
-  ASSERT_FALSE(import.fake.received.empty());
+  ASSERT_FALSE(import.fake.received.empty()) << std::string(shown->note.begin(), shown->note.end());
   // What the import re-created, as far as the entry's size goes.
-  ASSERT_EQ(shown->size, std::min<std::uint64_t>(import.fake.received.size(), 300'000));
+  ASSERT_EQ(shown->size, std::min<std::uint64_t>(import.fake.received.size(), fileBytes));
   ASSERT_FALSE(shown->rows.empty());
   // The keys pressed meanwhile moved the view once the file was there.
   EXPECT_GT(shown->top, 0u);

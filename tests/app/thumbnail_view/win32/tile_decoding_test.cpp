@@ -1,7 +1,8 @@
-// The program's two decoders draw the same tile of a picture: the same
-// size, the picture in the same place on the background, its pixels alike
-// within the difference of two scalers. The tiles go first to the faster
-// decoder of their format, and a picture neither can draw whole gives none.
+// The program's two decoders draw the same tile of a JPEG: the same size,
+// the picture in the same place on the background, its pixels alike within
+// the difference of two scalers. The tiles go first to the faster decoder
+// of their format (the program's FFmpeg is built without PNG, which the
+// library draws), and a picture neither can draw whole gives none.
 #include "app/thumbnail_view/win32/tile_decoding.h"
 
 #include <gtest/gtest.h>
@@ -68,7 +69,6 @@ TEST_F(TileDecoding, BothDecodersDrawTheSameTile) {
       {"tests/fixtures/carving/samples/plasma.jpg", "jpg"},          // 320x240: decoded whole
       {"tests/fixtures/carving/samples/exif-thumbnail.jpg", "jpg"},  // 640x480: decoded at half its size
       {"tests/fixtures/checker-samples/photo.jpg", "jpg"},           // 96x64: smaller than the tile, not enlarged
-      {"tests/fixtures/carving/samples/plasma.png", "png"},          // 200x150, 16 bits a channel
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
