@@ -64,12 +64,18 @@ SaveOutcome MiniatureSaver::save(MountedVolume& volume, const FileSystem& fileSy
   }
   if (!made) {
     counts_.withoutMiniature.fetch_add(1);
+    if (output) output->run.bytesWritten += static_cast<double>(entry.size.get());
     return reportNotSaved(output, entry);
   }
   SaveOutcome outcome{.end = SaveEnd::complete, .bytesPassed = made->bytes.size()};
   if (output) {
     const std::u16string path = std::u16string(output->path) + std::u16string(miniatureSuffix(made->kind));
     outcome = saveMadeBytes(saving, RecoveryOutput{output->run, path}, {}, made->bytes);
+    // The whole recovery's bar goes by the files' sizes, of which only the
+    // miniature was written.
+    const auto size = static_cast<double>(entry.size.get());
+    const auto written = static_cast<double>(made->bytes.size());
+    if (size > written) output->run.bytesWritten += size - written;
   }
   if (outcome.end == SaveEnd::complete) {
     counts_.saved[static_cast<std::size_t>(made->kind)].fetch_add(1);
