@@ -34,10 +34,12 @@ void CALLBACK readErrorBlinkTimerProc(HWND dialog, UINT message, UINT_PTR timer,
 INT_PTR CALLBACK diskDisconnectDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Makes the program's windows the audience of the source's events: every
-// event becomes a posted message to these dialogs, which act on that
-// source's switches. Null takes the events away from the source it was
-// given before.
-void installWindowDiskEvents(DiskSource* source);
+// read event becomes a posted message to these dialogs, which act on that
+// source's switches; what its mount tells is shown in a message box on the
+// mounting thread, and the recovery's blocking of duplicates (when given)
+// follows the file system each mount finds. Null takes the events away
+// from the source it was given before.
+void installWindowDiskEvents(DiskSource* source, bool* recoveryBlocksDuplicates = nullptr);
 
 // The events of one more source for the life of the object (the drive
 // enumeration's, beside the program's one source): the same dialogs show
