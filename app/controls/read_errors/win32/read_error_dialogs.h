@@ -43,7 +43,8 @@ void installWindowDiskEvents(DiskSource* source, bool* recoveryBlocksDuplicates 
 
 // The events of one more source for the life of the object (the drive
 // enumeration's, beside the program's one source): the same dialogs show
-// them and, once it reported, act on that source. Its former sink comes
+// its read events and, once it reported, act on that source; its mounts
+// tell nothing. Its former sink comes
 // back at the end, and the dialogs serve their former source again.
 class ScopedWindowDiskEvents {
  public:

@@ -41,14 +41,19 @@ void showMountError(const char16_t* text, std::u16string_view caption) {
 // (its skip and stop switches, its wait), so a report makes it the served one.
 class WindowDiskEvents final : public DiskEvents, private ReadErrorWindows {
  public:
-  void bind(DiskSource* source, bool* recoveryBlocksDuplicates) {
+  // `explored`: the program's one source, whose mounts the user asked for;
+  // the drive listing's own source mounts quietly, and the start window
+  // tells of the images it could not load itself.
+  void bind(DiskSource* source, bool explored, bool* recoveryBlocksDuplicates) {
     source_ = source;
+    explored_ = explored;
     recoveryBlocksDuplicates_ = recoveryBlocksDuplicates;
   }
 
   // The mount holds no lock and waits for its answer anyway: the box is
   // shown where it runs, before the caller goes on.
   void mountMessage(MountMessage message, std::u16string_view path) override {
+    if (!explored_) return;
     switch (message) {
       case MountMessage::cannotOpenImage:
       // An image that holds no sector of the volume asked for opens as
@@ -141,6 +146,7 @@ class WindowDiskEvents final : public DiskEvents, private ReadErrorWindows {
   }
 
   DiskSource* source_ = nullptr;
+  bool explored_ = false;
   bool* recoveryBlocksDuplicates_ = nullptr;
 };
 
@@ -159,7 +165,7 @@ ReadErrorReport latestReadErrorReport(ReadErrorWindow window) {
 }
 
 void installWindowDiskEvents(DiskSource* source, bool* recoveryBlocksDuplicates) {
-  windowEvents.bind(source, recoveryBlocksDuplicates);
+  windowEvents.bind(source, true, recoveryBlocksDuplicates);
   if (source) {
     source->setDiskEvents(&windowEvents);
   } else {
@@ -174,7 +180,7 @@ struct ScopedWindowDiskEvents::Sink {
 
 ScopedWindowDiskEvents::ScopedWindowDiskEvents(DiskSource& source)
     : source_(source), sink_(std::make_unique<Sink>()), previousServed_(servedReadErrorSource()) {
-  sink_->events.bind(&source, nullptr);
+  sink_->events.bind(&source, false, nullptr);
   previousEvents_ = source.setDiskEvents(&sink_->events);
 }
 
