@@ -17,6 +17,7 @@ constexpr std::uint64_t slackBytes = 1024 * 1024;
 bool holds(const ListedPartition& listed, const VolumeRecord& found, std::uint32_t sectorBytes) {
   const std::uint64_t sectors = found.sectorCount.get();
   if (listed.start != found.startSector.get() || listed.count < sectors) return false;
+  if (!listed.liveFileSystem.empty() && listed.liveFileSystem != found.fileSystemName.get()) return false;
   return (listed.count - sectors) <= slackBytes / std::max<std::uint32_t>(sectorBytes, 1);
 }
 
@@ -36,10 +37,17 @@ DiskTable readDiskTable(DiskSectors& disk) {
       // recognised at its sector 0.
       VolumeProbe probe(disk);
       VolumeRecord volume;
-      if (probeVolume(probe, ProbeRequest{}, volume)) table.partitions.push_back({0, disk.sectorCount()});
+      if (probeVolume(probe, ProbeRequest{}, volume)) {
+        table.partitions.push_back({.start = 0, .count = disk.sectorCount(), .liveFileSystem = {}});
+      }
       continue;
     }
-    table.partitions.push_back({slot.start, slot.count});
+    VolumeProbe probe(disk);
+    VolumeRecord live;
+    ProbeRequest atStart;
+    atStart.start = slot.start;
+    const bool recognised = probeVolume(probe, atStart, live);
+    table.partitions.push_back({slot.start, slot.count, recognised ? live.fileSystemName.get() : std::u16string()});
   }
   return table;
 }

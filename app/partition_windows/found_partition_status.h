@@ -19,6 +19,10 @@ namespace orvicel {
 struct ListedPartition {
   std::uint64_t start = 0;
   std::uint64_t count = 0;
+  // The file system whose boot sector starts it now ("EXFAT", "NTFS"...);
+  // empty when none is recognised there. A find of another file system at
+  // the same place lies under it.
+  std::u16string liveFileSystem;
 };
 
 struct DiskTable {

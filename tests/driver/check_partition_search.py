@@ -40,6 +40,11 @@ STATUSES = {
     "search-ntfs-bootless": {(2048, "NTFS"): "Ok", (30720, "NTFS"): "Ok"},
     # The new FAT32 partition is listed; the NTFS it was made over is not.
     "search-overwritten": {(2048, "FAT32"): "Ok", (2048, "NTFS"): "Overwritten"},
+    # The exFAT quick-formatted over the NTFS is listed; the NTFS is not.
+    "search-exfat-over-ntfs": {(2048, "EXFAT"): "Ok", (2048, "NTFS"): "Overwritten"},
+    # The FAT32 is listed; the NTFS image stored in one of its files lies
+    # inside it.
+    "search-ntfs-in-file": {(2048, "FAT32"): "Ok", (52306, "NTFS"): "Overwritten"},
 }
 
 

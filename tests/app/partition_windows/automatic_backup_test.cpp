@@ -8,6 +8,7 @@
 #include "app/language/ui_string_table.h"
 #include "platform/folders.h"
 #include "platform/utf.h"
+#include "tests/support/test_paths.h"
 
 namespace orvicel {
 namespace {
@@ -28,7 +29,8 @@ TEST(AutomaticBackup, TheSettingsFolderElseTheUsersLocalDataElseNone) {
 class AutomaticBackupPlaces : public ::testing::Test {
  protected:
   void SetUp() override {
-    root = fs::temp_directory_path() / "orvicel-automatic-backup";
+    // A folder of each test's own: ctest runs the cases side by side.
+    root = test::buildPath("automatic-backup") / ::testing::UnitTest::GetInstance()->current_test_info()->name();
     fs::remove_all(root);
     fs::create_directories(root);
   }

@@ -116,5 +116,13 @@ TEST(FoundPartitionStatus, TheTableReadsTheExtendedChainAndLeavesTheContainerOut
   EXPECT_EQ(statuses[1], FoundStatus::lost);
 }
 
+// A volume quick-formatted over another keeps the old one's start and
+// size; the table's row holds the file system that starts it now.
+TEST(FoundPartitionStatus, AnotherFileSystemAtAListedStartLiesUnderTheOneThatStartsItNow) {
+  const DiskTable table{.sectorBytes = 512, .partitions = {{2048, 4096, u"EXFAT"}}};
+  EXPECT_EQ(foundPartitionStatus(find(u"EXFAT", 2048, 4096), table), FoundStatus::ok);
+  EXPECT_EQ(foundPartitionStatus(find(u"NTFS", 2048, 4095), table), FoundStatus::overwritten);
+}
+
 }  // namespace
 }  // namespace orvicel
