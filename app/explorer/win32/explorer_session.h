@@ -22,14 +22,14 @@
 #include "app/explorer/folder_listing.h"
 #include "app/explorer/listing.h"
 #include "app/explorer/navigation_history.h"
-#include "app/controls/read_errors/win32/reading_window_dialogs.h"
 #include "app/explorer/win32/explorer_focused_row.h"
 #include "app/explorer/win32/explorer_list_pane.h"
 #include "app/explorer/win32/explorer_read_errors.h"
 #include "app/explorer/win32/explorer_scan_control.h"
+#include "app/explorer/win32/explorer_search.h"
 #include "app/explorer/win32/explorer_tree_pane.h"
 #include "app/explorer/win32/explorer_window.h"
-#include "app/search_windows/win32/explorer_search.h"
+#include "app/read_errors/win32/reading_window_dialogs.h"
 #include "filesystems/listing/entry_checks.h"
 
 namespace orvicel::win32 {

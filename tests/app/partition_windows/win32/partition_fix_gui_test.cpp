@@ -27,7 +27,7 @@
 #include "disk/partitions/source_sectors.h"
 #include "resources/dialogs/dialog_ids.h"
 #include "scan/partition_repair/repair_access.h"
-#include "tests/app/controls/read_errors/win32/reading_windows_setup.h"
+#include "tests/app/read_errors/win32/reading_windows_setup.h"
 #include "tests/gui/harness/gui_harness.h"
 #include "tests/gui/harness/when_shown.h"
 #include "tests/scan/partition_search/whole_disk_search.h"

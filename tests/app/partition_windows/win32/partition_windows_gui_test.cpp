@@ -21,7 +21,7 @@
 #include "app/partition_windows/win32/partition_search_dialog.h"
 #include "resources/dialogs/dialog_ids.h"
 #include "scan/partition_search/partition_session_file.h"
-#include "tests/app/controls/read_errors/win32/reading_windows_setup.h"
+#include "tests/app/read_errors/win32/reading_windows_setup.h"
 #include "tests/gui/harness/gui_harness.h"
 #include "tests/gui/harness/when_shown.h"
 #include "tests/support/test_paths.h"
