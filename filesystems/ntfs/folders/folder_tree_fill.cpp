@@ -18,7 +18,7 @@ namespace {
 constexpr int maxTreeDepth = 256;
 
 bool isSubfolder(const ScanEntry& record) {
-  return record.kind != entryKindDotRecord && (ntfsAttributes(record) & ntfsAttributeFolder) != 0;
+  return record.kind != entryKindDotRecord && isNtfsFolder(record);
 }
 
 // Calls visit(record, name) for every folder the folder lists, until it
