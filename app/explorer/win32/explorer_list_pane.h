@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <optional>
 #include <string>
 
@@ -86,7 +87,8 @@ class ExplorerListPane {
   // typeAheadTimer: the typed run ends.
   void typeAheadEnded() { typeAhead_.end(); }
   // The file popup over the row under the cursor.
-  void showContextMenu(HMENU popup, POINT at);
+  // `fileCommands` are enabled on a file's row and greyed elsewhere.
+  void showContextMenu(HMENU popup, POINT at, std::span<const int> fileCommands);
 
   HWND handle() const { return list_; }
 

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "app/common/worker_threads.h"
 #include "app/display_filter/display_filter_host.h"
@@ -31,6 +32,7 @@
 #include "app/explorer/win32/explorer_window.h"
 #include "app/read_errors/win32/reading_window_dialogs.h"
 #include "filesystems/listing/entry_checks.h"
+#include "scan/recovery/recovery_walk.h"
 
 namespace orvicel::win32 {
 
@@ -73,7 +75,15 @@ class ExplorerSession final : public DisplayFilterHost, private ExplorerTreeHost
   void command(int id, int notification);
   // The scan ended: its finds are shown whole.
   void deepScanEnded();
-  void recover(bool folderRecovery, bool join);
+  // With `saver`, each file is written by it in place of the file system's
+  // saver (Recover (DEFRAGMENTATION), Recover Miniature).
+  bool recover(bool folderRecovery, bool join, FileSaver* saver = nullptr);
+  // Command 82: asks first while the scan has not finished, then recovers
+  // through a ReassemblingSaver.
+  void recoverReassembling();
+  // The root folder and the virtual folders as rows of a work list: from
+  // them a walk reaches every entry the exploration lists.
+  std::vector<RecoveryItem> volumeRoots() const;
   void close();
   void setFeatureMenus();
 

@@ -71,6 +71,11 @@ std::shared_ptr<const Listing> explorerListing(HWND window) {
   return session->listPane.current();
 }
 
+bool recoverCheckedWith(HWND window, FileSaver& saver) {
+  ExplorerSession* session = SessionSlot::of(window);
+  return session != nullptr && session->recover(false, false, &saver);
+}
+
 ExplorerScanState explorerScanState(HWND window) {
   const ExplorerSession* session = SessionSlot::of(window);
   if (session == nullptr) return {};
