@@ -18,6 +18,9 @@ class Fat32Only final : public FileSystemOpener {
   OpenOutcome open(VolumeOpening&) override { return OpenOutcome::notThisFileSystem; }
   std::uint32_t defaultSectorsPerCluster(std::uint64_t, FsKind, std::uint32_t) const override { return 1; }
   OpenOutcome locateWithoutBootSector(VolumeOpening&) override { return OpenOutcome::notThisFileSystem; }
+  std::vector<BootRecordCopy> bootRecordCopies(DiskSectors&, std::uint64_t, std::uint64_t, FsKind) const override {
+    return {};
+  }
   bool buildBootSector(const MountedVolume&, std::uint64_t, std::uint64_t, std::uint64_t,
                        std::span<std::uint8_t>) override {
     return false;
