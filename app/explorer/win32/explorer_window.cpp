@@ -296,6 +296,13 @@ INT_PTR ExplorerSession::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case msgPartitionsMet:
       scan.takePartitionsMet();
       return TRUE;
+    case msgEntriesMerged:
+      scan.takeEntriesMerged();
+      treePane.refreshAfterMerge();
+      return TRUE;
+    case msgTreeRefreshed:
+      treePane.refreshed(reinterpret_cast<TreeRefresh*>(lParam));
+      return TRUE;
     case msgAskSaveSession:
       scan.answerSaveSession(setup.features.offers(ExplorerFeature::saveSession) &&
                              MessageBoxW(window, asWide(uiStrings.szSaveSessionPrompt.data()), L"Orvicel",
