@@ -43,16 +43,9 @@ FsKind bootSectorKind(std::span<const std::uint8_t> sector) {
 }
 
 FileSystemOpener* openerFor(FsKind kind) {
-  switch (kind) {
-    case FsKind::fat12:
-    case FsKind::fat16:
-    case FsKind::fat32:
-    case FsKind::exfat:
-    case FsKind::ntfs:
-      break;
-    default:
-      return nullptr;
-  }
+  // No file system stands behind these: a plain range of sectors, a volume
+  // nothing names, a request to find out. Every other kind has its reader.
+  if (kind == FsKind::none || kind == FsKind::unrecognised || kind == FsKind::detect) return nullptr;
   for (FileSystemOpener* opener : installedOpeners()) {
     if (opener->reads(kind)) return opener;
   }

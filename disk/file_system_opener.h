@@ -149,7 +149,8 @@ std::span<FileSystemOpener* const> fileSystemOpeners();
 FsKind bootSectorKind(std::span<const std::uint8_t> sector);
 
 // The reader of a kind; null for the kinds no file system stands behind
-// (none, unrecognised). Missing readers end the program.
+// (none, unrecognised, detect). A kind without its reader in the table ends
+// the program, a new kind too: none is left without a reader silently.
 FileSystemOpener* openerFor(FsKind kind);
 
 }  // namespace orvicel

@@ -16,14 +16,12 @@
 namespace orvicel {
 namespace {
 
-bool isFolder(const ScanEntry& e) { return (ntfsAttributes(e) & ntfsAttributeFolder) != 0; }
-
 class SameRecordTest {
  public:
   explicit SameRecordTest(const NameStore& names) : names_(names) {}
   bool operator()(const ScanEntry& a, const ScanEntry& b) const {
     if (ntfsAttributes(a) != ntfsAttributes(b)) return false;
-    const bool sameData = (isFolder(a) && isFolder(b)) ||
+    const bool sameData = (isNtfsFolder(a) && isNtfsFolder(b)) ||
                           (a.size.get() == b.size.get() && ntfsChangeTime(a) == ntfsChangeTime(b));
     return sameData && sameNameIgnoringCase(name(a), name(b));
   }

@@ -17,7 +17,7 @@ namespace {
 constexpr std::uint16_t kodakCameraRawType = 137;
 
 bool takesPart(const ScanEntry& entry, const NameStore& names) {
-  if ((ntfsAttributes(entry) & ntfsAttributeFolder) != 0 || entry.resident != 0) return false;
+  if (isNtfsFolder(entry) || entry.resident != 0) return false;
   const std::optional<std::u16string_view> name = names.find(entry.name.get());
   return !(name && name->starts_with(u'$'));
 }

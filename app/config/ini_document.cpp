@@ -3,19 +3,13 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "core/blank_text.h"
 #include "core/case_tables.h"
 
 namespace orvicel {
 namespace {
 
-// The blanks of the profile reader: white space and the old end-of-file mark.
-bool isBlank(char16_t c) { return c == u' ' || (c >= u'\t' && c <= u'\r') || c == u'\x1A'; }
-
-std::u16string_view trimmed(std::u16string_view text) {
-  while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
-  return text;
-}
+std::u16string_view profileTrimmed(std::u16string_view text) { return trimmed(text, isProfileBlank); }
 
 bool equalNoCase(std::u16string_view a, std::u16string_view b) {
   if (a.size() != b.size()) return false;
@@ -45,13 +39,13 @@ IniDocument::Line IniDocument::parseLine(std::u16string text) {
   Line line;
   line.text = std::move(text);
   const std::u16string_view whole(line.text);
-  const std::u16string_view content = trimmed(whole);
+  const std::u16string_view content = profileTrimmed(whole);
   if (content.empty()) return line;
   const std::size_t contentBegin = static_cast<std::size_t>(content.data() - whole.data());
   if (content.front() == u'[') {
     const std::size_t close = content.rfind(u']');
     if (close != std::u16string_view::npos) {
-      const std::u16string_view name = trimmed(content.substr(1, close - 1));
+      const std::u16string_view name = profileTrimmed(content.substr(1, close - 1));
       line.kind = LineKind::section;
       line.name = {name.empty() ? contentBegin + 1 : static_cast<std::size_t>(name.data() - whole.data()), name.size()};
       return line;
@@ -59,10 +53,10 @@ IniDocument::Line IniDocument::parseLine(std::u16string text) {
   }
   line.kind = LineKind::entry;
   const std::size_t equals = content.find(u'=');
-  const std::u16string_view key = trimmed(content.substr(0, equals));
+  const std::u16string_view key = profileTrimmed(content.substr(0, equals));
   line.name = {contentBegin, key.size()};
   if (equals != std::u16string_view::npos) {
-    const std::u16string_view value = trimmed(content.substr(equals + 1));
+    const std::u16string_view value = profileTrimmed(content.substr(equals + 1));
     line.hasValue = true;
     line.value = {value.empty() ? contentBegin + equals + 1 : static_cast<std::size_t>(value.data() - whole.data()),
                   value.size()};
@@ -75,7 +69,7 @@ std::u16string_view IniDocument::pieceOf(const Line& line, Piece piece) {
 }
 
 std::optional<IniDocument::Body> IniDocument::findSection(std::u16string_view section) const {
-  const std::u16string_view wanted = trimmed(section);
+  const std::u16string_view wanted = profileTrimmed(section);
   std::optional<Body> body;
   if (wanted.empty()) body = Body{0, 0};  // the entries before the first header
   for (std::size_t i = 0; i < lines_.size(); ++i) {
@@ -91,7 +85,7 @@ std::optional<IniDocument::Body> IniDocument::findSection(std::u16string_view se
 }
 
 std::optional<std::size_t> IniDocument::findEntry(const Body& body, std::u16string_view key) const {
-  const std::u16string_view wanted = trimmed(key);
+  const std::u16string_view wanted = profileTrimmed(key);
   for (std::size_t i = body.first; i < body.end; ++i) {
     if (lines_[i].kind == LineKind::entry && equalNoCase(pieceOf(lines_[i], lines_[i].name), wanted)) return i;
   }
@@ -128,14 +122,14 @@ std::vector<std::u16string_view> IniDocument::keys(std::u16string_view section) 
 
 bool IniDocument::setValue(std::u16string_view section, std::u16string_view key, std::u16string_view value) {
   if (std::any_of(value.begin(), value.end(), isLineBreak)) return false;
-  std::u16string entry(trimmed(key));
+  std::u16string entry(profileTrimmed(key));
   entry += u'=';
   entry += value;
   const auto body = findSection(section);
   if (!body) {
     if (!lines_.empty() && lines_.back().kind != LineKind::other) lines_.push_back(parseLine(u""));
     std::u16string header = u"[";
-    header += trimmed(section);
+    header += profileTrimmed(section);
     header += u']';
     lines_.push_back(parseLine(std::move(header)));
     lines_.push_back(parseLine(std::move(entry)));

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "core/blank_text.h"
 #include "core/number_text.h"
 #include "core/text_writer.h"
 
@@ -12,8 +13,6 @@ namespace orvicel {
 namespace {
 
 constexpr std::uint64_t maxMagnitude = 0xFFFFFFFF;
-
-bool isBlank(char16_t c) { return c == u' ' || (c >= u'\t' && c <= u'\r') || c == u'\x1A'; }
 
 std::optional<unsigned> digitValue(char16_t c, unsigned base) {
   unsigned digit = 0;
@@ -52,7 +51,7 @@ bool startsWithHexPrefix(std::u16string_view text) {
 // "%i": a decimal number must fit a signed 32-bit integer; a hexadecimal or
 // octal one may use all 32 bits (0xFFFFFFFF is -1), as C's own reading wraps.
 std::optional<std::int32_t> parseInteger(std::u16string_view text) {
-  while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
+  text = trimmedFront(text, isProfileBlank);
   bool negative = false;
   if (!text.empty() && (text.front() == u'-' || text.front() == u'+')) {
     negative = text.front() == u'-';
@@ -76,7 +75,7 @@ std::optional<std::int32_t> parseInteger(std::u16string_view text) {
 
 // "%X".
 std::optional<std::uint32_t> parseHex(std::u16string_view text) {
-  while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
+  text = trimmedFront(text, isProfileBlank);
   if (startsWithHexPrefix(text)) text.remove_prefix(2);
   const auto magnitude = leadingDigits(text, 16);
   if (!magnitude) return std::nullopt;
@@ -180,7 +179,7 @@ std::optional<std::u16string> escapeIniText(std::u16string_view text) {
   }
   // The reader drops blanks around a value and one pair of enclosing quotes,
   // so quotes keep such a value whole (it holds no '"' of its own).
-  const bool blankEnds = !value.empty() && (isBlank(value.front()) || isBlank(value.back()));
+  const bool blankEnds = !value.empty() && (isProfileBlank(value.front()) || isProfileBlank(value.back()));
   const bool quotedEnds = value.size() >= 2 && value.front() == u'\'' && value.back() == u'\'';
   if (blankEnds || quotedEnds) value = u'"' + value + u'"';
   return value;

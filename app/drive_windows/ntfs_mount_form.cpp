@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "app/start_window/drive_list_rows.h"
+#include "core/blank_text.h"
 
 namespace orvicel {
 
@@ -10,18 +11,10 @@ namespace {
 
 constexpr std::uint8_t ntfsFileSystemIndex = 2;
 
-bool isBlank(char16_t c) { return c == u' ' || c == u'\t'; }
-
-std::u16string_view trimmed(std::u16string_view text) {
-  while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
-  return text;
-}
-
 }  // namespace
 
 std::optional<std::uint64_t> sectorFieldValue(std::u16string_view text) {
-  text = trimmed(text);
+  text = trimmed(text, isSpaceOrTab);
   std::uint64_t value = 0;
   constexpr std::uint64_t limit = std::numeric_limits<std::uint64_t>::max();
   for (const char16_t c : text) {

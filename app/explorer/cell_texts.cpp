@@ -5,6 +5,7 @@
 
 #include "core/case_tables.h"
 #include "filesystems/store/scan_entry_codes.h"
+#include "filesystems/store/scan_entry_fields.h"
 
 namespace orvicel {
 
@@ -17,7 +18,6 @@ void appendNumber(std::u16string& out, std::uint64_t value, int minDigits = 1) {
   for (const char* c = digits; c != end; ++c) out.push_back(static_cast<char16_t>(*c));
 }
 
-bool isFolder(const ScanEntry& record) { return (record.attribute & attributeFolder) != 0; }
 bool isCarved(const ScanEntry& record) { return record.kind == entryKindCarved; }
 bool standsForFolder(const ScanEntry& record) { return record.kind >= entryKindDotRecord; }
 

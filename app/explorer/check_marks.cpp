@@ -1,12 +1,11 @@
 #include "app/explorer/check_marks.h"
 
 #include "filesystems/store/scan_entry_codes.h"
+#include "filesystems/store/scan_entry_fields.h"
 
 namespace orvicel {
 
 namespace {
-
-bool isFolder(const ScanEntry& record) { return (record.attribute & attributeFolder) != 0; }
 
 template <typename Mark>
 void markEveryRow(const Listing& listing, Mark mark) {

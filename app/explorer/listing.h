@@ -20,7 +20,7 @@
 #include <string_view>
 #include <vector>
 
-#include "filesystems/readers/file_system.h"
+#include "filesystems/file_system/file_system.h"
 #include "filesystems/store/scan_entry.h"
 
 namespace orvicel {

@@ -5,6 +5,7 @@
 #include "app/explorer/explorer_rows.h"
 #include "app/explorer/folder_enumeration.h"
 #include "filesystems/store/scan_entry_codes.h"
+#include "filesystems/store/scan_entry_fields.h"
 
 namespace orvicel {
 namespace {
@@ -21,7 +22,7 @@ void ListingFolderContents::listFolder(const ScanEntry& folder, const Found& fou
   do {
     const ScanEntry& record = entries->record();
     if (record.kind == entryKindDotRecord || isDotName(entries->name())) continue;
-    found(record, entries->name(), (record.attribute & attributeFolder) != 0);
+    found(record, entries->name(), isFolder(record));
   } while (entries->advance());
 }
 

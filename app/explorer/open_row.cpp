@@ -1,12 +1,11 @@
 #include "app/explorer/open_row.h"
 
 #include "filesystems/store/scan_entry_codes.h"
+#include "filesystems/store/scan_entry_fields.h"
 
 namespace orvicel {
 
 namespace {
-
-bool isFolder(const ScanEntry& record) { return (record.attribute & attributeFolder) != 0; }
 
 // The tree item of a virtual folder; the RAW files of one extension are
 // reached through the RAW files item, not an item of their own.

@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "app/explorer/folder_listing.h"
-#include "filesystems/readers/file_system.h"
+#include "filesystems/file_system/file_system.h"
 
 namespace orvicel {
 

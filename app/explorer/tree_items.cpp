@@ -5,6 +5,7 @@
 #include "app/explorer/entry_color.h"
 #include "core/case_tables.h"
 #include "filesystems/store/scan_entry_codes.h"
+#include "filesystems/store/scan_entry_fields.h"
 
 namespace orvicel {
 
@@ -30,7 +31,7 @@ bool isRecycleBinName(std::u16string_view name) {
 bool becomesTreeItem(const ScanEntry& record, std::u16string_view name, const ListingRules& rules) {
   // Rows that stand for a folder itself (its own row, a virtual folder) are
   // never items of their own.
-  if ((record.attribute & attributeFolder) == 0 || record.kind >= entryKindDotRecord || isDotOrDotDot(name)) {
+  if (!isFolder(record) || record.kind >= entryKindDotRecord || isDotOrDotDot(name)) {
     return false;
   }
   return rules.keepsTreeFolder(record, name);

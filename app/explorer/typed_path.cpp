@@ -4,6 +4,7 @@
 
 #include "core/case_tables.h"
 #include "filesystems/store/scan_entry_codes.h"
+#include "filesystems/store/scan_entry_fields.h"
 
 namespace orvicel {
 
@@ -26,7 +27,7 @@ std::u16string_view afterFirstComponent(std::u16string_view path) {
 std::optional<std::size_t> folderRowNamed(const Listing& listing, std::u16string_view name) {
   for (std::size_t row = 0; row < listing.size(); ++row) {
     const ScanEntry& record = listing.record(row);
-    const bool enterable = (record.attribute & attributeFolder) != 0 &&
+    const bool enterable = isFolder(record) &&
                            (record.kind < entryKindDotRecord || record.kind == entryKindVirtualRow);
     if (enterable && sameNameIgnoringCase(listing.name(row), name)) return row;
   }

@@ -11,8 +11,8 @@
 #include "app/hex_view/hex_page_cache.h"
 #include "app/thumbnails/viewed_entry_bytes.h"
 #include "disk/mounted_volume.h"
+#include "filesystems/file_system/file_system.h"
 #include "filesystems/filedata/carved_file_data.h"
-#include "filesystems/readers/file_system.h"
 #include "filesystems/store/scan_entry.h"
 
 namespace orvicel {

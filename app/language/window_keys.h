@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace orvicel {
 
@@ -23,9 +22,5 @@ inline constexpr std::u16string_view menuKeyPrefix = u"M";
 // prefix + "#" + position: "M#2" for the second item of the bar, "M#2#3" for
 // the third item of its submenu (positions count from 1, without separators).
 std::u16string menuItemKey(std::u16string_view prefix, int position);
-
-// A list view's column titles from one text: the pieces between ";", in
-// order; a ";" at the very end ends the list instead of adding an empty one.
-std::vector<std::u16string_view> splitColumnTitles(std::u16string_view text);
 
 }  // namespace orvicel

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/language/ui_string_table.h"
+#include "core/blank_text.h"
 #include "core/case_tables.h"
 
 namespace orvicel {
@@ -10,8 +11,6 @@ namespace {
 
 constexpr std::u16string_view recoverySuffix = u" (RECOVERY)\\";
 constexpr std::size_t maxTitleLength = 127;
-
-bool isBlank(char16_t c) { return c == u' ' || c == u'\t'; }
 
 std::u16string withTrailingBackslash(std::u16string_view folder) {
   std::u16string out(folder);
@@ -29,8 +28,7 @@ std::u16string_view lastComponent(std::u16string_view path) {
 }  // namespace
 
 std::u16string outputFolderFromTyped(std::u16string_view typed) {
-  while (!typed.empty() && isBlank(typed.front())) typed.remove_prefix(1);
-  while (!typed.empty() && isBlank(typed.back())) typed.remove_suffix(1);
+  typed = trimmed(typed, isSpaceOrTab);
   return withTrailingBackslash(typed.substr(0, maxOutputFolderLength));
 }
 

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "app/explorer/listing.h"
+#include "filesystems/file_system/file_system.h"
 #include "filesystems/listing/folder_place.h"
-#include "filesystems/readers/file_system.h"
 #include "filesystems/store/scan_entry.h"
 
 namespace orvicel {

@@ -11,6 +11,7 @@
 #include "core/wildcard.h"
 #include "filesystems/listing/display_filter_flags.h"
 #include "filesystems/store/scan_entry_codes.h"
+#include "filesystems/store/scan_entry_fields.h"
 #include "filesystems/store/virtual_folder.h"
 #include "platform/clock.h"
 
@@ -22,8 +23,6 @@ namespace {
 // once in so many entries, which pass in far less than that.
 constexpr std::uint64_t pathIntervalMilliseconds = 25;
 constexpr std::uint32_t entriesPerClockReading = 256;
-
-bool isFolder(const ScanEntry& record) { return (record.attribute & attributeFolder) != 0; }
 
 ListingFilter walkFilterOf(const ListingFilter& filter) {
   ListingFilter walk = filter;

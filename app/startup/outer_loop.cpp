@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "filesystems/readers/file_system.h"
+#include "filesystems/file_system/file_system.h"
 
 namespace orvicel {
 

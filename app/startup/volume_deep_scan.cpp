@@ -2,10 +2,10 @@
 
 #include <vector>
 
-#include "carving/engine/engine_buffer_scanner.h"
+#include "app/startup/engine_buffer_scanner.h"
 #include "carving/engine/raw_type_recount.h"
-#include "filesystems/readers/file_system_readers.h"
 #include "disk/sector_buffers.h"
+#include "filesystems/readers/file_system_readers.h"
 #include "scan/deep/free_space_inspectors.h"
 
 namespace orvicel {

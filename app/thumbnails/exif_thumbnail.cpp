@@ -3,101 +3,50 @@
 #include <cstdint>
 #include <cstring>
 
+#include "app/thumbnails/jpeg_segments.h"
+#include "carving/formats/pictures/tiff_directory.h"
+
 namespace orvicel {
 namespace {
 
-// Segments looked at before the scan: pictures carry a handful; a walk
-// over damaged bytes stops here.
-constexpr int mostSegments = 64;
-// Entries an IFD may claim before it is taken for garbage.
-constexpr std::uint32_t mostIfdEntries = 1024;
+constexpr std::uint8_t app1 = 0xE1;
+constexpr std::size_t exifHeader = 6;  // "Exif\0\0"
 constexpr std::uint16_t thumbnailOffsetTag = 0x0201;
 constexpr std::uint16_t thumbnailLengthTag = 0x0202;
 
-std::uint8_t byteAt(std::span<const std::byte> bytes, std::size_t at) {
-  return std::to_integer<std::uint8_t>(bytes[at]);
+// The first APP1 segment before the scan that begins "Exif\0\0" holds the
+// picture's TIFF block.
+bool isExifSegment(const JpegSegment& segment) {
+  return segment.marker == app1 && segment.body.size() > exifHeader &&
+         std::memcmp(segment.body.data(), "Exif\0\0", exifHeader) == 0;
 }
 
-// The TIFF block of an Exif segment, read in its own byte order; every
-// read outside it gives none.
-class TiffBlock {
- public:
-  explicit TiffBlock(std::span<const std::byte> bytes)
-      : bytes_(bytes), bigEndian_(bytes.size() >= 2 && byteAt(bytes, 0) == 'M') {}
-
-  bool hasHeader() const {
-    if (bytes_.size() < 8) return false;
-    const bool little = std::memcmp(bytes_.data(), "II*\0", 4) == 0;
-    const bool big = std::memcmp(bytes_.data(), "MM\0*", 4) == 0;
-    return little || big;
-  }
-
-  std::optional<std::uint32_t> u16(std::uint64_t at) const {
-    if (at > bytes_.size() || bytes_.size() - at < 2) return std::nullopt;
-    const std::uint32_t a = byteAt(bytes_, at), b = byteAt(bytes_, at + 1);
-    return bigEndian_ ? a << 8 | b : b << 8 | a;
-  }
-
-  std::optional<std::uint32_t> u32(std::uint64_t at) const {
-    const auto first = u16(at), second = u16(at + 2);
-    if (!first || !second) return std::nullopt;
-    return bigEndian_ ? *first << 16 | *second : *second << 16 | *first;
-  }
-
-  std::size_t size() const { return bytes_.size(); }
-
- private:
-  std::span<const std::byte> bytes_;
-  bool bigEndian_;
-};
-
-// The Exif segment's TIFF block: the body of the first APP1 segment
-// before the scan that begins "Exif\0\0".
-std::optional<std::size_t> findExifTiff(std::span<const std::byte> jpeg, std::size_t& tiffLength) {
-  if (jpeg.size() < 4 || byteAt(jpeg, 0) != 0xFF || byteAt(jpeg, 1) != 0xD8) return std::nullopt;
-  std::size_t at = 2;
-  for (int segment = 0; segment < mostSegments && jpeg.size() - at >= 4; ++segment) {
-    if (byteAt(jpeg, at) != 0xFF) return std::nullopt;
-    const std::uint8_t marker = byteAt(jpeg, at + 1);
-    if (marker == 0xDA || marker == 0xD9) return std::nullopt;
-    const std::size_t length = std::size_t{byteAt(jpeg, at + 2)} << 8 | byteAt(jpeg, at + 3);
-    if (length < 2 || length > jpeg.size() - at - 2) return std::nullopt;
-    constexpr std::size_t exifHeader = 6;  // "Exif\0\0"
-    if (marker == 0xE1 && length - 2 > exifHeader && std::memcmp(jpeg.data() + at + 4, "Exif\0\0", exifHeader) == 0) {
-      tiffLength = length - 2 - exifHeader;
-      return at + 4 + exifHeader;
-    }
-    at += 2 + length;
-  }
-  return std::nullopt;
+bool hasTiffSignature(std::span<const std::uint8_t> tiff) {
+  return tiff.size() >= 8 && (std::memcmp(tiff.data(), "II*\0", 4) == 0 || std::memcmp(tiff.data(), "MM\0*", 4) == 0);
 }
 
 }  // namespace
 
 std::optional<ExifThumbnail> exifThumbnailOf(std::span<const std::byte> jpeg) {
-  std::size_t tiffLength = 0;
-  const std::optional<std::size_t> tiffAt = findExifTiff(jpeg, tiffLength);
-  if (!tiffAt) return std::nullopt;
-  const TiffBlock tiff(jpeg.subspan(*tiffAt, tiffLength));
-  if (!tiff.hasHeader()) return std::nullopt;
-  const auto ifd0 = tiff.u32(4);
-  const auto ifd0Entries = ifd0 ? tiff.u16(*ifd0) : std::nullopt;
-  if (!ifd0Entries || *ifd0Entries > mostIfdEntries) return std::nullopt;
-  const auto ifd1 = tiff.u32(std::uint64_t{*ifd0} + 2 + 12 * std::uint64_t{*ifd0Entries});
-  const auto ifd1Entries = ifd1 && *ifd1 != 0 ? tiff.u16(*ifd1) : std::nullopt;
-  if (!ifd1Entries || *ifd1Entries > mostIfdEntries) return std::nullopt;
+  const std::optional<JpegSegment> exif = findJpegSegment(jpeg, isExifSegment);
+  if (!exif) return std::nullopt;
+  const std::span<const std::byte> block = exif->body.subspan(exifHeader);
+  const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(block.data()), block.size());
+  if (!hasTiffSignature(bytes)) return std::nullopt;
+  const TiffHeader tiff(bytes);
+  // IFD1, behind IFD0, describes the thumbnail.
+  const std::optional<TiffDirectory> ifd0 = tiff.directory(tiff.statedFirstDirectory());
+  const std::optional<TiffDirectory> ifd1 = ifd0 && ifd0->next != 0 ? tiff.directory(ifd0->next) : std::nullopt;
+  if (!ifd1) return std::nullopt;
   std::optional<std::uint32_t> offset, length;
-  for (std::uint32_t i = 0; i < *ifd1Entries; ++i) {
-    const std::uint64_t entry = std::uint64_t{*ifd1} + 2 + 12 * std::uint64_t{i};
-    const auto tag = tiff.u16(entry);
-    if (!tag) return std::nullopt;
-    if (*tag == thumbnailOffsetTag) offset = tiff.u32(entry + 8);
-    if (*tag == thumbnailLengthTag) length = tiff.u32(entry + 8);
+  for (const TiffEntry& entry : ifd1->list()) {
+    if (entry.tag == thumbnailOffsetTag) offset = entry.value;
+    if (entry.tag == thumbnailLengthTag) length = entry.value;
   }
-  if (!offset || !length || *length < 2 || *offset > tiff.size() || *length > tiff.size() - *offset)
+  if (!offset || !length || *length < 2 || *offset > bytes.size() || *length > bytes.size() - *offset)
     return std::nullopt;
-  const ExifThumbnail thumbnail{*tiffAt + *offset, *length};
-  if (byteAt(jpeg, thumbnail.offset) != 0xFF || byteAt(jpeg, thumbnail.offset + 1) != 0xD8) return std::nullopt;
+  const ExifThumbnail thumbnail{exif->bodyAt + exifHeader + *offset, *length};
+  if (jpeg[thumbnail.offset] != std::byte{0xFF} || jpeg[thumbnail.offset + 1] != std::byte{0xD8}) return std::nullopt;
   return thumbnail;
 }
 

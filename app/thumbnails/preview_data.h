@@ -19,8 +19,8 @@
 #include "app/thumbnails/entry_decryption.h"
 #include "app/thumbnails/picture_kind.h"
 #include "disk/mounted_volume.h"
+#include "filesystems/file_system/file_system.h"
 #include "filesystems/filedata/carved_file_data.h"
-#include "filesystems/readers/file_system.h"
 #include "filesystems/store/scan_entry.h"
 
 namespace orvicel {

@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "filesystems/readers/entry_to_memory.h"
+#include "filesystems/file_system/entry_to_memory.h"
 #include "filesystems/search/pattern_scan.h"
 
 namespace orvicel {

@@ -15,8 +15,8 @@
 
 #include "app/thumbnails/entry_decryption.h"
 #include "disk/mounted_volume.h"
+#include "filesystems/file_system/file_system.h"
 #include "filesystems/filedata/carved_file_data.h"
-#include "filesystems/readers/file_system.h"
 #include "filesystems/store/scan_entry.h"
 
 namespace orvicel {

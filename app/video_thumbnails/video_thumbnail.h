@@ -20,8 +20,8 @@
 #include "app/video_thumbnails/video_bytes.h"
 #include "app/video_thumbnails/video_extensions.h"
 #include "disk/mounted_volume.h"
+#include "filesystems/file_system/file_system.h"
 #include "filesystems/filedata/carved_file_data.h"
-#include "filesystems/readers/file_system.h"
 #include "filesystems/store/scan_entry.h"
 
 namespace orvicel {

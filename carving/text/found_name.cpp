@@ -4,6 +4,7 @@
 #include <array>
 #include <string_view>
 
+#include "core/blank_text.h"
 #include "core/path_names.h"
 
 namespace orvicel {
@@ -16,17 +17,12 @@ bool isBlank(char16_t c) { return c <= u' ' || std::u16string_view(u"<>:\"/\\|?*
 
 bool isHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 
-std::u16string_view trimmed(std::u16string_view text) {
-  while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
-  return text;
-}
 
 }  // namespace
 
 void setFoundName(RawFoundName& out, std::u16string_view stem, std::u16string_view extension) {
   out.clear();
-  stem = trimmed(stem);
+  stem = trimmed(stem, isBlank);
   if (stem.empty() || extension.size() >= longestFoundName) return;
   stem = stem.substr(0, longestFoundName - extension.size());
   // A cut between the halves of a surrogate pair would leave half a character.

@@ -74,8 +74,6 @@ std::optional<std::uint32_t> readNameEntries(ExfatEntrySetContext& context, std:
   return taken;
 }
 
-bool isFolder(const ScanEntry& entry) { return isFolderAttribute(entry.attribute); }
-
 // A deleted file whose first cluster is free: its content checker, when its
 // extension has one, judges whether the cluster still holds its start.
 // True when the checker accepted a file of at most one cluster, whose

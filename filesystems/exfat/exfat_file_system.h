@@ -3,9 +3,9 @@
 // contiguous where the entry says so), and its rules.
 #pragma once
 
-#include "filesystems/exfat/exfat_volume_open.h"
 #include "filesystems/exfat/exfat_listing_rules.h"
-#include "filesystems/readers/file_system.h"
+#include "filesystems/exfat/exfat_volume_open.h"
+#include "filesystems/file_system/file_system.h"
 
 namespace orvicel {
 

@@ -1,16 +1,14 @@
 // The buffers exFAT folders are read into, used again from one folder to
-// the next. A folder is read whole into memory; written into freshly
-// mapped pages, each page costs a page fault on its first write, which for
-// a big folder in the page cache costs more than the reading itself. So
-// the buffers of folders let go are kept, a few and exfatKeptFolderBytes
-// in all, for the next folders that fit.
+// the next. A folder is read whole into memory; the buffers of folders let
+// go are kept, a few and exfatKeptFolderBytes in all, for the next folders
+// that fit (core/page_pool.h says why).
 #pragma once
 
 #include <cstddef>
 #include <span>
 #include <utility>
 
-#include "platform/page_memory.h"
+#include "core/page_pool.h"
 
 namespace orvicel {
 
@@ -25,24 +23,16 @@ class ExfatFolderBuffer {
   static ExfatFolderBuffer take(std::size_t bytes);
 
   ExfatFolderBuffer() = default;
-  ExfatFolderBuffer(ExfatFolderBuffer&& other) noexcept;
-  ExfatFolderBuffer& operator=(ExfatFolderBuffer&& other) noexcept;
-  ExfatFolderBuffer(const ExfatFolderBuffer&) = delete;
-  ExfatFolderBuffer& operator=(const ExfatFolderBuffer&) = delete;
-  // Hands the pages back to be kept.
-  ~ExfatFolderBuffer();
 
   bool empty() const { return pages_.empty(); }
-  std::byte* data() const { return pages_.data(); }
+  std::byte* data() const { return pages_.bytes().data(); }
   // The bytes asked for, rounded up to whole pages.
-  std::span<std::byte> bytes() const { return pages_.bytes().first(size_); }
+  std::span<std::byte> bytes() const { return pages_.bytes(); }
 
  private:
-  ExfatFolderBuffer(platform::PageMemory pages, std::size_t size) : pages_(std::move(pages)), size_(size) {}
-  void handBack();
+  explicit ExfatFolderBuffer(PooledPages pages) : pages_(std::move(pages)) {}
 
-  platform::PageMemory pages_;
-  std::size_t size_ = 0;
+  PooledPages pages_;
 };
 
 }  // namespace orvicel

@@ -9,6 +9,7 @@
 #include "filesystems/exfat/exfat_find.h"
 #include "filesystems/listing/display_filter_flags.h"
 #include "filesystems/store/scan_entry_codes.h"
+#include "filesystems/store/scan_entry_fields.h"
 
 namespace orvicel {
 namespace {
@@ -71,7 +72,7 @@ class ExfatFolderLinks final : public FolderLinks {
     handle->common.noFilter = 1;
     do {
       const std::uint32_t cluster = record.firstCluster.get();
-      const bool usable = record.kind == entryKindNormal && (record.attribute & attributeFolder) != 0 && cluster >= 2;
+      const bool usable = record.kind == entryKindNormal && isFolder(record) && cluster >= 2;
       if (!usable || links_.count(cluster) != 0 || cluster == root()) continue;
       links_.emplace(cluster, FolderLink{at.folder.id, std::u16string(handle->currentLongName())});
       if (at.depth + 1 < maxFolderChain) pending_.push_back({exfatFolderOf(record), at.depth + 1});

@@ -19,6 +19,7 @@
 #include "filesystems/fat/fat_status.h"
 #include "filesystems/listing/entry_checks.h"
 #include "filesystems/store/scan_entry_codes.h"
+#include "filesystems/store/scan_entry_fields.h"
 
 namespace orvicel {
 namespace {
@@ -110,7 +111,7 @@ void restoreFirstByte(MutableFatSlot slot) {
 void judgeDeletedStart(DirHandle& handle, ScanEntry& out) {
   MountedVolume& volume = *handle.volume;
   const std::uint32_t low = out.firstCluster.get() & 0xFFFF;
-  if ((out.attribute & attributeFolder) != 0) {
+  if (isFolder(out)) {
     if (isDirectoryCluster(volume, low, handle.workBuffer()) == 0) out.kind = entryKindOverwritten;
     return;
   }

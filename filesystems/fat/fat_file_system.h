@@ -7,8 +7,8 @@
 
 #include "filesystems/fat/fat_listing_rules.h"
 #include "filesystems/fat/fat_volume_open.h"
+#include "filesystems/file_system/file_system.h"
 #include "filesystems/filedata/chain_access.h"
-#include "filesystems/readers/file_system.h"
 
 namespace orvicel {
 

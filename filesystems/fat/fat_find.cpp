@@ -14,6 +14,7 @@
 #include "filesystems/listing/display_filter.h"
 #include "filesystems/listing/list_folder_listing.h"
 #include "filesystems/store/scan_entry_codes.h"
+#include "filesystems/store/scan_entry_fields.h"
 #include "filesystems/store/virtual_folder.h"
 
 namespace orvicel {
@@ -44,7 +45,7 @@ void applyDeletedFolderRule(DirHandle& handle, ScanEntry& out) {
   MountedVolume& volume = *handle.volume;
   if (out.deleted != 0 || out.allocated != 1 || out.kind != entryKindNormal) return;
   if (isFatClusterFree(volume, handle.folderId) == 0) return;
-  if ((out.attribute & attributeFolder) != 0) {
+  if (isFolder(out)) {
     if (isDotDot(handle.currentLongName())) return;
     if (out.firstCluster.get() == handle.folderId) {
       out.kind = entryKindOverwritten;

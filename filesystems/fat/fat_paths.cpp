@@ -9,11 +9,10 @@
 #include "filesystems/fat/fat_entry_parser.h"
 #include "filesystems/fat/fat_folder_records.h"
 #include "filesystems/store/scan_entry_codes.h"
+#include "filesystems/store/scan_entry_fields.h"
 
 namespace orvicel {
 namespace {
-
-bool isFolderRecord(const ScanEntry& record) { return (record.attribute & attributeFolder) != 0; }
 
 // A FAT folder's parent is named by its ".." entry (0 for the root); the
 // parent lists the folder by its first cluster.
@@ -25,7 +24,7 @@ class FatFolderLinks final : public FolderLinks {
 
   std::optional<std::uint32_t> parentOf(std::uint32_t folder) override {
     const auto dotDot = findFolderRecord(volume_, checks_, folder, fatModePathWalk, [](const ScanEntry& record, std::u16string_view name) {
-      return isFolderRecord(record) && name == u"..";
+      return isFolder(record) && name == u"..";
     });
     if (!dotDot) return std::nullopt;
     const std::uint32_t cluster = dotDot->record.firstCluster.get();
@@ -34,7 +33,7 @@ class FatFolderLinks final : public FolderLinks {
 
   std::optional<std::u16string> nameIn(std::uint32_t parent, std::uint32_t folder) override {
     const auto record = findFolderRecord(volume_, checks_, parent, fatModePathWalk, [&](const ScanEntry& r, std::u16string_view n) {
-      return isFolderRecord(r) && r.firstCluster.get() == folder && n != u"." && n != u"..";
+      return isFolder(r) && r.firstCluster.get() == folder && n != u"." && n != u"..";
     });
     if (!record) return std::nullopt;
     return record->name;
@@ -79,7 +78,7 @@ FatResolvedPath fatResolvePath(MountedVolume& volume, EntryChecks& checks, std::
     const auto record = findFolderRecord(
         volume, checks, folder, fatModeFullChecks,
         [&](const ScanEntry& r, std::u16string_view n) {
-          return isFolderRecord(r) && sameNameIgnoringCase(n, component);
+          return isFolder(r) && sameNameIgnoringCase(n, component);
         },
         &opened);
     if (!opened) {

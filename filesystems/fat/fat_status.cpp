@@ -6,12 +6,13 @@
 #include "disk/mounted_volume.h"
 #include "filesystems/listing/listing_context.h"
 #include "filesystems/store/scan_entry_codes.h"
+#include "filesystems/store/scan_entry_fields.h"
 
 namespace orvicel {
 
 std::uint8_t fatFreeClusterPercent(const MountedVolume& volume, const ScanEntry& entry) {
   const ActivityScope activity{ActivityId::fatFreeClusterPercent};
-  if ((entry.attribute & attributeFolder) != 0) return entryStatusFolder;
+  if (isFolder(entry)) return entryStatusFolder;
   if (!explorerListing()) return entry.deleted != 0 ? entryStatusNotComputable : 0;
   if (entry.kind == entryKindOverwritten || entry.kind == entryKindLikelyOverwritten) return entryStatusNotComputable;
   if (entry.endVerified != 0) return entryStatusFullyFree;

@@ -5,6 +5,7 @@
 #include "core/activity_table.h"
 #include "filesystems/listing/name_mask.h"
 #include "filesystems/store/scan_entry_codes.h"
+#include "filesystems/store/scan_entry_fields.h"
 #include "filesystems/store/virtual_folder.h"
 
 namespace orvicel {
@@ -12,7 +13,6 @@ namespace {
 
 namespace bit = displayFilter;
 
-bool isFolder(const ScanEntry& entry) { return (entry.attribute & attributeFolder) != 0; }
 bool isExisting(const ScanEntry& entry) { return entry.allocated == 1 && entry.deleted == 0; }
 bool has(std::int32_t flags, std::int32_t flag) { return (flags & flag) != 0; }
 

@@ -3,9 +3,9 @@
 // entries (resident, runs, compressed), and its rules.
 #pragma once
 
-#include "filesystems/ntfs/ntfs_volume_open.h"
+#include "filesystems/file_system/file_system.h"
 #include "filesystems/ntfs/folders/ntfs_listing_rules.h"
-#include "filesystems/readers/file_system.h"
+#include "filesystems/ntfs/ntfs_volume_open.h"
 
 namespace orvicel {
 

@@ -10,7 +10,7 @@
 #include "disk/file_system_opener.h"
 #include "disk/fs_kind.h"
 #include "disk/mounted_volume.h"
-#include "filesystems/readers/file_system.h"
+#include "filesystems/file_system/file_system.h"
 
 namespace orvicel {
 

@@ -15,6 +15,10 @@
 
 namespace orvicel {
 
+// FAT, exFAT and carved entries, and the rows the explorer lists: the folder
+// bit of the attribute byte.
+inline bool isFolder(const ScanEntry& e) { return (e.attribute & attributeFolder) != 0; }
+
 // NTFS
 
 // In copies handed out by the NTFS enumeration: byte offset, inside its list,
@@ -25,6 +29,7 @@ inline void setNtfsSourceOffset(ScanEntry& e, std::uint32_t offset) { e.firstClu
 // $FILE_NAME flags plus ntfsAttributeCompressed, ntfsAttributeEncrypted, ntfsAttributeFolder.
 inline std::uint32_t ntfsAttributes(const ScanEntry& e) { return e.slotOffset.get(); }
 inline void setNtfsAttributes(ScanEntry& e, std::uint32_t attributes) { e.slotOffset.set(attributes); }
+inline bool isNtfsFolder(const ScanEntry& e) { return (ntfsAttributes(e) & ntfsAttributeFolder) != 0; }
 
 // First cluster of the data or index runs, or the cluster holding the FILE
 // record when the data is resident (bytes 28-35).

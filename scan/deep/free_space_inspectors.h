@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "disk/mounted_volume.h"
+#include "filesystems/file_system/file_system.h"
 #include "filesystems/listing/entry_checks.h"
-#include "filesystems/readers/file_system.h"
 #include "scan/deep/free_space_inspector.h"
 #include "scan/exploration.h"
 #include "scan/free_space_merge.h"

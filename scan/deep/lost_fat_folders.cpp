@@ -12,6 +12,7 @@
 #include "filesystems/fat/fat_find.h"
 #include "filesystems/listing/display_filter_flags.h"
 #include "filesystems/store/scan_entry_codes.h"
+#include "filesystems/store/scan_entry_fields.h"
 
 namespace orvicel {
 namespace {
@@ -75,7 +76,6 @@ bool continuesFolder(std::span<const std::uint8_t> cluster, std::uint64_t lastCl
   return first[0] != 0 && acceptableFolderSlot(first, lastCluster, NameSlotsAllowed::anyOfName);
 }
 
-bool isFolder(const ScanEntry& record) { return (record.attribute & attributeFolder) != 0; }
 bool isLabel(const ScanEntry& record) { return (record.attribute & attributeVolumeLabel) != 0; }
 
 }  // namespace

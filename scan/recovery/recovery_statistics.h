@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "filesystems/readers/file_system.h"
+#include "filesystems/file_system/file_system.h"
 #include "filesystems/store/scan_entry.h"
 
 namespace orvicel {

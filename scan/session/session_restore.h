@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "disk/mounted_volume.h"
-#include "filesystems/readers/file_system.h"
+#include "filesystems/file_system/file_system.h"
 #include "scan/deep/deep_scan.h"
 #include "scan/exploration.h"
 #include "scan/session/session_file.h"

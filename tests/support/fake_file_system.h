@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "filesystems/fat/fat_listing_rules.h"
-#include "filesystems/readers/file_system.h"
+#include "filesystems/file_system/file_system.h"
 
 namespace orvicel::test {
 

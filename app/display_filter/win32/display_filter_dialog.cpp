@@ -4,6 +4,7 @@
 #include <windowsx.h>
 
 #include <array>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -11,6 +12,7 @@
 #include "app/common/win32/window_helpers.h"
 #include "app/controls/win32/color_square.h"
 #include "app/controls/win32/display_color_brushes.h"
+#include "app/controls/win32/dialog_procedure.h"
 #include "app/controls/win32/dialog_state.h"
 #include "app/controls/win32/theme_button.h"
 #include "app/controls/win32/window_class.h"
@@ -236,6 +238,33 @@ void onDestroy(HWND dialog) {
   StateSlot::free(dialog);
 }
 
+struct DisplayFilterDialog {
+  using Slot = StateSlot;
+
+  static INT_PTR init(HWND dialog, LPARAM param) {
+    onInit(dialog, *reinterpret_cast<const DialogSetup*>(param));
+    return TRUE;
+  }
+
+  static std::optional<INT_PTR> handle(HWND dialog, DialogState& state, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+      case WM_ACTIVATE:
+        SetLayeredWindowAttributes(dialog, 0, LOWORD(wParam) == WA_INACTIVE ? inactiveAlpha : activeAlpha, LWA_ALPHA);
+        return FALSE;
+      case WM_CONTEXTMENU:
+        showContextMenu(dialog, state, reinterpret_cast<HWND>(wParam), lParam);
+        return TRUE;
+      case WM_COMMAND:
+        if (HIWORD(wParam) == BN_CLICKED) onCommand(dialog, state, LOWORD(wParam));
+        return TRUE;
+      default:
+        return std::nullopt;
+    }
+  }
+
+  static void destroy(HWND dialog) { onDestroy(dialog); }
+};
+
 }  // namespace
 
 void relocalizeDisplayFilterDialog(HWND dialog) {
@@ -271,28 +300,7 @@ DisplayFilterValue readDisplayFilter(HWND dialog) {
 }
 
 INT_PTR CALLBACK displayFilterDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-  switch (message) {
-    case WM_INITDIALOG:
-      onInit(dialog, *reinterpret_cast<const DialogSetup*>(lParam));
-      return TRUE;
-    case WM_ACTIVATE:
-      SetLayeredWindowAttributes(dialog, 0, LOWORD(wParam) == WA_INACTIVE ? inactiveAlpha : activeAlpha, LWA_ALPHA);
-      return FALSE;
-    case WM_CONTEXTMENU:
-      if (DialogState* state = StateSlot::of(dialog)) showContextMenu(dialog, *state, reinterpret_cast<HWND>(wParam), lParam);
-      return TRUE;
-    case WM_COMMAND:
-      if (DialogState* state = StateSlot::of(dialog); state != nullptr && HIWORD(wParam) == BN_CLICKED) {
-        onCommand(dialog, *state, LOWORD(wParam));
-      }
-      return TRUE;
-    case WM_DESTROY:
-      onDestroy(dialog);
-      break;
-    default:
-      break;
-  }
-  return drawThemeButton(dialog, message, wParam, lParam);
+  return themedDialogProcedure<DisplayFilterDialog>(dialog, message, wParam, lParam);
 }
 
 }  // namespace orvicel::win32

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "app/controls/read_errors/read_error_rules.h"
+#include "app/read_errors/read_error_rules.h"
 #include "disk/disk_source.h"
 #include "resources/dialogs/explorer_ids.h"
 

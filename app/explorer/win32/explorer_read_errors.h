@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "app/controls/read_errors/win32/read_error_host.h"
+#include "app/read_errors/win32/read_error_host.h"
 #include "scan/scan_control.h"
 
 namespace orvicel::win32 {

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "app/common/win32/wide_chars.h"
-#include "app/controls/read_errors/win32/read_error_dialogs.h"
 #include "app/controls/win32/dialog_state.h"
 #include "app/controls/win32/theme_button.h"
 #include "app/icons/win32/named_icons.h"
@@ -24,6 +23,7 @@
 #include "app/layout/win32/list_view_helpers.h"
 #include "app/layout/win32/ui_fonts.h"
 #include "app/layout/win32/window_placement.h"
+#include "app/read_errors/win32/read_error_dialogs.h"
 #include "core/number_text.h"
 #include "core/text_writer.h"
 #include "disk/disk_source.h"

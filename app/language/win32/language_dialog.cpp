@@ -7,6 +7,7 @@
 
 #include "app/common/win32/folders.h"
 #include "app/common/win32/wide_chars.h"
+#include "app/controls/win32/dialog_state.h"
 #include "app/language/language_files.h"
 #include "app/language/language_texts.h"
 #include "app/language/win32/load_language.h"
@@ -77,8 +78,15 @@ void selectCurrentLanguage(HWND list) {
   }
 }
 
-void initialize(HWND dialog, HWND windowToRelocalize) {
-  SetWindowLongPtrW(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(windowToRelocalize));
+// The window whose texts follow a language chosen here (null: none but the
+// program's own).
+struct DialogState {
+  HWND windowToRelocalize;
+};
+using StateSlot = BorrowedDialogState<const DialogState>;
+
+void initialize(HWND dialog, const DialogState& state) {
+  StateSlot::keep(dialog, state);
   const HWND list = GetDlgItem(dialog, IDC_LANGUAGE_LIST);
   fillLanguageList(list);
   applyUiFontToChildren(dialog);
@@ -97,7 +105,8 @@ void confirm(HWND dialog) {
   if (chosen >= 0) {
     const std::span<char16_t> name = languageName();
     ListView_GetItemText(list, chosen, 0, asWide(name.data()), static_cast<int>(name.size()));
-    loadLanguage(name, reinterpret_cast<HWND>(GetWindowLongPtrW(dialog, DWLP_USER)));
+    const DialogState* state = StateSlot::of(dialog);
+    loadLanguage(name, state != nullptr ? state->windowToRelocalize : nullptr);
   }
   EndDialog(dialog, 0);
 }
@@ -105,8 +114,9 @@ void confirm(HWND dialog) {
 }  // namespace
 
 INT_PTR showLanguageDialog(HWND owner, HWND window) {
+  const DialogState state{window};
   DialogBoxParamW(GetModuleHandleW(nullptr), languageDialogName, owner, languageDialogProc,
-                  reinterpret_cast<LPARAM>(window));
+                  reinterpret_cast<LPARAM>(&state));
   return 0;
 }
 
@@ -114,7 +124,7 @@ INT_PTR CALLBACK languageDialogProc(HWND dialog, UINT message, WPARAM wParam, LP
   if (const INT_PTR painted = paintDialogButtons(dialog, message, wParam, lParam)) return painted;
   switch (message) {
     case WM_INITDIALOG:
-      initialize(dialog, reinterpret_cast<HWND>(lParam));
+      initialize(dialog, *reinterpret_cast<const DialogState*>(lParam));
       return FALSE;  // the focus is set
     case WM_NOTIFY: {
       const auto* header = reinterpret_cast<const NMHDR*>(lParam);

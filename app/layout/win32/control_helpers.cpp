@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/common/win32/wide_chars.h"
-#include "app/language/window_keys.h"
+#include "app/layout/column_titles.h"
 #include "app/layout/progress_and_shades.h"
 
 namespace orvicel::win32 {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "app/language/window_keys.h"
+#include "app/layout/column_titles.h"
 
 namespace orvicel::win32 {
 namespace {

@@ -28,7 +28,7 @@ LPARAM listViewItemParam(HWND list, int item);
 // Inserts an item with a text and an image; its index, -1 on failure.
 int listViewInsertItem(HWND list, int index, std::u16string_view text, int image);
 
-// The ";"-separated titles go to columns 0, 1, 2 ... (window_keys.h).
+// The ";"-separated titles go to columns 0, 1, 2 ... (column_titles.h).
 void setListColumns(HWND list, std::u16string_view titles);
 
 // The bitmap as the list's background, alpha blended and centred.

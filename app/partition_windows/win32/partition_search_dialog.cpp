@@ -12,8 +12,6 @@
 
 #include "app/common/log_line.h"
 #include "app/common/win32/wide_chars.h"
-#include "app/controls/read_errors/win32/read_error_host.h"
-#include "app/controls/read_errors/win32/reading_window_dialogs.h"
 #include "app/controls/win32/dialog_state.h"
 #include "app/controls/win32/theme_button.h"
 #include "app/icons/win32/named_icons.h"
@@ -27,12 +25,14 @@
 #include "app/partition_windows/found_partition_rows.h"
 #include "app/partition_windows/found_partition_status.h"
 #include "app/partition_windows/partition_search_rules.h"
+#include "app/read_errors/win32/read_error_host.h"
+#include "app/read_errors/win32/reading_window_dialogs.h"
 #include "app/start_window/image_loading.h"
 #include "core/number_text.h"
 #include "core/text_writer.h"
 #include "disk/partitions/source_sectors.h"
-#include "scan/partition_search/partition_session_file.h"
 #include "resources/dialogs/dialog_ids.h"
+#include "scan/partition_search/partition_session_file.h"
 
 namespace orvicel::win32 {
 namespace {

@@ -14,6 +14,7 @@
 #include "app/properties_windows/win32/registered_type.h"
 #include "core/path_names.h"
 #include "filesystems/store/scan_entry_codes.h"
+#include "filesystems/store/scan_entry_fields.h"
 #include "resources/dialogs/dialog_ids.h"
 
 namespace orvicel::win32 {
@@ -27,8 +28,6 @@ struct PropertiesWindow {
 };
 
 using WindowSlot = BorrowedDialogState<PropertiesWindow>;
-
-bool isFolder(const ScanEntry& record) { return (record.attribute & attributeFolder) != 0; }
 
 void setText(HWND dialog, int id, const std::u16string& text) { SetDlgItemTextW(dialog, id, asWide(text.c_str())); }
 

@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "filesystems/readers/file_system.h"
+#include "filesystems/file_system/file_system.h"
 #include "filesystems/store/scan_entry.h"
 
 namespace orvicel::win32 {

@@ -2,11 +2,12 @@
 
 #include <commctrl.h>
 
+#include <optional>
 #include <string>
 
 #include "app/common/win32/wide_chars.h"
+#include "app/controls/win32/dialog_procedure.h"
 #include "app/controls/win32/dialog_state.h"
-#include "app/controls/win32/theme_button.h"
 #include "app/layout/win32/list_view_helpers.h"
 #include "app/recovery_windows/recovery_texts.h"
 #include "app/recovery_windows/win32/recovery_dialog_look.h"
@@ -65,6 +66,39 @@ void onInit(HWND dialog, RecoverySession& session) {
   }
 }
 
+// The session is the caller's: nothing is let go with the window.
+struct PreparingDialog {
+  using Slot = SessionSlot;
+
+  static INT_PTR init(HWND dialog, LPARAM param) {
+    onInit(dialog, SessionSlot::keep(dialog, *reinterpret_cast<RecoverySession*>(param)));
+    return TRUE;
+  }
+
+  static std::optional<INT_PTR> handle(HWND dialog, RecoverySession& session, UINT message, WPARAM wParam, LPARAM) {
+    switch (message) {
+      case WM_COMMAND:
+        if (LOWORD(wParam) == IDCANCEL) {
+          session.recovery.abort();
+          EnableWindow(GetDlgItem(dialog, IDCANCEL), FALSE);
+        }
+        return TRUE;
+      case msgStatisticsCounted:
+        showStatistics(dialog, session.link.statistics());
+        SendDlgItemMessageW(dialog, IDC_PREPARING_PROGRESS, PBM_SETPOS, 100, 0);
+        return TRUE;
+      case msgStatisticsDone:
+        session.link.showIn(nullptr);
+        EndDialog(dialog, IDOK);
+        return TRUE;
+      default:
+        return std::nullopt;
+    }
+  }
+
+  static void destroy(HWND) {}
+};
+
 }  // namespace
 
 INT_PTR showPreparingDialog(HWND owner, RecoverySession& session) {
@@ -72,31 +106,7 @@ INT_PTR showPreparingDialog(HWND owner, RecoverySession& session) {
 }
 
 INT_PTR CALLBACK preparingDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_INITDIALOG) {
-    onInit(dialog, SessionSlot::keep(dialog, *reinterpret_cast<RecoverySession*>(lParam)));
-    return TRUE;
-  }
-  RecoverySession* session = SessionSlot::of(dialog);
-  if (session == nullptr) return drawThemeButton(dialog, message, wParam, lParam);
-  switch (message) {
-    case WM_COMMAND:
-      if (LOWORD(wParam) == IDCANCEL) {
-        session->recovery.abort();
-        EnableWindow(GetDlgItem(dialog, IDCANCEL), FALSE);
-      }
-      return TRUE;
-    case msgStatisticsCounted:
-      showStatistics(dialog, session->link.statistics());
-      SendDlgItemMessageW(dialog, IDC_PREPARING_PROGRESS, PBM_SETPOS, 100, 0);
-      return TRUE;
-    case msgStatisticsDone:
-      session->link.showIn(nullptr);
-      EndDialog(dialog, IDOK);
-      return TRUE;
-    default:
-      break;
-  }
-  return drawThemeButton(dialog, message, wParam, lParam);
+  return themedDialogProcedure<PreparingDialog>(dialog, message, wParam, lParam);
 }
 
 }  // namespace orvicel::win32

@@ -3,11 +3,12 @@
 #include <commctrl.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "app/common/win32/wide_chars.h"
+#include "app/controls/win32/dialog_procedure.h"
 #include "app/controls/win32/dialog_state.h"
-#include "app/controls/win32/theme_button.h"
 #include "app/language/ui_string_table.h"
 #include "app/recovery_windows/recovery_texts.h"
 #include "app/recovery_windows/win32/recovery_dialog_look.h"
@@ -116,6 +117,51 @@ void onDestroy(HWND dialog) {
   StateSlot::free(dialog);
 }
 
+struct SavingDialog {
+  using Slot = StateSlot;
+
+  static INT_PTR init(HWND dialog, LPARAM param) {
+    onInit(dialog, *reinterpret_cast<RecoverySession*>(param));
+    return TRUE;
+  }
+
+  static std::optional<INT_PTR> handle(HWND dialog, DialogState& state, UINT message, WPARAM wParam, LPARAM) {
+    RecoverySession& session = state.session;
+    switch (message) {
+      case WM_COMMAND:
+        if (LOWORD(wParam) == IDC_SAVING_SKIP) session.recovery.skipCurrentFile();
+        if (LOWORD(wParam) == IDCANCEL) onAbort(dialog, session);
+        return TRUE;
+      case WM_TIMER:
+        if (wParam == elapsedTimer) showElapsed(dialog, ++state.seconds);
+        return TRUE;
+      case msgRecoveryFileName:
+        showFileName(dialog, session.link.mail);
+        return TRUE;
+      case msgRecoveryFileProgress:
+        setBar(dialog, IDC_SAVING_FILE_PROGRESS, session.link.mail.filePercent.take());
+        return TRUE;
+      case msgRecoveryProgress:
+        setBar(dialog, IDC_SAVING_TOTAL_PROGRESS, session.link.mail.overallPercent.take());
+        return TRUE;
+      case msgAskWriteFailure:
+        askGoOnOrEnd(dialog, session, writeFailureQuestion(wParam != 0), uiStrings.szWarning.data(), MB_ICONWARNING);
+        return TRUE;
+      case msgEncryptedNotSaved:
+        askGoOnOrEnd(dialog, session, session.link.encryptedNotice(), uiStrings.szEfsFileDetected.data(),
+                     MB_ICONINFORMATION);
+        return TRUE;
+      case msgRecoveryEnded:
+        onEnded(dialog, state);
+        return TRUE;
+      default:
+        return std::nullopt;
+    }
+  }
+
+  static void destroy(HWND dialog) { onDestroy(dialog); }
+};
+
 }  // namespace
 
 INT_PTR showSavingDialog(HWND owner, RecoverySession& session) {
@@ -123,48 +169,7 @@ INT_PTR showSavingDialog(HWND owner, RecoverySession& session) {
 }
 
 INT_PTR CALLBACK savingDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_INITDIALOG) {
-    onInit(dialog, *reinterpret_cast<RecoverySession*>(lParam));
-    return TRUE;
-  }
-  if (message == WM_DESTROY) {
-    onDestroy(dialog);
-    return FALSE;
-  }
-  DialogState* state = StateSlot::of(dialog);
-  if (state == nullptr) return drawThemeButton(dialog, message, wParam, lParam);
-  RecoverySession& session = state->session;
-  switch (message) {
-    case WM_COMMAND:
-      if (LOWORD(wParam) == IDC_SAVING_SKIP) session.recovery.skipCurrentFile();
-      if (LOWORD(wParam) == IDCANCEL) onAbort(dialog, session);
-      return TRUE;
-    case WM_TIMER:
-      if (wParam == elapsedTimer) showElapsed(dialog, ++state->seconds);
-      return TRUE;
-    case msgRecoveryFileName:
-      showFileName(dialog, session.link.mail);
-      return TRUE;
-    case msgRecoveryFileProgress:
-      setBar(dialog, IDC_SAVING_FILE_PROGRESS, session.link.mail.filePercent.take());
-      return TRUE;
-    case msgRecoveryProgress:
-      setBar(dialog, IDC_SAVING_TOTAL_PROGRESS, session.link.mail.overallPercent.take());
-      return TRUE;
-    case msgAskWriteFailure:
-      askGoOnOrEnd(dialog, session, writeFailureQuestion(wParam != 0), uiStrings.szWarning.data(), MB_ICONWARNING);
-      return TRUE;
-    case msgEncryptedNotSaved:
-      askGoOnOrEnd(dialog, session, session.link.encryptedNotice(), uiStrings.szEfsFileDetected.data(),
-                   MB_ICONINFORMATION);
-      return TRUE;
-    case msgRecoveryEnded:
-      onEnded(dialog, *state);
-      return TRUE;
-    default:
-      break;
-  }
-  return drawThemeButton(dialog, message, wParam, lParam);
+  return themedDialogProcedure<SavingDialog>(dialog, message, wParam, lParam);
 }
 
 }  // namespace orvicel::win32

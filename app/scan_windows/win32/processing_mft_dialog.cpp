@@ -8,7 +8,6 @@
 #include <thread>
 
 #include "app/common/win32/wide_chars.h"
-#include "app/controls/read_errors/win32/read_error_dialogs.h"
 #include "app/controls/win32/dialog_state.h"
 #include "app/controls/win32/theme_button.h"
 #include "app/icons/win32/named_icons.h"
@@ -18,6 +17,7 @@
 #include "app/layout/win32/tooltips.h"
 #include "app/layout/win32/ui_fonts.h"
 #include "app/layout/win32/window_placement.h"
+#include "app/read_errors/win32/read_error_dialogs.h"
 #include "app/scan_windows/mft_pass_buttons.h"
 #include "app/scan_windows/win32/read_mft_thread.h"
 #include "disk/disk_source.h"

@@ -1,6 +1,6 @@
 #include "app/search_windows/win32/search_features.h"
 
-#include "app/search_windows/win32/explorer_search.h"
+#include "app/explorer/win32/explorer_search.h"
 
 namespace orvicel::win32 {
 namespace {

@@ -8,6 +8,7 @@
 
 #include "app/common/win32/wide_chars.h"
 #include "app/common/win32/window_helpers.h"
+#include "app/controls/win32/dialog_state.h"
 #include "app/drive_windows/win32/choice_list.h"
 #include "app/language/ui_string_table.h"
 #include "app/language/win32/localize_window.h"
@@ -51,7 +52,7 @@ struct DialogState {
   std::optional<SearchCriteria> criteria;
 };
 
-DialogState* stateOf(HWND dialog) { return reinterpret_cast<DialogState*>(GetWindowLongPtrW(dialog, DWLP_USER)); }
+using StateSlot = BorrowedDialogState<DialogState>;
 
 bool isChecked(HWND dialog, int id) { return IsDlgButtonChecked(dialog, id) == BST_CHECKED; }
 void check(HWND dialog, int id, bool on) { CheckDlgButton(dialog, id, on ? BST_CHECKED : BST_UNCHECKED); }
@@ -151,7 +152,7 @@ void showForm(HWND dialog, const SearchForm& form) {
 }
 
 void initialize(HWND dialog, DialogState& state) {
-  SetWindowLongPtrW(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(&state));
+  StateSlot::keep(dialog, state);
   applyUiFontToChildren(dialog);
   for (const int id : {IDC_SEARCH_DATA, IDC_SEARCH_MASKS}) {
     SendDlgItemMessageW(dialog, id, CB_LIMITTEXT, maxSearchDataUnits, 0);
@@ -238,7 +239,7 @@ INT_PTR CALLBACK advancedSearchDialogProc(HWND dialog, UINT message, WPARAM wPar
     initialize(dialog, *reinterpret_cast<DialogState*>(lParam));
     return TRUE;
   }
-  DialogState* state = stateOf(dialog);
+  DialogState* state = StateSlot::of(dialog);
   if (state == nullptr) return FALSE;
   switch (message) {
     case WM_COMMAND: return onCommand(dialog, *state, LOWORD(wParam), HIWORD(wParam)) ? TRUE : FALSE;

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/blank_text.h"
 #include "core/windows1250.h"
 
 namespace orvicel {
@@ -44,10 +45,8 @@ std::string entryText(const TiffHeader& tiff, const TiffEntry& entry) {
   return text;
 }
 
-std::string trimmed(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
+std::string trimmedOfSpaces(std::string_view text) {
+  return std::string(trimmed(text, [](char c) { return c == ' '; }));
 }
 
 char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
@@ -61,7 +60,7 @@ bool startsWithNoCase(std::string_view text, std::string_view prefix) {
 // 5D"); the name says it once.
 std::string modelWithoutMake(const std::string& make, const std::string& model) {
   if (make.empty() || model.size() <= make.size() || !startsWithNoCase(model, make)) return model;
-  return trimmed(std::string_view(model).substr(make.size()));
+  return trimmedOfSpaces(std::string_view(model).substr(make.size()));
 }
 
 struct CameraTexts {
@@ -76,10 +75,10 @@ std::optional<CameraTexts> cameraTexts(const TiffHeader& tiff) {
   CameraTexts texts;
   for (const TiffEntry& entry : directory->list()) {
     if (entry.count < shortestText || entry.value >= farthestText) continue;
-    if (entry.tag == makeTag) texts.make = trimmed(entryText(tiff, entry));
-    if (entry.tag == modelTag) texts.model = trimmed(entryText(tiff, entry));
+    if (entry.tag == makeTag) texts.make = trimmedOfSpaces(entryText(tiff, entry));
+    if (entry.tag == modelTag) texts.model = trimmedOfSpaces(entryText(tiff, entry));
     if (entry.tag == dateTimeTag) {
-      std::string date = trimmed(entryText(tiff, entry)).substr(0, longestDate);
+      std::string date = trimmedOfSpaces(entryText(tiff, entry)).substr(0, longestDate);
       std::replace(date.begin(), date.end(), ' ', '_');
       texts.date = date;
     }

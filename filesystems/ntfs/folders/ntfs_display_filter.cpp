@@ -16,15 +16,14 @@ namespace {
 namespace bit = displayFilter;
 
 bool has(std::int32_t flags, std::int32_t flag) { return (flags & flag) != 0; }
-bool isFolder(const ScanEntry& e) { return (ntfsAttributes(e) & ntfsAttributeFolder) != 0; }
-bool isExistingFile(const ScanEntry& e) { return e.status == entryStatusExisting && !isFolder(e); }
+bool isExistingFile(const ScanEntry& e) { return e.status == entryStatusExisting && !isNtfsFolder(e); }
 bool isEncrypted(const ScanEntry& e) { return (ntfsAttributes(e) & ntfsAttributeEncrypted) != 0; }
 bool isCompressed(const ScanEntry& e) { return (ntfsAttributes(e) & ntfsAttributeCompressed) != 0; }
 
 // The flags that hide a whole class of record, shared by both predicates.
 bool passesClassBits(const ScanEntry& e, std::int32_t flags) {
-  if (!has(flags, bit::files) && !isFolder(e)) return false;
-  if (!has(flags, bit::folders) && isFolder(e)) return false;
+  if (!has(flags, bit::files) && !isNtfsFolder(e)) return false;
+  if (!has(flags, bit::folders) && isNtfsFolder(e)) return false;
   if (!has(flags, bit::overwritten) && e.status < entryStatusFullyFree) return false;
   if (!has(flags, bit::likelyOverwritten) && e.kind == entryKindLikelyOverwritten) return false;
   if (!has(flags, bit::encrypted) && isEncrypted(e) && e.kind != entryKindOverwritten) return false;
@@ -54,7 +53,7 @@ bool ntfsDirEntryPassesFilter(const ScanEntry& entry, const DirHandle& handle, s
   std::u16string scratch;
   const std::u16string_view name = generated ? std::u16string_view(scratch = listedRawEntryName(entry, handle.lists)) : listName;
   const bool extensionFolder = handle.folderId == static_cast<std::uint32_t>(VirtualFolderId::rawFilesOfExtension);
-  const bool maskApplies = !isFolder(entry) && !handle.mask.empty() && (extensionFolder || has(flags, bit::nameMask));
+  const bool maskApplies = !isNtfsFolder(entry) && !handle.mask.empty() && (extensionFolder || has(flags, bit::nameMask));
   if (maskApplies && !handle.mask.matches(name)) return false;
   if (flags == noDisplayFilter) return true;
   if (!has(flags, bit::existing) && isExistingFile(entry)) return false;
@@ -72,7 +71,7 @@ bool ntfsEntryPassesFilter(const ScanEntry& entry, std::u16string_view name, con
   if (flags == noDisplayFilter) return true;
   if (entry.kind == entryKindDotRecord && !name.empty() && name.front() == u'.') return true;
   const bool generated = entry.kind == entryKindCarved || entry.name.get() == generatedName;
-  if (!isFolder(entry) && has(flags, bit::nameMask) && !filter.mask.empty() && !filter.mask.matches(name)) return false;
+  if (!isNtfsFolder(entry) && has(flags, bit::nameMask) && !filter.mask.empty() && !filter.mask.matches(name)) return false;
   if (has(flags, bit::existing)) {
     if (entry.status < entryStatusFullyFree) return false;
   } else if (isExistingFile(entry)) {

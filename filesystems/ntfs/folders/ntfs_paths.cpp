@@ -56,8 +56,8 @@ std::optional<NtfsFolderRef> findSubfolder(NtfsFolderIndex& folders, const ScanE
   handle->list.noFilter = 1;
   std::optional<NtfsFolderRef> found;
   do {
-    const bool isFolder = record.kind != entryKindDotRecord && (ntfsAttributes(record) & ntfsAttributeFolder) != 0;
-    if (isFolder && sameNameIgnoringCase(handle->currentName, component)) {
+    const bool folderRecord = record.kind != entryKindDotRecord && isNtfsFolder(record);
+    if (folderRecord && sameNameIgnoringCase(handle->currentName, component)) {
       found = ntfsSourceOffset(record);
       break;
     }

@@ -8,7 +8,7 @@
 
 #include <optional>
 
-#include "filesystems/readers/file_system.h"
+#include "filesystems/file_system/file_system.h"
 #include "scan/recovery/reassembly/claimed_clusters.h"
 #include "scan/recovery/reassembly/cluster_order_search.h"
 #include "scan/recovery/recovery.h"

@@ -23,16 +23,6 @@ TEST(WindowKeys, NameCaptionControlsTooltipsAndMenuItems) {
   EXPECT_EQ(menuItemKey(menuItemKey(menuKeyPrefix, 2), 3), u"M#2#3");
 }
 
-TEST(WindowKeys, ColumnTitlesSplitAtSemicolons) {
-  using Titles = std::vector<std::u16string_view>;
-  EXPECT_EQ(splitColumnTitles(u"Name;Size;"), (Titles{u"Name", u"Size"}));
-  EXPECT_EQ(splitColumnTitles(u"Name;Size"), (Titles{u"Name", u"Size"}));
-  EXPECT_EQ(splitColumnTitles(u"Name"), (Titles{u"Name"}));
-  EXPECT_EQ(splitColumnTitles(u"Name;;Date"), (Titles{u"Name", u"", u"Date"}));
-  EXPECT_EQ(splitColumnTitles(u";Size"), (Titles{u"", u"Size"}));
-  EXPECT_EQ(splitColumnTitles(u""), Titles{});
-}
-
 TEST(TextLines, CountOnlyLinesThatHoldText) {
   const std::u16string_view intro = u"\r\nWarning\r\n\r\n\nSecond line\rThird";
   struct Case {

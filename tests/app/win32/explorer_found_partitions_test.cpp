@@ -9,12 +9,12 @@
 
 #include <vector>
 
-#include "app/win32/explorer_found_partitions.h"
 #include "app/explorer/win32/explorer_session.h"
+#include "app/win32/explorer_found_partitions.h"
 #include "resources/dialogs/dialog_ids.h"
 #include "resources/dialogs/explorer_ids.h"
-#include "tests/app/controls/read_errors/win32/reading_windows_setup.h"
 #include "tests/app/language/win32/test_language_folder.h"
+#include "tests/app/read_errors/win32/reading_windows_setup.h"
 #include "tests/gui/harness/gui_harness.h"
 
 namespace orvicel::win32 {

@@ -8,7 +8,7 @@
 #include <windows.h>
 
 #include "app/hex_view/win32/hex_view_control.h"
-#include "tests/app/controls/read_errors/win32/reading_windows_setup.h"
+#include "tests/app/read_errors/win32/reading_windows_setup.h"
 
 namespace orvicel::test {
 

@@ -1,10 +1,10 @@
 // Byte ranges of entries for the hex view and the video reader, and whole
 // files read into memory for previews.
-#include "tests/support/test_disk.h"
 #include "filesystems/fat/fat_chain_access.h"
-#include "filesystems/readers/entry_to_memory.h"
-#include "filesystems/readers/file_system_readers.h"
+#include "filesystems/file_system/entry_to_memory.h"
 #include "filesystems/filedata/range_reader.h"
+#include "filesystems/readers/file_system_readers.h"
+#include "tests/support/test_disk.h"
 
 #include <gtest/gtest.h>
 

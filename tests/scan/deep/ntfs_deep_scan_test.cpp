@@ -120,8 +120,6 @@ class NtfsDeepScanTest : public ::testing::Test {
   CountingMerges merges;
 };
 
-bool isFolder(const ScanEntry& entry) { return (ntfsAttributes(entry) & ntfsAttributeFolder) != 0; }
-
 TEST_F(NtfsDeepScanTest, FindsTheOldFilesOnceWithTheirNamesSizesAndParents) {
   const std::uint64_t listedBefore = scanEntryCount(exploration.lists.entryList);
   ASSERT_EQ(scan(), DeepScanEnd::finished);
@@ -140,7 +138,7 @@ TEST_F(NtfsDeepScanTest, FindsTheOldFilesOnceWithTheirNamesSizesAndParents) {
     SCOPED_TRACE(row.name);
     ASSERT_EQ(byName.count(row.name), 1u) << "listed once";
     const ScanEntry& entry = byName.find(row.name)->second;
-    EXPECT_EQ(isFolder(entry), row.folder);
+    EXPECT_EQ(isNtfsFolder(entry), row.folder);
     // Live or deleted on the old volume alike, nothing in free space is a
     // file of this one.
     EXPECT_NE(entry.status, entryStatusExisting);

@@ -23,16 +23,16 @@
 #include <vector>
 
 #include "app/common/win32/wide_chars.h"
-#include "app/controls/read_errors/win32/read_error_dialog_ids.h"
 #include "app/explorer/win32/explorer_session.h"
 #include "app/explorer/win32/explorer_window.h"
 #include "app/language/ui_string_table.h"
+#include "app/read_errors/win32/read_error_dialog_ids.h"
 #include "disk/mount.h"
 #include "resources/dialogs/dialog_ids.h"
 #include "resources/dialogs/explorer_ids.h"
 #include "scan/exploration.h"
-#include "tests/app/controls/read_errors/win32/reading_windows_setup.h"
 #include "tests/app/explorer/win32/explorer_test_driving.h"
+#include "tests/app/read_errors/win32/reading_windows_setup.h"
 #include "tests/disk/fake_device.h"
 #include "tests/gui/harness/gui_harness.h"
 #include "tests/support/sha256.h"

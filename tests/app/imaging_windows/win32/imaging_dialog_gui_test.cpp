@@ -20,7 +20,7 @@
 #include "app/imaging_windows/win32/create_image.h"
 #include "app/language/ui_string_table.h"
 #include "resources/dialogs/dialog_ids.h"
-#include "tests/app/controls/read_errors/win32/reading_windows_setup.h"
+#include "tests/app/read_errors/win32/reading_windows_setup.h"
 #include "tests/disk/fake_device.h"
 #include "tests/gui/harness/gui_harness.h"
 #include "tests/support/test_disk.h"

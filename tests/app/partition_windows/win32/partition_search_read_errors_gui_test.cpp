@@ -11,13 +11,13 @@
 #include <memory>
 #include <string>
 
-#include "app/controls/read_errors/win32/read_error_dialog_ids.h"
-#include "app/controls/read_errors/win32/read_error_dialogs.h"
-#include "app/controls/read_errors/win32/read_error_host.h"
 #include "app/language/ui_string_table.h"
 #include "app/partition_windows/win32/partition_search_dialog.h"
+#include "app/read_errors/win32/read_error_dialog_ids.h"
+#include "app/read_errors/win32/read_error_dialogs.h"
+#include "app/read_errors/win32/read_error_host.h"
 #include "resources/dialogs/dialog_ids.h"
-#include "tests/app/controls/read_errors/win32/reading_windows_setup.h"
+#include "tests/app/read_errors/win32/reading_windows_setup.h"
 #include "tests/disk/fake_device.h"
 #include "tests/gui/harness/gui_harness.h"
 #include "tests/gui/harness/message_box_closer.h"

@@ -33,7 +33,7 @@
 #include "disk/mount.h"
 #include "resources/dialogs/dialog_ids.h"
 #include "scan/exploration.h"
-#include "tests/app/controls/read_errors/win32/reading_windows_setup.h"
+#include "tests/app/read_errors/win32/reading_windows_setup.h"
 #include "tests/driver/listing_folder_reader.h"
 #include "tests/gui/harness/gui_harness.h"
 #include "tests/support/sha256.h"

@@ -16,22 +16,22 @@
 #include <mutex>
 
 #include "app/common/win32/wide_chars.h"
-#include "app/controls/read_errors/win32/read_error_dialogs.h"
 #include "app/language/ui_string_table.h"
 #include "app/layout/win32/font_priming_dialog.h"
 #include "app/layout/win32/tooltips.h"
 #include "app/layout/win32/ui_fonts.h"
+#include "app/read_errors/win32/read_error_dialogs.h"
 #include "app/scan_windows/win32/processing_mft_dialog.h"
 #include "app/scan_windows/win32/read_mft_thread.h"
 #include "disk/device_errors.h"
 #include "disk/disk_source.h"
 #include "disk/mount.h"
-#include "tests/support/test_disk.h"
 #include "filesystems/store/scan_entry_list.h"
 #include "resources/dialogs/dialog_ids.h"
-#include "tests/app/controls/read_errors/win32/reading_windows_setup.h"
+#include "tests/app/read_errors/win32/reading_windows_setup.h"
 #include "tests/filesystems/ntfs/folders/ntfs_test_lists.h"
 #include "tests/gui/harness/gui_harness.h"
+#include "tests/support/test_disk.h"
 #include "tests/support/test_paths.h"
 
 namespace orvicel::win32 {

@@ -9,13 +9,13 @@
 #include <chrono>
 
 #include "app/common/win32/wide_chars.h"
-#include "app/start_window/win32/status_icon.h"
 #include "app/language/language_texts.h"
 #include "app/language/ui_string_table.h"
 #include "app/layout/win32/tooltips.h"
 #include "app/layout/win32/ui_fonts.h"
+#include "app/start_window/win32/status_icon.h"
 #include "resources/dialogs/dialog_ids.h"
-#include "tests/app/controls/read_errors/win32/reading_windows_setup.h"
+#include "tests/app/read_errors/win32/reading_windows_setup.h"
 #include "tests/gui/harness/gui_harness.h"
 #include "tests/support/test_paths.h"
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "app/controls/read_errors/win32/read_error_dialog_ids.h"
-#include "app/controls/read_errors/win32/read_error_dialogs.h"
+#include "app/read_errors/win32/read_error_dialog_ids.h"
+#include "app/read_errors/win32/read_error_dialogs.h"
 #include "tests/app/start_window/win32/start_window_gui_fixture.h"
 #include "tests/disk/fake_device.h"
 #include "tests/gui/harness/gui_harness.h"

@@ -2,9 +2,9 @@
 // runs with holes, data past the size or the valid length, pieces in
 // extension records, compression units decompressed, and what the device
 // fails passed on as counted zeros.
-#include "filesystems/readers/entry_to_memory.h"
-#include "filesystems/readers/file_system_readers.h"
+#include "filesystems/file_system/entry_to_memory.h"
 #include "filesystems/ntfs/data/ntfs_file_data.h"
+#include "filesystems/readers/file_system_readers.h"
 
 #include <gtest/gtest.h>
 
