@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "app/common/win32/pending_messages.h"
 #include "app/common/win32/wide_chars.h"
 #include "app/layout/win32/ui_fonts.h"
 #include "app/thumbnail_view/win32/tile_painting.h"
@@ -148,9 +149,9 @@ LRESULT PreviewPopup::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_DESTROY: {
       KillTimer(window_, restTimer);
       worker_.stop();
-      MSG pending{};
-      while (PeekMessageW(&pending, window_, msgPreviewReady, msgPreviewReady, PM_REMOVE)) {
-        delete reinterpret_cast<Ready*>(pending.lParam);
+      PendingMessages pending(window_, msgPreviewReady, msgPreviewReady);
+      for (MSG posted{}; pending.next(posted);) {
+        delete reinterpret_cast<Ready*>(posted.lParam);
       }
       return 0;
     }

@@ -4,6 +4,7 @@
 #include <mutex>
 #include <thread>
 
+#include "app/common/win32/pending_messages.h"
 #include "app/common/win32/wide_chars.h"
 #include "app/controls/read_errors/win32/read_error_dialogs.h"
 #include "app/controls/read_errors/win32/read_error_host.h"
@@ -54,8 +55,8 @@ class WindowDiskEvents final : public DiskEvents, private ReadErrorWindows {
   void deviceWaitPoll() override {
     HWND dialog = diskDisconnectDialog();
     if (dialog == nullptr || GetWindowThreadProcessId(dialog, nullptr) != GetCurrentThreadId()) return;
-    MSG message{};
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    PendingMessages pending(nullptr, 0, 0);
+    for (MSG message{}; pending.next(message);) {
       if (IsDialogMessageW(dialog, &message)) continue;
       TranslateMessage(&message);
       DispatchMessageW(&message);
