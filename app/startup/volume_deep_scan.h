@@ -6,6 +6,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -69,6 +70,9 @@ struct VolumeDeepScanJob {
   // An abort that is a stop to be saved: what the family still holds back
   // goes into the lists, as it would before a pause.
   bool keepHeldFindsOnAbort = false;
+  // True while the user holds the keys that skip runs (both Ctrl keys);
+  // null: none are skipped.
+  std::function<bool()> skipsRun = nullptr;
 };
 
 // Whether a scan of `job` walks backwards.
