@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -53,6 +54,9 @@ class ExplorerListPane {
   // The explorer's window (it takes the list's messages and timers) and the
   // list view: columns, pictures, styles.
   void attach(HWND window, HWND list);
+  // Widens each column to show its title whole, beside the sort arrow: after
+  // the titles were set from the language.
+  void fitColumnsToTitles() const;
   LRESULT notify(NMHDR* header);
 
   // Starts listing `request`'s folder on a worker in the order chosen for
@@ -86,7 +90,8 @@ class ExplorerListPane {
   // typeAheadTimer: the typed run ends.
   void typeAheadEnded() { typeAhead_.end(); }
   // The file popup over the row under the cursor.
-  void showContextMenu(HMENU popup, POINT at);
+  // `offered` says whether the program offers a command at all.
+  void showContextMenu(HMENU popup, POINT at, const std::function<bool(int command)>& offered);
 
   HWND handle() const { return list_; }
 

@@ -117,12 +117,18 @@ DrivenProgram::~DrivenProgram() {
   CloseHandle(process_.hProcess);
 }
 
+void DrivenProgram::answerWith(std::wstring textPart, int button) { answers_.emplace_back(std::move(textPart), button); }
+
 void DrivenProgram::answerMessageBoxes() {
   for (HWND window : topWindowsOf(process_.dwProcessId)) {
     if (!isMessageBox(window)) continue;
-    const int answer = GetDlgItem(window, IDYES) != nullptr ? IDYES : IDOK;
+    const std::wstring text = gui::windowText(GetDlgItem(window, messageBoxTextId));
+    int answer = GetDlgItem(window, IDYES) != nullptr ? IDYES : IDOK;
+    for (const auto& [part, button] : answers_) {
+      if (text.find(part) != std::wstring::npos) answer = button;
+    }
     if (GetDlgItem(window, answer) == nullptr) continue;
-    answered_.push_back(gui::windowText(window) + L": " + gui::windowText(GetDlgItem(window, messageBoxTextId)));
+    answered_.push_back(gui::windowText(window) + L": " + text);
     PostMessageW(window, WM_COMMAND, MAKEWPARAM(answer, BN_CLICKED), 0);
   }
 }

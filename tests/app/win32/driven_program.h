@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace orvicel::test {
@@ -25,8 +26,12 @@ class DrivenProgram {
 
   bool started() const { return process_.hProcess != nullptr; }
 
+  // A message box whose text holds `textPart` is answered with `button`;
+  // the others with Yes where offered, else OK.
+  void answerWith(std::wstring textPart, int button);
+
   // Polls until `ready` holds or `patience` ran out, answering the
-  // program's message boxes meanwhile (Yes where offered, else OK).
+  // program's message boxes meanwhile.
   bool waitFor(const std::function<bool()>& ready, std::chrono::milliseconds patience);
   // A visible top-level window of the program that has a control of this
   // id at any depth; null when there is none.
@@ -48,6 +53,7 @@ class DrivenProgram {
   void answerMessageBoxes();
 
   PROCESS_INFORMATION process_{};
+  std::vector<std::pair<std::wstring, int>> answers_;
   std::vector<std::wstring> answered_;
 };
 

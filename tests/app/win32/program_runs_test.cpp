@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -26,6 +27,7 @@ using orvicel::test::DrivenProgram;
 
 constexpr auto startPatience = 30s;
 constexpr auto stepPatience = 20s;
+constexpr auto scanPatience = 120s;
 
 std::wstring printable(const std::vector<std::wstring>& texts) {
   std::wstring all;
@@ -103,7 +105,9 @@ void loadImage(DrivenProgram& program, HWND start, const std::filesystem::path& 
       },
       stepPatience))
       << "the file dialog opened";
-  SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(image.wstring().c_str()));
+  // The file dialog takes Windows' separators only.
+  const std::wstring typed = std::filesystem::path(image).make_preferred().wstring();
+  SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(typed.c_str()));
   PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
 }
 
@@ -157,14 +161,25 @@ TEST(Program, ComesBackToItsStartWindowHoweverTheExplorerCloses) {
   const SettingsFolderOfTheRun settingsFolder(settings.path());
   DrivenProgram program;
   ASSERT_TRUE(program.started());
+  // A finished scan offers to save its session: not here.
+  program.answerWith(L"save results", IDNO);
   HWND start = readyStartWindow(program, startPatience);
   ASSERT_NE(start, nullptr) << "the start window opened" << narrow(printable(program.answeredBoxes()));
   const std::filesystem::path image = orvicel::test::fixtureImage("fat32-pictures");
   ASSERT_NO_FATAL_FAILURE(loadImage(program, start, image));
 
   const ExplorerClosing closings[] = {
-      {"the title bar's X with the Miniatures shown",
+      {"the title bar's X with the Miniatures shown, the scan finished",
        [](DrivenProgram& driven, HWND explorer) {
+         // A finished scan offers to save its session (answered No).
+         EXPECT_TRUE(driven.waitFor(
+             [&] {
+               const std::vector<std::wstring>& boxes = driven.answeredBoxes();
+               return std::any_of(boxes.begin(), boxes.end(),
+                                  [](const std::wstring& box) { return box.find(L"save results") != std::wstring::npos; });
+             },
+             scanPatience))
+             << "the deep scan finished";
          PostMessageW(explorer, WM_COMMAND, CMD_MINIATURES, 0);
          const HWND thumbs = orvicel::test::gui::findDescendantById(explorer, IDC_EXPLORER_THUMBS);
          EXPECT_TRUE(driven.waitFor([&] { return thumbs != nullptr && IsWindowVisible(thumbs); }, stepPatience))
@@ -190,6 +205,14 @@ TEST(Program, ComesBackToItsStartWindowHoweverTheExplorerCloses) {
     ASSERT_NE(start, nullptr) << "the start window came back" << narrow(printable(program.answeredBoxes()));
     orvicel::test::gui::saveTestScreenshot(start, "back" + std::to_string(++screenshot));
   }
+
+  // The finished scan's explorer told, as it closed, that the scan may be
+  // made in another mode; once for the source.
+  const std::vector<std::wstring>& boxes = program.answeredBoxes();
+  EXPECT_EQ(std::count_if(boxes.begin(), boxes.end(),
+                          [](const std::wstring& box) { return box.find(L"scan in other mode") != std::wstring::npos; }),
+            1)
+      << narrow(printable(boxes));
 
   const std::filesystem::path written = settings / "Orvicel.cfg";
   std::filesystem::remove(written);
