@@ -2,10 +2,15 @@
 # way on every build.
 
 set(ORVICEL_TEST_TIMEOUT 300)
+# Under qemu a program runs all its cases in one entry, and takes their time
+# together.
+set(ORVICEL_PROGRAM_TIMEOUT 900)
 
 # orvicel_add_gtest(<name> SOURCES <files> [LIBS <targets>] [LABELS <labels>])
-# Natively and under qemu every test case becomes its own ctest entry; under
-# Wine a process start costs about a second, so each program is one entry.
+# Natively every test case becomes its own ctest entry. Under Wine a process
+# start costs about a second and under qemu a tenth of one (with the listing
+# of the cases once more before the run), so there each program is one entry
+# that runs all its cases.
 function(orvicel_add_gtest name)
   if(NOT ORVICEL_BUILD_TESTS)
     return()
@@ -16,10 +21,19 @@ function(orvicel_add_gtest name)
   # Every test carries at least the label of the build it runs in (an empty
   # label list would vanish from the property list below).
   set(labels ${arg_LABELS})
-  if(ORVICEL_WINDOWS)
-    list(APPEND labels wine)
+  if(ORVICEL_WINDOWS OR CMAKE_SIZEOF_VOID_P EQUAL 4)
+    if(ORVICEL_WINDOWS)
+      list(APPEND labels wine)
+      # The mark that tells a program Wine never started from one that
+      # failed (scripts/lib/wine-test).
+      target_link_libraries(${name} PRIVATE orvicel_test_start_mark)
+      set(timeout ${ORVICEL_TEST_TIMEOUT})
+    else()
+      list(APPEND labels qemu-i386)
+      set(timeout ${ORVICEL_PROGRAM_TIMEOUT})
+    endif()
     add_test(NAME ${name} COMMAND ${name} --gtest_brief=1 WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
-    set_tests_properties(${name} PROPERTIES LABELS "${labels}" TIMEOUT ${ORVICEL_TEST_TIMEOUT})
+    set_tests_properties(${name} PROPERTIES LABELS "${labels}" TIMEOUT ${timeout})
     # Programs that open windows share one display and one wineserver: two
     # at once can wait on each other's windows (a message sent to every
     # top-level window waits for all of them), so they take turns.
@@ -27,11 +41,7 @@ function(orvicel_add_gtest name)
       set_tests_properties(${name} PROPERTIES RESOURCE_LOCK wine_display)
     endif()
   else()
-    if(CMAKE_SIZEOF_VOID_P EQUAL 4)
-      list(APPEND labels qemu-i386)
-    else()
-      list(APPEND labels native)
-    endif()
+    list(APPEND labels native)
     # A case is named by its suite's name generator alone: the printed
     # parameter, which ctest would otherwise append, is the raw bytes of a
     # struct for most cases (padding and pointers included), and so changes

@@ -18,6 +18,13 @@ constexpr std::uint32_t devNotExist = 55;            // ERROR_DEV_NOT_EXIST
 constexpr std::uint32_t noSuchDevice = 433;          // ERROR_NO_SUCH_DEVICE
 constexpr std::uint32_t deviceNotConnected = 1167;   // ERROR_DEVICE_NOT_CONNECTED
 constexpr std::uint32_t requestAborted = 1235;       // ERROR_REQUEST_ABORTED
+constexpr std::uint32_t badNetPath = 53;             // ERROR_BAD_NETPATH
+constexpr std::uint32_t unexpectedNetError = 59;     // ERROR_UNEXP_NET_ERR
+constexpr std::uint32_t netNameDeleted = 64;         // ERROR_NETNAME_DELETED
+constexpr std::uint32_t noMediaInDrive = 1112;       // ERROR_NO_MEDIA_IN_DRIVE
+constexpr std::uint32_t networkUnreachable = 1231;   // ERROR_NETWORK_UNREACHABLE
+constexpr std::uint32_t connectionAborted = 1236;    // ERROR_CONNECTION_ABORTED
+constexpr std::uint32_t deviceRemoved = 1617;        // ERROR_DEVICE_REMOVED
 }  // namespace
 
 bool isDeviceGoneError(std::uint32_t systemError) {
@@ -28,6 +35,14 @@ bool isDeviceGoneError(std::uint32_t systemError) {
     case noSuchDevice:
     case deviceNotConnected:
     case requestAborted:
+    // A network or virtual disk whose server went away.
+    case badNetPath:
+    case unexpectedNetError:
+    case netNameDeleted:
+    case noMediaInDrive:
+    case networkUnreachable:
+    case connectionAborted:
+    case deviceRemoved:
       return true;
     default:
       return false;
@@ -49,6 +64,19 @@ bool isDeviceGoneError(std::uint32_t systemError) {
 #ifdef ENOMEDIUM
     case ENOMEDIUM:
 #endif
+    // A file behind a FUSE or network mount whose server went away (a
+    // disk served by nbdfuse, sshfs, NFS or SMB).
+    case ENOTCONN:
+    case ESHUTDOWN:
+    case ECONNRESET:
+    case ECONNABORTED:
+    case ECONNREFUSED:
+    case EHOSTDOWN:
+    case EHOSTUNREACH:
+    case ENETDOWN:
+    case ENETUNREACH:
+    case ENETRESET:
+    case ESTALE:
       return true;
     default:
       return false;

@@ -1,6 +1,7 @@
 #include "disk/disk_source.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstring>
 #include <limits>
@@ -10,6 +11,7 @@
 #include "disk/device_errors.h"
 #include "disk/disk_events.h"
 #include "disk/mounted_volume.h"
+#include "disk/parallel_sector_reads.h"
 #include "disk/sector_buffers.h"
 #include "disk/vmdk_source.h"
 #include "platform/clock.h"
@@ -36,6 +38,13 @@ using platform::SectorDevice;
 
 // Between two attempts to reopen a device that went away.
 constexpr std::uint32_t reopenPauseMilliseconds = 5;
+
+// In a run of failing reads the system is asked whether the device is
+// still there at the first failure and then once in so many.
+constexpr std::uint32_t presenceCheckInterval = 256;
+
+// Threads besides the imaging thread that read a run of sectors alone.
+constexpr unsigned aloneReadHelpers = 7;
 
 // How long a reader blocks on deviceLock before it looks again whether the
 // holder is waiting for a device (and then gives up instead of queueing).
@@ -108,6 +117,7 @@ DiskSource::WaitOutcome DiskSource::waitForDevice(bool showDriveName) {
     // reader without its card); drop the handle and try again.
     if (!reopened.value()->sizeInBytes()) continue;
     device_ = std::move(reopened).value();
+    if (uncachedReads_.load()) device_->preferUncachedReads(true);
     deviceBytes_.store(*device_->sizeInBytes());
     state_.store(SourceState::device);
     events.deviceWaitEnded(true);
@@ -130,6 +140,19 @@ std::uint64_t DiskSource::errorCluster(std::uint64_t sector) const {
   return volume_ ? errorClusterOfSector(*volume_, sector) : sector;
 }
 
+// Whether a failed read means the device went away: its error says so, or,
+// for a device that fails every read as a bad sector once it is gone (a
+// disk unplugged under the kernel, a served disk whose server died), the
+// system no longer knows it. That question is asked at the first failure
+// of a run and then once every presenceCheckInterval failures, so a long
+// damaged area costs few of them; `failuresInRow` counts the run, and the
+// caller clears it after a good read.
+bool DiskSource::deviceLeft(std::uint32_t systemError, std::uint32_t& failuresInRow) {
+  if (isDeviceGoneError(systemError)) return true;
+  const bool ask = failuresInRow++ % presenceCheckInterval == 0;
+  return ask && device_ != nullptr && isDeviceGoneError(device_->presenceError());
+}
+
 // The salvage pass, with deviceLock held: the block failed, so every sector
 // is read on its own. A sector that stays unreadable is zero-filled and
 // counted; one that fails because the device went away waits for it.
@@ -147,12 +170,16 @@ ReadOutcome DiskSource::salvagePass(const Request& request, std::span<std::byte>
     info.sectorsValid = first;
     return result;
   };
+  std::uint32_t failuresInRow = 0;
   for (std::uint32_t i = 0; i < count; ++i) {
     if (state_.load() != SourceState::device || errors_.stopAll()) return abandonFrom(i, ReadOutcome::unreadable);
     const std::span<std::byte> slot = buffer.subspan(std::size_t{i} * sectorBytes, sectorBytes);
     const IoStatus status = readOneSector(request.absolute + i, slot);
-    if (status.ok()) continue;
-    if (isDeviceGoneError(status.systemError)) {
+    if (status.ok()) {
+      failuresInRow = 0;
+      continue;
+    }
+    if (deviceLeft(status.systemError, failuresInRow)) {
       if (waitForDevice(true) == WaitOutcome::ended) return abandonFrom(i, ReadOutcome::deviceGone);
       --i;  // the same sector again, from the device that came back
       continue;
@@ -173,60 +200,43 @@ ReadOutcome DiskSource::salvagePass(const Request& request, std::span<std::byte>
 }
 
 // The imaging pass, with deviceLock held, after the block read failed
-// having delivered `readBefore` whole sectors. The sector where a block
-// read stops is read on its own, and so is every one after it while they
-// fail (a damaged area is seldom one sector long); the first that reads
-// again sends the rest of the block back to one read, so a lone bad sector
-// costs a few reads instead of one per sector of the block. A device that
-// does not say where a read failed (nothing delivered, yet the sector there
-// reads) has every remaining sector read on its own, so that good sectors
-// never cost failing reads of the block. A bad sector is zero-filled,
+// having delivered `readBefore` whole sectors. Good sectors are read in
+// blocks and only bad ones alone: a lone bad sector costs a few dozen reads
+// instead of one per sector of the block, and a long damaged area one read
+// per bad sector, which is what a log of every unreadable sector needs.
+// Where a failed block read does not say where it stopped, the failure is
+// found by halving: the first half read as a block, then whichever half
+// holds it. From the sector found on, sectors are read alone, a batch at a
+// time on several threads (a damaged area is seldom one sector long, and
+// each failing read waits for the device's whole round trip), until a
+// batch ends on a good one; the rest of the block goes back to one read.
+// Sectors are settled strictly in order: a bad sector is zero-filled,
 // logged and remembered as where skipping starts; in skip mode the first
 // one ends the pass (the rest of the block stays zero).
 ReadOutcome DiskSource::imagingPass(const Request& request, std::span<std::byte> target, ImagingReadState& state,
                             std::uint32_t readBefore, SectorReadInfo& info) {
-  enum class Next { aloneWhereBlockStopped, alone, restAsBlock };
+  // What is known of the sectors from `i` on.
+  enum class Known {
+    nothing,       // read them as a block
+    failureAhead,  // a block read of [i, failingEnd) failed: halve it
+    failureHere,   // sector i is where a block read stopped, or follows a bad one: read alone
+  };
   positionCache_.store(noSector);
   info.sectorsValid = request.count;
   const std::size_t sectorBytes = request.sectorBytes;
   std::uint32_t i = std::min(readBefore, request.count);
-  std::uint32_t lastDelivered = i;
+  std::uint32_t failingEnd = request.count;
+  std::uint32_t failuresInRow = 0;
+  auto slotAt = [&](std::uint32_t sector, std::uint32_t sectors = 1) {
+    return target.subspan(std::size_t{sector} * sectorBytes, std::size_t{sectors} * sectorBytes);
+  };
   std::memset(target.data() + std::size_t{i} * sectorBytes, 0, target.size() - std::size_t{i} * sectorBytes);
-  Next next = Next::aloneWhereBlockStopped;
-  bool sectorBySector = false;
-  while (i < request.count) {
-    if (state_.load() != SourceState::device) {
-      info.sectorsValid = i;
-      return ReadOutcome::unreadable;
-    }
-    const bool asBlock = next == Next::restAsBlock && !sectorBySector;
-    const std::span<std::byte> slot =
-        target.subspan(std::size_t{i} * sectorBytes, (asBlock ? request.count - i : 1) * sectorBytes);
-    const IoStatus status = asBlock ? device_->readAt((request.absolute + i) * sectorBytes, slot)
-                                    : readOneSector(request.absolute + i, slot);
-    if (isDeviceGoneError(status.systemError)) {
-      if (waitForDevice(false) == WaitOutcome::ended) {
-        info.sectorsValid = i;
-        return ReadOutcome::deviceGone;
-      }
-      continue;  // the same read again, from the device that came back
-    }
-    if (asBlock) {
-      if (status.ok()) break;
-      lastDelivered = static_cast<std::uint32_t>(status.transferred / sectorBytes);
-      std::memset(slot.data() + std::size_t{lastDelivered} * sectorBytes, 0,
-                  slot.size() - std::size_t{lastDelivered} * sectorBytes);
-      i += lastDelivered;
-      next = Next::aloneWhereBlockStopped;
-      continue;
-    }
-    if (status.ok()) {
-      if (next == Next::aloneWhereBlockStopped && lastDelivered == 0) sectorBySector = true;
-      ++i;
-      next = Next::restAsBlock;
-      continue;
-    }
-    std::memset(slot.data(), 0, slot.size());
+  Known known = readBefore > 0 ? Known::failureHere : Known::failureAhead;
+
+  // Sector i read alone and failed: false when the pass ends here (the job
+  // was aborted, or skipping ends it at its first bad sector).
+  auto settleBadSector = [&](const IoStatus& status) {
+    std::memset(slotAt(i).data(), 0, sectorBytes);
     ++info.sectorsUnreadable;
     const std::uint64_t sector = request.lba + i;
     ++state.readErrorCount;
@@ -236,17 +246,95 @@ ReadOutcome DiskSource::imagingPass(const Request& request, std::span<std::byte>
     // explorer's business.
     ReadErrorRecorder::record(errors_, sector, errorCluster(sector), status.systemError, false);
     if (state.events && !state.events->sectorUnreadable(request.absolute + i, sector, state.readErrorCount)) {
-      return ReadOutcome::unreadable;
+      return false;
     }
     if (state.skipping.load()) {
       info.sectorsUnreadable += request.count - i - 1;
+      std::memset(target.data() + std::size_t{i + 1} * sectorBytes, 0, target.size() - std::size_t{i + 1} * sectorBytes);
+      return false;
+    }
+    return true;
+  };
+
+  while (i < request.count) {
+    if (state_.load() != SourceState::device) {
+      info.sectorsValid = i;
       return ReadOutcome::unreadable;
     }
+    if (known == Known::failureHere) {
+      const std::uint32_t batch = std::min<std::uint32_t>(aloneReadBatch, request.count - i);
+      std::array<IoStatus, aloneReadBatch> results{};
+      const std::uint64_t first = request.absolute + i;
+      const std::uint32_t from = i;
+      aloneReads().run(batch, [&](std::uint32_t k) { results[k] = readOneSector(first + k, slotAt(from + k)); });
+      bool endsGood = false;
+      bool deviceBack = false;
+      for (std::uint32_t k = 0; k < batch; ++k) {
+        const IoStatus& status = results[k];
+        if (status.ok()) {
+          failuresInRow = 0;
+          endsGood = true;
+          ++i;
+          continue;
+        }
+        if (deviceLeft(status.systemError, failuresInRow)) {
+          if (waitForDevice(false) == WaitOutcome::ended) {
+            info.sectorsValid = i;
+            std::memset(target.data() + std::size_t{i} * sectorBytes, 0, target.size() - std::size_t{i} * sectorBytes);
+            return ReadOutcome::deviceGone;
+          }
+          deviceBack = true;  // from sector i again, from the device that came back
+          break;
+        }
+        if (!settleBadSector(status)) return ReadOutcome::unreadable;
+        endsGood = false;
+        ++i;
+      }
+      if (!deviceBack) known = endsGood ? Known::nothing : Known::failureHere;
+      continue;
+    }
+    std::uint32_t length = request.count - i;
+    if (known == Known::failureAhead) length = failingEnd - i > 1 ? (failingEnd - i) / 2 : 1;
+    const std::span<std::byte> slot = slotAt(i, length);
+    const IoStatus status =
+        length == 1 ? readOneSector(request.absolute + i, slot) : device_->readAt((request.absolute + i) * sectorBytes, slot);
+    if (status.ok()) {
+      failuresInRow = 0;
+      i += length;
+      // Past the failure the halving was after (a read that failed only
+      // once), the rest is read as a block again.
+      if (known == Known::nothing || i >= failingEnd) known = Known::nothing;
+      continue;
+    }
+    if (deviceLeft(status.systemError, failuresInRow)) {
+      if (waitForDevice(false) == WaitOutcome::ended) {
+        info.sectorsValid = i;
+        return ReadOutcome::deviceGone;
+      }
+      continue;  // the same read again, from the device that came back
+    }
+    if (length > 1) {
+      // The sectors it delivered are good; the failure lies behind them,
+      // within this read.
+      const auto delivered = static_cast<std::uint32_t>(std::min<std::size_t>(status.transferred / sectorBytes, length));
+      std::memset(slot.data() + std::size_t{delivered} * sectorBytes, 0, slot.size() - std::size_t{delivered} * sectorBytes);
+      i += delivered;
+      failingEnd = i + (length - delivered);
+      known = delivered > 0 ? Known::failureHere : Known::failureAhead;
+      continue;
+    }
+    // Read alone and failed: sector i is bad.
+    if (!settleBadSector(status)) return ReadOutcome::unreadable;
     ++i;
-    next = Next::alone;
+    known = Known::failureHere;
   }
   positionCache_.store(noSector);
   return info.sectorsUnreadable != 0 ? ReadOutcome::unreadable : ReadOutcome::read;
+}
+
+ParallelSectorReads& DiskSource::aloneReads() {
+  if (!aloneReads_) aloneReads_ = std::make_unique<ParallelSectorReads>(aloneReadHelpers);
+  return *aloneReads_;
 }
 
 // Cuts a request to the attached volume's last sector; false when it starts
@@ -347,7 +435,8 @@ ReadOutcome DiskSource::lockedRead(std::uint64_t lba, std::span<std::byte> buffe
       zeroBeyond(target, status.transferred, target.size());
       return ReadOutcome::read;
     }
-    if (!isDeviceGoneError(status.systemError)) {
+    std::uint32_t firstFailure = 0;
+    if (!deviceLeft(status.systemError, firstFailure)) {
       delivered = static_cast<std::uint32_t>(status.transferred / request.sectorBytes);
       break;
     }
@@ -419,12 +508,21 @@ bool DiskSource::cancelPendingReads() {
   return device_ != nullptr && device_->cancelPendingReads();
 }
 
+void DiskSource::preferUncachedReads(bool on) {
+  std::lock_guard<std::timed_mutex> guard(lock_);
+  uncachedReads_.store(on);
+  if (device_) device_->preferUncachedReads(on);
+}
+
 void DiskSource::closeSource() {
   const ActivityScope activity{ActivityId::closeSource};
   // A reader may sit in a device wait with the lock; closing ends the wait.
   waitAbort_.store(true);
   {
     std::lock_guard<std::timed_mutex> guard(lock_);
+    uncachedReads_.store(false);
+    // Its threads are only used under the lock, by the imaging pass.
+    aloneReads_.reset();
     device_.reset();
     vmdk_.reset();
     if (state_.load() != SourceState::lost) state_.store(SourceState::none);

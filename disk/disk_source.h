@@ -31,6 +31,7 @@ namespace orvicel {
 
 class DiskEvents;
 struct MountedVolume;
+class ParallelSectorReads;
 struct SectorBuffers;
 class VmdkDisk;
 
@@ -208,6 +209,14 @@ class DiskSource {
   // bound.
   ReadOutcome readSectorsForImage(std::uint64_t lba, std::span<std::byte> buffer, std::uint32_t count,
                           ImagingReadState& state, SectorReadInfo* info = nullptr);
+  // The sectors the imaging read reads alone at once, on several threads,
+  // once a block read has failed.
+  static constexpr std::uint32_t aloneReadBatch = 16;
+
+  // Reads bypass the system's cache from now on, where the device allows,
+  // until closeSource (a device reopened after a wait keeps it): imaging
+  // reads every sector once, and reads exactly the sector asked for.
+  void preferUncachedReads(bool on);
 
   // Writes `count` sectors at the ABSOLUTE `lba`. Only a source opened for
   // writing (a partition repair or restore) takes writes, and only inside
@@ -313,6 +322,9 @@ class DiskSource {
   bool placeRequest(std::uint64_t lba, std::uint64_t base, std::uint32_t count, std::span<std::byte> buffer,
                     Request& request) const;
   std::uint64_t errorCluster(std::uint64_t sector) const;
+  bool deviceLeft(std::uint32_t systemError, std::uint32_t& failuresInRow);
+  // Made when the imaging pass first reads sectors alone; dropped by closeSource.
+  ParallelSectorReads& aloneReads();
   platform::PageMemory takePages(std::size_t bytes) const;
 
   std::timed_mutex lock_;
@@ -336,6 +348,7 @@ class DiskSource {
   std::atomic<std::uint64_t> sectorBound_{noSector};
   std::atomic<std::uint32_t> bytesPerSector_{512};
 
+  std::atomic<bool> uncachedReads_{false};
   std::atomic<bool> waiting_{false};
   std::atomic<bool> waitCancelled_{false};
   std::atomic<bool> waitAbort_{false};
@@ -343,6 +356,7 @@ class DiskSource {
   ReadErrorState errors_;
   std::atomic<DiskEvents*> events_{nullptr};
   std::unique_ptr<SectorBuffers> buffers_;
+  std::unique_ptr<ParallelSectorReads> aloneReads_;
   PageAllocator allocator_ = nullptr;
 };
 

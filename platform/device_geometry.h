@@ -18,4 +18,9 @@ struct DeviceGeometry {
 // Also readies a raw device for reading every sector it has.
 DeviceGeometry prepareDevice(const File& device, DeviceKind kind);
 
+// Whether the device opened with `opened` is still there, asked of the
+// system anew: 0 when it answers, else the system's error (a drive whose
+// size fell to nothing has lost its medium).
+uint32_t devicePresenceError(const File& device, DeviceKind kind, const DeviceGeometry& opened);
+
 }  // namespace orvicel::platform

@@ -80,6 +80,14 @@ class File {
   // answering returns (with an error). False when nothing could be asked:
   // posix reads of files and disks end on their own.
   bool cancelPendingIo();
+  // Reads from now on bypass the system's cache (or use it again): the
+  // system then reads exactly the sectors asked for, so a bad sector does
+  // not fail the cache page around it, and a copy of a whole disk does not
+  // pass every byte through the cache. Needs offsets, lengths and buffers
+  // aligned to the device's sectors. False where the system or the file
+  // system cannot (Windows fixes it when a handle is opened; raw disks are
+  // read uncached there anyway).
+  bool setUncachedReads(bool on);
 
   // Sequential transfers start at 0 and advance by what was transferred.
   IoStatus read(std::span<std::byte> buffer);

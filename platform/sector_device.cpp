@@ -1,5 +1,6 @@
 #include "platform/sector_device.h"
 
+#include <atomic>
 #include <utility>
 
 #include "platform/device_geometry.h"
@@ -25,7 +26,15 @@ class OpenedDevice final : public SectorDevice {
       const uint64_t available = offset < size ? size - offset : 0;
       if (buffer.size() > available) buffer = buffer.first(static_cast<size_t>(available));
     }
-    return file_.readAt(offset, buffer);
+    IoStatus status = file_.readAt(offset, buffer);
+    if (uncached_.load() && status.systemError == invalidArgumentError()) {
+      // The file system wants coarser alignment than the device's sectors:
+      // read through the cache after all.
+      uncached_.store(false);
+      file_.setUncachedReads(false);
+      status = file_.readAt(offset, buffer);
+    }
+    return status;
   }
 
   IoStatus writeAt(uint64_t offset, std::span<const std::byte> data) override {
@@ -37,16 +46,19 @@ class OpenedDevice final : public SectorDevice {
   }
 
   std::optional<uint64_t> sizeInBytes() const override { return geometry_.sizeInBytes; }
+  uint32_t presenceError() const override { return devicePresenceError(file_, kind_, geometry_); }
   uint32_t bytesPerSector() const override { return geometry_.bytesPerSector; }
   DeviceKind kind() const override { return kind_; }
   DeviceAccess access() const override { return access_; }
   bool cancelPendingReads() override { return file_.cancelPendingIo(); }
+  void preferUncachedReads(bool on) override { uncached_.store(file_.setUncachedReads(on) && on); }
 
  private:
   File file_;
   DeviceKind kind_;
   DeviceAccess access_;
   DeviceGeometry geometry_;
+  std::atomic<bool> uncached_{false};  // several threads may read at once
 };
 
 }  // namespace

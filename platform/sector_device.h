@@ -34,6 +34,10 @@ class SectorDevice {
 
   // Empty when the system cannot tell.
   virtual std::optional<uint64_t> sizeInBytes() const = 0;
+  // Asks the system anew whether the device is still there: 0 when it
+  // answers as it did when opened, else the system's error. A device that
+  // went away may fail its reads as bad sectors do; this tells them apart.
+  virtual uint32_t presenceError() const { return 0; }
   // 512 for image files and whenever the device reports nothing usable.
   virtual uint32_t bytesPerSector() const = 0;
   virtual DeviceKind kind() const = 0;
@@ -42,6 +46,9 @@ class SectorDevice {
   // that stopped answering), where the system can; false otherwise. Devices
   // whose reads always end by themselves have nothing to cancel.
   virtual bool cancelPendingReads() { return false; }
+  // Reads from now on bypass the system's cache where it can (see
+  // File::setUncachedReads); a device that cannot stays as it is.
+  virtual void preferUncachedReads(bool) {}
 };
 
 // The kind comes from classifyDevicePath().

@@ -1,20 +1,25 @@
 #!/usr/bin/env python3
-"""Imaging by orvicel-driver timed against dd and GNU ddrescue, in one run.
+"""Imaging by orvicel-driver timed against dd and GNU ddrescue.
 
 Healthy source: a page-cached 1 GiB image imaged into WORK, against
 `dd bs=1M` of the same bytes into the same folder, alternating, the best of
 RUNS each.
 
-Failing source: a 512 MiB image with 64 single bad sectors and two 1 MiB bad
-areas, served through nbdkit's ddrescue filter (every read that touches a
-range its map marks bad fails with EIO, every time) and nbdfuse, so that
-both tools read a plain file that fails like a disk. The driver images it
-without skipping and with --skip x2, ddrescue in its default run; the bytes
-each rescued (sectors equal to the source's), the time, and the read errors
-and skipped sectors each counts are printed side by side.
+Failing sources: a 64 MiB and a 1 GiB image, each with single bad sectors
+spread over it and one bad MiB, served through nbdkit's ddrescue filter
+(every read that touches a range its map marks bad fails with EIO, every
+time) and nbdfuse, so that both tools read a plain file that fails like a
+disk. The driver images each without skipping, ddrescue in its default
+run, alternating, the best of RUNS each; the image must hold every sector
+ddrescue rescued and no sector that differs from the source but for the
+zeros of an unreadable one.
+
+Vanishing source: the 1 GiB failing image is imaged and its nbdfuse killed
+half way; the driver must end saying the device is gone, not finish with
+the rest of the disk logged as unreadable.
 
   benchmarks/scan/compare_imaging.py [--build build/linux] [--driver DRIVER]
-      [--runs 3] [--work DIR] [--healthy-only | --failing-only]
+      [--runs 5] [--work DIR] [--healthy-only | --failing-only | --vanishing-only]
 
 Needs nbdkit, nbdfuse (libnbd-bin), ddrescue (gddrescue) and FUSE; the
 bench script installs them (scripts/lib/install-bench-packages.sh).
@@ -31,8 +36,8 @@ import time
 
 SECTOR = 512
 HEALTHY_MIB = 1024
-FAILING_MIB = 512
-SINGLE_BAD_SECTORS = 64
+# (size in MiB, single bad sectors) of each failing source; each also has one bad MiB.
+FAILING = ((64, 16), (1024, 64))
 BAD_AREA_BYTES = 1 << 20
 
 
@@ -89,17 +94,17 @@ def healthy(driver, work, runs):
     print(f"healthy {mib} MiB (best of {runs}): dd bs=1M {best_dd:.2f} s ({mib / best_dd:.0f} MiB/s), "
           f"orvicel {best_driver:.2f} s ({mib / best_driver:.0f} MiB/s), "
           f"ratio {best_dd / best_driver:.2f}, image identical: {identical}")
-    return best_dd / best_driver >= 0.9 and identical
+    return best_dd / best_driver >= 1.0 and identical
 
 
-def bad_ranges():
-    """(offset, length) of the bad ranges, sorted: 64 single sectors spread
-    over the image and two 1 MiB areas, none touching another."""
-    chosen = random.Random(20261215)
-    total_sectors = (FAILING_MIB << 20) // SECTOR
-    areas = [(100 << 20, BAD_AREA_BYTES), (333 << 20, BAD_AREA_BYTES)]
+def bad_ranges(mib, singles_wanted):
+    """(offset, length) of the bad ranges, sorted: single sectors spread
+    over the image and one 1 MiB area, none touching another."""
+    chosen = random.Random(20261215 + mib)
+    total_sectors = (mib << 20) // SECTOR
+    areas = [((mib * 2 // 5) << 20, BAD_AREA_BYTES)]
     singles = set()
-    while len(singles) < SINGLE_BAD_SECTORS:
+    while len(singles) < singles_wanted:
         sector = chosen.randrange(1, total_sectors - 1)
         offset = sector * SECTOR
         if all(offset + SECTOR < start - SECTOR or offset > start + length + SECTOR for start, length in areas):
@@ -122,23 +127,6 @@ def write_map(path, size, bad):
             f.write(f"0x{at:X} 0x{size - at:X} +\n")
 
 
-def rescued_bytes(source, image):
-    """Bytes of the image equal to the source, sector by sector."""
-    equal = 0
-    with open(source, "rb") as a, open(image, "rb") as b:
-        while True:
-            x = a.read(1 << 20)
-            if not x:
-                return equal
-            y = b.read(len(x)).ljust(len(x), b"\0")
-            if x == y:
-                equal += len(x)
-                continue
-            for i in range(0, len(x), SECTOR):
-                if x[i:i + SECTOR] == y[i:i + SECTOR]:
-                    equal += SECTOR
-
-
 def ddrescue_errors(map_path):
     """Bytes ddrescue's map still marks as not rescued, and in how many areas."""
     bad_bytes = areas = 0
@@ -151,57 +139,135 @@ def ddrescue_errors(map_path):
     return bad_bytes, areas
 
 
-def failing(driver, work):
-    source = os.path.join(work, "failing-source.img")
-    make_random_file(source, FAILING_MIB)
-    size = FAILING_MIB << 20
-    bad = bad_ranges()
-    bad_map = os.path.join(work, "bad.map")
-    write_map(bad_map, size, bad)
-    readable = size - sum(length for _start, length in bad)
-    mount = os.path.join(work, "mnt")
-    os.makedirs(mount, exist_ok=True)
-    served = subprocess.Popen(["nbdfuse", "--readonly", os.path.join(mount, "disk"), "--command", "nbdkit", "-s",
-                               "--filter=ddrescue", "file", source, f"ddrescue-mapfile={bad_map}"])
-    disk = os.path.join(mount, "disk")
-    try:
+def compare_images(source, ours, theirs):
+    """Sectors ddrescue's image holds right that ours does not, and sectors of
+    ours that are neither the source's nor zeros (wrong), and the sectors
+    each holds right."""
+    zeros = bytes(SECTOR)
+    missing = wrong = ours_right = theirs_right = 0
+    with open(source, "rb") as a, open(ours, "rb") as b, open(theirs, "rb") as c:
+        while True:
+            x = a.read(1 << 20)
+            if not x:
+                return missing, wrong, ours_right, theirs_right
+            y = b.read(len(x)).ljust(len(x), b"\0")
+            z = c.read(len(x)).ljust(len(x), b"\0")
+            if x == y == z:
+                ours_right += len(x) // SECTOR
+                theirs_right += len(x) // SECTOR
+                continue
+            for i in range(0, len(x), SECTOR):
+                want, got, peer = x[i:i + SECTOR], y[i:i + SECTOR], z[i:i + SECTOR]
+                ours_right += got == want
+                theirs_right += peer == want
+                missing += peer == want and got != want
+                wrong += got != want and got != zeros
+
+
+class Served:
+    """A source image served through nbdkit's ddrescue filter and nbdfuse."""
+
+    def __init__(self, work, source, bad_map, size):
+        self.mount = os.path.join(work, "mnt")
+        os.makedirs(self.mount, exist_ok=True)
+        self.disk = os.path.join(self.mount, "disk")
+        self.process = subprocess.Popen(["nbdfuse", "--readonly", self.disk, "--command", "nbdkit", "-s",
+                                         "--filter=ddrescue", "file", source, f"ddrescue-mapfile={bad_map}"],
+                                        stderr=subprocess.DEVNULL)  # a line for every failed read
         for _ in range(100):
-            if os.path.exists(disk) and os.path.getsize(disk) == size:
-                break
+            if os.path.exists(self.disk) and os.path.getsize(self.disk) == size:
+                return
             time.sleep(0.1)
-        else:
-            sys.exit("nbdfuse did not serve the failing image")
-        rows = []
-        for label, extra in (("orvicel", ()), ("orvicel --skip x2", ("--skip", "x2"))):
-            target = os.path.join(work, "failing-orvicel.img")
-            seconds, counters = driver_image(driver, disk, target, *extra)
-            rows.append((label, seconds, rescued_bytes(source, target),
-                         f"read errors {counters['read_errors']}, skipped sectors {counters['skipped_sectors']}, "
-                         f"end {counters['end']}"))
-            os.remove(target)
-        target = os.path.join(work, "failing-ddrescue.img")
-        ddrescue_map = os.path.join(work, "ddrescue.map")
-        for stale in (target, ddrescue_map):
-            if os.path.exists(stale):
-                os.remove(stale)
-        seconds, done = timed(["ddrescue", disk, target, ddrescue_map])
-        if done.returncode != 0:
-            sys.exit(f"ddrescue failed: {done.stderr}")
-        bad_bytes, areas = ddrescue_errors(ddrescue_map)
-        rows.append(("ddrescue (default run)", seconds, rescued_bytes(source, target),
-                     f"bad areas {areas}, unrescued bytes {bad_bytes}"))
-        os.remove(target)
-    finally:
-        subprocess.run(["fusermount3", "-u", mount], check=False)
-        served.wait(timeout=30)
-    print(f"failing {FAILING_MIB} MiB, {SINGLE_BAD_SECTORS} bad sectors and two 1 MiB bad areas, "
-          f"{readable} readable bytes:")
-    for label, seconds, rescued, notes in rows:
-        print(f"  {label:24} {seconds:7.2f} s  rescued {rescued:>10} bytes  ({notes})")
-    os.remove(source)
-    ours = rows[0]
-    theirs = rows[-1]
-    return ours[2] >= theirs[2] and ours[1] <= theirs[1]
+        self.close()
+        sys.exit("nbdfuse did not serve the failing image")
+
+    def close(self):
+        if self.process.poll() is None:
+            subprocess.run(["fusermount3", "-u", self.mount], check=False)
+        try:
+            self.process.wait(timeout=30)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+        subprocess.run(["fusermount3", "-u", self.mount], check=False, capture_output=True)
+
+
+def make_failing(work, mib, singles):
+    source = os.path.join(work, f"failing-{mib}.img")
+    make_random_file(source, mib)
+    bad_map = os.path.join(work, f"bad-{mib}.map")
+    write_map(bad_map, mib << 20, bad_ranges(mib, singles))
+    return source, bad_map
+
+
+def ddrescue_run(disk, target, mapfile):
+    for stale in (target, mapfile):
+        if os.path.exists(stale):
+            os.remove(stale)
+    seconds, done = timed(["ddrescue", disk, target, mapfile])
+    if done.returncode != 0:
+        sys.exit(f"ddrescue failed: {done.stderr}")
+    return seconds
+
+
+def failing(driver, work, runs):
+    ok = True
+    for mib, singles in FAILING:
+        source, bad_map = make_failing(work, mib, singles)
+        served = Served(work, source, bad_map, mib << 20)
+        ours_target = os.path.join(work, "failing-orvicel.img")
+        theirs_target = os.path.join(work, "failing-ddrescue.img")
+        theirs_map = os.path.join(work, "ddrescue.map")
+        best_ours = best_theirs = float("inf")
+        try:
+            for _ in range(runs):
+                seconds, counters = driver_image(driver, served.disk, ours_target)
+                if counters["end"] != "finished":
+                    sys.exit(f"driver did not finish: {counters}")
+                best_ours = min(best_ours, seconds)
+                best_theirs = min(best_theirs, ddrescue_run(served.disk, theirs_target, theirs_map))
+        finally:
+            served.close()
+        missing, wrong, ours_right, theirs_right = compare_images(source, ours_target, theirs_target)
+        bad_bytes, areas = ddrescue_errors(theirs_map)
+        ratio = best_ours / best_theirs
+        print(f"failing {mib} MiB, {singles} bad sectors and a bad MiB (best of {runs}, alternating): "
+              f"orvicel {best_ours:.2f} s, ddrescue {best_theirs:.2f} s, ratio {ratio:.2f}; "
+              f"sectors right: orvicel {ours_right}, ddrescue {theirs_right} "
+              f"(ddrescue: {areas} bad areas, {bad_bytes} bytes); "
+              f"ddrescue's sectors missing from ours {missing}, wrong sectors {wrong}; "
+              f"read errors {counters['read_errors']}")
+        ok = ok and missing == 0 and wrong == 0 and ratio <= 0.8
+        for leftover in (source, bad_map, ours_target, theirs_target, theirs_map):
+            os.remove(leftover)
+    return ok
+
+
+def vanishing(driver, work):
+    mib, singles = FAILING[-1]
+    source, bad_map = make_failing(work, mib, singles)
+    served = Served(work, source, bad_map, mib << 20)
+    target = os.path.join(work, "vanishing-orvicel.img")
+    start = time.perf_counter()
+    imaging = subprocess.Popen([driver, "image", served.disk, target], stdout=subprocess.PIPE,
+                               stderr=subprocess.PIPE, text=True)
+    time.sleep(0.3)
+    served.process.kill()  # the FUSE server dies: the mount stops answering
+    try:
+        out, err = imaging.communicate(timeout=120)
+    except subprocess.TimeoutExpired:
+        imaging.kill()
+        out, err = imaging.communicate()
+    seconds = time.perf_counter() - start
+    served.close()
+    lines = out.strip().splitlines()
+    counters = json.loads(lines[-1]) if lines else {"end": "no answer"}
+    print(f"vanishing {mib} MiB source, nbdfuse killed after 0.3 s: {seconds:.2f} s, end {counters['end']}, "
+          f"written sectors {counters.get('written_sectors')}, read errors {counters.get('read_errors')}; "
+          f"{err.strip()}")
+    for leftover in (source, bad_map, target):
+        if os.path.exists(leftover):
+            os.remove(leftover)
+    return counters["end"] == "device gave up"
 
 
 def main():
@@ -209,21 +275,24 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--build", default=os.path.join(root, "build/linux"))
     parser.add_argument("--driver")
-    parser.add_argument("--runs", type=int, default=3)
+    parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--work")
     which = parser.add_mutually_exclusive_group()
     which.add_argument("--healthy-only", action="store_true")
     which.add_argument("--failing-only", action="store_true")
+    which.add_argument("--vanishing-only", action="store_true")
     arguments = parser.parse_args()
     driver = arguments.driver or os.path.join(arguments.build, "tests/driver/orvicel-driver")
     work = arguments.work or tempfile.mkdtemp(prefix="orvicel-imaging-", dir=arguments.build)
     os.makedirs(work, exist_ok=True)
     try:
         ok = True
-        if not arguments.failing_only:
+        if not (arguments.failing_only or arguments.vanishing_only):
             ok = healthy(driver, work, arguments.runs) and ok
-        if not arguments.healthy_only:
-            ok = failing(driver, work) and ok
+        if not (arguments.healthy_only or arguments.vanishing_only):
+            ok = failing(driver, work, arguments.runs) and ok
+        if not (arguments.healthy_only or arguments.failing_only):
+            ok = vanishing(driver, work) and ok
     finally:
         if not arguments.work:
             shutil.rmtree(work, ignore_errors=True)

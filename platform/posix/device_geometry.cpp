@@ -1,6 +1,7 @@
 #include "platform/device_geometry.h"
 
 #include <linux/fs.h>
+#include <cerrno>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 
@@ -24,6 +25,18 @@ DeviceGeometry prepareDevice(const File& device, DeviceKind) {
     geometry.bytesPerSector = static_cast<uint32_t>(sectorBytes);
   }
   return geometry;
+}
+
+uint32_t devicePresenceError(const File& device, DeviceKind, const DeviceGeometry& opened) {
+  const int fd = static_cast<int>(device.nativeHandle());
+  struct stat info {};
+  // A file behind a FUSE or network mount whose server went away fails here.
+  if (fstat(fd, &info) != 0) return static_cast<uint32_t>(errno);
+  if (!S_ISBLK(info.st_mode)) return 0;
+  uint64_t bytes = 0;
+  if (ioctl(fd, BLKGETSIZE64, &bytes) != 0) return static_cast<uint32_t>(errno);
+  // The kernel keeps the node of an unplugged disk open with no sectors.
+  return bytes == 0 && opened.sizeInBytes.value_or(0) != 0 ? ENOMEDIUM : 0;
 }
 
 }  // namespace orvicel::platform

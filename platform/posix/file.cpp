@@ -111,6 +111,13 @@ IoStatus File::readAt(uint64_t offset, std::span<std::byte> buffer) {
 
 bool File::cancelPendingIo() { return false; }
 
+bool File::setUncachedReads(bool on) {
+  const int fd = descriptor(handle_);
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags == -1) return false;
+  return fcntl(fd, F_SETFL, on ? flags | O_DIRECT : flags & ~O_DIRECT) == 0;
+}
+
 IoStatus File::writeAt(uint64_t offset, std::span<const std::byte> data) {
   // A write that moves nothing would loop for ever; the medium is full.
   return transferAll(

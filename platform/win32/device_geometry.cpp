@@ -64,4 +64,19 @@ DeviceGeometry prepareDevice(const File& device, DeviceKind kind) {
   return geometry;
 }
 
+uint32_t devicePresenceError(const File& device, DeviceKind kind, const DeviceGeometry&) {
+  const HANDLE handle = reinterpret_cast<HANDLE>(device.nativeHandle());
+  if (kind == DeviceKind::imageFile) {
+    LARGE_INTEGER bytes{};
+    return GetFileSizeEx(handle, &bytes) ? 0 : GetLastError();
+  }
+  // The storage stack's own question whether the medium can be reached;
+  // a driver that does not know it answers with an error that is no
+  // sign of a device gone, which the caller tells apart.
+  DWORD returned = 0;
+  return DeviceIoControl(handle, IOCTL_STORAGE_CHECK_VERIFY2, nullptr, 0, nullptr, 0, &returned, nullptr)
+             ? 0
+             : GetLastError();
+}
+
 }  // namespace orvicel::platform

@@ -124,6 +124,8 @@ IoStatus File::readAt(uint64_t offset, std::span<std::byte> buffer) {
       endOfFile);
 }
 
+bool File::setUncachedReads(bool) { return false; }
+
 bool File::cancelPendingIo() {
   if (!isOpen()) return false;
   // CancelIoEx reaches the reads of other threads; the systems without it

@@ -32,7 +32,8 @@ constexpr std::array<std::uint8_t, 5> folderStartTypes{0x05, 0x81, 0x82, 0x83, 0
 }  // namespace
 
 ExfatFreeSpaceInspector::ExfatFreeSpaceInspector(MountedVolume& volume, Exploration& exploration, EntryChecks& checks)
-    : volume_(volume), exploration_(exploration), checks_(checks), appender_(exploration.lists, exploration.control, exfatLostEntryKey) {
+    : volume_(volume), exploration_(exploration), checks_(checks), appender_(exploration.lists, exploration.control, exfatLostEntryKey),
+      bounds_(remnantBoundsOf(volume)) {
   parser_.volume = &volume;
   parser_.checks = &checks;
   parser_.workBuffer = platform::PageMemory::allocate(exfatWorkBufferBytes(volume));
@@ -76,10 +77,11 @@ void ExfatFreeSpaceInspector::searchEntrySets(std::span<const std::byte> bytes) 
     const std::size_t slot = *found;
     ScanEntry record;
     const ExfatSetResult result = exfatParseEntrySet(static_cast<std::uint32_t>(slot), record, exfatModeScan, parser_);
-    if (result.outcome == ExfatSetOutcome::parsed) {
+    const std::u16string_view name = shownName(parser_.name());
+    if (result.outcome == ExfatSetOutcome::parsed && judgeRemnant(record, name, bounds_) == RemnantFlaw::none) {
       record.parent.set(noKnownParentFolder);
       record.folderId.set(noKnownParentFolder);
-      appender_.appendUnlessListed(record, shownName(parser_.name()));
+      appender_.appendUnlessListed(record, name);
     }
     position = slot + slotBytes;
   }

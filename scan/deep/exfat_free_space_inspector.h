@@ -10,6 +10,7 @@
 #include "filesystems/exfat/exfat_entry_set.h"
 #include "scan/deep/free_space_inspector.h"
 #include "scan/deep/lost_entry_appender.h"
+#include "scan/deep/remnant_plausibility.h"
 #include "filesystems/listing/entry_checks.h"
 #include "scan/exploration.h"
 
@@ -32,6 +33,7 @@ class ExfatFreeSpaceInspector final : public FreeSpaceInspector {
   Exploration& exploration_;
   EntryChecks& checks_;
   LostEntryAppender appender_;
+  const RemnantBounds bounds_;
   ExfatEntrySetContext parser_;
 };
 

@@ -33,10 +33,21 @@ bool mayStartEntry(const std::uint8_t* slot) {
   return first != 0 && first != ' ' && (attribute == 0 || attribute == 0x10 || attribute == 0x18);
 }
 
+// An 8.3 slot right behind the last slot of its own long name belongs to
+// an entry judged from that name's first slot: alone it is no entry, least
+// of all when its long name was refused.
+bool endsLongNamedEntry(std::span<const std::uint8_t> bytes, std::size_t slot) {
+  if (slot < fatSlotBytes) return false;
+  const std::uint8_t* previous = bytes.data() + slot - fatSlotBytes;
+  const std::uint8_t* shortSlot = bytes.data() + slot;
+  return shortSlot[11] != fatAttributeLongName && previous[11] == fatAttributeLongName && (previous[0] & 0x3F) == 1 &&
+         previous[13] == fatShortNameChecksum(std::span<const std::uint8_t, 11>(shortSlot, 11));
+}
+
 }  // namespace
 
 FatRemnantSearch::FatRemnantSearch(MountedVolume& volume, ScanControl& control, LostEntryAppender& appender)
-    : volume_(volume), control_(control), appender_(appender) {
+    : volume_(volume), control_(control), appender_(appender), bounds_(remnantBoundsOf(volume)) {
   parser_.volume = &volume;
   parser_.folderId = noKnownParentFolder;
   parser_.allocateWork(volume.bytesPerCluster, volume.source->sourceBytesPerSector(), parserWorkClusters);
@@ -55,20 +66,25 @@ void FatRemnantSearch::search(std::span<const std::uint8_t> bytes, std::size_t s
   const std::size_t clusterBytes = std::max<std::size_t>(volume_.bytesPerCluster, fatSlotBytes);
   // Slots are walked cluster by cluster: a claim is looked up once per
   // cluster, and the slot loop itself stays a plain stride.
+  // The slots of an entry judged whole are not judged again on their own:
+  // the 8.3 slot of an entry refused for its long name is no entry either.
+  std::size_t judgedUpTo = 0;
   for (std::size_t clusterStart = 0; clusterStart <= lastSlot; clusterStart += clusterBytes) {
     if (control_.abortAll) return;
     if (folders.claimed(firstCluster + clusterStart / clusterBytes)) continue;
     const std::size_t clusterLastSlot = std::min(lastSlot, clusterStart + clusterBytes - 1);
-    for (std::size_t slot = clusterStart; slot <= clusterLastSlot; slot += fatSlotBytes) {
+    for (std::size_t slot = std::max(clusterStart, judgedUpTo); slot <= clusterLastSlot; slot += fatSlotBytes) {
       __builtin_prefetch(bytes.data() + std::min(slot + prefetchDistance, bytes.size() - 1));
-      if (mayStartEntry(bytes.data() + slot) && fatFindPlausibleEntry(bytes.subspan(slot, minBytesFromSlot)) == 0) {
-        takeEntryAt(bytes, slot);
+      if (mayStartEntry(bytes.data() + slot) && !endsLongNamedEntry(bytes, slot) &&
+          fatFindPlausibleEntry(bytes.subspan(slot, minBytesFromSlot)) == 0) {
+        judgedUpTo = slot + takeEntryAt(bytes, slot);
+        slot = std::max(slot, judgedUpTo) - fatSlotBytes;
       }
     }
   }
 }
 
-void FatRemnantSearch::takeEntryAt(std::span<const std::uint8_t> bytes, std::size_t offset) {
+std::size_t FatRemnantSearch::takeEntryAt(std::span<const std::uint8_t> bytes, std::size_t offset) {
   const std::size_t windowBytes = std::min(longestEntryBytes, bytes.size() - offset);
   parser_.folder.assign(bytes.begin() + static_cast<std::ptrdiff_t>(offset),
                         bytes.begin() + static_cast<std::ptrdiff_t>(offset + windowBytes));
@@ -77,16 +93,17 @@ void FatRemnantSearch::takeEntryAt(std::span<const std::uint8_t> bytes, std::siz
   parser_.step = 0;
   parser_.clearLongName();
   ScanEntry record;
-  if (fatParseEntry(parser_, 0, record, fatModeFullChecks) == 0) return;
+  const std::uint32_t taken = fatParseEntry(parser_, 0, record, fatModeFullChecks);
+  if (taken == 0) return fatSlotBytes;
   // A long name cut off by the end of its cluster may have been completed
-  // by whatever follows: what claims more than the volume holds is not an entry.
-  const std::uint64_t dataBytes = volume_.lastCluster * std::uint64_t{volume_.bytesPerCluster};
-  if (record.firstCluster.get() > volume_.lastCluster || record.size.get() > dataBytes) return;
+  // by whatever follows, and file data passes the slot checks now and then.
   const std::u16string_view name = parser_.currentLongName();
-  if (name.empty() || name == u"." || name == u"..") return;
-  record.parent.set(noKnownParentFolder);
-  record.folderId.set(noKnownParentFolder);
-  appender_.appendUnlessListed(record, name);
+  if (judgeRemnant(record, name, bounds_) == RemnantFlaw::none) {
+    record.parent.set(noKnownParentFolder);
+    record.folderId.set(noKnownParentFolder);
+    appender_.appendUnlessListed(record, name);
+  }
+  return taken;
 }
 
 }  // namespace orvicel

@@ -10,6 +10,7 @@
 #include "filesystems/listing/dir_handle.h"
 #include "scan/deep/cluster_claims.h"
 #include "scan/deep/lost_entry_appender.h"
+#include "scan/deep/remnant_plausibility.h"
 #include "scan/scan_control.h"
 
 namespace orvicel {
@@ -29,11 +30,13 @@ class FatRemnantSearch {
               const ClusterClaims& folders);
 
  private:
-  void takeEntryAt(std::span<const std::uint8_t> bytes, std::size_t offset);
+  // Judges the entry whose first slot is at `offset`; the bytes it took.
+  std::size_t takeEntryAt(std::span<const std::uint8_t> bytes, std::size_t offset);
 
   MountedVolume& volume_;
   ScanControl& control_;
   LostEntryAppender& appender_;
+  const RemnantBounds bounds_;
   DirHandle parser_;
 };
 

@@ -103,6 +103,7 @@ LostFatFolderFinder::LostFatFolderFinder(MountedVolume& volume, Exploration& exp
       exploration_(exploration),
       checks_(checks),
       appender_(appender),
+      bounds_(remnantBoundsOf(volume)),
       work_(std::max<std::size_t>({volume.bytesPerCluster, volume.source->sourceBytesPerSector(), folderTestBytes})) {}
 
 void LostFatFolderFinder::findLostDirectories(std::span<const std::uint8_t> bytes, std::uint64_t firstCluster,
@@ -224,6 +225,9 @@ void LostFatFolderFinder::takeFolderData(std::uint32_t number) {
   bool tookAny = false;
   const std::uint32_t lastSlot = listFolder(number, [&](const ScanEntry& record, std::u16string_view recordName) {
     if (isPlaceholder(record, recordName) || isLabel(record)) return true;
+    // Without "." and ".." nothing but the slots vouch for the data being a
+    // folder's, and the data of pictures passes the slot checks now and then.
+    if (judgeRemnant(record, recordName, bounds_) != RemnantFlaw::none) return true;
     const std::uint32_t first = record.firstCluster.get();
     if (first > volume_.lastCluster) return true;
     if (isFolder(record)) {

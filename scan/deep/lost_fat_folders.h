@@ -19,6 +19,7 @@
 #include "filesystems/store/scan_entry.h"
 #include "scan/deep/cluster_claims.h"
 #include "scan/deep/lost_entry_appender.h"
+#include "scan/deep/remnant_plausibility.h"
 #include "filesystems/listing/entry_checks.h"
 #include "scan/exploration.h"
 
@@ -71,6 +72,7 @@ class LostFatFolderFinder {
   Exploration& exploration_;
   EntryChecks& checks_;
   LostEntryAppender& appender_;
+  const RemnantBounds bounds_;
   std::vector<std::byte> work_;
   ClusterClaims claims_;
   std::optional<std::uint32_t> listedParent_;

@@ -41,7 +41,8 @@ class ImagingRun final : public ImagingReadEvents {
 
   bool sectorUnreadable(std::uint64_t absoluteSector, std::uint64_t, std::uint64_t errorCount) override {
     counters_.readErrors.store(errorCount);
-    log(ImagingEventKind::readError, texts_.readError(absoluteSector));
+    job_.log->addReadError(absoluteSector, texts_);
+    if (job_.events) job_.events->logged();
     return !control_.abort.load();
   }
 
@@ -75,6 +76,7 @@ class ImagingRun final : public ImagingReadEvents {
 };
 
 ImagingResult ImagingRun::ending(ImagingEnd end) {
+  source_.preferUncachedReads(false);
   if (end == ImagingEnd::aborted) {
     // A reader blocked on a device that stopped answering returns now.
     source_.abortDeviceWait();
@@ -135,6 +137,10 @@ ImagingResult ImagingRun::run() {
   zeros_ = platform::PageMemory::allocate(chunkBytes);
   if (buffers_[0].empty() || buffers_[1].empty() || zeros_.empty()) return ending(ImagingEnd::noMemory);
 
+  // Every sector is read once: through the cache it would only push out
+  // what others keep there, and a bad sector would fail its neighbours in
+  // the same cache page.
+  source_.preferUncachedReads(true);
   std::uint64_t position = job_.firstSector;
   bool bootSectorPending = !job_.replacementBootSector.empty() && position == 0;
   unsigned next = 0;

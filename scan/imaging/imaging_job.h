@@ -88,7 +88,9 @@ struct ImagingJob {
   ImagingCounters* counters = nullptr;
   ImagingLog* log = nullptr;
   ImagingEvents* events = nullptr;  // may be null
-  const ImagingTexts* texts = nullptr;  // the log's words; null: the built-in English
+  // The log's words; null: the built-in English. The log words its rows of
+  // unreadable sectors when they are read, so these outlive its readers.
+  const ImagingTexts* texts = nullptr;
 };
 
 // Runs the job to its end on the calling thread, then finishes the sink

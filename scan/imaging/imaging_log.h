@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "scan/imaging/imaging_texts.h"
 
 namespace orvicel {
 
@@ -32,13 +33,31 @@ struct ImagingLogEntry {
 class ImagingLog {
  public:
   void add(ImagingEventKind kind, std::u16string text);
+  // An unreadable sector, counted from the disk's start, worded by `texts`
+  // whenever its row is read (so they must outlive the log's readers).
+  // Consecutive sectors met within the same second are stored as one
+  // range: a disk with a large damaged area is logged in bounded memory,
+  // and each sector still shows as a row of its own.
+  void addReadError(std::uint64_t absoluteSector, const ImagingTexts& texts);
+  // Rows, each unreadable sector one.
   std::size_t size() const;
-  // The entries from `first` on, copied.
-  std::vector<ImagingLogEntry> entriesFrom(std::size_t first) const;
+  // What is stored: an event or a range of unreadable sectors each.
+  std::size_t storedRanges() const;
+  // At most `most` rows from `first` on, copied.
+  std::vector<ImagingLogEntry> entriesFrom(std::size_t first, std::size_t most = SIZE_MAX) const;
 
  private:
+  struct Stored {
+    ImagingLogEntry event;                   // the text is made when read for a range
+    std::uint64_t firstSector = 0;
+    std::uint64_t sectors = 0;               // 0: an event, else a range of unreadable sectors
+    const ImagingTexts* texts = nullptr;
+    std::size_t firstRow = 0;
+  };
+
   mutable std::mutex lock_;
-  std::vector<ImagingLogEntry> entries_;
+  std::vector<Stored> stored_;
+  std::size_t rows_ = 0;
 };
 
 // "2026-01-05" and "07:04:09", as the log's columns show them.
@@ -46,8 +65,9 @@ std::u16string logDateText(const platform::DateTime& when);
 std::u16string logTimeText(const platform::DateTime& when);
 
 // The log as a text file: one line per entry, "%0.10i %s %s   %s\r\n" with
-// the line number from 1, the date, the time and the text (cut to 256
-// units), as UTF-16LE bytes without a byte-order mark.
-std::vector<std::byte> savedLogText(const std::vector<ImagingLogEntry>& entries);
+// the line number (`firstLine` for the first entry), the date, the time
+// and the text (cut to 256 units), as UTF-16LE bytes without a byte-order
+// mark. A long log is saved page by page, each page numbered on.
+std::vector<std::byte> savedLogText(const std::vector<ImagingLogEntry>& entries, std::size_t firstLine = 1);
 
 }  // namespace orvicel

@@ -38,7 +38,9 @@ class SavingPass {
     // Made here so that the files of the work list have a folder to go
     // into; should it fail, each file's account says it was not made.
     if (writing_) (void)platform::createFolderTree(order_.outputFolder);
-    walkCheckedEntries(order_.items, order_.folders, [&](const WalkStep& step) { return visit(step); });
+    totals_.foldersNotEntered =
+        walkCheckedEntries(order_.items, order_.folders, [&](const WalkStep& step) { return visit(step); })
+            .foldersNotEntered;
     if (run_.joinFile.isOpen()) (void)run_.joinFile.close();
     for (RecoveryItem* row : rows_) {
       // An abort may have come before a folder's contents were reached

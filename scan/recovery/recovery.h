@@ -40,6 +40,9 @@ struct RecoveryTotals {
   std::uint32_t skipped = 0;     // by the user, or for a name taken while duplicates are blocked
   std::uint32_t unreached = 0;   // not saved because the recovery was aborted or the device lost
   std::uint64_t unreadableBytes = 0;
+  // Folders whose contents were not saved: their paths were longer than
+  // any system takes.
+  std::uint32_t foldersNotEntered = 0;
   friend bool operator==(const RecoveryTotals&, const RecoveryTotals&) = default;
 };
 

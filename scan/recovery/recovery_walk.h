@@ -12,8 +12,12 @@
 //
 // Every entry has its path from the work list: the names of the folders
 // above it and its own. A folder already entered (by its key) is not
-// entered again, and folders deeper than maxRecoveryDepth are not entered,
-// so a damaged volume whose folders contain themselves or each other ends.
+// entered again, so a damaged volume whose folders contain themselves or
+// each other ends. However deep the folders go, they are entered, with one
+// bound: a folder whose path from the work list is longer than any path a
+// system takes (maxRecoveryPathUnits) could not be made, and a chain of
+// folders built to go on for ever would make every path longer than the
+// last. It is visited, not entered, and counted.
 #pragma once
 
 #include <cstdint>
@@ -46,7 +50,8 @@ class FolderContents {
   virtual std::uint64_t folderKey(const ScanEntry& folder) const = 0;
 };
 
-inline constexpr int maxRecoveryDepth = 64;
+// The longest path Windows takes (in its "\\?\" form), in UTF-16 units.
+inline constexpr std::size_t maxRecoveryPathUnits = 32767;
 
 struct WalkStep {
   const ScanEntry& record;
@@ -58,9 +63,15 @@ struct WalkStep {
   bool isRow() const { return names.size() == 1; }
 };
 
+// What a walk left out.
+struct WalkAccount {
+  std::uint32_t foldersNotEntered = 0;  // their paths were too long
+  friend bool operator==(const WalkAccount&, const WalkAccount&) = default;
+};
+
 // Walks the checked items in the order above; `visit` sees each entry once
 // per place it is listed, and ends the walk by returning false.
-void walkCheckedEntries(std::span<RecoveryItem> items, FolderContents& folders,
-                        const std::function<bool(const WalkStep&)>& visit);
+WalkAccount walkCheckedEntries(std::span<RecoveryItem> items, FolderContents& folders,
+                               const std::function<bool(const WalkStep&)>& visit);
 
 }  // namespace orvicel

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstring>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -497,6 +498,78 @@ TEST_F(DiskSourceTest, InSkipModeTheFirstBadSectorEndsTheImagingPass) {
   EXPECT_EQ(recorder.logged.size(), 1u);
   EXPECT_TRUE(disk->holdsPattern(slot(buffer, 2), 2));
   EXPECT_TRUE(allZero(std::span<const std::byte>(buffer).subspan(3 * sectorBytes))) << "the rest stays zeros";
+}
+
+// A device that fails a whole block without saying where (a disk served
+// through FUSE fails the request) gives the same image as one that says,
+// and a lone bad sector costs a few reads, not one per sector of the block.
+TEST_F(DiskSourceTest, TheImagingPassFindsBadSectorsWhereverTheDeviceStops) {
+  struct Case {
+    const char* what;
+    std::set<std::uint64_t> bad;
+    // With a device that does not say where it stopped: the block, the
+    // halving (9 reads at most, the last alone), a batch of sectors read
+    // alone, the rest.
+    int mostReads;
+  };
+  const int batch = static_cast<int>(DiskSource::aloneReadBatch);
+  const Case cases[] = {
+      {"one bad sector", {77}, 11 + batch},
+      {"the first sector", {0}, 11 + batch},
+      {"the last sector", {255}, 10},
+      {"two apart", {10, 200}, 22 + 2 * batch},
+      {"a bad area", {100, 101, 102, 103, 104, 105, 106, 107}, 11 + batch},
+  };
+  for (const bool says : {true, false}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (says ? ", the device says where" : ", the device does not say"));
+      disk->badSectors = c.bad;
+      disk->readsSayWhereTheyFail = says;
+      ImagingRecorder recorder;
+      ImagingReadState state;
+      state.events = &recorder;
+      auto buffer = staleBuffer(256);
+      const int readsBefore = disk->reads.load();
+      SectorReadInfo info;
+      EXPECT_EQ(testDisk().source.readSectorsForImage(0, buffer, 256, state, &info), ReadOutcome::unreadable);
+      std::vector<std::uint64_t> logged;
+      for (const auto& entry : recorder.logged) logged.push_back(entry.absolute);
+      EXPECT_EQ(logged, std::vector<std::uint64_t>(c.bad.begin(), c.bad.end()));
+      EXPECT_EQ(info.sectorsValid, 256u);
+      EXPECT_EQ(info.sectorsUnreadable, c.bad.size());
+      for (std::uint32_t i = 0; i < 256; ++i) {
+        EXPECT_TRUE(c.bad.contains(i) ? allZero(slot(buffer, i)) : disk->holdsPattern(slot(buffer, i), i)) << i;
+      }
+      if (!says) {
+        EXPECT_LE(disk->reads.load() - readsBefore, c.mostReads);
+      }
+    }
+  }
+}
+
+// A disk unplugged under the kernel, or served by a server that died, may
+// fail every read as a bad sector: the reader asks whether it is still
+// there and waits for it, instead of logging the rest of it as bad.
+TEST_F(DiskSourceTest, ADeviceGoneThatFailsReadsAsBadSectorsIsWaitedFor) {
+  disk->goneReadsFailAsBadSectors = true;
+  disk->readsSayWhereTheyFail = false;
+  disk->disconnectReopens = 2;
+  disk->disconnectAtSector = 40;
+  ImagingRecorder recorder;
+  ImagingReadState state;
+  state.events = &recorder;
+  auto buffer = staleBuffer(64);
+  EXPECT_EQ(testDisk().source.readSectorsForImage(40, buffer, 64, state), ReadOutcome::read);
+  EXPECT_TRUE(recorder.logged.empty());
+  EXPECT_EQ(events.waitsStarted.load(), 1);
+  for (std::uint32_t i = 0; i < 64; ++i) EXPECT_TRUE(disk->holdsPattern(slot(buffer, i), 40 + i)) << i;
+
+  // The explorer's reads, which salvage a failed block, wait as well.
+  disk->disconnectAtSector = 10;
+  auto sectors = staleBuffer(4);
+  EXPECT_EQ(testDisk().source.readSectors(10, sectors, 4), ReadOutcome::read);
+  EXPECT_EQ(events.waitsStarted.load(), 2);
+  EXPECT_EQ(testDisk().source.readErrorState().errorCount(), 0u);
 }
 
 TEST_F(DiskSourceTest, AnAbortedImagingJobEndsItsPass) {

@@ -75,7 +75,9 @@ FakeSectorDevice::FakeSectorDevice(std::shared_ptr<FakeDisk> disk, DeviceAccess 
 
 IoStatus FakeSectorDevice::readAt(std::uint64_t offset, std::span<std::byte> buffer) {
   ++disk_->reads;
-  if (disk_->gone.load() || generation_ != disk_->generation.load()) return {0, deviceGoneErrorCode()};
+  if (disk_->gone.load() || generation_ != disk_->generation.load()) {
+    return {0, disk_->goneReadsFailAsBadSectors.load() ? badSectorErrorCode() : deviceGoneErrorCode()};
+  }
   if (!buffer.empty()) {
     disk_->passSlowStretch(offset / disk_->sectorBytes, (offset + buffer.size() - 1) / disk_->sectorBytes);
   }
@@ -90,10 +92,11 @@ IoStatus FakeSectorDevice::readAt(std::uint64_t offset, std::span<std::byte> buf
   if (pullAt >= 0 && static_cast<std::uint64_t>(pullAt) == firstSector) {
     disk_->disconnectAtSector.store(-1);
     disk_->disconnect(disk_->disconnectReopens.load());
-    return {0, deviceGoneErrorCode()};
+    return {0, disk_->goneReadsFailAsBadSectors.load() ? badSectorErrorCode() : deviceGoneErrorCode()};
   }
   const auto bad = disk_->badSectors.lower_bound(firstSector);
   if (bad != disk_->badSectors.end() && *bad <= lastSector) {
+    if (!disk_->readsSayWhereTheyFail.load()) return {0, badSectorErrorCode()};
     const std::size_t good = static_cast<std::size_t>(*bad * disk_->sectorBytes - offset);
     std::memcpy(buffer.data(), disk_->bytes.data() + offset, good);
     return {static_cast<std::uint32_t>(good), badSectorErrorCode()};
@@ -115,6 +118,10 @@ IoStatus FakeSectorDevice::writeAt(std::uint64_t offset, std::span<const std::by
 std::optional<std::uint64_t> FakeSectorDevice::sizeInBytes() const {
   if (!disk_->sizeKnown.load()) return std::nullopt;
   return disk_->bytes.size();
+}
+
+std::uint32_t FakeSectorDevice::presenceError() const {
+  return disk_->gone.load() || generation_ != disk_->generation.load() ? deviceGoneErrorCode() : 0;
 }
 
 FakeOpener::FakeOpener(std::shared_ptr<FakeDisk> disk) : log_(std::make_shared<Log>()) {

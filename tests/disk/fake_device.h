@@ -62,6 +62,13 @@ struct FakeDisk {
   // disconnectReopens failed reopens) and fails; -1: none.
   std::atomic<std::int64_t> disconnectAtSector{-1};
   std::atomic<int> disconnectReopens{0};
+  // A device gone fails its reads as bad sectors (as an unplugged disk whose
+  // node the kernel keeps, or a served disk whose server died, may); only
+  // asking whether it is still there tells.
+  std::atomic<bool> goneReadsFailAsBadSectors{false};
+  // A read that meets a bad sector delivers the good sectors before it, as
+  // a device that says where a read stopped does; false: nothing at all.
+  std::atomic<bool> readsSayWhereTheyFail{true};
 
   std::atomic<int> reads{0};
 
@@ -87,6 +94,7 @@ class FakeSectorDevice final : public platform::SectorDevice {
   platform::IoStatus readAt(std::uint64_t offset, std::span<std::byte> buffer) override;
   platform::IoStatus writeAt(std::uint64_t offset, std::span<const std::byte> data) override;
   std::optional<std::uint64_t> sizeInBytes() const override;
+  std::uint32_t presenceError() const override;
   std::uint32_t bytesPerSector() const override { return disk_->sectorBytes; }
   platform::DeviceKind kind() const override { return platform::DeviceKind::physicalDrive; }
   platform::DeviceAccess access() const override { return access_; }

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "disk/disk_events.h"
 #include "disk/drives/output_target.h"
 #include "disk/source_with_volume.h"
 #include "platform/utf.h"
@@ -57,6 +58,23 @@ const char* refusalName(ImageTargetRefusal refusal) {
   return "?";
 }
 
+// Mount messages go to standard error; a source that stops answering has
+// no one here to wait for it: that is said, and the wait given up at once,
+// so the job ends as a device given up instead of blocking for ever.
+class ImagingDiskEvents final : public DiskEvents {
+ public:
+  explicit ImagingDiskEvents(DiskSource& source) : source_(source) {}
+  void mountMessage(MountMessage message, std::u16string_view path) override { messages_.mountMessage(message, path); }
+  void deviceWaitStarted(bool) override {
+    std::fputs("orvicel-driver: the source stopped answering; nobody is here to wait for it\n", stderr);
+    source_.cancelDeviceWait();
+  }
+
+ private:
+  DiskSource& source_;
+  StderrMountMessages messages_;
+};
+
 }  // namespace
 
 int imageSource(const ImageRequest& request) {
@@ -65,7 +83,7 @@ int imageSource(const ImageRequest& request) {
     std::fputs("orvicel-driver: no memory for the sector buffers\n", stderr);
     return 2;
   }
-  StderrMountMessages messages;
+  ImagingDiskEvents messages(disk.source);
   disk.source.setDiskEvents(&messages);
   VolumeTarget place;
   place.imagePath = platform::utf8ToUtf16(request.source);

@@ -1,5 +1,6 @@
 #include "tests/driver/tree_recovery.h"
 
+#include <cstdio>
 #include <vector>
 
 #include "filesystems/store/scan_entry_codes.h"
@@ -96,8 +97,12 @@ void recoverVolume(MountedVolume& volume, const SavingContext& saving, FolderRea
   ReaderContents contents(reader);
   LinePrinter printer(volume, !outputFolder.empty(), out);
   Recovery recovery(printer, options);
-  (void)recovery.runRecoveryThread({.volume = volume, .saving = saving, .folders = contents, .items = items,
-                                    .outputFolder = outputFolder, .joinName = {}});
+  const RecoveryTotals totals = recovery.runRecoveryThread(
+      {.volume = volume, .saving = saving, .folders = contents, .items = items, .outputFolder = outputFolder, .joinName = {}});
+  if (totals.foldersNotEntered != 0) {
+    std::fprintf(stderr, "orvicel-driver: %u folders not entered: their paths are longer than any system takes\n",
+                 totals.foldersNotEntered);
+  }
 }
 
 }  // namespace orvicel::test

@@ -5,6 +5,7 @@
 #include <uxtheme.h>
 #include <windowsx.h>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <optional>
@@ -209,26 +210,41 @@ void prepareControls(HWND dialog, DialogState& state) {
   centerWindow(dialog);
 }
 
+// The list holds no rows of its own: it asks for each one it shows
+// (logRowText), so a log of millions of unreadable sectors costs the window
+// nothing.
 void showNewLogRows(HWND dialog, DialogState& state) {
+  const std::size_t rows = state.log.size();
+  if (rows == state.rowsShown) return;
+  state.rowsShown = rows;
   HWND list = GetDlgItem(dialog, IDC_IMAGING_LOG);
-  for (const ImagingLogEntry& entry : state.log.entriesFrom(state.rowsShown)) {
-    const int row = static_cast<int>(state.rowsShown++);
-    LVITEMW item{};
-    item.mask = LVIF_TEXT | LVIF_IMAGE;
-    item.iItem = row;
-    item.iImage = static_cast<int>(entry.kind);
-    item.pszText = const_cast<wchar_t*>(asWide(entry.text.c_str()));
-    ListView_InsertItem(list, &item);
-    std::array<char16_t, 24> number{};
-    TextWriter numberText(number);
-    appendDecimal(numberText, row + 1);
-    const std::u16string cells[] = {logDateText(entry.when), logTimeText(entry.when), number.data()};
-    for (int column = 1; column <= 3; ++column) {
-      ListView_SetItemText(list, row, column, const_cast<wchar_t*>(asWide(cells[column - 1].c_str())));
+  ListView_SetItemCountEx(list, static_cast<int>(rows), LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
+  ListView_EnsureVisible(list, static_cast<int>(rows) - 1, FALSE);
+  listViewFitColumn(list, 0, 4);
+}
+
+void logRowText(const DialogState& state, NMLVDISPINFOW& asked) {
+  LVITEMW& item = asked.item;
+  const std::vector<ImagingLogEntry> rows = state.log.entriesFrom(static_cast<std::size_t>(item.iItem), 1);
+  if (rows.empty()) return;
+  const ImagingLogEntry& entry = rows.front();
+  if ((item.mask & LVIF_IMAGE) != 0 && item.iSubItem == 0) item.iImage = static_cast<int>(entry.kind);
+  if ((item.mask & LVIF_TEXT) == 0 || item.pszText == nullptr || item.cchTextMax <= 0) return;
+  std::u16string text;
+  switch (item.iSubItem) {
+    case 0: text = entry.text; break;
+    case 1: text = logDateText(entry.when); break;
+    case 2: text = logTimeText(entry.when); break;
+    default: {
+      std::array<char16_t, 24> number{};
+      TextWriter numberText(number);
+      appendDecimal(numberText, static_cast<std::int64_t>(item.iItem) + 1);
+      text = number.data();
     }
   }
-  ListView_EnsureVisible(list, static_cast<int>(state.rowsShown) - 1, FALSE);
-  listViewFitColumn(list, 0, 4);
+  const std::size_t units = std::min(text.size(), static_cast<std::size_t>(item.cchTextMax) - 1);
+  std::copy_n(asWide(text.c_str()), units, item.pszText);
+  item.pszText[units] = L'\0';
 }
 
 // The counters and the progress, at most every refreshMs.
@@ -370,7 +386,7 @@ void onCommand(HWND dialog, DialogState& state, int id, int code) {
       if (code == CBN_SELCHANGE) takeSkipLength(dialog, state);
       return;
     case IDM_IMAGING_SAVE_LOG:
-      saveImagingLog(dialog, state.log.entriesFrom(0), state.dialogJob.logName);
+      saveImagingLog(dialog, state.log, state.dialogJob.logName);
       return;
     default:
       return;
@@ -421,6 +437,11 @@ INT_PTR CALLBACK imagingDialogProc(HWND dialog, UINT message, WPARAM wParam, LPA
       if (state != nullptr) onCommand(dialog, *state, LOWORD(wParam), HIWORD(wParam));
       return TRUE;
     case WM_NOTIFY:
+      if (const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+          state != nullptr && header->idFrom == IDC_IMAGING_LOG && header->code == LVN_GETDISPINFOW) {
+        logRowText(*state, *reinterpret_cast<NMLVDISPINFOW*>(lParam));
+        return TRUE;
+      }
       if (const auto* header = reinterpret_cast<const NMHDR*>(lParam);
           state != nullptr && header->idFrom == IDC_IMAGING_SKIP_SPIN && header->code == UDN_DELTAPOS) {
         onSpin(dialog, *reinterpret_cast<const NMUPDOWN*>(lParam));

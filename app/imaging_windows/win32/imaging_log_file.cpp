@@ -20,17 +20,23 @@ namespace {
 
 constexpr char16_t textFilter[] = u"Text file (*.txt)\0*.txt\0";
 
-bool writeLog(std::u16string_view path, const std::vector<ImagingLogEntry>& entries) {
+// Rows turned into text and written at once.
+constexpr std::size_t rowsPerPage = 4096;
+
+bool writeLog(std::u16string_view path, const ImagingLog& log) {
   auto file = platform::File::open(path, platform::FileOpenMode::createOrTruncate);
   if (!file.ok()) return false;
-  const std::vector<std::byte> bytes = savedLogText(entries);
-  const platform::IoStatus written = file.value().write(bytes);
-  return written.ok() && file.value().close().ok();
+  for (std::size_t first = 0;; first += rowsPerPage) {
+    const std::vector<ImagingLogEntry> page = log.entriesFrom(first, rowsPerPage);
+    if (page.empty()) break;
+    if (!file.value().write(savedLogText(page, first + 1)).ok()) return false;
+  }
+  return file.value().close().ok();
 }
 
 }  // namespace
 
-bool saveImagingLog(HWND owner, const std::vector<ImagingLogEntry>& entries, std::u16string_view volumeName) {
+bool saveImagingLog(HWND owner, const ImagingLog& log, std::u16string_view volumeName) {
   std::array<char16_t, MAX_PATH> path{};
   const std::u16string proposed = proposedImagingLogName(platform::localNow(), volumeName);
   std::copy_n(proposed.begin(), std::min(proposed.size(), path.size() - 1), path.begin());
@@ -45,7 +51,7 @@ bool saveImagingLog(HWND owner, const std::vector<ImagingLogEntry>& entries, std
   const std::size_t nameStart = chosen.find_last_of(u"\\/:") + 1;  // 0 when none
   const bool hasExtension = chosen.find(u'.', nameStart) != std::u16string::npos;
   if (record.nFilterIndex == 1 && !hasExtension && !platform::pathExists(chosen)) chosen += u".txt";
-  if (!writeLog(chosen, entries)) {
+  if (!writeLog(chosen, log)) {
     MessageBoxW(owner, asWide(uiStrings.szImageCannotOpen.data()), nullptr, MB_OK | MB_ICONERROR);
     return false;
   }

@@ -87,6 +87,37 @@ TEST_F(ExfatInspectorTest, AStraySetWithoutItsNameIsListedAsNoName) {
   EXPECT_EQ(namesOf(exploration), (std::vector<std::u16string>{u"NO NAME"}));
 }
 
+// A stray set has no folder to vouch for it: it is kept only with a name,
+// a size and a first cluster that exFAT could have written.
+TEST(ExfatRemnantTest, AStraySetIsKeptOnlyWithANameSizeAndClusterExfatWrites) {
+  constexpr std::uint64_t volumeBytes = (TestVolume::lastCluster - 1) * TestVolume::clusterBytes;
+  struct Case {
+    const char* what;
+    SetSpec set;
+    bool kept;
+  };
+  const Case cases[] = {
+      {"a real remnant", {.name = u"stray notes.txt", .firstCluster = 70, .size = 300}, true},
+      {"control units in the name", {.name = u"\x03\x10\x7f\x1a\x01", .firstCluster = 70, .size = 300}, false},
+      {"a character exFAT keeps out of names", {.name = u"a|b.txt", .firstCluster = 70, .size = 300}, false},
+      {"as much as the volume holds", {.name = u"whole.bin", .firstCluster = 2, .size = volumeBytes}, true},
+      {"more than the volume holds", {.name = u"huge.bin", .firstCluster = 70, .size = 1'650'000'000}, false},
+      {"data without a first cluster", {.name = u"nowhere.txt", .firstCluster = 0, .size = 300}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestVolume volume;
+    Exploration scanned;
+    FolderBytes stray;
+    for (int i = 0; i < 4; ++i) stray.slot(0x00);
+    stray.set(c.set);
+    volume.writeCluster(41, stray.bytes());
+    ExfatFreeSpaceInspector inspector(volume.volume(), scanned, test::noContentChecks());
+    inspectClusters(inspector, volume.volume(), 41, 1);
+    EXPECT_EQ(namesOf(scanned).size(), c.kept ? 1u : 0u);
+  }
+}
+
 TEST_F(ExfatInspectorTest, FreeClustersByTheBitmap) {
   disk.markUsed(10);
   ExfatFreeSpaceInspector inspector(disk.volume(), exploration, test::noContentChecks());

@@ -205,6 +205,23 @@ TEST_F(FatInspectorTest, FolderDataWithoutDotEntriesGivesTheEntriesThatAreNotInU
   EXPECT_NE(allocMapGet(volume().allocationMap, 50) & clusterUsed, 0);
 }
 
+// Data that begins like a folder's, without "." and "..", has only its
+// slots to vouch for it: an entry no file system writes is left out, the
+// real ones beside it are kept.
+TEST_F(FatInspectorTest, FolderDataWithoutDotEntriesKeepsOnlyEntriesAFileSystemWrites) {
+  FolderBytes data;
+  data.addNamed(u"\x01\x1b\x07\x12\x03", dated(shortSlot("QXNOISE BIN", 0x20, 900, 3000)));
+  data.addNamed(u"holiday 2024.jpg", dated(shortSlot("HOLIDA~1JPG", 0x20, 910, 5000)));
+  fat.writeCluster(50, data.bytes());
+  ASSERT_TRUE(fat.mount());
+
+  FatFreeSpaceInspector inspector(volume(), exploration, test::noContentChecks());
+  inspect(inspector, 50, 1);
+  const std::vector<Found> found = entryList(exploration);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].name, u"holiday 2024.jpg");
+}
+
 TEST_F(FatInspectorTest, AStrayEntryInTheLastClusterOfARunIsReadIntoTheExtraSector) {
   // The last cluster begins with the tail of a long name whose start was
   // overwritten (no folder data to list), then an entry of three long-name
@@ -229,6 +246,61 @@ TEST_F(FatInspectorTest, AStrayEntryInTheLastClusterOfARunIsReadIntoTheExtraSect
   EXPECT_EQ(found[0].record.parent.get(), noKnownParentFolder);
   EXPECT_EQ(found[0].record.firstCluster.get(), 77u);
   EXPECT_EQ(found[0].record.size.get(), 1234u);
+}
+
+// Data of pictures and archives passes the slot checks now and then; a
+// stray entry is kept only when a file system could have written it.
+TEST(FatRemnantTest, AStrayEntryIsKeptOnlyWithANameSizeAndClusterAFileSystemWrites) {
+  constexpr std::uint32_t used = 5000;  // clusters 1000..5999 in use
+  struct Case {
+    const char* what;
+    std::u16string longName;  // empty: an 8.3 slot alone
+    std::uint8_t attribute;
+    std::uint32_t cluster;
+    std::uint32_t size;
+    bool damaged;
+    bool kept;
+  };
+  const std::uint32_t freeBytes = (20000 - used) * SyntheticFat16::sectorBytes;  // more than the free clusters hold
+  const Case cases[] = {
+      {"a real remnant", u"holiday 2024.txt", 0x20, 7000, 1234, false, true},
+      {"an empty file owns no cluster", u"empty.txt", 0x20, 0, 0, false, true},
+      {"a folder", u"Old letters", 0x10, 7001, 0, false, true},
+      {"control units in a folder's name", u"\x01\x02\x1bw\x07", 0x10, 7000, 0, false, false},
+      {"control units in a file's name", u"\x0e\x7f\x1d.txt", 0x20, 7000, 1234, false, false},
+      {"a character Windows keeps out of names", u"what?", 0x10, 7000, 0, false, false},
+      {"more than the volume holds", u"huge.txt", 0x20, 7000, 0xF0000000u, false, false},
+      {"more than the free clusters hold", u"big.txt", 0x20, 7000, freeBytes, false, false},
+      {"the same on a damaged volume, whose free count says nothing", u"big.txt", 0x20, 7000, freeBytes, true, true},
+      {"a first cluster past the volume", u"far.txt", 0x20, 30000, 100, false, false},
+      {"data without a first cluster", u"nowhere.txt", 0x20, 0, 100, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    resetDiskState();
+    SyntheticFat16 volumeWithStray;
+    volumeWithStray.chain(1000, used);
+    const std::string extension = c.attribute == 0x10 ? "   " : "TXT";
+    const Slot shortName = dated(shortSlot("STRAY~1 " + extension, c.attribute, c.cluster, c.size));
+    // A slot no folder starts with: the cluster is no folder's data, and
+    // the entry after it is a stray one.
+    FolderBytes stray;
+    stray.add(shortSlot("ODD     TXT", 0x40, 5, 10));
+    if (c.longName.empty()) {
+      stray.add(shortName);
+    } else {
+      stray.addNamed(c.longName, shortName);
+    }
+    volumeWithStray.writeCluster(8000, stray.bytes());
+    ASSERT_TRUE(volumeWithStray.mount());
+    MountedVolume& volume = testDisk().volume;
+    currentDriveSettings(volume).damaged = c.damaged ? 1 : 0;
+    Exploration scanned;
+    FatFreeSpaceInspector inspector(volume, scanned, test::noContentChecks());
+    inspectClusters(inspector, volume, 8000, 2);
+    EXPECT_EQ(scanEntryCount(scanned.lists.entryList), c.kept ? 1u : 0u);
+  }
+  resetDiskState();
 }
 
 TEST_F(FatInspectorTest, RunsAndTotals) {

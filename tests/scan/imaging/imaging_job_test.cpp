@@ -132,6 +132,16 @@ class ImagingJobTest : public ::testing::Test {
       }
     }
   }
+  // Runs the job while a user gives up the wait for the device once it starts.
+  ImagingResult runGivingUpTheWait() {
+    std::thread user([] {
+      while (!testDisk().source.waitingForDevice()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      testDisk().source.cancelDeviceWait();
+    });
+    const ImagingResult result = run();
+    user.join();
+    return result;
+  }
   std::vector<std::string> logTexts(ImagingEventKind kind) const {
     std::vector<std::string> texts;
     for (const ImagingLogEntry& entry : state->log.entriesFrom(0)) {
@@ -245,16 +255,61 @@ TEST_F(ImagingJobTest, ADeviceThatComesBackLeavesNoTraceInTheImage) {
 TEST_F(ImagingJobTest, GivingUpOnAVanishedDeviceEndsTheJobWithTheImageSoFar) {
   disk->disconnectReopens = -1;
   disk->disconnectAtSector = static_cast<std::int64_t>(chunkSectors);
-  std::thread user([&] {
-    while (!testDisk().source.waitingForDevice()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    testDisk().source.cancelDeviceWait();
-  });
-  const ImagingResult result = run();
-  user.join();
+  const ImagingResult result = runGivingUpTheWait();
   EXPECT_EQ(result.end, ImagingEnd::deviceGaveUp);
   EXPECT_EQ(result.writtenEnd, chunkSectors);
   expectImage({}, chunkSectors);
   EXPECT_EQ(state->sink.finishes, 1);
+}
+
+// A disk served through FUSE fails a whole request without saying where:
+// the same image, the same log, and reads for the bad sectors, not for
+// every sector of a chunk that holds one.
+TEST_F(ImagingJobTest, ADeviceThatDoesNotSayWhereReadsFailGivesTheSameImageInFewReads) {
+  const BadSectorCase cases[] = {
+      {"single bad sectors, at chunk edges too", {0, 5, chunkSectors - 1, chunkSectors, 9000}},
+      {"a bad area across a chunk edge", range(chunkSectors - 40, chunkSectors + 60)},
+  };
+  for (const BadSectorCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    disk->badSectors = c.bad;
+    disk->readsSayWhereTheyFail = false;
+    const ImagingResult result = run();
+    EXPECT_EQ(result.end, ImagingEnd::finished);
+    expectImage(c.bad);
+    std::vector<std::string> expected;
+    for (const std::uint64_t sector : c.bad) expected.push_back("Read error occured on sector: " + std::to_string(sector));
+    EXPECT_EQ(logTexts(ImagingEventKind::readError), expected);
+    // Three chunks, each bad sector read alone, a few dozen reads to find each run.
+    EXPECT_LT(disk->reads.load(), static_cast<int>(3 + c.bad.size() + 30 * 5));
+    TearDown();
+  }
+}
+
+// Unplugged under the kernel, or served by a server that died, a disk may
+// fail every read as a bad sector: the job waits for it (and ends when the
+// wait is given up) instead of logging the rest of the disk as unreadable.
+TEST_F(ImagingJobTest, ADeviceGoneThatFailsReadsAsBadSectorsIsWaitedForNotLoggedAsBad) {
+  disk->goneReadsFailAsBadSectors = true;
+  disk->readsSayWhereTheyFail = false;
+  disk->disconnectReopens = -1;
+  disk->disconnectAtSector = static_cast<std::int64_t>(chunkSectors);
+  const ImagingResult result = runGivingUpTheWait();
+  EXPECT_EQ(result.end, ImagingEnd::deviceGaveUp);
+  EXPECT_EQ(result.writtenEnd, chunkSectors);
+  EXPECT_EQ(state->counters.readErrors.load(), 0u);
+  EXPECT_TRUE(logTexts(ImagingEventKind::readError).empty());
+}
+
+TEST_F(ImagingJobTest, ALargeBadAreaIsLoggedSectorBySectorInBoundedMemory) {
+  disk->badSectors = range(1000, 9000);
+  const ImagingResult result = run();
+  EXPECT_EQ(result.end, ImagingEnd::finished);
+  EXPECT_EQ(state->counters.readErrors.load(), 8000u);
+  EXPECT_EQ(state->log.size(), 8001u);
+  EXPECT_LE(state->log.storedRanges(), 20u);
+  EXPECT_EQ(logTexts(ImagingEventKind::readError).back(), "Read error occured on sector: 8999");
 }
 
 TEST_F(ImagingJobTest, AFailedWriteStopsTheJobAndNamesTheError) {

@@ -58,5 +58,41 @@ TEST(ImagingLogTest, EntriesAreReadFromWhereTheReaderLeftOff) {
   EXPECT_TRUE(log.entriesFrom(7).empty());
 }
 
+// A failing disk may hold millions of unreadable sectors: a run of them is
+// stored as one range, and still read back as a row per sector.
+TEST(ImagingLogTest, RunsOfUnreadableSectorsAreStoredAsRangesAndReadAsRows) {
+  const ImagingTexts texts;
+  ImagingLog log;
+  log.add(ImagingEventKind::information, u"start");
+  for (std::uint64_t sector = 1000; sector < 201000; ++sector) log.addReadError(sector, texts);
+  log.addReadError(500000, texts);  // not next to the run: a range of its own
+  log.add(ImagingEventKind::skipped, u"skip");
+  EXPECT_EQ(log.size(), 200003u);
+  // One range per second the run took at most, besides the three others.
+  EXPECT_LE(log.storedRanges(), 10u);
+
+  const auto head = log.entriesFrom(0, 3);
+  ASSERT_EQ(head.size(), 3u);
+  EXPECT_EQ(head[0].text, u"start");
+  EXPECT_EQ(head[1].text, u"Read error occured on sector: 1000");
+  EXPECT_EQ(head[2].kind, ImagingEventKind::readError);
+  EXPECT_EQ(head[2].text, u"Read error occured on sector: 1001");
+
+  const auto tail = log.entriesFrom(200000);
+  ASSERT_EQ(tail.size(), 3u);
+  EXPECT_EQ(tail[0].text, u"Read error occured on sector: 200999");
+  EXPECT_EQ(tail[1].text, u"Read error occured on sector: 500000");
+  EXPECT_EQ(tail[2].text, u"skip");
+
+  const auto middle = log.entriesFrom(150001, 1);
+  ASSERT_EQ(middle.size(), 1u);
+  EXPECT_EQ(middle[0].text, u"Read error occured on sector: 151000");
+}
+
+TEST(ImagingLogTest, ASavedPageGoesOnWithTheLineNumbers) {
+  std::vector<ImagingLogEntry> entries = {{ImagingEventKind::readError, {}, u"x"}};
+  EXPECT_EQ(decoded(savedLogText(entries, 1234567)), u"0001234567 1601-01-01 00:00:00   x\r\n");
+}
+
 }  // namespace
 }  // namespace orvicel

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -68,12 +69,41 @@ TEST(RecoveryWalk, AFolderThatHoldsItselfIsEnteredOnce) {
   EXPECT_EQ(folders.listings, 2);
 }
 
-TEST(RecoveryWalk, AnEndlessChainOfFoldersEndsAtTheDepthLimit) {
+TEST(RecoveryWalk, FoldersAreEnteredHoweverDeepTheyGo) {
   FakeFolders folders;
-  for (std::uint32_t key = 1; key <= 1000; ++key) folders.folders[key] = {folder(u"d", key + 1)};
+  constexpr std::uint32_t depth = 1000;
+  for (std::uint32_t key = 1; key < depth; ++key) folders.folders[key] = {folder(u"d", key + 1)};
+  folders.folders[depth] = {file(u"bottom.txt")};
   std::vector<RecoveryItem> items{row(folder(u"top", 1))};
-  (void)walkedPaths(items, folders);
-  EXPECT_EQ(folders.listings, maxRecoveryDepth);
+  std::size_t deepest = 0;
+  std::u16string lastName;
+  const WalkAccount account = walkCheckedEntries(items, folders, [&](const WalkStep& step) {
+    deepest = std::max(deepest, step.names.size());
+    lastName = step.names.back();
+    return true;
+  });
+  EXPECT_EQ(folders.listings, static_cast<int>(depth));
+  EXPECT_EQ(deepest, depth + 1);
+  EXPECT_EQ(lastName, u"bottom.txt");
+  EXPECT_EQ(account, WalkAccount{});
+}
+
+// A chain made to go on for ever ends where its path outgrows every
+// system's, and the walk says it stopped there.
+TEST(RecoveryWalk, AnEndlessChainEndsWherePathsOutgrowTheSystemAndIsCounted) {
+  FakeFolders folders;
+  for (std::uint32_t key = 1; key <= 40000; ++key) folders.folders[key] = {folder(u"d", key + 1)};
+  std::vector<RecoveryItem> items{row(folder(u"top", 1))};
+  std::size_t deepestPath = 0;
+  const WalkAccount account = walkCheckedEntries(items, folders, [&](const WalkStep& step) {
+    std::size_t units = 0;
+    for (const std::u16string& name : step.names) units += name.size() + 1;
+    deepestPath = std::max(deepestPath, units);
+    return true;
+  });
+  EXPECT_EQ(account.foldersNotEntered, 1u);
+  EXPECT_LE(deepestPath, maxRecoveryPathUnits + 2);  // the last folder's own name is visited
+  EXPECT_GT(folders.listings, 16000);
 }
 
 TEST(RecoveryWalk, AVisitThatSaysStopEndsTheWalk) {
