@@ -18,6 +18,7 @@
 
 namespace orvicel {
 
+class DiskSectors;
 struct MountedVolume;
 
 // How an attempt to open a volume as one file system ended. The mount acts
@@ -36,6 +37,23 @@ enum class OpenOutcome : std::uint8_t {
 struct BootCopy {
   std::uint64_t position = 0;
   FsKind kind = FsKind::none;
+};
+
+// A part of a volume's boot record and the copy the file system keeps of
+// it, in sectors from the volume's start: what a repair writes back.
+enum class BootRecordPart : std::uint8_t {
+  bootSector,  // the boot sector, or the boot region it begins
+  infoSector,  // a sector of file-system facts beside it (FAT32's FSInfo)
+};
+
+struct BootRecordCopy {
+  BootRecordPart part = BootRecordPart::bootSector;
+  std::uint64_t offset = 0;
+  std::uint64_t copyOffset = 0;
+  std::uint32_t sectors = 0;
+  // The sectors from `offset` a backup made before the repair keeps: the
+  // boot area the part begins (never fewer than `sectors`).
+  std::uint32_t keptSectors = 0;
 };
 
 // What the mount hands a reader while it opens a volume. The reader fills
@@ -104,6 +122,14 @@ class FileSystemOpener {
   // damagedStructure when the volume is placed without them (it is then
   // mounted marked damaged); notThisFileSystem when nothing fits.
   virtual OpenOutcome locateWithoutBootSector(VolumeOpening& opening) = 0;
+
+  // The parts of the boot record of a volume of `kind`, `volumeSectors`
+  // long (the partition's size, 0 when not known), at `start` of `disk`,
+  // that a copy this file system keeps can write back: only copies that lie
+  // where the file system puts them and that its checks accept, and an
+  // info sector only where the volume's own is gone. Empty when none holds.
+  virtual std::vector<BootRecordCopy> bootRecordCopies(DiskSectors& disk, std::uint64_t start,
+                                                       std::uint64_t volumeSectors, FsKind kind) const = 0;
 
   // A sector 0 that names nothing: builds a boot sector into `bootOut` from
   // the structures found behind `bootSector`, when this file system's are

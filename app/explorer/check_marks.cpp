@@ -21,6 +21,8 @@ void markEveryRow(const Listing& listing, Mark mark) {
 // folder itself, a virtual folder or a link to one.
 bool rowTakesCheck(const ScanEntry& record) { return record.kind < entryKindDotRecord; }
 
+bool rowIsFile(const ScanEntry& record) { return rowTakesCheck(record) && (record.attribute & attributeFolder) == 0; }
+
 bool toggleCheck(const Listing& listing, std::int64_t row) {
   if (row < 0 || static_cast<std::uint64_t>(row) >= listing.size()) return false;
   const auto at = static_cast<std::size_t>(row);

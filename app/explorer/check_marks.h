@@ -16,6 +16,10 @@ namespace orvicel {
 
 // Whether a row takes a check mark from Select all and the others.
 bool rowTakesCheck(const ScanEntry& record);
+// Whether a row is a file that the commands on one file (Recover
+// (DEFRAGMENTATION) and the like) are offered for: it takes a check mark
+// and is no folder.
+bool rowIsFile(const ScanEntry& record);
 
 // Space on a row: flips its mark; false (and nothing) for a row that takes
 // none or a row past the listing.

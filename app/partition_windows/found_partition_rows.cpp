@@ -3,6 +3,8 @@
 #include <array>
 #include <string_view>
 
+#include "app/language/ui_string_table.h"
+#include "app/start_window/image_loading.h"
 #include "core/number_text.h"
 #include "core/text_writer.h"
 
@@ -22,15 +24,40 @@ std::u16string byteSizeText(std::uint64_t bytes) {
   return size.data();
 }
 
-FoundPartitionRow foundPartitionRow(const VolumeRecord& record, std::size_t index) {
+std::u16string foundStatusText(FoundStatus status) {
+  switch (status) {
+    case FoundStatus::ok:
+      return uiStrings.szStatusOk.data();
+    case FoundStatus::lost:
+      return uiStrings.szStatusLost.data();
+    case FoundStatus::overwritten:
+      return uiStrings.szStatusOverwritten.data();
+  }
+  return {};
+}
+
+std::u16string foundPartitionLabel(const VolumeRecord& record, std::size_t index) {
+  std::u16string label = record.foundLabel.get();
+  if (label.empty()) label = u"SUB DRIVE " + groupedNumberText(index + 1);
+  return label;
+}
+
+FoundPartitionRow foundPartitionRow(const VolumeRecord& record, std::size_t index, FoundStatus status) {
   FoundPartitionRow row;
-  row.label = record.foundLabel.get();
-  if (row.label.empty()) row.label = u"SUB DRIVE " + groupedNumberText(index + 1);
+  row.label = foundPartitionLabel(record, index);
   row.fileSystem = record.fileSystemName.get();
   row.startSector = groupedNumberText(record.startSector.get());
   row.size = byteSizeText(record.sectorCount.get() * std::uint64_t{record.bytesPerSector.get()});
-  row.status = record.damaged.get() == 1 ? u"[DAMAGED]" : u"Ok";
+  row.status = foundStatusText(status);
+  const double free = record.freeBytes();
+  if (free >= 1.0) row.free = byteSizeText(static_cast<std::uint64_t>(free));
   return row;
+}
+
+std::u16string foundListGroupHeader(const VolumeRecord& disk, std::u16string_view diskLine) {
+  const std::u16string path = disk.imagePath.get();
+  if (path.empty()) return std::u16string(diskLine);
+  return std::u16string(uiStrings.szImageGroup.data()) + u" " + std::u16string(imageFileName(path));
 }
 
 bool isWholeDiskFind(const VolumeRecord& record) {

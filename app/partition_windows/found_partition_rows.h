@@ -1,6 +1,7 @@
 // The list of found partitions, apart from its window: the texts of a row
-// (label, file system, start in the disk's own sectors, size, status) and
-// the link from a row to the record it shows. The list's rows carry the
+// (label, file system, start in the disk's own sectors, size, status or free
+// space), the header of the disk's group and the link from a row to the
+// record it shows. The list's rows carry the
 // index of their record, and everything a row leads to (its drive
 // settings, what Open explores) is looked up by that index, never by the
 // row's position in the list, so a sorted or partly filled list cannot
@@ -12,8 +13,10 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "app/partition_windows/found_partition_status.h"
 #include "disk/drive_settings.h"
 #include "disk/volume_record.h"
 
@@ -24,7 +27,8 @@ struct FoundPartitionRow {
   std::u16string fileSystem;
   std::u16string startSector;  // in the sectors of the disk it was found on
   std::u16string size;
-  std::u16string status;       // "Ok", or "[DAMAGED]" when its structures failed their check
+  std::u16string status;       // against the disk's table now: "Ok", "Lost", "Overwritten"
+  std::u16string free;         // the free space its volume reported; empty when unknown
 };
 
 // A number with its thousands apart ("71 680"), and a size in bytes as the
@@ -32,7 +36,16 @@ struct FoundPartitionRow {
 std::u16string groupedNumberText(std::uint64_t value);
 std::u16string byteSizeText(std::uint64_t bytes);
 
-FoundPartitionRow foundPartitionRow(const VolumeRecord& record, std::size_t index);
+FoundPartitionRow foundPartitionRow(const VolumeRecord& record, std::size_t index, FoundStatus status);
+// The language's text of a status ("Ok", "Lost", "Overwritten").
+std::u16string foundStatusText(FoundStatus status);
+
+// The row's label alone: the volume's, else "SUB DRIVE n".
+std::u16string foundPartitionLabel(const VolumeRecord& record, std::size_t index);
+
+// The header of the group the rows of one disk stand under: "Image:
+// file.img" for an image, else the disk's own line ("HDD1: name (size)").
+std::u16string foundListGroupHeader(const VolumeRecord& disk, std::u16string_view diskLine);
 
 // Whole-disk finds ("FAT32(-)" and the like) have no settings of their own.
 bool isWholeDiskFind(const VolumeRecord& record);

@@ -1,7 +1,6 @@
 #include "app/partition_windows/partition_fix_texts.h"
 
 #include <array>
-#include <iterator>
 
 #include "app/language/ui_string_table.h"
 #include "app/partition_windows/found_partition_rows.h"
@@ -15,13 +14,19 @@ std::u16string text(std::span<const char16_t> buffer) { return buffer.data(); }
 std::u16string number(std::uint64_t value) { return groupedNumberText(value); }
 
 std::u16string rangeText(std::uint64_t first, std::uint32_t count) {
-  return count == 1 ? u"sector " + number(first) : u"sectors " + number(first) + u" to " + number(first + count - 1);
+  if (count == 1) return text(uiStrings.szPlanSector) + u" " + number(first);
+  return text(uiStrings.szPlanSectors) + u" " + number(first) + u" " + text(uiStrings.szPlanTo) + u" " +
+         number(first + count - 1);
 }
 
 std::uint64_t sectorsChanged(const RepairPlan& plan) {
   std::uint64_t sectors = 0;
   for (const PlannedWrite& write : plan.writes) sectors += write.sectorCount;
   return sectors;
+}
+
+std::u16string fromCopy(std::span<const char16_t> what, std::u16string_view where, std::uint64_t copy) {
+  return text(what) + u" (" + std::u16string(where) + u") " + text(uiStrings.szPlanFromCopyAt) + u" " + number(copy);
 }
 
 }  // namespace
@@ -32,23 +37,24 @@ std::vector<std::u16string> planLines(const RepairPlan& plan) {
     const std::u16string where = rangeText(write.firstSector, write.sectorCount);
     switch (write.step) {
       case RepairStep::partitionTable: {
-        std::u16string line = u"Partition table (" + where + u"): ";
+        std::u16string line = text(uiStrings.szPlanPartitionTable) + u" (" + where + u"): ";
         for (std::size_t i = 0; i < plan.restoredRows.size(); ++i) {
           const MbrEntry& row = plan.restoredRows[i];
           if (i != 0) line += u", ";
-          line += u"row at " + number(row.start()) + u", " + number(row.count()) + u" sectors";
+          line += text(uiStrings.szPlanRowAt) + u" " + number(row.start()) + u", " + number(row.count()) + u" " +
+                  text(uiStrings.szPlanSectors);
         }
         lines.push_back(std::move(line));
         break;
       }
       case RepairStep::ebr:
-        lines.push_back(u"Extended boot record (" + where + u"): a lost logical drive back in the chain");
+        lines.push_back(text(uiStrings.szPlanEbr) + u" (" + where + u"): " + text(uiStrings.szPlanEbrRestored));
         break;
       case RepairStep::bootSector:
-        lines.push_back(u"Boot record (" + where + u") from its copy at sector " + number(write.copiedFrom));
+        lines.push_back(fromCopy(uiStrings.szPlanBootRecord, where, write.copiedFrom));
         break;
       case RepairStep::fsInfo:
-        lines.push_back(u"FSInfo (" + where + u") from its copy at sector " + number(write.copiedFrom));
+        lines.push_back(fromCopy(uiStrings.szPlanFsInfo, where, write.copiedFrom));
         break;
     }
   }
@@ -57,74 +63,72 @@ std::vector<std::u16string> planLines(const RepairPlan& plan) {
 
 std::u16string planRefusalText(const PlanFailure& failure) {
   struct Reason {
-    std::u16string_view text;
+    std::span<const char16_t> text;
     bool namesSector;
   };
-  // In the order of PlanRefusal.
-  static constexpr Reason reasons[] = {
-      {u"", false},  // nothingToDo: the window's own text says it
-      {u"A sector the repair needs could not be read", true},
-      {u"The disk holds a GPT partition table: its protective MBR is never overwritten.", false},
-      {u"Sector 0 holds no partition table (a volume's boot sector or unknown loader code): it is not overwritten.",
-       false},
-      {u"", false},  // notEnoughSlots: the window's own text says it
-      {u"", false},  // twoExtended: the window's own text says it
-      {u"A partition would reach past the end of the disk; it starts at", true},
-      {u"A partition would overlap another one; it starts at", true},
-      {u"An extended partition has no chain of logical drives where it starts, or no free sector is left for "
-       u"one; at",
-       true},
-      {u"Logical drives are to be restored, but the partition table has no extended partition.", false},
-  };
-  static_assert(std::size(reasons) == static_cast<std::size_t>(PlanRefusal::noExtendedPartition) + 1);
-  switch (failure.refusal) {
-    case PlanRefusal::nothingToDo:
-      return text(uiStrings.szNothingToRestore);
-    case PlanRefusal::notEnoughSlots:
-      return text(uiStrings.szNotEnoughSlotsInPartitionTable);
-    case PlanRefusal::twoExtended:
-      return text(uiStrings.szOnlyOneExtendedPartition);
-    default:
-      break;
-  }
-  const Reason& reason = reasons[static_cast<std::size_t>(failure.refusal)];
-  std::u16string line(reason.text);
-  if (reason.namesSector) line += u" sector " + number(failure.sector) + u".";
+  const Reason reason = [&]() -> Reason {
+    switch (failure.refusal) {
+      case PlanRefusal::nothingToDo:
+        return {uiStrings.szNothingToRestore, false};
+      case PlanRefusal::unreadable:
+        return {uiStrings.szRefusedUnreadable, true};
+      case PlanRefusal::gptDisk:
+        return {uiStrings.szRefusedGptDisk, false};
+      case PlanRefusal::notAPartitionTable:
+        return {uiStrings.szRefusedNotATable, false};
+      case PlanRefusal::notEnoughSlots:
+        return {uiStrings.szNotEnoughSlotsInPartitionTable, false};
+      case PlanRefusal::twoExtended:
+        return {uiStrings.szOnlyOneExtendedPartition, false};
+      case PlanRefusal::rowOutsideDisk:
+        return {uiStrings.szRefusedOutsideDisk, true};
+      case PlanRefusal::rowsOverlap:
+        return {uiStrings.szRefusedOverlap, true};
+      case PlanRefusal::extendedWithoutChain:
+        return {uiStrings.szRefusedNoChain, true};
+      case PlanRefusal::noExtendedPartition:
+        return {uiStrings.szRefusedNoExtended, false};
+    }
+    return {uiStrings.szNothingToRestore, false};
+  }();
+  std::u16string line = text(reason.text);
+  if (reason.namesSector) line += u" " + text(uiStrings.szPlanSector) + u" " + number(failure.sector) + u".";
   return line;
 }
 
 std::u16string diskWriteFailureText(const DiskWriteOutcome& outcome) {
   const std::u16string sector = number(outcome.sector);
+  const std::u16string nothing = u" " + text(uiStrings.szNothingWritten);
   // Appended piece by piece: 32-bit GCC takes the chained operator+ for an
   // overlapping copy and stops the build.
-  std::u16string written = u" Nothing was written.";
+  std::u16string written = nothing;
   if (outcome.sectorsWritten != 0) {
     written = u" ";
     written += number(outcome.sectorsWritten);
-    written += u" sectors before it were written; the automatic backup holds what they were.";
+    written += u" ";
+    written += text(uiStrings.szWrittenBefore);
   }
+  const std::u16string sectorLine = text(uiStrings.szSectorWord) + u" " + sector + u" ";
   switch (outcome.result) {
     case DiskWriteResult::done:
     case DiskWriteResult::notConfirmed:
       return {};
     case DiskWriteResult::backupOnChangedDisk:
-      return text(uiStrings.szBackupOnRepairedDisk) + u" Nothing was written.";
+      return text(uiStrings.szBackupOnRepairedDisk) + nothing;
     case DiskWriteResult::backupNotSaved:
-      return u"The automatic backup could not be saved, so nothing was written.";
+      return text(uiStrings.szBackupNotSaved);
     case DiskWriteResult::unreadable:
-      return u"Sector " + sector + u" could not be read before it was to be written. Nothing was written.";
+      return sectorLine + text(uiStrings.szSectorUnreadableFirst) + nothing;
     case DiskWriteResult::changedSincePlanned:
-      return u"Sector " + sector + u" has changed since the plan was made." + written;
+      return sectorLine + text(uiStrings.szSectorChangedSince) + written;
     case DiskWriteResult::writeFailed:
-      return u"Writing sector " + sector + u" failed." + written;
+      return text(uiStrings.szWritingSector) + u" " + sector + u" " + text(uiStrings.szWriteFailed) + written;
     case DiskWriteResult::verifyFailed:
-      return u"Sector " + sector + u" reads back other than it was written." + written;
+      return sectorLine + text(uiStrings.szReadsBackOther) + written;
     case DiskWriteResult::refusedFile:
       return backupRefusalText(outcome.refusal);
     case DiskWriteResult::volumeInUse:
-      return u"The volume " + outcome.volume +
-             u" could not be locked for writing: close the programs and windows that use it and try again."
-             u" Nothing was written.";
+      return text(uiStrings.szTheVolume) + u" " + outcome.volume + u" " + text(uiStrings.szVolumeNotLocked) + nothing;
   }
   return {};
 }
@@ -135,8 +139,10 @@ std::u16string diskIdentityText(const BackupDiskIdentity& disk) {
 }
 
 std::u16string repairQuestion(const BackupDiskIdentity& disk, const RepairPlan& plan, std::u16string_view backupPath) {
+  const std::uint64_t changed = sectorsChanged(plan);
   return text(uiStrings.szRepairQuestion) + u"\r\n" + diskIdentityText(disk) + u"\r\n\r\n" +
-         number(sectorsChanged(plan)) + u" " + text(uiStrings.szSectorsChange) + u"\r\n" +
+         number(changed) + u" " + text(changed == 1 ? uiStrings.szSectorChanges : uiStrings.szSectorsChange) +
+         u"\r\n" +
          text(uiStrings.szAutoBackupIn) + u"\r\n" + std::u16string(backupPath);
 }
 

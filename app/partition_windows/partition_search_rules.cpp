@@ -16,7 +16,8 @@ PartitionSearchButtons partitionSearchButtons(SearchPhase phase, bool anythingFo
   return buttons;
 }
 
-std::u16string foundPartitionLogText(const VolumeRecord& record, std::u16string_view detectedAtSector) {
+std::u16string foundPartitionLogText(const VolumeRecord& record, std::u16string_view detectedAtSector,
+                                     std::u16string_view status) {
   std::array<char16_t, 64> size{};
   formatByteSize(static_cast<double>(record.sectorCount.get()) * record.bytesPerSector.get(), size);
   std::array<char16_t, 512> text{};
@@ -32,6 +33,10 @@ std::u16string foundPartitionLogText(const VolumeRecord& record, std::u16string_
   out.append(size.data());
   out.put(u')');
   if (record.damaged.get() == 1) out.append(u" [DAMAGED]");
+  if (!status.empty()) {
+    out.append(u" - ");
+    out.append(status);
+  }
   return std::u16string(text.data(), out.length());
 }
 

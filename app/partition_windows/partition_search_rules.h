@@ -31,8 +31,10 @@ struct PartitionSearchButtons {
 PartitionSearchButtons partitionSearchButtons(SearchPhase phase, bool anythingFound, bool nextPressed);
 
 // "NTFS detected at sector: 2048 - DATA (1.00 GB)", with " [DAMAGED]" after
-// a find whose structures failed their check.
-std::u16string foundPartitionLogText(const VolumeRecord& record, std::u16string_view detectedAtSector);
+// a find whose structures failed their check, then " - " and what it is to
+// the disk's table ("Lost") when given.
+std::u16string foundPartitionLogText(const VolumeRecord& record, std::u16string_view detectedAtSector,
+                                     std::u16string_view status = {});
 
 // The time a partition was found, as the record keeps it.
 platform::DateTime foundTimeOf(const VolumeRecord& record);

@@ -26,4 +26,10 @@ RepairedDisk::RepairedDisk(const VolumeRecord& disk, std::u16string name, Access
   disk_.emplace(opened_.source, std::move(name), volumes);
 }
 
+std::optional<DiskTable> readTableOfDisk(const VolumeRecord& disk) {
+  RepairedDisk opened(disk, {}, RepairedDisk::Access::reading);
+  if (!opened.opened()) return std::nullopt;
+  return readDiskTable(opened.disk());
+}
+
 }  // namespace orvicel

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "app/partition_windows/found_partition_status.h"
 #include "disk/source_with_volume.h"
 #include "disk/volume_record.h"
 #include "scan/partition_repair/repair_access.h"
@@ -36,5 +37,9 @@ class RepairedDisk {
   SystemMountedVolumes volumes_;
   std::optional<SourceRepairDisk> disk_;
 };
+
+// The partitions the disk's table lists now, read on a source of its own;
+// none when the disk cannot be opened.
+std::optional<DiskTable> readTableOfDisk(const VolumeRecord& disk);
 
 }  // namespace orvicel

@@ -56,4 +56,20 @@ std::u16string encryptedNotSavedText(std::u16string_view path, EncryptedSaveProb
   return text;
 }
 
+std::u16string reassemblySummaryText(const RecoveryTotals& totals) {
+  const std::array<std::pair<std::u16string_view, std::uint32_t>, 3> lines = {{
+      {uiStrings.szReassembledFiles.data(), totals.reassembled},
+      {uiStrings.szReassemblyHeldFiles.data(), totals.asFound},
+      {uiStrings.szNotReassembledFiles.data(), totals.notReassembled},
+  }};
+  std::u16string text;
+  for (const auto& [label, count] : lines) {
+    std::array<char16_t, 192> line{};
+    const std::size_t length = formatText(line, u"%s %u", {label, count});
+    if (!text.empty()) text += u"\r\n";
+    text.append(line.data(), std::min(length, line.size() - 1));
+  }
+  return text;
+}
+
 }  // namespace orvicel

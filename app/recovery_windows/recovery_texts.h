@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "filesystems/filedata/recovery_hooks.h"
+#include "scan/recovery/recovery.h"
 #include "scan/recovery/recovery_statistics.h"
 
 namespace orvicel {
@@ -35,5 +36,10 @@ std::u16string_view writeFailureQuestion(bool diskFull);
 // `path`: why, which file, and that OK goes on with the recovery while
 // Cancel ends it.
 std::u16string encryptedNotSavedText(std::u16string_view path, EncryptedSaveProblem problem);
+
+// What Recover (DEFRAGMENTATION) tells at its end: how many files it put
+// back together, how many held as found, and how many it could not put
+// back together (saved as Recover saves them), one line each.
+std::u16string reassemblySummaryText(const RecoveryTotals& totals);
 
 }  // namespace orvicel

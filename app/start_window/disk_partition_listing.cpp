@@ -85,9 +85,29 @@ void probeUsualStarts(VolumeProbe& probe, const DriveClass& drive, std::u16strin
 
 }  // namespace
 
+std::vector<VolumeRecord> DiskPartitionListing::repairCandidates() const {
+  std::vector<VolumeRecord> candidates;
+  for (const std::vector<VolumeRecord>* group : {&damagedBoots, &lostVolumes, &trailingVolumes}) {
+    for (const VolumeRecord& volume : *group) {
+      const bool taken = std::any_of(candidates.begin(), candidates.end(), [&](const VolumeRecord& held) {
+        return held.startSector.get() == volume.startSector.get();
+      });
+      if (!taken) candidates.push_back(volume);
+    }
+  }
+  std::stable_sort(candidates.begin(), candidates.end(), [](const VolumeRecord& a, const VolumeRecord& b) {
+    return a.startSector.get() < b.startSector.get();
+  });
+  return candidates;
+}
+
 DiskPartitionListing listDiskPartitions(VolumeProbe& probe, const DriveClass& drive, std::u16string_view imagePath,
                                         DriveTables& tables) {
   DiskPartitionListing listing;
+  // The damaged boot records met while this disk is listed, when the caller
+  // keeps no list of its own.
+  DamagedBootList ownDamagedBoots;
+  if (probe.damagedBoots == nullptr) probe.damagedBoots = &ownDamagedBoots;
   // One more than fits, so that a disk with too many volumes is noticed.
   const DiskVolumes listed = enumeratePartitions(probe, drive, imagePath, tables.volumeRoom() + 1);
   for (const VolumeRecord& volume : listed.volumes) {
@@ -100,9 +120,19 @@ DiskPartitionListing listDiskPartitions(VolumeProbe& probe, const DriveClass& dr
   for (const VolumeRecord& volume : lost.volumes) listProbedVolume(volume, tables, listing);
   if (!listed.volumes.empty()) listTrailingVolumes(probe, listed.volumes.back(), listing);
   listing.rebuiltRows = rowsBeyondTheMbr(probe.disk, lost.table.rows());
-  listing.damagedBootFound = probe.damagedBoots != nullptr && probe.damagedBoots->found();
+  for (const VolumeRecord& volume : lost.volumes) {
+    const bool listedThere = std::any_of(listed.volumes.begin(), listed.volumes.end(), [&](const VolumeRecord& row) {
+      return row.startSector.get() == volume.startSector.get();
+    });
+    if (!listedThere) listing.lostVolumes.push_back(volume);
+  }
 
   probeUsualStarts(probe, drive, imagePath, tables, listing);
+  listing.damagedBootFound = probe.damagedBoots->found();
+  for (const VolumeRecord& damaged : probe.damagedBoots->records()) {
+    if (damaged.diskIndex.get() == probe.diskIndex) listing.damagedBoots.push_back(damaged);
+  }
+  if (probe.damagedBoots == &ownDamagedBoots) probe.damagedBoots = nullptr;
   return listing;
 }
 

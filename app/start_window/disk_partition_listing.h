@@ -21,12 +21,20 @@ struct DiskPartitionListing {
   std::size_t rowsAdded = 0;
   // Volumes found right behind the last listed partition.
   std::vector<VolumeRecord> trailingVolumes;
+  // Volumes the lost-partition search found where no table row starts.
+  std::vector<VolumeRecord> lostVolumes;
+  // Volumes whose boot sector is damaged and stood in for by its copy.
+  std::vector<VolumeRecord> damagedBoots;
   // Rebuilt rows that no primary entry of the disk's MBR already names.
   std::vector<RebuiltPartitionEntry> rebuiltRows;
   bool damagedBootFound = false;
 
+  // What the partition repair offers for this disk: the volumes with a
+  // damaged boot record, the lost ones and those behind the last listed
+  // partition, once each, by their start.
+  std::vector<VolumeRecord> repairCandidates() const;
   // Whether the partition repair has something to offer for this disk.
-  bool repairWorthOffering() const { return damagedBootFound || !trailingVolumes.empty() || !rebuiltRows.empty(); }
+  bool repairWorthOffering() const { return !repairCandidates().empty(); }
 };
 
 // The sectors at which a disk's first volume usually starts, in the order

@@ -65,10 +65,9 @@ DriveEnumerationResult enumerateDrives(SystemDriveAnswers& answers, DriveTables&
     if (disk->sizeBytes.get() == 0) {
       // Listed nowhere: a card reader without a card, a drive that died.
       disk->name.set(u"");
-    } else if (answers.listDisk(driveNumber, *disk, tables) == DiskListingEnd::partitionChosen) {
-      answers.closeDisk();
-      result.partitionChosen = true;
-      return result;
+    } else if (const DiskPartitionListing listing = answers.listDisk(driveNumber, *disk, tables);
+               listing.repairWorthOffering()) {
+      result.repairOffers.push_back({wholeDiskRow(driveNumber, *disk), listing.repairCandidates()});
     }
     tables.disks[static_cast<std::size_t>(driveNumber)] = disk;
     if (answers.closeDisk()) result.readErrorsSeen = true;

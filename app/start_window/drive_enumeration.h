@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/start_window/disk_partition_listing.h"
 #include "app/start_window/drive_tables.h"
 
 namespace orvicel {
@@ -23,13 +24,6 @@ struct LogicalDriveAnswer {
   bool cdrom = false;
 };
 
-enum class DiskListingEnd {
-  listed,
-  // The user chose, in the partition repair, to open a partition of this
-  // disk: the enumeration stops and the start window ends.
-  partitionChosen,
-};
-
 class SystemDriveAnswers {
  public:
   virtual ~SystemDriveAnswers() = default;
@@ -37,19 +31,27 @@ class SystemDriveAnswers {
   // Opens physical drive `driveNumber` and describes it; nothing when it
   // does not open. The disk stays open until closeDisk.
   virtual std::optional<PhysicalDiskRecord> openDisk(int driveNumber) = 0;
-  // Lists the volumes of the open disk into the tables (and offers the
-  // partition repair when the disk has lost partitions).
-  virtual DiskListingEnd listDisk(int driveNumber, const PhysicalDiskRecord& disk, DriveTables& tables) = 0;
+  // Lists the volumes of the open disk into the tables, with what its
+  // tables no longer describe.
+  virtual DiskPartitionListing listDisk(int driveNumber, const PhysicalDiskRecord& disk, DriveTables& tables) = 0;
   // Closes the open disk; true when reading it met unreadable sectors.
   virtual bool closeDisk() = 0;
   // The user asked to leave the start window while the enumeration runs.
   virtual bool closeRequested() = 0;
 };
 
+// A disk whose listing found lost partitions, damaged boot records or lost
+// table entries: the window offers the repair of it once the drives are
+// listed.
+struct RepairOffer {
+  VolumeRecord disk{};  // its whole-disk row
+  std::vector<VolumeRecord> candidates;
+};
+
 struct DriveEnumerationResult {
   bool stoppedByClose = false;
-  bool partitionChosen = false;  // the start window ends with the partition chosen in the repair
-  bool readErrorsSeen = false;   // at least one disk had unreadable sectors
+  bool readErrorsSeen = false;  // at least one disk had unreadable sectors
+  std::vector<RepairOffer> repairOffers;
 };
 
 // Clears the tables and fills them.

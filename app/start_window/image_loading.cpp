@@ -73,7 +73,8 @@ ImageLoad loadImageIntoTables(std::u16string_view path, DriveTables& tables, con
   load.listing = listDiskPartitions(probe, {}, path, tables);
   opened.source.closeSource();
 
-  if (!tables.appendVolume(wholeImageRow(slot, path, sectorCount))) {
+  const VolumeRecord whole = wholeImageRow(slot, path, sectorCount);
+  if (!tables.appendVolume(whole)) {
     // Half an image would name a source without its whole row: none of it.
     std::erase_if(tables.volumes, [&](const VolumeRecord& row) { return row.imagePath.get() == path; });
     load.outcome = ImageLoadOutcome::limitReached;
@@ -81,6 +82,7 @@ ImageLoad loadImageIntoTables(std::u16string_view path, DriveTables& tables, con
   }
   tables.imagePaths.emplace_back(path);
   load.outcome = ImageLoadOutcome::loaded;
+  if (load.listing.repairWorthOffering()) load.repairOffer = RepairOffer{whole, load.listing.repairCandidates()};
   return load;
 }
 

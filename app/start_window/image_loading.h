@@ -4,9 +4,11 @@
 // is left behind that would name a source that is not there.
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 #include "app/start_window/disk_partition_listing.h"
+#include "app/start_window/drive_enumeration.h"
 #include "app/start_window/drive_tables.h"
 #include "disk/source_services.h"
 #include "disk/source_with_volume.h"
@@ -22,6 +24,8 @@ enum class ImageLoadOutcome {
 struct ImageLoad {
   ImageLoadOutcome outcome = ImageLoadOutcome::notOpened;
   DiskPartitionListing listing;  // what the partition repair could offer for it
+  // The repair of the image, when its listing found something to repair.
+  std::optional<RepairOffer> repairOffer;
 };
 
 // Whether another image may be loaded: fewer than 32 images, and fewer than

@@ -1,6 +1,7 @@
 #include "app/win32/explorer_found_partitions.h"
 
 #include "app/explorer/win32/explorer_session.h"
+#include "app/partition_windows/repaired_disk.h"
 #include "resources/dialogs/explorer_ids.h"
 
 namespace orvicel::win32 {
@@ -28,9 +29,18 @@ void ExplorerFoundPartitions::show(HWND explorer) {
       PostMessageW(explorer, msgCloseExplorer, 0, 0);
     };
   }
-  list_.show(instance_, explorer, *found_, std::move(actions));
-  // The menu item shows whether the list is up.
-  if (list_.window() != nullptr) CheckMenuItem(GetMenu(explorer), CMD_PARTITIONS, MF_BYCOMMAND | MF_CHECKED);
+  FoundPartitionsLooks looks;
+  if (disk_) {
+    if (const std::optional<DiskTable> table = readTableOfDisk(*disk_)) looks.statuses = foundPartitionStatuses(*found_, *table);
+  }
+  if (!groupHeader_.empty()) looks.groupHeader = groupHeader_;
+  list_.show(instance_, explorer, *found_, std::move(actions), std::move(looks));
+  if (list_.window() == nullptr) return;
+  // The menu item shows whether the list is up; the explorer greyed it when
+  // it opened without found partitions, and a scan that meets one makes it
+  // live, so that a hidden list can be shown again.
+  EnableMenuItem(GetMenu(explorer), CMD_PARTITIONS, MF_BYCOMMAND | MF_ENABLED);
+  CheckMenuItem(GetMenu(explorer), CMD_PARTITIONS, MF_BYCOMMAND | MF_CHECKED);
 }
 
 void ExplorerFoundPartitions::hide(HWND explorer) {

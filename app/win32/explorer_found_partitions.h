@@ -10,6 +10,8 @@
 #include <windows.h>
 
 #include <functional>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "app/explorer/win32/explorer_features.h"
@@ -44,11 +46,21 @@ class ExplorerFoundPartitions final : public ExplorerFeatures {
   // drive letter, which is a volume).
   void offerRepair(bool offered) { repairOffered_ = offered; }
 
+  // The whole disk under the explored source (none for a drive letter),
+  // whose table each showing judges the partitions by, and the header of
+  // its group.
+  void describeDisk(std::optional<VolumeRecord> disk, std::u16string groupHeader) {
+    disk_ = std::move(disk);
+    groupHeader_ = std::move(groupHeader);
+  }
+
  private:
   HINSTANCE instance_;
   ExplorerFeatures& others_;
   std::function<void(const DriveSettings&)> opened_;
   bool repairOffered_ = false;
+  std::optional<VolumeRecord> disk_;
+  std::u16string groupHeader_;
   const std::vector<VolumeRecord>* found_ = nullptr;
   OuterLoopState* loop_ = nullptr;
   FoundPartitionsWindow list_;

@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "app/common/win32/wide_chars.h"
 #include "app/display_filter/display_filter_checks.h"
@@ -12,8 +13,12 @@
 #include "app/drive_windows/win32/mount_ntfs_dialog.h"
 #include "app/explorer/other_mode_tip.h"
 #include "app/language/ui_string_table.h"
+#include "app/common/win32/folders.h"
+#include "app/partition_windows/automatic_backup.h"
 #include "app/partition_windows/explored_disk.h"
 #include "app/partition_windows/partition_session_disk.h"
+#include "app/partition_windows/found_partition_rows.h"
+#include "app/partition_windows/repaired_disk.h"
 #include "app/partition_windows/win32/backup_restore.h"
 #include "app/partition_windows/win32/found_partitions_dialog.h"
 #include "app/partition_windows/win32/partition_fix_dialog.h"
@@ -81,6 +86,15 @@ ProgramSteps::ProgramSteps(HINSTANCE instance, const ProgramWiring& wiring, Expl
     state.foundPartitionsLoaded = !findings_.foundPartitions.empty();
     reloadStartImages(findings_.startImages);
     return true;
+  };
+  // A disk whose listing found lost partitions: the repair opens with them,
+  // and a volume opened there is explored at once.
+  startTools_.repairDisk = [this](HWND owner, const RepairOffer& offer, OuterLoopState& state) -> const VolumeRecord* {
+    const std::optional<FoundPartitionsChoice> opened = repairDisk(owner, state, offer.disk, offer.candidates);
+    if (!opened) return nullptr;
+    pickedPartition_ = opened->record;
+    sourceSettings_ = opened->settings;
+    return &pickedPartition_;
   };
   startTools_.restoreBackup = [this](HWND owner, std::u16string_view path) {
     restoreBackupFile(owner, path, tables_, backupFolder());
@@ -160,6 +174,20 @@ void ProgramSteps::reloadStartImages(const std::vector<std::u16string>& paths) {
   }
 }
 
+std::u16string ProgramSteps::groupHeaderOf(const VolumeRecord& disk) const {
+  const std::uint32_t index = disk.diskIndex.get();
+  const bool listed = disk.imagePath.get().empty() && index < tables_.disks.size() && tables_.disks[index];
+  return foundListGroupHeader(disk, listed ? tables_.disks[index]->displayText.get() : disk.displayLabel.get());
+}
+
+FoundPartitionsLooks ProgramSteps::looksOnDisk(const VolumeRecord& disk) const {
+  FoundPartitionsLooks looks;
+  if (const std::optional<DiskTable> table = readTableOfDisk(disk))
+    looks.statuses = foundPartitionStatuses(findings_.foundPartitions, *table);
+  looks.groupHeader = groupHeaderOf(disk);
+  return looks;
+}
+
 std::u16string ProgramSteps::diskNameOf(const VolumeRecord& disk) const {
   if (!disk.imagePath.get().empty()) return disk.imagePath.get();
   const std::uint32_t index = disk.diskIndex.get();
@@ -218,17 +246,16 @@ bool ProgramSteps::search(OuterLoopState& state) {
 }
 
 std::u16string ProgramSteps::backupFolder() const {
-  std::u16string folder(folders_.settings.data());
-  if (!folder.empty() && folder.back() != u'\\') folder += u'\\';
-  return folder;
+  return automaticBackupFolder(folders_.settings.data(), localApplicationDataFolder());
 }
 
-void ProgramSteps::repairSearchedDisk(HWND owner, OuterLoopState& state) {
-  if (!searchedDisk_) return;
+std::optional<FoundPartitionsChoice> ProgramSteps::repairDisk(HWND owner, OuterLoopState& state, const VolumeRecord& disk,
+                                                              std::span<const VolumeRecord> candidates) {
   PartitionFixRequest request;
-  request.disk = *searchedDisk_;
-  request.diskName = diskNameOf(*searchedDisk_);
-  request.found = findings_.foundPartitions;
+  request.disk = disk;
+  request.diskName = diskNameOf(disk);
+  request.found = candidates;
+  request.groupHeader = groupHeaderOf(disk);
   request.backupFolder = backupFolder();
   request.chooseBackupFile = askBackupFile;
   if (startTools_.createImage) {
@@ -237,21 +264,45 @@ void ProgramSteps::repairSearchedDisk(HWND owner, OuterLoopState& state) {
       runCreateImage(imageOwner, context, &volume);
     };
   }
-  runPartitionFixDialog(instance_, owner, request);
+  return runPartitionFixDialog(instance_, owner, request);
+}
+
+std::optional<FoundPartitionsChoice> ProgramSteps::repairSearchedDisk(HWND owner, OuterLoopState& state) {
+  if (!searchedDisk_) return std::nullopt;
+  // The repair lists the volumes in the order they lie on the disk.
+  std::vector<VolumeRecord> byStart = findings_.foundPartitions;
+  std::stable_sort(byStart.begin(), byStart.end(), [](const VolumeRecord& a, const VolumeRecord& b) {
+    return a.startSector.get() < b.startSector.get();
+  });
+  return repairDisk(owner, state, *searchedDisk_, byStart);
+}
+
+PartitionResultsChoice ProgramSteps::explorePicked(const FoundPartitionsChoice& chosen, OuterLoopState& state) {
+  pickedPartition_ = chosen.record;
+  sourceSettings_ = chosen.settings;
+  state.selected = &pickedPartition_;
+  return PartitionResultsChoice::explorePartition;
 }
 
 PartitionResultsChoice ProgramSteps::showResults(OuterLoopState& state) {
+  // A volume opened in the repair asked for from the explorer.
+  if (std::optional<FoundPartitionsChoice> opened = std::exchange(openedInRepair_, std::nullopt))
+    return explorePicked(*opened, state);
   FoundPartitionsActions repair;
-  repair.repair = [this, &state](HWND list, const VolumeRecord&) { repairSearchedDisk(list, state); };
-  const std::optional<FoundPartitionsChoice> chosen =
-      chooseFoundPartition(instance_, nullptr, findings_.foundPartitions, repair);
+  repair.repair = [this, &state](HWND list, const VolumeRecord&) {
+    // A volume opened in the repair is explored at once.
+    openedInRepair_ = repairSearchedDisk(list, state);
+    if (openedInRepair_) EndDialog(list, IDCANCEL);
+  };
+  const std::optional<FoundPartitionsChoice> chosen = chooseFoundPartition(
+      instance_, nullptr, findings_.foundPartitions, repair,
+      searchedDisk_ ? looksOnDisk(*searchedDisk_) : FoundPartitionsLooks{});
+  if (std::optional<FoundPartitionsChoice> opened = std::exchange(openedInRepair_, std::nullopt))
+    return explorePicked(*opened, state);
   // Back searches on where a search ran; after a repair asked for from the
   // explorer, it goes back to the start window.
   if (!chosen) return searchState_ ? PartitionResultsChoice::searchAgain : PartitionResultsChoice::backToStart;
-  pickedPartition_ = chosen->record;
-  sourceSettings_ = chosen->settings;
-  state.selected = &pickedPartition_;
-  return PartitionResultsChoice::explorePartition;
+  return explorePicked(*chosen, state);
 }
 
 void ProgramSteps::forgetFoundPartitions() { findings_.foundPartitions.clear(); }
@@ -260,7 +311,7 @@ void ProgramSteps::repairExploredDisk(OuterLoopState& state) {
   // The disk searched in this pass is the one explored; else the disk under
   // the explored source, which the results' Repair then opens again.
   if (!searchedDisk_) searchedDisk_ = exploredDisk_;
-  repairSearchedDisk(nullptr, state);
+  openedInRepair_ = repairSearchedDisk(nullptr, state);
 }
 
 const FileSystem* ProgramSteps::mount(OuterLoopState& state, const std::optional<VolumeRecord>& detected) {
@@ -278,7 +329,14 @@ const FileSystem* ProgramSteps::mount(OuterLoopState& state, const std::optional
   const bool mounted =
       mountForExploring(explored_.opened.volume, volumeTargetOf(*state.selected), state.selected->wholeDisk.get() != 0)
           .has_value();
-  if (!mounted) return nullptr;
+  if (!mounted) {
+    // A partition picked among those found is no row the user saw listed:
+    // say why nothing opens.
+    if (detected || state.selected == &pickedPartition_) {
+      MessageBoxW(nullptr, asWide(uiStrings.szFoundPartitionNotOpened.data()), L"Orvicel", MB_OK | MB_ICONERROR);
+    }
+    return nullptr;
+  }
   explored_.exploration.reset(new (std::nothrow) Exploration);
   if (!explored_.exploration || !explored_.exploration->created()) {
     explored_.exploration.reset();
@@ -358,6 +416,7 @@ void ProgramSteps::explore(OuterLoopState& state) {
   foundPartitions_.explore(&findings_.foundPartitions, &state);
   exploredDisk_ = diskOfExploredSource(record, tables_.volumes);
   foundPartitions_.offerRepair(exploredDisk_.has_value());
+  foundPartitions_.describeDisk(exploredDisk_, exploredDisk_ ? groupHeaderOf(*exploredDisk_) : std::u16string());
   explorer_ = openExplorer({.instance = instance_,
                             .wiring = wiring_,
                             .volume = explored_.opened.volume,

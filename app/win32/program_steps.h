@@ -19,6 +19,7 @@
 #include "app/search_windows/win32/search_features.h"
 #include "app/explorer/win32/explorer_window.h"
 #include "app/session_windows/win32/session_opening.h"
+#include "app/partition_windows/win32/found_partitions_dialog.h"
 #include "app/win32/explorer_found_partitions.h"
 #include "app/thumbnail_view/win32/explorer_miniatures.h"
 #include "app/win32/explorer_encrypted_viewing.h"
@@ -100,11 +101,22 @@ class ProgramSteps final : public StartWindowStep,
   // The images a loaded session had in the start window, loaded again.
   void reloadStartImages(const std::vector<std::u16string>& paths);
   std::u16string diskNameOf(const VolumeRecord& disk) const;
+  // The header of the disk's group in the lists of found partitions.
+  std::u16string groupHeaderOf(const VolumeRecord& disk) const;
+  // The found partitions judged against the disk's table now, with its group.
+  FoundPartitionsLooks looksOnDisk(const VolumeRecord& disk) const;
   // Where automatic backups of a repair or a restore go: the settings
-  // folder, with its separator.
+  // folder, else the program's folder in the user's local application
+  // data, with its separator.
   std::u16string backupFolder() const;
-  // PARTITIONFIXDLG over the disk searched in this pass and what it found.
-  void repairSearchedDisk(HWND owner, OuterLoopState& state);
+  // PARTITIONFIXDLG over a disk and the volumes its table no longer
+  // describes; the volume the user opened there, if any.
+  std::optional<FoundPartitionsChoice> repairDisk(HWND owner, OuterLoopState& state, const VolumeRecord& disk,
+                                                  std::span<const VolumeRecord> candidates);
+  // ... over the disk searched in this pass and what it found.
+  std::optional<FoundPartitionsChoice> repairSearchedDisk(HWND owner, OuterLoopState& state);
+  // The partition picked in a list becomes the source explored next.
+  PartitionResultsChoice explorePicked(const FoundPartitionsChoice& chosen, OuterLoopState& state);
 
   HINSTANCE instance_;
   const ProgramWiring& wiring_;
@@ -124,6 +136,8 @@ class ProgramSteps final : public StartWindowStep,
   // A search continued from a file: the size of the disk it searched.
   std::optional<std::uint64_t> searchedDiskSectors_;
   VolumeRecord pickedPartition_{};
+  // A volume the user opened in the repair window, explored next.
+  std::optional<FoundPartitionsChoice> openedInRepair_;
   // The whole disk under the source explored last, when it has one.
   std::optional<VolumeRecord> exploredDisk_;
   // What a session of this pass keeps besides the scan.

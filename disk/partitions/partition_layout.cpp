@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <set>
 
 namespace orvicel {
 namespace {
@@ -64,7 +63,7 @@ class LayoutBuilder {
     if (entry.empty() || entry.type() == gptProtectiveType) return;
     if (isExtendedType(entry.type())) {
       layout_.hasExtended = true;
-      walkEbrChain(entry.start());
+      addLogicals(entry.start());
       return;
     }
     // A hybrid MBR repeats GPT partitions; each is listed once, from the GPT.
@@ -75,31 +74,11 @@ class LayoutBuilder {
     add(PartitionSlot{SlotOrigin::primary, entry.start(), entry.count(), entry, std::nullopt});
   }
 
-  // Links count from the extended partition's start, volumes from their
-  // own EBR. A link back to an EBR already read, or a chain longer than the
-  // step budget, ends the walk.
-  void walkEbrChain(std::uint64_t extendedStart) {
-    std::set<std::uint64_t> visited;
-    std::uint64_t ebrSector = extendedStart;
-    for (int step = 0; step < maxEbrSteps && visited.insert(ebrSector).second; ++step) {
-      const std::vector<std::uint8_t> ebr = readDiskSector(disk_, ebrSector);
-      if (!hasBootMark(ebr)) return;
-      bool linked = false;
-      std::uint64_t next = 0;
-      for (int i = 0; i < 2; ++i) {
-        const MbrEntry entry = mbrEntry(ebr, i);
-        // An emptied first entry (its logical volume deleted) still
-        // leaves the link to the rest of the chain.
-        if (entry.start() == 0) continue;
-        if (i == 1 || isExtendedType(entry.type())) {
-          linked = true;
-          next = extendedStart + entry.start();
-        } else if (entry.type() != 0 && entry.count() != 0) {
-          add(PartitionSlot{SlotOrigin::logical, ebrSector + entry.start(), entry.count(), entry, std::nullopt});
-        }
-      }
-      if (!linked) return;
-      ebrSector = next;
+  void addLogicals(std::uint64_t extendedStart) {
+    for (const EbrRecord& record : walkEbrChain(disk_, extendedStart).records) {
+      if (!record.logical) continue;
+      const MbrEntry& entry = *record.logical;
+      add(PartitionSlot{SlotOrigin::logical, record.sector + entry.start(), entry.count(), entry, std::nullopt});
     }
   }
 

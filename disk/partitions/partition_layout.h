@@ -9,14 +9,12 @@
 #include <optional>
 #include <vector>
 
+#include "disk/partitions/ebr_walk.h"
 #include "disk/partitions/gpt.h"
 #include "disk/partitions/mbr.h"
 #include "disk/partitions/sector_reader.h"
 
 namespace orvicel {
-
-// A walk of a hostile EBR chain ends after this many records.
-inline constexpr int maxEbrSteps = 128;
 
 enum class SlotOrigin : std::uint8_t {
   gpt,

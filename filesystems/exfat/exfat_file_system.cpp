@@ -32,6 +32,8 @@ std::unique_ptr<FolderEnumeration> ExfatFileSystem::openFolder(const FolderSourc
   return std::make_unique<ExfatEnumeration>(std::move(handle), ref.id, first, index, size, arrayBytes);
 }
 
+const ChainAccess* ExfatFileSystem::chainAccess() const { return &exfatChainAccess(); }
+
 SaveOutcome ExfatFileSystem::save(MountedVolume& volume, const SavingContext& saving,
                                   std::optional<RecoveryOutput> output, ScanEntry& entry,
                                   std::vector<std::byte>* memory) const {

@@ -19,6 +19,7 @@ class ExfatFileSystem final : public FileSystem {
   std::size_t readEntryRange(MountedVolume& volume, const ScanEntry& entry, std::uint64_t offset,
                              std::span<std::byte> destination, std::span<std::byte> work) const override;
   std::uint64_t dataSize(const ScanEntry& entry) const override { return entry.size.get(); }
+  const ChainAccess* chainAccess() const override;
   bool keepsDataEncrypted(const ScanEntry&) const override { return false; }
   // The Stream Extension's DataLength is a full 64-bit count.
   std::uint64_t largestEntrySize() const override { return ~std::uint64_t{0}; }

@@ -9,6 +9,7 @@
 #include "disk/disk_source.h"
 #include "disk/mounted_volume.h"
 #include "disk/volume_tables.h"
+#include "filesystems/exfat/exfat_boot_record_copies.h"
 #include "filesystems/exfat/bitmap_cluster_marking.h"
 #include "filesystems/exfat/exfat_boot_sector.h"
 #include "filesystems/exfat/exfat_structure_search.h"
@@ -81,6 +82,13 @@ bool ExfatOpener::geometryHolds(std::span<const std::uint8_t> bootSector, FsKind
 
 std::vector<BootCopy> ExfatOpener::backupBootSectors(std::uint64_t /*partitionSectors*/) const {
   return {{exfatBackupSector, FsKind::exfat}};
+}
+
+std::vector<BootRecordCopy> ExfatOpener::bootRecordCopies(DiskSectors& disk, std::uint64_t start,
+                                                          std::uint64_t /*volumeSectors*/,
+                                                          FsKind kind) const {
+  if (kind != FsKind::exfat) return {};
+  return exfatBootRecordCopies(disk, start);
 }
 
 OpenOutcome ExfatOpener::open(VolumeOpening& opening) {

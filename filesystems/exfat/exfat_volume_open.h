@@ -15,6 +15,8 @@ class ExfatOpener : public FileSystemOpener {
   bool geometryHolds(std::span<const std::uint8_t> bootSector, FsKind kind) const override;
   std::vector<BootCopy> backupBootSectors(std::uint64_t partitionSectors) const override;
   OpenOutcome open(VolumeOpening& opening) override;
+  std::vector<BootRecordCopy> bootRecordCopies(DiskSectors& disk, std::uint64_t start, std::uint64_t volumeSectors,
+                                               FsKind kind) const override;
   // One sector: the structure search finds the cluster size a forced
   // exFAT volume really has.
   std::uint32_t defaultSectorsPerCluster(std::uint64_t volumeBytes, FsKind kind,

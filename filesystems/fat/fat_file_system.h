@@ -26,6 +26,7 @@ class FatFileSystem final : public FileSystem {
   std::size_t readEntryRange(MountedVolume& volume, const ScanEntry& entry, std::uint64_t offset,
                              std::span<std::byte> destination, std::span<std::byte> work) const override;
   std::uint64_t dataSize(const ScanEntry& entry) const override;
+  const ChainAccess* chainAccess() const override { return access_; }
   bool keepsDataEncrypted(const ScanEntry&) const override { return false; }
   std::uint64_t largestEntrySize() const override;
   std::optional<std::uint64_t> fragmentCount(const MountedVolume& volume, const ScanEntry& entry) const override;

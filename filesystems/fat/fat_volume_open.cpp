@@ -10,6 +10,7 @@
 #include "disk/disk_source.h"
 #include "disk/mounted_volume.h"
 #include "disk/volume_tables.h"
+#include "filesystems/fat/fat32_boot_record_copies.h"
 #include "filesystems/fat/fat_boot_sector.h"
 #include "filesystems/fat/fat_cluster_marking.h"
 #include "filesystems/fat/fat_structure_search.h"
@@ -128,6 +129,12 @@ bool FatOpener::geometryHolds(std::span<const std::uint8_t> bootSector, FsKind k
 
 std::vector<BootCopy> FatOpener::backupBootSectors(std::uint64_t /*partitionSectors*/) const {
   return {{2, FsKind::fat32}, {6, FsKind::fat32}};
+}
+
+std::vector<BootRecordCopy> FatOpener::bootRecordCopies(DiskSectors& disk, std::uint64_t start, std::uint64_t volumeSectors,
+                                                        FsKind kind) const {
+  if (kind != FsKind::fat32) return {};  // FAT12 and FAT16 keep no copy
+  return fat32BootRecordCopies(disk, start, volumeSectors);
 }
 
 OpenOutcome FatOpener::open(VolumeOpening& opening) {

@@ -20,11 +20,20 @@ enum class SaveEnd : std::uint8_t {
   dataEnded,    // the entry's data ends before its size: the output is shorter
 };
 
+// What a reassembling recovery made of the order of a file's clusters.
+enum class Reassembly : std::uint8_t {
+  notAsked,        // a plain recovery, or a file whose clusters a chain or run list gives
+  asFound,         // the order Recover reads holds (or nothing tells another): saved as Recover saves it
+  reassembled,     // put together in another order, which its format (or the claims of other files) confirms
+  notReassembled,  // its order could not be established: saved as Recover saves it
+};
+
 struct SaveOutcome {
   SaveEnd end = SaveEnd::complete;
   std::uint64_t bytesPassed = 0;      // bytes of the file passed on
   std::uint64_t unreadableBytes = 0;  // of those, zeros in place of bytes the device failed
   bool chainBroken = false;           // the chain broke off: the file was read contiguously
+  Reassembly reassembly = Reassembly::notAsked;
 };
 
 }  // namespace orvicel

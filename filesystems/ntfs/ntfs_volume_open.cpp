@@ -9,6 +9,7 @@
 #include "disk/drive_settings.h"
 #include "disk/mounted_volume.h"
 #include "disk/volume_tables.h"
+#include "filesystems/ntfs/ntfs_boot_record_copies.h"
 #include "filesystems/ntfs/ntfs_boot_sector.h"
 #include "filesystems/ntfs/ntfs_tables.h"
 
@@ -83,6 +84,12 @@ bool NtfsOpener::geometryHolds(std::span<const std::uint8_t> bootSector, FsKind 
 std::vector<BootCopy> NtfsOpener::backupBootSectors(std::uint64_t partitionSectors) const {
   if (partitionSectors == 0) return {};
   return {{partitionSectors - 1, FsKind::ntfs}, {partitionSectors, FsKind::ntfs}};
+}
+
+std::vector<BootRecordCopy> NtfsOpener::bootRecordCopies(DiskSectors& disk, std::uint64_t start, std::uint64_t volumeSectors,
+                                                         FsKind kind) const {
+  if (kind != FsKind::ntfs) return {};
+  return ntfsBootRecordCopies(disk, start, volumeSectors);
 }
 
 OpenOutcome NtfsOpener::open(VolumeOpening& opening) {

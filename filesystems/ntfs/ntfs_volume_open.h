@@ -18,6 +18,8 @@ class NtfsOpener : public FileSystemOpener {
   // none when the partition's size is not known.
   std::vector<BootCopy> backupBootSectors(std::uint64_t partitionSectors) const override;
   OpenOutcome open(VolumeOpening& opening) override;
+  std::vector<BootRecordCopy> bootRecordCopies(DiskSectors& disk, std::uint64_t start, std::uint64_t volumeSectors,
+                                               FsKind kind) const override;
   std::uint32_t defaultSectorsPerCluster(std::uint64_t volumeBytes, FsKind kind,
                                          std::uint32_t bytesPerSector) const override;
   // Places the volume where the drive settings say (or at the start of the

@@ -18,6 +18,7 @@
 #include "disk/file_system_opener.h"
 #include "disk/mounted_volume.h"
 #include "filesystems/filedata/carved_file_data.h"
+#include "filesystems/filedata/chain_access.h"
 #include "filesystems/filedata/range_reader.h"
 #include "filesystems/filedata/recovery_hooks.h"
 #include "filesystems/filedata/save_outcome.h"
@@ -64,6 +65,11 @@ class FileSystem {
     if (entry.kind == entryKindCarved) return readCarvedRange(volume, carved, entry, offset, destination);
     return readEntryRange(volume, entry, offset, destination, work);
   }
+
+  // How the clusters of its files are walked, for a file system that
+  // chains them (FAT, exFAT); null for the others and a plain cluster
+  // space. The reassembly of files whose chain is gone reads through it.
+  virtual const ChainAccess* chainAccess() const { return nullptr; }
 
   // The size of the entry's data as this file system keeps it.
   virtual std::uint64_t dataSize(const ScanEntry& entry) const = 0;

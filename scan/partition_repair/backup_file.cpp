@@ -4,8 +4,10 @@
 #include <array>
 #include <cstring>
 #include <iterator>
+#include <optional>
 
 #include "core/case_tables.h"
+#include "core/crc32.h"
 #include "core/number_text.h"
 #include "core/text_writer.h"
 
@@ -13,6 +15,7 @@ namespace orvicel {
 namespace {
 
 constexpr char backupMagic[4] = {'O', 'V', 'B', 'K'};
+constexpr char checksumMagic[4] = {'O', 'V', 'B', 'C'};
 
 std::u16string storedNameOf(const PartitionBackupHeader& header) {
   std::u16string name;
@@ -25,7 +28,21 @@ std::u16string storedNameOf(const PartitionBackupHeader& header) {
 
 BackupCheckFailure refused(BackupRefusal refusal, std::uint32_t record = 0) { return {refusal, record}; }
 
-// Reads the records after the header; `at` is where the first begins.
+// The bytes the checksum block vouches for, when it is there and holds.
+std::optional<std::span<const std::uint8_t>> checkedPart(std::span<const std::uint8_t> file, std::uint32_t count) {
+  if (file.size() < sizeof(PartitionBackupHeader) + sizeof(BackupChecksumBlock)) return std::nullopt;
+  const std::size_t covered = file.size() - sizeof(BackupChecksumBlock);
+  BackupChecksumBlock block;
+  std::memcpy(&block, file.data() + covered, sizeof block);
+  const std::span<const std::uint8_t> part = file.first(covered);
+  if (std::memcmp(block.magic, checksumMagic, sizeof checksumMagic) != 0 || block.recordCount.get() != count ||
+      block.coveredBytes.get() != covered || block.reserved.get() != 0 || block.crc.get() != crc32(part))
+    return std::nullopt;
+  return part;
+}
+
+// Reads the records after the header, up to the end of `file` (without
+// the checksum block).
 BackupCheck readRecords(std::span<const std::uint8_t> file, std::uint32_t count, const BackupDiskIdentity& disk,
                         PartitionBackup backup) {
   std::size_t at = sizeof(PartitionBackupHeader);
@@ -75,7 +92,8 @@ std::vector<std::uint8_t> encodePartitionBackup(const PartitionBackup& backup) {
   const std::u16string name = backupStoredName(backup.disk.name);
   for (std::size_t i = 0; i < name.size(); ++i) header.name[i].set(name[i]);
   header.recordCount.set(static_cast<std::uint32_t>(backup.records.size()));
-  header.sectorBytes.set(backup.disk.sectorBytes);
+  header.sectorBytes.set(static_cast<std::uint16_t>(backup.disk.sectorBytes));
+  header.integrity.set(backupWithChecksum);
 
   std::vector<std::uint8_t> file(sizeof header);
   std::memcpy(file.data(), &header, sizeof header);
@@ -86,6 +104,13 @@ std::vector<std::uint8_t> encodePartitionBackup(const PartitionBackup& backup) {
     file.insert(file.end(), head.begin(), head.end());
     file.insert(file.end(), record.data.begin(), record.data.end());
   }
+  BackupChecksumBlock block{};
+  std::memcpy(block.magic, checksumMagic, sizeof checksumMagic);
+  block.recordCount.set(header.recordCount.get());
+  block.coveredBytes.set(file.size());
+  block.crc.set(crc32(file));
+  const auto* blockBytes = reinterpret_cast<const std::uint8_t*>(&block);
+  file.insert(file.end(), blockBytes, blockBytes + sizeof block);
   return file;
 }
 
@@ -112,6 +137,13 @@ BackupCheck checkPartitionBackup(std::span<const std::uint8_t> file, const Backu
 
   PartitionBackup backup;
   backup.disk = disk;
+  backup.checksummed = header.integrity.get() != 0;
+  if (backup.checksummed) {
+    // A value other than the one written is damage too.
+    const auto part = header.integrity.get() == backupWithChecksum ? checkedPart(file, count) : std::nullopt;
+    if (!part) return refused(BackupRefusal::checksumFails);
+    file = *part;
+  }
   return readRecords(file, count, disk, std::move(backup));
 }
 
@@ -134,8 +166,11 @@ std::u16string backupRefusalText(const BackupCheckFailure& failure) {
       {u"A record is larger than any boot area a backup holds.", true},
       {u"A record lies beyond the end of the disk.", true},
       {u"Two records hold the same sectors.", true},
+      {u"The file has changed since it was written: its checksum does not hold.", false},
+      {u"A record's bytes do not fit the place it would be written to.", true},
+      {u"The file carries no checksum: nothing shows that it is whole.", false},
   };
-  static_assert(std::size(reasons) == static_cast<std::size_t>(BackupRefusal::recordsOverlap) + 1);
+  static_assert(std::size(reasons) == static_cast<std::size_t>(BackupRefusal::withoutChecksum) + 1);
   const Reason& reason = reasons[static_cast<std::size_t>(failure.refusal)];
   std::array<char16_t, 160> buffer{};
   TextWriter out(buffer);

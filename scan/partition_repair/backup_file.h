@@ -1,12 +1,16 @@
 // Partition backup files (".ovb"): the sectors a partition repair is about
 // to change, kept so that they can be written back. A 148-byte header (the
-// disk's name and size, the number of records, the sector size) is followed
-// by records of a first sector, a sector count and the sectors' bytes.
+// disk's name and size, the number of records, the sector size, whether a
+// checksum block follows) is followed by records of a first sector, a
+// sector count and the sectors' bytes, and then by the checksum block: the
+// CRC-32 of everything before it. Files made before the block was written
+// have none (their header says so); they still load, marked unchecked.
 //
 // A backup is the one file the program writes back onto a source disk, so
-// a file is taken apart only against the disk it is meant for: every field
-// is checked, the records must fit the file exactly, each must lie inside
-// the disk and be no larger than a boot area, and none may overlap another.
+// a file is taken apart only against the disk it is meant for: the
+// checksum must hold, every field is checked, the records must fit the file
+// exactly, each must lie inside the disk and be no larger than a boot
+// area, and none may overlap another.
 #pragma once
 
 #include <cstddef>
@@ -34,15 +38,35 @@ struct PartitionBackupHeader {
   LittleEndian<std::uint16_t> name[backupNameUnits];
   LittleEndian<std::uint32_t> recordCount;
   // 0 in files that do not say; the records' size then decides.
-  LittleEndian<std::uint32_t> sectorBytes;
+  LittleEndian<std::uint16_t> sectorBytes;
+  // backupWithChecksum when the checksum block follows the records; 0 in
+  // files made before it.
+  LittleEndian<std::uint16_t> integrity;
 };
 static_assert(sizeof(PartitionBackupHeader) == 148);
 static_assert(offsetof(PartitionBackupHeader, diskSectors512) == 4);
 static_assert(offsetof(PartitionBackupHeader, name) == 12);
 static_assert(offsetof(PartitionBackupHeader, recordCount) == 140);
 static_assert(offsetof(PartitionBackupHeader, sectorBytes) == 144);
+static_assert(offsetof(PartitionBackupHeader, integrity) == 146);
+
+inline constexpr std::uint16_t backupWithChecksum = 1;
 
 inline constexpr std::size_t backupRecordHeadBytes = 12;
+
+// Behind the last record: what the file held when it was written.
+struct BackupChecksumBlock {
+  char magic[4];                             // "OVBC"
+  LittleEndian<std::uint32_t> recordCount;   // as the header says
+  LittleEndian<std::uint64_t> coveredBytes;  // the header and the records: where this block begins
+  LittleEndian<std::uint32_t> crc;           // CRC-32 of those bytes
+  LittleEndian<std::uint32_t> reserved;      // 0
+};
+static_assert(sizeof(BackupChecksumBlock) == 24);
+static_assert(offsetof(BackupChecksumBlock, recordCount) == 4);
+static_assert(offsetof(BackupChecksumBlock, coveredBytes) == 8);
+static_assert(offsetof(BackupChecksumBlock, crc) == 16);
+static_assert(offsetof(BackupChecksumBlock, reserved) == 20);
 
 // Which disk a backup belongs to, and which disk a restore would write to.
 struct BackupDiskIdentity {
@@ -62,6 +86,9 @@ struct BackupRecord {
 struct PartitionBackup {
   BackupDiskIdentity disk;
   std::vector<BackupRecord> records;
+  // Read back: whether the file carried a checksum (that held). Files made
+  // before backups carried one are restored only when the user accepts that.
+  bool checksummed = true;
 };
 
 // The name as the header holds it: a name longer than the field keeps its
@@ -84,6 +111,9 @@ enum class BackupRefusal : std::uint8_t {
   recordTooLarge,  // more than a boot area
   recordOutsideDisk,
   recordsOverlap,
+  checksumFails,    // the file changed since it was written (or its block is damaged)
+  recordMisplaced,  // a record's bytes do not fit the place it would be written to
+  withoutChecksum,  // made before backups carried a checksum, and not accepted as such
 };
 
 struct BackupCheckFailure {
@@ -101,6 +131,8 @@ struct BackupTarget {
   std::uint64_t diskSectors512 = 0;
   std::uint32_t sectorBytes = 0;  // 0: the file does not say
 };
+// Only the magic is checked: the disk is looked for before the file is
+// taken apart against it.
 std::variant<BackupTarget, BackupCheckFailure> readBackupTarget(std::span<const std::uint8_t> file);
 
 using BackupCheck = std::variant<PartitionBackup, BackupCheckFailure>;

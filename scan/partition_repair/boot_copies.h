@@ -1,9 +1,10 @@
-// A volume's boot record written back from the copy its file system keeps:
-// NTFS's copy in the sector behind its last one, FAT32's at the sector its
-// boot sector names (6 by custom) with the FSInfo behind it, exFAT's
-// second boot region of 12 sectors. A boot sector that is still a boot
-// sector of its kind is left alone, even when it differs from its copy:
-// the copy may be the older of the two.
+// A volume's boot record written back from the copy its file system keeps
+// (which copies, and which checks they must pass, the file system's reader
+// says). Only a damaged boot record is written: a first sector that names
+// a file system belongs to that file system (of another kind it is a live
+// volume made over this one; of this kind with a geometry that holds it
+// may be newer than its copy), and the volume probe must itself take the
+// volume through its copy.
 #pragma once
 
 #include <cstdint>
@@ -17,9 +18,9 @@
 
 namespace orvicel {
 
-// The writes that restore the volume's boot record: none when it is intact
-// (or of a kind without a copy), nothing when it is damaged and no copy
-// stands up to the checks.
+// The writes that restore the volume's boot record: none when it is not
+// damaged (or of a kind without a copy), nothing when it is damaged and no
+// copy stands up to the checks.
 std::optional<std::vector<PlannedWrite>> bootRecordWrites(DiskSectors& disk, const VolumeRecord& volume);
 
 // Whether a sector is the boot sector of a volume of any kind the readers know.

@@ -6,6 +6,7 @@
 #include "disk/partitions/partition_layout.h"
 #include "scan/partition_repair/boot_copies.h"
 #include "scan/partition_repair/ebr_chain.h"
+#include "scan/partition_repair/table_volumes.h"
 
 namespace orvicel {
 namespace {
@@ -120,14 +121,40 @@ Extent extentOf(DiskSectors& disk, const VolumeRecord& volume) {
   return extent;
 }
 
-}  // namespace
+// Where the repair may write a volume's boot record: where the table lists
+// a volume whose boot sector the probe finds damaged, or where a row or
+// logical volume the plan writes puts one.
+std::vector<std::uint64_t> bootRepairStarts(std::span<const TableVolume> table, std::span<const MbrEntry> rows,
+                                            std::span<const LogicalVolume> logicals) {
+  std::vector<std::uint64_t> starts;
+  for (const TableVolume& volume : table)
+    if (volume.bootDamaged) starts.push_back(volume.start);
+  for (const MbrEntry& row : rows)
+    if (!isExtendedType(row.type())) starts.push_back(row.start());
+  for (const LogicalVolume& logical : logicals) starts.push_back(logical.start);
+  return starts;
+}
 
-PlanResult planRepair(DiskSectors& disk, const RepairRequest& request) {
-  RepairPlan plan;
+bool touchesMountingVolume(std::span<const TableVolume> table, const PlannedWrite& write) {
+  return mountingVolumeOver(table, write.firstSector, std::max(write.sectorCount, write.areaSectors)) != nullptr;
+}
+
+void planBootRecords(DiskSectors& disk, const RepairRequest& request, std::span<const TableVolume> table,
+                     RepairPlan& plan) {
+  const std::vector<std::uint64_t> starts = bootRepairStarts(table, plan.restoredRows, request.logicals);
   for (const VolumeRecord& volume : request.bootVolumes) {
+    const std::uint64_t start = volume.startSector.get();
+    if (std::find(starts.begin(), starts.end(), start) == starts.end()) {
+      plan.bootsLeftAlone.push_back(start);
+      continue;
+    }
     auto writes = bootRecordWrites(disk, volume);
     if (!writes) {
-      plan.bootsWithoutCopy.push_back(volume.startSector.get());
+      plan.bootsWithoutCopy.push_back(start);
+      continue;
+    }
+    if (std::any_of(writes->begin(), writes->end(), [&](const PlannedWrite& w) { return touchesMountingVolume(table, w); })) {
+      plan.bootsLeftAlone.push_back(start);
       continue;
     }
     for (PlannedWrite& write : *writes) {
@@ -136,16 +163,28 @@ PlanResult planRepair(DiskSectors& disk, const RepairRequest& request) {
       if (!planned) plan.writes.push_back(std::move(write));
     }
   }
+}
+
+}  // namespace
+
+PlanResult planRepair(DiskSectors& disk, const RepairRequest& request) {
+  RepairPlan plan;
+  const std::vector<TableVolume> described = tableVolumes(disk);
+  for (const RebuiltPartitionEntry& row : request.rows)
+    if (row.primary.get() == 1 && !row.entry.empty()) plan.restoredRows.push_back(row.entry);
+  planBootRecords(disk, request, described, plan);
   if (!request.logicals.empty()) {
     const std::vector<std::uint8_t> sector0 = readDiskSector(disk, 0);
     const std::optional<MbrEntry> container = extendedEntryOf(sector0);
     if (!container) return PlanFailure{PlanRefusal::noExtendedPartition, 0};
     auto chain = ebrChainWrites(disk, *container, request.logicals);
     if (auto* failure = std::get_if<PlanFailure>(&chain)) return *failure;
-    for (PlannedWrite& write : std::get<std::vector<PlannedWrite>>(chain)) plan.writes.push_back(std::move(write));
+    for (PlannedWrite& write : std::get<std::vector<PlannedWrite>>(chain)) {
+      // An EBR goes into free sectors between volumes, never into one that mounts.
+      if (touchesMountingVolume(described, write)) return PlanFailure{PlanRefusal::rowsOverlap, write.firstSector};
+      plan.writes.push_back(std::move(write));
+    }
   }
-  for (const RebuiltPartitionEntry& row : request.rows)
-    if (row.primary.get() == 1 && !row.entry.empty()) plan.restoredRows.push_back(row.entry);
   if (!plan.restoredRows.empty()) {
     auto table = tableWrite(disk, plan.restoredRows);
     if (auto* failure = std::get_if<PlanFailure>(&table)) return *failure;
@@ -191,10 +230,13 @@ RepairRequest repairRequestFor(DiskSectors& disk, std::span<const VolumeRecord> 
   std::stable_sort(volumes.begin(), volumes.end(), [](const VolumeRecord& a, const VolumeRecord& b) {
     return a.startSector.get() < b.startSector.get();
   });
+  // Boot records are offered where the tables put a volume, or where a row
+  // or logical volume of this request will.
+  std::vector<std::uint64_t> volumeStarts;
+  for (const PartitionSlot& slot : layout.slots) volumeStarts.push_back(slot.start);
   RebuiltTable table;
   for (const VolumeRecord& volume : volumes) {
     if (volume.damaged.get() != 0 || volume.sectorCount.get() == 0) continue;
-    request.bootVolumes.push_back(volume);
     const Extent extent = extentOf(disk, volume);
     const std::uint8_t type = partitionTypeFor(volume);
     const auto clashes = [&](const Extent& e) {
@@ -207,12 +249,18 @@ RepairRequest repairRequestFor(DiskSectors& disk, std::span<const VolumeRecord> 
     described.push_back(extent);
     if (container && extent.overlaps(extended)) {
       request.logicals.push_back({extent.start, extent.count, type});
+      volumeStarts.push_back(extent.start);
     } else if (table.addVolume(type, extent.start, extent.count)) {
       // Checked for as many free slots as sector 0 has, in the order of the disk.
       RebuiltPartitionEntry row = table.rows().back();
       row.primary.set(freeSlots-- > 0 ? 1 : 0);
       request.rows.push_back(row);
+      volumeStarts.push_back(extent.start);
     }
+  }
+  for (const VolumeRecord& volume : volumes) {
+    const bool placed = std::find(volumeStarts.begin(), volumeStarts.end(), volume.startSector.get()) != volumeStarts.end();
+    if (placed && volume.damaged.get() == 0 && volume.sectorCount.get() != 0) request.bootVolumes.push_back(volume);
   }
   return request;
 }

@@ -41,6 +41,10 @@ struct RepairPlan {
   std::vector<MbrEntry> restoredRows;
   // Volumes asked for whose boot sector is damaged and has no usable copy.
   std::vector<std::uint64_t> bootsWithoutCopy;
+  // Volumes asked for whose boot record is not written: the table lists
+  // none there that the probe finds damaged (nor does the plan give one a
+  // row), or the write would land in a volume that mounts.
+  std::vector<std::uint64_t> bootsLeftAlone;
 };
 
 // A volume inside the disk's extended partition that its EBR chain lost.
@@ -52,7 +56,9 @@ struct LogicalVolume {
 
 // What the user chose: rows whose `primary` flag is 1 go into the MBR,
 // logical volumes into the chain of the extended partition sector 0
-// holds; each volume listed gets its boot record back where it is damaged.
+// holds; each volume listed gets its boot record back where it is damaged
+// and the table (or a row or logical volume chosen) lists it there. No
+// write lands in a volume the table lists that mounts.
 struct RepairRequest {
   std::vector<RebuiltPartitionEntry> rows;
   std::vector<LogicalVolume> logicals;
@@ -86,7 +92,9 @@ PlanResult planRepair(DiskSectors& disk, const RepairRequest& request);
 // the disk's tables do not describe and that overlaps nothing kept, a
 // logical volume for each inside the extended partition that its chain
 // does not list (a volume the search marked damaged and the later of two
-// that overlap are left out), and every found volume for its boot record.
+// that overlap are left out), and for its boot record every found volume
+// that starts where the tables, or the request's rows and logical
+// volumes, put one.
 RepairRequest repairRequestFor(DiskSectors& disk, std::span<const VolumeRecord> found);
 
 // How many of sector 0's four entries are free to take a row (none on a

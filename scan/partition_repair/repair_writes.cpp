@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "scan/partition_repair/backup_placement.h"
+
 namespace orvicel {
 namespace {
 
@@ -110,18 +112,29 @@ DiskWriteOutcome carryOutRepair(RepairDisk& disk, const RepairPlan& plan, Backup
 }
 
 DiskWriteOutcome restorePartitionBackup(RepairDisk& disk, std::span<const std::uint8_t> file,
+                                        const UncheckedFileConfirmation& acceptUnchecked,
                                         const RestoreConfirmation& confirm, BackupStore& preRestoreBackup) {
   const BackupCheck check = checkPartitionBackup(file, disk.identity());
-  if (const auto* refusal = std::get_if<BackupCheckFailure>(&check)) {
+  const auto refusedFile = [](const BackupCheckFailure& refusal) {
     DiskWriteOutcome outcome = failed(DiskWriteResult::refusedFile);
-    outcome.refusal = *refusal;
+    outcome.refusal = refusal;
     return outcome;
-  }
+  };
+  if (const auto* refusal = std::get_if<BackupCheckFailure>(&check)) return refusedFile(*refusal);
   const PartitionBackup& backup = std::get<PartitionBackup>(check);
+  if (const auto misplaced = misplacedRecord(disk, backup)) return refusedFile(*misplaced);
+  if (!backup.checksummed && !(acceptUnchecked && acceptUnchecked())) {
+    return acceptUnchecked ? failed(DiskWriteResult::notConfirmed) : refusedFile({BackupRefusal::withoutChecksum, 0});
+  }
   if (!confirm(backup.disk)) return failed(DiskWriteResult::notConfirmed);
   std::vector<SectorChange> changes;
   for (const BackupRecord& record : backup.records) changes.push_back({record.firstSector, record.sectorCount, {}, record.data});
   return backUpAndWrite(disk, std::move(changes), preRestoreBackup);
+}
+
+DiskWriteOutcome restorePartitionBackup(RepairDisk& disk, std::span<const std::uint8_t> file,
+                                        const RestoreConfirmation& confirm, BackupStore& preRestoreBackup) {
+  return restorePartitionBackup(disk, file, UncheckedFileConfirmation{}, confirm, preRestoreBackup);
 }
 
 }  // namespace orvicel

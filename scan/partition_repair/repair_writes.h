@@ -76,10 +76,19 @@ DiskWriteOutcome carryOutRepair(RepairDisk& disk, const RepairPlan& plan, Backup
 
 // Asked once the file has passed its checks, with the disk it names.
 using RestoreConfirmation = std::function<bool(const BackupDiskIdentity& target)>;
+// Asked, before that, of a file that passed its checks but carries no
+// checksum (made before backups carried one): whether to restore a file
+// nothing shows to be whole.
+using UncheckedFileConfirmation = std::function<bool()>;
 
 // Writes a backup file's records back byte for byte, after saving what the
 // disk holds there now into `preRestoreBackup`, so that a wrong restore can
-// itself be undone.
+// itself be undone. A file must pass its checks (its checksum among them),
+// and each record must fit the place it is written to (backup_placement).
+DiskWriteOutcome restorePartitionBackup(RepairDisk& disk, std::span<const std::uint8_t> file,
+                                        const UncheckedFileConfirmation& acceptUnchecked,
+                                        const RestoreConfirmation& confirm, BackupStore& preRestoreBackup);
+// The same, refusing a file without a checksum (withoutChecksum).
 DiskWriteOutcome restorePartitionBackup(RepairDisk& disk, std::span<const std::uint8_t> file,
                                         const RestoreConfirmation& confirm, BackupStore& preRestoreBackup);
 

@@ -8,6 +8,7 @@
 #include "filesystems/ntfs/ntfs_boot_sector.h"
 #include "platform/clock.h"
 #include "scan/partition_search/found_partition_check.h"
+#include "scan/partition_search/held_finds.h"
 #include "scan/partition_search/ntfs_boot_role.h"
 #include "scan/partition_search/sector_leads.h"
 
@@ -74,13 +75,18 @@ class PartitionSearch::Run {
   }
 
   PartitionSearchEnd run() {
+    std::vector<std::u16string> wholeDiskNames;
+    if (!tailPassDone() && bound_ != 0 && sectorBytes_ != 0) {
+      if (search_.setup_.wholeDiskFinds) wholeDiskNames = search_.setup_.wholeDiskFinds();
+      confirmHeldFinds(wholeDiskNames);
+    }
     announceListed();
     if (bound_ == 0 || sectorBytes_ == 0) return finish(PartitionSearchEnd::unreadable, 0);
     chunkSectors_ = std::max<std::uint32_t>(1, search_.setup_.chunkBytes / sectorBytes_);
     // One sector more than a chunk: the NTFS backup test looks at the next.
     buffer_.resize((std::size_t{chunkSectors_} + 1) * sectorBytes_);
     if (!tailPassDone()) {
-      wholeDiskProbes();
+      wholeDiskProbes(wholeDiskNames);
       tailPass();
       if (search_.control_.stopRequested()) return finish(PartitionSearchEnd::stopped, startPosition());
       if (search_.control_.nextRequested()) return finish(PartitionSearchEnd::next, startPosition());
@@ -154,11 +160,42 @@ class PartitionSearch::Run {
     return {buffer_.data() + std::size_t{i} * sectorBytes_, 2 * std::size_t{sectorBytes_}};
   }
 
+  // The finds held from a session, each looked for again; a whole-disk find
+  // stands when the disk's own volume is still found under its name.
+  void confirmHeldFinds(const std::vector<std::u16string>& wholeDiskNames) {
+    std::vector<VolumeRecord> held;
+    {
+      std::lock_guard lock(search_.stateLock_);
+      held = search_.found_.records();
+    }
+    FoundPartitionList confirmed;
+    std::size_t dropped = 0;
+    for (const VolumeRecord& record : held) {
+      const bool wholeDisk = std::find(wholeDiskNames.begin(), wholeDiskNames.end(), record.fileSystemName.get()) !=
+                             wholeDiskNames.end();
+      std::optional<VolumeRecord> again;
+      if (wholeDisk && record.startSector.get() == 0 && record.sectorCount.get() == bound_) {
+        again = record;
+      } else if (!wholeDisk) {
+        again = confirmHeldFind(probe_, record);
+      }
+      if (again) {
+        confirmed.add(*again);
+      } else {
+        ++dropped;
+      }
+    }
+    // A check cut short by the end of the search says nothing of the finds.
+    if (search_.control_.ending()) return;
+    std::lock_guard lock(search_.stateLock_);
+    search_.found_ = std::move(confirmed);
+    search_.published_.findsNotConfirmed += dropped;
+  }
+
   // A file system over the whole disk whose boot sector is gone: found by
   // its structures, listed as the whole disk under the name it was found by.
-  void wholeDiskProbes() {
-    if (!search_.setup_.wholeDiskFinds) return;
-    for (const std::u16string& name : search_.setup_.wholeDiskFinds()) {
+  void wholeDiskProbes(const std::vector<std::u16string>& names) {
+    for (const std::u16string& name : names) {
       if (search_.control_.ending()) return;
       VolumeRecord record;
       record.diskIndex.set(probe_.diskIndex);
@@ -355,6 +392,7 @@ void PartitionSearch::restore(const PartitionSearchState& state) {
   published_.depth = state.depth;
   published_.position = state.position;
   published_.tailPassDone = state.tailPassDone;
+  published_.findsNotConfirmed = state.findsNotConfirmed;
   found_ = FoundPartitionList{};
   for (const VolumeRecord& record : state.found) found_.add(record);
 }

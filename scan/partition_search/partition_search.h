@@ -40,6 +40,9 @@ struct PartitionSearchState {
   std::uint64_t position = 0;  // where the sector pass goes on
   bool tailPassDone = false;
   std::vector<VolumeRecord> found;
+  // Finds a continued search held that the disk no longer shows where they
+  // say (a damaged session file, or a disk changed since): dropped.
+  std::size_t findsNotConfirmed = 0;
 };
 
 enum class PartitionSearchEnd : std::uint8_t {
@@ -108,7 +111,9 @@ class PartitionSearch {
                   PartitionSearchControl& control);
 
   // Continues a search that was saved or went to its results: its depth,
-  // position and the partitions it found.
+  // position and the partitions it found. Held without the tail pass done
+  // (as a session file gives them), each find is looked for again before
+  // the search goes on (scan/partition_search/held_finds.h).
   void restore(const PartitionSearchState& state);
   void setDepth(PartitionSearchDepth depth);
 

@@ -88,7 +88,9 @@ class SavingPass {
     ScanEntry record = step.record;
     run_.madeName.clear();
     MountedVolume& volume = order_.volume;
-    const SaveOutcome outcome = order_.fileSystem.save(volume, order_.saving, output, record, nullptr);
+    const SaveOutcome outcome = order_.saver != nullptr
+                                    ? order_.saver->save(volume, order_.saving, output, record, step.names.back())
+                                    : order_.fileSystem.save(volume, order_.saving, output, record, nullptr);
     if (!writing_) run_.bytesWritten += static_cast<double>(outcome.bytesPassed);
     // The join file keeps the name its first file made (numbered when the
     // join name was taken); the files after it are appended under it.
@@ -103,6 +105,12 @@ class SavingPass {
   // True when the file was saved (as far as its data goes).
   bool count(const SaveOutcome& outcome) {
     totals_.unreadableBytes += outcome.unreadableBytes;
+    switch (outcome.reassembly) {
+      case Reassembly::notAsked: break;
+      case Reassembly::asFound: ++totals_.asFound; break;
+      case Reassembly::reassembled: ++totals_.reassembled; break;
+      case Reassembly::notReassembled: ++totals_.notReassembled; break;
+    }
     switch (outcome.end) {
       case SaveEnd::complete:
         ++totals_.saved;

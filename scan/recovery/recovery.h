@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -43,6 +44,12 @@ struct RecoveryTotals {
   // Folders whose contents were not saved: their paths were longer than
   // any system takes.
   std::uint32_t foldersNotEntered = 0;
+  // Of the files a reassembling recovery looked at (FileSaver): put back
+  // together, saved as found because their order held, and saved as found
+  // because no order could be established.
+  std::uint32_t reassembled = 0;
+  std::uint32_t asFound = 0;
+  std::uint32_t notReassembled = 0;
   friend bool operator==(const RecoveryTotals&, const RecoveryTotals&) = default;
 };
 
@@ -55,6 +62,18 @@ class RecoveryEvents : public SavingEvents {
   // The whole recovery's bar, by bytes.
   virtual void setOverallProgress(std::uint32_t percent) = 0;
   virtual void entryDone(const RecoveredEntry& entry) = 0;
+};
+
+// Saves the files of a recovery in place of the file system's own saver:
+// Recover (DEFRAGMENTATION) puts files back together through one. Called
+// on the recovery worker, file after file.
+class FileSaver {
+ public:
+  virtual ~FileSaver() = default;
+  // As FileSystem::save with an output (or none: a read test), for the
+  // file of that name.
+  virtual SaveOutcome save(MountedVolume& volume, const SavingContext& saving, std::optional<RecoveryOutput> output,
+                           ScanEntry& entry, std::u16string_view name) = 0;
 };
 
 struct RecoveryOrder {
@@ -75,6 +94,9 @@ struct RecoveryOrder {
   // The display filter of the listing the items come from: the statistics
   // count what it lets through.
   ListingFilter displayFilter = {};
+  // Saves every file in place of the file system's saver; null: the file
+  // system's.
+  FileSaver* saver = nullptr;
 };
 
 // One recovery: its run (options, join file, counters, Skip and Abort) and

@@ -9,7 +9,10 @@ what the uninterrupted search prints; and for a disk with a
 <name>.files.tsv, each found partition that holds files must mount where
 the search placed it and give every file back byte-exact, also one whose
 boot sector is gone, and the disk's table must list those volumes with
-their file systems named. A damaged session file is refused.
+their file systems named. Each find's status says what it is to the
+disk's table now, as the disk was made: "Ok" where the table still lists
+it, "Lost" where the table lost it, "Overwritten" where another partition
+took its place. A damaged session file is refused.
 
 usage: check_partition_search.py <driver> <fixture folder> <image folder> <scratch folder>
 """
@@ -18,12 +21,26 @@ import hashlib
 import json
 import pathlib
 import shutil
+import struct
 import subprocess
 import sys
 
 NAMES = {"fat16": "FAT16", "fat32": "FAT32", "exfat": "EXFAT", "ntfs": "NTFS", "ext4": "Ext",
          # a whole disk's volume found by its structures alone
          "fat16-whole": "FAT16(-)", "fat32-whole": "FAT32(-)", "exfat-whole": "EXFAT(-)"}
+
+
+# What each disk's table still lists, by how make-search-disks.sh damaged
+# it: (start, file system) -> status; a find not named here is "Lost".
+STATUSES = {
+    # The middle EBR zeroed: the primary and the first logical drive stay listed.
+    "search-ebr-lost": {(2048, "FAT16"): "Ok", (20480, "FAT16"): "Ok"},
+    # Only the boot sectors were zeroed: the table lists both.
+    "search-boot-zeroed": {(2048, "FAT32"): "Ok", (71680, "NTFS"): "Ok"},
+    "search-ntfs-bootless": {(2048, "NTFS"): "Ok", (30720, "NTFS"): "Ok"},
+    # The new FAT32 partition is listed; the NTFS it was made over is not.
+    "search-overwritten": {(2048, "FAT32"): "Ok", (2048, "NTFS"): "Overwritten"},
+}
 
 
 def driver_run(driver, *arguments):
@@ -88,6 +105,10 @@ def check_disk(driver, table, images, scratch):
         listed = sorted((v["start"], v["sectors"], v["fs"], v["damaged"]) for v in found)
         if listed != expected:
             failures.append(f"{name} {mode}: found {listed}, expected {expected}")
+        statuses = sorted((v["start"], v["fs"], v["status"]) for v in found)
+        wanted = sorted((v["start"], v["fs"], STATUSES.get(name, {}).get((v["start"], v["fs"]), "Lost")) for v in found)
+        if statuses != wanted:
+            failures.append(f"{name} {mode}: statuses {statuses}, expected {wanted}")
 
     whole = driver_run(driver, "partitions", str(image), "--deep", *options).stdout
     session = scratch / f"{name}.ovsp"
@@ -112,13 +133,53 @@ def check_disk(driver, table, images, scratch):
     return failures
 
 
-def check_damaged_session(driver, scratch):
+HEADER_BYTES, RECORD_BYTES = 35539, 1715
+
+
+def changed_sessions(valid):
+    """(name, bytes): a session whose first find was changed in its start, size or file system."""
+    def at(offset, fmt, change):
+        data = bytearray(valid)
+        value = struct.unpack_from(fmt, data, HEADER_BYTES + offset)[0]
+        struct.pack_into(fmt, data, HEADER_BYTES + offset, change(value))
+        return bytes(data)
+
+    renamed = bytearray(valid)
+    renamed[HEADER_BYTES + 33:HEADER_BYTES + 33 + 10] = "EXFAT".encode("utf-16-le")
+    return [("start_moved", at(4, "<Q", lambda v: v + 1)),
+            ("start_flipped", at(4, "<Q", lambda v: v ^ 0x400)),
+            ("count_grown", at(12, "<Q", lambda v: v + 1)),
+            ("count_flipped", at(12, "<Q", lambda v: v ^ 0x10)),
+            ("renamed", bytes(renamed))]
+
+
+def check_damaged_session(driver, images, scratch):
     session = scratch / "damaged.ovsp"
     session.write_bytes(b"OVSP" + b"\0" * 100)
     done = driver_run(driver, "partitions", "--resume", str(session))
     if done.returncode == 0 or "damaged" not in done.stderr:
         return [f"a truncated session was not refused: exit {done.returncode}, {done.stderr!r}"]
-    return []
+    # A find changed in a session file is looked for again on resume and
+    # never listed as changed.
+    failures = []
+    image = images / "search-boot-zeroed.img"
+    whole = driver_lines(driver, "partitions", str(image), "--deep")
+    valid = scratch / "changed-valid.ovsp"
+    driver_run(driver, "partitions", str(image), "--deep", "--stop-after", "90000", "--save", str(valid))
+    for name, data in changed_sessions(valid.read_bytes()):
+        changed = scratch / f"changed-{name}.ovsp"
+        changed.write_bytes(data)
+        first = data[HEADER_BYTES:HEADER_BYTES + RECORD_BYTES]
+        held = (struct.unpack_from("<Q", first, 4)[0], struct.unpack_from("<Q", first, 12)[0],
+                first[33:97].decode("utf-16-le").split("\0")[0])
+        done = driver_run(driver, "partitions", "--resume", str(changed))
+        listed = [(v["start"], v["sectors"], v["fs"]) for v in
+                  (json.loads(line) for line in done.stdout.splitlines() if line.strip())]
+        if held in listed or "not on the disk" not in done.stderr:
+            failures.append(f"session {name}: resumed with {held} listed as held: {listed} ({done.stderr.strip()})")
+        if sorted(listed) != sorted((v["start"], v["sectors"], v["fs"]) for v in whole):
+            failures.append(f"session {name}: resumed to {listed}, uninterrupted {whole}")
+    return failures
 
 
 def main():
@@ -126,7 +187,7 @@ def main():
                                          pathlib.Path(sys.argv[4]))
     scratch.mkdir(parents=True, exist_ok=True)
     tables = sorted(fixtures.glob("*.search.tsv"))
-    failures = check_damaged_session(driver, scratch)
+    failures = check_damaged_session(driver, images, scratch)
     for table in tables:
         failures += check_disk(driver, table, images, scratch)
     for failure in failures:

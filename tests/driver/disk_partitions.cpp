@@ -49,8 +49,11 @@ std::string partitionLine(std::size_t number, const VolumeRecord& volume) {
   return volumeFields(number, volume).finish();
 }
 
-std::string foundPartitionLine(std::size_t number, const VolumeRecord& volume) {
-  return volumeFields(number, volume).flag("damaged", volume.damaged.get() != 0).finish();
+std::string foundPartitionLine(std::size_t number, const VolumeRecord& volume, FoundStatus status) {
+  return volumeFields(number, volume)
+      .flag("damaged", volume.damaged.get() != 0)
+      .text("status", foundStatusName(status))
+      .finish();
 }
 
 }  // namespace orvicel::test

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/partition_windows/found_partition_status.h"
 #include "disk/volume_record.h"
 
 namespace orvicel::test {
@@ -24,7 +25,8 @@ std::optional<std::vector<VolumeRecord>> diskPartitions(const DiskPartitionsRequ
 
 // One JSON line per volume, numbered from 1 in table order.
 std::string partitionLine(std::size_t number, const VolumeRecord& volume);
-// The same for a partition a search found, with whether it is marked damaged.
-std::string foundPartitionLine(std::size_t number, const VolumeRecord& volume);
+// The same for a partition a search found, with whether it is marked damaged
+// and what it is to the disk's table now ("Ok", "Lost", "Overwritten").
+std::string foundPartitionLine(std::size_t number, const VolumeRecord& volume, FoundStatus status);
 
 }  // namespace orvicel::test

@@ -5,7 +5,7 @@
 // standard output, one per entry, after one line about the volume:
 //
 //   orvicel-driver list <image> [<where>]
-//   orvicel-driver recover <image> <folder> [<where>] [--flat]
+//   orvicel-driver recover <image> <folder> [<where>] [--flat] [--defragment]
 //   orvicel-driver measure <image> [<where>]
 //   orvicel-driver partitions <image> [--sector-bytes <bytes>] [--search]
 //   orvicel-driver partitions <image> --deep|--fast [--sector-bytes <bytes>]
@@ -30,7 +30,10 @@
 // --damaged reads no FAT or bitmap; --no-raw finds no files by content;
 // --reverse-mode is the damaged volume read from its end to its start.
 // recover --flat puts every file into the folder itself, as a recovery
-// without its folders does (taken names numbered).
+// without its folders does (taken names numbered). --defragment (recover,
+// measure, scan, resume) saves as Recover (DEFRAGMENTATION) does: deleted
+// and lost FAT and exFAT files whose chain is gone are put back together
+// where their format confirms an order (tree_recovery.h).
 // measure reads every file as recover does and reports its bytes, but
 // writes nothing. partitions lists the volumes the disk's tables give, one
 // JSON line each; --search lists those the lost-partition search finds;
@@ -95,6 +98,7 @@ struct Arguments {
   Command command = Command::list;
   bool recover = false;
   bool flat = false;                       // recover: every file into the output folder itself
+  bool defragment = false;                 // recover, scan, resume: files whose chain is gone put back together
   std::string image;
   std::string outputFolder;
   std::uint64_t startSector = 0;
@@ -234,6 +238,11 @@ std::optional<Arguments> parseArguments(int argc, char** argv) {
       ++at;
       continue;
     }
+    if (words[at] == "--defragment" && arguments.recover) {
+      arguments.defragment = true;
+      ++at;
+      continue;
+    }
     const bool directed = arguments.command == Command::carve || (arguments.deepScan && !arguments.resume);
     if (words[at] == "--reverse" && directed) {
       arguments.carveDirection.reverse = true;
@@ -311,7 +320,8 @@ void walkAndReport(MountedVolume& volume, const SavingContext& saving, FolderRea
   // as the explorer's does.
   if (arguments.recover) {
     const RecoveryOptions options{.keepFolderStructure = !arguments.flat};
-    recoverVolume(volume, saving, reader, platform::utf8ToUtf16(arguments.outputFolder), options, stdout);
+    recoverVolume(volume, saving, reader, platform::utf8ToUtf16(arguments.outputFolder), options, stdout,
+                  arguments.defragment);
     return;
   }
   walkVolume(reader, [&](const WalkedEntry& walked) { std::fputs(entryLine(volume, walked).finish().c_str(), stdout); });
@@ -515,6 +525,7 @@ int main(int argc, char** argv) {
     std::fputs(
         "usage: orvicel-driver list <image> [--start <sector>] [--sectors <count>]\n"
         "       orvicel-driver recover <image> <folder> [--start <sector>] [--sectors <count>] [--flat]\n"
+        "       orvicel-driver recover|measure|scan|resume ... --defragment\n"
         "       orvicel-driver measure <image> [--start <sector>] [--sectors <count>]\n"
         "       orvicel-driver list|recover|measure ... --partition <n> [--sector-bytes <bytes>]\n"
         "       orvicel-driver partitions <image> [--sector-bytes <bytes>] [--search]\n"

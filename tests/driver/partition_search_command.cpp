@@ -82,11 +82,15 @@ int runPartitionSearch(const PartitionSearchRequest& request) {
   else search.setDepth(request.fast ? PartitionSearchDepth::fast : PartitionSearchDepth::deep);
   const PartitionSearchEnd end = search.run();
   const PartitionSearchState state = search.snapshot();
+  const DiskTable table = readDiskTable(disk);
   source.closeSource();
   if (end == PartitionSearchEnd::unreadable) {
     std::fputs("orvicel-driver: the image has no sectors to search\n", stderr);
     return 1;
   }
+  if (state.findsNotConfirmed != 0)
+    std::fprintf(stderr, "orvicel-driver: %zu finds of the session are not on the disk where it says; left out\n",
+                 state.findsNotConfirmed);
   if (request.stopAfter) {
     const PartitionSession session{.source = image,
                                    .totalSectors = totalSectors,
@@ -101,7 +105,10 @@ int runPartitionSearch(const PartitionSearchRequest& request) {
     }
     return 0;
   }
-  for (std::size_t i = 0; i < state.found.size(); ++i) std::fputs(foundPartitionLine(i + 1, state.found[i]).c_str(), stdout);
+  for (std::size_t i = 0; i < state.found.size(); ++i) {
+    const VolumeRecord& found = state.found[i];
+    std::fputs(foundPartitionLine(i + 1, found, foundPartitionStatus(found, table)).c_str(), stdout);
+  }
   return 0;
 }
 

@@ -24,6 +24,7 @@ struct RepairArguments {
   std::uint32_t sectorBytes = 512;
   bool plan = false;
   bool write = false;
+  bool acceptUnchecked = false;  // restore: a file without a checksum, as a user who accepts the warning
 };
 
 std::u16string absolute(std::string_view path) {
@@ -43,6 +44,8 @@ std::optional<RepairArguments> parse(const std::vector<std::string_view>& words)
       arguments.plan = true;
     } else if (words[at] == "--write" && !needsFile) {
       arguments.write = true;
+    } else if (words[at] == "--unchecked" && arguments.command == "restore") {
+      arguments.acceptUnchecked = true;
     } else if (words[at] == "--backup" && !needsFile && at + 1 < words.size()) {
       arguments.backupFile = absolute(words[++at]);
     } else if (words[at] == "--sector-bytes" && at + 1 < words.size() &&
@@ -77,6 +80,8 @@ void printPlan(const RepairPlan& plan) {
   }
   for (const std::uint64_t start : plan.bootsWithoutCopy)
     std::fputs(JsonLine().number("boot_without_copy", start).finish().c_str(), stdout);
+  for (const std::uint64_t start : plan.bootsLeftAlone)
+    std::fputs(JsonLine().number("boot_left_alone", start).finish().c_str(), stdout);
 }
 
 int reportOutcome(const DiskWriteOutcome& outcome, std::u16string_view backup) {
@@ -114,7 +119,8 @@ int run(const RepairArguments& arguments) {
     const std::u16string undo = unusedBackupPath(arguments.backupFile + u".undo");
     FileBackupStore store(undo, place, queries);
     const auto confirmed = [](const BackupDiskIdentity&) { return true; };
-    return reportOutcome(restorePartitionBackup(disk, *file, confirmed, store), undo);
+    const bool accept = arguments.acceptUnchecked;
+    return reportOutcome(restorePartitionBackup(disk, *file, [accept] { return accept; }, confirmed, store), undo);
   }
 
   PlanResult result = planRepair(disk, repairRequestFor(disk, searchEverySector(disk, arguments.image)));
@@ -155,7 +161,7 @@ std::optional<int> runRepairCommand(int argc, char** argv) {
   if (!arguments) {
     std::fputs(
         "usage: orvicel-driver backup <image> <file.ovb> [--sector-bytes <bytes>]\n"
-        "       orvicel-driver restore <image> <file.ovb> [--sector-bytes <bytes>]\n"
+        "       orvicel-driver restore <image> <file.ovb> [--unchecked] [--sector-bytes <bytes>]\n"
         "       orvicel-driver repair <image> [--plan] [--write [--backup <file.ovb>]] [--sector-bytes <bytes>]\n",
         stderr);
     return 2;

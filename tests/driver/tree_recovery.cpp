@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "filesystems/store/scan_entry_codes.h"
+#include "scan/recovery/reassembly/reassembling_saver.h"
 #include "scan/recovery/recovery.h"
 #include "tests/driver/entry_report.h"
 
@@ -20,6 +21,16 @@ ScanEntry virtualRow(VirtualFolderId id) {
 }
 
 bool isVirtualRow(const ScanEntry& record) { return record.kind == entryKindVirtualRow; }
+
+const char* reassemblyName(Reassembly reassembly) {
+  switch (reassembly) {
+    case Reassembly::notAsked: return nullptr;
+    case Reassembly::asFound: return "asFound";
+    case Reassembly::reassembled: return "reassembled";
+    case Reassembly::notReassembled: return "notReassembled";
+  }
+  return nullptr;
+}
 
 class ReaderContents final : public FolderContents {
  public:
@@ -62,6 +73,7 @@ class LinePrinter final : public RecoveryEvents {
           .flag("cutShort", outcome.end == SaveEnd::dataEnded)
           .flag("skipped", outcome.end == SaveEnd::nameTaken);
       if (writing_) line.text("output", done.output);
+      if (const char* reassembly = reassemblyName(outcome.reassembly)) line.text("reassembly", reassembly);
       line.number("bytes", outcome.bytesPassed).number("unreadable", outcome.unreadableBytes);
     }
     std::fputs(line.finish().c_str(), out_);
@@ -86,7 +98,8 @@ class LinePrinter final : public RecoveryEvents {
 }  // namespace
 
 void recoverVolume(MountedVolume& volume, const SavingContext& saving, FolderReader& reader,
-                   const std::u16string& outputFolder, const RecoveryOptions& options, std::FILE* out) {
+                   const std::u16string& outputFolder, const RecoveryOptions& options, std::FILE* out,
+                   bool reassemble) {
   std::vector<RecoveryItem> items;
   reader.listFolder(nullptr, [&](const ScanEntry& record, std::u16string_view name, bool folder) {
     items.push_back({record, std::u16string(name), folder, true});
@@ -97,11 +110,23 @@ void recoverVolume(MountedVolume& volume, const SavingContext& saving, FolderRea
   ReaderContents contents(reader);
   LinePrinter printer(volume, !outputFolder.empty(), out);
   Recovery recovery(printer, options);
-  const RecoveryTotals totals = recovery.runRecoveryThread(
-      {.volume = volume, .saving = saving, .folders = contents, .items = items, .outputFolder = outputFolder, .joinName = {}});
+  std::optional<ReassemblingSaver> reassembling;
+  if (reassemble) reassembling.emplace(fileSystemOf(volume), entriesUnder(items, contents));
+  const RecoveryTotals totals =
+      recovery.runRecoveryThread({.volume = volume, .saving = saving, .folders = contents, .items = items,
+                                  .outputFolder = outputFolder, .joinName = {},
+                                  .saver = reassembling ? &*reassembling : nullptr});
   if (totals.foldersNotEntered != 0) {
     std::fprintf(stderr, "orvicel-driver: %u folders not entered: their paths are longer than any system takes\n",
                  totals.foldersNotEntered);
+  }
+  if (reassemble) {
+    JsonLine line;
+    line.text("reassembly", "totals")
+        .number("reassembled", totals.reassembled)
+        .number("asFound", totals.asFound)
+        .number("notReassembled", totals.notReassembled);
+    std::fputs(line.finish().c_str(), out);
   }
 }
 

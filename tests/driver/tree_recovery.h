@@ -20,8 +20,12 @@ namespace orvicel::test {
 // Prints every entry's line, the entry's own fields and, as the recovery
 // reports it, "recovered", "cutShort", "skipped" (its name was taken and
 // `options` block duplicates), "output" (with an output folder), "bytes"
-// and "unreadable" (files), to `out`.
+// and "unreadable" (files), to `out`. With `reassemble` the files whose
+// chain is gone are put back together as Recover (DEFRAGMENTATION) does:
+// their lines say "reassembly" ("asFound", "reassembled",
+// "notReassembled"), and a last line "reassembly" gives the totals.
 void recoverVolume(MountedVolume& volume, const SavingContext& saving, FolderReader& reader,
-                   const std::u16string& outputFolder, const RecoveryOptions& options, std::FILE* out);
+                   const std::u16string& outputFolder, const RecoveryOptions& options, std::FILE* out,
+                   bool reassemble = false);
 
 }  // namespace orvicel::test

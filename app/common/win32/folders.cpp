@@ -1,10 +1,14 @@
 #include "app/common/win32/folders.h"
 
+#include <shlobj.h>
+
+#include <array>
 #include <memory>
 #include <string>
 #include <type_traits>
 
 #include "app/common/win32/long_path.h"
+#include "app/common/win32/wide_chars.h"
 #include "core/path_names.h"
 #include "core/text_writer.h"
 #include "platform/folders.h"
@@ -81,6 +85,13 @@ std::size_t programFolder(std::span<char16_t> out) {
   writer.append(folder.value());
   if (!folder.value().ends_with(u'\\')) writer.put(u'\\');
   return writer.length();
+}
+
+std::u16string localApplicationDataFolder() {
+  std::array<wchar_t, MAX_PATH> path{};
+  if (FAILED(SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA | CSIDL_FLAG_CREATE, nullptr, SHGFP_TYPE_CURRENT, path.data())))
+    return {};
+  return std::u16string(asUtf16(path.data()));
 }
 
 }  // namespace orvicel::win32

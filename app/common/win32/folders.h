@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace orvicel::win32 {
@@ -30,5 +31,9 @@ std::size_t deleteFolderFiles(std::u16string_view folder);
 // The folder of the program's own file, ending in "\". Returns the whole
 // result's length, 0 when the system cannot say.
 std::size_t programFolder(std::span<char16_t> out);
+
+// The user's local application data folder (without a trailing "\");
+// empty when the system cannot say.
+std::u16string localApplicationDataFolder();
 
 }  // namespace orvicel::win32

@@ -20,6 +20,7 @@
 #include "app/scan_windows/win32/deep_scan_thread.h"
 #include "app/startup/volume_deep_scan.h"
 #include "filesystems/store/scan_entry_codes.h"
+#include "scan/recovery/reassembly/reassembling_saver.h"
 #include "resources/dialogs/explorer_ids.h"
 
 namespace orvicel::win32 {
@@ -40,7 +41,6 @@ std::optional<ExplorerFeature> featureOfCommand(int id) {
     case CMD_HEX_VIEW: return ExplorerFeature::hexView;
     case CMD_PROPERTIES: return ExplorerFeature::properties;
     case CMD_EDIT_FILE_SIZE: return ExplorerFeature::editFileSize;
-    case CMD_RECOVER_DEFRAGMENTED: return ExplorerFeature::recoverDefragmented;
     case CMD_PARTITIONS: return ExplorerFeature::partitionResults;
     case CMD_SAVE_SESSION: return ExplorerFeature::saveSession;
     case CMD_LOAD_SESSION: return ExplorerFeature::loadSession;
@@ -54,7 +54,7 @@ std::optional<ExplorerFeature> featureOfCommand(int id) {
 }
 
 constexpr int featureMenuCommands[] = {CMD_FIND,         CMD_BREAK_SEARCH,      CMD_MINIATURES,           CMD_HEX_VIEW,
-                                       CMD_PROPERTIES,   CMD_EDIT_FILE_SIZE,    CMD_RECOVER_DEFRAGMENTED, CMD_RECOVER_MINIATURE,
+                                       CMD_PROPERTIES,   CMD_EDIT_FILE_SIZE,    CMD_RECOVER_MINIATURE,
                                        CMD_PARTITIONS,   CMD_SAVE_SESSION,      CMD_LOAD_SESSION,         CMD_HELP,
                                        CMD_ONLINE_HELP,  CMD_ABOUT,             CMD_BREAK,                CMD_ADVANCED_SEARCH};
 
@@ -160,6 +160,7 @@ void ExplorerSession::command(int id, int notification) {
     case CMD_RECOVER: recover(false, false); return;
     case CMD_RECOVER_JOINED: recover(false, true); return;
     case CMD_RECOVER_FOLDER: recover(true, false); return;
+    case CMD_RECOVER_DEFRAGMENTED: recoverReassembling(); return;
     case CMD_DISPLAY_FILTER:
       if (displayFilter != nullptr) {
         const bool show = !IsWindowVisible(displayFilter);
@@ -230,7 +231,18 @@ void ExplorerSession::deepScanEnded() {
   if (growsWhileScanning(currentFolder.reference, rules)) refreshCurrentFolder();
 }
 
-void ExplorerSession::recover(bool folderRecovery, bool join) {
+void ExplorerSession::recoverReassembling() {
+  // What other entries claim is known whole only once the scan has walked
+  // the volume (or a session holds what it found).
+  const bool scanFinished = setup.resume.has_value() || scan.state().ended;
+  if (!scanFinished &&
+      MessageBoxW(window, asWide(uiStrings.szScanNotCompleted.data()), L"Orvicel", MB_YESNO | MB_ICONQUESTION) != IDYES) {
+    return;
+  }
+  recover(false, false, true);
+}
+
+void ExplorerSession::recover(bool folderRecovery, bool join, bool reassemble) {
   const std::shared_ptr<const Listing> shown = listPane.current();
   if (!shown || listingRunning()) return;
   // Recover on a folder of the tree recovers all the list shows of it.
@@ -257,6 +269,10 @@ void ExplorerSession::recover(bool folderRecovery, bool join) {
                      shown->checked(row)});
   }
   ListingFolderContents folders(explored);
+  // The claims of every entry found, from the root and the virtual folders
+  // down, walked by the worker when the first file needs them.
+  std::optional<ReassemblingSaver> reassembling;
+  if (reassemble) reassembling.emplace(explored.fileSystem, entriesUnder(volumeRoots(), folders));
   const std::shared_ptr<const DisplayFilterValue> filter = publishedDisplayFilter().snapshot();
   RecoveryRequest request{.volume = setup.volume,
                           .saving = setup.wiring.saving(),
@@ -271,7 +287,8 @@ void ExplorerSession::recover(bool folderRecovery, bool join) {
                           .joinName = std::move(joinName),
                           .folderRecovery = folderRecovery,
                           .currentFolder = path.text(),
-                          .source = setup.protectedSource};
+                          .source = setup.protectedSource,
+                          .saver = reassembling ? &*reassembling : nullptr};
   if (displayFilter != nullptr) EnableWindow(displayFilter, FALSE);
   const bool started = recoverEntries(window, request);
   if (displayFilter != nullptr) EnableWindow(displayFilter, TRUE);
@@ -279,6 +296,21 @@ void ExplorerSession::recover(bool folderRecovery, bool join) {
   // A folder recovery the user called off leaves no marks of its own.
   if (!started && folderRecovery) unselectAll(*shown);
   listPane.redraw();
+}
+
+std::vector<RecoveryItem> ExplorerSession::volumeRoots() const {
+  const FileSystem& fileSystem = explored.fileSystem;
+  std::vector<RecoveryItem> roots;
+  ScanEntry root = fileSystem.rootFolderRecord().value_or(ScanEntry{});
+  if (!fileSystem.rootFolderRecord()) {
+    root.firstCluster.set(fileSystem.rootFolderReference(explored.volume));
+    root.attribute = attributeFolder;
+  }
+  roots.push_back({root, std::u16string(), true, true});
+  for (const VirtualFolder folder : virtualFoldersInListOrder) {
+    roots.push_back({virtualFolderRow(folder, fileSystem.listingRules()), std::u16string(), true, true});
+  }
+  return roots;
 }
 
 void ExplorerSession::close() {

@@ -1,7 +1,7 @@
 // The explorer's commands whose windows come with other parts of the
 // program: the search in the results, the thumbnail view, the hex view,
-// the properties and file-size dialogs, the defragmenting and miniature
-// recoveries, the partition results, scan sessions and the help pages.
+// the properties and file-size dialogs, the miniature recovery, the
+// partition results, scan sessions and the help pages.
 // The explorer asks which of them the program offers: the menu items and
 // keys of the others are greyed and do nothing.
 #pragma once
@@ -24,7 +24,6 @@ enum class ExplorerFeature : std::uint8_t {
   hexView,            // 81
   properties,         // 990
   editFileSize,       // 40027
-  recoverDefragmented,  // 82
   recoverMiniature,   // 85
   partitionResults,   // 70
   saveSession,        // 35

@@ -262,6 +262,8 @@ void ExplorerListPane::showContextMenu(HMENU popup, POINT at, const std::functio
   const bool onRow = shown && row >= 0 && static_cast<std::size_t>(row) < shown->size();
   const bool recoverable = onRow && rowTakesCheck(shown->record(static_cast<std::size_t>(row)));
   EnableMenuItem(popup, CMD_RECOVER, MF_BYCOMMAND | (recoverable ? MF_ENABLED : MF_GRAYED));
+  const bool onFile = onRow && rowIsFile(shown->record(static_cast<std::size_t>(row)));
+  EnableMenuItem(popup, CMD_RECOVER_DEFRAGMENTED, MF_BYCOMMAND | (onFile ? MF_ENABLED : MF_GRAYED));
   EnableMenuItem(popup, CMD_RECOVER_JOINED,
                  MF_BYCOMMAND | (shown && joinRange(*shown).offered() ? MF_ENABLED : MF_GRAYED));
   EnableMenuItem(popup, CMD_REFRESH, MF_BYCOMMAND | (listingRunning() ? MF_GRAYED : MF_ENABLED));

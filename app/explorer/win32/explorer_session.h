@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "app/common/worker_threads.h"
 #include "app/display_filter/display_filter_host.h"
@@ -31,6 +32,7 @@
 #include "app/explorer/win32/explorer_window.h"
 #include "app/search_windows/win32/explorer_search.h"
 #include "filesystems/listing/entry_checks.h"
+#include "scan/recovery/recovery_walk.h"
 
 namespace orvicel::win32 {
 
@@ -76,7 +78,14 @@ class ExplorerSession final : public DisplayFilterHost, private ExplorerTreeHost
   void command(int id, int notification);
   // The scan ended: its finds are shown whole.
   void deepScanEnded();
-  void recover(bool folderRecovery, bool join);
+  // Recover (DEFRAGMENTATION) with reassemble: files whose chain is gone
+  // are put back together (ReassemblingSaver).
+  void recover(bool folderRecovery, bool join, bool reassemble = false);
+  // Command 82: asks first while the scan has not finished.
+  void recoverReassembling();
+  // The root folder and the virtual folders as rows of a work list: from
+  // them a walk reaches every entry the exploration lists.
+  std::vector<RecoveryItem> volumeRoots() const;
   void close();
   void setFeatureMenus();
 

@@ -1,9 +1,12 @@
 #include "app/partition_windows/win32/backup_restore.h"
 
+#include <array>
 #include <variant>
 
+#include "app/common/win32/system_error_text.h"
 #include "app/common/win32/wide_chars.h"
 #include "app/language/ui_string_table.h"
+#include "app/partition_windows/automatic_backup.h"
 #include "app/partition_windows/backup_restore_disk.h"
 #include "app/partition_windows/partition_fix_texts.h"
 #include "app/partition_windows/repaired_disk.h"
@@ -48,17 +51,27 @@ void restoreBackupFile(HWND owner, std::u16string_view backupPath, const DriveTa
     tell(owner, failed(uiStrings.szDiskNotWritable.data()), MB_ICONERROR);
     return;
   }
-  // Without a folder the store saves nothing, and nothing is written.
-  const std::u16string undoPath =
-      undoFolder.empty() ? std::u16string() : unusedBackupPath(automaticBackupBase(undoFolder, named.name, u"undo"));
+  // Without a place for the undo file nothing is asked, and nothing written.
+  const AutomaticBackupPlace place = prepareAutomaticBackup(undoFolder, named.name, u"undo");
+  if (!place.ready()) {
+    std::array<char16_t, 512> reason{};
+    if (place.folderError != 0) systemErrorText(place.folderError, reason, false);
+    tell(owner, failed(automaticBackupProblem(place, reason.data())), MB_ICONERROR);
+    return;
+  }
+  const std::u16string& undoPath = place.path;
   SystemStorageQueries queries;
-  FileBackupStore undo(undoPath, repaired.place(), queries);
+  ExplainedBackupStore undo(place, repaired.place(), queries);
   const auto confirm = [owner, &undoPath](const BackupDiskIdentity& identity) {
     const std::u16string question = restoreQuestion(identity, undoPath);
     return MessageBoxW(owner, asWide(question.c_str()), L"Orvicel", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) ==
            IDYES;
   };
-  const DiskWriteOutcome outcome = restorePartitionBackup(repaired.disk(), *file, confirm, undo);
+  const auto acceptUnchecked = [owner] {
+    return MessageBoxW(owner, asWide(uiStrings.szBackupWithoutChecksum.data()), L"Orvicel",
+                       MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
+  };
+  const DiskWriteOutcome outcome = restorePartitionBackup(repaired.disk(), *file, acceptUnchecked, confirm, undo);
   switch (outcome.result) {
     case DiskWriteResult::notConfirmed:
       return;
@@ -68,9 +81,12 @@ void restoreBackupFile(HWND owner, std::u16string_view backupPath, const DriveTa
                undoPath,
            MB_ICONINFORMATION);
       return;
-    default:
-      tell(owner, failed(diskWriteFailureText(outcome)), MB_ICONERROR);
+    default: {
+      std::u16string why = diskWriteFailureText(outcome);
+      if (outcome.result == DiskWriteResult::backupNotSaved && !undo.why().empty()) why += u"\r\n" + undo.why();
+      tell(owner, failed(why), MB_ICONERROR);
       return;
+    }
   }
 }
 

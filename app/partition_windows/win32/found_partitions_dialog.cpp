@@ -27,15 +27,27 @@ namespace {
 
 constexpr int buttonIconSize = 16;
 
+constexpr BYTE inactiveAlpha = 180;
+
 struct DialogSetup {
   std::span<const VolumeRecord> records;
   FoundPartitionsActions actions;
+  FoundPartitionsLooks looks;
+  bool besideExplorer = false;
 };
 
 struct DialogState {
-  explicit DialogState(const DialogSetup& setup) : choice(setup.records), actions(setup.actions) {}
+  explicit DialogState(const DialogSetup& setup)
+      : choice(setup.records), actions(setup.actions), looks(setup.looks), besideExplorer(setup.besideExplorer) {}
   FoundPartitionChoice choice;
   FoundPartitionsActions actions;
+  FoundPartitionsLooks looks;
+  bool besideExplorer;
+
+  FoundListContent content() const {
+    return {.records = choice.records(), .statuses = looks.statuses, .groupHeader = looks.groupHeader,
+            .kind = FoundListKind::results};
+  }
 };
 
 using StateSlot = OwnedDialogState<DialogState>;
@@ -65,10 +77,19 @@ void onInit(HWND dialog, const DialogSetup& setup) {
   setButtonIcon(dialog, IDC_FOUND_PARTITIONS_SETTINGS, L"DRIVE_SETTINGS", L"DRIVE_SETTINGS0");
   ShowWindow(GetDlgItem(dialog, IDC_FOUND_PARTITIONS_REPAIR), state != nullptr && state->actions.repair ? SW_SHOW : SW_HIDE);
   if (state != nullptr) {
-    showFoundPartitions(listOf(dialog), setup.records);
+    showFoundPartitions(listOf(dialog), state->content());
     showButtons(dialog, *state);
+    // Beside the explorer the list steps back while the explorer is used.
+    if (state->besideExplorer) {
+      SetWindowLongPtrW(dialog, GWL_EXSTYLE, GetWindowLongPtrW(dialog, GWL_EXSTYLE) | WS_EX_LAYERED);
+      SetLayeredWindowAttributes(dialog, 0, 255, LWA_ALPHA);
+    }
   }
   centerWindow(dialog);
+}
+
+void onActivate(HWND dialog, const DialogState& state, bool active) {
+  if (state.besideExplorer) SetLayeredWindowAttributes(dialog, 0, active ? 255 : inactiveAlpha, LWA_ALPHA);
 }
 
 void onSelection(HWND dialog, DialogState& state) {
@@ -131,16 +152,8 @@ INT_PTR onNotify(HWND dialog, DialogState& state, const NMHDR& header) {
     onOpen(dialog, state);
   } else if (header.code == NM_CUSTOMDRAW) {
     auto& draw = const_cast<NMLVCUSTOMDRAW&>(reinterpret_cast<const NMLVCUSTOMDRAW&>(header));
-    if (draw.nmcd.dwDrawStage == CDDS_PREPAINT) {
-      SetWindowLongPtrW(dialog, DWLP_MSGRESULT, CDRF_NOTIFYITEMDRAW);
-      return TRUE;
-    }
-    if (draw.nmcd.dwDrawStage == CDDS_ITEMPREPAINT) {
-      const auto index = static_cast<std::size_t>(draw.nmcd.lItemlParam);
-      if (index < state.choice.size() && state.choice.record(index).damaged.get() == 1) draw.clrText = RGB(0xFF, 0, 0);
-      SetWindowLongPtrW(dialog, DWLP_MSGRESULT, CDRF_DODEFAULT);
-      return TRUE;
-    }
+    SetWindowLongPtrW(dialog, DWLP_MSGRESULT, drawFoundPartitionRow(draw, state.content()));
+    return TRUE;
   }
   return FALSE;
 }
@@ -160,6 +173,9 @@ INT_PTR CALLBACK foundPartitionsDialogProc(HWND dialog, UINT message, WPARAM wPa
     case WM_CONTEXTMENU:
       if (state != nullptr && reinterpret_cast<HWND>(wParam) == listOf(dialog)) showRowMenu(dialog, *state, lParam);
       return TRUE;
+    case WM_ACTIVATE:
+      if (state != nullptr) onActivate(dialog, *state, LOWORD(wParam) != WA_INACTIVE);
+      break;
     case WM_DESTROY:
       StateSlot::free(dialog);
       break;
@@ -184,19 +200,8 @@ void relocalizeList(HWND dialog) {
   if (state == nullptr) return;
   HWND list = listOf(dialog);
   const std::optional<std::size_t> picked = state->choice.pickedIndex();
-  ListView_DeleteAllItems(list);
-  while (ListView_DeleteColumn(list, 0)) {
-  }
-  showFoundPartitions(list, state->choice.records());
-  if (!picked) return;
-  for (int row = 0; row < ListView_GetItemCount(list); ++row) {
-    LVITEMW item{};
-    item.mask = LVIF_PARAM;
-    item.iItem = row;
-    if (ListView_GetItem(list, &item) && static_cast<std::size_t>(item.lParam) == *picked) {
-      ListView_SetItemState(list, row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
-    }
-  }
+  showFoundPartitions(list, state->content());
+  if (picked) selectFoundRecord(list, *picked);
 }
 
 void relocalizeListsBesideExplorer(HWND) {
@@ -207,9 +212,10 @@ void relocalizeListsBesideExplorer(HWND) {
 
 std::optional<FoundPartitionsChoice> chooseFoundPartition(HINSTANCE instance, HWND owner,
                                                           std::span<const VolumeRecord> records,
-                                                          const FoundPartitionsActions& extra) {
+                                                          const FoundPartitionsActions& extra,
+                                                          FoundPartitionsLooks looks) {
   std::optional<FoundPartitionsChoice> chosen;
-  DialogSetup setup{.records = records, .actions = extra};
+  DialogSetup setup{.records = records, .actions = extra, .looks = std::move(looks), .besideExplorer = false};
   setup.actions.open = [&chosen](HWND list, const VolumeRecord& picked, const DriveSettings& settings) {
     chosen = FoundPartitionsChoice{.record = picked, .settings = settings};
     EndDialog(list, IDOK);
@@ -220,9 +226,10 @@ std::optional<FoundPartitionsChoice> chooseFoundPartition(HINSTANCE instance, HW
 }
 
 void FoundPartitionsWindow::show(HINSTANCE instance, HWND owner, std::span<const VolumeRecord> records,
-                                 FoundPartitionsActions actions) {
+                                 FoundPartitionsActions actions, FoundPartitionsLooks looks) {
   close();
-  const DialogSetup setup{.records = records, .actions = std::move(actions)};
+  const DialogSetup setup{
+      .records = records, .actions = std::move(actions), .looks = std::move(looks), .besideExplorer = true};
   window_ = CreateDialogParamW(instance, L"SUBPARTDLG", owner, foundPartitionsDialogProc,
                                reinterpret_cast<LPARAM>(&setup));
   if (window_ == nullptr) return;

@@ -6,9 +6,11 @@
 #include <algorithm>
 #include <array>
 
+#include "app/common/win32/system_error_text.h"
 #include "app/common/win32/wide_chars.h"
 #include "app/controls/win32/dialog_state.h"
 #include "app/controls/win32/theme_button.h"
+#include "app/drive_windows/win32/drive_settings_dialog.h"
 #include "app/icons/win32/ui_resources.h"
 #include "app/language/ui_string_table.h"
 #include "app/language/win32/localize_window.h"
@@ -16,6 +18,7 @@
 #include "app/layout/win32/file_dialogs.h"
 #include "app/layout/win32/ui_fonts.h"
 #include "app/layout/win32/window_placement.h"
+#include "app/partition_windows/automatic_backup.h"
 #include "app/partition_windows/found_partition_rows.h"
 #include "app/partition_windows/partition_fix_details.h"
 #include "app/partition_windows/partition_fix_texts.h"
@@ -29,12 +32,29 @@
 namespace orvicel::win32 {
 namespace {
 
-struct DialogState {
-  explicit DialogState(const PartitionFixRequest& made) : request(made) {}
+struct DialogSetup {
   const PartitionFixRequest& request;
+  std::optional<FoundPartitionsChoice>& chosen;
+};
+
+struct DialogState {
+  explicit DialogState(const DialogSetup& setup)
+      : request(setup.request),
+        chosen(setup.chosen),
+        choice(setup.request.found),
+        backup(prepareAutomaticBackup(setup.request.backupFolder, setup.request.diskName, u"repair")) {}
+  const PartitionFixRequest& request;
+  std::optional<FoundPartitionsChoice>& chosen;
+  FoundPartitionChoice choice;
   FixDetails details;
   bool detailsRead = false;
-  std::optional<std::size_t> picked;
+  // Made ready as the window opens, so that its path is shown before the
+  // user is asked; taken again after each write.
+  AutomaticBackupPlace backup;
+
+  FoundListContent content() const {
+    return {.records = request.found, .statuses = {}, .groupHeader = request.groupHeader, .kind = FoundListKind::repair};
+  }
 };
 
 using StateSlot = OwnedDialogState<DialogState>;
@@ -47,10 +67,12 @@ void tell(HWND dialog, const std::u16string& text, UINT icon) {
 
 std::u16string diskText(const DialogState& state) { return state.request.diskName; }
 
-// None without a folder: the store then saves nothing, and nothing is written.
-std::u16string nextAutomaticBackup(const DialogState& state) {
-  if (state.request.backupFolder.empty()) return {};
-  return unusedBackupPath(automaticBackupBase(state.request.backupFolder, state.request.diskName, u"repair"));
+// The backup's file, or why there is none.
+std::u16string backupLine(const DialogState& state) {
+  if (state.backup.ready()) return state.backup.path;
+  std::array<char16_t, 512> reason{};
+  if (state.backup.folderError != 0) systemErrorText(state.backup.folderError, reason, false);
+  return automaticBackupProblem(state.backup, reason.data());
 }
 
 // A found volume as a row of its disk: what imaging it reads.
@@ -59,7 +81,7 @@ VolumeRecord volumeOnDisk(const DialogState& state, std::size_t index) {
   row.diskIndex = state.request.disk.diskIndex;
   row.imagePath = state.request.disk.imagePath;
   row.wholeDisk.set(0);
-  if (row.displayLabel.get().empty()) row.displayLabel.set(foundPartitionRow(row, index).label);
+  if (row.displayLabel.get().empty()) row.displayLabel.set(foundPartitionLabel(row, index));
   return row;
 }
 
@@ -86,21 +108,43 @@ std::u16string planText(DialogState& state) {
 void showPlan(HWND dialog, DialogState& state) {
   const std::u16string plan = planText(state);
   SetDlgItemTextW(dialog, IDC_PARTITION_FIX_PLAN, asWide(plan.c_str()));
-  const std::u16string backup = std::u16string(uiStrings.szAutoBackupIn.data()) + u" " + nextAutomaticBackup(state);
+  const std::u16string backup = std::u16string(uiStrings.szAutoBackupIn.data()) + u" " + backupLine(state);
   SetDlgItemTextW(dialog, IDC_PARTITION_FIX_BACKUP_PATH, asWide(backup.c_str()));
   EnableWindow(GetDlgItem(dialog, IDC_PARTITION_FIX_RESTORE), state.details.anythingChecked());
 }
 
-void onInit(HWND dialog, const PartitionFixRequest& request) {
-  DialogState* state = StateSlot::make(dialog, request);
+void showButtons(HWND dialog, const DialogState& state) {
+  const FoundPartitionButtons buttons = state.choice.buttons();
+  EnableWindow(GetDlgItem(dialog, IDOK), buttons.open);
+  EnableWindow(GetDlgItem(dialog, IDC_PARTITION_FIX_SETTINGS), buttons.settings);
+}
+
+void onInit(HWND dialog, const DialogSetup& setup) {
+  DialogState* state = StateSlot::make(dialog, setup);
   if (HICON big = uiResources().mainIcon) SendMessageW(dialog, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
   localizeWindow(dialog, u"WINDOW_PARTITIONFIX");
   applyUiFontToChildren(dialog);
   if (state != nullptr) {
-    showFoundPartitions(listOf(dialog), request.found);
+    showFoundPartitions(listOf(dialog), state->content());
     showPlan(dialog, *state);
+    showButtons(dialog, *state);
   }
   centerWindow(dialog);
+}
+
+// Open explores the picked volume at once: the window ends with it.
+void onOpen(HWND dialog, DialogState& state) {
+  const VolumeRecord* picked = state.choice.picked();
+  DriveSettings* settings = state.choice.pickedSettings();
+  if (picked == nullptr || settings == nullptr) return;
+  const std::size_t index = *state.choice.pickedIndex();
+  state.chosen = FoundPartitionsChoice{.record = volumeOnDisk(state, index), .settings = *settings};
+  EndDialog(dialog, IDOK);
+}
+
+void onSettings(HWND dialog, DialogState& state) {
+  if (!state.choice.buttons().settings) return;
+  showDriveSettingsDialog(dialog, *state.choice.pickedSettings(), state.choice.picked()->foundLabel.get());
 }
 
 void onDetails(HWND dialog, DialogState& state) {
@@ -163,9 +207,15 @@ std::optional<PlanRefusal> writeRepair(HWND dialog, DialogState& state) {
     return failure->refusal;
   }
   const RepairPlan& plan = std::get<RepairPlan>(result);
-  const std::u16string backupPath = nextAutomaticBackup(state);
+  // Without a place for the backup nothing is asked, and nothing written.
+  state.backup = prepareAutomaticBackup(state.request.backupFolder, state.request.diskName, u"repair");
+  if (!state.backup.ready()) {
+    tell(dialog, std::u16string(uiStrings.szRepairNotWritten.data()) + u"\r\n\r\n" + backupLine(state), MB_ICONERROR);
+    return std::nullopt;
+  }
+  const std::u16string backupPath = state.backup.path;
   SystemStorageQueries queries;
-  FileBackupStore store(backupPath, disk.place(), queries);
+  ExplainedBackupStore store(state.backup, disk.place(), queries);
   const std::u16string question = repairQuestion(disk.disk().identity(), plan, backupPath);
   if (MessageBoxW(dialog, asWide(question.c_str()), L"Orvicel", MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES)
     return std::nullopt;
@@ -173,8 +223,9 @@ std::optional<PlanRefusal> writeRepair(HWND dialog, DialogState& state) {
   if (outcome.result == DiskWriteResult::done) {
     tell(dialog, std::u16string(uiStrings.szPartitionFixDone.data()) + u"\r\n" + backupPath, MB_ICONINFORMATION);
   } else {
-    tell(dialog, std::u16string(uiStrings.szRepairFailed.data()) + u"\r\n\r\n" + diskWriteFailureText(outcome),
-         MB_ICONERROR);
+    std::u16string why = diskWriteFailureText(outcome);
+    if (outcome.result == DiskWriteResult::backupNotSaved && !store.why().empty()) why += u"\r\n" + store.why();
+    tell(dialog, std::u16string(uiStrings.szRepairFailed.data()) + u"\r\n\r\n" + why, MB_ICONERROR);
   }
   return std::nullopt;
 }
@@ -191,19 +242,26 @@ void onRestore(HWND dialog, DialogState& state) {
     return;
   }
   state.detailsRead = false;
+  state.backup = prepareAutomaticBackup(state.request.backupFolder, state.request.diskName, u"repair");
   showPlan(dialog, state);
 }
 
 void onSelection(HWND dialog, DialogState& state) {
-  state.picked = selectedFoundRecord(listOf(dialog), state.request.found.size());
+  state.choice.pick(selectedFoundRecord(listOf(dialog), state.request.found.size()));
+  showButtons(dialog, state);
 }
 
 void showRowMenu(HWND dialog, const DialogState& state, LPARAM at) {
-  if (!state.picked) return;
+  if (state.choice.picked() == nullptr) return;
   HMENU menu = CreatePopupMenu();
   if (menu == nullptr) return;
+  AppendMenuW(menu, MF_STRING, IDM_PARTITION_FIX_OPEN, asWide(uiStrings.szOpenDisk.data()));
+  AppendMenuW(menu, state.choice.buttons().settings ? MF_STRING : MF_STRING | MF_GRAYED, IDC_PARTITION_FIX_SETTINGS,
+              asWide(uiStrings.szDiskAdvanced.data()));
+  AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
   AppendMenuW(menu, state.request.createImage ? MF_STRING : MF_STRING | MF_GRAYED, IDM_PARTITION_FIX_CREATE_IMAGE,
               asWide(uiStrings.szCreateImage.data()));
+  SetMenuDefaultItem(menu, IDM_PARTITION_FIX_OPEN, FALSE);
   POINT point{GET_X_LPARAM(at), GET_Y_LPARAM(at)};
   if (point.x == -1 && point.y == -1) GetCursorPos(&point);
   TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_RIGHTBUTTON, point.x, point.y, 0, dialog, nullptr);
@@ -222,7 +280,15 @@ void onCommand(HWND dialog, DialogState& state, int id) {
       onRestore(dialog, state);
       return;
     case IDM_PARTITION_FIX_CREATE_IMAGE:
-      if (state.picked && state.request.createImage) state.request.createImage(dialog, volumeOnDisk(state, *state.picked));
+      if (state.choice.pickedIndex() && state.request.createImage)
+        state.request.createImage(dialog, volumeOnDisk(state, *state.choice.pickedIndex()));
+      return;
+    case IDOK:
+    case IDM_PARTITION_FIX_OPEN:
+      onOpen(dialog, state);
+      return;
+    case IDC_PARTITION_FIX_SETTINGS:
+      onSettings(dialog, state);
       return;
     case IDCANCEL:
       EndDialog(dialog, IDCANCEL);
@@ -236,15 +302,21 @@ INT_PTR CALLBACK partitionFixDialogProc(HWND dialog, UINT message, WPARAM wParam
   DialogState* state = StateSlot::of(dialog);
   switch (message) {
     case WM_INITDIALOG:
-      onInit(dialog, *reinterpret_cast<const PartitionFixRequest*>(lParam));
+      onInit(dialog, *reinterpret_cast<const DialogSetup*>(lParam));
       return TRUE;
     case WM_COMMAND:
       if (state != nullptr) onCommand(dialog, *state, LOWORD(wParam));
       return TRUE;
     case WM_NOTIFY: {
       const auto& header = *reinterpret_cast<const NMHDR*>(lParam);
-      if (state != nullptr && header.idFrom == IDC_PARTITION_FIX_LIST && header.code == LVN_ITEMCHANGED)
-        onSelection(dialog, *state);
+      if (state == nullptr || header.idFrom != IDC_PARTITION_FIX_LIST) break;
+      if (header.code == LVN_ITEMCHANGED) onSelection(dialog, *state);
+      if (header.code == NM_DBLCLK) onOpen(dialog, *state);
+      if (header.code == NM_CUSTOMDRAW) {
+        auto& draw = const_cast<NMLVCUSTOMDRAW&>(reinterpret_cast<const NMLVCUSTOMDRAW&>(header));
+        SetWindowLongPtrW(dialog, DWLP_MSGRESULT, drawFoundPartitionRow(draw, state->content()));
+        return TRUE;
+      }
       break;
     }
     case WM_CONTEXTMENU:
@@ -261,8 +333,12 @@ INT_PTR CALLBACK partitionFixDialogProc(HWND dialog, UINT message, WPARAM wParam
 
 }  // namespace
 
-void runPartitionFixDialog(HINSTANCE instance, HWND owner, const PartitionFixRequest& request) {
-  DialogBoxParamW(instance, L"PARTITIONFIXDLG", owner, partitionFixDialogProc, reinterpret_cast<LPARAM>(&request));
+std::optional<FoundPartitionsChoice> runPartitionFixDialog(HINSTANCE instance, HWND owner,
+                                                           const PartitionFixRequest& request) {
+  std::optional<FoundPartitionsChoice> chosen;
+  const DialogSetup setup{request, chosen};
+  DialogBoxParamW(instance, L"PARTITIONFIXDLG", owner, partitionFixDialogProc, reinterpret_cast<LPARAM>(&setup));
+  return chosen;
 }
 
 std::optional<std::u16string> askBackupFile(HWND owner, std::u16string_view proposed) {

@@ -6,10 +6,14 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <string>
 #include <utility>
 
 #include "app/common/log_line.h"
 #include "app/common/win32/wide_chars.h"
+#include "app/controls/read_errors/win32/read_error_host.h"
+#include "app/controls/read_errors/win32/reading_window_dialogs.h"
 #include "app/controls/win32/dialog_state.h"
 #include "app/controls/win32/theme_button.h"
 #include "app/icons/win32/named_icons.h"
@@ -20,6 +24,8 @@
 #include "app/layout/win32/file_dialogs.h"
 #include "app/layout/win32/ui_fonts.h"
 #include "app/layout/win32/window_placement.h"
+#include "app/partition_windows/found_partition_rows.h"
+#include "app/partition_windows/found_partition_status.h"
 #include "app/partition_windows/partition_search_rules.h"
 #include "app/start_window/image_loading.h"
 #include "core/number_text.h"
@@ -35,6 +41,8 @@ namespace {
 constexpr UINT msgSearchLogged = 0xAB3;
 constexpr UINT msgSectorPassStarted = 0xAB4;
 constexpr UINT msgPartitionSearchDone = 0xAB5;  // wParam: the PartitionSearchEnd
+// From the read-error or device-wait dialog: stop reading the disk.
+constexpr UINT msgStopSearchReading = 0xAB6;
 
 constexpr UINT_PTR refreshTimer = 1;
 constexpr UINT refreshMs = 100;
@@ -64,8 +72,15 @@ class PostingSearchEvents final : public PartitionSearchEvents {
 
   void partitionListed(const VolumeRecord& record, std::size_t) override {
     anythingFound.store(true);
-    log(stamped(foundPartitionLogText(record, uiStrings.szDetectedAtSector.data()), foundTimeOf(record)));
+    logFound(record);
   }
+  // A find with the time it was found and what it is to the disk's table.
+  void logFound(const VolumeRecord& record) {
+    const std::u16string status = foundStatusText(foundPartitionStatus(record, table_));
+    log(stamped(foundPartitionLogText(record, uiStrings.szDetectedAtSector.data(), status), foundTimeOf(record)));
+  }
+  // Read before the search starts; the search thread only reads it.
+  void setDiskTable(DiskTable table) { table_ = std::move(table); }
   void listFull(const VolumeRecord&) override { logNow(uiStrings.szFoundListFull.data()); }
   void sectorPassStarting(std::uint64_t fromSector) override {
     logNow(withNumber(uiStrings.szStartingAnalyzesFromSector.data(), fromSector, u"."));
@@ -104,13 +119,45 @@ class PostingSearchEvents final : public PartitionSearchEvents {
   }
 
   HWND dialog_;
+  DiskTable table_;
   std::mutex linesLock_;
   std::vector<std::u16string> lines_;
 };
 
+// What the read-error and device-wait dialogs ask of the search: it counts
+// as a running scan while it reads; their Exit (and Yes to the wait's
+// question) stops the reading, and the window keeps what was found.
+class SearchReadErrorHost final : public ReadErrorHost {
+ public:
+  SearchReadErrorHost(HWND dialog, std::u16string driveName) : dialog_(dialog), driveName_(std::move(driveName)) {}
+
+  bool scanRunning() override { return reading.load(); }
+  bool scanPauseRequested() override { return false; }
+  void pauseScan() override {}
+  void stopPartitionSearch() override { PostMessageW(dialog_, msgStopSearchReading, 0, 0); }
+  void abortAll() override { PostMessageW(dialog_, msgStopSearchReading, 0, 0); }
+  std::u16string driveLine() override { return servedSourceDriveLine(driveName_); }
+  std::u16string driveName() override { return driveName_; }
+
+  std::atomic<bool> reading{true};
+
+ private:
+  HWND dialog_;
+  std::u16string driveName_;
+};
+
+// A physical disk's name for the dialogs; an image's path names no drive.
+std::u16string driveNameOf(const PartitionSearchRequest& request) {
+  return request.image ? std::u16string() : request.diskName;
+}
+
 struct DialogState {
   DialogState(PartitionSearchRequest& given, HWND dialog)
-      : request(given), events(dialog), disk(given.source), search(disk, given.setup, events, control) {}
+      : request(given),
+        events(dialog),
+        disk(given.source),
+        search(disk, given.setup, events, control),
+        readErrorHost(dialog, driveNameOf(given)) {}
   PartitionSearchRequest& request;
   PartitionSearchControl control;
   PostingSearchEvents events;
@@ -121,6 +168,9 @@ struct DialogState {
   bool nextPressed = false;
   bool closing = false;
   int progressShown = -1;
+  SearchReadErrorHost readErrorHost;
+  // Made with the window, hidden until a read fails or the disk goes away.
+  std::optional<ReadingWindowDialogs> readErrors;
 };
 
 using StateSlot = OwnedDialogState<DialogState>;
@@ -180,9 +230,16 @@ void onInit(HWND dialog, PartitionSearchRequest& request) {
     return;
   }
   prepareControls(dialog, *state);
+  setPartitionSearchStopping(false);
+  state->readErrors.emplace(reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(dialog, GWLP_HINSTANCE)), dialog,
+                            ReadErrorWindow::partitionSearch, &state->readErrorHost);
   state->search.restore(request.start);
+  state->events.setDiskTable(readDiskTable(state->disk));
+  // A search continued (from a session file, or after the results) lists
+  // what it found before, each as it was found.
   if (!request.start.found.empty()) {
     state->events.logNow(withNumber(uiStrings.szTotalPartitionsDetected.data(), request.start.found.size()));
+    for (const VolumeRecord& found : request.start.found) state->events.logFound(found);
   }
   state->events.logNow(std::u16string(uiStrings.szInitializingHDD.data()) + u" " + request.diskName + u"...");
   state->events.logNow(uiStrings.szStartingPartitionScan.data());
@@ -208,6 +265,7 @@ void finish(HWND dialog, DialogState& state, PartitionSearchOutcome outcome) {
 void onSearchEnded(HWND dialog, DialogState& state, PartitionSearchEnd end) {
   if (state.worker) state.worker->join();
   state.phase = SearchPhase::ended;
+  state.readErrorHost.reading.store(false);
   if (state.closing) return finish(dialog, state, PartitionSearchOutcome::closed);
   if (state.nextPressed) return finish(dialog, state, PartitionSearchOutcome::results);
   showNewLines(dialog, state);
@@ -221,7 +279,24 @@ void onSearchEnded(HWND dialog, DialogState& state, PartitionSearchEnd end) {
   showNewLines(dialog, state);
 }
 
+// Exit in the read-error dialog, or Yes to the device wait's question: the
+// search reads no more and ends as by Next, but the window stays with what
+// was found, for the user to go on to the results or close.
+void onStopReading(HWND dialog, DialogState& state) {
+  if (state.phase == SearchPhase::ended) return;
+  setPartitionSearchStopping(true);
+  state.events.logNow(uiStrings.szSearchStoppedOnErrors.data());
+  state.control.setPaused(false);
+  state.control.requestNext();
+  state.request.source.abortDeviceWait();
+  state.request.source.cancelPendingReads();
+  showNewLines(dialog, state);
+}
+
 void onClose(HWND dialog, DialogState& state) {
+  // While a reader waits for the vanished disk, Close asks the wait's
+  // question first (its Yes stops the search).
+  if (state.readErrors && state.phase != SearchPhase::ended && state.readErrors->keepOpenForDeviceWait()) return;
   if (state.phase == SearchPhase::ended) return finish(dialog, state, PartitionSearchOutcome::closed);
   state.closing = true;
   state.control.setPaused(false);
@@ -304,6 +379,8 @@ void onDestroy(HWND dialog) {
     state->worker->join();
     state->request.reached = state->search.snapshot();
   }
+  state->readErrors.reset();
+  setPartitionSearchStopping(false);
   StateSlot::free(dialog);
 }
 
@@ -352,6 +429,9 @@ INT_PTR CALLBACK partitionSearchDialogProc(HWND dialog, UINT message, WPARAM wPa
       return TRUE;
     case msgPartitionSearchDone:
       if (state != nullptr) onSearchEnded(dialog, *state, static_cast<PartitionSearchEnd>(wParam));
+      return TRUE;
+    case msgStopSearchReading:
+      if (state != nullptr) onStopReading(dialog, *state);
       return TRUE;
     case WM_DESTROY:
       onDestroy(dialog);

@@ -3,6 +3,7 @@
 #include <shellapi.h>
 
 #include "app/common/win32/wide_chars.h"
+#include "app/recovery_windows/recovery_texts.h"
 #include "app/recovery_windows/win32/output_folder_dialog.h"
 #include "app/recovery_windows/win32/preparing_dialog.h"
 #include "app/recovery_windows/win32/recovery_session.h"
@@ -18,7 +19,8 @@ RecoveryOrder orderOf(RecoveryRequest& request, std::u16string outputFolder) {
           .items = request.items,
           .outputFolder = std::move(outputFolder),
           .joinName = request.joinName,
-          .displayFilter = request.displayFilter};
+          .displayFilter = request.displayFilter,
+          .saver = request.saver};
 }
 
 // The preparing dialog, then the saving dialog unless the recovery was
@@ -48,6 +50,12 @@ bool recoverEntries(HWND owner, RecoveryRequest& request) {
   const RecoveryOptions options{.joinMode = !request.joinName.empty(), .blockDuplicates = settings.blockDuplicates};
   RecoverySession session(options, orderOf(request, *folder));
   runDialogs(owner, session);
+  const RecoveryTotals& totals = session.totals();
+  const bool anyLookedAt = totals.reassembled + totals.asFound + totals.notReassembled != 0;
+  if (request.saver != nullptr && anyLookedAt) {
+    MessageBoxW(owner, asWide(reassemblySummaryText(totals).c_str()), L"Orvicel",
+                MB_OK | (totals.notReassembled != 0 ? MB_ICONWARNING : MB_ICONINFORMATION));
+  }
   if (!session.recovery.aborted() && settings.exploreResultsAfter) {
     ShellExecuteW(owner, L"explore", asWide(folder->c_str()), nullptr, nullptr, SW_SHOWNORMAL);
   }

@@ -1,5 +1,5 @@
-// The explorer's recovery commands (Recover, recover folder, Recover JOIN)
-// end here: the output-folder dialog, then the preparing dialog while the
+// The explorer's recovery commands (Recover, recover folder, Recover JOIN,
+// Recover (DEFRAGMENTATION)) end here: the output-folder dialog, then the preparing dialog while the
 // worker counts what is about to be saved, then the saving dialog with Skip
 // and Abort while it saves. The call returns when the recovery has ended.
 #pragma once
@@ -16,6 +16,7 @@
 #include "disk/mounted_volume.h"
 #include "filesystems/filedata/saving_context.h"
 #include "filesystems/listing/folder_enumeration.h"
+#include "scan/recovery/recovery.h"
 #include "scan/recovery/recovery_walk.h"
 
 namespace orvicel::win32 {
@@ -54,6 +55,10 @@ struct RecoveryRequest {
   ProtectedSource source;
   // Where folders lie; null: the system's own answers.
   StorageQueries* storage = nullptr;
+  // Recover (DEFRAGMENTATION): saves every file in place of the file
+  // system's saver, and the recovery's end tells how many files it put
+  // back together; null for the other commands.
+  FileSaver* saver = nullptr;
 };
 
 // Runs one recovery modally over `owner`. Returns false when the user chose

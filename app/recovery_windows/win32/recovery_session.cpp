@@ -7,7 +7,7 @@ namespace orvicel::win32 {
 bool RecoverySession::start() {
   try {
     worker_ = std::thread([this] {
-      (void)recovery.runRecoveryThread(order_);
+      totals_ = recovery.runRecoveryThread(order_);
       link.recoveryEnded();
     });
   } catch (const std::system_error&) {

@@ -24,12 +24,15 @@ class RecoverySession {
   // dialog goes on to its end.
   void abort();
   void join();
+  // How the files ended; read once the worker was joined.
+  const RecoveryTotals& totals() const { return totals_; }
 
   RecoveryLink link;
   Recovery recovery;
 
  private:
   RecoveryOrder order_;
+  RecoveryTotals totals_;  // written by the worker, read after join
   std::thread worker_;
 };
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "app/common/product_caption.h"
@@ -83,6 +84,8 @@ struct WindowState {
   bool drivesReady = false;
   int selectedRow = -1;
   DriveEnumerationResult enumeration;
+  // The repair of the image loaded last, when its listing found one to offer.
+  std::optional<RepairOffer> imageRepairOffer;
   std::optional<SearchingText> searching;
   HWND tooltip = nullptr;
   std::optional<StartIconRow> icons;
@@ -182,16 +185,27 @@ void refreshIf(bool due, HWND window, WindowState& state) {
   if (due) startEnumeration(window, state, Listing::keepingImages);
 }
 
+// Offers the repair of each disk whose listing found lost partitions,
+// damaged boot records or lost table entries. True when the user opened a
+// volume there: the window ends and the loop explores it.
+bool offerRepairs(HWND window, WindowState& state, std::vector<RepairOffer> offers) {
+  if (!state.context.tools.repairDisk || state.context.loop.sessionLoadPending) return false;
+  for (const RepairOffer& offer : offers) {
+    const VolumeRecord* chosen = state.context.tools.repairDisk(window, offer, state.context.loop);
+    if (chosen == nullptr) continue;
+    chooseSource(state.context.loop, *chosen);
+    EndDialog(window, IDOK);
+    return true;
+  }
+  return false;
+}
+
 void onDrivesReady(HWND window, WindowState& state) {
   joinWorker(state);
   state.enumerating = false;
   showSearching(window, state, false);
   if (state.closeRequested) {
     EndDialog(window, 0);
-    return;
-  }
-  if (state.enumeration.partitionChosen) {
-    EndDialog(window, IDOK);
     return;
   }
   state.drivesReady = true;
@@ -208,6 +222,7 @@ void onDrivesReady(HWND window, WindowState& state) {
     inform(window, uiStrings.szNeedAdministrative.data(), u"Orvicel", MB_ICONWARNING);
   }
   enableButtons(window, true);
+  if (offerRepairs(window, state, std::exchange(state.enumeration.repairOffers, {}))) return;
   // A device that came or went while the drives were being listed.
   refreshIf(state.devices.windowActivated(windowNow(window, state)), window, state);
 }
@@ -227,6 +242,10 @@ void onImageLoaded(HWND window, WindowState& state, ImageLoadOutcome outcome) {
   enableButtons(window, true);
   if (outcome == ImageLoadOutcome::notOpened) inform(window, uiStrings.szCantOpenImageFile.data(), u"Orvicel", MB_ICONERROR);
   if (outcome == ImageLoadOutcome::limitReached) inform(window, uiStrings.szMaxImagesLoaded.data());
+  std::vector<RepairOffer> offers;
+  if (std::optional<RepairOffer> offer = std::exchange(state.imageRepairOffer, std::nullopt))
+    offers.push_back(std::move(*offer));
+  offerRepairs(window, state, std::move(offers));
 }
 
 void loadImageFile(HWND window, WindowState& state, const std::u16string& chosen) {
@@ -240,8 +259,9 @@ void loadImageFile(HWND window, WindowState& state, const std::u16string& chosen
   }
   WindowState* shared = &state;
   startWorker(window, state, [shared, chosen](HWND target) {
-    const ImageLoad load = loadImageIntoTables(chosen, shared->context.tables, shared->context.sources,
-                                               shared->drives.opened());
+    ImageLoad load = loadImageIntoTables(chosen, shared->context.tables, shared->context.sources,
+                                         shared->drives.opened());
+    shared->imageRepairOffer = std::move(load.repairOffer);
     PostMessageW(target, msgImageLoaded, static_cast<WPARAM>(load.outcome), 0);
   });
 }

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "app/config/config_file.h"
+#include "app/start_window/drive_enumeration.h"
 #include "app/start_window/drive_tables.h"
 #include "app/startup/outer_loop.h"
 
@@ -28,6 +29,10 @@ struct StartWindowTools {
   // explore, or null when the user cancelled.
   std::function<const VolumeRecord*(HWND owner, const DriveTables& tables, const VolumeRecord* selected)>
       mountNtfsFromSector;
+  // The partition repair of a disk whose listing found what its tables no
+  // longer describe: the volume the user opened there (explored next), or
+  // null.
+  std::function<const VolumeRecord*(HWND owner, const RepairOffer& offer, OuterLoopState& loop)> repairDisk;
   // Writes a partition backup file back to the disk it names, once its
   // header is checked and the user confirmed that disk; it says how it went.
   std::function<void(HWND owner, std::u16string_view backupPath)> restoreBackup;

@@ -113,8 +113,8 @@ bool SystemDrives::readsSectors() {
   return false;
 }
 
-DiskListingEnd SystemDrives::listDisk(int driveNumber, const PhysicalDiskRecord& disk, DriveTables& tables) {
-  if (opened_.source.readErrorState().stopAll() || !readsSectors()) return DiskListingEnd::listed;
+DiskPartitionListing SystemDrives::listDisk(int driveNumber, const PhysicalDiskRecord& disk, DriveTables& tables) {
+  if (opened_.source.readErrorState().stopAll() || !readsSectors()) return {};
   std::vector<WindowsVolume> mounted;
   for (const WindowsVolumeRow& row : tables.windowsVolumes) {
     if (row.diskNumber != driveNumber || row.partitionStart == unknownPartitionStart) continue;
@@ -133,10 +133,7 @@ DiskListingEnd SystemDrives::listDisk(int driveNumber, const PhysicalDiskRecord&
   // An NTFS partition whose boot sectors are both gone is still named.
   const std::uint64_t diskSectors = opened_.source.sourceSectorCount();
   if (diskSectors != 0 && diskSectors != noSector) probe.ntfsFromMft = ntfsStructureSearch(opened_.volume, diskSectors - 1);
-  // The partition repair that would offer what the listing gathered is not
-  // part of the program yet; the disk's rows are listed either way.
-  listDiskPartitions(probe, driveClassOf(disk), u"", tables);
-  return DiskListingEnd::listed;
+  return listDiskPartitions(probe, driveClassOf(disk), u"", tables);
 }
 
 bool SystemDrives::closeDisk() {

@@ -15,7 +15,7 @@ class SystemDrives final : public SystemDriveAnswers {
  public:
   std::vector<LogicalDriveAnswer> logicalDrives() override;
   std::optional<PhysicalDiskRecord> openDisk(int driveNumber) override;
-  DiskListingEnd listDisk(int driveNumber, const PhysicalDiskRecord& disk, DriveTables& tables) override;
+  DiskPartitionListing listDisk(int driveNumber, const PhysicalDiskRecord& disk, DriveTables& tables) override;
   bool closeDisk() override;
   bool closeRequested() override { return closeRequested_.load(); }
 

@@ -131,6 +131,13 @@ TEST(Selection, SpaceFlipsTheMarkOfRowsThatTakeOne) {
   EXPECT_FALSE(listing->checked(3));
 }
 
+TEST(Selection, FileCommandsAreOfferedOnFileRowsAlone) {
+  const auto listing = rootListing();
+  std::vector<bool> offered;
+  for (std::size_t row = 0; row < listing->size(); ++row) offered.push_back(rowIsFile(listing->record(row)));
+  EXPECT_EQ(offered, (std::vector<bool>{false, false, false, true, false, true, true}));
+}
+
 TEST(RecoverPlan, DecidesFromTheChecksAndTheFocusedRow) {
   struct Case {
     const char* title;

@@ -21,26 +21,39 @@ VolumeRecord found(std::u16string_view fileSystem, std::u16string_view label, st
 TEST(FoundPartitionRows, TextsOfARow) {
   struct Case {
     VolumeRecord record;
-    bool damaged;
+    FoundStatus status;
+    double freeBytes;
     FoundPartitionRow row;
   };
   const Case cases[] = {
-      {found(u"NTFS", u"SYSTEM", 2048, 2'097'152), false, {u"SYSTEM", u"NTFS", u"2 048", u"1 GB", u"Ok"}},
-      {found(u"FAT32", u"", 63, 131'072), true, {u"SUB DRIVE 3", u"FAT32", u"63", u"64 MB", u"[DAMAGED]"}},
+      {found(u"NTFS", u"SYSTEM", 2048, 2'097'152), FoundStatus::ok, 0,
+       {u"SYSTEM", u"NTFS", u"2 048", u"1 GB", u"Ok", u""}},
+      {found(u"FAT32", u"", 63, 131'072), FoundStatus::overwritten, 0,
+       {u"SUB DRIVE 3", u"FAT32", u"63", u"64 MB", u"Overwritten", u""}},
       // A 4,096-byte-sector disk: its own sectors, its bytes.
-      {found(u"EXFAT", u"CARD", 256, 65'536, 4096), false, {u"CARD", u"EXFAT", u"256", u"256 MB", u"Ok"}},
-      {found(u"Ext4", u"root", 4096, 0), false, {u"root", u"Ext4", u"4 096", u"", u"Ok"}},
+      {found(u"EXFAT", u"CARD", 256, 65'536, 4096), FoundStatus::lost, 128.0 * 1024 * 1024,
+       {u"CARD", u"EXFAT", u"256", u"256 MB", u"Lost", u"128 MB"}},
+      {found(u"Ext4", u"root", 4096, 0), FoundStatus::lost, 0, {u"root", u"Ext4", u"4 096", u"", u"Lost", u""}},
   };
   for (const Case& c : cases) {
     VolumeRecord record = c.record;
-    record.damaged.set(c.damaged ? 1 : 0);
-    const FoundPartitionRow row = foundPartitionRow(record, 2);
+    record.setFreeBytes(c.freeBytes);
+    const FoundPartitionRow row = foundPartitionRow(record, 2, c.status);
     EXPECT_EQ(row.label, c.row.label);
     EXPECT_EQ(row.fileSystem, c.row.fileSystem);
     EXPECT_EQ(row.startSector, c.row.startSector);
     EXPECT_EQ(row.size, c.row.size);
     EXPECT_EQ(row.status, c.row.status);
+    EXPECT_EQ(row.free, c.row.free);
   }
+}
+
+TEST(FoundPartitionRows, TheGroupOfAnImageOrADisk) {
+  VolumeRecord image{};
+  image.imagePath.set(u"C:\\cases\\mbr-wiped.img");
+  EXPECT_EQ(foundListGroupHeader(image, u"ignored"), u"Image: mbr-wiped.img");
+  const VolumeRecord disk{};
+  EXPECT_EQ(foundListGroupHeader(disk, u"HDD1: WDC (500 GB)"), u"HDD1: WDC (500 GB)");
 }
 
 TEST(FoundPartitionChoice, ARowLeadsToItsOwnRecordAndSettings) {

@@ -91,9 +91,13 @@ TEST_F(FixDetailsTest, WhatIsUncheckedStaysOutOfThePlan) {
   EXPECT_EQ(writtenSectors(offered.chosen()), (std::vector<std::uint64_t>{0}));
 
   offered.setBranch(FixBranch::bootRecords, true);
-  offered.setBranch(FixBranch::tableRows, false);
+  offered.setChecked(FixBranch::tableRows, 0, false);
   offered.setChecked(FixBranch::bootRecords, 0, false);
-  EXPECT_EQ(writtenSectors(offered.chosen()), (std::vector<std::uint64_t>{71680}));
+  EXPECT_EQ(writtenSectors(offered.chosen()), (std::vector<std::uint64_t>{0, 71680}));
+  // A boot record is written only for a volume a table row puts there:
+  // without its row, the NTFS volume is no volume of the disk.
+  offered.setBranch(FixBranch::tableRows, false);
+  EXPECT_EQ(writtenSectors(offered.chosen()), (std::vector<std::uint64_t>{}));
 
   offered.setBranch(FixBranch::bootRecords, false);
   EXPECT_FALSE(offered.anythingChecked());

@@ -93,6 +93,10 @@ TEST(PartitionFixTexts, TheQuestionsNameTheDiskBySizeAndSectorSizeAndTheBackupFi
   EXPECT_NE(asked.find(u"C:\\disks\\search.img (56 MB, 512 bytes per sector)"), std::u16string::npos);
   EXPECT_NE(asked.find(u"17 sectors change."), std::u16string::npos);
   EXPECT_TRUE(asked.ends_with(u"D:\\keep\\search.img repair-1.ovb"));
+  RepairPlan oneSector;
+  oneSector.writes.push_back(write(RepairStep::partitionTable, 0, 1));
+  const std::u16string one = repairQuestion(disk, oneSector, u"D:\\keep\\search.img repair-1.ovb");
+  EXPECT_NE(one.find(u"\r\n1 sector changes.\r\n"), std::u16string::npos) << narrow(one);
   const std::u16string restore = restoreQuestion({u"WDC WD10", 8, 4096}, u"D:\\undo-1.ovb");
   EXPECT_NE(restore.find(u"WDC WD10 (32 KB, 4 096 bytes per sector)?"), std::u16string::npos) << narrow(restore);
   EXPECT_TRUE(restore.ends_with(u"D:\\undo-1.ovb"));

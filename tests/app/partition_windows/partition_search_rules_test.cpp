@@ -53,6 +53,9 @@ TEST(PartitionSearchTexts, LogLinesNameTheFindInTheDisksOwnSectors) {
   EXPECT_EQ(foundVolume(u"FAT32", 256, 262'144, 4096, true).bytesPerSector.get(), 4096u);
   EXPECT_EQ(foundPartitionLogText(foundVolume(u"FAT32", 256, 262'144, 4096, true), u"detected at sector:"),
             u"FAT32 detected at sector: 256 - DATA (1 GB) [DAMAGED]");
+  // With what it is to the disk's table now.
+  EXPECT_EQ(foundPartitionLogText(foundVolume(u"NTFS", 2048, 2'097'152, 512, false), u"detected at sector:", u"Lost"),
+            u"NTFS detected at sector: 2048 - DATA (1 GB) - Lost");
 }
 
 TEST(PartitionSearchTexts, CaptionAndStatusLine) {

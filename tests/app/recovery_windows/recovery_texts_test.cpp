@@ -73,5 +73,12 @@ TEST(EncryptedNotSavedText, SaysWhyWhichFileAndWhatTheButtonsDo) {
   EXPECT_EQ(std::adjacent_find(firstLines.begin(), firstLines.end()), firstLines.end()) << "a text per reason";
 }
 
+TEST(ReassemblySummaryText, OneLinePerOutcomeWithItsCount) {
+  const RecoveryTotals totals{.saved = 9, .reassembled = 12, .asFound = 46, .notReassembled = 3};
+  EXPECT_EQ(reassemblySummaryText(totals),
+            u"Files put back together: 12\r\nFiles whose order held as found: 46\r\n"
+            u"Files not put back together, saved as found: 3");
+}
+
 }  // namespace
 }  // namespace orvicel

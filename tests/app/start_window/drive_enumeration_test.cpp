@@ -45,7 +45,7 @@ class RecordedMachine final : public SystemDriveAnswers {
   std::map<int, PhysicalDiskRecord> disks;
   std::map<int, std::vector<VolumeRecord>> partitions;
   std::map<int, bool> unreadable;
-  int chooseOnDisk = -1;
+  int lostPartitionOnDisk = -1;
   int closeAfterDisks = -1;
   std::vector<int> listed;
   int openDisks = 0;
@@ -59,10 +59,18 @@ class RecordedMachine final : public SystemDriveAnswers {
     current_ = number;
     return found->second;
   }
-  DiskListingEnd listDisk(int number, const PhysicalDiskRecord&, DriveTables& tables) override {
+  DiskPartitionListing listDisk(int number, const PhysicalDiskRecord&, DriveTables& tables) override {
     listed.push_back(number);
     for (const VolumeRecord& volume : partitions[number]) tables.appendVolume(volume);
-    return number == chooseOnDisk ? DiskListingEnd::partitionChosen : DiskListingEnd::listed;
+    DiskPartitionListing listing;
+    if (number == lostPartitionOnDisk) {
+      VolumeRecord lost{};
+      lost.startSector.set(63);
+      lost.sectorCount.set(4096);
+      lost.fileSystemName.set(u"FAT32");
+      listing.lostVolumes.push_back(lost);
+    }
+    return listing;
   }
   bool closeDisk() override {
     EXPECT_GT(openDisks, 0) << "a disk was closed that was not open";
@@ -155,38 +163,42 @@ TEST(DriveEnumeration, ReadErrorsOfAnyDiskAreReported) {
   EXPECT_TRUE(enumerateDrives(machine, tables).readErrorsSeen);
 }
 
-// The enumeration ends early, with every disk it opened closed again.
-struct EarlyEnd {
-  const char* name;
-  int chooseOnDisk;     // the repair of this disk opens a partition
-  int closeAfterDisks;  // the user exits once this many drives were asked about
-  bool partitionChosen;
-  bool stoppedByClose;
-};
-
-class DriveEnumerationEnd : public testing::TestWithParam<EarlyEnd> {};
-
-TEST_P(DriveEnumerationEnd, StopsAfterTheFirstDisk) {
+// The enumeration ends early when the user exits, with every disk it
+// opened closed again.
+TEST(DriveEnumeration, ACloseRequestStopsAfterTheDiskInHand) {
   RecordedMachine machine = typicalMachine();
-  machine.chooseOnDisk = GetParam().chooseOnDisk;
-  machine.closeAfterDisks = GetParam().closeAfterDisks;
+  machine.closeAfterDisks = 2;
   DriveTables tables;
 
   const DriveEnumerationResult result = enumerateDrives(machine, tables);
 
-  EXPECT_EQ(result.partitionChosen, GetParam().partitionChosen);
-  EXPECT_EQ(result.stoppedByClose, GetParam().stoppedByClose);
+  EXPECT_TRUE(result.stoppedByClose);
   EXPECT_EQ(machine.listed, std::vector<int>{0});
   EXPECT_EQ(machine.openDisks, 0);
 }
 
-const EarlyEnd earlyEnds[] = {
-    {"PartitionChosenInTheRepair", 0, -1, true, false},
-    {"CloseRequested", -1, 2, false, true},
-};
+// A disk with lost partitions is offered for repair, as its whole-disk row
+// with what its tables no longer describe, and the other disks are listed
+// all the same.
+TEST(DriveEnumeration, ADiskWithLostPartitionsIsOfferedForRepair) {
+  RecordedMachine machine = typicalMachine();
+  machine.lostPartitionOnDisk = 0;
+  DriveTables tables;
 
-INSTANTIATE_TEST_SUITE_P(Table, DriveEnumerationEnd, testing::ValuesIn(earlyEnds),
-                         [](const testing::TestParamInfo<EarlyEnd>& row) { return std::string(row.param.name); });
+  const DriveEnumerationResult result = enumerateDrives(machine, tables);
+
+  ASSERT_EQ(result.repairOffers.size(), 1u);
+  const RepairOffer& offer = result.repairOffers[0];
+  EXPECT_EQ(offer.disk.diskIndex.get(), 0u);
+  EXPECT_EQ(offer.disk.wholeDisk.get(), 1u);
+  ASSERT_EQ(offer.candidates.size(), 1u);
+  EXPECT_EQ(offer.candidates[0].startSector.get(), 63u);
+  EXPECT_GT(machine.listed.size(), 1u) << "the other disks are listed too";
+  EXPECT_EQ(machine.openDisks, 0);
+
+  machine.lostPartitionOnDisk = -1;
+  EXPECT_TRUE(enumerateDrives(machine, tables).repairOffers.empty());
+}
 
 TEST(DriveEnumeration, TooManyVolumesAreLeftOutAndCounted) {
   RecordedMachine machine = typicalMachine();

@@ -82,6 +82,36 @@ TEST_F(ImageLoading, RawAndVmdkImagesListTheirVolumesUnderTheirOwnSlots) {
   EXPECT_EQ(tables.imagePaths, (std::vector<std::u16string>{raw, vmdk}));
 }
 
+// What the repair is offered for, image by image: the volumes a wiped
+// table lost, the volumes whose boot sector only its copy still gives, and
+// nothing for a disk whose table describes it all.
+TEST_F(ImageLoading, TheRepairIsOfferedWhereTheListingSeesDamage) {
+  struct Case {
+    const char* image;
+    std::vector<std::uint64_t> candidates;
+  };
+  const Case cases[] = {
+      {"mbr-disk", {}},
+      {"search-mbr-zeroed", {2048, 71680, 96256}},
+      // The table is intact, both boot sectors zeroed: their copies stand in.
+      {"search-boot-zeroed", {2048, 71680}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.image);
+    const std::u16string path = toUtf16(fixtureImage(c.image));
+    DriveTables tables;
+    const ImageLoad load = loadImageIntoTables(path, tables, sources_);
+    ASSERT_EQ(load.outcome, ImageLoadOutcome::loaded);
+    std::vector<std::uint64_t> offered;
+    if (load.repairOffer) {
+      EXPECT_EQ(load.repairOffer->disk.wholeDisk.get(), 1u);
+      EXPECT_EQ(load.repairOffer->disk.imagePath.get(), path);
+      for (const VolumeRecord& candidate : load.repairOffer->candidates) offered.push_back(candidate.startSector.get());
+    }
+    EXPECT_EQ(offered, c.candidates);
+  }
+}
+
 TEST_F(ImageLoading, AFileThatDoesNotOpenLeavesNoRow) {
   DriveTables tables;
   const ImageLoad load = loadImageIntoTables(toUtf16(buildPath("fixtures/no-such-image.img")), tables, sources_);

@@ -1,5 +1,6 @@
-// ".ovb" backup files: what is written is read back whole, and every kind of
-// damage or mismatch with the disk is refused with its reason.
+// ".ovb" backup files: what is written is read back whole, every kind of
+// damage or mismatch with the disk is refused with its reason, and a file
+// made before backups carried a checksum still loads, marked unchecked.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -22,16 +23,30 @@ PartitionBackup twoRecords() {
   return backup;
 }
 
+constexpr std::size_t recordsEnd = 148 + 12 + 512 + 12 + 8192;
+
+// The file as the program wrote it before backups carried a checksum.
+std::vector<std::uint8_t> olderFile() {
+  std::vector<std::uint8_t> file = encodePartitionBackup(twoRecords());
+  file.resize(recordsEnd);
+  storeLittleEndian<std::uint16_t>(file.data() + 146, 0);
+  return file;
+}
+
 TEST(PartitionBackupFile, ReadsBackWhatWasWritten) {
   const std::vector<std::uint8_t> file = encodePartitionBackup(twoRecords());
-  ASSERT_EQ(file.size(), 148u + 12 + 512 + 12 + 8192);
+  ASSERT_EQ(file.size(), recordsEnd + 24);
   EXPECT_EQ(std::memcmp(file.data(), "OVBK", 4), 0);
   EXPECT_EQ(loadLittleEndian<std::uint64_t>(file.data() + 4), 2048u);
   EXPECT_EQ(loadLittleEndian<std::uint32_t>(file.data() + 140), 2u);
+  EXPECT_EQ(loadLittleEndian<std::uint16_t>(file.data() + 144), 512u);
+  EXPECT_EQ(loadLittleEndian<std::uint16_t>(file.data() + 146), 1u);
+  EXPECT_EQ(std::memcmp(file.data() + recordsEnd, "OVBC", 4), 0);
 
   const BackupCheck check = checkPartitionBackup(file, disk);
   ASSERT_TRUE(std::holds_alternative<PartitionBackup>(check));
   const PartitionBackup& back = std::get<PartitionBackup>(check);
+  EXPECT_TRUE(back.checksummed);
   ASSERT_EQ(back.records.size(), 2u);
   EXPECT_EQ(back.records[1].firstSector, 63u);
   EXPECT_EQ(back.records[1].sectorCount, 16u);
@@ -62,6 +77,13 @@ TEST(PartitionBackupFile, FourKilobyteSectorsAreSizedInUnitsOf512) {
   EXPECT_EQ(std::get<BackupCheckFailure>(check).refusal, BackupRefusal::recordTooLarge);
 }
 
+TEST(PartitionBackupFile, AFileMadeBeforeChecksumsLoadsUnchecked) {
+  const BackupCheck check = checkPartitionBackup(olderFile(), disk);
+  ASSERT_TRUE(std::holds_alternative<PartitionBackup>(check));
+  EXPECT_FALSE(std::get<PartitionBackup>(check).checksummed);
+  EXPECT_EQ(std::get<PartitionBackup>(check).records.size(), 2u);
+}
+
 struct RefusalCase {
   const char* name;
   std::function<void(std::vector<std::uint8_t>&, BackupDiskIdentity&)> damage;
@@ -85,7 +107,8 @@ const RefusalCase refusalCases[] = {
     {"MoreRecordsThanTheFileHolds", [](auto& f, auto&) { setU32(f, 140, 3); }, BackupRefusal::recordCut, 2},
     {"CutInsideARecord", [](auto& f, auto&) { f.resize(f.size() - 1); }, BackupRefusal::recordCut, 1},
     {"BytesAfterTheRecords", [](auto& f, auto&) { f.push_back(0); }, BackupRefusal::bytesAfterRecords, 0},
-    {"OtherSectorSize", [](auto& f, auto&) { setU32(f, 144, 4096); }, BackupRefusal::otherSectorSize, 0},
+    {"OtherSectorSize", [](auto& f, auto&) { storeLittleEndian<std::uint16_t>(f.data() + 144, 4096); },
+     BackupRefusal::otherSectorSize, 0},
     {"AnotherDisksName", [](auto&, auto& d) { d.name = u"/images/other.img"; }, BackupRefusal::otherDiskName, 0},
     {"AnotherDisksSize", [](auto&, auto& d) { d.sectorCount = 4096; }, BackupRefusal::otherDiskSize, 0},
     {"ARecordOfNoSectors", [](auto& f, auto&) { setU32(f, secondRecord + 8, 0); }, BackupRefusal::emptyRecord, 1},
@@ -102,10 +125,12 @@ const RefusalCase refusalCases[] = {
      BackupRefusal::recordsOverlap, 1},
 };
 
+// The structure is checked on its own in files that have no checksum to
+// catch the damage first.
 class PartitionBackupRefusal : public testing::TestWithParam<RefusalCase> {};
 
 TEST_P(PartitionBackupRefusal, IsRefusedWithItsReason) {
-  std::vector<std::uint8_t> file = encodePartitionBackup(twoRecords());
+  std::vector<std::uint8_t> file = olderFile();
   BackupDiskIdentity target = disk;
   GetParam().damage(file, target);
   const BackupCheck check = checkPartitionBackup(file, target);
@@ -119,8 +144,49 @@ TEST_P(PartitionBackupRefusal, IsRefusedWithItsReason) {
 INSTANTIATE_TEST_SUITE_P(Cases, PartitionBackupRefusal, testing::ValuesIn(refusalCases),
                          [](const auto& param) { return std::string(param.param.name); });
 
-TEST(PartitionBackupFile, AFileThatSaysNothingOfItsSectorSizeIsSizedByTheDisk) {
+// Any change to a file that carries a checksum is refused as such, where
+// the structure alone would have let most of them pass.
+struct DamageCase {
+  const char* name;
+  std::function<void(std::vector<std::uint8_t>&)> damage;
+  BackupRefusal refusal;
+};
+
+void flipBit(std::vector<std::uint8_t>& file, std::size_t at, int bit) { file[at] ^= static_cast<std::uint8_t>(1 << bit); }
+
+const DamageCase damageCases[] = {
+    {"ARecordsFirstSectorFlipped", [](auto& f) { flipBit(f, secondRecord, 3); }, BackupRefusal::checksumFails},
+    {"TheFirstRecordMovedOffSectorZero", [](auto& f) { flipBit(f, 148, 0); }, BackupRefusal::checksumFails},
+    {"ARecordsCountFlipped", [](auto& f) { flipBit(f, secondRecord + 8, 0); }, BackupRefusal::checksumFails},
+    {"ADataByteFlipped", [](auto& f) { flipBit(f, secondRecord + 12 + 4000, 6); }, BackupRefusal::checksumFails},
+    {"TheHeadersRecordCountFlipped", [](auto& f) { flipBit(f, 140, 0); }, BackupRefusal::checksumFails},
+    {"TheDisksNameFlipped", [](auto& f) { flipBit(f, 20, 1); }, BackupRefusal::otherDiskName},
+    {"TheChecksumFlipped", [](auto& f) { flipBit(f, recordsEnd + 16, 7); }, BackupRefusal::checksumFails},
+    {"TheChecksumBlockCut", [](auto& f) { f.resize(recordsEnd); }, BackupRefusal::checksumFails},
+    {"CutInsideTheChecksumBlock", [](auto& f) { f.resize(f.size() - 1); }, BackupRefusal::checksumFails},
+    {"BytesAfterTheChecksumBlock", [](auto& f) { f.push_back(0); }, BackupRefusal::checksumFails},
+    {"CutInsideARecord", [](auto& f) { f.resize(recordsEnd - 100); }, BackupRefusal::checksumFails},
+    // Turning the checksum off makes the block trailing bytes of an older file.
+    {"TheChecksumSaidAbsent", [](auto& f) { storeLittleEndian<std::uint16_t>(f.data() + 146, 0); },
+     BackupRefusal::bytesAfterRecords},
+    {"TheChecksumFlagChanged", [](auto& f) { flipBit(f, 146, 1); }, BackupRefusal::checksumFails},
+};
+
+class PartitionBackupDamage : public testing::TestWithParam<DamageCase> {};
+
+TEST_P(PartitionBackupDamage, IsRefused) {
   std::vector<std::uint8_t> file = encodePartitionBackup(twoRecords());
+  GetParam().damage(file);
+  const BackupCheck check = checkPartitionBackup(file, disk);
+  ASSERT_TRUE(std::holds_alternative<BackupCheckFailure>(check));
+  EXPECT_EQ(std::get<BackupCheckFailure>(check).refusal, GetParam().refusal);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PartitionBackupDamage, testing::ValuesIn(damageCases),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+TEST(PartitionBackupFile, AFileThatSaysNothingOfItsSectorSizeIsSizedByTheDisk) {
+  std::vector<std::uint8_t> file = olderFile();
   setU32(file, 144, 0);
   EXPECT_TRUE(std::holds_alternative<PartitionBackup>(checkPartitionBackup(file, disk)));
   // The same records cannot be whole on a disk of 4 KiB sectors.

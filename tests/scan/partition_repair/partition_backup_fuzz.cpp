@@ -1,7 +1,10 @@
 // The backup file's checks over arbitrary bytes: they must refuse or accept
-// without reading past them, and what they accept must fit the disk.
+// without reading past them, what they accept must fit the disk, and a
+// file accepted as checksummed must be exactly what the writer makes of
+// its records (a change the checksum missed would show there).
 #include <cstddef>
 #include <cstdint>
+#include <algorithm>
 #include <cstdlib>
 #include <span>
 
@@ -16,9 +19,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (record.data.size() != std::size_t{record.sectorCount} * disk.sectorBytes) std::abort();
       if (record.data.size() > orvicel::backupAreaBytes) std::abort();
     }
-    // An accepted file encodes back to the bytes it came from, but for the
-    // sector size a file may leave out.
-    if (orvicel::encodePartitionBackup(*backup).size() != size) std::abort();
+    const std::vector<std::uint8_t> again = orvicel::encodePartitionBackup(*backup);
+    if (backup->checksummed) {
+      // The records as the file holds them (the header may differ in what
+      // the reader ignores, and with it the checksum).
+      const std::size_t records = size - sizeof(orvicel::BackupChecksumBlock);
+      if (again.size() != size || !std::equal(again.begin() + 148, again.begin() + records, data + 148)) std::abort();
+    } else if (again.size() != size + sizeof(orvicel::BackupChecksumBlock)) {
+      std::abort();
+    }
   } else {
     (void)orvicel::backupRefusalText(std::get<orvicel::BackupCheckFailure>(check));
   }

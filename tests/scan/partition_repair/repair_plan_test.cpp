@@ -5,9 +5,12 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "disk/file_system_opener.h"
+#include "disk/partitions/partition_layout.h"
+#include "scan/partition_repair/boot_copies.h"
 #include "scan/partition_repair/repair_plan.h"
 #include "tests/disk/partitions/memory_disk.h"
 #include "tests/scan/partition_search/whole_disk_search.h"
@@ -126,6 +129,87 @@ TEST(RepairPlanFixtures, AnFsInfoSectorGoneIsRestoredWithItsBootSector) {
   EXPECT_EQ(fsInfo->copiedFrom, 2048u + 7);
 }
 
+VolumeRecord foundAt(std::span<const VolumeRecord> found, std::uint64_t start, std::u16string_view fs) {
+  for (const VolumeRecord& volume : found)
+    if (volume.startSector.get() == start && volume.fileSystemName.get() == fs) return volume;
+  ADD_FAILURE() << "nothing found at " << start;
+  return {};
+}
+
+bool writesAnyOf(const RepairPlan& plan, std::uint64_t first, std::uint64_t count) {
+  return std::any_of(plan.writes.begin(), plan.writes.end(), [&](const PlannedWrite& write) {
+    return write.firstSector < first + count && first < write.firstSector + write.sectorCount;
+  });
+}
+
+// An NTFS volume quick-formatted as exFAT: the old volume is still found
+// whole at the same start, yet the live exFAT boot sector is no damaged
+// NTFS one. And an NTFS image kept as a file in a FAT32 volume is no
+// volume of the disk. Neither is written, however the request is made.
+TEST(RepairPlanFixtures, AVolumeThatMountsIsNeverWrittenInto) {
+  struct Case {
+    const char* disk;
+    std::uint64_t ntfsStart;
+    std::uint64_t liveStart;
+    std::uint64_t liveSectors;
+  };
+  for (const Case c : {Case{"search-exfat-over-ntfs", 2048, 2048, 81920}, Case{"search-ntfs-in-file", 52306, 2048, 69632}}) {
+    SCOPED_TRACE(c.disk);
+    test::MemoryDisk disk = fixtureDisk(c.disk);
+    const std::vector<VolumeRecord> found = test::searchWholeDisk(disk);
+    const VolumeRecord ntfs = foundAt(found, c.ntfsStart, u"NTFS");
+    EXPECT_EQ(ntfs.damaged.get(), 0u);
+    const RepairRequest offered = repairRequestFor(disk, found);
+    EXPECT_EQ(refusalOf(disk, offered).refusal, PlanRefusal::nothingToDo);
+    // Nor does the repair window, which shows each offered volume's writes.
+    for (const VolumeRecord& volume : offered.bootVolumes) {
+      const auto writes = bootRecordWrites(disk, volume);
+      EXPECT_TRUE(writes && writes->empty()) << volume.startSector.get();
+    }
+    // Asked for by hand, the volume is left alone and said to be.
+    RepairRequest asked;
+    asked.bootVolumes = {ntfs};
+    EXPECT_EQ(refusalOf(disk, asked).refusal, PlanRefusal::nothingToDo);
+    // With the table's entries gone, the live volume's row comes back and
+    // its boot sector stays as it is.
+    zeroEntries(disk);
+    const RepairPlan plan = planOf(disk, repairRequestFor(disk, test::searchWholeDisk(disk)));
+    EXPECT_EQ(rowsOf(writeAt(plan, 0)->after).size(), 1u);
+    EXPECT_FALSE(writesAnyOf(plan, c.liveStart, c.liveSectors));
+  }
+}
+
+// The same request on a disk where the NTFS boot sector really is gone
+// (its table entry still there) is written: the rule is the probe's verdict.
+TEST(RepairPlanFixtures, ABootRecordIsWrittenOnlyWhereTheTableListsItDamaged) {
+  test::MemoryDisk disk = fixtureDisk("search-boot-zeroed");
+  const std::vector<VolumeRecord> found = test::searchWholeDisk(disk);
+  RepairRequest asked;
+  asked.bootVolumes = {foundAt(found, 71680, u"NTFS")};
+  EXPECT_NE(writeAt(planOf(disk, asked), 71680), nullptr);
+  // Moved off the table's start, the same volume is not the table's.
+  asked.bootVolumes[0].startSector.set(71680 + 8);
+  EXPECT_EQ(refusalOf(disk, asked).refusal, PlanRefusal::nothingToDo);
+}
+
+// exFAT's boot region comes back whole from its copy, only when the copy's
+// checksum sector vouches for it.
+TEST(RepairPlanFixtures, AnExfatBootRegionComesBackOnlyFromACopyThatHolds) {
+  constexpr std::uint64_t exfat = 96256;
+  test::MemoryDisk disk = fixtureDisk("search-mbr-zeroed");
+  std::fill(disk.sector(exfat).begin(), disk.sector(exfat).end(), 0);
+  const RepairPlan plan = planOf(disk, repairRequestFor(disk, test::searchWholeDisk(disk)));
+  const PlannedWrite* region = writeAt(plan, exfat);
+  ASSERT_NE(region, nullptr);
+  EXPECT_EQ(region->sectorCount, 12u);
+  EXPECT_EQ(region->copiedFrom, exfat + 12);
+
+  disk.sector(exfat + 12 + 1)[100] ^= 0x01;  // an extended boot sector of the copy
+  const RepairPlan without = planOf(disk, repairRequestFor(disk, test::searchWholeDisk(disk)));
+  EXPECT_EQ(writeAt(without, exfat), nullptr);
+  EXPECT_EQ(without.bootsWithoutCopy, (std::vector<std::uint64_t>{exfat}));
+}
+
 TEST(RepairPlanFixtures, AnIntactDiskNeedsNothing) {
   test::MemoryDisk disk = fixtureDisk("mbr-disk");
   EXPECT_EQ(refusalOf(disk, repairRequestFor(disk, test::searchWholeDisk(disk))).refusal, PlanRefusal::nothingToDo);
@@ -160,6 +244,84 @@ TEST(RepairPlanFixtures, ALostEbrIsWrittenWhereTheToolsPutIt) {
   EXPECT_EQ(mbrEntry(ebr.after, 1).start(), 63488u - 18432);  // relative to the container
 }
 
+// The logical volumes a disk's table lists, start and size.
+std::vector<std::pair<std::uint64_t, std::uint64_t>> logicalsOf(DiskSectors& disk) {
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> logicals;
+  for (const PartitionSlot& slot : readPartitionLayout(disk).slots)
+    if (slot.origin == SlotOrigin::logical) logicals.emplace_back(slot.start, slot.count);
+  return logicals;
+}
+
+void carryOut(test::MemoryDisk& disk, const RepairPlan& plan) {
+  for (const PlannedWrite& write : plan.writes)
+    std::copy(write.after.begin(), write.after.end(), disk.sector(write.firstSector).begin());
+}
+
+// The first EBR of the partitioned disks the tools made, damaged in one of
+// its entries while its link onward holds: the repair follows the chain past
+// it, never takes it for a free sector, and every logical volume the table
+// still listed is listed after the repair; the one whose entry was damaged
+// comes back where the search finds it.
+struct EbrDamage {
+  const char* name;
+  std::function<void(std::span<std::uint8_t>)> damage;
+};
+
+const EbrDamage ebrDamages[] = {
+    {"TypeZeroed", [](std::span<std::uint8_t> ebr) { ebr[446 + 4] = 0; }},
+    {"StartZeroed", [](std::span<std::uint8_t> ebr) { std::fill_n(ebr.begin() + 446 + 8, 4, 0); }},
+    {"CountZeroed", [](std::span<std::uint8_t> ebr) { std::fill_n(ebr.begin() + 446 + 12, 4, 0); }},
+    {"EntryZeroed", [](std::span<std::uint8_t> ebr) { std::fill_n(ebr.begin() + 446, 16, 0); }},
+    {"EntryALinkToItself", [](std::span<std::uint8_t> ebr) {
+       std::fill_n(ebr.begin() + 446, 16, 0);
+       ebr[446 + 4] = 0x05;
+     }},
+    {"EntryAllOnes", [](std::span<std::uint8_t> ebr) { std::fill_n(ebr.begin() + 446, 16, 0xFF); }},
+};
+
+struct EbrDisk {
+  const char* name;
+  std::uint64_t firstEbr;
+  std::uint64_t firstLogical;  // what the search finds there: nothing for FAT12, a floppy's file system
+  bool found;
+};
+
+const EbrDisk ebrDisks[] = {
+    {"part-dos", 16384, 18432, true},
+    {"part-ebr-loop", 2048, 4096, true},
+    {"mbr-disk", 10240, 12288, false},
+};
+
+class FirstEbrDamaged : public testing::TestWithParam<std::tuple<EbrDisk, EbrDamage>> {};
+
+TEST_P(FirstEbrDamaged, KeepsEveryLogicalVolumeBehindIt) {
+  const auto& [made, damage] = GetParam();
+  test::MemoryDisk disk = fixtureDisk(made.name);
+  const auto original = logicalsOf(disk);
+  damage.damage(disk.sector(made.firstEbr));
+  const auto reachable = logicalsOf(disk);
+  ASSERT_LT(reachable.size(), original.size());
+
+  PlanResult result = planRepair(disk, repairRequestFor(disk, test::searchWholeDisk(disk)));
+  if (auto* plan = std::get_if<RepairPlan>(&result)) {
+    carryOut(disk, *plan);
+  } else {
+    ASSERT_EQ(std::get<PlanFailure>(result).refusal, PlanRefusal::nothingToDo);
+  }
+  const auto after = logicalsOf(disk);
+  for (const auto& kept : reachable) EXPECT_NE(std::find(after.begin(), after.end(), kept), after.end()) << kept.first;
+  const bool back = std::any_of(after.begin(), after.end(), [&](const auto& l) { return l.first == made.firstLogical; });
+  EXPECT_EQ(back, made.found);
+  EXPECT_EQ(after.size(), reachable.size() + (made.found ? 1 : 0));
+}
+
+INSTANTIATE_TEST_SUITE_P(Disks, FirstEbrDamaged, testing::Combine(testing::ValuesIn(ebrDisks), testing::ValuesIn(ebrDamages)),
+                         [](const auto& param) {
+                           std::string disk = std::get<0>(param.param).name;
+                           std::replace(disk.begin(), disk.end(), '-', '_');
+                           return disk + "_" + std::get<1>(param.param).name;
+                         });
+
 TEST(RepairPlan, ALogicalVolumeWithoutAFreeSectorForItsEbrIsRefused) {
   test::MemoryDisk disk(200000);
   disk.writeMbrEntry(0, 0, 0x0F, 10000, 100000);
@@ -173,6 +335,26 @@ TEST(RepairPlan, ALogicalVolumeWithoutAFreeSectorForItsEbrIsRefused) {
   disk.writeMbrEntry(0, 0, 0x07, 10000, 100000);
   request.logicals = {{30000, 5000, 0x07}};
   EXPECT_EQ(refusalOf(disk, request).refusal, PlanRefusal::noExtendedPartition);
+}
+
+// A damaged first EBR takes the lost volume behind it, its link onward
+// kept; a lost volume that would cover a record of the chain is refused.
+TEST(RepairPlan, ALostVolumeTakesTheDamagedRecordBeforeIt) {
+  test::MemoryDisk disk(200000);
+  disk.writeMbrEntry(0, 0, 0x0F, 10000, 100000);
+  disk.writeMbrEntry(10000, 1, 0x05, 20000, 10000);  // entry 0 gone, the link to the second record kept
+  disk.writeMbrEntry(30000, 0, 0x07, 2048, 5000);
+  RepairRequest request;
+  request.logicals = {{10063, 9000, 0x07}};
+  const RepairPlan plan = planOf(disk, request);
+  ASSERT_EQ(plan.writes.size(), 1u);
+  const PlannedWrite& first = plan.writes[0];
+  EXPECT_EQ(first.firstSector, 10000u);
+  EXPECT_EQ(mbrEntry(first.after, 0).start(), 63u);
+  EXPECT_EQ(mbrEntry(first.after, 0).count(), 9000u);
+  EXPECT_EQ(mbrEntry(first.after, 1).start(), 20000u);
+  request.logicals = {{10063, 25000, 0x07}};
+  EXPECT_EQ(refusalOf(disk, request).refusal, PlanRefusal::rowsOverlap);
 }
 
 RebuiltPartitionEntry row(std::uint8_t type, std::uint32_t start, std::uint32_t count) {

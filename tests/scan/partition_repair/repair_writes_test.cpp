@@ -4,8 +4,11 @@
 // not confirmed; a failed or lost write is reported with its sector.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "scan/partition_repair/repair_writes.h"
 #include "tests/scan/partition_repair/memory_repair_disk.h"
+#include "tests/scan/partition_search/whole_disk_search.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/test_paths.h"
 
@@ -171,6 +174,89 @@ TEST(RestorePartitionBackup, WritesNothingWhenRefusedOrNotConfirmed) {
   EXPECT_EQ(other.writes, 0);
   EXPECT_FALSE(store.saved);
 }
+
+// The disk the tools made with its second EBR gone, and the backup the
+// user makes before repairing it: sector 0 and the EBR's place.
+struct RestoreFixture {
+  MemoryRepairDisk disk{test::MemoryDisk(test::readFileBytes(test::fixtureImage("search-ebr-lost")), 512)};
+  PartitionBackup backup;
+
+  RestoreFixture() {
+    PlanResult plan = planRepair(disk, repairRequestFor(disk, test::searchWholeDisk(disk)));
+    backup = *backupBeforeRepair(disk, std::get<RepairPlan>(plan));
+  }
+};
+
+// As the program wrote backups before they carried a checksum.
+std::vector<std::uint8_t> withoutChecksum(const PartitionBackup& backup) {
+  std::vector<std::uint8_t> file = encodePartitionBackup(backup);
+  file.resize(file.size() - sizeof(BackupChecksumBlock));
+  storeLittleEndian<std::uint16_t>(file.data() + 146, 0);
+  return file;
+}
+
+TEST(RestorePartitionBackup, AFileWithoutChecksumIsWrittenOnlyOnceTheUserAcceptsIt) {
+  RestoreFixture fixture;
+  ASSERT_EQ(fixture.backup.records.size(), 2u);
+  const std::vector<std::uint8_t> older = withoutChecksum(fixture.backup);
+  const auto yes = [](const BackupDiskIdentity&) { return true; };
+  MemoryBackupStore store;
+  const DiskWriteOutcome refused = restorePartitionBackup(fixture.disk, older, yes, store);
+  EXPECT_EQ(refused.result, DiskWriteResult::refusedFile);
+  EXPECT_EQ(refused.refusal.refusal, BackupRefusal::withoutChecksum);
+  EXPECT_EQ(restorePartitionBackup(fixture.disk, older, [] { return false; }, yes, store).result,
+            DiskWriteResult::notConfirmed);
+  EXPECT_EQ(fixture.disk.writes, 0);
+  int warned = 0;
+  const auto accept = [&] { return ++warned == 1; };
+  EXPECT_EQ(restorePartitionBackup(fixture.disk, older, accept, yes, store).result, DiskWriteResult::done);
+  EXPECT_EQ(warned, 1);
+  // A file that carries its checksum needs no such question.
+  MemoryBackupStore again;
+  EXPECT_EQ(restorePartitionBackup(fixture.disk, encodePartitionBackup(fixture.backup), [] { return false; }, yes, again).result,
+            DiskWriteResult::done);
+}
+
+// A record whose head was damaged in a file nothing vouches for: what its
+// bytes are must fit where it would now be written.
+struct MisplacedCase {
+  const char* name;
+  std::function<void(PartitionBackup&, DiskSectors&)> damage;
+  std::uint32_t record;
+};
+
+const MisplacedCase misplacedCases[] = {
+    // One bit of the first sector: the MBR lands on the FAT16 volume's boot sector.
+    {"TheMbrOverALiveBootSector", [](PartitionBackup& b, DiskSectors&) { b.records[0].firstSector = 2048; }, 0},
+    {"TheMbrInsideAVolumesData", [](PartitionBackup& b, DiskSectors&) { b.records[0].firstSector = 2048 + 600; }, 0},
+    {"ARecordInsideALogicalVolume", [](PartitionBackup& b, DiskSectors&) { b.records[1].firstSector = 20480 + 4096; },
+     1},
+    {"AFat16BootSectorOverTheNtfsOne",
+     [](PartitionBackup& b, DiskSectors& disk) {
+       b.records[1].data = readDiskSectors(disk, 2048, 1);
+       b.records[1].firstSector = 38912;
+     },
+     1},
+};
+
+class RestoreMisplaced : public testing::TestWithParam<MisplacedCase> {};
+
+TEST_P(RestoreMisplaced, IsRefusedAndWritesNothing) {
+  RestoreFixture fixture;
+  GetParam().damage(fixture.backup, fixture.disk);
+  const auto yes = [](const BackupDiskIdentity&) { return true; };
+  MemoryBackupStore store;
+  const DiskWriteOutcome outcome =
+      restorePartitionBackup(fixture.disk, withoutChecksum(fixture.backup), [] { return true; }, yes, store);
+  EXPECT_EQ(outcome.result, DiskWriteResult::refusedFile);
+  EXPECT_EQ(outcome.refusal.refusal, BackupRefusal::recordMisplaced);
+  EXPECT_EQ(outcome.refusal.record, GetParam().record);
+  EXPECT_EQ(fixture.disk.writes, 0);
+  EXPECT_FALSE(store.saved);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RestoreMisplaced, testing::ValuesIn(misplacedCases),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 TEST(BackupBeforeRepair, HoldsSectorZeroAndTheWholeBootAreaOfADamagedNtfs) {
   test::MemoryDisk fixture(test::readFileBytes(test::fixtureImage("search-boot-zeroed")), 512);

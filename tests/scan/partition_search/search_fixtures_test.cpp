@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -157,6 +158,8 @@ TEST_P(SearchFixtures, ASessionSavedHalfWayContinuesToTheSameList) {
   ASSERT_TRUE(loaded.session);
   const PartitionSearchState resumed = search(sectors, searchStateOf(*loaded.session));
   EXPECT_EQ(last_, PartitionSearchEnd::finished);
+  // Every find the session held is on the disk where it says.
+  EXPECT_EQ(resumed.findsNotConfirmed, 0u);
 
   ASSERT_EQ(resumed.found.size(), whole.found.size());
   for (std::size_t i = 0; i < whole.found.size(); ++i) {
@@ -168,6 +171,74 @@ TEST_P(SearchFixtures, ASessionSavedHalfWayContinuesToTheSameList) {
     EXPECT_EQ(resumed.found[i].damaged.get(), whole.found[i].damaged.get());
   }
 }
+
+// A session file whose finds were changed since it was written: on resume
+// a find the disk does not show where the file says is dropped and
+// counted, never listed; a damaged mark is set again as the check finds it.
+struct SessionDamage {
+  const char* name;
+  std::function<void(VolumeRecord&)> damage;
+  std::size_t dropped;
+};
+
+const SessionDamage sessionDamages[] = {
+    {"StartMoved", [](VolumeRecord& r) { r.startSector.set(r.startSector.get() + 1); }, 1},
+    {"StartFlipped", [](VolumeRecord& r) { r.startSector.set(r.startSector.get() ^ 0x400); }, 1},
+    {"CountGrown", [](VolumeRecord& r) { r.sectorCount.set(r.sectorCount.get() + 1); }, 1},
+    {"CountShrunk", [](VolumeRecord& r) { r.sectorCount.set(r.sectorCount.get() - 8); }, 1},
+    {"FileSystemRenamed", [](VolumeRecord& r) { r.fileSystemName.set(u"EXFAT"); }, 1},
+    {"MarkedDamaged", [](VolumeRecord& r) { r.damaged.set(1); }, 0},
+};
+
+class DamagedSession : public testing::TestWithParam<SessionDamage> {};
+
+TEST_P(DamagedSession, IsCheckedAgainstTheDiskOnResume) {
+  test::MemoryDisk sectors(test::readFileBytes(test::fixtureImage("search-mbr-zeroed")), 512);
+  PartitionSearchSetup setup;
+  setup.stopAfterSector = 100000;
+  test::RecordingSearchEvents events;
+  PartitionSearchControl control;
+  PartitionSearch first(sectors, setup, events, control);
+  first.run();
+  PartitionSession saved;
+  saved.totalSectors = sectors.sectorCount();
+  const PartitionSearchState half = first.snapshot();
+  saved.position = half.position;
+  saved.found = half.found;
+  ASSERT_EQ(saved.found.size(), 3u);
+  // The NTFS volume at 71680, found through its own boot sector.
+  const auto ntfs = std::find_if(saved.found.begin(), saved.found.end(),
+                                 [](const VolumeRecord& r) { return r.fileSystemName.get() == u"NTFS"; });
+  ASSERT_NE(ntfs, saved.found.end());
+  VolumeRecord& changed = *ntfs;
+  GetParam().damage(changed);
+  const VolumeRecord damaged = changed;
+
+  const PartitionSessionLoad loaded = decodePartitionSession(encodePartitionSession(saved));
+  ASSERT_TRUE(loaded.session);
+  PartitionSearchSetup again;
+  PartitionSearchControl control2;
+  PartitionSearch resumed(sectors, again, events, control2);
+  resumed.restore(searchStateOf(*loaded.session));
+  resumed.run();
+  const PartitionSearchState state = resumed.snapshot();
+  EXPECT_EQ(state.findsNotConfirmed, GetParam().dropped);
+  for (const VolumeRecord& record : state.found) {
+    EXPECT_EQ(record.damaged.get(), 0u);
+    if (GetParam().dropped != 0) {
+      EXPECT_FALSE(record.startSector.get() == damaged.startSector.get() &&
+                   record.sectorCount.get() == damaged.sectorCount.get() &&
+                   record.fileSystemName.get() == damaged.fileSystemName.get());
+    }
+  }
+  // The genuine volume is found again where the search still looks (here
+  // its backup boot sector, in the disk's last 10 MiB): the list ends as
+  // an uninterrupted search's.
+  EXPECT_EQ(findsOf(state.found), expectedFinds("search-mbr-zeroed"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DamagedSession, testing::ValuesIn(sessionDamages),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 constexpr PartitionSearchDepth deep = PartitionSearchDepth::deep;
 constexpr PartitionSearchDepth fast = PartitionSearchDepth::fast;
@@ -185,6 +256,10 @@ INSTANTIATE_TEST_SUITE_P(Disks, SearchFixtures,
                                          SearchCase{"search-boot-zeroed", 512, fast},
                                          SearchCase{"search-overwritten", 512, deep},
                                          SearchCase{"search-overwritten", 512, fast},
+                                         SearchCase{"search-exfat-over-ntfs", 512, deep},
+                                         SearchCase{"search-exfat-over-ntfs", 512, fast},
+                                         SearchCase{"search-ntfs-in-file", 512, deep},
+                                         SearchCase{"search-ntfs-in-file", 512, fast},
                                          SearchCase{"search-ntfs-bootless", 512, deep},
                                          SearchCase{"search-ntfs-bootless", 512, fast},
                                          SearchCase{"search-forced-fat32", 512, deep},

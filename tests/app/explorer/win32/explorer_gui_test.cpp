@@ -25,6 +25,7 @@
 #include <fstream>
 #include <span>
 #include <functional>
+#include <initializer_list>
 #include <future>
 #include <memory>
 #include <set>
@@ -148,13 +149,34 @@ class ExplorerWindowTest : public ::testing::Test {
   // Recover (Alt+R) with the output folder typed into dialog 105; the
   // preparing and saving dialogs go on by themselves. The dialogs run
   // modally inside the command: a thread timer types into them.
-  void recoverInto(const std::filesystem::path& folder) {
+  void recoverInto(const std::filesystem::path& folder,
+                   const std::function<void()>& command = {}) {
     typedFolder_ = test::toUtf16(folder);
     typed_ = false;
     const UINT_PTR timer = SetTimer(nullptr, 0, 20, typeOutputFolder);
-    SendMessageW(session->window, WM_COMMAND, CMD_RECOVER, 0);
+    if (command) {
+      command();
+    } else {
+      SendMessageW(session->window, WM_COMMAND, CMD_RECOVER, 0);
+    }
     KillTimer(nullptr, timer);
     ASSERT_TRUE(typed_) << "the output folder dialog came";
+  }
+
+  // Keys pressed in the list as the explorer's message loop hands them to
+  // its accelerators, with the modifiers held.
+  void pressAccelerator(std::initializer_list<BYTE> held, WPARAM key) {
+    std::array<BYTE, 256> keys{};
+    GetKeyboardState(keys.data());
+    const std::array<BYTE, 256> before = keys;
+    for (const BYTE modifier : held) keys[modifier] = 0x80;
+    SetKeyboardState(keys.data());
+    const bool alt = keys[VK_MENU] & 0x80;
+    // With Alt held the system sends the key as a system key.
+    MSG message{list, static_cast<UINT>(alt ? WM_SYSKEYDOWN : WM_KEYDOWN), key, alt ? LPARAM{1} << 29 | 1 : 1, 0, {}};
+    EXPECT_NE(TranslateAcceleratorW(session->window, session->accelerators, &message), 0) << "an accelerator takes the key";
+    keys = before;
+    SetKeyboardState(keys.data());
   }
 
   // The file popup at a point of the list, as the user opens it: it runs
@@ -178,6 +200,14 @@ class ExplorerWindowTest : public ::testing::Test {
   // The state the file popup showed an item in.
   UINT fileMenuState(int command) {
     openFileMenu({20, 20});
+    return GetMenuState(GetSubMenu(session->filePopup, 0), command, MF_BYCOMMAND);
+  }
+
+  // The same with the popup opened over a row.
+  UINT fileMenuStateOver(int row, int command) {
+    RECT item{};
+    ListView_GetItemRect(list, row, &item, LVIR_LABEL);
+    openFileMenu({(item.left + item.right) / 2, (item.top + item.bottom) / 2});
     return GetMenuState(GetSubMenu(session->filePopup, 0), command, MF_BYCOMMAND);
   }
 
@@ -362,6 +392,41 @@ TEST_F(ExplorerWindowTest, Fat32RootDeletedFolderDeepScanAndRecoveryOfCheckedEnt
     if (file.is_regular_file()) recovered.insert(shaOf(file.path()));
   }
   EXPECT_EQ(recovered, expected);
+}
+
+// Recover (DEFRAGMENTATION) over a volume whose deleted files lie in
+// pieces around other deleted files: offered on file rows only; while the
+// scan has not finished it asks first, and No ends it; once the scan has
+// finished, Ctrl+Alt+R puts the checked photo back together byte-exact
+// and says how many files it put back together.
+TEST_F(ExplorerWindowTest, RecoverDefragmentationAsksFirstAndPutsAPhotoBackTogether) {
+  ASSERT_NO_FATAL_FAILURE(open("fragmented-fat32"));
+  // At once: the scan has not even started.
+  std::future<std::vector<test::gui::MessageBoxSeen>> asked = test::gui::answerNextMessageBoxes({IDNO});
+  SendMessageW(session->window, WM_COMMAND, CMD_RECOVER_DEFRAGMENTED, 0);
+  const std::vector<test::gui::MessageBoxSeen> questions = asked.get();
+  ASSERT_EQ(questions.size(), 1u);
+  EXPECT_EQ(questions[0].text, L"Scan is not completed, it's recommended to finish scan.\r\nWould you like to continue?");
+  EXPECT_EQ(questions[0].caption, L"Orvicel");
+
+  ASSERT_TRUE(waitForRow(L"Pieces"));
+  ASSERT_TRUE(test::gui::pumpUntil([&] { return scanEnded(); }, scanPatience)) << "the deep scan ends";
+  EXPECT_NE(fileMenuStateOver(rowOf(L"Pieces"), CMD_RECOVER_DEFRAGMENTED) & MF_GRAYED, 0u) << "a folder";
+  EXPECT_NE(fileMenuStateOver(rowOf(L"Lost files"), CMD_RECOVER_DEFRAGMENTED) & MF_GRAYED, 0u) << "a virtual folder";
+  openRowNamed(L"Pieces");
+  constexpr const wchar_t* photo = L"in pieces around other files - photo.jpg";
+  ASSERT_TRUE(waitForRow(photo));
+  EXPECT_EQ(fileMenuStateOver(rowOf(photo), CMD_RECOVER_DEFRAGMENTED) & MF_GRAYED, 0u) << "a file";
+  checkRowNamed(photo);
+
+  const test::ScratchFolder output("explorer-defragment");
+  std::future<test::gui::MessageBoxSeen> told = test::gui::closeNextMessageBox();
+  recoverInto(output.path(), [&] { pressAccelerator({VK_CONTROL, VK_MENU}, 'R'); });
+  const test::gui::MessageBoxSeen summary = told.get();
+  EXPECT_NE(summary.text.find(L"Files put back together: 1"), std::wstring::npos)
+      << std::string(summary.text.begin(), summary.text.end());
+  const std::vector<test::TruthRow> truth = test::truthRows("fragmented-fat32");
+  EXPECT_EQ(shaOf(output.path() / photo), truthSha(truth, "/Pieces/in pieces around other files - photo.jpg"));
 }
 
 // What a user sees of the rows: a picture beside the name only, sizes

@@ -134,7 +134,8 @@ IniDocument pseudoLanguage() {
   for (const std::u16string_view section :
        {u"EXT_STRINGS", u"WINDOW_SAVING_IMAGE", u"WINDOW_SELECT_DRIVE", u"WINDOW_CONFIGURATION_FOLDERS", u"WINDOW_LANG",
         u"WINDOW_ABOUT", u"WINDOW_EXPLORER", u"WINDOW_PLEASE_WAIT", u"WINDOW_READ_ERROR", u"WINDOW_DISK_DISCONNECT",
-        u"WINDOW_DISPLAY_FILES"}) {
+        u"WINDOW_DISPLAY_FILES", u"WINDOW_HDD_SCAN_PARTITIONS", u"WINDOW_HDD_SCAN_RESULTS", u"WINDOW_SUBPART",
+        u"WINDOW_PARTITIONFIX", u"WINDOW_FIX_DETAILS"}) {
     for (const std::u16string_view key : english->keys(section)) {
       pseudo.setValue(section, key, pseudoText(key, *english->value(section, key)));
     }

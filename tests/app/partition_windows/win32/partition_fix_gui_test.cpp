@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "app/language/ui_string_table.h"
+#include "app/partition_windows/automatic_backup.h"
 #include "app/partition_windows/win32/backup_restore.h"
 #include "app/partition_windows/win32/fix_details_dialog.h"
 #include "app/partition_windows/win32/partition_fix_dialog.h"
@@ -28,6 +29,7 @@
 #include "resources/dialogs/dialog_ids.h"
 #include "scan/partition_repair/repair_access.h"
 #include "tests/app/controls/read_errors/win32/reading_windows_setup.h"
+#include "tests/app/language/win32/test_language_folder.h"
 #include "tests/gui/harness/gui_harness.h"
 #include "tests/gui/harness/when_shown.h"
 #include "tests/scan/partition_search/whole_disk_search.h"
@@ -81,6 +83,16 @@ void toggle(HWND details, HTREEITEM item) {
 }
 
 bool contains(const std::wstring& text, const std::wstring& part) { return text.find(part) != std::wstring::npos; }
+
+std::wstring columnTitle(HWND list, int index) {
+  wchar_t title[64]{};
+  LVCOLUMNW column{};
+  column.mask = LVCF_TEXT;
+  column.pszText = title;
+  column.cchTextMax = 64;
+  ListView_GetColumn(list, index, &column);
+  return title;
+}
 
 class PartitionFixTest : public ::testing::Test {
  protected:
@@ -279,6 +291,117 @@ TEST_F(PartitionFixTest, TableRowsBeyondTheFreeSlotsAreRefusedAndNothingCheckedW
   EXPECT_TRUE(fs::is_empty(folder / "backups"));
 }
 
+// A first run: no settings folder was ever made. The folder of the
+// automatic backup is made as the window opens, its file named before the
+// question and in it, and Restore writes the table with the backup on disk.
+TEST_F(PartitionFixTest, OnAFirstRunTheBackupFolderIsMadeShownAndTheRepairWritten) {
+  PartitionFixRequest fix = request();
+  const fs::path fresh = folder / "fresh profile" / "AppData" / "Local";
+  fix.backupFolder = automaticBackupFolder(u"", test::toUtf16(fresh));
+  const fs::path automatic = fresh / "Orvicel" / "Backups" / "window.img repair-1.ovb";
+  std::wstring backupLine;
+  bool folderMadeBeforeAsking = false;
+  std::vector<MessageBoxSeen> boxes;
+  WhenShown script(IDC_PARTITION_FIX_PLAN, [&](HWND dialog) {
+    backupLine = test::gui::windowText(GetDlgItem(dialog, IDC_PARTITION_FIX_BACKUP_PATH));
+    folderMadeBeforeAsking = fs::is_directory(fresh / "Orvicel" / "Backups");
+    std::future<std::vector<MessageBoxSeen>> answered = test::gui::answerNextMessageBoxes({IDYES, IDOK});
+    SendMessageW(dialog, WM_COMMAND, IDC_PARTITION_FIX_RESTORE, 0);
+    boxes = answered.get();
+    SendMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+  });
+  EXPECT_FALSE(runPartitionFixDialog(GetModuleHandleW(nullptr), owner.get(), fix));
+
+  EXPECT_TRUE(folderMadeBeforeAsking);
+  EXPECT_EQ(backupLine, wide(uiStrings.szAutoBackupIn.data()) + L" " + automatic.wstring());
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_TRUE(boxes[0].text.ends_with(automatic.wstring())) << boxes[0].text;
+  EXPECT_EQ(boxes[1].text, wide(uiStrings.szPartitionFixDone.data()) + L"\r\n" + automatic.wstring());
+  EXPECT_TRUE(fs::exists(automatic));
+  const std::vector<std::uint8_t> repaired = test::readFileBytes(windowImage);
+  EXPECT_NE(std::vector<std::uint8_t>(repaired.begin() + 446, repaired.begin() + 510),
+            std::vector<std::uint8_t>(64, 0))
+      << "the table was written";
+}
+
+// Without any folder nothing is asked and nothing written, and the window
+// says why before Restore and again when it is pressed.
+TEST_F(PartitionFixTest, WithoutABackupFolderTheWindowSaysWhyAndWritesNothing) {
+  PartitionFixRequest fix = request();
+  fix.backupFolder.clear();
+  std::wstring backupLine;
+  MessageBoxSeen told;
+  WhenShown script(IDC_PARTITION_FIX_PLAN, [&](HWND dialog) {
+    backupLine = test::gui::windowText(GetDlgItem(dialog, IDC_PARTITION_FIX_BACKUP_PATH));
+    std::future<MessageBoxSeen> box = test::gui::closeNextMessageBox();
+    SendMessageW(dialog, WM_COMMAND, IDC_PARTITION_FIX_RESTORE, 0);
+    told = box.get();
+    SendMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+  });
+  runPartitionFixDialog(GetModuleHandleW(nullptr), owner.get(), fix);
+  EXPECT_TRUE(contains(backupLine, wide(uiStrings.szNoBackupFolder.data()))) << backupLine;
+  EXPECT_TRUE(contains(told.text, wide(uiStrings.szRepairNotWritten.data()))) << told.text;
+  EXPECT_TRUE(contains(told.text, wide(uiStrings.szNoBackupFolder.data()))) << told.text;
+  EXPECT_TRUE(test::readFileBytes(windowImage) == damaged);
+}
+
+// The candidates with their free space under the disk's group; Open hands
+// the picked volume out, placed on its disk, with the settings it was given.
+TEST_F(PartitionFixTest, OpenHandsThePickedVolumeOutOnItsDisk) {
+  PartitionFixRequest fix = request();
+  fix.groupHeader = u"Image: window.img";
+  std::wstring lastColumn;
+  bool openBefore = true;
+  bool openAfter = false;
+  WhenShown script(IDC_PARTITION_FIX_PLAN, [&](HWND dialog) {
+    HWND list = GetDlgItem(dialog, IDC_PARTITION_FIX_LIST);
+    lastColumn = columnTitle(list, 4);
+    openBefore = IsWindowEnabled(GetDlgItem(dialog, IDOK)) != FALSE;
+    ListView_SetItemState(list, 1, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    openAfter = IsWindowEnabled(GetDlgItem(dialog, IDOK)) != FALSE;
+    SendMessageW(dialog, WM_COMMAND, IDOK, 0);
+  });
+  const std::optional<FoundPartitionsChoice> opened = runPartitionFixDialog(GetModuleHandleW(nullptr), owner.get(), fix);
+  EXPECT_EQ(lastColumn, wide(uiStrings.szFreeColumn.data()));
+  EXPECT_FALSE(openBefore);
+  EXPECT_TRUE(openAfter);
+  ASSERT_TRUE(opened);
+  EXPECT_EQ(opened->record.startSector.get(), found[1].startSector.get());
+  EXPECT_EQ(opened->record.imagePath.get(), test::toUtf16(windowImage));
+  EXPECT_EQ(opened->record.wholeDisk.get(), 0u);
+  EXPECT_EQ(opened->settings.fromPartitionList, 1);
+  EXPECT_TRUE(test::readFileBytes(windowImage) == damaged) << "opening writes nothing";
+}
+
+// A language picked before the repair opens reaches every text it shows:
+// its caption, its buttons, its columns and the plan.
+TEST_F(PartitionFixTest, EveryTextOfTheRepairComesFromTheLanguage) {
+  const test::TestLanguageFolder languages;
+  languages.addEnglish();
+  languages.addPseudoLanguage();
+  test::useLanguage(u"Pseudo");
+  std::wstring caption;
+  std::wstring restore;
+  std::wstring plan;
+  std::wstring header;
+  WhenShown script(IDC_PARTITION_FIX_PLAN, [&](HWND dialog) {
+    caption = test::gui::windowText(dialog);
+    restore = test::gui::windowText(GetDlgItem(dialog, IDC_PARTITION_FIX_RESTORE));
+    plan = test::gui::windowText(GetDlgItem(dialog, IDC_PARTITION_FIX_PLAN));
+    header = columnTitle(GetDlgItem(dialog, IDC_PARTITION_FIX_LIST), 4);
+    test::gui::pumpUntilIdle();
+    test::gui::saveTestScreenshot(dialog);
+    SendMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+  });
+  runPartitionFixDialog(GetModuleHandleW(nullptr), owner.get(), request());
+  test::useLanguage(u"English");
+  EXPECT_TRUE(caption.starts_with(L"[!!")) << caption;
+  EXPECT_TRUE(restore.starts_with(L"[!!")) << restore;
+  EXPECT_TRUE(header.starts_with(L"[!!")) << header;
+  EXPECT_TRUE(contains(plan, L"[!! Partition table !!]")) << plan;
+  EXPECT_TRUE(contains(plan, L"[!! Boot record !!]")) << plan;
+}
+
 class BackupRestoreTest : public PartitionFixTest {
  protected:
   // The damaged image repaired with its automatic backup in backup.ovb.
@@ -321,6 +444,9 @@ TEST_F(BackupRestoreTest, RefusesWithoutWritingAndSaysWhy) {
   storeLittleEndian<std::uint64_t>(outside.data() + sizeof(PartitionBackupHeader), 1ull << 40);
   std::vector<std::uint8_t> otherDisk = good;
   otherDisk[12] = 'Z';  // the first unit of the disk's name
+  // As an older version wrote it: no checksum block, and the header says so.
+  std::vector<std::uint8_t> older(good.begin(), good.end() - sizeof(BackupChecksumBlock));
+  storeLittleEndian<std::uint16_t>(older.data() + offsetof(PartitionBackupHeader, integrity), 0);
   struct Case {
     const char* name;
     std::vector<std::uint8_t> file;
@@ -329,8 +455,9 @@ TEST_F(BackupRestoreTest, RefusesWithoutWritingAndSaysWhy) {
   };
   const std::vector<Case> cases = {
       {"not a backup", {'h', 'e', 'l', 'l', 'o'}, {IDOK}, wide(uiStrings.szBadBackupFile.data())},
-      {"record outside the disk", outside, {IDOK},
-       wide(uiStrings.szBackupFail.data()) + L"\r\n\r\n" + wide(backupRefusalText({BackupRefusal::recordOutsideDisk, 0}))},
+      {"record moved past the disk's end", outside, {IDOK},
+       wide(uiStrings.szBackupFail.data()) + L"\r\n\r\n" + wide(backupRefusalText({BackupRefusal::checksumFails, 0}))},
+      {"no checksum, not accepted", older, {IDNO}, wide(uiStrings.szBackupWithoutChecksum.data())},
       {"disk not connected", otherDisk, {IDOK}, wide(uiStrings.szDiskMissing.data())},
       {"the user says no", good, {IDNO}, wide(uiStrings.szBackupQuestion.data())},
   };

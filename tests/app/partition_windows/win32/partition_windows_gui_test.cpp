@@ -16,12 +16,15 @@
 #include <string>
 #include <vector>
 
+#include "app/controls/win32/display_color_brushes.h"
 #include "app/language/ui_string_table.h"
+#include "app/layout/win32/list_view_helpers.h"
 #include "app/partition_windows/win32/found_partitions_dialog.h"
 #include "app/partition_windows/win32/partition_search_dialog.h"
 #include "resources/dialogs/dialog_ids.h"
 #include "scan/partition_search/partition_session_file.h"
 #include "tests/app/controls/read_errors/win32/reading_windows_setup.h"
+#include "tests/app/language/win32/test_language_folder.h"
 #include "tests/gui/harness/gui_harness.h"
 #include "tests/gui/harness/when_shown.h"
 #include "tests/support/test_paths.h"
@@ -126,8 +129,9 @@ TEST_F(PartitionWindowsTest, SearchFindsTheVolumesSavesAndGoesOnToTheResults) {
 
   EXPECT_EQ(caption, L"Searching partitions on: search-mbr-zeroed.img (56 MB)");
   EXPECT_FALSE(pauseLiveAtTheEnd);
+  // The table's entries were zeroed: each find is lost.
   for (const wchar_t* line : {L"FAT32 detected at sector: 2048", L"NTFS detected at sector: 71680",
-                              L"EXFAT detected at sector: 96256", L"State of search saved:"}) {
+                              L"EXFAT detected at sector: 96256", L"(12 MB) - Lost", L"State of search saved:"}) {
     EXPECT_NE(log.find(line), std::wstring::npos) << line;
   }
   std::set<std::uint64_t> starts;
@@ -138,6 +142,32 @@ TEST_F(PartitionWindowsTest, SearchFindsTheVolumesSavesAndGoesOnToTheResults) {
   ASSERT_TRUE(saved.session);
   EXPECT_EQ(saved.session->found.size(), 3u);
   EXPECT_EQ(saved.session->source, image);
+}
+
+// A search continued from a session file lists what it found before, each
+// with what it is to the disk's table now, as the session's finds load.
+TEST_F(PartitionWindowsTest, AContinuedSearchListsItsEarlierFindsWithTheirStatus) {
+  PartitionSearchRequest search = request();
+  VolumeRecord earlier{};
+  earlier.fileSystemName.set(u"FAT32");
+  earlier.foundLabel.set(u"EARLIER");
+  earlier.startSector.set(2048);
+  earlier.sectorCount.set(69632);
+  earlier.bytesPerSector.set(512);
+  search.start.found = {earlier};
+  search.start.tailPassDone = true;
+  search.start.position = 114000;  // near the end: the search ends soon
+  std::wstring log;
+  WhenShown script(IDC_PARTITION_SEARCH_LOG, [&](HWND dialog) {
+    if (!waitForSearchEnd(dialog)) return;
+    test::gui::pumpUntilIdle();
+    log = logText(dialog);
+    SendMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+  });
+  runPartitionSearchDialog(GetModuleHandleW(nullptr), owner.get(), search);
+  const std::size_t listed = log.find(L"FAT32 detected at sector: 2048 - EARLIER (34 MB) - Lost");
+  EXPECT_NE(listed, std::wstring::npos) << log;
+  EXPECT_LT(listed, log.find(asWideString(uiStrings.szStartingPartitionScan.data()))) << "listed before the search goes on";
 }
 
 TEST_F(PartitionWindowsTest, AFailedSaveIsToldAndNeverLoggedAsSaved) {
@@ -205,8 +235,9 @@ TEST_F(PartitionWindowsTest, FoundPartitionsListOpensThePickedRowsOwnRecord) {
       chooseFoundPartition(GetModuleHandleW(nullptr), owner.get(), records);
 
   ASSERT_EQ(rows.size(), 3u);
-  EXPECT_EQ(rows[0], (std::vector<std::wstring>{L"CARD", L"FAT32", L"2 048", L"12 MB", L"Ok"}));
-  EXPECT_EQ(rows[1], (std::vector<std::wstring>{L"DATA", L"NTFS", L"71 680", L"12 MB", L"[DAMAGED]"}));
+  // Without the disk's table each find is judged by its own damage.
+  EXPECT_EQ(rows[0], (std::vector<std::wstring>{L"CARD", L"FAT32", L"2 048", L"12 MB", L"Lost"}));
+  EXPECT_EQ(rows[1], (std::vector<std::wstring>{L"DATA", L"NTFS", L"71 680", L"12 MB", L"Overwritten"}));
   EXPECT_EQ(rows[2][0], L"SUB DRIVE 3");
   EXPECT_FALSE(openBefore);
   EXPECT_FALSE(settingsOfWholeDisk);
@@ -236,6 +267,97 @@ TEST_F(PartitionWindowsTest, BackLeavesTheFoundPartitionsWithoutAChoiceAndRepair
   hooks.repair = [&](HWND, const VolumeRecord& picked) { repaired = picked.startSector.get(); };
   EXPECT_FALSE(chooseFoundPartition(GetModuleHandleW(nullptr), owner.get(), records, hooks));
   EXPECT_EQ(repaired, 71680u);
+}
+
+// The colour the list gives a row, as its custom draw asks.
+COLORREF rowColour(HWND dialog, HWND list, int row, COLORREF* background = nullptr) {
+  NMLVCUSTOMDRAW draw{};
+  draw.nmcd.hdr.hwndFrom = list;
+  draw.nmcd.hdr.idFrom = IDC_FOUND_PARTITIONS_LIST;
+  draw.nmcd.hdr.code = NM_CUSTOMDRAW;
+  draw.nmcd.dwDrawStage = CDDS_ITEMPREPAINT;
+  draw.nmcd.dwItemSpec = static_cast<DWORD_PTR>(row);
+  draw.nmcd.lItemlParam = listViewItemParam(list, row);
+  draw.clrText = CLR_DEFAULT;
+  draw.clrTextBk = CLR_DEFAULT;
+  SendMessageW(dialog, WM_NOTIFY, IDC_FOUND_PARTITIONS_LIST, reinterpret_cast<LPARAM>(&draw));
+  if (background != nullptr) *background = draw.clrTextBk;
+  return draw.clrText;
+}
+
+// After a search over the disk whose MBR entries were zeroed: each find
+// says what it is to the table the disk holds now, in its colour; the
+// picked row stands out in the highlight colours. (The image's group
+// header is the portable rule's; Wine's list view keeps no groups to read
+// back.)
+TEST_F(PartitionWindowsTest, ResultsSayWhatEachFindIsToTheDisksTableNow) {
+  const std::vector<VolumeRecord> records = foundVolumes();
+  FoundPartitionsLooks looks;
+  looks.statuses = {FoundStatus::ok, FoundStatus::overwritten, FoundStatus::lost};
+  looks.groupHeader = u"Image: search-mbr-zeroed.img";
+  std::vector<std::wstring> statuses;
+  std::vector<COLORREF> colours;
+  COLORREF selectedText = 0;
+  COLORREF selectedBack = 0;
+  WhenShown script(IDC_FOUND_PARTITIONS_LIST, [&](HWND dialog) {
+    HWND list = GetDlgItem(dialog, IDC_FOUND_PARTITIONS_LIST);
+    for (int row = 0; row < test::gui::listViewRowCount(list); ++row) {
+      statuses.push_back(test::gui::listViewRowTexts(list, row).back());
+      colours.push_back(rowColour(dialog, list, row));
+    }
+    selectRow(list, 1);
+    selectedText = rowColour(dialog, list, 1, &selectedBack);
+    test::gui::pumpUntilIdle();
+    test::gui::saveTestScreenshot(dialog);
+    SendMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+  });
+  EXPECT_FALSE(chooseFoundPartition(GetModuleHandleW(nullptr), owner.get(), records, {}, looks));
+  EXPECT_EQ(statuses, (std::vector<std::wstring>{L"Ok", L"Overwritten", L"Lost"}));
+  ASSERT_EQ(colours.size(), 3u);
+  EXPECT_EQ(colours[0], displayColors()[DisplayColor::existing]);
+  EXPECT_EQ(colours[1], RGB(0xFF, 0, 0));
+  EXPECT_EQ(colours[2], RGB(0, 0xA0, 0));
+  EXPECT_EQ(selectedText, GetSysColor(COLOR_HIGHLIGHTTEXT));
+  EXPECT_EQ(selectedBack, GetSysColor(COLOR_HIGHLIGHT));
+}
+
+// A language picked before the search reaches every text of its window and
+// of the list that follows: captions, buttons, statuses.
+TEST_F(PartitionWindowsTest, TheSearchAndTheListTakeTheirTextsFromTheLanguage) {
+  const test::TestLanguageFolder languages;
+  languages.addEnglish();
+  languages.addPseudoLanguage();
+  test::useLanguage(u"Pseudo");
+  PartitionSearchRequest search = request();
+  std::wstring searchCaption;
+  std::wstring closeText;
+  WhenShown searching(IDC_PARTITION_SEARCH_LOG, [&](HWND dialog) {
+    searchCaption = test::gui::windowText(dialog);
+    closeText = test::gui::windowText(GetDlgItem(dialog, IDCANCEL));
+    SendMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+  });
+  runPartitionSearchDialog(GetModuleHandleW(nullptr), owner.get(), search);
+
+  const std::vector<VolumeRecord> records = foundVolumes();
+  std::wstring listCaption;
+  std::wstring openText;
+  std::wstring status;
+  WhenShown listing(IDC_FOUND_PARTITIONS_LIST, [&](HWND dialog) {
+    listCaption = test::gui::windowText(dialog);
+    openText = test::gui::windowText(GetDlgItem(dialog, IDOK));
+    status = test::gui::listViewRowTexts(GetDlgItem(dialog, IDC_FOUND_PARTITIONS_LIST), 0).back();
+    test::gui::pumpUntilIdle();
+    test::gui::saveTestScreenshot(dialog);
+    SendMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+  });
+  chooseFoundPartition(GetModuleHandleW(nullptr), owner.get(), records);
+  test::useLanguage(u"English");
+
+  EXPECT_TRUE(searchCaption.starts_with(L"[!! Searching partitions on: !!]")) << searchCaption;
+  EXPECT_EQ(closeText, L"[!! &Close !!]");
+  EXPECT_EQ(listCaption, L"[!! Detected partitions !!]");
+  EXPECT_EQ(openText, L"[!! &Open !!]");
+  EXPECT_EQ(status, L"[!! Lost !!]");
 }
 
 }  // namespace

@@ -135,12 +135,16 @@ void StartWindowGui::drop(const std::filesystem::path& image) {
   // refused); it starts from another tab.
   HWND tabs = GetDlgItem(window, IDC_START_TABS);
   SendMessageW(tabs, TCM_SETCURSEL, 0, 0);
-  PostMessageW(window, WM_DROPFILES, reinterpret_cast<WPARAM>(dropOf(test::toUtf16(image))), 0);
+  postDrop(image);
   EXPECT_TRUE(waitFor([tabs] {
     answerMessageBoxes();
     return TabCtrl_GetCurSel(tabs) == 7;
   }));
   awaitReady();
+}
+
+void StartWindowGui::postDrop(const std::filesystem::path& image) {
+  PostMessageW(startWindow(), WM_DROPFILES, reinterpret_cast<WPARAM>(dropOf(test::toUtf16(image))), 0);
 }
 
 INT_PTR StartWindowGui::close() {

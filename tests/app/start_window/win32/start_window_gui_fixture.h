@@ -53,6 +53,8 @@ class StartWindowGui : public testing::Test {
   void awaitReady();
   // Drops the image on the window and waits until it is listed (or refused).
   void drop(const std::filesystem::path& image);
+  // Drops it without waiting.
+  static void postDrop(const std::filesystem::path& image);
   INT_PTR close();
 
   test::TestLanguageFolder languageFolder_;

@@ -8,11 +8,16 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
 #include <atomic>
 #include <string>
 #include <vector>
 
 #include "app/language/ui_string_table.h"
+#include "app/partition_windows/automatic_backup.h"
+#include "app/partition_windows/win32/partition_fix_dialog.h"
+#include "app/start_window/image_loading.h"
 #include "app/start_window/win32/start_window.h"
 #include "app/start_window/win32/start_window_menus.h"
 #include "app/start_window/win32/system_drive_answers.h"
@@ -21,6 +26,8 @@
 #include "resources/dialogs/dialog_ids.h"
 #include "tests/app/start_window/win32/start_window_gui_fixture.h"
 #include "tests/gui/harness/gui_harness.h"
+#include "tests/gui/harness/message_box_closer.h"
+#include "tests/gui/harness/when_shown.h"
 #include "tests/support/test_paths.h"
 
 namespace orvicel::win32 {
@@ -324,6 +331,98 @@ TEST_F(StartWindowGui, ALanguageChosenFromTheWindowRelocalisesIt) {
       << "the open window took the new language";
   EXPECT_EQ(test::gui::windowText(bottomIcon(IDC_START_LANGUAGE)), L"[!! Language !!] (Pseudo)");
   EXPECT_EQ(test::gui::windowText(GetDlgItem(window, IDCANCEL)), L"[!! E&xit !!]");
+}
+
+// An image whose table was wiped: its listing finds the volumes the table
+// lost, and the window offers their repair once the image is listed; a
+// volume opened there is explored without a search first.
+TEST_F(StartWindowGui, AnImageWithLostPartitionsOffersTheRepairWhoseOpenExploresAVolume) {
+  std::vector<std::uint64_t> offered;
+  VolumeRecord offeredDisk{};
+  VolumeRecord opened{};
+  context_.tools.repairDisk = [&](HWND owner, const RepairOffer& offer, OuterLoopState&) -> const VolumeRecord* {
+    EXPECT_EQ(owner, startWindow());
+    offeredDisk = offer.disk;
+    for (const VolumeRecord& candidate : offer.candidates) offered.push_back(candidate.startSector.get());
+    if (offer.candidates.size() < 2) return nullptr;
+    opened = offer.candidates[1];
+    opened.imagePath = offer.disk.imagePath;
+    return &opened;
+  };
+  ASSERT_NE(open(), nullptr);
+  const std::filesystem::path image = test::fixtureImage("search-mbr-zeroed");
+  postDrop(image);
+  EXPECT_TRUE(waitFor([this] {
+    answerMessageBoxes();
+    return result_.load() != -2;
+  }));
+  EXPECT_EQ(close(), IDOK);
+  EXPECT_EQ(offered, (std::vector<std::uint64_t>{2048, 71680, 96256}));
+  EXPECT_EQ(offeredDisk.wholeDisk.get(), 1u);
+  EXPECT_EQ(offeredDisk.imagePath.get(), test::toUtf16(image));
+  ASSERT_EQ(loop_.selected, &opened);
+  EXPECT_EQ(loop_.selected->startSector.get(), 71680u);
+  EXPECT_EQ(loop_.searchMode, PartitionSearchMode::none) << "explored at once, without a search";
+}
+
+// A new user's way through a wiped table, with no settings folder ever
+// made: the image is dropped on the start window, the repair it offers is
+// confirmed, and the table is written with its automatic backup on disk,
+// all without a partition search. Loaded again, the image lists its
+// volumes from its table and offers no repair.
+TEST_F(StartWindowGui, AWipedTableIsRepairedFromTheStartWindowWithoutASearch) {
+  namespace fs = std::filesystem;
+  const fs::path folder = fs::temp_directory_path() / "orvicel-start-repair";
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  const fs::path image = folder / "wiped.img";
+  fs::copy_file(test::fixtureImage("search-mbr-zeroed"), image);
+  const fs::path localData = folder / "fresh profile" / "Local";
+  const fs::path backup = localData / "Orvicel" / "Backups" / "wiped.img repair-1.ovb";
+  std::atomic<bool> repaired{false};
+  std::vector<test::gui::MessageBoxSeen> boxes;
+  std::wstring backupLine;
+  context_.tools.repairDisk = [&](HWND owner, const RepairOffer& offer, OuterLoopState&) -> const VolumeRecord* {
+    PartitionFixRequest request;
+    request.disk = offer.disk;
+    request.diskName = offer.disk.imagePath.get();
+    request.found = offer.candidates;
+    request.backupFolder = automaticBackupFolder(u"", test::toUtf16(localData));
+    test::gui::WhenShown script(IDC_PARTITION_FIX_PLAN, [&](HWND dialog) {
+      backupLine = test::gui::windowText(GetDlgItem(dialog, IDC_PARTITION_FIX_BACKUP_PATH));
+      auto answered = test::gui::answerNextMessageBoxes({IDYES, IDOK});
+      SendMessageW(dialog, WM_COMMAND, IDC_PARTITION_FIX_RESTORE, 0);
+      boxes = answered.get();
+      SendMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+    });
+    runPartitionFixDialog(GetModuleHandleW(nullptr), owner, request);
+    repaired = true;
+    return nullptr;
+  };
+  ASSERT_NE(open(), nullptr);
+  const auto started = std::chrono::steady_clock::now();
+  postDrop(image);
+  EXPECT_TRUE(waitFor([&] { return repaired.load(); }));
+  const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+  RecordProperty("drop_to_repaired_ms", static_cast<int>(took.count()));
+  EXPECT_NE(startWindow(), nullptr) << "the start window stays for the next choice";
+
+  EXPECT_TRUE(backupLine.ends_with(backup.wstring())) << backupLine;
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_TRUE(boxes[0].text.ends_with(backup.wstring())) << boxes[0].text;
+  EXPECT_TRUE(boxes[1].text.ends_with(backup.wstring())) << boxes[1].text;
+  EXPECT_TRUE(fs::exists(backup));
+  DriveTables again;
+  const ImageLoad reloaded = loadImageIntoTables(test::toUtf16(image), again, wiring_.sourceServices());
+  EXPECT_FALSE(reloaded.repairOffer) << "the table describes every volume now";
+  std::vector<std::uint64_t> listed;
+  for (const VolumeRecord& row : again.volumes) {
+    if (row.wholeDisk.get() == 0 && row.backupUsed.get() == 0) listed.push_back(row.startSector.get());
+  }
+  EXPECT_EQ(listed, (std::vector<std::uint64_t>{2048, 71680, 96256}));
+  PostMessageW(startWindow(), WM_COMMAND, IDCANCEL, 0);
+  close();
+  fs::remove_all(folder);
 }
 
 TEST_F(StartWindowGui, AFileThatIsNoImageAddsNoRow) {

@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# A camera card for Recover (DEFRAGMENTATION): 2.25 GiB FAT32 with 32 KiB
+# clusters, written by mtools as a camera writes it. 186 pictures (ImageMagick
+# JPEGs of 1.9 to 4.8 MP) and videos (FFmpeg MP4s) are taken in rounds;
+# between rounds some are deleted in the camera, and the next round is
+# written from the first free cluster on (the FSInfo hint cleared, as a
+# camera that does not keep it), so that a new file fills the holes and
+# passes over the pictures kept between them. At the end 60 % of the files
+# are deleted. The truth file says which files are deleted and what their
+# bytes are; those deleted in the camera and written over are booked so.
+# usage: make_camera_card.sh OUTPUT_FOLDER (needs no root)
+set -euo pipefail
+export FX_OUT=$1
+. "$(dirname "$0")/../../tests/fixtures/lib.sh"
+fx_init camera-card
+
+img=$FX_OUT/camera-card.img
+rm -f "$img"
+mkfs.fat -C -F 32 -s 64 --invariant -i 0CA3E2A0 -n "CAMERA" "$img" $((2304 * 1024)) >/dev/null
+fx_use_mtools "$img"
+made=$FX_WORK/made
+mkdir -p "$made"
+add_dir "/DCIM"
+
+taken=0
+take() { # one picture or video, written from where the allocator is
+  local name
+  taken=$((taken + 1))
+  if ((taken % 5 == 0)); then
+    name=MOV_$(printf %04d $taken).mp4
+    ffmpeg -nostdin -hide_banner -loglevel error -y -f lavfi -i "testsrc2=size=640x360:rate=25:duration=$((2 + taken % 3))" \
+      -threads 1 -fflags +bitexact -flags +bitexact -c:v libx264 -preset veryfast -pix_fmt yuv420p "$made/$name"
+  else
+    name=IMG_$(printf %04d $taken).jpg
+    local widths=(1600 2000 2400 2688)
+    local width=${widths[$((taken % 4))]}
+    convert -size "${width}x$((width * 3 / 4))" -seed "$taken" plasma: -strip -quality 92 "$made/$name"
+  fi
+  fx_put_made "/DCIM/$name" "$made/$name"
+  printf '%s\n' "$name" >>"$FX_WORK/on-card"
+}
+
+# Rounds: pictures taken, then some deleted in the camera, whose clusters
+# the next round fills first.
+: >"$FX_WORK/on-card"
+for round in 1 2 3 4 5 6; do
+  for ((i = 0; i < 31; i++)); do take; done
+  if ((round < 6)); then
+    # Every third file of the card's second half goes: holes among kept files.
+    mapfile -t files <"$FX_WORK/on-card"
+    half=$((${#files[@]} / 2))
+    : >"$FX_WORK/on-card"
+    for ((i = 0; i < ${#files[@]}; i++)); do
+      if ((i >= half && i % 3 == 1)); then
+        remove "/DCIM/${files[$i]}"
+        mark_overwritten "/DCIM/${files[$i]}"
+      else
+        printf '%s\n' "${files[$i]}" >>"$FX_WORK/on-card"
+      fi
+    done
+    fat_clear_next_free_hint "$img"
+  fi
+done
+
+# At the end 60 % of what the card holds is deleted.
+mapfile -t files <"$FX_WORK/on-card"
+for ((i = 0; i < ${#files[@]}; i++)); do
+  if ((i % 5 < 3)); then remove "/DCIM/${files[$i]}"; fi
+done
+
+fx_truth_rows >"$FX_WORK/rows.out"
+fx_write_truth "$FX_OUT/camera-card.truth.tsv" "$(fat_geometry "$img" fat32)
+# 2.25 GiB camera card, 32 KiB clusters, 186 pictures and videos taken in rounds between deletions" "$FX_WORK/rows.out"

@@ -1,0 +1,113 @@
+#include "scan/recovery/reassembly/reassembling_saver.h"
+
+#include <algorithm>
+
+#include "core/ceil_div.h"
+#include "filesystems/filedata/cluster_reads.h"
+#include "filesystems/filedata/entry_save.h"
+#include "filesystems/store/scan_entry_codes.h"
+#include "scan/recovery/reassembly/foreign_cluster.h"
+#include "scan/recovery/reassembly/recovered_clusters.h"
+
+namespace orvicel {
+namespace {
+
+// The reassembled data goes to the writer in pieces of this size.
+constexpr std::size_t writtenPiece = std::size_t{1} << 20;
+
+// Whether the entry is a file whose clusters no chain gives: deleted or
+// lost, its first cluster free, and its start not written over.
+bool needsOrder(const MountedVolume& volume, const ChainAccess& access, const ScanEntry& entry) {
+  if (entry.kind != entryKindNormal && entry.kind != entryKindLikelyOverwritten) return false;
+  if ((entry.attribute & attributeFolder) != 0) return false;
+  if (access.followsChain(entry) && entry.deleted == 0) return false;
+  const std::uint64_t first = entry.firstCluster.get();
+  return isDataCluster(volume, access, first) && !access.holdsCluster(volume, first);
+}
+
+// Passes the clusters of `order` on to the writer, the last one cut at the
+// file's size.
+SaveOutcome writeOrder(ChunkWriter& writer, const ChunkDestination& to, ClusterBytes& bytes,
+                       const std::vector<std::uint64_t>& order, std::uint64_t size, std::uint32_t clusterBytes) {
+  SaveOutcome outcome;
+  std::vector<std::byte> piece;
+  piece.reserve(writtenPiece);
+  const auto flush = [&] {
+    if (piece.empty()) return true;
+    const bool more = writer.writeRecoveredChunk(to, piece, size);
+    outcome.bytesPassed += piece.size();
+    piece.clear();
+    return more;
+  };
+  for (const std::uint64_t cluster : order) {
+    if (savingStopRequested(to)) return {.end = SaveEnd::stopped, .bytesPassed = outcome.bytesPassed};
+    const std::span<const std::uint8_t> data = bytes.cluster(cluster);
+    const std::uint64_t left = size - outcome.bytesPassed - piece.size();
+    const auto take = static_cast<std::size_t>(std::min<std::uint64_t>({left, clusterBytes, data.size()}));
+    const auto* from = reinterpret_cast<const std::byte*>(data.data());
+    piece.insert(piece.end(), from, from + take);
+    if (piece.size() + clusterBytes > writtenPiece && !flush()) return {.end = SaveEnd::writerEnded, .bytesPassed = outcome.bytesPassed};
+  }
+  if (!flush()) outcome.end = SaveEnd::writerEnded;
+  return outcome;
+}
+
+}  // namespace
+
+const ClaimedClusters& ReassemblingSaver::claims(const MountedVolume& volume, const ChainAccess& access, CarvedFileData& carved) {
+  if (!claims_) claims_ = claimsOfEntries(volume, access, carved, entries_);
+  return *claims_;
+}
+
+SaveOutcome ReassemblingSaver::save(MountedVolume& volume, const SavingContext& saving, std::optional<RecoveryOutput> output,
+                                    ScanEntry& entry, std::u16string_view name) {
+  const ChainAccess* access = fileSystem_.chainAccess();
+  if (access == nullptr || volume.bytesPerCluster == 0 || !needsOrder(volume, *access, entry)) {
+    return fileSystem_.save(volume, saving, output, entry, nullptr);
+  }
+  const std::uint32_t clusterBytes = volume.bytesPerCluster;
+  const std::uint64_t size = access->dataSize(entry);
+  const std::uint64_t clusters = ceilDiv(size, clusterBytes);
+  OrderDecision decision;
+  CachedClusters bytes(volume, *access, entry);
+  if (clusters > 1) {
+    const std::uint64_t first = entry.firstCluster.get();
+    const auto claimed = claims(volume, *access, saving.carved)
+                             .claimedByOthers(first, clusters + std::uint64_t{limits_.gapClusters} * limits_.fragments);
+    // A cluster that starts another file or holds folder entries is not
+    // this file's, whether or not an entry found claims it.
+    const ClusterFacts facts{
+        .heldByLiveFile = [&](std::uint64_t cluster) { return access->holdsCluster(volume, cluster); },
+        .claimedByOthers = [&](std::uint64_t cluster) { return claimed(cluster) || looksForeign(bytes.cluster(cluster)); },
+        .lastCluster = volume.lastCluster};
+    const ReassemblyRequest request{.firstCluster = first,
+                                    .size = size,
+                                    .clusterBytes = clusterBytes,
+                                    .recoverOrder = recoverOrder(volume, *access, entry, clusters),
+                                    .check = orderCheckFor(name)};
+    decision = findClusterOrder(request, facts, bytes, limits_);
+  }
+  if (decision.found != OrderFound::reassembled) {
+    SaveOutcome outcome = fileSystem_.save(volume, saving, output, entry, nullptr);
+    outcome.reassembly = decision.found == OrderFound::asRecovered ? Reassembly::asFound : Reassembly::notReassembled;
+    return outcome;
+  }
+  SaveOutcome outcome = saveEntryData(volume, saving, output, entry, nullptr, size, access->outputFacts(entry),
+                                      [&](const ChunkDestination& to, std::uint64_t wanted) {
+                                        return writeOrder(saving.writer, to, bytes, decision.clusters, wanted, clusterBytes);
+                                      });
+  outcome.reassembly = Reassembly::reassembled;
+  return outcome;
+}
+
+VolumeEntries entriesUnder(std::vector<RecoveryItem> roots, FolderContents& folders) {
+  return [roots = std::move(roots), &folders](const EntryVisitor& visit) mutable {
+    for (RecoveryItem& root : roots) root.checked = true;
+    walkCheckedEntries(roots, folders, [&](const WalkStep& step) {
+      visit(step.record, step.names.back());
+      return true;
+    });
+  };
+}
+
+}  // namespace orvicel

@@ -1,0 +1,42 @@
+// The saver of Recover (DEFRAGMENTATION): a deleted or lost FAT or exFAT
+// file whose chain is gone is saved in the order of clusters its format
+// (or, for formats with nothing to check, the claims of the other entries
+// found) confirms; a file whose order cannot be established is saved as
+// Recover saves it, byte for byte, and said to be so. Every other entry
+// goes to its file system's saver unchanged.
+#pragma once
+
+#include <optional>
+
+#include "filesystems/readers/file_system.h"
+#include "scan/recovery/reassembly/claimed_clusters.h"
+#include "scan/recovery/reassembly/cluster_order_search.h"
+#include "scan/recovery/recovery.h"
+#include "scan/recovery/recovery_walk.h"
+
+namespace orvicel {
+
+class ReassemblingSaver final : public FileSaver {
+ public:
+  // `entries` lists what the exploration found; it is walked once, when
+  // the first file needs the claims.
+  ReassemblingSaver(const FileSystem& fileSystem, VolumeEntries entries, ReassemblyLimits limits = {})
+      : fileSystem_(fileSystem), entries_(std::move(entries)), limits_(limits) {}
+
+  SaveOutcome save(MountedVolume& volume, const SavingContext& saving, std::optional<RecoveryOutput> output,
+                   ScanEntry& entry, std::u16string_view name) override;
+
+ private:
+  const ClaimedClusters& claims(const MountedVolume& volume, const ChainAccess& access, CarvedFileData& carved);
+
+  const FileSystem& fileSystem_;
+  VolumeEntries entries_;
+  const ReassemblyLimits limits_;
+  std::optional<ClaimedClusters> claims_;
+};
+
+// Every entry under `roots` (a volume's root folder and its virtual
+// folders, as rows of a work list), walked as a recovery walks them.
+VolumeEntries entriesUnder(std::vector<RecoveryItem> roots, FolderContents& folders);
+
+}  // namespace orvicel
