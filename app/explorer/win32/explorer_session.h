@@ -190,7 +190,7 @@ class ExplorerSession final : public DisplayFilterHost, private ExplorerTreeHost
   bool keepHistory = false;
   bool fromTree = false;
   // The deep scan walked the whole free space (it was not stopped).
-  bool scanFinished = false;
+  bool scanWalkedWhole = false;
 
   // Where the list is.
   FolderToList currentFolder;

@@ -66,7 +66,7 @@ void ExplorerSessionEnd::operator()(ExplorerSession* session) const { delete ses
 
 HWND explorerWindow() { return openExplorerWindow; }
 
-bool explorerScanFinished(const ExplorerSession& session) { return session.scanFinished; }
+bool explorerScanFinished(const ExplorerSession& session) { return session.scanWalkedWhole; }
 
 std::shared_ptr<const Listing> explorerListing(HWND window) {
   const ExplorerSession* session = SessionSlot::of(window);
@@ -302,7 +302,7 @@ INT_PTR ExplorerSession::handle(UINT message, WPARAM wParam, LPARAM lParam) {
                                          MB_YESNO | MB_ICONQUESTION) == IDYES);
       return TRUE;
     case msgDeepScanEnded:
-      scanFinished = static_cast<DeepScanEnd>(wParam) == DeepScanEnd::finished;
+      scanWalkedWhole = static_cast<DeepScanEnd>(wParam) == DeepScanEnd::finished;
       deepScanEnded();
       if (lParam == 1) command(CMD_SAVE_SESSION, 0);
       return TRUE;
