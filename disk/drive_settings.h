@@ -73,6 +73,9 @@ constexpr FsKind overrideKind(const DriveSettings& settings) {
   return settings.fileSystemIndex <= 3 ? static_cast<FsKind>(settings.fileSystemIndex + 2) : FsKind::none;
 }
 
+// The override index that names `kind` (FAT16, FAT32, NTFS or exFAT).
+constexpr std::uint8_t overrideIndexOf(FsKind kind) { return static_cast<std::uint8_t>(static_cast<int>(kind) - 2); }
+
 // Whether the user named the kind (and cluster size) the volume is mounted
 // as, in place of what its boot sector says.
 constexpr bool userNamesTheKind(const DriveSettings& settings) {

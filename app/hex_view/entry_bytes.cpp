@@ -5,8 +5,9 @@
 namespace orvicel {
 
 std::unique_ptr<EntryBytes> entryBytes(const FileSystem& fileSystem, MountedVolume& volume, CarvedFileData& carved,
-                                       EntryDecryption* decryption, const ScanEntry& entry) {
-  return std::make_unique<EntryBytes>(fileSystem, volume, carved, decryption, entry);
+                                       EntryDecryption* decryption, const ScanEntry& entry,
+                                       const std::atomic<bool>* stop) {
+  return std::make_unique<EntryBytes>(fileSystem, volume, carved, decryption, entry, stop);
 }
 
 std::u16string_view decryptionNote(const std::optional<Decryption>& decryption) {

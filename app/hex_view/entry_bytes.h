@@ -20,8 +20,8 @@ namespace orvicel {
 class EntryBytes final : public HexByteSource {
  public:
   EntryBytes(const FileSystem& fileSystem, MountedVolume& volume, CarvedFileData& carved, EntryDecryption* decryption,
-             const ScanEntry& entry)
-      : bytes_(fileSystem, volume, carved, decryption, entry) {}
+             const ScanEntry& entry, const std::atomic<bool>* stop = nullptr)
+      : bytes_(fileSystem, volume, carved, decryption, entry, stop) {}
 
   std::uint64_t size() const override { return bytes_.size(); }
   std::size_t read(std::uint64_t offset, std::span<std::byte> destination) override {
@@ -35,9 +35,11 @@ class EntryBytes final : public HexByteSource {
 
 // The volume, carved-file reader and decryption (null: none here) must
 // outlive the source; the entry is copied. An encrypted entry is decrypted
-// here, on the caller's thread.
+// here, on the caller's thread (the hex view's reading thread), until
+// `stop` (may be null) is set.
 std::unique_ptr<EntryBytes> entryBytes(const FileSystem& fileSystem, MountedVolume& volume, CarvedFileData& carved,
-                                       EntryDecryption* decryption, const ScanEntry& entry);
+                                       EntryDecryption* decryption, const ScanEntry& entry,
+                                       const std::atomic<bool>* stop = nullptr);
 
 // What the view says under the bytes of an encrypted entry: shown
 // decrypted whole or in part, or why nothing is shown. Empty for other

@@ -39,7 +39,7 @@ namespace {
 
 std::u16string_view encryptedProblemText(EncryptedSaveProblem problem) {
   switch (problem) {
-    case EncryptedSaveProblem::outputNotNtfs: return uiStrings.szEfsNeedsNtfsOutput.data();
+    case EncryptedSaveProblem::outputNotNtfs: return uiStrings.szNeedNTFSTempSave.data();
     case EncryptedSaveProblem::joinFile: return uiStrings.szEfsNotJoined.data();
     case EncryptedSaveProblem::noImport: return uiStrings.szEfsNoImport.data();
     case EncryptedSaveProblem::unreadable: return uiStrings.szEfsUnreadable.data();

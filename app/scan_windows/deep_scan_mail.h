@@ -1,10 +1,11 @@
 // What the deep scan's worker hands the window in front of it: the newest
 // progress (each number in a mailbox, so a fast scan never floods the
 // window's queue), the position a session saved now would continue from,
-// the NTFS volumes the scan met on the disk, and the answer to the question
-// at the end.
+// the NTFS volumes the scan met on the disk, that found folder records
+// joined the lists, and the answer to the question at the end.
 #pragma once
 
+#include <atomic>
 #include <mutex>
 #include <vector>
 
@@ -34,6 +35,12 @@ class DeepScanMail {
   // Window, on that message: the volumes met since the last take.
   std::vector<VolumeRecord> takePartitionsMet();
 
+  // Worker: found records were merged into the lists; true when the window
+  // must be told (no message about merges is on its way).
+  bool putEntriesMerged() { return !entriesMerged_.exchange(true); }
+  // Window, on that message: the merges it covers are taken.
+  void takeEntriesMerged() { entriesMerged_.store(false); }
+
   PendingAnswer saveSession;
 
  private:
@@ -45,6 +52,7 @@ class DeepScanMail {
   DeepScanPosition position_;
   std::mutex partitionsMutex_;
   std::vector<VolumeRecord> partitionsMet_;
+  std::atomic<bool> entriesMerged_{false};
 };
 
 }  // namespace orvicel

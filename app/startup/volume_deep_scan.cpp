@@ -26,7 +26,7 @@ bool scansBackwards(const VolumeDeepScanJob& job) { return job.start.reverse.has
 
 std::optional<DeepScanEnd> runVolumeDeepScan(const VolumeDeepScanJob& job) {
   const std::unique_ptr<FreeSpaceInspector> inspector =
-      makeFreeSpaceInspector(fileSystemOf(job.volume), job.volume, job.exploration, job.checks);
+      makeFreeSpaceInspector(fileSystemOf(job.volume), job.volume, job.exploration, job.checks, job.merges);
   if (!inspector) return std::nullopt;
   // Items found backwards are numbered down from a billion, so that sorted
   // by number they keep the disk's order.

@@ -18,6 +18,7 @@
 #include "filesystems/listing/entry_checks.h"
 #include "scan/deep/deep_scan.h"
 #include "scan/exploration.h"
+#include "scan/free_space_merge.h"
 
 namespace orvicel {
 
@@ -70,6 +71,9 @@ struct VolumeDeepScanJob {
   // An abort that is a stop to be saved: what the family still holds back
   // goes into the lists, as it would before a pause.
   bool keepHeldFindsOnAbort = false;
+  // Told when folder records found in free space joined the lists (NTFS);
+  // null: nobody shows folders while the scan runs.
+  MergeEvents* merges = nullptr;
   // True while the user holds the keys that skip runs (both Ctrl keys);
   // null: none are skipped.
   std::function<bool()> skipsRun = nullptr;

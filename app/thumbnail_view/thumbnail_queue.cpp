@@ -10,17 +10,19 @@ void ThumbnailQueue::publish(std::uint64_t generation, std::shared_ptr<const Lis
   std::shared_ptr<const Listing> replaced;
   {
     const std::lock_guard guard(lock_);
-    if (underWay_ && underWay_->preparation) {
-      // Pictures come first; an order of none leaves it running.
-      if (!order.empty() && listing) underWay_->stop->store(true);
-    } else if (underWay_) {
-      const bool stillWanted = underWay_->generation == generation &&
-                               std::find(order.begin(), order.end(), underWay_->index) != order.end();
-      if (stillWanted) {
+    const bool picturesWanted = !order.empty() && listing;
+    for (const ThumbnailJob& job : underWay_) {
+      if (job.preparation) {
+        // Pictures come first; an order of none leaves it running.
+        if (picturesWanted) job.stop->store(true);
+        continue;
+      }
+      const auto wanted = std::find(order.begin(), order.end(), job.index);
+      if (job.generation == generation && wanted != order.end()) {
         // Already being made: not a second time.
-        order.erase(std::find(order.begin(), order.end(), underWay_->index));
+        order.erase(wanted);
       } else {
-        underWay_->stop->store(true);
+        job.stop->store(true);
       }
     }
     generation_ = generation;
@@ -46,19 +48,19 @@ std::optional<ThumbnailJob> ThumbnailQueue::take(std::chrono::milliseconds wait)
   if (closed_) return std::nullopt;
   const auto stop = std::make_shared<std::atomic<bool>>(false);
   if (pictureWanted()) {
-    underWay_ = ThumbnailJob{{}, generation_, order_.front(), listing_, stop};
+    underWay_.push_back(ThumbnailJob{{}, generation_, order_.front(), listing_, stop});
     order_.pop_front();
   } else if (preparation_) {
-    underWay_ = ThumbnailJob{std::exchange(preparation_, nullptr), 0, 0, nullptr, stop};
+    underWay_.push_back(ThumbnailJob{std::exchange(preparation_, nullptr), 0, 0, nullptr, stop});
   } else {
     return std::nullopt;
   }
-  return underWay_;
+  return underWay_.back();
 }
 
-void ThumbnailQueue::finished() {
+void ThumbnailQueue::finished(const ThumbnailJob& job) {
   const std::lock_guard guard(lock_);
-  underWay_.reset();
+  std::erase_if(underWay_, [&](const ThumbnailJob& underWay) { return underWay.stop == job.stop; });
 }
 
 void ThumbnailQueue::close() {
@@ -67,7 +69,7 @@ void ThumbnailQueue::close() {
     closed_ = true;
     order_.clear();
     preparation_ = nullptr;
-    if (underWay_) underWay_->stop->store(true);
+    for (const ThumbnailJob& job : underWay_) job.stop->store(true);
   }
   changed_.notify_all();
 }

@@ -1,11 +1,11 @@
-// The work order between the Miniatures view and its generator thread.
+// The work order between the Miniatures view and its generator's workers.
 // The view publishes the items it wants pictures for, the ones on screen
 // first; each publication replaces the one before, so work for tiles
 // scrolled away is dropped, and a picture under way that is no longer
-// wanted is told to stop. The generator takes one item at a time and
-// waits a bounded time for work, so that it notices a close. While no
-// picture is wanted it may run a preparation the view hands it ahead of
-// the first pictures.
+// wanted is told to stop. Each worker takes one item at a time, the front
+// of the newest order first, and waits a bounded time for work, so that it
+// notices a close. While no picture is wanted one worker may run a
+// preparation the view hands it ahead of the first pictures.
 #pragma once
 
 #include <atomic>
@@ -48,13 +48,13 @@ class ThumbnailQueue {
   // it runs, so the pictures never wait for it.
   void prepare(ThumbnailPreparation preparation);
 
-  // Generator: the next item (a preparation only when no item is wanted),
+  // A worker: the next item (a preparation only when no item is wanted),
   // waiting at most `wait`; none on a timeout or once closed. The item is
-  // then under way until finished().
+  // then under way until finished() with it.
   std::optional<ThumbnailJob> take(std::chrono::milliseconds wait);
-  void finished();
+  void finished(const ThumbnailJob& job);
 
-  // Ends the work: take() returns none from now on, the job under way is
+  // Ends the work: take() returns none from now on, the jobs under way are
   // told to stop.
   void close();
   bool closed() const;
@@ -67,7 +67,8 @@ class ThumbnailQueue {
   std::shared_ptr<const Listing> listing_;
   std::deque<std::uint32_t> order_;
   ThumbnailPreparation preparation_;
-  std::optional<ThumbnailJob> underWay_;
+  // What the workers are doing now; a job is known by its stop flag.
+  std::vector<ThumbnailJob> underWay_;
 };
 
 }  // namespace orvicel

@@ -32,14 +32,21 @@ void ExplorerHexView::runOnRow(ExplorerFeature feature, HWND explorer, const std
     return;
   }
   if (volume_ == nullptr || !focused) return;
-  const ScanEntry& record = focused->record();
-  std::unique_ptr<EntryBytes> bytes = entryBytes(fileSystemOf(*volume_), *volume_, carved_, decryption_, record);
-  std::u16string note(decryptionNote(bytes->decryption()));
-  dialog_.show(explorer, {.bytes = std::move(bytes),
-                          .blockBytes = hexBlockBytes(volume_->bytesPerCluster),
+  const ScanEntry record = focused->record();
+  MountedVolume& volume = *volume_;
+  CarvedFileData& carved = carved_;
+  EntryDecryption* decryption = decryption_;
+  // Opened on the view's reading thread: an encrypted entry is decrypted
+  // there, however long the system takes.
+  HexOpener open = [&volume, &carved, decryption, record](const std::atomic<bool>& stop) {
+    std::unique_ptr<EntryBytes> bytes = entryBytes(fileSystemOf(volume), volume, carved, decryption, record, &stop);
+    std::u16string note(decryptionNote(bytes->decryption()));
+    return HexOpened{std::move(bytes), std::move(note)};
+  };
+  dialog_.show(explorer, {.open = std::move(open),
+                          .blockBytes = hexBlockBytes(volume.bytesPerCluster),
                           .name = std::u16string(focused->name()),
-                          .folder = (record.attribute & attributeFolder) != 0,
-                          .note = std::move(note)});
+                          .folder = (record.attribute & attributeFolder) != 0});
 }
 
 }  // namespace orvicel::win32

@@ -10,10 +10,12 @@
 #include <utility>
 
 #include "app/about_window/win32/about_box.h"
+#include "app/common/win32/allocation_box.h"
 #include "app/common/win32/folders.h"
 #include "app/common/win32/shell.h"
 #include "app/common/win32/system_case_conversion.h"
 #include "app/common/win32/volume_info.h"
+#include "app/recovery_windows/win32/output_folder_dialog.h"
 #include "app/recovery_windows/win32/system_encrypted_file_import.h"
 #include "app/common/win32/wide_chars.h"
 #include "app/config/config_file.h"
@@ -162,7 +164,10 @@ std::u16string toUtf16Ascii(std::string_view text) { return std::u16string(text.
 void runLoop(HINSTANCE instance, const ProgramWiring& wiring, ProgramFolders& folders, const WebPages& webPages) {
   ExploredSource explored;
   explored.opened.source.setSourceServices(wiring.sourceServices());
-  installWindowDiskEvents(&explored.opened.source);
+  // Each mount of the explored source says whether files of one name in a
+  // folder are both saved: on FAT and exFAT they are, on NTFS the second is
+  // skipped.
+  installWindowDiskEvents(&explored.opened.source, &outputFolderSettings().blockDuplicates);
   ConfigFolders configFolders{programRegistryKey(), folders.settings, folders.registryTemporary,
                               folders.systemTemporary.data(), std::nullopt};
   StartWindowTools startTools;
@@ -187,6 +192,8 @@ void runLoop(HINSTANCE instance, const ProgramWiring& wiring, ProgramFolders& fo
 }  // namespace
 
 int runProgram(HINSTANCE instance) {
+  // From the first list made to the last freed, a refused allocation is told.
+  const AllocationFailureBoxes allocationFailures;
   ProgramFolders folders;
   programFolder(folders.program);
 

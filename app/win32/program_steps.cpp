@@ -326,9 +326,14 @@ const FileSystem* ProgramSteps::mount(OuterLoopState& state, const std::optional
   }
   if (state.selected == nullptr) return nullptr;
   setCurrentDriveSettings(explored_.opened.volume, &sourceSettings_);
-  const bool mounted =
-      mountForExploring(explored_.opened.volume, volumeTargetOf(*state.selected), state.selected->wholeDisk.get() != 0)
-          .has_value();
+  // A volume nothing places is offered its drive settings before it is
+  // explored as a raw cluster space.
+  const VolumeRecord& chosen = *state.selected;
+  const bool mounted = mountForExploring(explored_.opened.volume, volumeTargetOf(chosen), chosen.wholeDisk.get() != 0,
+                                         [&chosen](DriveSettings& settings) {
+                                           return showDriveSettingsDialog(nullptr, settings, chosen.displayLabel.get());
+                                         })
+                           .has_value();
   if (!mounted) {
     // A partition picked among those found is no row the user saw listed:
     // say why nothing opens.

@@ -69,7 +69,6 @@ const std::atomic<bool> neverStopped{false};
 class QuietEvents final : public RawCarveEvents {
  public:
   void insertRawTypeItem(const RawFileType&, bool) override {}
-  void showCarveProgress(std::uint64_t) override {}
 };
 
 class NoMarks final : public RawClusterMarks {

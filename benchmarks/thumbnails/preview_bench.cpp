@@ -1,15 +1,20 @@
-// Tiles of camera JPEG pictures read from a page-cached FAT32 image, on one
-// thread, as the thumbnail generator makes them: the preview bytes
+// Tiles of camera JPEG pictures read from a page-cached FAT32 image, as the
+// thumbnail generator makes them. On one thread: the preview bytes
 // (extractPreviewData) alone, and then decoded by FFmpeg into a 192x144
 // tile, once always from the whole picture (decoded at 1/2 to 1/8 of its
 // size, as large as the tile allows) and once as the tiles do: from the
 // camera's Exif thumbnail where tileJpegSource takes it, else (or when it
-// does not decode) from the whole picture. The target is 100 tiles a second.
+// does not decode) from the whole picture. Then the program's own path
+// (tileSourceOf and decodePictureTile, what a generator worker runs for a
+// JPEG) on 1, 2 and 4 threads, as the generator's workers run it; on a
+// folder of pictures without usable thumbnails four workers should make
+// at least 3.5 times the tiles one makes.
 //
 // Input: $ORVICEL_CAMERA_IMAGE, else <build>/benchmark-data/camera-jpegs.img
-// (benchmarks/thumbnails/make-camera-jpegs.sh makes it; scripts/bench
-// --thumbnails makes it and runs this), else, for a smoke run, the JPEG
-// pictures and camera previews of the fixture image fat32-pictures.
+// (benchmarks/thumbnails/make-camera-jpegs.sh makes it, with --bare the
+// pictures without thumbnails; scripts/bench --thumbnails makes both and
+// runs this on each), else, for a smoke run, the JPEG pictures and camera
+// previews of the fixture image fat32-pictures.
 #include <benchmark/benchmark.h>
 
 extern "C" {
@@ -30,6 +35,8 @@ extern "C" {
 #include "app/thumbnails/jpeg_frame_size.h"
 #include "app/thumbnails/preview_data.h"
 #include "app/thumbnails/tile_jpeg_source.h"
+#include "app/thumbnails/tile_source.h"
+#include "app/video_thumbnails/picture_tile.h"
 #include "benchmarks/support/benchmark_data.h"
 #include "disk/mount.h"
 #include "filesystems/filedata/work_buffer.h"
@@ -175,6 +182,30 @@ void tiles(benchmark::State& state, TileFrom from) {
   state.counters["failed"] = static_cast<double>(failed);
   state.counters["from_thumbnail"] = static_cast<double>(fromThumbnail);
 }
+
+// A generator worker's tile of a JPEG, on as many threads as the run has:
+// each starts at its own place in the folder, as workers take different
+// tiles.
+void programTiles(benchmark::State& state) {
+  av_log_set_level(AV_LOG_ERROR);
+  CameraPictures& camera = cameraPictures();
+  const WorkBuffer work(1 << 20);
+  std::size_t next = camera.pictures.size() * static_cast<std::size_t>(state.thread_index()) /
+                     static_cast<std::size_t>(state.threads());
+  std::int64_t failed = 0;
+  for (auto _ : state) {
+    const CameraPictures::Picture& picture = camera.pictures[next++ % camera.pictures.size()];
+    const TileSource tile =
+        tileSourceOf(camera.source(), picture.entry, picture.name, "jpg", tileWidth, tileHeight, work.bytes());
+    const auto drawn = decodePictureTile(tile.decoded(), {tileWidth, tileHeight}, 0xFFFFFF);
+    if (!drawn) ++failed;
+    benchmark::DoNotOptimize(drawn);
+  }
+  state.SetItemsProcessed(state.iterations());
+  state.counters["failed"] = static_cast<double>(failed);
+}
+
+BENCHMARK(programTiles)->Unit(benchmark::kMillisecond)->UseRealTime()->Threads(1)->Threads(2)->Threads(4);
 
 BENCHMARK_CAPTURE(tiles, previewBytesOnly, TileFrom::noDecode)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(tiles, decodedFromWholePicture, TileFrom::wholePicture)->Unit(benchmark::kMillisecond)->UseRealTime();

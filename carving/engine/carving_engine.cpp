@@ -37,8 +37,7 @@ CarvingEngine::CarvingEngine(const CarvingEngineParts& parts)
                .events = parts.events,
                .reader = reader_,
                .catalogue = parts.catalogue,
-               .numbering = parts.numbering}),
-      progress_(parts.events, parts.numbering == RawNumbering::forward) {
+               .numbering = parts.numbering}) {
   reader_.stopWhen(&parts.stop);
 }
 
@@ -100,7 +99,6 @@ std::uint64_t CarvingEngine::signaturePass(const Buffer& buffer) {
     metData = true;
     const std::uint64_t skip = handleSignatureHit(unit, sector);
     index += skip == 0 ? 1 : ceilDiv(skip, reader_.unitBytes());
-    progress_.report(std::min(index, buffer.units) * reader_.unitBytes());
   }
   return index;
 }

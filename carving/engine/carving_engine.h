@@ -19,7 +19,6 @@
 #include "carving/analysis/text_detection_contract.h"
 #include "carving/dispatch/signature_table.h"
 #include "carving/engine/carved_bodies.h"
-#include "carving/engine/carve_progress.h"
 #include "carving/engine/pending_hit.h"
 #include "carving/engine/raw_list_writer.h"
 #include "carving/reader/carve_reader.h"
@@ -96,7 +95,6 @@ class CarvingEngine {
   CarvingEngineParts parts_;
   CarveReader reader_;
   RawListWriter writer_;
-  CarveProgress progress_;
   std::optional<PendingHit> pending_;
   CarvedBodies carvedBodies_;
   std::uint32_t emptyUnits_ = 0;

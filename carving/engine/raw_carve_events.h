@@ -1,7 +1,9 @@
 // What the carving engine tells the windows while it scans: a RAW type got
-// its first item (its results-tree item is due) and how far a long analysis
-// has come. The Win32 side posts these to its windows; tests record them.
-// The engine never calls them while it holds a list lock.
+// its first item (its results-tree item is due). The Win32 side posts it to
+// its windows; tests record it. The engine never calls it while it holds a
+// list lock. How far a long analysis has read is told by the scan that
+// watches the carve reader (carving/reader/carve_read_watch.h), which knows
+// where in the volume the analysis stands.
 #pragma once
 
 #include <cstdint>
@@ -18,10 +20,6 @@ class RawCarveEvents {
   // extension's shell icons). `firstOfExploration`: no RAW type had an item
   // before in this exploration, so "RAW files" now has children.
   virtual void insertRawTypeItem(const RawFileType& type, bool firstOfExploration) = 0;
-
-  // The scan of the current buffer has come `bytesDone` bytes past its
-  // start; called at most every 75 ms, never in the reverse scan.
-  virtual void showCarveProgress(std::uint64_t bytesDone) = 0;
 };
 
 }  // namespace orvicel

@@ -61,14 +61,4 @@ void recountLoadedRawTypes(RawExplorationState& exploration, const DynList& rawL
   }
 }
 
-void refreshRawTypeItems(RawExplorationState& exploration, RawCarveEvents& events) {
-  for (const RawFileType* type : rawTypeCatalogue()) {
-    if (!isCountedRawType(type->index) || exploration.itemsCounted(type->index) == 0) continue;
-    const bool first = !exploration.rawFolderHasChildren();
-    exploration.markRawFolderHasChildren();
-    exploration.markTreeItemShown(type->index);
-    events.insertRawTypeItem(*type, first);
-  }
-}
-
 }  // namespace orvicel

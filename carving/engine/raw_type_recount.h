@@ -1,12 +1,11 @@
-// The per-type counters and results-tree items of an exploration whose RAW
-// list was read from a session file rather than found: every item counts
-// once more in the type its extension names, so the next item found is
-// numbered after the loaded ones.
+// The per-type counters of an exploration whose RAW list was read from a
+// session file rather than found: every item counts once more in the type
+// its extension names, so the next item found is numbered after the loaded
+// ones. (The explorer's tree counts the types of the list it shows itself.)
 #pragma once
 
 #include <string_view>
 
-#include "carving/engine/raw_carve_events.h"
 #include "carving/exploration/raw_exploration_state.h"
 #include "filesystems/store/dyn_list.h"
 #include "filesystems/store/name_store.h"
@@ -25,8 +24,5 @@ void countRawTypeByExtensionA(RawExplorationState& exploration, std::string_view
 // text kinds ".A.txt" and ".U.txt" are told from a plain ".txt" by the two
 // characters before the last dot.
 void countRawTypeByExtensionW(RawExplorationState& exploration, std::u16string_view name);
-
-// The results-tree item of every type that has items (after a load).
-void refreshRawTypeItems(RawExplorationState& exploration, RawCarveEvents& events);
 
 }  // namespace orvicel

@@ -74,6 +74,36 @@ SaveOutcome saveEntryData(const MountedVolume& volume, const SavingContext& savi
   return outcome;
 }
 
+SaveOutcome saveMadeBytes(const SavingContext& saving, const RecoveryOutput& output, const OutputFileFacts& facts,
+                          std::span<const std::byte> bytes) {
+  // Chunks of the size the savers pass on, so the file bar moves and a
+  // Skip or Abort is seen between them.
+  constexpr std::size_t chunkBytes = 256 * 1024;
+  ChunkWriter& writer = saving.writer;
+  RecoveryRun& run = output.run;
+  RecoveredFileCreation created = createRecoveredFile(output, facts);
+  if (!created.file.isOpen()) {
+    writer.fileNotCreated(run, bytes.size());
+    return {.end = created.nameTakenAndBlocked ? SaveEnd::nameTaken : SaveEnd::notCreated};
+  }
+  OutputFile file = std::move(created.file);
+  showOutputName(output);
+  const ChunkDestination to{.file = &file, .run = &run};
+  writer.beginFile(to);
+  SaveOutcome outcome;
+  for (std::size_t at = 0; at < bytes.size(); at += chunkBytes) {
+    const std::span<const std::byte> chunk = bytes.subspan(at, std::min(chunkBytes, bytes.size() - at));
+    if (savingStopRequested(to) || !writer.writeRecoveredChunk(to, chunk, bytes.size())) {
+      outcome.end = SaveEnd::writerEnded;
+      break;
+    }
+    outcome.bytesPassed += chunk.size();
+  }
+  outcome = settleOutputFile(run, file, outcome);
+  writer.endFile(to, bytes.size());
+  return outcome;
+}
+
 namespace {
 
 constexpr std::size_t shownNameLength = 80;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -42,6 +43,14 @@ using DataPass = std::function<SaveOutcome(const ChunkDestination& to, std::uint
 SaveOutcome saveEntryData(const MountedVolume& volume, const SavingContext& saving, std::optional<RecoveryOutput> output,
                           ScanEntry& entry, std::vector<std::byte>* memory, std::uint64_t size,
                           const OutputFileFacts& facts, const DataPass& pass);
+
+// Writes `bytes` made here (not read from the entry: a picture taken out
+// of it or drawn of it) as the output file of `output`, through the
+// context's writer as a saver writes a file's data, so that the run's
+// progress, Skip, Abort and write failures apply; the output file is
+// settled as saveEntryData settles it.
+SaveOutcome saveMadeBytes(const SavingContext& saving, const RecoveryOutput& output, const OutputFileFacts& facts,
+                          std::span<const std::byte> bytes);
 
 // Shows the name the output file of `output` was made with (the numbered
 // one, if any) in its run's saving dialog.

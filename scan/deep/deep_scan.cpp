@@ -243,10 +243,15 @@ void DeepScanWalk::beforeRead(std::uint64_t offset) {
   if (now - reachShownAt_ < reachIntervalMilliseconds) return;
   reachShownAt_ = now;
   // The position stays at the run's start until the carver returns; the
-  // bytes read past it count as passed meanwhile.
+  // clusters read past it count as passed meanwhile, and in a forward scan
+  // towards the percentage too, so that both figures of the title move.
   const std::uint64_t runStart = sectorOfCluster(position_.currentCluster) * bytesPerSector_;
   DeepScanProgress shown = progress(total_);
-  if (offset > runStart) shown.bytesPassed += (offset - runStart) / volume_.bytesPerCluster * volume_.bytesPerCluster;
+  if (offset > runStart) {
+    const std::uint64_t clustersRead = (offset - runStart) / volume_.bytesPerCluster;
+    shown.bytesPassed += clustersRead * volume_.bytesPerCluster;
+    if (!position_.reverse) shown.percent = scanPercent(position_.freeClustersDone + clustersRead, total_);
+  }
   job_.events.progress(shown);
 }
 

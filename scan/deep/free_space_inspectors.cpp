@@ -9,14 +9,14 @@ namespace {
 
 class InspectorMaker final : public FreeSpaceInspectorMaker {
  public:
-  InspectorMaker(MountedVolume& volume, Exploration& exploration, EntryChecks& checks)
-      : volume_(volume), exploration_(exploration), checks_(checks) {}
+  InspectorMaker(MountedVolume& volume, Exploration& exploration, EntryChecks& checks, MergeEvents* merges)
+      : volume_(volume), exploration_(exploration), checks_(checks), merges_(merges) {}
 
   void makeFatInspector() override { made = std::make_unique<FatFreeSpaceInspector>(volume_, exploration_, checks_); }
   void makeExfatInspector() override {
     made = std::make_unique<ExfatFreeSpaceInspector>(volume_, exploration_, checks_);
   }
-  void makeNtfsInspector() override { made = std::make_unique<NtfsFreeSpaceInspector>(volume_, exploration_, nullptr); }
+  void makeNtfsInspector() override { made = std::make_unique<NtfsFreeSpaceInspector>(volume_, exploration_, merges_); }
 
   std::unique_ptr<FreeSpaceInspector> made;
 
@@ -24,13 +24,15 @@ class InspectorMaker final : public FreeSpaceInspectorMaker {
   MountedVolume& volume_;
   Exploration& exploration_;
   EntryChecks& checks_;
+  MergeEvents* merges_;
 };
 
 }  // namespace
 
 std::unique_ptr<FreeSpaceInspector> makeFreeSpaceInspector(const FileSystem& fileSystem, MountedVolume& volume,
-                                                           Exploration& exploration, EntryChecks& checks) {
-  InspectorMaker maker(volume, exploration, checks);
+                                                           Exploration& exploration, EntryChecks& checks,
+                                                           MergeEvents* merges) {
+  InspectorMaker maker(volume, exploration, checks, merges);
   fileSystem.makeFreeSpaceInspector(maker);
   return std::move(maker.made);
 }

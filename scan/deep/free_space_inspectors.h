@@ -10,11 +10,15 @@
 #include "filesystems/readers/file_system.h"
 #include "scan/deep/free_space_inspector.h"
 #include "scan/exploration.h"
+#include "scan/free_space_merge.h"
 
 namespace orvicel {
 
-// Null when the file system has no deep scan.
+// Null when the file system has no deep scan. `merges` (may be null) is
+// told when finds are merged into the lists the folders are listed from
+// (NTFS), so that a window showing those folders reads them again.
 std::unique_ptr<FreeSpaceInspector> makeFreeSpaceInspector(const FileSystem& fileSystem, MountedVolume& volume,
-                                                           Exploration& exploration, EntryChecks& checks);
+                                                           Exploration& exploration, EntryChecks& checks,
+                                                           MergeEvents* merges = nullptr);
 
 }  // namespace orvicel

@@ -88,9 +88,10 @@ class SavingPass {
     ScanEntry record = step.record;
     run_.madeName.clear();
     MountedVolume& volume = order_.volume;
-    const SaveOutcome outcome = order_.saver != nullptr
-                                    ? order_.saver->save(volume, order_.saving, output, record, step.names.back())
-                                    : order_.fileSystem.save(volume, order_.saving, output, record, nullptr);
+    const SaveOutcome outcome =
+        order_.saver != nullptr
+            ? order_.saver->save(volume, order_.fileSystem, order_.saving, output, record, step.names.back())
+            : order_.fileSystem.save(volume, order_.saving, output, record, nullptr);
     if (!writing_) run_.bytesWritten += static_cast<double>(outcome.bytesPassed);
     // The join file keeps the name its first file made (numbered when the
     // join name was taken); the files after it are appended under it.

@@ -65,15 +65,17 @@ class RecoveryEvents : public SavingEvents {
 };
 
 // Saves the files of a recovery in place of the file system's own saver:
-// Recover (DEFRAGMENTATION) puts files back together through one. Called
-// on the recovery worker, file after file.
+// Recover (DEFRAGMENTATION) puts files back together through one, Recover
+// Miniature writes each file's picture. It is handed the output the file's
+// own data would go to, and works through the same run (numbering,
+// progress, Skip and Abort). Called on the recovery worker, file after file.
 class FileSaver {
  public:
   virtual ~FileSaver() = default;
   // As FileSystem::save with an output (or none: a read test), for the
   // file of that name.
-  virtual SaveOutcome save(MountedVolume& volume, const SavingContext& saving, std::optional<RecoveryOutput> output,
-                           ScanEntry& entry, std::u16string_view name) = 0;
+  virtual SaveOutcome save(MountedVolume& volume, const FileSystem& fileSystem, const SavingContext& saving,
+                           std::optional<RecoveryOutput> output, ScanEntry& entry, std::u16string_view name) = 0;
 };
 
 struct RecoveryOrder {

@@ -541,8 +541,11 @@ int main(int argc, char** argv) {
         "       orvicel-driver scan|resume ... --partition <n> [--sector-bytes <bytes>]\n"
         "       orvicel-driver list|recover|measure|scan ... [--as fat16|fat32|ntfs|exfat [--cluster-bytes <bytes>]]\n"
         "                      [--damaged] [--no-raw] [--reverse-mode]\n"
-        "       orvicel-driver thumbnail <image> <entry path or carved number> <out.bmp> [--size WxH]\n",
+        "       orvicel-driver thumbnail <image> <entry path or carved number> <out.bmp> [--size WxH]\n"
+        "       orvicel-driver image <source> <target.img> [--start <sector>] [--sectors <count>] [--skip once|cyclic|x2]\n",
         stderr);
+    std::fputs(orvicel::test::repairCommandsUsage, stderr);
+    std::fputs(orvicel::test::searchCommandUsage, stderr);
     return 2;
   }
   return orvicel::test::run(*arguments);

@@ -159,11 +159,7 @@ std::optional<int> runRepairCommand(int argc, char** argv) {
   if (words.empty() || (words[0] != "backup" && words[0] != "restore" && words[0] != "repair")) return std::nullopt;
   const auto arguments = parse(words);
   if (!arguments) {
-    std::fputs(
-        "usage: orvicel-driver backup <image> <file.ovb> [--sector-bytes <bytes>]\n"
-        "       orvicel-driver restore <image> <file.ovb> [--unchecked] [--sector-bytes <bytes>]\n"
-        "       orvicel-driver repair <image> [--plan] [--write [--backup <file.ovb>]] [--sector-bytes <bytes>]\n",
-        stderr);
+    std::fprintf(stderr, "usage:\n%s", repairCommandsUsage);
     return 2;
   }
   return run(*arguments);

@@ -20,6 +20,12 @@
 
 namespace orvicel::test {
 
+// The three commands' lines of the driver's usage text.
+inline constexpr const char* repairCommandsUsage =
+    "       orvicel-driver backup <image> <file.ovb> [--sector-bytes <bytes>]\n"
+    "       orvicel-driver restore <image> <file.ovb> [--unchecked] [--sector-bytes <bytes>]\n"
+    "       orvicel-driver repair <image> [--plan] [--write [--backup <file.ovb>]] [--sector-bytes <bytes>]\n";
+
 // The exit code, or nothing when the words are not one of these commands.
 std::optional<int> runRepairCommand(int argc, char** argv);
 

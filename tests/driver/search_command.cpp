@@ -288,7 +288,7 @@ std::optional<int> runSearchCommand(int argc, char** argv) {
   if (argc < 2 || std::string_view(argv[1]) != "search") return std::nullopt;
   const std::optional<SearchArguments> arguments = parseSearchArguments(argc, argv);
   if (!arguments) {
-    std::fputs("usage: orvicel-driver search <image> [options] (tests/driver/search_command.h)\n", stderr);
+    std::fprintf(stderr, "usage:\n%s", searchCommandUsage);
     return 2;
   }
   return search(*arguments);

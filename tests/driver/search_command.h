@@ -24,6 +24,15 @@
 
 namespace orvicel::test {
 
+// The command's lines of the driver's usage text.
+inline constexpr const char* searchCommandUsage =
+    "       orvicel-driver search <image> [--start <sector>] [--sectors <count>] [--name <mask>] [--masks <mask list>]\n"
+    "                      [--content <text> [--kind ascii|unicode|hex] [--case] [--whole-words] [--text-only]]\n"
+    "                      [--min-size <bytes>] [--max-size <bytes>]\n"
+    "                      [--size =|>|<|>=|<= <value> [--unit B|kB|MB|GB] [--tolerance <percent>]]\n"
+    "                      [--attributes <letters of a h c r s e d>] [--date <yyyy-mm-dd> [--days <n>] [--before|--after]]\n"
+    "                      [--deleted]\n";
+
 // The exit code, or nothing when the words are not this command.
 std::optional<int> runSearchCommand(int argc, char** argv);
 

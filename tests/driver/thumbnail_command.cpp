@@ -28,6 +28,7 @@ extern "C" {
 #include "platform/utf.h"
 #include "scan/exploration.h"
 #include "tests/app/video_thumbnails/memory_video_bytes.h"
+#include "tests/driver/explored_image.h"
 #include "tests/driver/json_line.h"
 #include "tests/driver/listing_folder_reader.h"
 #include "tests/driver/mount_messages.h"
@@ -175,25 +176,12 @@ bool writeFile(const std::string& path, const std::vector<std::byte>& bytes) {
 
 int runThumbnail(const ThumbnailArguments& arguments) {
   av_log_set_level(AV_LOG_QUIET);
-  const ProgramWiring wiring;
-  SourceWithVolume disk;
-  MountedVolume& volume = disk.volume;
-  if (disk.source.allocSectorBuffers() != BufferAllocation::allocated) return 2;
-  StderrMountMessages messages;
-  disk.source.setDiskEvents(&messages);
-  DriveSettings settings;
-  setCurrentDriveSettings(volume, &settings);
-  MountRequest request;
-  request.where.imagePath = platform::utf8ToUtf16(arguments.image);
-  if (!mountVolume(volume, request).mounted || volume.fsKind == FsKind::unrecognised) {
-    std::fputs("orvicel-driver: the image does not mount\n", stderr);
-    return 2;
-  }
-  Exploration exploration;
-  const std::unique_ptr<EntryChecks> checks = wiring.entryChecksFor(exploration.lists);
-  ListingFolderReader reader(ExploredVolume{volume, exploration, *checks});
-  if (volume.fsKind == FsKind::ntfs && !ListingFolderReader::readMft(volume, exploration)) return 2;
-  if (positiveNumber(arguments.entry) && !deepScanVolume(wiring, volume, exploration, *checks, {})) {
+  ExploredImage explored;
+  if (!explored.open(arguments.image)) return 2;
+  MountedVolume& volume = explored.disk.volume;
+  ListingFolderReader& reader = *explored.reader;
+  if (positiveNumber(arguments.entry) &&
+      !deepScanVolume(explored.wiring, volume, explored.exploration, *explored.checks, {})) {
     std::fputs("orvicel-driver: the volume's file system has no deep scan\n", stderr);
     return 2;
   }
@@ -204,7 +192,7 @@ int runThumbnail(const ThumbnailArguments& arguments) {
   }
 
   const auto started = std::chrono::steady_clock::now();
-  const Made made = makeThumbnail(volume, wiring.saving(), *walked, arguments.box);
+  const Made made = makeThumbnail(volume, explored.wiring.saving(), *walked, arguments.box);
   const auto took = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
   const bool madeOne = made.thumbnail.outcome == VideoThumbnailOutcome::made;
   const bool written = madeOne && writeFile(arguments.output, made.thumbnail.bmp);
@@ -222,8 +210,6 @@ int runThumbnail(const ThumbnailArguments& arguments) {
   }
   if (madeOne) line.flag("written", written);
   std::fputs(line.finish().c_str(), stdout);
-  disk.source.closeSource();
-  disk.source.setDiskEvents(nullptr);
   if (madeOne && !written) return 2;
   return madeOne ? 0 : 1;
 }

@@ -99,7 +99,7 @@ class LinePrinter final : public RecoveryEvents {
 
 void recoverVolume(MountedVolume& volume, const SavingContext& saving, FolderReader& reader,
                    const std::u16string& outputFolder, const RecoveryOptions& options, std::FILE* out,
-                   bool reassemble) {
+                   bool reassemble, FileSaver* saver) {
   std::vector<RecoveryItem> items;
   reader.listFolder(nullptr, [&](const ScanEntry& record, std::u16string_view name, bool folder) {
     items.push_back({record, std::u16string(name), folder, true});
@@ -115,7 +115,7 @@ void recoverVolume(MountedVolume& volume, const SavingContext& saving, FolderRea
   const RecoveryTotals totals =
       recovery.runRecoveryThread({.volume = volume, .saving = saving, .folders = contents, .items = items,
                                   .outputFolder = outputFolder, .joinName = {},
-                                  .saver = reassembling ? &*reassembling : nullptr});
+                                  .saver = reassembling ? &*reassembling : saver});
   if (totals.foldersNotEntered != 0) {
     std::fprintf(stderr, "orvicel-driver: %u folders not entered: their paths are longer than any system takes\n",
                  totals.foldersNotEntered);

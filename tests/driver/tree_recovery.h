@@ -13,6 +13,7 @@
 #include "disk/mounted_volume.h"
 #include "filesystems/filedata/recovery_hooks.h"
 #include "filesystems/filedata/saving_context.h"
+#include "scan/recovery/recovery.h"
 #include "tests/driver/volume_walk.h"
 
 namespace orvicel::test {
@@ -23,9 +24,10 @@ namespace orvicel::test {
 // and "unreadable" (files), to `out`. With `reassemble` the files whose
 // chain is gone are put back together as Recover (DEFRAGMENTATION) does:
 // their lines say "reassembly" ("asFound", "reassembled",
-// "notReassembled"), and a last line "reassembly" gives the totals.
+// "notReassembled"), and a last line "reassembly" gives the totals. Else,
+// with `saver`, each file is written by it in place of its data.
 void recoverVolume(MountedVolume& volume, const SavingContext& saving, FolderReader& reader,
                    const std::u16string& outputFolder, const RecoveryOptions& options, std::FILE* out,
-                   bool reassemble = false);
+                   bool reassemble = false, FileSaver* saver = nullptr);
 
 }  // namespace orvicel::test

@@ -11,7 +11,6 @@ namespace orvicel::test {
 class SilentCarveEvents final : public RawCarveEvents {
  public:
   void insertRawTypeItem(const RawFileType&, bool) override {}
-  void showCarveProgress(std::uint64_t) override {}
 };
 
 struct SilentVolumeCarving {

@@ -2,6 +2,7 @@
 #include <array>
 
 #include "app/common/win32/wide_chars.h"
+#include "app/explorer/win32/explorer_popup_texts.h"
 #include "app/explorer/win32/explorer_session.h"
 #include "app/icons/win32/named_icons.h"
 #include "app/icons/win32/ui_resources.h"
@@ -120,7 +121,7 @@ void ExplorerSession::createBars() {
     putComboInto(searchCombo, searchBar, searchBoxWidth - 4);
     addBand(rebar, searchBar, 168, 168);
   }
-  SendMessageW(searchCombo, CB_SETCUEBANNER, 0, reinterpret_cast<LPARAM>(asWide(uiStrings.szSearchCueBanner.data())));
+  applySearchCueBanner(searchCombo);
 
   // The status bar's three picture buttons, from the left: Folders tree,
   // Details, Miniatures.

@@ -239,18 +239,22 @@ void ExplorerSession::recoverReassembling() {
       MessageBoxW(window, asWide(uiStrings.szScanNotCompleted.data()), L"Orvicel", MB_YESNO | MB_ICONQUESTION) != IDYES) {
     return;
   }
-  recover(false, false, true);
+  // The claims of every entry found, from the root and the virtual folders
+  // down, walked by the worker when the first file needs them.
+  ListingFolderContents folders(explored);
+  ReassemblingSaver reassembling(explored.fileSystem, entriesUnder(volumeRoots(), folders));
+  recover(false, false, &reassembling);
 }
 
-void ExplorerSession::recover(bool folderRecovery, bool join, bool reassemble) {
+bool ExplorerSession::recover(bool folderRecovery, bool join, FileSaver* saver) {
   const std::shared_ptr<const Listing> shown = listPane.current();
-  if (!shown || listingRunning()) return;
+  if (!shown || listingRunning()) return false;
   // Recover on a folder of the tree recovers all the list shows of it.
   if (folderRecovery || GetFocus() == treePane.handle()) listPane.changeChecks(selectAll);
   std::u16string joinName;
   if (join) {
     JoinRange range = joinRange(*shown);
-    if (!range.possible()) return;
+    if (!range.possible()) return false;
     joinName = std::move(range.name);
   }
   const std::optional<std::size_t> focused = listPane.focusedRow();
@@ -259,7 +263,7 @@ void ExplorerSession::recover(bool folderRecovery, bool join, bool reassemble) {
     const char16_t* text = plan.decision == RecoverDecision::nothingToRecover ? uiStrings.szNothingToRecover.data()
                                                                                 : uiStrings.szPleaseSelectFiles.data();
     MessageBoxW(window, asWide(text), L"Orvicel", MB_OK | MB_ICONINFORMATION);
-    return;
+    return false;
   }
   std::vector<RecoveryItem> items;
   items.reserve(shown->size());
@@ -269,10 +273,6 @@ void ExplorerSession::recover(bool folderRecovery, bool join, bool reassemble) {
                      shown->checked(row)});
   }
   ListingFolderContents folders(explored);
-  // The claims of every entry found, from the root and the virtual folders
-  // down, walked by the worker when the first file needs them.
-  std::optional<ReassemblingSaver> reassembling;
-  if (reassemble) reassembling.emplace(explored.fileSystem, entriesUnder(volumeRoots(), folders));
   const std::shared_ptr<const DisplayFilterValue> filter = publishedDisplayFilter().snapshot();
   RecoveryRequest request{.volume = setup.volume,
                           .saving = setup.wiring.saving(),
@@ -288,7 +288,7 @@ void ExplorerSession::recover(bool folderRecovery, bool join, bool reassemble) {
                           .folderRecovery = folderRecovery,
                           .currentFolder = path.text(),
                           .source = setup.protectedSource,
-                          .saver = reassembling ? &*reassembling : nullptr};
+                          .saver = saver};
   if (displayFilter != nullptr) EnableWindow(displayFilter, FALSE);
   const bool started = recoverEntries(window, request);
   if (displayFilter != nullptr) EnableWindow(displayFilter, TRUE);
@@ -296,6 +296,7 @@ void ExplorerSession::recover(bool folderRecovery, bool join, bool reassemble) {
   // A folder recovery the user called off leaves no marks of its own.
   if (!started && folderRecovery) unselectAll(*shown);
   listPane.redraw();
+  return started;
 }
 
 std::vector<RecoveryItem> ExplorerSession::volumeRoots() const {
@@ -339,7 +340,9 @@ void ExplorerSession::showContextMenu(HWND over, POINT at) {
     return;
   }
   if (over == listPane.handle()) {
-    listPane.showContextMenu(GetSubMenu(filePopup, 0), at, [this](int command) {
+    std::vector<int> fileCommands{CMD_RECOVER_DEFRAGMENTED};
+    if (setup.features.offers(ExplorerFeature::recoverMiniature)) fileCommands.push_back(CMD_RECOVER_MINIATURE);
+    listPane.showContextMenu(GetSubMenu(filePopup, 0), at, fileCommands, [this](int command) {
       const std::optional<ExplorerFeature> feature = featureOfCommand(command);
       return !feature || setup.features.offers(*feature);
     });

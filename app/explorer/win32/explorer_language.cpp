@@ -42,7 +42,7 @@ void ExplorerSession::relocalize() {
   rebuildFavoritesMenu();
   scan.relocalize();
   applyPopupMenuTexts(filePopup, folderPopup, searchPopup);
-  SendMessageW(searchCombo, CB_SETCUEBANNER, 0, reinterpret_cast<LPARAM>(asWide(uiStrings.szSearchCueBanner.data())));
+  applySearchCueBanner(searchCombo);
   treePane.relocalize();
   if (pleaseWait != nullptr) localizeWindow(pleaseWait, u"WINDOW_PLEASE_WAIT");
   if (displayFilter != nullptr) relocalizeDisplayFilterDialog(displayFilter);

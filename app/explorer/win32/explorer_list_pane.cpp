@@ -253,7 +253,8 @@ void ExplorerListPane::sortByColumn(int column) {
   redraw();
 }
 
-void ExplorerListPane::showContextMenu(HMENU popup, POINT at, const std::function<bool(int command)>& offered) {
+void ExplorerListPane::showContextMenu(HMENU popup, POINT at, std::span<const int> fileCommands,
+                                       const std::function<bool(int command)>& offered) {
   const std::shared_ptr<const Listing> shown = current();
   const int row = listViewHitTestCursor(list_);
   if (row >= 0) {
@@ -263,7 +264,7 @@ void ExplorerListPane::showContextMenu(HMENU popup, POINT at, const std::functio
   const bool recoverable = onRow && rowTakesCheck(shown->record(static_cast<std::size_t>(row)));
   EnableMenuItem(popup, CMD_RECOVER, MF_BYCOMMAND | (recoverable ? MF_ENABLED : MF_GRAYED));
   const bool onFile = onRow && rowIsFile(shown->record(static_cast<std::size_t>(row)));
-  EnableMenuItem(popup, CMD_RECOVER_DEFRAGMENTED, MF_BYCOMMAND | (onFile ? MF_ENABLED : MF_GRAYED));
+  for (const int command : fileCommands) EnableMenuItem(popup, command, MF_BYCOMMAND | (onFile ? MF_ENABLED : MF_GRAYED));
   EnableMenuItem(popup, CMD_RECOVER_JOINED,
                  MF_BYCOMMAND | (shown && joinRange(*shown).offered() ? MF_ENABLED : MF_GRAYED));
   EnableMenuItem(popup, CMD_REFRESH, MF_BYCOMMAND | (listingRunning() ? MF_GRAYED : MF_ENABLED));

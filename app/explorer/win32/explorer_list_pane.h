@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <optional>
 #include <string>
 
@@ -90,8 +91,10 @@ class ExplorerListPane {
   // typeAheadTimer: the typed run ends.
   void typeAheadEnded() { typeAhead_.end(); }
   // The file popup over the row under the cursor.
+  // `fileCommands` are enabled on a file's row and greyed elsewhere;
   // `offered` says whether the program offers a command at all.
-  void showContextMenu(HMENU popup, POINT at, const std::function<bool(int command)>& offered);
+  void showContextMenu(HMENU popup, POINT at, std::span<const int> fileCommands,
+                       const std::function<bool(int command)>& offered);
 
   HWND handle() const { return list_; }
 

@@ -1,10 +1,13 @@
 #include "app/explorer/win32/explorer_popup_texts.h"
 
+#include <commctrl.h>
+
 #include <array>
 #include <span>
 #include <utility>
 
 #include "app/common/win32/wide_chars.h"
+#include "app/controls/win32/button_theme.h"
 #include "app/language/ui_string_table.h"
 #include "app/layout/win32/control_helpers.h"
 #include "resources/dialogs/explorer_ids.h"
@@ -66,6 +69,11 @@ void applyPopupMenuTexts(HMENU filePopup, HMENU folderPopup, HMENU searchPopup) 
   if (file != nullptr) setSubmenuText(file, uiStrings.szPopupView.data());
   applyTexts(folderPopup != nullptr ? GetSubMenu(folderPopup, 0) : nullptr, folderTexts);
   applyTexts(searchPopup != nullptr ? GetSubMenu(searchPopup, 0) : nullptr, searchTexts);
+}
+
+void applySearchCueBanner(HWND searchCombo) {
+  const char16_t* text = buttonTheme().themed() ? uiStrings.szSearchCueBanner.data() : uiStrings.szSearchCueBanner2.data();
+  SendMessageW(searchCombo, CB_SETCUEBANNER, 0, reinterpret_cast<LPARAM>(asWide(text)));
 }
 
 }  // namespace orvicel::win32

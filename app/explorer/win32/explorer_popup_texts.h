@@ -10,4 +10,8 @@ namespace orvicel::win32 {
 
 void applyPopupMenuTexts(HMENU filePopup, HMENU folderPopup, HMENU searchPopup);
 
+// The search box's cue banner in the language; without visual styles the
+// classic edit draws it against its border, so that text begins with blanks.
+void applySearchCueBanner(HWND searchCombo);
+
 }  // namespace orvicel::win32

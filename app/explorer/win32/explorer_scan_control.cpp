@@ -33,7 +33,6 @@ std::uint32_t lastScanStartTick = 0;
 class CountOnlyCarveEvents final : public RawCarveEvents {
  public:
   void insertRawTypeItem(const RawFileType&, bool) override {}
-  void showCarveProgress(std::uint64_t) override {}
 };
 
 void setTitle(HWND window, const std::u16string& title) { SetWindowTextW(window, asWide(title.c_str())); }
@@ -140,6 +139,7 @@ bool ExplorerScanControl::startWorker(bool waitsFirst) {
     CountOnlyCarveEvents carveEvents;
     PostingDeepScanEvents events(target, mail_);
     PostingFoundPartitions told(target, mail_);
+    PostingMergeEvents merges(target, mail_);
     std::optional<PartitionsMetWhileScanning> partitions;
     if (disk) partitions.emplace(*disk, told);
     // The scan looks at a pause only after a run: a session saved paused
@@ -157,12 +157,10 @@ bool ExplorerScanControl::startWorker(bool waitsFirst) {
                                .reverse = reverse,
                                .partitions = partitions ? &*partitions : nullptr,
                                .listsLoaded = setup_.resume.has_value(),
+                               .merges = &merges,
                                .skipsRun = bothControlKeysHeld});
     }
-    PostingScanQuestions questions(target, mail_);
-    const DeepScanEnd ended = end.value_or(DeepScanEnd::nothingToScan);
-    const bool save = wantsSessionSaved(ended, questions);
-    PostMessageW(target, msgDeepScanEnded, static_cast<WPARAM>(ended), save ? 1 : 0);
+    postDeepScanEnd(target, mail_, end.value_or(DeepScanEnd::nothingToScan));
   });
   return started;
 }

@@ -48,6 +48,8 @@ class ExplorerScanControl {
   void showPaused();
   // The volumes the scan met since the last message, to the setup's hook.
   void takePartitionsMet();
+  // The merges of found records the last message told of are taken.
+  void takeEntriesMerged() { mail_.takeEntriesMerged(); }
   void answerSaveSession(bool save) { mail_.saveSession.answer(save); }
   // The scan ended (the worker's end, or press()'s): title and menu item.
   void scanEnded();

@@ -78,10 +78,11 @@ class ExplorerSession final : public DisplayFilterHost, private ExplorerTreeHost
   void command(int id, int notification);
   // The scan ended: its finds are shown whole.
   void deepScanEnded();
-  // Recover (DEFRAGMENTATION) with reassemble: files whose chain is gone
-  // are put back together (ReassemblingSaver).
-  void recover(bool folderRecovery, bool join, bool reassemble = false);
-  // Command 82: asks first while the scan has not finished.
+  // With `saver`, each file is written by it in place of the file system's
+  // saver (Recover (DEFRAGMENTATION), Recover Miniature).
+  bool recover(bool folderRecovery, bool join, FileSaver* saver = nullptr);
+  // Command 82: asks first while the scan has not finished, then recovers
+  // through a ReassemblingSaver.
   void recoverReassembling();
   // The root folder and the virtual folders as rows of a work list: from
   // them a walk reaches every entry the exploration lists.

@@ -1,5 +1,7 @@
 #include "app/explorer/win32/explorer_tree_pane.h"
 
+#include <algorithm>
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <span>
@@ -144,24 +146,9 @@ void ExplorerTreePane::expand(HTREEITEM item) {
   const bool started = workers_.start([this, target, item, folder] {
     auto expansion = std::make_unique<TreeExpansion>();
     expansion->item = item;
-    const std::lock_guard guard(setup_.exploration.lists.resultsWalkLock);
-    if (const std::unique_ptr<NamedFolderEnumeration> entries = openFolderEnumeration(explored_, folder, {})) {
-      do {
-        const ScanEntry& record = entries->record();
-        const std::u16string_view name = entries->name();
-        if (!becomesTreeItem(record, name, rules_)) continue;
-        expansion->children.push_back(
-            {.folder = {.folder = {.reference = rowFolderReference(record), .record = record}, .name = std::u16string(name)},
-             .state = treeStateOf(record, name, rules_),
-             .hasSubfolders = false});
-      } while (expansion->children.size() < maxTreeChildren && !setup_.exploration.control.abortAll.load() &&
-               entries->advance());
-    }
-    // Each child's own folder is read once the parent's walk has ended,
-    // never in the middle of it.
-    for (TreeExpansion::Child& child : expansion->children) {
-      if (setup_.exploration.control.abortAll.load()) break;
-      child.hasSubfolders = child.state != TreeState::broken && folderHasSubfolders(explored_, child.folder.folder);
+    {
+      const std::lock_guard guard(setup_.exploration.lists.resultsWalkLock);
+      readChildren(folder, expansion->children, {});
     }
     if (PostMessageW(target, msgTreeExpanded, 0, reinterpret_cast<LPARAM>(expansion.get()))) expansion.release();
   });
@@ -171,22 +158,130 @@ void ExplorerTreePane::expand(HTREEITEM item) {
   }
 }
 
+void ExplorerTreePane::readChildren(const FolderToList& folder, std::deque<TreeExpansion::Child>& children,
+                                    const std::vector<std::uint32_t>& shown) const {
+  const std::atomic<bool>& abortAll = setup_.exploration.control.abortAll;
+  const std::size_t before = children.size();
+  if (const std::unique_ptr<NamedFolderEnumeration> entries = openFolderEnumeration(explored_, folder, {})) {
+    do {
+      const ScanEntry& record = entries->record();
+      const std::u16string_view name = entries->name();
+      if (!becomesTreeItem(record, name, rules_)) continue;
+      const std::uint32_t reference = rowFolderReference(record);
+      if (std::binary_search(shown.begin(), shown.end(), reference)) continue;
+      children.push_back({.folder = {.folder = {.reference = reference, .record = record}, .name = std::u16string(name)},
+                          .state = treeStateOf(record, name, rules_),
+                          .hasSubfolders = false});
+    } while (children.size() - before < maxTreeChildren && !abortAll.load() && entries->advance());
+  }
+  // Each child's own folder is read once the parent's walk has ended,
+  // never in the middle of it.
+  for (std::size_t i = before; i < children.size() && !abortAll.load(); ++i) {
+    TreeExpansion::Child& child = children[i];
+    child.hasSubfolders = child.state != TreeState::broken && folderHasSubfolders(explored_, child.folder.folder);
+  }
+}
+
+TreeRefresh ExplorerTreePane::itemsToRefresh() const {
+  TreeRefresh refresh;
+  const auto folderOf = [this](HTREEITEM item, TVITEMW& probe) {
+    probe = {};
+    probe.mask = TVIF_PARAM | TVIF_STATE | TVIF_CHILDREN;
+    probe.stateMask = TVIS_STATEIMAGEMASK;
+    probe.hItem = item;
+    return TreeView_GetItem(tree_, &probe) && static_cast<std::size_t>(probe.lParam) < folders_.size();
+  };
+  std::vector<HTREEITEM> waiting{rootItem_};
+  while (!waiting.empty() && refresh.items.size() < maxTreeChildren) {
+    const HTREEITEM item = waiting.back();
+    waiting.pop_back();
+    TVITEMW probe{};
+    // The virtual folders and their carved types list no folders of the
+    // volume; a broken folder has none to read.
+    if (item == nullptr || !folderOf(item, probe) || stateOf(probe) == TreeState::virtualItem ||
+        stateOf(probe) == TreeState::broken) {
+      continue;
+    }
+    TreeRefresh::Item entry;
+    entry.item = item;
+    entry.folder = folders_[static_cast<std::size_t>(probe.lParam)].folder;
+    const HTREEITEM first = TreeView_GetChild(tree_, item);
+    // An item with an expand button whose children were never read reads
+    // them fresh when it is expanded.
+    if (first == nullptr && probe.cChildren != 0) continue;
+    entry.childrenRead = first != nullptr;
+    for (HTREEITEM child = first; child != nullptr; child = TreeView_GetNextSibling(tree_, child)) {
+      TVITEMW shown{};
+      if (folderOf(child, shown)) entry.shown.push_back(folders_[static_cast<std::size_t>(shown.lParam)].folder.reference);
+      waiting.push_back(child);
+    }
+    std::sort(entry.shown.begin(), entry.shown.end());
+    refresh.items.push_back(std::move(entry));
+  }
+  return refresh;
+}
+
+void ExplorerTreePane::refreshAfterMerge() {
+  if (!ready_ || refreshRunning_ || expansionsRunning_ != 0) {
+    refreshPending_ = true;
+    return;
+  }
+  refreshPending_ = false;
+  auto refresh = std::make_shared<TreeRefresh>(itemsToRefresh());
+  const HWND target = window_;
+  refreshRunning_ = workers_.start([this, target, refresh] {
+    auto result = std::make_unique<TreeRefresh>(std::move(*refresh));
+    const std::lock_guard guard(setup_.exploration.lists.resultsWalkLock);
+    for (TreeRefresh::Item& item : result->items) {
+      if (setup_.exploration.control.abortAll.load()) break;
+      if (item.childrenRead) {
+        readChildren(item.folder, item.missing, item.shown);
+      } else {
+        item.hasSubfolders = folderHasSubfolders(explored_, item.folder);
+      }
+    }
+    if (PostMessageW(target, msgTreeRefreshed, 0, reinterpret_cast<LPARAM>(result.get()))) result.release();
+  });
+}
+
+void ExplorerTreePane::refreshed(TreeRefresh* refreshIn) {
+  const std::unique_ptr<TreeRefresh> refresh(refreshIn);
+  refreshRunning_ = false;
+  if (refresh) {
+    for (TreeRefresh::Item& item : refresh->items) {
+      if (!item.missing.empty() || item.hasSubfolders) setTreeItemChildren(tree_, item.item, true);
+      insertChildren(item.item, item.missing);
+    }
+    TreeView_Expand(tree_, rootItem_, TVE_EXPAND);
+  }
+  if (refreshPending_) refreshAfterMerge();
+}
+
 void ExplorerTreePane::expanded(TreeExpansion* expansionIn) {
   const std::unique_ptr<TreeExpansion> expansion(expansionIn);
   if (expansionsRunning_ > 0) --expansionsRunning_;
   if (expansionsRunning_ == 0) ShowWindow(progress_, SW_HIDE);
-  if (!expansion) return;
-  for (TreeExpansion::Child& child : expansion->children) {
+  if (expansion) insertExpansion(*expansion);
+  // A merge that came meanwhile reads the tree again, these folders with it.
+  if (expansionsRunning_ == 0 && refreshPending_) refreshAfterMerge();
+}
+
+void ExplorerTreePane::insertChildren(HTREEITEM parent, std::deque<TreeExpansion::Child>& children) {
+  for (TreeExpansion::Child& child : children) {
     host_.folderFound(child.folder.folder.reference, child.folder.folder.record.value_or(ScanEntry{}));
-    insertFolder(expansion->item, std::move(child.folder), child.state, child.hasSubfolders);
+    insertFolder(parent, std::move(child.folder), child.state, child.hasSubfolders);
   }
-  if (expansion->item == rootItem_ && lostFilesItem_ == nullptr) insertVirtualItems();
-  if (TreeView_GetChild(tree_, expansion->item) == nullptr) setTreeItemChildren(tree_, expansion->item, false);
-  TreeView_Expand(tree_, expansion->item, TVE_EXPAND);
+}
+
+void ExplorerTreePane::insertExpansion(TreeExpansion& expansion) {
+  insertChildren(expansion.item, expansion.children);
+  if (expansion.item == rootItem_ && lostFilesItem_ == nullptr) insertVirtualItems();
+  if (TreeView_GetChild(tree_, expansion.item) == nullptr) setTreeItemChildren(tree_, expansion.item, false);
+  TreeView_Expand(tree_, expansion.item, TVE_EXPAND);
   if (!ready_) {
     // The first expansion ends: the root's folder is listed.
     ready_ = true;
-    if (!host_.openSavedFolder()) showFolder(expansion->item);
+    if (!host_.openSavedFolder()) showFolder(expansion.item);
   }
   if (pendingChain_) {
     const FolderChain chain = *pendingChain_;

@@ -30,6 +30,7 @@ namespace orvicel::win32 {
 // Private messages and timers of the explorer that concern the tree.
 inline constexpr UINT msgShowFolder = 0x503;    // lParam: the tree item
 inline constexpr UINT msgTreeExpanded = 0x542;  // lParam: TreeExpansion*
+inline constexpr UINT msgTreeRefreshed = 0x546;  // lParam: TreeRefresh*
 inline constexpr UINT_PTR treeSelectTimer = 1;
 
 // A folder the tree shows: how to list it again.
@@ -47,6 +48,22 @@ struct TreeExpansion {
     bool hasSubfolders = false;
   };
   std::deque<Child> children;
+};
+
+// The shown folders read again after a scan merged found records into the
+// lists: for each item whose children were read, the folders it lacks; for
+// each item without an expand button, whether its folder now holds folders.
+struct TreeRefresh {
+  struct Item {
+    HTREEITEM item = nullptr;
+    FolderToList folder;
+    bool childrenRead = false;
+    // The folders the item shows already, by reference.
+    std::vector<std::uint32_t> shown;
+    std::deque<TreeExpansion::Child> missing;
+    bool hasSubfolders = false;
+  };
+  std::vector<Item> items;
 };
 
 // What the tree asks of the explorer around it.
@@ -78,6 +95,11 @@ class ExplorerTreePane {
 
   LRESULT notify(NMHDR* header);
   void expanded(TreeExpansion* expansion);
+  // A scan merged found records into the lists the folders are listed
+  // from: the folders the tree shows are read again on a worker (once the
+  // expansions running have ended), and the root is expanded.
+  void refreshAfterMerge();
+  void refreshed(TreeRefresh* refresh);
   // Lists the item's folder unless the list shows it already.
   void showFolder(HTREEITEM item);
   // The selection rested (treeSelectTimer): its folder is listed.
@@ -126,6 +148,13 @@ class ExplorerTreePane {
   // `hasSubfolders`: the item gets an expand button (unless broken or virtual).
   HTREEITEM insertFolder(HTREEITEM parent, TreeFolder folder, TreeState state, bool hasSubfolders = true);
   void expand(HTREEITEM item);
+  void insertExpansion(TreeExpansion& expansion);
+  void insertChildren(HTREEITEM parent, std::deque<TreeExpansion::Child>& children);
+  // The shown folders that a merge may have changed, for refreshAfterMerge.
+  TreeRefresh itemsToRefresh() const;
+  // The child folders of `folder` as tree items; call holding the walk lock.
+  void readChildren(const FolderToList& folder, std::deque<TreeExpansion::Child>& children,
+                    const std::vector<std::uint32_t>& shown) const;
   // Whether the item's child folders were read (or it has none to read).
   bool childrenRead(HTREEITEM item) const;
   void selectItem(HTREEITEM item);
@@ -162,6 +191,9 @@ class ExplorerTreePane {
   // The chain selectByChain goes on with once an expansion has ended.
   std::optional<FolderChain> pendingChain_;
   int expansionsRunning_ = 0;
+  bool refreshRunning_ = false;
+  // A merge came while the tree was being read: it is read again after.
+  bool refreshPending_ = false;
 };
 
 }  // namespace orvicel::win32

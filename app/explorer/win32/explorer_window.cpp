@@ -74,6 +74,11 @@ std::shared_ptr<const Listing> explorerListing(HWND window) {
   return session->listPane.current();
 }
 
+bool recoverCheckedWith(HWND window, FileSaver& saver) {
+  ExplorerSession* session = SessionSlot::of(window);
+  return session != nullptr && session->recover(false, false, &saver);
+}
+
 ExplorerScanState explorerScanState(HWND window) {
   const ExplorerSession* session = SessionSlot::of(window);
   if (session == nullptr) return {};
@@ -295,6 +300,13 @@ INT_PTR ExplorerSession::handle(UINT message, WPARAM wParam, LPARAM lParam) {
       return TRUE;
     case msgPartitionsMet:
       scan.takePartitionsMet();
+      return TRUE;
+    case msgEntriesMerged:
+      scan.takeEntriesMerged();
+      treePane.refreshAfterMerge();
+      return TRUE;
+    case msgTreeRefreshed:
+      treePane.refreshed(reinterpret_cast<TreeRefresh*>(lParam));
       return TRUE;
     case msgAskSaveSession:
       scan.answerSaveSession(setup.features.offers(ExplorerFeature::saveSession) &&

@@ -26,6 +26,7 @@
 #include "disk/drives/output_target.h"
 #include "disk/mounted_volume.h"
 #include "scan/exploration.h"
+#include "scan/recovery/recovery.h"
 
 namespace orvicel::win32 {
 
@@ -97,6 +98,13 @@ bool explorerScanFinished(const ExplorerSession& session);
 // The listing the explorer `window`'s file list shows; null before the
 // first one or when the window is no explorer.
 std::shared_ptr<const Listing> explorerListing(HWND window);
+
+// Recovers the checked rows of the explorer `window` (the focused file
+// when none is checked) as Recover does, through its dialogs, with each
+// file written by `saver` in place of its data. False when nothing was
+// recovered: the window is no explorer, nothing could be taken, or no
+// output folder was chosen.
+bool recoverCheckedWith(HWND window, FileSaver& saver);
 
 // The deep scan of the explorer `window`, for a session saved from it: the
 // mail holds the position its last run reached (readable from any thread);

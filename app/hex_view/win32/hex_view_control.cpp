@@ -3,12 +3,15 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <string>
 
 #include "app/common/win32/wide_chars.h"
 #include "app/controls/win32/window_class.h"
 #include "app/hex_view/hex_rows.h"
+#include "app/language/format_text.h"
+#include "app/language/ui_string_table.h"
 
 namespace orvicel::win32 {
 
@@ -34,17 +37,36 @@ std::uint32_t systemWheelLines() {
   return lines;
 }
 
-// One HexLV: its model and how its rows are laid out.
+// Tells the control a new snapshot of its reading thread waits.
+constexpr UINT msgHexSnapshot = WM_APP + 0x61;
+// While an entry is being opened, the progress text is drawn again this often.
+constexpr UINT_PTR progressTimer = 1;
+constexpr UINT progressPeriodMs = 250;
+
+// One HexLV: its reading thread and how its rows are laid out. The window's
+// thread only hands moves over and draws the newest snapshot.
 class HexViewWindow {
  public:
-  explicit HexViewWindow(HWND window) : window_(window), wheel_(systemWheelLines()) { measureFont(); }
-
-  void load(std::unique_ptr<HexByteSource> source, std::size_t blockBytes) {
-    model_.load(std::move(source), blockBytes, visibleRowsForClient());
-    updateScrollBar();
-    InvalidateRect(window_, nullptr, FALSE);
+  explicit HexViewWindow(HWND window)
+      : window_(window),
+        wheel_(systemWheelLines()),
+        worker_([window] { PostMessageW(window, msgHexSnapshot, 0, 0); }) {
+    measureFont();
+    shown_ = worker_.snapshot();
   }
-  const HexViewModel& model() const { return model_; }
+
+  void load(HexOpener opener, std::size_t blockBytes) {
+    if (!opener) {
+      worker_.clear();
+    } else {
+      worker_.open(std::move(opener), blockBytes, visibleRowsForClient());
+      openingSince_ = GetTickCount64();
+      SetTimer(window_, progressTimer, progressPeriodMs, nullptr);
+    }
+    snapshotReady();
+  }
+  std::shared_ptr<const HexViewSnapshot> shown() const { return shown_; }
+  bool busy() const { return worker_.busy(); }
   int rowWidth() const {
     return dataX() + static_cast<int>(hexRowText({}).size()) * charWidth_ + leftMargin;
   }
@@ -55,7 +77,8 @@ class HexViewWindow {
   void measureFont();
   std::uint32_t visibleRowsForClient() const;
   int firstRowY() const { return rowHeight_ + 9; }
-  int dataX() const { return static_cast<int>(model_.offsetColumnChars()) * charWidth_ + 17; }
+  int dataX() const { return static_cast<int>(shown_->offsetColumnChars) * charWidth_ + 17; }
+  void snapshotReady();
   void updateScrollBar();
   void scroll(HexScroll request, std::int32_t thumb = 0);
   void scrollRequest(WPARAM wParam);
@@ -63,11 +86,15 @@ class HexViewWindow {
   void paint(HDC dc, const RECT& client) const;
 
   HWND window_;
-  HexViewModel model_;
   WheelSteps wheel_;
   int rowHeight_ = fontHeight + 4;
   int charWidth_ = 8;
   int textHeight_ = fontHeight;
+  std::uint64_t openingSince_ = 0;
+  std::uint64_t notedEntry_ = 0;
+  std::shared_ptr<const HexViewSnapshot> shown_;
+  // Last: its thread ends (and stops posting) before the rest goes.
+  HexViewWorker worker_;
 };
 
 void HexViewWindow::measureFont() {
@@ -93,8 +120,19 @@ std::uint32_t HexViewWindow::visibleRowsForClient() const {
   return room > 0 ? static_cast<std::uint32_t>(room / rowHeight_) : 0;
 }
 
+void HexViewWindow::snapshotReady() {
+  shown_ = worker_.snapshot();
+  if (shown_->opened) KillTimer(window_, progressTimer);
+  updateScrollBar();
+  InvalidateRect(window_, nullptr, FALSE);
+  if (shown_->opened && shown_->entry != notedEntry_) {
+    notedEntry_ = shown_->entry;
+    SendMessageW(GetParent(window_), msgHexEntryOpened, 0, 0);
+  }
+}
+
 void HexViewWindow::updateScrollBar() {
-  const HexScrollBar bar = model_.position().bar();
+  const HexScrollBar bar = shown_->bar;
   SCROLLINFO info{};
   info.cbSize = sizeof(SCROLLINFO);
   info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
@@ -104,11 +142,7 @@ void HexViewWindow::updateScrollBar() {
   SetScrollInfo(window_, SB_VERT, &info, TRUE);
 }
 
-void HexViewWindow::scroll(HexScroll request, std::int32_t thumb) {
-  if (!model_.scroll(request, thumb)) return;
-  updateScrollBar();
-  InvalidateRect(window_, nullptr, FALSE);
-}
+void HexViewWindow::scroll(HexScroll request, std::int32_t thumb) { worker_.scroll(request, thumb); }
 
 void HexViewWindow::scrollRequest(WPARAM wParam) {
   switch (LOWORD(wParam)) {
@@ -141,7 +175,7 @@ void HexViewWindow::paint(HDC dc, const RECT& client) const {
   const HGDIOBJ oldFont = SelectObject(dc, gdi.font);
   const HGDIOBJ oldPen = SelectObject(dc, gdi.rule);
   SetBkColor(dc, GetSysColor(COLOR_WINDOW));
-  const int ruleX = static_cast<int>(model_.offsetColumnChars()) * charWidth_ + 10;
+  const int ruleX = static_cast<int>(shown_->offsetColumnChars) * charWidth_ + 10;
   MoveToEx(dc, ruleX, 0, nullptr);
   LineTo(dc, ruleX, client.bottom);
   MoveToEx(dc, 0, textHeight_ + 7, nullptr);
@@ -150,14 +184,22 @@ void HexViewWindow::paint(HDC dc, const RECT& client) const {
   SetTextColor(dc, offsetColour);
   TextOutW(dc, leftMargin, 4, offsetHeader, static_cast<int>(std::wstring_view(offsetHeader).size()));
   TextOutW(dc, dataX() + charWidth_ / 2, 4, columnHeader, static_cast<int>(std::wstring_view(columnHeader).size()));
-  for (std::uint32_t screenRow = 0; screenRow < model_.position().visibleRows(); ++screenRow) {
-    const std::optional<HexLine> line = model_.line(screenRow);
-    if (!line) break;
+  if (!shown_->opened) {
+    // The entry is being opened (decrypted, or read from a slow device):
+    // how long so far, so the user sees it is under way.
+    std::array<char16_t, 160> text{};
+    const auto seconds = static_cast<std::uint32_t>((GetTickCount64() - openingSince_) / 1000);
+    const std::size_t length = std::min(formatText(text, uiStrings.szHexReading.data(), {seconds}), text.size() - 1);
+    SetTextColor(dc, dataColour);
+    TextOutW(dc, dataX(), firstRowY(), asWide(text.data()), static_cast<int>(length));
+  }
+  for (std::size_t screenRow = 0; screenRow < shown_->lines.size(); ++screenRow) {
+    const HexLine& line = shown_->lines[screenRow];
     const int y = firstRowY() + static_cast<int>(screenRow) * rowHeight_;
     SetTextColor(dc, offsetColour);
-    TextOutW(dc, leftMargin, y, asWide(line->offset.c_str()), static_cast<int>(line->offset.size()));
+    TextOutW(dc, leftMargin, y, asWide(line.offset.c_str()), static_cast<int>(line.offset.size()));
     SetTextColor(dc, dataColour);
-    TextOutW(dc, dataX(), y, asWide(line->data.c_str()), static_cast<int>(line->data.size()));
+    TextOutW(dc, dataX(), y, asWide(line.data.c_str()), static_cast<int>(line.data.size()));
   }
   SelectObject(dc, oldPen);
   SelectObject(dc, oldFont);
@@ -168,9 +210,14 @@ LRESULT HexViewWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SIZE:
       // A minimised dialog has no rows to show; its size comes back on restore.
       if (IsIconic(GetAncestor(window_, GA_ROOT))) return 0;
-      model_.resize(visibleRowsForClient());
-      updateScrollBar();
+      worker_.resize(visibleRowsForClient());
       InvalidateRect(window_, nullptr, FALSE);
+      return 0;
+    case msgHexSnapshot:
+      snapshotReady();
+      return 0;
+    case WM_TIMER:
+      if (wParam == progressTimer) InvalidateRect(window_, nullptr, FALSE);
       return 0;
     case WM_PAINT: {
       PAINTSTRUCT ps;
@@ -264,8 +311,8 @@ HWND createHexView(HINSTANCE instance, HWND parent, int id, int x, int y, int wi
                          width, height, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
 }
 
-void hexViewLoad(HWND view, std::unique_ptr<HexByteSource> source, std::size_t blockBytes) {
-  if (HexViewWindow* state = stateOf(view)) state->load(std::move(source), blockBytes);
+void hexViewLoad(HWND view, HexOpener opener, std::size_t blockBytes) {
+  if (HexViewWindow* state = stateOf(view)) state->load(std::move(opener), blockBytes);
 }
 
 int hexViewFullWidth(HWND view) {
@@ -277,9 +324,14 @@ int hexViewFullWidth(HWND view) {
   return frame.right - frame.left + GetSystemMetrics(SM_CXVSCROLL);
 }
 
-const HexViewModel* hexViewModel(HWND view) {
+std::shared_ptr<const HexViewSnapshot> hexViewSnapshot(HWND view) {
   const HexViewWindow* state = stateOf(view);
-  return state != nullptr ? &state->model() : nullptr;
+  return state != nullptr ? state->shown() : nullptr;
+}
+
+bool hexViewBusy(HWND view) {
+  const HexViewWindow* state = stateOf(view);
+  return state != nullptr && state->busy();
 }
 
 }  // namespace orvicel::win32

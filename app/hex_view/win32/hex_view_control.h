@@ -1,8 +1,9 @@
 // HexLV: the hex view's control. It shows an entry's bytes in rows of 16
 // and pages through them with its scroll bar, the keys (Page Up/Down,
-// Home, End, Up, Down) and the mouse wheel. Every move reads what comes
-// into view before the control repaints; painting only draws what was
-// read.
+// Home, End, Up, Down) and the mouse wheel. Its reading thread opens the
+// entry and reads what comes into view (hex_view_worker.h); the window's
+// thread never reads, and while an entry is being opened the control says
+// how long it has taken so far.
 #pragma once
 
 #include <windows.h>
@@ -10,7 +11,7 @@
 #include <cstddef>
 #include <memory>
 
-#include "app/hex_view/hex_view_model.h"
+#include "app/hex_view/hex_view_worker.h"
 
 namespace orvicel::win32 {
 
@@ -24,16 +25,22 @@ void freeHexViewGdi();
 // A visible, bordered HexLV child with a vertical scroll bar.
 HWND createHexView(HINSTANCE instance, HWND parent, int id, int x, int y, int width, int height);
 
-// Shows `source` from its top (null: nothing), reading in blocks of
-// `blockBytes`.
-void hexViewLoad(HWND view, std::unique_ptr<HexByteSource> source, std::size_t blockBytes);
+// Sent to the control's parent once the entry given last is opened: its
+// snapshot then holds the entry's note.
+inline constexpr UINT msgHexEntryOpened = WM_APP + 0x62;
+
+// Shows the entry `opener` opens, from its top, reading in blocks of
+// `blockBytes`; an empty opener shows nothing.
+void hexViewLoad(HWND view, HexOpener opener, std::size_t blockBytes);
 
 // The width a HexLV needs to show whole rows, its border and scroll bar
 // included; 0 when `view` is not a HexLV.
 int hexViewFullWidth(HWND view);
 
-// What the control shows: its entry, position and rows; null when `view`
-// is not a HexLV.
-const HexViewModel* hexViewModel(HWND view);
+// What the control shows now: its entry, position and rows; null when
+// `view` is not a HexLV.
+std::shared_ptr<const HexViewSnapshot> hexViewSnapshot(HWND view);
+// Whether its reading thread has work waiting or under way.
+bool hexViewBusy(HWND view);
 
 }  // namespace orvicel::win32

@@ -45,6 +45,9 @@ INT_PTR CALLBACK HexViewDialog::dialogProc(HWND dialog, UINT message, WPARAM wPa
     case msgHexLoadEntry:
       self->loadPending();
       return TRUE;
+    case msgHexEntryOpened:
+      self->entryOpened();
+      return TRUE;
     case WM_COMMAND:
       if (LOWORD(wParam) == IDCANCEL) self->hide();
       return TRUE;
@@ -102,10 +105,10 @@ void HexViewDialog::loadPending() {
   pending_ = {};
   localizeWindow(window_, u"WINDOW_HEX_VIEW");
   layout();
-  hexViewLoad(view(), std::move(entry.bytes), entry.blockBytes);
+  SetDlgItemTextW(window_, IDC_HEX_VIEW_STATUS, L"");
+  hexViewLoad(view(), std::move(entry.open), entry.blockBytes);
   const std::u16string title = entry.name + u" - " + uiStrings.szOVHexView.data();
   SetWindowTextW(window_, asWide(title.c_str()));
-  SetDlgItemTextW(window_, IDC_HEX_VIEW_STATUS, asWide(entry.note.c_str()));
   if (titleIcon_ != nullptr) DestroyIcon(titleIcon_);
   titleIcon_ = smallIconFor(entry.name, entry.folder);
   SendMessageW(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(titleIcon_));
@@ -115,9 +118,15 @@ void HexViewDialog::loadPending() {
   SetFocus(view());
 }
 
+void HexViewDialog::entryOpened() {
+  if (const std::shared_ptr<const HexViewSnapshot> shown = hexViewSnapshot(view())) {
+    SetDlgItemTextW(window_, IDC_HEX_VIEW_STATUS, asWide(shown->note.c_str()));
+  }
+}
+
 void HexViewDialog::hide() {
   ShowWindow(window_, SW_HIDE);
-  hexViewLoad(view(), nullptr, 0);
+  hexViewLoad(view(), {}, 0);
   SendMessageW(window_, WM_SETICON, ICON_SMALL, 0);
   if (titleIcon_ != nullptr) DestroyIcon(titleIcon_);
   titleIcon_ = nullptr;

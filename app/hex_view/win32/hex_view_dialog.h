@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "app/hex_view/hex_page_cache.h"
+#include "app/hex_view/hex_view_worker.h"
 
 namespace orvicel::win32 {
 
@@ -18,15 +18,15 @@ namespace orvicel::win32 {
 // way an entry reaches it, so each arrives as one message of its own.
 inline constexpr UINT msgHexLoadEntry = 0x600;
 
-// What the dialog shows: the entry's bytes, its name and attributes for
-// the title and its icon, and what its status bar says of the bytes (an
-// encrypted entry's decryption; empty for most).
+// What the dialog shows: the entry, opened on the view's reading thread
+// with what its status bar says of the bytes (an encrypted entry's
+// decryption; empty for most), and its name and attributes for the title
+// and its icon.
 struct HexViewEntry {
-  std::unique_ptr<HexByteSource> bytes;
+  HexOpener open;
   std::size_t blockBytes = 0;
   std::u16string name;
   bool folder = false;
-  std::u16string note{};
 };
 
 class HexViewDialog {
@@ -53,6 +53,7 @@ class HexViewDialog {
   void initialise(HWND dialog);
   void layout();
   void loadPending();
+  void entryOpened();
   void hide();
 
   HWND window_ = nullptr;

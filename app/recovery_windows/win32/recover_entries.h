@@ -55,9 +55,9 @@ struct RecoveryRequest {
   ProtectedSource source;
   // Where folders lie; null: the system's own answers.
   StorageQueries* storage = nullptr;
-  // Recover (DEFRAGMENTATION): saves every file in place of the file
-  // system's saver, and the recovery's end tells how many files it put
-  // back together; null for the other commands.
+  // Saves every file in place of the file system's saver: Recover
+  // (DEFRAGMENTATION), whose end tells how many files it put back
+  // together, and Recover Miniature; null for the other commands.
   FileSaver* saver = nullptr;
 };
 

@@ -22,6 +22,10 @@ void PostingFoundPartitions::partitionFound(const VolumeRecord& record) {
   if (mail_.putPartitionMet(record)) PostMessageW(window_, msgPartitionsMet, 0, 0);
 }
 
+void PostingMergeEvents::entriesMerged() {
+  if (mail_.putEntriesMerged()) PostMessageW(window_, msgEntriesMerged, 0, 0);
+}
+
 // A window that is gone takes no message: nobody would answer.
 bool PostingScanQuestions::askSaveSession() {
   if (!PostMessageW(window_, msgAskSaveSession, 0, 0)) return false;
@@ -33,7 +37,5 @@ void postDeepScanEnd(HWND window, DeepScanMail& mail, DeepScanEnd end) {
   const bool saveSession = wantsSessionSaved(end, questions);
   PostMessageW(window, msgDeepScanEnded, static_cast<WPARAM>(end), saveSession ? 1 : 0);
 }
-
-void deepScanThread(HWND window, DeepScanJob& job, DeepScanMail& mail) { postDeepScanEnd(window, mail, runDeepScan(job)); }
 
 }  // namespace orvicel::win32

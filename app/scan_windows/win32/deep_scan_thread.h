@@ -17,6 +17,8 @@
 //   msgDeepScanEnded     wParam: the DeepScanEnd; lParam: 1 when the user
 //                        chose to save the session; join the worker
 //   msgPartitionsMet     mail.takePartitionsMet(), for the found partitions
+//   msgEntriesMerged     mail.takeEntriesMerged(), then the folder tree reads
+//                        the folders it shows again
 // and on WM_DESTROY mail.saveSession.withdraw(), so a worker that asks
 // after the window is gone is answered No.
 #pragma once
@@ -26,6 +28,7 @@
 #include "app/scan_windows/deep_scan_mail.h"
 #include "scan/deep/deep_scan.h"
 #include "scan/deep/scan_questions.h"
+#include "scan/free_space_merge.h"
 #include "scan/partition_search/partitions_met_while_scanning.h"
 
 namespace orvicel::win32 {
@@ -37,6 +40,7 @@ inline constexpr UINT msgAskSaveSession = 0x536;
 inline constexpr UINT msgDeepScanEnded = 0x537;
 inline constexpr UINT msgFreeSpaceMapping = 0x538;
 inline constexpr UINT msgPartitionsMet = 0x539;
+inline constexpr UINT msgEntriesMerged = 0x53A;
 
 // The scan's events as messages to a window; the job's events are one of
 // these, made on the window's side with the mail it reads.
@@ -65,6 +69,17 @@ class PostingFoundPartitions final : public FoundPartitionEvents {
   DeepScanMail& mail_;
 };
 
+// Found records merged into the lists, through the mail to the window.
+class PostingMergeEvents final : public MergeEvents {
+ public:
+  PostingMergeEvents(HWND window, DeepScanMail& mail) : window_(window), mail_(mail) {}
+  void entriesMerged() override;
+
+ private:
+  HWND window_;
+  DeepScanMail& mail_;
+};
+
 // The scan's questions as messages to a window, waiting for its answer.
 class PostingScanQuestions final : public ScanQuestions {
  public:
@@ -79,8 +94,5 @@ class PostingScanQuestions final : public ScanQuestions {
 // The worker's last step, whatever ran the scan: asks whether to save the
 // session when the scan finished, then posts msgDeepScanEnded.
 void postDeepScanEnd(HWND window, DeepScanMail& mail, DeepScanEnd end);
-
-// Thread routine: runs the scan, then postDeepScanEnd.
-void deepScanThread(HWND window, DeepScanJob& job, DeepScanMail& mail);
 
 }  // namespace orvicel::win32

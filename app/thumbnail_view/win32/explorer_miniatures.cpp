@@ -2,9 +2,16 @@
 
 #include <commctrl.h>
 
+#include <array>
+
+#include "app/common/win32/wide_chars.h"
+#include "app/explorer/check_marks.h"
 #include "app/explorer/win32/explorer_window.h"
+#include "app/language/format_text.h"
+#include "app/language/ui_string_table.h"
+#include "app/thumbnail_view/miniature_saver.h"
 #include "disk/disk_source.h"
-#include "app/thumbnail_view/win32/entry_picture_maker.h"
+#include "filesystems/store/scan_entry_codes.h"
 #include "resources/dialogs/explorer_ids.h"
 
 namespace orvicel::win32 {
@@ -35,6 +42,15 @@ PreviewPopup::Anchor previewAnchor(HWND explorer, HWND list, int row) {
   return anchor;
 }
 
+// As the file popup offers it: with rows checked, or on a file's row.
+bool offeredOn(const std::shared_ptr<const Listing>& listing, const std::optional<ScanEntry>& focused) {
+  if (!listing) return false;
+  for (std::size_t row = 0; row < listing->size(); ++row) {
+    if (listing->checked(row)) return true;
+  }
+  return focused && rowTakesCheck(*focused) && (focused->attribute & attributeFolder) == 0;
+}
+
 std::size_t focusedListRow(HWND list) {
   const int row = ListView_GetNextItem(list, -1, LVNI_FOCUSED);
   return row < 0 ? 0 : static_cast<std::size_t>(row);
@@ -55,7 +71,8 @@ bool ExplorerMiniatures::offers(ExplorerFeature feature) const {
   switch (feature) {
     case ExplorerFeature::miniatures:
     case ExplorerFeature::details:
-    case ExplorerFeature::switchView: return volume_ != nullptr && carved_ != nullptr;
+    case ExplorerFeature::switchView:
+    case ExplorerFeature::recoverMiniature: return volume_ != nullptr && carved_ != nullptr;
     default: return others_.offers(feature);
   }
 }
@@ -71,8 +88,21 @@ void ExplorerMiniatures::run(ExplorerFeature feature, HWND explorer, const std::
         showTiles(explorer);
       }
       return;
+    case ExplorerFeature::recoverMiniature:
+      if (offeredOn(explorerListing(explorer), focused)) recoverMiniatures(explorer);
+      return;
     default: others_.run(feature, explorer, focused); return;
   }
+}
+
+void ExplorerMiniatures::recoverMiniatures(HWND explorer) {
+  if (!attach(explorer)) return;
+  MiniatureSaver saver(*maker_, decryption_);
+  if (!recoverCheckedWith(explorer, saver)) return;
+  std::array<char16_t, 512> text{};
+  formatText(text, uiStrings.szMiniaturesSaved.data(),
+             {saver.counts().savedTotal(), saver.counts().withoutMiniature.load()});
+  MessageBoxW(explorer, asWide(text.data()), L"Orvicel", MB_OK | MB_ICONINFORMATION);
 }
 
 ThumbView* ExplorerMiniatures::shownView() const { return tilesShown_ ? view_.get() : nullptr; }

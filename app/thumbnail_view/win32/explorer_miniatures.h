@@ -1,9 +1,12 @@
-// The explorer's Miniatures view (52, the view buttons, F12) and hover
-// preview in front of the program's other explorer features: the ThumbLV
-// view takes the file list's place and shows the same listing as tiles;
-// Details gives the list its place back. The view follows the list: where
-// the explorer lays it out and which listing it shows. In the details
-// view, the preview follows the list's selection.
+// The explorer's Miniatures view (52, the view buttons, F12), hover
+// preview and Recover Miniature (85) in front of the program's other
+// explorer features: the ThumbLV view takes the file list's place and
+// shows the same listing as tiles; Details gives the list its place back.
+// The view follows the list: where the explorer lays it out and which
+// listing it shows. In the details view, the preview follows the list's
+// selection. Recover Miniature saves the checked files' miniatures as the
+// tiles show them and then says how many it saved and how many files had
+// none.
 #pragma once
 
 #include <windows.h>
@@ -12,6 +15,7 @@
 
 #include "app/explorer/win32/explorer_features.h"
 #include "app/thumbnails/entry_decryption.h"
+#include "app/thumbnail_view/win32/entry_picture_maker.h"
 #include "app/thumbnail_view/win32/preview_popup.h"
 #include "app/thumbnail_view/win32/thumb_view.h"
 #include "disk/mounted_volume.h"
@@ -45,6 +49,7 @@ class ExplorerMiniatures final : public ExplorerFeatures, private ThumbViewHost 
   void listingChanged();
   void forgetExplorer();
   void listSelectionMoved(int row);
+  void recoverMiniatures(HWND explorer);
   static LRESULT CALLBACK listFollower(HWND list, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
                                        DWORD_PTR data);
   static LRESULT CALLBACK explorerFollower(HWND explorer, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
@@ -61,7 +66,7 @@ class ExplorerMiniatures final : public ExplorerFeatures, private ThumbViewHost 
   EntryDecryption* decryption_ = nullptr;
   HWND explorer_ = nullptr;
   HWND list_ = nullptr;
-  std::shared_ptr<TilePictureMaker> maker_;
+  std::shared_ptr<EntryPictureMaker> maker_;
   std::unique_ptr<ThumbView> view_;
   std::unique_ptr<PreviewPopup> popup_;
   bool tilesShown_ = false;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/common/win32/pending_messages.h"
@@ -86,8 +87,10 @@ std::unique_ptr<ThumbView> ThumbView::create(HINSTANCE instance, HWND parent, Th
                   0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(thumbViewControlId)), instance, view.get());
   if (view->window_ == nullptr) return nullptr;
   const HWND window = view->window_;
-  const ThumbnailGenerator::Settings settings{
-      .width = tilePictureWidth, .height = tilePictureHeight, .background = GetSysColor(COLOR_WINDOW)};
+  const ThumbnailGenerator::Settings settings{.width = tilePictureWidth,
+                                              .height = tilePictureHeight,
+                                              .background = GetSysColor(COLOR_WINDOW),
+                                              .workers = thumbnailWorkerCount(std::thread::hardware_concurrency())};
   view->generator_ = std::make_unique<ThumbnailGenerator>(
       view->queue_, view->maker_, settings, [window](std::unique_ptr<ThumbnailResult> result) {
         // Posted, never sent: the generator does not wait for the window.

@@ -59,7 +59,8 @@ const ClaimedClusters& ReassemblingSaver::claims(const MountedVolume& volume, co
   return *claims_;
 }
 
-SaveOutcome ReassemblingSaver::save(MountedVolume& volume, const SavingContext& saving, std::optional<RecoveryOutput> output,
+SaveOutcome ReassemblingSaver::save(MountedVolume& volume, const FileSystem&, const SavingContext& saving,
+                                    std::optional<RecoveryOutput> output,
                                     ScanEntry& entry, std::u16string_view name) {
   const ChainAccess* access = fileSystem_.chainAccess();
   if (access == nullptr || volume.bytesPerCluster == 0 || !needsOrder(volume, *access, entry)) {

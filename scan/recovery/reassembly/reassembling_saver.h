@@ -23,8 +23,9 @@ class ReassemblingSaver final : public FileSaver {
   ReassemblingSaver(const FileSystem& fileSystem, VolumeEntries entries, ReassemblyLimits limits = {})
       : fileSystem_(fileSystem), entries_(std::move(entries)), limits_(limits) {}
 
-  SaveOutcome save(MountedVolume& volume, const SavingContext& saving, std::optional<RecoveryOutput> output,
-                   ScanEntry& entry, std::u16string_view name) override;
+  // Saves through the file system it was made with.
+  SaveOutcome save(MountedVolume& volume, const FileSystem& /*fileSystem*/, const SavingContext& saving,
+                   std::optional<RecoveryOutput> output, ScanEntry& entry, std::u16string_view name) override;
 
  private:
   const ClaimedClusters& claims(const MountedVolume& volume, const ChainAccess& access, CarvedFileData& carved);

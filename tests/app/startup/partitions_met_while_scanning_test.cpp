@@ -35,7 +35,6 @@ class RecordingFoundPartitions final : public FoundPartitionEvents {
 class SilentCarving final : public RawCarveEvents {
  public:
   void insertRawTypeItem(const RawFileType&, bool) override {}
-  void showCarveProgress(std::uint64_t) override {}
 };
 
 std::vector<VolumeRecord> scanWholeDisk(bool backwards, std::vector<VolumeRecord> tableVolumes = {}) {

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <map>
 #include <set>
 #include <thread>
 #include <vector>
@@ -33,11 +34,13 @@ TEST(ThumbnailQueue, ANewOrderReplacesTheOldOneAndSkipsTheItemUnderWay) {
   // Scrolled on: 1-3 are dropped, 0 is still wanted and not listed twice.
   queue.publish(1, listing, {8, 0, 9});
   EXPECT_FALSE(first->stop->load());
-  queue.finished();
-  EXPECT_EQ(queue.take(0ms)->index, 8u);
-  queue.finished();
-  EXPECT_EQ(queue.take(0ms)->index, 9u);
-  queue.finished();
+  queue.finished(*first);
+  const auto second = queue.take(0ms);
+  EXPECT_EQ(second->index, 8u);
+  queue.finished(*second);
+  const auto third = queue.take(0ms);
+  EXPECT_EQ(third->index, 9u);
+  queue.finished(*third);
   EXPECT_FALSE(queue.take(0ms));
 }
 
@@ -48,11 +51,11 @@ TEST(ThumbnailQueue, TheItemUnderWayIsToldToStopWhenNoLongerWanted) {
   const auto scrolledAway = queue.take(0ms);
   queue.publish(1, listing, {10, 11});
   EXPECT_TRUE(scrolledAway->stop->load());
-  queue.finished();
+  queue.finished(*scrolledAway);
   const auto otherListing = queue.take(0ms);
   queue.publish(2, listingOf(20), {10});  // a new listing: the same index is another entry
   EXPECT_TRUE(otherListing->stop->load());
-  queue.finished();
+  queue.finished(*otherListing);
   const auto job = queue.take(0ms);
   EXPECT_EQ(job->generation, 2u);
   queue.close();
@@ -67,8 +70,9 @@ TEST(ThumbnailQueue, APreparationWaitsForTheWantedPicturesAndGivesWayToANewOrder
   queue.publish(1, listing, {4});
   queue.prepare([&](const std::atomic<bool>&) { ran = 1; });
   queue.prepare([&](const std::atomic<bool>&) { ran = 2; });  // replaces the first
-  EXPECT_EQ(queue.take(0ms)->index, 4u);
-  queue.finished();
+  const auto picture = queue.take(0ms);
+  EXPECT_EQ(picture->index, 4u);
+  queue.finished(*picture);
   const auto preparation = queue.take(0ms);
   ASSERT_TRUE(preparation && preparation->preparation);
   preparation->preparation(*preparation->stop);
@@ -79,10 +83,32 @@ TEST(ThumbnailQueue, APreparationWaitsForTheWantedPicturesAndGivesWayToANewOrder
   EXPECT_FALSE(preparation->stop->load());
   queue.publish(2, listing, {7});
   EXPECT_TRUE(preparation->stop->load());
-  queue.finished();
-  EXPECT_EQ(queue.take(0ms)->index, 7u);
-  queue.finished();
+  queue.finished(*preparation);
+  const auto next = queue.take(0ms);
+  EXPECT_EQ(next->index, 7u);
+  queue.finished(*next);
   EXPECT_FALSE(queue.take(0ms)) << "a preparation runs once";
+}
+
+TEST(ThumbnailQueue, ANewOrderStopsOnlyTheJobsUnderWayItNoLongerWants) {
+  ThumbnailQueue queue;
+  const auto listing = listingOf(20);
+  queue.publish(1, listing, {0, 1, 2, 3});
+  const auto a = queue.take(0ms);
+  const auto b = queue.take(0ms);
+  const auto c = queue.take(0ms);
+  ASSERT_TRUE(a && b && c);
+  queue.publish(1, listing, {1, 12, 3});
+  EXPECT_TRUE(a->stop->load());
+  EXPECT_FALSE(b->stop->load()) << "row 1 is still wanted and under way";
+  EXPECT_TRUE(c->stop->load());
+  queue.finished(*a);
+  const auto d = queue.take(0ms);
+  EXPECT_EQ(d->index, 12u) << "not row 1 a second time";
+  const auto e = queue.take(0ms);
+  EXPECT_EQ(e->index, 3u);
+  queue.close();
+  EXPECT_TRUE(b->stop->load() && d->stop->load() && e->stop->load());
 }
 
 TEST(ThumbnailQueue, AClosedQueueDropsItsPreparation) {
@@ -211,6 +237,101 @@ TEST(ThumbnailGenerator, RunsAPreparationWhileIdleAndStopsItForPictures) {
   EXPECT_TRUE(stopped);
   EXPECT_EQ(delivered.results[0].index, 2u);
   generator.stop();
+}
+
+// A picture that says which row it was made of, made after a delay that
+// differs from row to row, so that several workers finish out of order.
+class RowPictureMaker final : public TilePictureMaker {
+ public:
+  bool canHavePicture(const Listing&, std::size_t) const override { return true; }
+  std::shared_ptr<const TilePicture> make(const Listing& listing, std::size_t row, int width, int height, std::uint32_t,
+                                          const std::atomic<bool>&) override {
+    const int running = ++running_;
+    int seen = mostAtOnce.load();
+    while (running > seen && !mostAtOnce.compare_exchange_weak(seen, running)) {
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds((row * 7919) % 3000));
+    auto picture = std::make_shared<TilePicture>();
+    const std::u16string name(listing.name(row));
+    for (const char16_t c : name) picture->bmp.push_back(static_cast<std::uint8_t>(c));
+    picture->bmp.push_back(static_cast<std::uint8_t>(row));
+    picture->width = width;
+    picture->height = height;
+    --running_;
+    return picture;
+  }
+  std::atomic<int> mostAtOnce{0};
+
+ private:
+  std::atomic<int> running_{0};
+};
+
+std::map<std::uint32_t, std::vector<std::uint8_t>> tilesMadeBy(unsigned workers, int* mostAtOnce) {
+  auto queue = std::make_shared<ThumbnailQueue>();
+  auto maker = std::make_shared<RowPictureMaker>();
+  Delivered delivered;
+  ThumbnailGenerator generator(queue, maker, {.width = 192, .height = 144, .workers = workers}, delivered.deliver());
+  std::vector<std::uint32_t> order(40);
+  for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+  queue->publish(3, listingOf(40), order);
+  EXPECT_TRUE(delivered.waitFor(order.size()));
+  generator.stop();
+  std::map<std::uint32_t, std::vector<std::uint8_t>> tiles;
+  for (const ThumbnailResult& result : delivered.results) {
+    EXPECT_TRUE(tiles.emplace(result.index, result.picture->bmp).second) << "row " << result.index << " made twice";
+  }
+  *mostAtOnce = maker->mostAtOnce.load();
+  return tiles;
+}
+
+TEST(ThumbnailGenerator, TilesAreTheSameOnOneAndOnSeveralWorkers) {
+  int oneAtOnce = 0;
+  int severalAtOnce = 0;
+  const auto one = tilesMadeBy(1, &oneAtOnce);
+  const auto several = tilesMadeBy(4, &severalAtOnce);
+  EXPECT_EQ(one.size(), 40u);
+  EXPECT_EQ(one, several);
+  EXPECT_EQ(oneAtOnce, 1);
+  EXPECT_GT(severalAtOnce, 1) << "four workers never made two pictures at once";
+}
+
+TEST(ThumbnailGenerator, AScrollStopsEveryPictureUnderWayThatIsNoLongerWanted) {
+  auto queue = std::make_shared<ThumbnailQueue>();
+  Delivered delivered;
+  // Rows 0-2 wait for their stop, as a slow decode would.
+  class BlockingMaker final : public TilePictureMaker {
+   public:
+    bool canHavePicture(const Listing&, std::size_t) const override { return true; }
+    std::shared_ptr<const TilePicture> make(const Listing&, std::size_t row, int, int, std::uint32_t,
+                                            const std::atomic<bool>& stop) override {
+      ++started;
+      while (row < 3 && !stop.load()) std::this_thread::sleep_for(1ms);
+      return std::make_shared<TilePicture>();
+    }
+    std::atomic<int> started{0};
+  };
+  auto blocking = std::make_shared<BlockingMaker>();
+  ThumbnailGenerator generator(queue, blocking, {.workers = 3}, delivered.deliver());
+  const auto listing = listingOf(30);
+  queue->publish(1, listing, {0, 1, 2, 3, 4});
+  const auto deadline = std::chrono::steady_clock::now() + 5s;
+  while (blocking->started.load() < 3 && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(1ms);
+  ASSERT_EQ(blocking->started.load(), 3) << "three workers take the first three rows at once";
+  queue->publish(1, listing, {20, 21});  // scrolled away: 0-2 stop, 3 and 4 are never made
+  ASSERT_TRUE(delivered.waitFor(2));
+  generator.stop();
+  std::set<std::uint32_t> made;
+  for (const ThumbnailResult& result : delivered.results) made.insert(result.index);
+  EXPECT_EQ(made, (std::set<std::uint32_t>{20, 21}));
+  EXPECT_EQ(blocking->started.load(), 5);
+}
+
+TEST(ThumbnailGenerator, WorkersFollowTheCoresUpToABound) {
+  EXPECT_EQ(thumbnailWorkerCount(0), 1u) << "cores unknown";
+  EXPECT_EQ(thumbnailWorkerCount(1), 1u);
+  EXPECT_EQ(thumbnailWorkerCount(3), 3u);
+  EXPECT_EQ(thumbnailWorkerCount(4), 4u);
+  EXPECT_EQ(thumbnailWorkerCount(64), 4u);
 }
 
 TEST(ThumbnailGenerator, StopsPromptlyWhenIdle) {

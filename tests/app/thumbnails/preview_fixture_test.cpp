@@ -18,6 +18,7 @@
 #include "app/thumbnails/jpeg_frame_size.h"
 #include "app/thumbnails/preview_data.h"
 #include "app/thumbnails/tile_jpeg_source.h"
+#include "app/thumbnails/tile_source.h"
 #include "disk/mount.h"
 #include "filesystems/filedata/work_buffer.h"
 #include "filesystems/readers/file_system_readers.h"
@@ -199,6 +200,54 @@ TEST_F(PicturePreviews, TilesTakeACameraThumbnailOnlyWhereItServesTheBox) {
     ASSERT_TRUE(size.has_value());
     if (c.fromThumbnail) {
       EXPECT_EQ(size->width, 160);
+    }
+  }
+}
+
+// What each picture's tile is drawn from and its stored miniature: a RAW or
+// TIFF file's largest whole preview (the one its layout placed, byte for
+// byte), a camera JPEG's Exif thumbnail, nothing stored for the others.
+TEST_F(PicturePreviews, TileSourcesAndStoredMiniaturesFollowTheTruth) {
+  struct Case {
+    std::string_view path;
+    StoredMiniature stored;
+  };
+  const Case cases[] = {
+      {"/Camera/IMG_0001.CR2", StoredMiniature::rawPreview}, {"/Camera/IMG_0002.DNG", StoredMiniature::rawPreview},
+      {"/Camera/DSC_0003.NEF", StoredMiniature::rawPreview}, {"/Camera/SAM_0004.SRW", StoredMiniature::rawPreview},
+      {"/Camera/DSCF0005.RAF", StoredMiniature::rawPreview}, {"/Pictures/page.tif", StoredMiniature::rawPreview},
+      {"/Deleted/IMG_0009.CR2", StoredMiniature::rawPreview}, {"/Camera/IMG_0006.JPG", StoredMiniature::exifThumbnail},
+      {"/Pictures/photo.jpg", StoredMiniature::none},         {"/Pictures/chart.png", StoredMiniature::none},
+      {"/Pictures/scan.tif", StoredMiniature::none},          {"/Damaged/garbage.jpg", StoredMiniature::none},
+  };
+  const std::vector<ListedEntry> listed = listMountedFatVolume();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    const PreviewRow& row = rowOf(rows, c.path);
+    const auto found = std::find_if(listed.begin(), listed.end(), [&](const ListedEntry& entry) {
+      return !entry.folder && namesTruthPath(entry.path, platform::utf8ToUtf16(row.path));
+    });
+    ASSERT_NE(found, listed.end());
+    const std::u16string name = nameOf(found->path);
+    const std::string extension = platform::utf16ToUtf8(name.substr(name.rfind(u'.') + 1));
+    const TileSource tile = tileSourceOf(source(), found->entry, name, extension, 192, 144);
+    EXPECT_EQ(tile.stored, c.stored);
+    switch (c.stored) {
+      case StoredMiniature::rawPreview:
+        EXPECT_EQ(sha256Hex(tile.storedBytes()), row.sha256) << "the preview the layout placed, whole";
+        EXPECT_EQ(tile.decodedExtension, "jpg");
+        break;
+      case StoredMiniature::exifThumbnail:
+        EXPECT_EQ(jpegFrameSize(tile.storedBytes())->width, 160);
+        EXPECT_EQ(sha256Hex(tile.decoded()), sha256Hex(tile.storedBytes())) << "the tile draws the thumbnail";
+        break;
+      case StoredMiniature::none:
+        if (row.outcome == PreviewOutcome::notItsFormat) {
+          EXPECT_TRUE(tile.decoded().empty());
+        } else {
+          EXPECT_EQ(sha256Hex(tile.decoded()), row.sha256) << "the tile draws the picture itself";
+        }
+        break;
     }
   }
 }

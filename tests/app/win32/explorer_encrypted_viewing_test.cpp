@@ -11,7 +11,9 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <future>
 #include <iostream>
@@ -92,9 +94,12 @@ TEST_F(ExplorerEncryptedViewingTest, AnEntryThatCannotBeDecryptedShowsNoBytesAnd
   showInHexView(entry);
   const HWND dialog = hexView.dialogWindow();
   ASSERT_NE(dialog, nullptr);
-  const HexViewModel* shown = hexViewModel(GetDlgItem(dialog, IDC_HEX_VIEW_LIST));
+  const HWND view = GetDlgItem(dialog, IDC_HEX_VIEW_LIST);
+  ASSERT_TRUE(test::gui::pumpUntil([&] { return !hexViewBusy(view); }, 30s));
+  test::gui::pumpUntilIdle();
+  const std::shared_ptr<const HexViewSnapshot> shown = hexViewSnapshot(view);
   ASSERT_NE(shown, nullptr);
-  EXPECT_EQ(shown->size(), 0u) << "no ciphertext shown as the file";
+  EXPECT_EQ(shown->size, 0u) << "no ciphertext shown as the file";
   EXPECT_EQ(statusText(dialog), reinterpret_cast<const wchar_t*>(uiStrings.szHexNotDecrypted.data()));
   test::gui::saveTestScreenshot(dialog);
 
@@ -107,6 +112,7 @@ TEST_F(ExplorerEncryptedViewingTest, AnEntryThatCannotBeDecryptedShowsNoBytesAnd
 
     // Once per run: the next entry shown asks nothing.
     showInHexView(entry);
+    ASSERT_TRUE(test::gui::pumpUntil([&] { return !hexViewBusy(view); }, 30s));
     test::gui::pumpMessages(300ms);
     EXPECT_EQ(foldersAskedOver.size(), 1u);
   } else {
@@ -143,6 +149,93 @@ TEST_F(ExplorerEncryptedViewingTest, ATileOfAnEncryptedVideoKeepsItsIconAndTheFo
   EXPECT_EQ(box.get().caption, L"Orvicel - EFS file detected");
   test::gui::pumpMessages(300ms);
   EXPECT_EQ(foldersAskedOver, std::vector<HWND>{explorer.get()});
+}
+
+// The system's import as slow as that of a large file: it waits in its
+// first piece until the test lets it go (or the viewer stops it).
+class SlowImport final : public EncryptedFileImport {
+ public:
+  bool onNtfsVolume(std::u16string_view path) override { return fake.onNtfsVolume(path); }
+  bool importFile(std::u16string_view path, EfsImportStream& stream) override {
+    started = true;
+    while (!released.load()) std::this_thread::sleep_for(2ms);
+    return fake.importFile(path, stream);
+  }
+  test::FakeImport fake;
+  std::atomic<bool> started{false};
+  std::atomic<bool> released{false};
+};
+
+class SlowDecryptionTest : public test::HexViewSuite {
+ protected:
+  ~SlowDecryptionTest() override {
+    import.released = true;
+    hexView.explore(nullptr, nullptr);
+  }
+
+  test::RecordingEvents diskEvents;
+  test::ScopedEvents scopedDiskEvents{diskEvents};
+  test::FakeNtfsVolume volume;
+  test::TestSaving saving;
+  SlowImport import;
+  const SavingContext context{.writer = saving.writer, .carved = saving.carved, .encryptedImport = &import};
+  const test::ScratchFolder scratch{"efs-slow-viewing"};
+  FeaturesNotBuiltYet others;
+  ExplorerHexView hexView{others, saving.carved};
+  ExplorerEncryptedViewing viewing{hexView, context, [](HWND) {}, [this] { return test::toUtf16(scratch.path()); }};
+  test::gui::UniqueWindow explorer = test::gui::createHostWindow(L"Explorer", {300, 200});
+};
+
+// While the system re-creates a large encrypted file, the hex view is up,
+// says it is reading, and answers the keys at once; the bytes come when
+// the import ends.
+TEST_F(SlowDecryptionTest, TheHexViewAnswersWhileAnEncryptedFileIsDecrypted) {
+  const std::uint64_t fileBytes = 70 * test::fakeNtfsClusterBytes + 10;
+  const std::vector<test::RunSpec> runs{{40, 700}, {40, 900}};
+  const ScanEntry entry = test::putEncryptedFile(volume, 41, runs, fileBytes, test::metadataOf(600, 0x5C));
+  viewing.explore(ProtectedSource{});
+  viewing.explorerOpened(explorer.get());
+  hexView.explore(&test::testDisk().volume, &viewing.decryption());
+
+  ListingBuilder rows(fileSystemFor(FsKind::ntfs));
+  ASSERT_TRUE(rows.append(entry, u"secret.jpg"));
+  FocusedRow focused;
+  focused.listing = rows.finish();
+  const auto asked = std::chrono::steady_clock::now();
+  viewing.runOnRow(ExplorerFeature::hexView, explorer.get(), focused);
+  EXPECT_LT(std::chrono::steady_clock::now() - asked, 2s) << "the command returns while the file is decrypted";
+  const HWND dialog = hexView.dialogWindow();
+  ASSERT_NE(dialog, nullptr);
+  const HWND view = GetDlgItem(dialog, IDC_HEX_VIEW_LIST);
+  ASSERT_TRUE(test::gui::pumpUntil([&] { return import.started.load(); }, 10s));
+
+  // Input is answered while the import waits.
+  for (const WPARAM key : {VK_NEXT, VK_DOWN, VK_END}) {
+    DWORD_PTR result = 0;
+    const auto sent = std::chrono::steady_clock::now();
+    EXPECT_NE(SendMessageTimeoutW(view, WM_KEYDOWN, key, 0, SMTO_NORMAL, 500, &result), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - sent, 500ms);
+  }
+  EXPECT_NE(SendMessageTimeoutW(dialog, WM_NULL, 0, 0, SMTO_NORMAL, 500, nullptr), 0);
+  test::gui::pumpMessages(600ms);
+  EXPECT_TRUE(hexViewBusy(view));
+  EXPECT_FALSE(hexViewSnapshot(view)->opened) << "shown as being read";
+  test::gui::saveTestScreenshot(dialog);
+
+  import.released = true;
+  ASSERT_TRUE(test::gui::pumpUntil([&] { return !hexViewBusy(view); }, 30s));
+  test::gui::pumpUntilIdle();
+  const std::shared_ptr<const HexViewSnapshot> shown = hexViewSnapshot(view);
+  EXPECT_TRUE(shown->opened);
+  ASSERT_FALSE(import.fake.received.empty()) << std::string(shown->note.begin(), shown->note.end());
+  // What the import re-created, as far as the entry's size goes.
+  ASSERT_EQ(shown->size, std::min<std::uint64_t>(import.fake.received.size(), fileBytes));
+  ASSERT_FALSE(shown->rows.empty());
+  // The keys pressed meanwhile moved the view once the file was there.
+  EXPECT_GT(shown->top, 0u);
+  const std::size_t at = static_cast<std::size_t>(shown->top) * 16;
+  EXPECT_TRUE(std::equal(shown->rows[0].begin(), shown->rows[0].end(),
+                         reinterpret_cast<const std::byte*>(import.fake.received.data()) + at));
 }
 
 }  // namespace

@@ -77,11 +77,14 @@ TEST_F(ExplorerHexViewTest, CommandEightyOneShowsTheFocusedFile) {
   wchar_t title[256]{};
   GetWindowTextW(dialog, title, 256);
   EXPECT_STREQ(title, L"README.TXT - Orvicel [HEX VIEW]");
-  const HexViewModel* shown = hexViewModel(GetDlgItem(dialog, IDC_HEX_VIEW_LIST));
+  const HWND view = GetDlgItem(dialog, IDC_HEX_VIEW_LIST);
+  ASSERT_TRUE(test::gui::pumpUntil([&] { return !hexViewBusy(view); }, 30s));
+  test::gui::pumpUntilIdle();
+  const std::shared_ptr<const HexViewSnapshot> shown = hexViewSnapshot(view);
   ASSERT_NE(shown, nullptr);
-  EXPECT_EQ(shown->size(), readme->size);
-  ASSERT_TRUE(shown->line(0));
-  EXPECT_EQ(shown->line(0)->data.substr(0, 11), u"66 61 74 33");  // "fat3"
+  EXPECT_EQ(shown->size, readme->size);
+  ASSERT_FALSE(shown->lines.empty());
+  EXPECT_EQ(shown->lines[0].data.substr(0, 11), u"66 61 74 33");  // "fat3"
   test::gui::saveTestScreenshot(dialog);
 
   // Closing the explorer's exploration destroys the dialog with it.

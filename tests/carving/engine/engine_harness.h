@@ -68,7 +68,6 @@ class RecordingEvents final : public RawCarveEvents {
     calledUnderLock = calledUnderLock || holdsListLock();
     treeItems.push_back({type.index, firstOfExploration});
   }
-  void showCarveProgress(std::uint64_t) override { calledUnderLock = calledUnderLock || holdsListLock(); }
 
   std::vector<TreeItemEvent> treeItems;
   bool calledUnderLock = false;

@@ -64,12 +64,6 @@ TEST(RecountLoadedRawTypes, ReproducesTheCountersOfTheTypesCountedByExtension) {
   EXPECT_EQ(loaded.itemsCounted(raw_type::jpg), 3u);
   EXPECT_EQ(loaded.itemsCounted(129), 2u);
   EXPECT_EQ(loaded.itemsCounted(188), 1u);
-
-  RecordingEvents events;
-  refreshRawTypeItems(loaded, events);
-  ASSERT_FALSE(events.treeItems.empty());
-  EXPECT_TRUE(events.treeItems.front().firstOfExploration);
-  EXPECT_EQ(events.treeItems.size(), 5u);  // JPG, PDF, MP3, TXTa, TIF
 }
 
 TEST(CountRawTypeByExtension, TellsTheTextKindsFromTheirTwoCharactersBeforeTheDot) {

@@ -34,14 +34,17 @@ void CALLBACK readErrorBlinkTimerProc(HWND dialog, UINT message, UINT_PTR timer,
 INT_PTR CALLBACK diskDisconnectDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Makes the program's windows the audience of the source's events: every
-// event becomes a posted message to these dialogs, which act on that
-// source's switches. Null takes the events away from the source it was
-// given before.
-void installWindowDiskEvents(DiskSource* source);
+// read event becomes a posted message to these dialogs, which act on that
+// source's switches; what its mount tells is shown in a message box on the
+// mounting thread, and the recovery's blocking of duplicates (when given)
+// follows the file system each mount finds. Null takes the events away
+// from the source it was given before.
+void installWindowDiskEvents(DiskSource* source, bool* recoveryBlocksDuplicates = nullptr);
 
 // The events of one more source for the life of the object (the drive
 // enumeration's, beside the program's one source): the same dialogs show
-// them and, once it reported, act on that source. Its former sink comes
+// its read events and, once it reported, act on that source; its mounts
+// tell nothing. Its former sink comes
 // back at the end, and the dialogs serve their former source again.
 class ScopedWindowDiskEvents {
  public:

@@ -4,6 +4,7 @@
 #include <mutex>
 #include <thread>
 
+#include "app/common/win32/allocation_box.h"
 #include "app/common/win32/pending_messages.h"
 #include "app/common/win32/wide_chars.h"
 #include "app/controls/read_errors/win32/read_error_dialogs.h"
@@ -32,11 +33,61 @@ HWND warningDialog(WarningOwner owner) {
   return nullptr;
 }
 
+void showMountError(const char16_t* text, std::u16string_view caption) {
+  const std::u16string shownCaption(caption);
+  MessageBoxW(nullptr, asWide(text), asWide(shownCaption.c_str()), MB_OK | MB_ICONERROR);
+}
+
 // The sink of one source. The dialogs act on the source that reported last
 // (its skip and stop switches, its wait), so a report makes it the served one.
 class WindowDiskEvents final : public DiskEvents, private ReadErrorWindows {
  public:
-  void bind(DiskSource* source) { source_ = source; }
+  // `explored`: the program's one source, whose mounts the user asked for;
+  // the drive listing's own source mounts quietly, and the start window
+  // tells of the images it could not load itself.
+  void bind(DiskSource* source, bool explored, bool* recoveryBlocksDuplicates) {
+    source_ = source;
+    explored_ = explored;
+    recoveryBlocksDuplicates_ = recoveryBlocksDuplicates;
+  }
+
+  // The mount holds no lock and waits for its answer anyway: the box is
+  // shown where it runs, before the caller goes on.
+  void mountMessage(MountMessage message, std::u16string_view path) override {
+    if (!explored_) return;
+    switch (message) {
+      case MountMessage::cannotOpenImage:
+      // An image that holds no sector of the volume asked for opens as
+      // little as one that does not open at all.
+      case MountMessage::imageTooSmall:
+      case MountMessage::startBeyondImage:
+        showMountError(uiStrings.szCantOpenImageFile.data(), path);
+        break;
+      case MountMessage::cannotOpenDrive:
+        showMountError(uiStrings.szCantOpenThisDrive.data(), u"Orvicel");
+        break;
+      case MountMessage::cannotLocateFat16:
+        showMountError(uiStrings.szCantLocalizeFAT16.data(), u"Orvicel");
+        break;
+      case MountMessage::cannotLocateFat32:
+        showMountError(uiStrings.szCantLocalizeFAT32.data(), u"Orvicel");
+        break;
+      // The volume still mounts: a raw cluster space the user is offered
+      // the drive settings for, or NTFS whose records a search finds.
+      case MountMessage::noFileSystem:
+      case MountMessage::mftFromMirror:
+      case MountMessage::noMftRecord:
+        break;
+    }
+  }
+
+  void setDuplicateBlocking(bool on) override {
+    if (recoveryBlocksDuplicates_ != nullptr) *recoveryBlocksDuplicates_ = on;
+  }
+
+  // The volume's tables and the sector buffers are asked for by the mount
+  // and at start-up, never under a lock.
+  void allocationFailed(DiskAllocationFailure) override { reportAllocationFailure(AllocationFailure::allocating); }
 
   void sectorUnreadable(const ReadErrorReport& report, ReadErrorState& errors) override {
     serveThisSource();
@@ -96,6 +147,8 @@ class WindowDiskEvents final : public DiskEvents, private ReadErrorWindows {
   }
 
   DiskSource* source_ = nullptr;
+  bool explored_ = false;
+  bool* recoveryBlocksDuplicates_ = nullptr;
 };
 
 WindowDiskEvents windowEvents;
@@ -112,8 +165,8 @@ ReadErrorReport latestReadErrorReport(ReadErrorWindow window) {
   return reports[static_cast<std::size_t>(window)];
 }
 
-void installWindowDiskEvents(DiskSource* source) {
-  windowEvents.bind(source);
+void installWindowDiskEvents(DiskSource* source, bool* recoveryBlocksDuplicates) {
+  windowEvents.bind(source, true, recoveryBlocksDuplicates);
   if (source) {
     source->setDiskEvents(&windowEvents);
   } else {
@@ -128,7 +181,7 @@ struct ScopedWindowDiskEvents::Sink {
 
 ScopedWindowDiskEvents::ScopedWindowDiskEvents(DiskSource& source)
     : source_(source), sink_(std::make_unique<Sink>()), previousServed_(servedReadErrorSource()) {
-  sink_->events.bind(&source);
+  sink_->events.bind(&source, false, nullptr);
   previousEvents_ = source.setDiskEvents(&sink_->events);
 }
 

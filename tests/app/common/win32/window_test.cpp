@@ -11,6 +11,7 @@
 
 #include "app/common/win32/allocation_box.h"
 #include "app/common/win32/window_helpers.h"
+#include "filesystems/store/dyn_list.h"
 
 namespace orvicel::win32 {
 namespace {
@@ -123,6 +124,31 @@ TEST(AllocationFailureBox, ShowsTheTextAndCaptionOfEachKind) {
     EXPECT_EQ(box->caption, caption) << text;
     EXPECT_NE(std::find(box->texts.begin(), box->texts.end(), text), box->texts.end()) << "not its text: " << text;
   }
+}
+
+// What start-up installs: a list that cannot grow tells the user so, and
+// the handler before it comes back when the boxes go.
+TEST(AllocationFailureBoxes, AListThatCannotGrowShowsTheBox) {
+  DynList list;
+  ASSERT_NE(dynListInit(list, 128, DynListId::rawList), nullptr);
+  const std::uint8_t record[68]{};
+  // A length no address space holds: the growth it needs is refused.
+  list.length = ~std::uint64_t{0} / 2;
+  {
+    const AllocationFailureBoxes boxes;
+    auto reader = std::async(std::launch::async, readAndCloseBox, GetCurrentThreadId());
+    EXPECT_EQ(dynListAppendBytes(list, record, sizeof(record)), nullptr);
+    const std::optional<Box> box = reader.get();
+    ASSERT_TRUE(box.has_value()) << "the failed growth was not told";
+    const std::u16string_view text16 = allocationFailureText(AllocationFailure::resizing);
+    const std::wstring text(text16.begin(), text16.end());
+    EXPECT_EQ(box->caption, L"Orvicel");
+    EXPECT_NE(std::find(box->texts.begin(), box->texts.end(), text), box->texts.end());
+  }
+  const AllocationFailureHandler after = setAllocationFailureHandler(nullptr);
+  EXPECT_NE(after, &showAllocationFailureBox) << "the boxes outlived their scope";
+  setAllocationFailureHandler(after);
+  list.length = 0;
 }
 
 }  // namespace

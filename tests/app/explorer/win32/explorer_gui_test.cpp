@@ -952,5 +952,38 @@ TEST_F(ExplorerWindowTest, ExpandButtonsGoToFoldersThatHoldFolders) {
   EXPECT_FALSE(expandable.contains(L"filler"));
 }
 
+// The NTFS deep scan of a volume formatted over an older one finds the old
+// folders' records in free space; merged into the lists, they show in the
+// tree under the root it had read before the scan, the one that holds a
+// folder with its expand button, and expanding it lists that folder.
+TEST_F(ExplorerWindowTest, FoldersTheNtfsDeepScanFindsShowInTheExpandedTree) {
+  ASSERT_NO_FATAL_FAILURE(open("reformatted-ntfs"));
+  const HWND tree = session->treePane.handle();
+  const auto childNamed = [tree](HTREEITEM parent, std::wstring_view name) -> HTREEITEM {
+    for (const auto& [item, text] : treeChildren(tree, parent)) {
+      if (text == name) return item;
+    }
+    return nullptr;
+  };
+  const std::wstring oldProject = L"Old project \u2014 \u00dcbersicht";
+  ASSERT_TRUE(test::gui::pumpUntil([&] { return scanEnded(); }, scanPatience)) << "the deep scan ends";
+  HTREEITEM found = nullptr;
+  EXPECT_TRUE(test::gui::pumpUntil([&] { return (found = childNamed(session->treePane.rootItem(), oldProject)) != nullptr; },
+                                   listingPatience))
+      << "the folder found in free space is not in the tree";
+  ASSERT_NE(found, nullptr);
+  EXPECT_TRUE(TreeView_GetItemState(tree, session->treePane.rootItem(), TVIS_EXPANDED) & TVIS_EXPANDED);
+  TVITEMW probe{};
+  probe.mask = TVIF_CHILDREN;
+  probe.hItem = found;
+  ASSERT_TRUE(TreeView_GetItem(tree, &probe));
+  EXPECT_NE(probe.cChildren, 0) << "it holds a folder";
+  TreeView_Expand(tree, found, TVE_EXPAND);
+  EXPECT_TRUE(test::gui::pumpUntil([&] { return childNamed(found, L"\u010d\u0161\u017e \u65e5\u672c\u8a9e folder") != nullptr; },
+                                   listingPatience))
+      << "its folder is not listed under it";
+  test::gui::saveTestScreenshot(session->window);
+}
+
 }  // namespace
 }  // namespace orvicel::win32

@@ -28,6 +28,27 @@ using namespace std::chrono_literals;
 
 const std::atomic<bool> notCancelled{false};
 
+// What the view shows, as its window's thread draws it.
+class Shown {
+ public:
+  explicit Shown(std::shared_ptr<const HexViewSnapshot> snapshot) : snapshot_(std::move(snapshot)) {}
+  std::uint64_t size() const { return snapshot_->size; }
+  std::uint64_t top() const { return snapshot_->top; }
+  std::uint32_t visibleRows() const { return snapshot_->visibleRows; }
+  bool scrollable() const { return hexRowCount(size()) > visibleRows(); }
+  std::optional<HexLine> line(std::uint32_t screenRow) const {
+    if (screenRow >= snapshot_->lines.size()) return std::nullopt;
+    return snapshot_->lines[screenRow];
+  }
+  std::span<const std::byte> row(std::uint64_t row) const {
+    if (row < top() || row - top() >= snapshot_->rows.size()) return {};
+    return snapshot_->rows[static_cast<std::size_t>(row - top())];
+  }
+
+ private:
+  std::shared_ptr<const HexViewSnapshot> snapshot_;
+};
+
 class HexViewGui : public testing::Test {
  protected:
   static void SetUpTestSuite() { ASSERT_TRUE(registerHexViewClass(GetModuleHandleW(nullptr))); }
@@ -37,16 +58,28 @@ class HexViewGui : public testing::Test {
 
   void show(const ScanEntry& entry, std::u16string name) {
     MountedVolume& volume = image_.volume();
-    dialog_.show(explorer_.get(), {.bytes = entryBytes(fileSystemOf(volume), volume, wiring_.saving().carved, nullptr, entry),
+    CarvedFileData& carved = wiring_.saving().carved;
+    dialog_.show(explorer_.get(), {.open = [&volume, &carved, entry](const std::atomic<bool>& stop) {
+                                     return HexOpened{entryBytes(fileSystemOf(volume), volume, carved, nullptr, entry, &stop), {}};
+                                   },
                                    .blockBytes = hexBlockBytes(volume.bytesPerCluster),
                                    .name = std::move(name)});
     ASSERT_NE(dialog_.window(), nullptr);
+    settle();
+  }
+  // The reading thread has done what it was asked and the window drew it.
+  void settle() const {
+    ASSERT_TRUE(test::gui::pumpUntil([&] { return !hexViewBusy(dialog_.view()); }, 30s));
     test::gui::pumpUntilIdle();
   }
-  const HexViewModel& shown() const { return *hexViewModel(dialog_.view()); }
+  Shown shown() const { return Shown(hexViewSnapshot(dialog_.view())); }
   void press(WPARAM key) {
     SendMessageW(dialog_.view(), WM_KEYDOWN, key, 0);
-    test::gui::pumpUntilIdle();
+    settle();
+  }
+  void send(UINT message, WPARAM wParam) {
+    SendMessageW(message == WM_MOUSEWHEEL ? dialog_.window() : dialog_.view(), message, wParam, 0);
+    settle();
   }
   std::wstring title() const {
     wchar_t text[256]{};
@@ -57,7 +90,7 @@ class HexViewGui : public testing::Test {
   std::vector<std::byte> bytesOnScreen(std::uint64_t fromRow) const {
     std::vector<std::byte> bytes;
     for (std::uint32_t screenRow = 0; const std::optional<HexLine> line = shown().line(screenRow); ++screenRow) {
-      const std::uint64_t row = shown().position().top() + screenRow;
+      const std::uint64_t row = shown().top() + screenRow;
       if (row < fromRow) continue;
       const std::span<const std::byte> data = shown().row(row);
       EXPECT_EQ(line->offset, hexOffsetText(row * 16));
@@ -94,7 +127,7 @@ TEST_F(HexViewGui, AFilePagedWithItsKeysShowsItsTrueBytes) {
   EXPECT_TRUE(IsWindowVisible(dialog_.window()));
   EXPECT_EQ(title(), std::wstring(name.begin(), name.end()) + L" - Orvicel [HEX VIEW]");
   EXPECT_EQ(shown().size(), chosen->size);
-  ASSERT_GT(shown().position().visibleRows(), 10u);
+  ASSERT_GT(shown().visibleRows(), 10u);
   test::gui::saveTestScreenshot(dialog_.window());
 
   std::vector<std::byte> seen;
@@ -102,24 +135,25 @@ TEST_F(HexViewGui, AFilePagedWithItsKeysShowsItsTrueBytes) {
   for (int pages = 0; pages < 100'000; ++pages) {
     const std::vector<std::byte> page = bytesOnScreen(next);
     seen.insert(seen.end(), page.begin(), page.end());
-    next = shown().position().top() + shown().position().visibleRows();
-    const std::uint64_t before = shown().position().top();
+    next = shown().top() + shown().visibleRows();
+    const std::uint64_t before = shown().top();
     press(VK_NEXT);
-    if (shown().position().top() == before) break;
+    if (shown().top() == before) break;
   }
   EXPECT_EQ(seen.size(), chosen->size);
   EXPECT_EQ(test::sha256Hex(seen), chosen->sha256);
 
   press(VK_HOME);
-  EXPECT_EQ(shown().position().top(), 0u);
+  EXPECT_EQ(shown().top(), 0u);
   // The wheel moves by the system's lines per notch.
   UINT lines = 3;
   SystemParametersInfoW(SPI_GETWHEELSCROLLLINES, 0, &lines, 0);
-  SendMessageW(dialog_.window(), WM_MOUSEWHEEL, MAKEWPARAM(0, -WHEEL_DELTA), 0);
-  EXPECT_EQ(shown().position().top(), shown().position().scrollable() ? lines : 0u);
+  send(WM_MOUSEWHEEL, MAKEWPARAM(0, -WHEEL_DELTA));
+  EXPECT_EQ(shown().top(), shown().scrollable() ? lines : 0u);
 
   // Escape hides the dialog and lets the entry go; it stays for the next.
   SendMessageW(dialog_.window(), WM_COMMAND, IDCANCEL, 0);
+  settle();
   EXPECT_FALSE(IsWindowVisible(dialog_.window()));
   EXPECT_EQ(shown().size(), 0u);
 }
@@ -133,7 +167,7 @@ TEST_F(HexViewGui, ALargeCarvedEntryPagesToItsPartialLastRow) {
   const std::uint64_t lastRow = hexRowCount(carved.size.get()) - 1;
 
   press(VK_END);
-  const HexScrollState& at = shown().position();
+  const Shown at = shown();
   EXPECT_EQ(at.top() + at.visibleRows() - 1, lastRow);
   const std::optional<HexLine> last = shown().line(at.visibleRows() - 1);
   ASSERT_TRUE(last);
@@ -150,12 +184,12 @@ TEST_F(HexViewGui, ALargeCarvedEntryPagesToItsPartialLastRow) {
   test::gui::saveTestScreenshot(dialog_.window());
 
   // The scroll bar's own requests move it the same way.
-  SendMessageW(dialog_.view(), WM_VSCROLL, SB_TOP, 0);
-  EXPECT_EQ(shown().position().top(), 0u);
-  SendMessageW(dialog_.view(), WM_VSCROLL, SB_PAGEDOWN, 0);
-  EXPECT_EQ(shown().position().top(), at.visibleRows());
-  SendMessageW(dialog_.view(), WM_VSCROLL, SB_BOTTOM, 0);
-  EXPECT_EQ(shown().position().top(), lastRow + 1 - at.visibleRows());
+  send(WM_VSCROLL, SB_TOP);
+  EXPECT_EQ(shown().top(), 0u);
+  send(WM_VSCROLL, SB_PAGEDOWN);
+  EXPECT_EQ(shown().top(), at.visibleRows());
+  send(WM_VSCROLL, SB_BOTTOM);
+  EXPECT_EQ(shown().top(), lastRow + 1 - at.visibleRows());
 }
 
 TEST_F(HexViewGui, AnEmptyEntryShowsNoRowsAndDoesNotScroll) {
@@ -165,8 +199,8 @@ TEST_F(HexViewGui, AnEmptyEntryShowsNoRowsAndDoesNotScroll) {
   show(empty, u"empty.bin");
   EXPECT_FALSE(shown().line(0));
   press(VK_NEXT);
-  SendMessageW(dialog_.view(), WM_VSCROLL, SB_BOTTOM, 0);
-  EXPECT_EQ(shown().position().top(), 0u);
+  send(WM_VSCROLL, SB_BOTTOM);
+  EXPECT_EQ(shown().top(), 0u);
   test::gui::saveTestScreenshot(dialog_.window());
 }
 

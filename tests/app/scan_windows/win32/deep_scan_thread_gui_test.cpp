@@ -126,7 +126,7 @@ TEST(DeepScanThread, AScanWithNothingToWalkEndsWithoutTheQuestion) {
   NoCarver carver;
   PostingDeepScanEvents events(window, mail);
   DeepScanJob job{volume, control, inspector, carver, events, {}, nullptr, 0, std::nullopt};
-  std::thread worker(deepScanThread, window, std::ref(job), std::ref(mail));
+  std::thread worker([&] { postDeepScanEnd(window, mail, runDeepScan(job)); });
   EXPECT_TRUE(test::gui::pumpUntil([&] { return !log.messages.empty(); }, 10s));
   worker.join();
   EXPECT_EQ(log.messages, (std::vector<UINT>{msgDeepScanEnded}));

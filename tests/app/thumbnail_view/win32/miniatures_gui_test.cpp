@@ -11,8 +11,13 @@
 #include <commctrl.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <future>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/explorer/win32/explorer_session.h"
@@ -22,12 +27,14 @@
 #include "app/startup/program_wiring.h"
 #include "app/thumbnail_view/win32/explorer_miniatures.h"
 #include "disk/mount.h"
+#include "resources/dialogs/dialog_ids.h"
 #include "resources/dialogs/explorer_ids.h"
 #include "scan/exploration.h"
 #include "tests/app/controls/read_errors/win32/reading_windows_setup.h"
 #include "tests/app/explorer/win32/explorer_test_driving.h"
 #include "tests/app/explorer/win32/test_explorer_setup.h"
 #include "tests/gui/harness/gui_harness.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/test_disk.h"
 #include "tests/support/test_paths.h"
 
@@ -41,22 +48,23 @@ class MiniaturesTest : public ::testing::Test {
   static void SetUpTestSuite() { test::setUpReadingWindowsWithFonts(); }
   static void TearDownTestSuite() { test::tearDownReadingWindowsWithFonts(); }
 
-  void SetUp() override {
+  void SetUp() override { openOn(test::fixtureImage("fat16-pictures"), L"Pictures", L"photo1.jpg"); }
+
+  // The explorer over `image`, in its root's folder `folder`, once `row` is listed.
+  void openOn(const std::filesystem::path& image, std::wstring_view folder, std::wstring_view row) {
     loadQlxLibrary(test::buildPath("app/qlx.dll").wstring().c_str());
     loadUiResources();
     ASSERT_EQ(test::testDisk().source.allocSectorBuffers(), BufferAllocation::allocated);
-    ASSERT_TRUE(mountVolume(test::testDisk().volume,
-                            {.where = {.imagePath = test::toUtf16(test::fixtureImage("fat16-pictures"))}})
-                    .mounted);
+    ASSERT_TRUE(mountVolume(test::testDisk().volume, {.where = {.imagePath = test::toUtf16(image)}}).mounted);
     miniatures.explore(&test::testDisk().volume, &wiring.saving().carved, nullptr);
     explorer = openExplorer(test::fixtureExplorerSetup(wiring, exploration, loop, miniatures, 0));
     ASSERT_TRUE(explorer);
     window = explorerWindow();
     list = GetDlgItem(window, IDC_EXPLORER_LIST);
-    ASSERT_TRUE(waitForRow(L"Pictures"));
-    test::focusListRow(list, test::listRowOf(list, L"Pictures"));
+    ASSERT_TRUE(waitForRow(folder));
+    test::focusListRow(list, test::listRowOf(list, folder));
     SendMessageW(window, WM_COMMAND, IDOK, 0);
-    ASSERT_TRUE(waitForRow(L"photo1.jpg"));
+    ASSERT_TRUE(waitForRow(row));
   }
 
   void TearDown() override {
@@ -111,6 +119,44 @@ class MiniaturesTest : public ::testing::Test {
     return {static_cast<std::uint32_t>(left), static_cast<std::uint32_t>(top),
             static_cast<std::uint32_t>(box.right - box.left - 40), static_cast<std::uint32_t>(box.bottom - box.top - 40)};
   }
+
+  // The state the file popup shows `command` in over a row: opened as the
+  // user opens it, closed by a thread timer from inside its loop.
+  UINT popupStateOver(int row, int command) {
+    test::focusListRow(list, row);
+    RECT box{};
+    ListView_GetItemRect(list, row, &box, LVIR_LABEL);
+    POINT at{box.left + 4, (box.top + box.bottom) / 2};
+    ClientToScreen(list, &at);
+    SetCursorPos(at.x, at.y);
+    const UINT_PTR timer = SetTimer(nullptr, 0, 200, [](HWND, UINT, UINT_PTR, DWORD) { EndMenu(); });
+    SendMessageW(window, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(list), MAKELPARAM(at.x, at.y));
+    KillTimer(nullptr, timer);
+    return GetMenuState(GetSubMenu(explorer->filePopup, 0), command, MF_BYCOMMAND);
+  }
+
+  // Runs `command` (which recovers) with the output folder typed into its
+  // dialog by a thread timer; the box that ends it is read and closed.
+  std::wstring recoverInto(const std::filesystem::path& folder, const std::function<void()>& command) {
+    outputFolder_ = test::toUtf16(folder);
+    typed_ = false;
+    std::future<test::gui::MessageBoxSeen> told = test::gui::closeNextMessageBox();
+    const UINT_PTR timer = SetTimer(nullptr, 0, 20, [](HWND, UINT, UINT_PTR, DWORD) {
+      const HWND dialog = test::dialogOfThisThreadWith(IDC_OUTPUT_PATH_EXPLORE_AFTER);
+      if (dialog == nullptr || typed_) return;
+      typed_ = true;
+      SetDlgItemTextW(dialog, IDC_OUTPUT_PATH_FOLDER, reinterpret_cast<const wchar_t*>(outputFolder_.c_str()));
+      CheckDlgButton(dialog, IDC_OUTPUT_PATH_EXPLORE_AFTER, BST_UNCHECKED);
+      PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+    });
+    command();
+    KillTimer(nullptr, timer);
+    EXPECT_TRUE(typed_) << "the output folder dialog came";
+    return told.get().text;
+  }
+
+  static inline std::u16string outputFolder_;
+  static inline bool typed_ = false;
 
   ProgramWiring wiring;
   Exploration exploration;
@@ -273,6 +319,84 @@ TEST_F(MiniaturesTest, ThePreviewShowsTheRestingSelectionLarger) {
   ASSERT_TRUE(test::gui::pumpUntil([&] { return IsWindowVisible(preview->handle()); }, 5s));
   SendMessageW(window, WM_COMMAND, CMD_SWITCH_VIEW, 0);
   EXPECT_FALSE(IsWindowVisible(preview->handle()));
+}
+
+// Recover Miniature: offered on a file's row of the popup, greyed on a
+// folder's; from the accelerator Ctrl+Alt+M on the focused picture, and from
+// the popup's command on a checked selection, each file gets its tile's
+// picture and the files without one are counted in the box at the end.
+TEST_F(MiniaturesTest, RecoverMiniatureFromThePopupAndTheKey) {
+  const int photo = test::listRowOf(list, L"photo1.jpg");
+  const int parent = 0;  // the ".." row of the folder
+  EXPECT_EQ(popupStateOver(photo, CMD_RECOVER_MINIATURE) & MF_GRAYED, 0u) << "a file's row";
+  EXPECT_NE(popupStateOver(parent, CMD_RECOVER_MINIATURE) & MF_GRAYED, 0u) << "the folder's own row";
+
+  // The key, through the explorer's own accelerators, on the focused file.
+  test::focusListRow(list, photo);
+  const test::ScratchFolder byKey("miniatures-key");
+  const std::wstring keyTold = recoverInto(byKey.path(), [&] {
+    BYTE keys[256]{};
+    GetKeyboardState(keys);
+    keys[VK_CONTROL] = keys[VK_MENU] = 0x80;
+    SetKeyboardState(keys);
+    MSG press{list, WM_KEYDOWN, 'M', 0, 0, {}};
+    EXPECT_NE(TranslateAcceleratorW(window, explorerLoopParts(*explorer).accelerators, &press), 0);
+    keys[VK_CONTROL] = keys[VK_MENU] = 0;
+    SetKeyboardState(keys);
+  });
+  EXPECT_EQ(keyTold, L"Miniatures saved: 1.\r\nFiles without a miniature (not saved): 0.");
+  const std::filesystem::path drawn = byKey.path() / "photo1.jpg.miniature.bmp";
+  ASSERT_TRUE(std::filesystem::exists(drawn));
+  const std::vector<std::uint8_t> bmp = test::readFileBytes(drawn);
+  const std::shared_ptr<const TilePicture> picture = tilePictureFromBmp(bmp);
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(picture->width, tilePictureWidth);
+  EXPECT_EQ(std::abs(picture->height), tilePictureHeight);
+
+  // The popup's command on a checked picture, video and text file.
+  for (const wchar_t* name : {L"photo2.jpg", L"pattern.mp4", L"notes.txt"}) {
+    test::focusListRow(list, test::listRowOf(list, name));
+    SendMessageW(list, WM_KEYDOWN, VK_SPACE, 0);
+  }
+  const test::ScratchFolder byPopup("miniatures-popup");
+  const std::wstring popupTold =
+      recoverInto(byPopup.path(), [&] { SendMessageW(window, WM_COMMAND, MAKEWPARAM(CMD_RECOVER_MINIATURE, 0), 0); });
+  EXPECT_EQ(popupTold, L"Miniatures saved: 2.\r\nFiles without a miniature (not saved): 1.");
+  EXPECT_TRUE(std::filesystem::exists(byPopup.path() / "photo2.jpg.miniature.bmp"));
+  EXPECT_TRUE(std::filesystem::exists(byPopup.path() / "pattern.mp4.frame.bmp"));
+  EXPECT_FALSE(std::filesystem::exists(byPopup.path() / "notes.txt"));
+  test::gui::saveTestScreenshot(window);
+}
+
+// The first screen of tiles of a folder of camera pictures without usable
+// thumbnails (make-camera-jpegs.sh --bare; 12-megapixel ones for the
+// figure the view is held to), timed from the switch to Miniatures until
+// every tile on screen is done. Runs only when $ORVICEL_CAMERA_IMAGE names
+// such an image; prints, asserts nothing.
+class CameraMiniatures : public MiniaturesTest {
+ protected:
+  void SetUp() override {
+    const char* image = std::getenv("ORVICEL_CAMERA_IMAGE");
+    if (image == nullptr) GTEST_SKIP() << "no camera image named";
+    openOn(image, L"DCIM", L"IMG_0000.JPG");
+  }
+};
+
+TEST_F(CameraMiniatures, FirstScreenOfTiles) {
+  // Eight tiles a row, five rows: forty on screen.
+  SetWindowPos(window, nullptr, 0, 0, 8 * 214 + 300, 5 * 176 + 200, SWP_NOZORDER);
+  test::gui::pumpUntilIdle();
+  const auto start = std::chrono::steady_clock::now();
+  SendMessageW(window, WM_COMMAND, CMD_SWITCH_VIEW, 0);
+  ThumbView* view = miniatures.shownView();
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(test::gui::pumpUntil([&] { return tilesInViewDone() && !GetUpdateRect(view->handle(), nullptr, FALSE); }, 120s));
+  const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+  const TileRange range = visibleTiles(view->layout(), view->topRow());
+  std::printf("first screen: %u tiles (%u a row) on %u workers in %lld ms\n", range.end - range.first,
+              view->layout().perRow, thumbnailWorkerCount(std::thread::hardware_concurrency()),
+              static_cast<long long>(took.count()));
+  test::gui::saveTestScreenshot(window);
 }
 
 }  // namespace

@@ -13,7 +13,6 @@
 #include "filesystems/ntfs/record_parser.h"
 #include "filesystems/store/scan_entry_list.h"
 #include "scan/mft_pass.h"
-#include "scan/mft_window_records.h"
 #include "tests/filesystems/ntfs/folders/ntfs_test_lists.h"
 #include "tests/filesystems/ntfs/record_builder.h"
 #include "tests/filesystems/ntfs/sparse_disk.h"
@@ -218,22 +217,6 @@ TEST_F(MftPassTest, WithoutMftRunsNothingIsRead) {
 TEST_F(MftPassTest, TheStatusLineGroupsTheSectorInThrees) {
   EXPECT_EQ(mftSectorStatusLine(u"Sector:", 1234567), u"Sector: 1 234 567");
   EXPECT_EQ(mftSectorStatusLine(u"Sector:", 12), u"Sector: 12");
-}
-
-TEST_F(MftPassTest, AFileSectorThatFailsParsingIsSkippedWithoutCounting) {
-  HandMadeMft mft(1024, 4096, {{4, 100}});
-  const std::uint8_t data[3] = {1, 2, 3};
-  const auto good = RecordBuilder(1024, 30).standardInformation().fileName(u"a", 5, 3).resident(attributeData, data).build();
-  std::vector<std::uint8_t> window(8 * 512, 0);
-  std::copy(good.begin(), good.end(), window.begin());
-  window[1024] = 'F', window[1025] = 'I', window[1026] = 'L', window[1027] = 'E';  // no valid record behind it
-  std::copy(good.begin(), good.end(), window.begin() + 6 * 512);
-  MftRecordParser parser(mft.volume, nullptr);
-  EXPECT_EQ(parseMftRecords(mft.volume, lists.lists, control, parser, 800, window), 7u);
-  EXPECT_EQ(control.mftEntryCount.load(), 2u);
-  EXPECT_EQ(lists.entry(1).sector.get(), 806u);
-  control.abortAll = true;
-  EXPECT_EQ(parseMftRecords(mft.volume, lists.lists, control, parser, 800, window), 0u);
 }
 
 }  // namespace
