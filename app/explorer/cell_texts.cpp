@@ -41,7 +41,10 @@ std::u16string dateText(const platform::DateTime& time, bool withTime) {
 std::u16string rowDateText(const ScanEntry& record, const ListingRules& rules) {
   if (isCarved(record) || standsForFolder(record)) return {};
   const std::optional<ShownDate> date = rules.shownDate(record);
-  return date ? dateText(date->time, date->withTime) : std::u16string{};
+  // Zeros where a date belongs (a folder the deep scan found has none)
+  // name no day; "1980-00-00" would pass them off as one.
+  if (!date || date->time.month == 0 || date->time.day == 0) return {};
+  return dateText(date->time, date->withTime);
 }
 
 std::u16string typeText(const ScanEntry& record, std::u16string_view name) {

@@ -14,6 +14,12 @@ ExplorerPath ExplorerPath::root(char16_t driveLetter) {
   return path;
 }
 
+ExplorerPath ExplorerPath::imageRoot(std::u16string_view imageName) {
+  ExplorerPath path;
+  path.appendFolder(imageName);
+  return path;
+}
+
 ExplorerPath ExplorerPath::fromText(std::u16string_view text) {
   ExplorerPath path;
   if (text.size() <= maxPathUnits) path.text_ = text;

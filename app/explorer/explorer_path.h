@@ -17,6 +17,10 @@ class ExplorerPath {
   ExplorerPath() = default;
   // The root path of a drive letter: "X:\".
   static ExplorerPath root(char16_t driveLetter);
+  // The root path of a volume read from an image: the image's file name
+  // and "\" ("disk.img\"), so that no drive that does not exist is named;
+  // a name that does not fit gives an empty path.
+  static ExplorerPath imageRoot(std::u16string_view imageName);
   // `text` as it is, when it fits; an empty path otherwise.
   static ExplorerPath fromText(std::u16string_view text);
 

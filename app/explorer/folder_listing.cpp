@@ -6,7 +6,6 @@
 
 #include "app/explorer/explorer_rows.h"
 #include "app/explorer/folder_enumeration.h"
-#include "filesystems/listing/listing_context.h"
 #include "filesystems/store/scan_entry_codes.h"
 
 namespace orvicel {
@@ -160,9 +159,6 @@ ListingOutcome listFolderRows(const ExploredVolume& explored, const ListingReque
 
 ListingOutcome listFolder(const ExploredVolume& explored, const ListingRequest& request,
                           const std::atomic<bool>& cancel, ListingProgress& progress) {
-  // The FAT listing rates the entries it lists (existing files too) only
-  // while it knows the explorer, not a search, is listing.
-  const ExplorerListingRun running;
   try {
     return listFolderRows(explored, request, cancel, progress);
   } catch (const std::bad_alloc&) {

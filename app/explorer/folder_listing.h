@@ -89,9 +89,7 @@ struct ListingOutcome {
   std::uint32_t historyReference = 0;
 };
 
-// Lists the folder; stops between entries when `cancel` is set. The
-// listing is marked as the explorer's while it runs (ExplorerListingRun),
-// so FAT entries get their computed status.
+// Lists the folder; stops between entries when `cancel` is set.
 ListingOutcome listFolder(const ExploredVolume& explored, const ListingRequest& request,
                           const std::atomic<bool>& cancel, ListingProgress& progress);
 

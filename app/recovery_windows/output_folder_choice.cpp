@@ -81,11 +81,18 @@ std::optional<FolderRefusal> refusalOf(TargetVerdict verdict) {
   return FolderRefusal{uiStrings.szOutputPlaceUnknown.data(), caption};
 }
 
-std::u16string outputDialogTitle(std::u16string_view recoverWord, std::u16string_view entryName,
+std::u16string recoveredEntriesText(std::u16string_view entryName, std::size_t count, std::u16string_view filesWord) {
+  if (count <= 1) return u"\"" + std::u16string(entryName) + u"\"";
+  std::u16string text;
+  for (std::size_t rest = count; rest != 0; rest /= 10) text.insert(text.begin(), static_cast<char16_t>(u'0' + rest % 10));
+  return text + u" " + std::u16string(filesWord);
+}
+
+std::u16string outputDialogTitle(std::u16string_view recoverWord, std::u16string_view recovered,
                                  std::u16string_view caption) {
   std::u16string lowered(caption);
   if (!lowered.empty()) lowered.front() = caseTables().lowerUnit[lowered.front()];
-  std::u16string title = std::u16string(recoverWord) + u" \"" + std::u16string(entryName) + u"\" - " + lowered;
+  std::u16string title = std::u16string(recoverWord) + u" " + std::u16string(recovered) + u" - " + lowered;
   if (title.size() > maxTitleLength) {
     title.resize(maxTitleLength);
     // Half a surrogate pair would show as a box.

@@ -65,10 +65,16 @@ struct FolderRefusal {
 // Nothing for an allowed folder.
 std::optional<FolderRefusal> refusalOf(TargetVerdict verdict);
 
+// What the output-folder dialog's title says is recovered: one entry by
+// its name in quotes ("photo.jpg"), several by their number ("220 files",
+// `filesWord` being the language's word for files).
+std::u16string recoveredEntriesText(std::u16string_view entryName, std::size_t count, std::u16string_view filesWord);
+
 // The output-folder dialog's title: "Recover "name" - select output path"
-// from the Recover word, the entry's name and the dialog's own caption
-// with its first letter lower-cased, cut to 127 characters.
-std::u16string outputDialogTitle(std::u16string_view recoverWord, std::u16string_view entryName,
+// from the Recover word, what is recovered (recoveredEntriesText) and the
+// dialog's own caption with its first letter lower-cased, cut to 127
+// characters.
+std::u16string outputDialogTitle(std::u16string_view recoverWord, std::u16string_view recovered,
                                  std::u16string_view caption);
 
 }  // namespace orvicel

@@ -1,8 +1,6 @@
 #include "app/start_window/disk_partition_listing.h"
 
 #include <algorithm>
-#include <array>
-#include <cstring>
 
 #include "disk/partitions/mbr.h"
 #include "filesystems/recognition/lost_partitions.h"
@@ -24,12 +22,10 @@ bool probeAt(VolumeProbe& probe, std::uint64_t start, VolumeRecord& record) {
   return probeVolume(probe, request, record);
 }
 
-// An NTFS volume's last sector holds the copy of its boot sector and is
-// not counted in its size: the volume behind it starts one sector later.
-bool isNtfsBootCopy(DiskSectors& disk, std::uint64_t sector) {
-  static constexpr std::array<char, 8> ntfsName{'N', 'T', 'F', 'S', ' ', ' ', ' ', ' '};
-  const std::vector<std::uint8_t> bytes = readDiskSector(disk, sector);
-  return bytes.size() >= 11 && std::memcmp(bytes.data() + 3, ntfsName.data(), ntfsName.size()) == 0;
+// A volume no table names is listed once, marked as found by probing.
+void listProbedVolume(VolumeRecord volume, DriveTables& tables, DiskPartitionListing& listing) {
+  volume.backupUsed.set(1);
+  if (tables.appendVolumeIfNew(volume, true)) ++listing.rowsAdded;
 }
 
 void listTrailingVolumes(VolumeProbe& probe, const VolumeRecord& last, DiskPartitionListing& listing) {
@@ -80,10 +76,9 @@ void probeUsualStarts(VolumeProbe& probe, const DriveClass& drive, std::u16strin
       ++found;
       misses = 0;
       position += volume.sectorCount.get();
-      if (isNtfsBootCopy(probe.disk, position)) ++position;
+      if (isBootCopyOf(readDiskSector(probe.disk, position), volume)) ++position;
       markVolumeOrigin(volume, drive, imagePath);
-      volume.backupUsed.set(1);
-      if (tables.appendVolumeIfNew(volume, true)) ++listing.rowsAdded;
+      listProbedVolume(volume, tables, listing);
     }
   }
 }
@@ -120,6 +115,9 @@ DiskPartitionListing listDiskPartitions(VolumeProbe& probe, const DriveClass& dr
   }
 
   const LostPartitionSearch lost = searchLostPartitions(probe, drive, imagePath, RebuiltTable::capacity);
+  // What the search found behind a wiped or damaged table is shown as well:
+  // the user sees every volume whose boot sector or its copy is intact.
+  for (const VolumeRecord& volume : lost.volumes) listProbedVolume(volume, tables, listing);
   if (!listed.volumes.empty()) listTrailingVolumes(probe, listed.volumes.back(), listing);
   listing.rebuiltRows = rowsBeyondTheMbr(probe.disk, lost.table.rows());
   for (const VolumeRecord& volume : lost.volumes) {

@@ -45,7 +45,7 @@ std::optional<DeepScanEnd> runVolumeDeepScan(const VolumeDeepScanJob& job) {
   }
   DeepScanJob scan{job.volume, job.exploration.control, *inspector, carver,
                    job.events, job.start, probe ? &*probe : nullptr, job.startSector,
-                   newReverseScan(job)};
+                   newReverseScan(job),   job.skipsRun};
   const DeepScanEnd end = runDeepScan(scan);
   if (end == DeepScanEnd::aborted && job.keepHeldFindsOnAbort) inspector->beforePause();
   return end;

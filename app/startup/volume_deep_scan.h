@@ -6,6 +6,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -73,6 +74,9 @@ struct VolumeDeepScanJob {
   // Told when folder records found in free space joined the lists (NTFS);
   // null: nobody shows folders while the scan runs.
   MergeEvents* merges = nullptr;
+  // True while the user holds the keys that skip runs (both Ctrl keys);
+  // null: none are skipped.
+  std::function<bool()> skipsRun = nullptr;
 };
 
 // Whether a scan of `job` walks backwards.

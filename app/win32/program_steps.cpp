@@ -11,6 +11,7 @@
 #include "app/display_filter/display_filter_checks.h"
 #include "app/drive_windows/win32/drive_settings_dialog.h"
 #include "app/drive_windows/win32/mount_ntfs_dialog.h"
+#include "app/explorer/other_mode_tip.h"
 #include "app/language/ui_string_table.h"
 #include "app/common/win32/folders.h"
 #include "app/partition_windows/automatic_backup.h"
@@ -429,6 +430,7 @@ void ProgramSteps::explore(OuterLoopState& state) {
                             .features = encryptedViewing_,
                             .driveLetter = letter,
                             .rootName = image ? label + u" (image)" : label,
+                            .imageName = std::u16string(imageFileName(record.imagePath.get())),
                             .driveName = std::move(driveName),
                             .partitionOfDrive = record.wholeDisk.get() == 0,
                             .protectedSource = std::move(protectedSource),
@@ -452,6 +454,7 @@ void ProgramSteps::explore(OuterLoopState& state) {
                                               &foundPartitions_.listWindow(), loop.modeless[2], loop.modeless[3],
                                               loop.modeless[4]};
     runMessageLoop(*loop.window, loop.accelerators, modeless);
+    tellOfOtherScanMode(state, record, resume.has_value());
   }
   positionLog_.explore(nullptr, nullptr);
   miniatures_.explore(nullptr, nullptr, nullptr);
@@ -459,6 +462,20 @@ void ProgramSteps::explore(OuterLoopState& state) {
   properties_.explore(nullptr);
   foundPartitions_.explore(nullptr, nullptr);
   features_.explore(nullptr);
+}
+
+void ProgramSteps::tellOfOtherScanMode(const OuterLoopState& state, const VolumeRecord& source, bool sessionResumed) {
+  const DriveSettings& settings = currentDriveSettings(explored_.opened.volume);
+  const ExploredSourceKey key{std::u16string(source.imagePath.get()), source.diskIndex.get(), source.startSector.get(),
+                              source.driveLetter};
+  const OtherModeTipFacts facts{.userSettings = settings.overrideFileSystem != 0 || settings.damaged != 0,
+                                .scanFinished = explorerScanFinished(*explorer_),
+                                .sessionResumed = sessionResumed,
+                                .shownForThisSource = otherModeTipShownFor_ == key,
+                                .partitionWaiting = state.detectedPartition.has_value()};
+  if (!otherModeTipDue(facts)) return;
+  otherModeTipShownFor_ = key;
+  MessageBoxW(nullptr, asWide(uiStrings.szOtherScanInfo.data()), L"Orvicel", MB_OK | MB_ICONINFORMATION);
 }
 
 void ProgramSteps::release() {

@@ -11,6 +11,8 @@
 #include <optional>
 #include <memory>
 #include <span>
+#include <string>
+#include <tuple>
 
 #include "app/explorer/win32/explorer_help_features.h"
 #include "app/explorer/win32/explorer_session_features.h"
@@ -87,6 +89,9 @@ class ProgramSteps final : public StartWindowStep,
   void stopWorkersAndFreeResults();
 
   void guardFolders(const VolumeRecord& explored);
+  // After a finished scan, the tip that the scan may be made in another
+  // mode (once per source chosen in the start window).
+  void tellOfOtherScanMode(const OuterLoopState& state, const VolumeRecord& source, bool sessionResumed);
 
   // A partition session file chosen in the start window: its disk becomes
   // the selected source and the search continues where it stood. False,
@@ -156,6 +161,10 @@ class ProgramSteps final : public StartWindowStep,
   SessionOpening sessionOpening_;
   // The source the explorer open now explores, for its sessions.
   std::optional<SessionExplored> sessionExplored_;
+  // The source the other-mode tip was given for: image, disk, start and
+  // letter.
+  using ExploredSourceKey = std::tuple<std::u16string, std::uint32_t, std::uint64_t, char>;
+  std::optional<ExploredSourceKey> otherModeTipShownFor_;
   // The explorer of the source explored last, until release() has stopped
   // its workers.
   ExplorerHandle explorer_;

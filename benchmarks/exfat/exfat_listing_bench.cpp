@@ -14,7 +14,6 @@
 #include "tests/support/test_disk.h"
 #include "filesystems/exfat/exfat_find.h"
 #include "filesystems/listing/display_filter_flags.h"
-#include "filesystems/listing/listing_context.h"
 #include "filesystems/store/scan_entry_codes.h"
 #include "tests/support/test_paths.h"
 #include "tests/support/no_content_checks.h"
@@ -73,14 +72,12 @@ void listFolderOfFixtureImage(benchmark::State& state) {
     test::testDisk().source.closeSource();
     return;
   }
-  setExplorerListing(true);
   const double limit = bench::plainReadBytesPerSecond(image, 1 << 20);
   Listed listed;
   bench::runAgainstPlainRead(state, first.folderBytes, limit, [&] {
     listed = listOnce(*folder);
     return listed.records != 0;
   });
-  setExplorerListing(false);
   state.counters["records"] = static_cast<double>(listed.records);
   test::testDisk().source.closeSource();
 }

@@ -13,7 +13,6 @@
 #include "disk/mount.h"
 #include "tests/support/test_disk.h"
 #include "filesystems/fat/fat_find.h"
-#include "filesystems/listing/listing_context.h"
 #include "tests/filesystems/fat/fat_test_slots.h"
 #include "tests/support/test_paths.h"
 #include "tests/support/no_content_checks.h"
@@ -54,7 +53,6 @@ std::int64_t listFolderOnce(std::uint32_t folder) {
 }
 
 void listFolderRepeatedly(benchmark::State& state, std::uint32_t folder) {
-  setExplorerListing(true);
   std::int64_t records = 0;
   for (auto _ : state) {
     records = listFolderOnce(folder);
@@ -64,7 +62,6 @@ void listFolderRepeatedly(benchmark::State& state, std::uint32_t folder) {
     }
     benchmark::DoNotOptimize(records);
   }
-  setExplorerListing(false);
   state.counters["records"] = static_cast<double>(records);
   state.SetItemsProcessed(state.iterations() * records);
 }

@@ -11,6 +11,7 @@
 #include "filesystems/fat/fat_dir_slot.h"
 #include "filesystems/fat/fat_directory_load.h"
 #include "filesystems/fat/fat_entry_parser.h"
+#include "filesystems/fat/fat_status.h"
 #include "filesystems/listing/display_filter.h"
 #include "filesystems/listing/list_folder_listing.h"
 #include "filesystems/store/scan_entry_codes.h"
@@ -54,6 +55,9 @@ void applyDeletedFolderRule(DirHandle& handle, ScanEntry& out) {
   }
   out.deleted = 1;
   if (currentDriveSettings(volume).damaged == 0) out.kind = entryKindOverwritten;
+  // Rated as what it now is, as the deep scan rates the entry it finds in
+  // the same folder data.
+  out.status = fatFreeClusterPercent(volume, out);
 }
 
 bool loadFolder(DirHandle& handle, std::uint32_t folderId) {

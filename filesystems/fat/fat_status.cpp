@@ -4,7 +4,6 @@
 #include "core/allocation_map.h"
 #include "core/ceil_div.h"
 #include "disk/mounted_volume.h"
-#include "filesystems/listing/listing_context.h"
 #include "filesystems/store/scan_entry_codes.h"
 #include "filesystems/store/scan_entry_fields.h"
 
@@ -13,7 +12,6 @@ namespace orvicel {
 std::uint8_t fatFreeClusterPercent(const MountedVolume& volume, const ScanEntry& entry) {
   const ActivityScope activity{ActivityId::fatFreeClusterPercent};
   if (isFolder(entry)) return entryStatusFolder;
-  if (!explorerListing()) return entry.deleted != 0 ? entryStatusNotComputable : 0;
   if (entry.kind == entryKindOverwritten || entry.kind == entryKindLikelyOverwritten) return entryStatusNotComputable;
   if (entry.endVerified != 0) return entryStatusFullyFree;
   if (entry.deleted == 0 && entry.allocated != 0) return entryStatusFullyFree;

@@ -21,12 +21,6 @@ bool recognisedAt(VolumeProbe& probe, ProbeRequest request, VolumeRecord& record
   return probeVolume(probe, request, record) && record.sectorCount.get() != 0;
 }
 
-// The sector just past a volume that ends NTFS's way: its backup boot sector.
-bool endsInNtfsBackup(const std::vector<std::uint8_t>& sector, const VolumeRecord& volume) {
-  return !sector.empty() && bootSectorKind(sector) == FsKind::ntfs &&
-         loadLittleEndian<std::uint64_t>(sector.data() + 40) == volume.sectorCount.get();
-}
-
 class LostPartitionSearcher {
  public:
   LostPartitionSearcher(VolumeProbe& probe, const DriveClass& drive, std::u16string_view imagePath, std::size_t room)
@@ -73,7 +67,7 @@ class LostPartitionSearcher {
       lastSize = volume.sectorCount.get();
       const std::uint64_t past = volume.startSector.get() + lastSize;
       const std::vector<std::uint8_t> behind = readDiskSector(probe_.disk, past);
-      if (endsInNtfsBackup(behind, volume)) {
+      if (isBootCopyOf(behind, volume)) {
         addToTable(volume);
         position = past + 1;
       } else if (!behind.empty() && bootSectorKind(behind) == FsKind::ntfs) {
@@ -163,6 +157,11 @@ std::uint64_t nextSearchPosition(VolumeProbe& probe, std::uint64_t position, std
     if (recognisedAt(probe, request, volume)) return candidate;
   }
   return position + 1;
+}
+
+bool isBootCopyOf(std::span<const std::uint8_t> sector, const VolumeRecord& volume) {
+  return sector.size() >= 48 && bootSectorKind(sector) == FsKind::ntfs &&
+         loadLittleEndian<std::uint64_t>(sector.data() + 40) == volume.sectorCount.get();
 }
 
 bool isPrimaryEntryInvalid(VolumeProbe& probe, const MbrEntry& entry) {

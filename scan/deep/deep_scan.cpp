@@ -272,12 +272,19 @@ StretchEnd DeepScanWalk::walkStretch(RunReader& reader, std::uint64_t total) {
     next = behindNext;
 
     const std::uint64_t firstSector = sectorOfCluster(current.firstCluster);
-    inspector.inspectRun({current.firstCluster, current.clusterCount, firstSector, read.bytes});
-    if (aborted()) return StretchEnd::aborted;
     const std::uint64_t clusterSectors = current.clusterCount * sectorsPerCluster_;
-    const std::uint64_t consumed =
-        job_.carver.scanBuffer(firstSector, read.bytes.first(static_cast<std::size_t>(clusterSectors * bytesPerSector_)));
-    countCarvedItems();
+    std::uint64_t consumed = 0;
+    if (job_.skipsRun && job_.skipsRun()) {
+      // Held keys race through the runs; a moment each keeps it a race a
+      // hand can stop.
+      platform::sleepMilliseconds(1);
+    } else {
+      inspector.inspectRun({current.firstCluster, current.clusterCount, firstSector, read.bytes});
+      if (aborted()) return StretchEnd::aborted;
+      consumed = job_.carver.scanBuffer(firstSector,
+                                        read.bytes.first(static_cast<std::size_t>(clusterSectors * bytesPerSector_)));
+      countCarvedItems();
+    }
     position_.currentCluster = current.firstCluster + current.clusterCount;
     position_.freeClustersDone += current.clusterCount;
     position_.clustersPassed += current.clusterCount;

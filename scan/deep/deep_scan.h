@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 
@@ -120,6 +121,10 @@ struct DeepScanJob {
   // A new scan (a `start` of zeros) that walks backwards; a `start` that
   // stood in a reverse scan continues backwards whatever this says.
   std::optional<ReverseScanStart> reverse;
+  // Asked before each run is looked at: true while the user holds the keys
+  // that skip runs. The run then counts as walked without being looked at.
+  // Null: no run is skipped.
+  std::function<bool()> skipsRun = nullptr;
 };
 
 DeepScanEnd runDeepScan(DeepScanJob& job);

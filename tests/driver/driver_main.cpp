@@ -69,7 +69,6 @@
 #include "disk/fs_kind.h"
 #include "disk/mount.h"
 #include "disk/source_with_volume.h"
-#include "filesystems/listing/listing_context.h"
 #include "filesystems/ntfs/data/ntfs_file_data.h"
 #include "filesystems/readers/file_system_readers.h"
 #include "filesystems/store/result_lists.h"
@@ -319,7 +318,6 @@ void walkAndReport(MountedVolume& volume, const SavingContext& saving, FolderRea
                    const Arguments& arguments) {
   // Each folder's listing holds the lists' walk lock while it reads them,
   // as the explorer's does.
-  setExplorerListing(true);
   if (arguments.recover) {
     const RecoveryOptions options{.keepFolderStructure = !arguments.flat};
     recoverVolume(volume, saving, reader, platform::utf8ToUtf16(arguments.outputFolder), options, stdout,

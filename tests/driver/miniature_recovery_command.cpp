@@ -12,7 +12,6 @@ extern "C" {
 #include "app/thumbnail_view/miniature_saver.h"
 #include "app/video_thumbnails/picture_tile.h"
 #include "app/video_thumbnails/video_thumbnail.h"
-#include "filesystems/listing/listing_context.h"
 #include "platform/utf.h"
 #include "tests/driver/explored_image.h"
 #include "tests/driver/json_line.h"
@@ -52,7 +51,6 @@ int recoverMiniatures(const std::string& image, const std::string& folder) {
   if (!explored.open(image)) return 2;
   FfmpegDrawing drawing;
   MiniatureSaver saver(drawing, nullptr);
-  setExplorerListing(true);
   recoverVolume(explored.disk.volume, explored.wiring.saving(), *explored.reader, platform::utf8ToUtf16(folder), {},
                 stdout, /*reassemble=*/false, &saver);
   JsonLine counts;

@@ -22,7 +22,6 @@ extern "C" {
 #include "disk/fs_kind.h"
 #include "disk/mount.h"
 #include "disk/source_with_volume.h"
-#include "filesystems/listing/listing_context.h"
 #include "filesystems/readers/file_system_readers.h"
 #include "filesystems/store/scan_entry_codes.h"
 #include "platform/file.h"
@@ -186,7 +185,6 @@ int runThumbnail(const ThumbnailArguments& arguments) {
     std::fputs("orvicel-driver: the volume's file system has no deep scan\n", stderr);
     return 2;
   }
-  setExplorerListing(true);
   const std::optional<WalkedEntry> walked = findEntry(reader, arguments.entry);
   if (!walked) {
     std::fputs("orvicel-driver: no such entry\n", stderr);

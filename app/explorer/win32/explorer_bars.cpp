@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <array>
 
 #include "app/common/win32/wide_chars.h"
@@ -15,6 +16,9 @@ namespace {
 constexpr int barHeight = 32;
 constexpr int comboHeight = 21;
 constexpr int searchBoxWidth = 120;
+constexpr int pathBoxMinimumWidth = 176 - 16;
+// Between the path box and the end of its band.
+constexpr int pathBoxGap = 8;
 
 // Pictures of the toolbar strip.
 constexpr int backPicture = 0;
@@ -106,8 +110,8 @@ void ExplorerSession::createBars() {
   constexpr int pathBandWidth = 5000;
   if (pathBar != nullptr) {
     toolbarAddButton(pathBar, I_IMAGENONE, CMD_PATH_PLACEHOLDER, 0, BTNS_BUTTON, 0);
-    toolbarSetButtonWidth(pathBar, CMD_PATH_PLACEHOLDER, 176 - 16);
-    putComboInto(pathCombo, pathBar, 176 - 16);
+    toolbarSetButtonWidth(pathBar, CMD_PATH_PLACEHOLDER, pathBoxMinimumWidth);
+    putComboInto(pathCombo, pathBar, pathBoxMinimumWidth);
     addBand(rebar, pathBar, 176, pathBandWidth);
   }
   if (searchBar != nullptr) {
@@ -143,6 +147,15 @@ void ExplorerSession::createBars() {
   MoveWindow(treeProgress, 4, 4, 60, 14, TRUE);
   for (HWND holder : {status, pathBar, searchBar}) forwardCommandsOf(holder, window);
   setStatusIcons();
+}
+
+void ExplorerSession::fitPathBox() {
+  if (pathBar == nullptr || pathCombo == nullptr) return;
+  RECT band{};
+  GetClientRect(pathBar, &band);
+  const int width = std::max(pathBoxMinimumWidth, static_cast<int>(band.right) - pathBoxGap);
+  toolbarSetButtonWidth(pathBar, CMD_PATH_PLACEHOLDER, width);
+  SetWindowPos(pathCombo, nullptr, 0, 0, width, comboHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void ExplorerSession::setStatusIcons() {

@@ -8,6 +8,7 @@
 #include "app/explorer/check_marks.h"
 #include "app/explorer/close_question.h"
 #include "app/explorer/explorer_rows.h"
+#include "app/explorer/row_commands.h"
 #include "app/explorer/win32/explorer_session.h"
 #include "app/explorer/listing_folder_contents.h"
 #include "app/language/ui_string_table.h"
@@ -76,15 +77,44 @@ void ExplorerSession::setFeatureMenus() {
   }
 }
 
+namespace {
+
+std::optional<RowCommand> rowCommandOf(int id) {
+  switch (id) {
+    case CMD_HEX_VIEW: return RowCommand::hexView;
+    case CMD_EDIT_FILE_SIZE: return RowCommand::editFileSize;
+    case CMD_PROPERTIES: return RowCommand::properties;
+    default: return std::nullopt;
+  }
+}
+
+}  // namespace
+
+bool ExplorerSession::keyCommandGreyed(int id) const {
+  const UINT state = GetMenuState(GetMenu(window), static_cast<UINT>(id), MF_BYCOMMAND);
+  if (state != static_cast<UINT>(-1) && (state & (MF_GRAYED | MF_DISABLED)) != 0) return true;
+  const std::optional<ExplorerFeature> feature = featureOfCommand(id);
+  if (feature && !setup.features.offers(*feature)) return true;
+  const std::optional<RowCommand> rowCommand = rowCommandOf(id);
+  if (!rowCommand || !feature) return false;
+  const std::optional<FocusedRow> row = rowFor(*feature);
+  return !rowTakesCommand(row ? &row->record() : nullptr, *rowCommand);
+}
+
 void ExplorerSession::command(int id, int notification) {
   if (id >= CMD_FIRST_FAVORITE && id <= CMD_LAST_FAVORITE) {
     openFavorite(static_cast<std::uint32_t>(id));
     return;
   }
+  // An accelerator reaches the window whatever the menu shows.
+  if (notification == 1 && keyCommandGreyed(id)) {
+    MessageBeep(MB_OK);
+    return;
+  }
   if (const std::optional<ExplorerFeature> feature = featureOfCommand(id)) {
     if (notification <= 1 || id == IDC_EXPLORER_MINIATURES_BUTTON || id == IDC_EXPLORER_DETAILS_BUTTON) {
       if (setup.features.offers(*feature)) {
-        setup.features.runOnRow(*feature, window, focusedRow());
+        setup.features.runOnRow(*feature, window, rowFor(*feature));
       }
     }
     return;
@@ -250,6 +280,7 @@ bool ExplorerSession::recover(bool folderRecovery, bool join, FileSaver* saver) 
                           .items = items,
                           .displayFilter = {.flags = filter->flags, .mask = filter->mask},
                           .namedRow = plan.namedRow,
+                          .recoveredCount = plan.checkedRows,
                           .checkOnUsersBehalf = plan.decision == RecoverDecision::recoverFocused
                                                     ? std::optional<std::size_t>(plan.namedRow)
                                                     : std::nullopt,
@@ -303,13 +334,18 @@ void ExplorerSession::showContextMenu(HWND over, POINT at) {
     hit.pt = at;
     ScreenToClient(tree, &hit.pt);
     if (HTREEITEM item = TreeView_HitTest(tree, &hit)) TreeView_SelectItem(tree, item);
+    // Its Properties show the tree's folder, as Alt+Enter does there.
+    SetFocus(tree);
     TrackPopupMenu(GetSubMenu(folderPopup, 0), TPM_LEFTBUTTON, at.x, at.y, 0, window, nullptr);
     return;
   }
   if (over == listPane.handle()) {
     std::vector<int> fileCommands{CMD_RECOVER_DEFRAGMENTED};
     if (setup.features.offers(ExplorerFeature::recoverMiniature)) fileCommands.push_back(CMD_RECOVER_MINIATURE);
-    listPane.showContextMenu(GetSubMenu(filePopup, 0), at, fileCommands);
+    listPane.showContextMenu(GetSubMenu(filePopup, 0), at, fileCommands, [this](int command) {
+      const std::optional<ExplorerFeature> feature = featureOfCommand(command);
+      return !feature || setup.features.offers(*feature);
+    });
   }
 }
 

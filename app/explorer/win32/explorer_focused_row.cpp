@@ -24,6 +24,29 @@ std::optional<FocusedRow> ExplorerSession::focusedRow() const {
                     .volumeText = setup.rootName};
 }
 
+std::optional<FocusedRow> ExplorerSession::treeFolderRow() const {
+  const std::optional<ExplorerTreePane::CaretFolder> caret = treePane.caretFolder();
+  if (!caret) return std::nullopt;
+  std::optional<ScanEntry> record = caret->folder.folder.record;
+  if (!record) {
+    const auto known = folderRecords.find(caret->folder.folder.reference);
+    if (known == folderRecords.end()) return std::nullopt;
+    record = known->second;
+  }
+  ListingBuilder builder(explored.fileSystem);
+  if (!builder.append(*record, caret->folder.name)) return std::nullopt;
+  return FocusedRow{.listing = builder.finish(),
+                    .row = 0,
+                    .listedPath = std::u16string(caret->holderPath.text()),
+                    .listedFolder = rules.virtualFolderOf(caret->holderReference),
+                    .volumeText = setup.rootName};
+}
+
+std::optional<FocusedRow> ExplorerSession::rowFor(ExplorerFeature feature) const {
+  if (feature == ExplorerFeature::properties && GetFocus() == treePane.handle()) return treeFolderRow();
+  return focusedRow();
+}
+
 bool ExplorerSession::replaceFocusedRow(const FocusedRow& focused, const ScanEntry& record) {
   if (listPane.current() != focused.listing || listingRunning()) return false;
   try {

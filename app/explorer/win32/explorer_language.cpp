@@ -29,6 +29,8 @@ void listenToLanguageChanges() {
 
 void ExplorerSession::relocalize() {
   localizeWindow(window, u"WINDOW_EXPLORER");
+  listPane.fitColumnsToTitles();
+  layout();
   // The menu bar took its texts by position: what the window states in it
   // (greyed commands, checks, the scan's item, the favourites) is set again.
   // The View menu's Details or Miniatures mark stays: the view shown now,

@@ -1,7 +1,9 @@
 #include "app/explorer/win32/explorer_list_pane.h"
 
 #include <algorithm>
+#include <array>
 #include <new>
+#include <functional>
 #include <utility>
 
 #include "app/common/win32/wide_chars.h"
@@ -11,6 +13,7 @@
 #include "app/explorer/entry_color.h"
 #include "app/explorer/explorer_rows.h"
 #include "app/explorer/list_columns.h"
+#include "app/explorer/row_commands.h"
 #include "app/explorer/row_pictures.h"
 #include "app/icons/win32/ui_resources.h"
 #include "app/language/ui_string_table.h"
@@ -22,6 +25,9 @@ namespace orvicel::win32 {
 namespace {
 
 constexpr int ratingColumn = 4;
+// What a header's sort arrow takes beside the title.
+constexpr int headerArrowRoom = 18;
+constexpr int titleCapacity = 128;
 constexpr int starsHeight = 16;
 constexpr UINT typeAheadMs = 1000;
 
@@ -100,6 +106,20 @@ void ExplorerListPane::attach(HWND window, HWND list) {
   }
   setSortArrow(list_, 0, true);
   SetWindowSubclass(list_, listProc, 1, reinterpret_cast<DWORD_PTR>(this));
+}
+
+void ExplorerListPane::fitColumnsToTitles() const {
+  const HWND header = ListView_GetHeader(list_);
+  for (int column = 0; column < static_cast<int>(listColumns.size()); ++column) {
+    std::array<wchar_t, titleCapacity> title{};
+    HDITEMW item{};
+    item.mask = HDI_TEXT;
+    item.pszText = title.data();
+    item.cchTextMax = titleCapacity;
+    if (!Header_GetItem(header, column, &item)) continue;
+    const int needed = ListView_GetStringWidth(list_, title.data()) + cellTextMargins + headerArrowRoom;
+    if (ListView_GetColumnWidth(list_, column) < needed) ListView_SetColumnWidth(list_, column, needed);
+  }
 }
 
 bool ExplorerListPane::startListing(ListingRequest requestIn, bool bigListFolder) {
@@ -233,7 +253,8 @@ void ExplorerListPane::sortByColumn(int column) {
   redraw();
 }
 
-void ExplorerListPane::showContextMenu(HMENU popup, POINT at, std::span<const int> fileCommands) {
+void ExplorerListPane::showContextMenu(HMENU popup, POINT at, std::span<const int> fileCommands,
+                                       const std::function<bool(int command)>& offered) {
   const std::shared_ptr<const Listing> shown = current();
   const int row = listViewHitTestCursor(list_);
   if (row >= 0) {
@@ -247,6 +268,16 @@ void ExplorerListPane::showContextMenu(HMENU popup, POINT at, std::span<const in
   EnableMenuItem(popup, CMD_RECOVER_JOINED,
                  MF_BYCOMMAND | (shown && joinRange(*shown).offered() ? MF_ENABLED : MF_GRAYED));
   EnableMenuItem(popup, CMD_REFRESH, MF_BYCOMMAND | (listingRunning() ? MF_GRAYED : MF_ENABLED));
+  const ScanEntry* record = onRow ? &shown->record(static_cast<std::size_t>(row)) : nullptr;
+  constexpr std::pair<int, RowCommand> rowCommands[] = {
+      {CMD_HEX_VIEW, RowCommand::hexView},
+      {CMD_EDIT_FILE_SIZE, RowCommand::editFileSize},
+      {CMD_PROPERTIES, RowCommand::properties},
+  };
+  for (const auto& [id, command] : rowCommands) {
+    const bool takes = offered(id) && rowTakesCommand(record, command);
+    EnableMenuItem(popup, static_cast<UINT>(id), MF_BYCOMMAND | (takes ? MF_ENABLED : MF_GRAYED));
+  }
   TrackPopupMenu(popup, TPM_LEFTBUTTON, at.x, at.y, 0, window_, nullptr);
 }
 

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <optional>
@@ -54,6 +55,9 @@ class ExplorerListPane {
   // The explorer's window (it takes the list's messages and timers) and the
   // list view: columns, pictures, styles.
   void attach(HWND window, HWND list);
+  // Widens each column to show its title whole, beside the sort arrow: after
+  // the titles were set from the language.
+  void fitColumnsToTitles() const;
   LRESULT notify(NMHDR* header);
 
   // Starts listing `request`'s folder on a worker in the order chosen for
@@ -87,8 +91,10 @@ class ExplorerListPane {
   // typeAheadTimer: the typed run ends.
   void typeAheadEnded() { typeAhead_.end(); }
   // The file popup over the row under the cursor.
-  // `fileCommands` are enabled on a file's row and greyed elsewhere.
-  void showContextMenu(HMENU popup, POINT at, std::span<const int> fileCommands);
+  // `fileCommands` are enabled on a file's row and greyed elsewhere;
+  // `offered` says whether the program offers a command at all.
+  void showContextMenu(HMENU popup, POINT at, std::span<const int> fileCommands,
+                       const std::function<bool(int command)>& offered);
 
   HWND handle() const { return list_; }
 

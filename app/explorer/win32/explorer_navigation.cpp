@@ -27,7 +27,14 @@ void tell(HWND window, std::u16string_view text, UINT icon) {
 void ExplorerSession::warnOutOfMemory() const { tell(window, u"Out of memory! Try reload/refresh data.", MB_ICONWARNING); }
 
 void ExplorerSession::setupTree() {
-  rootPath = ExplorerPath::root(setup.driveLetter != 0 ? setup.driveLetter : u'X');
+  if (setup.driveLetter != 0) {
+    rootPath = ExplorerPath::root(setup.driveLetter);
+  } else if (!setup.imageName.empty()) {
+    rootPath = ExplorerPath::imageRoot(setup.imageName);
+  }
+  // A volume without a letter (or an image name too long for a path) is
+  // named "X:\" as before.
+  if (rootPath.empty()) rootPath = ExplorerPath::root(u'X');
   lostFilesPath = rootPath;
   lostFilesPath.appendFolder(uiStrings.szLostFiles.data());
   rebuildPath = rootPath;

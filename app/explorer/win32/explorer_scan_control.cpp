@@ -18,6 +18,12 @@
 namespace orvicel::win32 {
 namespace {
 
+// Both Ctrl keys held race the scan through the runs it has not looked at
+// yet, for those who know the disk's end is what matters.
+bool bothControlKeysHeld() {
+  return (GetAsyncKeyState(VK_LCONTROL) & 0x8000) != 0 && (GetAsyncKeyState(VK_RCONTROL) & 0x8000) != 0;
+}
+
 // When the user last started a scan in this program run (0: never); a close
 // within a minute of it asks nothing.
 std::uint32_t lastScanStartTick = 0;
@@ -151,7 +157,8 @@ bool ExplorerScanControl::startWorker(bool waitsFirst) {
                                .reverse = reverse,
                                .partitions = partitions ? &*partitions : nullptr,
                                .listsLoaded = setup_.resume.has_value(),
-                               .merges = &merges});
+                               .merges = &merges,
+                               .skipsRun = bothControlKeysHeld});
     }
     postDeepScanEnd(target, mail_, end.value_or(DeepScanEnd::nothingToScan));
   });

@@ -70,6 +70,9 @@ class ExplorerSession final : public DisplayFilterHost, private ExplorerTreeHost
   void setNavigationButtons();
   void showTreePane(bool shown);
   void setStatusIcons();
+  // The path box takes its band's width, which the rebar gives it from
+  // what the other bands leave, so a long path shows whole.
+  void fitPathBox();
 
   // explorer_commands.cpp.
   void command(int id, int notification);
@@ -91,6 +94,16 @@ class ExplorerSession final : public DisplayFilterHost, private ExplorerTreeHost
   // on one (none while a listing runs), and a record they changed shown in
   // its place.
   std::optional<FocusedRow> focusedRow() const;
+  // The folder of the tree's caret item as a row of its own, for the
+  // properties asked with the tree focused (its popup, Alt+Enter); none
+  // for the root.
+  std::optional<FocusedRow> treeFolderRow() const;
+  // The row a command of `feature` works on: the tree's folder for the
+  // properties while the tree has the focus, else the list's focused row.
+  std::optional<FocusedRow> rowFor(ExplorerFeature feature) const;
+  // A key pressed for a command that is greyed now: not offered, greyed
+  // in the menu, or not taken by the row it would work on.
+  bool keyCommandGreyed(int id) const;
   bool replaceFocusedRow(const FocusedRow& focused, const ScanEntry& record);
   void showContextMenu(HWND over, POINT at);
 
@@ -177,6 +190,8 @@ class ExplorerSession final : public DisplayFilterHost, private ExplorerTreeHost
   bool refreshing = false;
   bool keepHistory = false;
   bool fromTree = false;
+  // The deep scan walked the whole free space (it was not stopped).
+  bool scanWalkedWhole = false;
 
   // Where the list is.
   FolderToList currentFolder;

@@ -405,23 +405,45 @@ void ExplorerTreePane::showFolder(HTREEITEM item) {
   if (folder.reference != brokenFolderReference && host_.listShows(folder, rawExtension)) {
     return;
   }
-  // Path and chain from the root down to the item.
+  const std::optional<ItemPlace> place = placeOf(item);
+  if (!place) return;
+  host_.listFromTree(folder, place->path, FolderChain::fromReferences(place->references), rawExtension);
+}
+
+std::optional<ExplorerTreePane::ItemPlace> ExplorerTreePane::placeOf(HTREEITEM item) const {
   std::vector<HTREEITEM> line;
   for (HTREEITEM at = item; at != nullptr && line.size() < folderChainCapacity; at = TreeView_GetParent(tree_, at)) {
     line.push_back(at);
   }
-  ExplorerPath itemPath = rootPath_;
-  std::vector<std::uint32_t> references;
+  ItemPlace place{rootPath_, {}};
   for (auto at = line.rbegin(); at != line.rend(); ++at) {
-    TVITEMW step{};
-    step.mask = TVIF_PARAM;
-    step.hItem = *at;
-    if (!TreeView_GetItem(tree_, &step) || static_cast<std::size_t>(step.lParam) >= folders_.size()) return;
-    const TreeFolder& known = folders_[static_cast<std::size_t>(step.lParam)];
-    references.push_back(known.folder.reference);
-    if (*at != rootItem_ && !itemPath.appendFolder(known.name)) return;
+    const TreeFolder* known = folderOfItem(*at);
+    if (known == nullptr) return std::nullopt;
+    place.references.push_back(known->folder.reference);
+    if (*at != rootItem_ && !place.path.appendFolder(known->name)) return std::nullopt;
   }
-  host_.listFromTree(folder, itemPath, FolderChain::fromReferences(references), rawExtension);
+  return place;
+}
+
+const TreeFolder* ExplorerTreePane::folderOfItem(HTREEITEM item) const {
+  TVITEMW step{};
+  step.mask = TVIF_PARAM;
+  step.hItem = item;
+  if (item == nullptr || !TreeView_GetItem(tree_, &step) || static_cast<std::size_t>(step.lParam) >= folders_.size()) {
+    return nullptr;
+  }
+  return &folders_[static_cast<std::size_t>(step.lParam)];
+}
+
+std::optional<ExplorerTreePane::CaretFolder> ExplorerTreePane::caretFolder() const {
+  const HTREEITEM caret = TreeView_GetSelection(tree_);
+  const HTREEITEM parent = caret != nullptr ? TreeView_GetParent(tree_, caret) : nullptr;
+  const TreeFolder* folder = folderOfItem(caret);
+  const TreeFolder* holder = folderOfItem(parent);
+  if (caret == rootItem_ || folder == nullptr || holder == nullptr) return std::nullopt;
+  const std::optional<ItemPlace> place = placeOf(parent);
+  if (!place) return std::nullopt;
+  return CaretFolder{*folder, place->path, holder->folder.reference};
 }
 
 void ExplorerTreePane::selectItem(HTREEITEM item) {

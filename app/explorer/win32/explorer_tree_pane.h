@@ -121,6 +121,15 @@ class ExplorerTreePane {
   // not kept by the carving).
   std::uint64_t rawFileCount() const;
 
+  // The folder of the tree's caret item and where it lies (the path and
+  // reference of the folder holding it); none for the root.
+  struct CaretFolder {
+    TreeFolder folder;
+    ExplorerPath holderPath;
+    std::uint32_t holderReference = 0;
+  };
+  std::optional<CaretFolder> caretFolder() const;
+
   HWND handle() const { return tree_; }
   HTREEITEM rootItem() const { return rootItem_; }
   HTREEITEM rawFilesItem() const { return rawFilesItem_; }
@@ -128,6 +137,14 @@ class ExplorerTreePane {
   std::u16string_view rawExtensionOfItem(HTREEITEM item) const;
 
  private:
+  // The path of an item from the root, and the references of the folders
+  // on the way.
+  struct ItemPlace {
+    ExplorerPath path;
+    std::vector<std::uint32_t> references;
+  };
+  std::optional<ItemPlace> placeOf(HTREEITEM item) const;
+  const TreeFolder* folderOfItem(HTREEITEM item) const;
   // `hasSubfolders`: the item gets an expand button (unless broken or virtual).
   HTREEITEM insertFolder(HTREEITEM parent, TreeFolder folder, TreeState state, bool hasSubfolders = true);
   void expand(HTREEITEM item);

@@ -17,6 +17,7 @@
 #include "app/language/win32/localize_window.h"
 #include "app/layout/explorer_panes.h"
 #include "app/layout/win32/list_view_helpers.h"
+#include "app/layout/win32/tooltips.h"
 #include "app/layout/win32/ui_fonts.h"
 #include "app/layout/win32/window_placement.h"
 #include "app/scan_windows/deep_scan_title.h"
@@ -64,6 +65,8 @@ void place(HWND control, const PixelRect& rect) {
 void ExplorerSessionEnd::operator()(ExplorerSession* session) const { delete session; }
 
 HWND explorerWindow() { return openExplorerWindow; }
+
+bool explorerScanFinished(const ExplorerSession& session) { return session.scanWalkedWhole; }
 
 std::shared_ptr<const Listing> explorerListing(HWND window) {
   const ExplorerSession* session = SessionSlot::of(window);
@@ -155,6 +158,7 @@ INT_PTR ExplorerSession::handle(UINT message, WPARAM wParam, LPARAM lParam) {
       setupTree();
       restoreSessionNavigation();
       localizeWindow(window, u"WINDOW_EXPLORER");
+      listPane.fitColumnsToTitles();
       setFeatureMenus();
       setup.features.explorerOpened(window);
       CheckMenuItem(GetMenu(window), CMD_FOLDERS_TREE, MF_CHECKED);
@@ -251,6 +255,7 @@ INT_PTR ExplorerSession::handle(UINT message, WPARAM wParam, LPARAM lParam) {
           EnableMenuItem(searchPopup, CMD_ADVANCED_SEARCH, MF_BYCOMMAND | (search.running() ? MF_GRAYED : MF_ENABLED));
         }
         MapWindowPoints(header->hwndFrom, nullptr, reinterpret_cast<POINT*>(&button), 2);
+        const TooltipHeldBack quietTips(reinterpret_cast<HWND>(SendMessageW(header->hwndFrom, TB_GETTOOLTIPS, 0, 0)));
         TrackPopupMenu(GetSubMenu(searchPopup, 0), TPM_LEFTALIGN, button.left, button.bottom, 0, window, nullptr);
         result = TBDDRET_DEFAULT;
       } else if (header->code == RBN_HEIGHTCHANGE) {
@@ -309,6 +314,7 @@ INT_PTR ExplorerSession::handle(UINT message, WPARAM wParam, LPARAM lParam) {
                                          MB_YESNO | MB_ICONQUESTION) == IDYES);
       return TRUE;
     case msgDeepScanEnded:
+      scanWalkedWhole = static_cast<DeepScanEnd>(wParam) == DeepScanEnd::finished;
       deepScanEnded();
       if (lParam == 1) command(CMD_SAVE_SESSION, 0);
       return TRUE;
@@ -378,7 +384,8 @@ void ExplorerSession::layout() {
   place(listPane.handle(), panes.list);
   splitter = {panes.splitter.left, panes.splitter.top, panes.splitter.right, panes.splitter.bottom};
   if (treeShown) treeRight = panes.tree.right;
-  listViewFitColumn(listPane.handle(), 0, 5);
+  listViewFitColumnBesideScrollBar(listPane.handle(), 0, 5);
+  fitPathBox();
 }
 
 ExplorerHandle openExplorer(const ExplorerSetup& setup) {

@@ -41,6 +41,9 @@ struct ExplorerSetup {
   char16_t driveLetter = 0;
   // The text of the tree's root item.
   std::u16string rootName;
+  // The file name of the image the volume is read from (empty for a
+  // drive): the path box names it in place of a drive letter.
+  std::u16string imageName{};
   // The physical drive the volume lies on, for the read-error dialogs:
   // its name (empty for an image or a drive letter) and whether the volume
   // is one partition of it rather than the whole drive.
@@ -88,6 +91,9 @@ bool stopExplorerWorkers(ExplorerSession& session, std::chrono::milliseconds pat
 
 // The explorer now open; null when none.
 HWND explorerWindow();
+
+// Whether the explorer's deep scan walked the whole free space.
+bool explorerScanFinished(const ExplorerSession& session);
 
 // The listing the explorer `window`'s file list shows; null before the
 // first one or when the window is no explorer.

@@ -35,16 +35,35 @@ void setHeaderMark(HWND header, int column, int mark, HBITMAP bitmap) {
   Header_SetItem(header, column, &item);
 }
 
+void fitColumnInto(HWND list, int column, int columnCount, int clientWidth) {
+  int width = clientWidth;
+  for (int i = 0; i < columnCount; ++i) {
+    if (i != column) width -= columnWidth(list, i);
+  }
+  if (width > fitMinimum) SendMessageW(list, LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(column), MAKELPARAM(width, 0));
+}
+
 }  // namespace
 
 void listViewFitColumn(HWND list, int column, int columnCount) {
   RECT client{};
   GetClientRect(list, &client);
-  int width = client.right;
-  for (int i = 0; i < columnCount; ++i) {
-    if (i != column) width -= columnWidth(list, i);
+  fitColumnInto(list, column, columnCount, client.right);
+}
+
+void listViewFitColumnBesideScrollBar(HWND list, int column, int columnCount) {
+  RECT client{};
+  GetClientRect(list, &client);
+  const bool scrollBarShown = (GetWindowLongPtrW(list, GWL_STYLE) & WS_VSCROLL) != 0;
+  fitColumnInto(list, column, columnCount, client.right - (scrollBarShown ? 0 : GetSystemMetrics(SM_CXVSCROLL)));
+}
+
+void listViewWidenToContent(HWND list, int column) {
+  const int before = columnWidth(list, column);
+  SendMessageW(list, LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(column), LVSCW_AUTOSIZE_USEHEADER);
+  if (columnWidth(list, column) < before) {
+    SendMessageW(list, LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(column), MAKELPARAM(before, 0));
   }
-  if (width > fitMinimum) SendMessageW(list, LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(column), MAKELPARAM(width, 0));
 }
 
 int listViewColumnsWidth(HWND list, int count) {

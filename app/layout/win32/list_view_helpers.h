@@ -11,6 +11,15 @@ namespace orvicel::win32 {
 // becomes the column's width, when that is more than 100 pixels.
 void listViewFitColumn(HWND list, int column, int columnCount);
 
+// Widens the column to its widest text or its title, whichever is wider;
+// never narrows it.
+void listViewWidenToContent(HWND list, int column);
+
+// listViewFitColumn with room kept for the vertical scroll bar while it is
+// not shown, so that the last column is not hidden under it once the rows
+// outgrow the list.
+void listViewFitColumnBesideScrollBar(HWND list, int column, int columnCount);
+
 // The widths of columns 0 to count - 1 added up.
 int listViewColumnsWidth(HWND list, int count);
 

@@ -55,4 +55,14 @@ void removeDeadTooltips(HWND tooltip) {
   }
 }
 
+TooltipHeldBack::TooltipHeldBack(HWND tooltip) : tooltip_(tooltip) {
+  if (tooltip_ == nullptr) return;
+  SendMessageW(tooltip_, TTM_POP, 0, 0);
+  SendMessageW(tooltip_, TTM_ACTIVATE, FALSE, 0);
+}
+
+TooltipHeldBack::~TooltipHeldBack() {
+  if (tooltip_ != nullptr) SendMessageW(tooltip_, TTM_ACTIVATE, TRUE, 0);
+}
+
 }  // namespace orvicel::win32

@@ -26,4 +26,18 @@ void addTooltip(HWND dialog, int controlId, HWND tooltip, std::u16string_view te
 // Removes the tools of controls that no longer exist (dialogs that closed).
 void removeDeadTooltips(HWND tooltip);
 
+// Keeps a tooltip window hidden while a menu dropped from a button is open:
+// the button's tip would otherwise stay over the menu's first items. Made
+// before the menu is tracked; the tips come back when it goes.
+class TooltipHeldBack {
+ public:
+  explicit TooltipHeldBack(HWND tooltip);
+  ~TooltipHeldBack();
+  TooltipHeldBack(const TooltipHeldBack&) = delete;
+  TooltipHeldBack& operator=(const TooltipHeldBack&) = delete;
+
+ private:
+  HWND tooltip_;
+};
+
 }  // namespace orvicel::win32

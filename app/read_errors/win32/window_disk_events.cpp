@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "app/common/win32/allocation_box.h"
+#include "app/common/win32/pending_messages.h"
 #include "app/common/win32/wide_chars.h"
 #include "app/language/ui_string_table.h"
 #include "app/read_errors/win32/read_error_dialogs.h"
@@ -105,8 +106,8 @@ class WindowDiskEvents final : public DiskEvents, private ReadErrorWindows {
   void deviceWaitPoll() override {
     HWND dialog = diskDisconnectDialog();
     if (dialog == nullptr || GetWindowThreadProcessId(dialog, nullptr) != GetCurrentThreadId()) return;
-    MSG message{};
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    PendingMessages pending(nullptr, 0, 0);
+    for (MSG message{}; pending.next(message);) {
       if (IsDialogMessageW(dialog, &message)) continue;
       TranslateMessage(&message);
       DispatchMessageW(&message);

@@ -54,7 +54,8 @@ void onInit(HWND dialog, const OutputFolderJob& job) {
   const std::span<const RecoveryItem> items = job.request.items;
   const std::u16string_view named =
       job.request.namedRow < items.size() ? std::u16string_view(items[job.request.namedRow].name) : std::u16string_view();
-  const std::u16string title = outputDialogTitle(uiStrings.szRecover.data(), named, windowText(dialog));
+  const std::u16string recovered = recoveredEntriesText(named, job.request.recoveredCount, uiStrings.szFilesWord.data());
+  const std::u16string title = outputDialogTitle(uiStrings.szRecover.data(), recovered, windowText(dialog));
   SetWindowTextW(dialog, asWide(title.c_str()));
 }
 

@@ -33,8 +33,10 @@ struct RecoveryRequest {
   std::span<RecoveryItem> items;
   // The display filter the statistics count by.
   ListingFilter displayFilter = {};
-  // The row whose name is in the output-folder dialog's title.
+  // The row whose name is in the output-folder dialog's title when one is
+  // recovered; with more, the title counts them.
   std::size_t namedRow = 0;
+  std::size_t recoveredCount = 1;
   // With no row checked, the focused row the explorer's plan takes: it is
   // checked on the user's behalf, and unchecked again when the output
   // folder is not chosen.

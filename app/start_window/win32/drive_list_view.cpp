@@ -124,6 +124,9 @@ void fillDriveListView(DriveListView& view, const DriveTables& tables) {
   insertGroups(view.list, view.tab, tables);
   view.items = driveListItems(view.tab, tables);
   for (const DriveListItem& item : view.items) insertItem(view.list, item, tables.volumes[item.row]);
+  // Names of drives and images are shown whole; the last column takes
+  // what is left.
+  for (int column = 0; column < columnCount - 1; ++column) listViewWidenToContent(view.list, column);
   listViewFitColumn(view.list, columnCount - 1, columnCount);
   SendMessageW(view.list, WM_SETREDRAW, TRUE, 0);
   InvalidateRect(view.list, nullptr, TRUE);

@@ -2,6 +2,7 @@
 
 #include "app/common/win32/wide_chars.h"
 #include "app/language/ui_string_table.h"
+#include "app/layout/win32/tooltips.h"
 #include "resources/dialogs/dialog_ids.h"
 
 namespace orvicel::win32 {
@@ -36,6 +37,7 @@ void showButtonMenu(HWND window, const StartWindowTools& tools, int button) {
   RECT rect{};
   GetWindowRect(GetDlgItem(window, button), &rect);
   TPMPARAMS exclude{sizeof(TPMPARAMS), rect};
+  const TooltipHeldBack quietTips(sharedTooltipWindow());
   TrackPopupMenuEx(menu, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_VERTICAL, rect.left, rect.bottom, window, &exclude);
   DestroyMenu(menu);
 }

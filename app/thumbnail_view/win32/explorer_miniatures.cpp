@@ -20,6 +20,28 @@ namespace {
 
 constexpr UINT_PTR followerId = 0x7431;
 
+PixelRect screenRect(HWND window) {
+  RECT box{};
+  if (window == nullptr || !GetWindowRect(window, &box)) return {};
+  return {box.left, box.top, box.right, box.bottom};
+}
+
+// The preview stands by the pointer, off the row it shows and off the
+// explorer's bars, which hold the search box.
+PreviewPopup::Anchor previewAnchor(HWND explorer, HWND list, int row) {
+  PreviewPopup::Anchor anchor;
+  POINT pointer{};
+  GetCursorPos(&pointer);
+  anchor.pointer = {pointer.x, pointer.y};
+  RECT cell{};
+  if (ListView_GetItemRect(list, row, &cell, LVIR_BOUNDS)) {
+    MapWindowPoints(list, nullptr, reinterpret_cast<POINT*>(&cell), 2);
+    anchor.row = {cell.left, cell.top, cell.right, cell.bottom};
+  }
+  anchor.bars = screenRect(FindWindowExW(explorer, nullptr, REBARCLASSNAMEW, nullptr));
+  return anchor;
+}
+
 // As the file popup offers it: with rows checked, or on a file's row.
 bool offeredOn(const std::shared_ptr<const Listing>& listing, const std::optional<ScanEntry>& focused) {
   if (!listing) return false;
@@ -196,7 +218,7 @@ LRESULT CALLBACK ExplorerMiniatures::listFollower(HWND list, UINT message, WPARA
 
 void ExplorerMiniatures::listSelectionMoved(int row) {
   if (tilesShown_ || !popup_ || row < 0) return;
-  popup_->selectionMoved(explorerListing(explorer_), static_cast<std::size_t>(row));
+  popup_->selectionMoved(explorerListing(explorer_), static_cast<std::size_t>(row), previewAnchor(explorer_, list_, row));
 }
 
 LRESULT CALLBACK ExplorerMiniatures::explorerFollower(HWND explorer, UINT message, WPARAM wParam, LPARAM lParam,

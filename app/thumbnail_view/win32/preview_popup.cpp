@@ -3,7 +3,9 @@
 #include <string>
 #include <utility>
 
+#include "app/common/win32/pending_messages.h"
 #include "app/common/win32/wide_chars.h"
+#include "app/layout/preview_placement.h"
 #include "app/layout/win32/ui_fonts.h"
 #include "app/thumbnail_view/win32/tile_painting.h"
 
@@ -68,11 +70,12 @@ LRESULT CALLBACK PreviewPopup::windowProc(HWND window, UINT message, WPARAM wPar
   return result;
 }
 
-void PreviewPopup::selectionMoved(std::shared_ptr<const Listing> listing, std::size_t row) {
+void PreviewPopup::selectionMoved(std::shared_ptr<const Listing> listing, std::size_t row, const Anchor& anchor) {
   // The explorer's list may still move while the explorer is destroyed.
   if (window_ == nullptr) return;
   pendingListing_ = std::move(listing);
   pendingRow_ = row;
+  anchor_ = anchor;
   // Restarted by every move: only a selection that rests is previewed.
   SetTimer(window_, restTimer, restMilliseconds, nullptr);
 }
@@ -87,6 +90,23 @@ void PreviewPopup::hide() {
   ShowWindow(window_, SW_HIDE);
 }
 
+void PreviewPopup::placeBesideAnchor() {
+  RECT frame{};
+  GetWindowRect(window_, &frame);
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof(monitor);
+  if (!GetMonitorInfoW(MonitorFromPoint({anchor_.pointer.x, anchor_.pointer.y}, MONITOR_DEFAULTTONEAREST), &monitor)) {
+    return;
+  }
+  const RECT& work = monitor.rcWork;
+  const PixelPoint at = previewPlace({.workArea = {work.left, work.top, work.right, work.bottom},
+                                      .preview = {frame.right - frame.left, frame.bottom - frame.top},
+                                      .pointer = anchor_.pointer,
+                                      .row = anchor_.row,
+                                      .searchBox = anchor_.bars});
+  SetWindowPos(window_, HWND_TOP, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+}
+
 void PreviewPopup::startRequest() {
   const std::shared_ptr<const Listing> listing = std::exchange(pendingListing_, nullptr);
   if (!listing || pendingRow_ >= listing->size() || !maker_->canHavePicture(*listing, pendingRow_)) {
@@ -98,14 +118,7 @@ void PreviewPopup::startRequest() {
   const std::uint64_t serial = ++serial_;
   showing_ = Showing::waiting;
   picture_.reset();
-  if (!IsWindowVisible(window_)) {
-    RECT list{};
-    GetWindowRect(owner_, &list);
-    RECT frame{};
-    GetWindowRect(window_, &frame);
-    SetWindowPos(window_, HWND_TOP, list.right - (frame.right - frame.left) - 24, list.top + 24, 0, 0,
-                 SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
-  }
+  placeBesideAnchor();
   InvalidateRect(window_, nullptr, TRUE);
   const HWND window = window_;
   const std::size_t row = pendingRow_;
@@ -148,9 +161,9 @@ LRESULT PreviewPopup::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_DESTROY: {
       KillTimer(window_, restTimer);
       worker_.stop();
-      MSG pending{};
-      while (PeekMessageW(&pending, window_, msgPreviewReady, msgPreviewReady, PM_REMOVE)) {
-        delete reinterpret_cast<Ready*>(pending.lParam);
+      PendingMessages pending(window_, msgPreviewReady, msgPreviewReady);
+      for (MSG posted{}; pending.next(posted);) {
+        delete reinterpret_cast<Ready*>(posted.lParam);
       }
       return 0;
     }

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/explorer/listing.h"
+#include "app/layout/geometry.h"
 #include "app/thumbnail_view/latest_request_worker.h"
 #include "app/thumbnail_view/tile_picture_maker.h"
 
@@ -35,9 +36,17 @@ class PreviewPopup {
 
   HWND handle() const { return window_; }
 
+  // What the popup stands beside and must leave uncovered, on the screen:
+  // the pointer, the previewed row and the explorer's bars (the search box).
+  struct Anchor {
+    PixelPoint pointer;
+    PixelRect row;
+    PixelRect bars;
+  };
+
   // The selection moved to `row`: after it has rested, the popup shows its
-  // picture when it can have one, else it hides.
-  void selectionMoved(std::shared_ptr<const Listing> listing, std::size_t row);
+  // picture when it can have one, beside `anchor`, else it hides.
+  void selectionMoved(std::shared_ptr<const Listing> listing, std::size_t row, const Anchor& anchor);
   void hide();
 
   // What it shows now: waiting for the worker, a picture, or none possible.
@@ -50,6 +59,8 @@ class PreviewPopup {
   static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
   void startRequest();
+  // Shows the popup where it covers neither the row nor the bars.
+  void placeBesideAnchor();
   void paint(HDC dc) const;
 
   std::shared_ptr<TilePictureMaker> maker_;
@@ -58,6 +69,7 @@ class PreviewPopup {
   HWND owner_ = nullptr;
 
   std::shared_ptr<const Listing> pendingListing_;
+  Anchor anchor_;
   std::size_t pendingRow_ = 0;
   // Only the newest request's picture is shown.
   std::uint64_t serial_ = 0;

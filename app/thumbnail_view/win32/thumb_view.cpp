@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/common/win32/pending_messages.h"
 #include "app/common/win32/wide_chars.h"
 #include "app/controls/win32/display_color_brushes.h"
 #include "app/explorer/entry_color.h"
@@ -194,9 +195,9 @@ LRESULT ThumbView::handle(UINT message, WPARAM wParam, LPARAM lParam) {
       if (generator_ && interruptReads_) interruptReads_();
       generator_.reset();
       // Pictures posted after the last one was taken are freed here.
-      MSG pending{};
-      while (PeekMessageW(&pending, window_, msgTileMade, msgTileMade, PM_REMOVE)) {
-        delete reinterpret_cast<ThumbnailResult*>(pending.lParam);
+      PendingMessages pending(window_, msgTileMade, msgTileMade);
+      for (MSG posted{}; pending.next(posted);) {
+        delete reinterpret_cast<ThumbnailResult*>(posted.lParam);
       }
       return 0;
     }

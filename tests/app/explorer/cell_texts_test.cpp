@@ -4,6 +4,7 @@
 
 #include "app/explorer/entry_color.h"
 #include "app/explorer/explorer_rows.h"
+#include "filesystems/store/scan_entry_codes.h"
 #include "filesystems/store/scan_entry_fields.h"
 #include "tests/app/explorer/listing_rows.h"
 #include "tests/support/listing_file_systems.h"
@@ -63,6 +64,14 @@ TEST(CellTexts, DatesByFamily) {
   carved.kind = entryKindCarved;
   ScanEntry ownRow = ntfs;
   ownRow.kind = entryKindDotRecord;
+  // A folder the deep scan found has no date of its own: zeros, no
+  // "1980-00-00"; a day 0 of a real month is no date either.
+  ScanEntry undatedFolder;
+  undatedFolder.attribute = attributeFolder;
+  ScanEntry noDay;
+  noDay.accessDate.set(static_cast<std::uint16_t>((44 << 9) | (3 << 5)));
+  ScanEntry exfatNoMonth;
+  exfatNoMonth.lastAccessed.set((44u << 25) | (15u << 16));
   struct Case {
     ScanEntry record;
     const FileSystem& fileSystem;
@@ -75,6 +84,9 @@ TEST(CellTexts, DatesByFamily) {
       {ScanEntry{}, ntfsFileSystem(), u""},
       {carved, fatFileSystem(), u""},
       {ownRow, ntfsFileSystem(), u""},
+      {undatedFolder, fatFileSystem(), u""},
+      {noDay, fatFileSystem(), u""},
+      {exfatNoMonth, exfatFileSystem(), u""},
   };
   for (const Case& c : cases) {
     ListingBuilder builder(c.fileSystem);

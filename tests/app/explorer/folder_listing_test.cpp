@@ -11,7 +11,6 @@
 #include "app/explorer/cell_texts.h"
 #include "app/explorer/explorer_rows.h"
 #include "app/explorer/folder_enumeration.h"
-#include "filesystems/listing/listing_context.h"
 #include "filesystems/ntfs/folders/ntfs_folder_ids.h"
 #include "filesystems/store/scan_entry_codes.h"
 #include "filesystems/store/scan_entry_fields.h"
@@ -162,7 +161,6 @@ TEST_P(FolderListingTest, ExpandButtonsGoToFoldersThatHoldFolders) {
 // of the root is rated whole, never left without stars while a deleted
 // file beside it shows full ones.
 TEST_P(FolderListingTest, IntactFilesOfTheRootGetFullStars) {
-  ASSERT_FALSE(explorerListing()) << "no listing runs before this one";
   const ListingOutcome outcome = listRoot(*image_);
   const Listing& listing = *outcome.listing;
   std::size_t rated = 0;
@@ -176,7 +174,6 @@ TEST_P(FolderListingTest, IntactFilesOfTheRootGetFullStars) {
     ++rated;
   }
   EXPECT_GT(rated, 0u);
-  EXPECT_FALSE(explorerListing()) << "the listing's mark ends with it";
 }
 
 INSTANTIATE_TEST_SUITE_P(FileSystems, FolderListingTest, ::testing::Values("fat32", "fat16", "exfat", "ntfs"));

@@ -58,6 +58,19 @@ TEST(ExplorerPath, AppendsAndCutsWholeFolderNames) {
   EXPECT_FALSE(path.appendFolder(u""));
 }
 
+// A volume read from an image is named by the image, not by a drive that
+// does not exist; its root behaves as a drive's.
+TEST(ExplorerPath, AnImageRootIsTheImagesName) {
+  ExplorerPath path = ExplorerPath::imageRoot(u"mbr-wiped.img");
+  EXPECT_EQ(path.text(), u"mbr-wiped.img\\");
+  ASSERT_TRUE(path.appendFolder(u"Photos"));
+  EXPECT_EQ(path.text(), u"mbr-wiped.img\\Photos\\");
+  path.cutToParent();
+  path.cutToParent();  // the root stays
+  EXPECT_EQ(path.text(), u"mbr-wiped.img\\");
+  EXPECT_TRUE(ExplorerPath::imageRoot(std::u16string(600, u'x')).empty());
+}
+
 TEST(ExplorerPath, RefusesANameThatDoesNotFitAndKeepsThePathWhole) {
   ExplorerPath path = ExplorerPath::root(u'C');
   const std::u16string name(250, u'n');

@@ -91,14 +91,23 @@ TEST(RefusalOf, EveryRefusedVerdictHasItsOwnTextUnderTheProtectionCaption) {
 }
 
 TEST(OutputDialogTitle, NamesTheEntryAndLowersTheCaptionsFirstLetter) {
-  EXPECT_EQ(outputDialogTitle(u"Recover", u"photo.jpg", u"Select output path"),
+  EXPECT_EQ(outputDialogTitle(u"Recover", recoveredEntriesText(u"photo.jpg", 1, u"files"), u"Select output path"),
             u"Recover \"photo.jpg\" - select output path");
+}
+
+// Several checked entries (a join of two among them) are counted, not
+// named by one of them.
+TEST(OutputDialogTitle, CountsSeveralEntries) {
+  EXPECT_EQ(outputDialogTitle(u"Recover", recoveredEntriesText(u"photo.jpg", 220, u"files"), u"Select output path"),
+            u"Recover 220 files - select output path");
+  EXPECT_EQ(recoveredEntriesText(u"a.txt", 2, u"Dateien"), u"2 Dateien");
+  EXPECT_EQ(recoveredEntriesText(u"a.txt", 0, u"files"), u"\"a.txt\"");
 }
 
 TEST(OutputDialogTitle, IsCutWithoutSplittingACharacter) {
   std::u16string name(117, u'a');  // the first pair straddles the 127th character
   name += u"\U0001F600\U0001F600\U0001F600";
-  const std::u16string title = outputDialogTitle(u"Recover", name, u"Select output path");
+  const std::u16string title = outputDialogTitle(u"Recover", recoveredEntriesText(name, 1, u"files"), u"Select output path");
   EXPECT_EQ(title.size(), 126u);
   EXPECT_FALSE(title.back() >= 0xD800 && title.back() <= 0xDBFF);
   EXPECT_EQ(title.rfind(u"Recover \"aaa", 0), 0u);

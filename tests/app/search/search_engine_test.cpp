@@ -2,18 +2,25 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <memory>
+#include <optional>
 #include <condition_variable>
 #include <mutex>
 #include <set>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
+#include "app/explorer/cell_texts.h"
+#include "app/explorer/explorer_rows.h"
+#include "app/explorer/folder_listing.h"
 #include "app/explorer/open_row.h"
 #include "app/explorer/typed_path.h"
 #include "app/search/search_hit_place.h"
@@ -22,10 +29,10 @@
 #include "disk/source_with_volume.h"
 #include "core/list_locks.h"
 #include "core/wildcard.h"
-#include "filesystems/listing/listing_context.h"
 #include "filesystems/store/scan_entry_codes.h"
 #include "filesystems/filedata/sink_chunk_writer.h"
 #include "platform/utf.h"
+#include "scan/deep/exfat_free_space_inspector.h"
 #include "scan/deep/fat_free_space_inspector.h"
 #include "tests/app/explorer/explored_image.h"
 #include "tests/scan/deep/lost_paths.h"
@@ -303,50 +310,108 @@ TEST(SearchAfterTheDeepScan, AnEntryTheTreeWalkMetIsNotFoundAgainInLostFiles) {
   EXPECT_EQ(foundIn[u"_one.bin"], std::vector<std::u16string>{u"X:\\Old stuff\\_ested\\"});
 }
 
-// A listing of the explorer running on its own thread meanwhile does not
-// make the search rate its deleted FAT hits as the listing rates its rows.
-TEST(SearchBesideAListing, DeletedFatHitsKeepTheSearchsStatus) {
-  ExploredImage image("fat32");
-  ASSERT_TRUE(image.mounted());
-  std::mutex held;
-  std::condition_variable changed;
-  bool listing = false;
-  bool searched = false;
-  std::thread explorerListing([&] {
-    const ExplorerListingRun run;
-    std::unique_lock lock(held);
-    listing = true;
-    changed.notify_all();
-    changed.wait(lock, [&] { return searched; });
-  });
-  {
-    std::unique_lock lock(held);
-    changed.wait(lock, [&] { return listing; });
+// Where the explorer shows a folder: its root, or Lost files once the deep
+// scan has filled it.
+enum class RatedFolder { root, lostFiles };
+
+struct RatedListing {
+  const char* fixture;
+  RatedFolder folder;
+};
+
+std::shared_ptr<const Listing> listRatedFolder(ExploredImage& image, RatedFolder folder) {
+  const std::atomic<bool> notCancelled{false};
+  RecordedProgress progress;
+  std::shared_ptr<const Listing> root = listFolder(image.explored(), rootRequest(image), notCancelled, progress).listing;
+  if (folder == RatedFolder::root || root == nullptr) return root;
+  for (std::size_t row = 0; row < root->size(); ++row) {
+    if (root->name(row) != u"Lost files") continue;
+    const ScanEntry& record = root->record(row);
+    FolderChain chain = FolderChain::rootOnly(rootFolderReference(image.volume()));
+    chain.push(rowFolderReference(record));
+    return listFolder(image.explored(), requestFor({rowFolderReference(record), record}, chain, u"X:\\Lost files\\"),
+                      notCancelled, progress)
+        .listing;
   }
+  return nullptr;
+}
+
+// What tells one entry from another in every listing it shows in.
+using EntryKey = std::tuple<std::u16string, std::uint32_t, std::uint32_t, std::uint64_t, std::uint8_t>;
+EntryKey keyOf(const Listing& listing, std::size_t row) {
+  const ScanEntry& record = listing.record(row);
+  return {std::u16string(listing.name(row)), record.parent.get(), record.firstCluster.get(), record.size.get(),
+          record.deleted};
+}
+
+class RatingAgreement : public testing::TestWithParam<RatedListing> {};
+
+// One rating per entry, wherever the explorer shows it: the search rates
+// its hits by the rule the folder's listing rates its rows with, so the
+// same file shows the same stars among the hits as in its folder, and the
+// files Lost files holds after the deep scan are rated by what is left of
+// them like any other.
+TEST_P(RatingAgreement, AHitShowsTheStarsOfItsRowInTheListing) {
+  ExploredImage image(GetParam().fixture);
+  ASSERT_TRUE(image.mounted());
+  if (GetParam().folder == RatedFolder::lostFiles) {
+    const ExploredVolume explored = image.explored();
+    std::unique_ptr<FreeSpaceInspector> inspector;
+    if (image.volume().fsKind == FsKind::exfat) {
+      inspector = std::make_unique<ExfatFreeSpaceInspector>(image.volume(), image.exploration(), explored.checks);
+    } else {
+      inspector = std::make_unique<FatFreeSpaceInspector>(image.volume(), image.exploration(), explored.checks);
+    }
+    ASSERT_TRUE(deepScanWithoutCarving(*inspector, image.volume(), image.exploration().control));
+  }
+  const std::shared_ptr<const Listing> listing = listRatedFolder(image, GetParam().folder);
+  ASSERT_NE(listing, nullptr);
+  const ListingRules& rules = listing->rules();
+
   RecordedSearchEvents events;
   SearchEngine engine(image.explored(), wiring().saving(), events);
   SearchRequest request;
   request.query.nameMask = u"*";
   engine.start(request);
-  const SearchEndReason end = events.waitForEnd().reason;
-  {
-    const std::lock_guard lock(held);
-    searched = true;
+  ASSERT_EQ(events.waitForEnd().reason, SearchEndReason::finished);
+  const std::shared_ptr<const Listing> hits = engine.results().listing(fileSystemOf(image.volume()));
+  std::map<EntryKey, std::vector<std::optional<int>>> hitStars;
+  for (std::size_t row = 0; row < hits->size(); ++row) {
+    hitStars[keyOf(*hits, row)].push_back(ratingStarIndex(hits->record(row), rules));
   }
-  changed.notify_all();
-  explorerListing.join();
-  ASSERT_EQ(end, SearchEndReason::finished);
 
-  std::size_t deleted = 0;
-  const SearchResults::Reader reader(engine.results());
-  for (std::size_t index = 0; index < reader.size(); ++index) {
-    const ScanEntry& record = reader.hit(index).record;
-    if (record.deleted == 0 || (record.attribute & attributeFolder) != 0) continue;
-    ++deleted;
-    EXPECT_EQ(record.status, entryStatusNotComputable) << platform::utf16ToUtf8(reader.hit(index).name);
+  std::size_t files = 0;
+  std::size_t wholeFiles = 0;
+  for (std::size_t row = listing->fixedCount(); row < listing->size(); ++row) {
+    const ScanEntry& record = listing->record(row);
+    const std::optional<int> stars = ratingStarIndex(record, rules);
+    const auto hit = hitStars.find(keyOf(*listing, row));
+    ASSERT_NE(hit, hitStars.end()) << platform::utf16ToUtf8(listing->name(row)) << " is among the hits";
+    for (const std::optional<int>& shown : hit->second) {
+      EXPECT_EQ(shown, stars) << platform::utf16ToUtf8(listing->name(row)) << " status " << int{record.status};
+    }
+    if ((record.attribute & attributeFolder) != 0) continue;
+    ++files;
+    if (stars == std::optional<int>(10)) ++wholeFiles;
   }
-  EXPECT_GT(deleted, 0u);
+  ASSERT_GT(files, 0u);
+  // The fixtures' files are intact: most are rated whole (a file whose
+  // clusters another took since is rated lower).
+  EXPECT_GE(wholeFiles * 2, files);
 }
+
+INSTANTIATE_TEST_SUITE_P(Listings, RatingAgreement,
+                         testing::Values(RatedListing{"fat32", RatedFolder::root},
+                                         RatedListing{"fat16", RatedFolder::root},
+                                         RatedListing{"exfat", RatedFolder::root},
+                                         RatedListing{"ntfs", RatedFolder::root},
+                                         RatedListing{"fat32-reformatted", RatedFolder::lostFiles},
+                                         RatedListing{"exfat-reformatted", RatedFolder::lostFiles}),
+                         [](const testing::TestParamInfo<RatedListing>& listed) {
+                           std::string name = listed.param.fixture;
+                           std::replace(name.begin(), name.end(), '-', '_');
+                           return name + (listed.param.folder == RatedFolder::root ? "_root" : "_lost_files");
+                         });
 
 TEST(SearchEngineBreak, EndsAContentSearchInTheMiddleOfALargeFile) {
   // fat32's filler is 33 MB of zeros read in chunks: the break must not

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -168,6 +170,57 @@ TEST_F(ImageLoading, AnNtfsPartitionWithoutBootSectorsIsNamedFromItsMft) {
   EXPECT_EQ(volume.foundThroughMft.get(), 1u);
   EXPECT_EQ(volume.sectorCount.get(), sectors);
 }
+
+// The volumes a search fixture holds whose boot sector or its copy is
+// intact, from its truth file: start sector and file-system name.
+std::vector<std::pair<std::uint64_t, std::string>> intactVolumesOf(const std::string& fixture) {
+  std::vector<std::pair<std::uint64_t, std::string>> volumes;
+  std::ifstream truth(test::sourcePath("tests/fixtures/" + fixture + ".search.tsv"));
+  std::string header;
+  std::getline(truth, header);
+  std::uint64_t start = 0;
+  std::uint64_t sectors = 0;
+  std::string fileSystem;
+  int damaged = 0;
+  while (truth >> start >> sectors >> fileSystem >> damaged) {
+    if (damaged == 0) volumes.emplace_back(start, fileSystem);
+  }
+  return volumes;
+}
+
+std::string lowerAscii(std::u16string_view text) {
+  std::string lowered;
+  for (const char16_t c : text) lowered.push_back(static_cast<char>(c < 0x80 ? std::tolower(c) : '?'));
+  return lowered;
+}
+
+class WipedTableImage : public ImageLoading, public testing::WithParamInterface<const char*> {};
+
+// The start window lists every volume of a disk whose table is gone as
+// long as the volume's boot sector or its copy is intact, not only the
+// first one it meets.
+TEST_P(WipedTableImage, ListsEveryVolumeWhoseBootSectorOrCopyIsIntact) {
+  const std::vector<std::pair<std::uint64_t, std::string>> expected = intactVolumesOf(GetParam());
+  ASSERT_FALSE(expected.empty());
+  DriveTables tables;
+  ASSERT_EQ(loadImageIntoTables(toUtf16(fixtureImage(GetParam())), tables, sources_).outcome, ImageLoadOutcome::loaded);
+  for (const auto& [start, fileSystem] : expected) {
+    SCOPED_TRACE(fileSystem + " at " + std::to_string(start));
+    const auto row = std::find_if(tables.volumes.begin(), tables.volumes.end(), [&](const VolumeRecord& volume) {
+      return volume.wholeDisk.get() == 0 && volume.startSector.get() == start;
+    });
+    ASSERT_NE(row, tables.volumes.end()) << "the volume is listed";
+    EXPECT_EQ(lowerAscii(row->fileSystemName.get()), fileSystem);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, WipedTableImage,
+                         testing::Values("search-mbr-zeroed", "search-gpt-wiped", "search-boot-zeroed"),
+                         [](const testing::TestParamInfo<const char*>& fixture) {
+                           std::string name = fixture.param;
+                           std::replace(name.begin(), name.end(), '-', '_');
+                           return name;
+                         });
 
 TEST(ImageFileName, IsThePartAfterTheLastSeparator) {
   EXPECT_EQ(imageFileName(u"C:\\images\\disk.img"), u"disk.img");

@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "filesystems/listing/display_filter_flags.h"
-#include "filesystems/listing/listing_context.h"
 #include "filesystems/store/dyn_list.h"
 #include "filesystems/store/result_lists.h"
 #include "filesystems/store/scan_entry_codes.h"

@@ -12,7 +12,6 @@
 #include "filesystems/fat/fat_find.h"
 #include "filesystems/listing/display_filter_flags.h"
 #include "filesystems/listing/entry_checks.h"
-#include "filesystems/listing/listing_context.h"
 #include "filesystems/store/scan_entry_codes.h"
 #include "tests/disk/fake_device.h"
 #include "tests/filesystems/fat/fat_volume_walk.h"
@@ -51,14 +50,8 @@ struct CheckCase {
 
 class FatEntryChecksTest : public ::testing::TestWithParam<CheckCase> {
  protected:
-  void SetUp() override {
-    resetDiskState();
-    setExplorerListing(true);
-  }
-  void TearDown() override {
-    setExplorerListing(false);
-    resetDiskState();
-  }
+  void SetUp() override { resetDiskState(); }
+  void TearDown() override { resetDiskState(); }
 };
 
 TEST_P(FatEntryChecksTest, DeletedFileIsJudgedByItsChecker) {

@@ -14,7 +14,6 @@
 #include "disk/mounted_volume.h"
 #include "filesystems/fat/fat_directory_load.h"
 #include "filesystems/listing/display_filter_flags.h"
-#include "filesystems/listing/listing_context.h"
 #include "filesystems/store/scan_entry_codes.h"
 #include "filesystems/store/virtual_folder.h"
 #include "tests/disk/fake_device.h"

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "filesystems/listing/listing_context.h"
 #include "filesystems/store/scan_entry_codes.h"
 #include "tests/disk/fake_device.h"
 #include "tests/filesystems/fat/fat_volume_walk.h"

@@ -12,7 +12,6 @@
 #include "tests/support/test_disk.h"
 #include "filesystems/fat/fat_cluster_state.h"
 #include "filesystems/fat/fat_status.h"
-#include "filesystems/listing/listing_context.h"
 #include "filesystems/store/scan_entry_codes.h"
 #include "tests/disk/fake_device.h"
 
@@ -22,10 +21,7 @@ namespace {
 class FatVolumeStateTest : public ::testing::Test {
  protected:
   void SetUp() override { resetDiskState(); }
-  void TearDown() override {
-    setExplorerListing(false);
-    resetDiskState();
-  }
+  void TearDown() override { resetDiskState(); }
 
   // A FAT12 table of 512 bytes (341 entries) for clusters up to 300.
   MountedVolume& fat12Volume() {
@@ -99,7 +95,6 @@ TEST_P(DeletedStatusTest, IsTheShareOfClustersThatStillRunFree) {
   if (c.usedFrom != 0) {
     for (std::uint32_t k = c.usedFrom; k < 1020; ++k) allocMapMark(v.allocationMap, k, clusterUsed);
   }
-  setExplorerListing(true);
   ScanEntry entry;
   entry.deleted = 1;
   entry.firstCluster.set(1000);
@@ -117,17 +112,12 @@ INSTANTIATE_TEST_SUITE_P(Runs, DeletedStatusTest,
                                            StatusCase{"one_cluster", 1, 1001, 100}),
                          [](const auto& p) { return std::string(p.param.label); });
 
-TEST_F(FatVolumeStateTest, StatusOutsideTheListingAndOfSpecialRecords) {
+TEST_F(FatVolumeStateTest, StatusOfSpecialRecords) {
   testDisk().volume.lastCluster = 10;
   testDisk().volume.bytesPerCluster = 512;
   ScanEntry entry;
-  entry.deleted = 1;
-  EXPECT_EQ(fatFreeClusterPercent(testDisk().volume, entry), entryStatusNotComputable);
-  entry.deleted = 0;
-  EXPECT_EQ(fatFreeClusterPercent(testDisk().volume, entry), 0);
   entry.attribute = attributeFolder;
   EXPECT_EQ(fatFreeClusterPercent(testDisk().volume, entry), entryStatusFolder);
-  setExplorerListing(true);
   entry.attribute = 0;
   entry.deleted = 1;
   entry.kind = entryKindLikelyOverwritten;

@@ -20,7 +20,6 @@
 #include "filesystems/filedata/chain_access.h"
 #include "filesystems/filedata/content_matcher.h"
 #include "filesystems/filedata/recovery_hooks.h"
-#include "filesystems/listing/listing_context.h"
 #include "filesystems/store/scan_entry_codes.h"
 #include "tests/filesystems/filedata/fake_fat_volume.h"
 #include "tests/filesystems/filedata/filedata_test_support.h"
@@ -120,7 +119,6 @@ TEST_F(ChainSaverTest, AFileWhoseChainBrokeIsNoLongerShownWhole) {
   AllocationMap& map = testDisk().volume.allocationMap;
   ASSERT_EQ(map.allocate(256 / 2), 1);
   for (const std::uint32_t used : {10u, 11u, 12u, 20u}) allocMapMark(map, used, clusterUsed);
-  setExplorerListing(true);
 
   ScanEntry entry = fatFile(10, 3 * c);
   EXPECT_EQ(fatFreeClusterPercent(testDisk().volume, entry), entryStatusFullyFree) << "a live file with its chain is whole";
@@ -128,7 +126,6 @@ TEST_F(ChainSaverTest, AFileWhoseChainBrokeIsNoLongerShownWhole) {
   ASSERT_TRUE(last.chainBroken);
   EXPECT_LT(fatFreeClusterPercent(testDisk().volume, entry), entryStatusFullyFree);
 
-  setExplorerListing(false);
   map.release();
 }
 

@@ -4,11 +4,16 @@
 #include <windows.h>
 
 #include <string>
+#include <string_view>
 
 namespace orvicel::test::gui {
 
 // The window's text (a caption, a button's label, an edit's contents).
 std::wstring windowText(HWND window);
+
+// The width in pixels of the text in the control's own font, as
+// GetTextExtentPoint32 measures it.
+int textWidth(HWND control, std::wstring_view text);
 
 // The first window below the ancestor, at any depth, whose control id is id;
 // nullptr when there is none. Depth matters for nested dialogs and panels.

@@ -132,17 +132,19 @@ class RecordingEvents final : public DeepScanEvents {
 struct Scan {
   explicit Scan(std::uint64_t clusters) : volume(clusters) { inspector.lastCluster = clusters - 1; }
   DeepScanEnd run(DeepScanPosition start = {}, std::uint64_t startSector = 0) {
-    DeepScanJob job{volume.disk.volume, control, inspector, carver, events, start, bootProbe, startSector, std::nullopt};
+    DeepScanJob job{volume.disk.volume, control, inspector, carver, events, start, bootProbe, startSector, std::nullopt,
+                    skipsRun};
     return runDeepScan(job);
   }
   // A new reverse scan from `fromSector` in windows of `windowClusters`.
   DeepScanEnd runBackwards(std::uint64_t fromSector, std::uint64_t windowClusters) {
     DeepScanJob job{volume.disk.volume, control, inspector, carver, events, {}, bootProbe, 0,
-                    ReverseScanStart{.fromSector = fromSector, .windowBytes = windowClusters * sectorBytes}};
+                    ReverseScanStart{.fromSector = fromSector, .windowBytes = windowClusters * sectorBytes}, skipsRun};
     return runDeepScan(job);
   }
   ScanVolume volume;
   ScanControl control;
+  std::function<bool()> skipsRun;
   FakeInspector inspector;
   FakeCarver carver;
   RecordingEvents events;
@@ -172,6 +174,26 @@ TEST(DeepScan, WalksTheFreeClustersInRunsAndHandsEachToTheCarver) {
   EXPECT_EQ(scan.events.progress_.back().percent, 100u);
   EXPECT_EQ(scan.events.last.clustersPassed, 14u);
   EXPECT_FALSE(scan.control.scanRunning.load());
+}
+
+// While the keys that skip runs are held, the runs asked about go by
+// without being looked at and count as walked; the others are looked at.
+TEST(DeepScan, RunsSkippedWhileTheKeysAreHeldCountAsWalked) {
+  Scan scan(20);
+  scan.inspector.used = {0, 1, 6, 7, 8, 15};
+  int asked = 0;
+  // Held for the second and third runs.
+  scan.skipsRun = [&asked] {
+    ++asked;
+    return asked == 2 || asked == 3;
+  };
+  EXPECT_EQ(scan.run(), DeepScanEnd::finished);
+  using Runs = std::vector<std::pair<std::uint64_t, std::uint64_t>>;
+  EXPECT_EQ(runsOf(scan.inspector), (Runs{{2, 4}, {16, 4}}));
+  EXPECT_EQ(scan.carver.firstSectors, (std::vector<std::uint64_t>{2, 16}));
+  EXPECT_EQ(asked, 4);
+  EXPECT_EQ(scan.events.progress_.back().percent, 100u);
+  EXPECT_EQ(scan.events.last.clustersPassed, 14u);
 }
 
 TEST(DeepScan, ClustersACarvedFileCoversArePassedUnreadAndTheReadAheadIsRedone) {

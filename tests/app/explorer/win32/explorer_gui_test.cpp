@@ -480,8 +480,8 @@ TEST_F(ExplorerWindowTest, Fat32RecoverFromTheTreeTakesItsFolderAndNamesWhatIsRe
   focusRow(0);
   const test::ScratchFolder checkedOutput("explorer-named");
   recoverInto(checkedOutput.path());
-  EXPECT_NE(outputDialogTitle_.find(L"\"one-byte.bin\""), std::wstring::npos)
-      << "the title names the first checked file: " << std::string(outputDialogTitle_.begin(), outputDialogTitle_.end());
+  EXPECT_NE(outputDialogTitle_.find(L"Recover 2 files"), std::wstring::npos)
+      << "the title counts the checked files: " << std::string(outputDialogTitle_.begin(), outputDialogTitle_.end());
   EXPECT_EQ(outputDialogTitle_.find(L"Lost files"), std::wstring::npos);
 
   // The tree's Media folder picked and focused: Recover takes all of it.
@@ -890,6 +890,49 @@ TEST_F(ExplorerWindowTest, F10PausesTheScanWhileALongVideoIsSized) {
   SendMessageW(session->window, WM_COMMAND, CMD_DEEP_SCAN, 0);  // F10 again
   ASSERT_TRUE(test::gui::pumpUntil([&] { return scanEnded(); }, scanPatience)) << "the resumed scan ends";
   EXPECT_TRUE(streamCarved()) << "the whole stream is carved";
+}
+
+// At the size the explorer opens with, every text shows whole: the column
+// titles ("Rating (integrity)", not "Rating (inte..."), the names of the
+// tree's first level, and the rating column beside the scroll bar; the
+// path box takes the width its band has.
+TEST_F(ExplorerWindowTest, TextsFitAtTheDefaultSize) {
+  ASSERT_NO_FATAL_FAILURE(open("fat32"));
+  ASSERT_TRUE(waitForRow(L"README.TXT"));
+  constexpr int cellMargins = 12;
+  constexpr int sortArrow = 16;
+  const HWND header = ListView_GetHeader(list);
+  const std::vector<std::wstring> titles = test::gui::listViewColumnTitles(list);
+  int columns = 0;
+  for (int column = 0; column < static_cast<int>(titles.size()); ++column) {
+    const int width = ListView_GetColumnWidth(list, column);
+    EXPECT_LE(test::gui::textWidth(header, titles[static_cast<std::size_t>(column)]) + cellMargins + sortArrow, width)
+        << std::string(titles[static_cast<std::size_t>(column)].begin(), titles[static_cast<std::size_t>(column)].end());
+    columns += width;
+  }
+  RECT listClient{};
+  GetClientRect(list, &listClient);
+  const bool scrollBar = (GetWindowLongPtrW(list, GWL_STYLE) & WS_VSCROLL) != 0;
+  EXPECT_LE(columns, listClient.right - (scrollBar ? 0 : GetSystemMetrics(SM_CXVSCROLL)))
+      << "the last stars stay clear of the scroll bar, shown or to come";
+
+  const HWND tree = session->treePane.handle();
+  RECT treeClient{};
+  GetClientRect(tree, &treeClient);
+  std::vector<std::pair<HTREEITEM, std::wstring>> items = treeChildren(tree, session->treePane.rootItem());
+  items.emplace_back(session->treePane.rootItem(), L"root");
+  for (const auto& [item, text] : items) {
+    RECT shown{};
+    ASSERT_TRUE(TreeView_GetItemRect(tree, item, &shown, TRUE));
+    EXPECT_LE(shown.right, treeClient.right) << std::string(text.begin(), text.end());
+  }
+
+  RECT band{};
+  GetClientRect(session->pathBar, &band);
+  RECT box{};
+  GetWindowRect(session->pathCombo, &box);
+  EXPECT_GE(box.right - box.left, band.right - 16) << "the path box takes its band";
+  test::gui::saveTestScreenshot(session->window);
 }
 
 // Only the folders that hold folders get an expand button.

@@ -33,6 +33,9 @@
 namespace orvicel::win32 {
 namespace {
 
+// What a list view leaves either side of a cell's text.
+constexpr int cellMargins = 12;
+
 // The message box the start window shows now, answered with OK once its
 // caption is read and waited for until it has gone; empty when none came.
 std::wstring answerBoxOfStartWindow() {
@@ -118,6 +121,39 @@ TEST_F(StartWindowGui, ListsDroppedImagesAndOpensAPartition) {
   target.imagePath = loop_.selected->imagePath.get();
   ASSERT_TRUE(mountPartition(opened.volume, target, FsKind::detect, MountLoad::tables).mounted);
   EXPECT_EQ(opened.volume.fsKind, FsKind::fat12);
+}
+
+// At the size the window opens with, every text of the list shows whole:
+// the names of images and volumes are not cut to "mbr-wiped.i...".
+TEST_F(StartWindowGui, EveryTextOfTheListFitsItsColumn) {
+  test::useLanguage(u"English");
+  HWND window = open();
+  ASSERT_NE(window, nullptr);
+  drop(test::fixtureImage("search-mbr-zeroed"));
+  drop(test::buildPath("fixtures/mbr-disk-monolithicSparse.vmdk"));
+  ASSERT_GT(test::gui::listViewRowCount(list()), 0);
+  const HWND header = ListView_GetHeader(list());
+  const std::vector<std::wstring> titles = test::gui::listViewColumnTitles(list());
+  for (int column = 0; column < test::gui::listViewColumnCount(list()); ++column) {
+    const int width = ListView_GetColumnWidth(list(), column);
+    EXPECT_LE(test::gui::textWidth(header, titles[static_cast<std::size_t>(column)]) + cellMargins, width)
+        << "the title of column " << column;
+    // The first column holds the drive's picture too, when the list has
+    // pictures.
+    int picture = 0;
+    int pictureHeight = 0;
+    if (HIMAGELIST pictures = ListView_GetImageList(list(), LVSIL_SMALL); column == 0 && pictures != nullptr) {
+      ImageList_GetIconSize(pictures, &picture, &pictureHeight);
+    }
+    for (int row = 0; row < test::gui::listViewRowCount(list()); ++row) {
+      const std::wstring text = test::gui::listViewCellText(list(), row, column);
+      EXPECT_LE(test::gui::textWidth(list(), text) + picture + cellMargins, width)
+          << std::string(text.begin(), text.end()) << " in column " << column;
+    }
+  }
+  test::gui::saveTestScreenshot(window);
+  PostMessageW(window, WM_COMMAND, IDCANCEL, 0);
+  close();
 }
 
 TEST_F(StartWindowGui, DriveSettingsTakeOnlyAVolumeAndExploreItWithThem) {
