@@ -1,10 +1,13 @@
 #include "app/recovery_windows/output_folder_choice.h"
 
 #include <algorithm>
+#include <array>
 
 #include "app/language/ui_string_table.h"
 #include "core/blank_text.h"
 #include "core/case_tables.h"
+#include "core/number_text.h"
+#include "core/text_writer.h"
 
 namespace orvicel {
 namespace {
@@ -83,9 +86,10 @@ std::optional<FolderRefusal> refusalOf(TargetVerdict verdict) {
 
 std::u16string recoveredEntriesText(std::u16string_view entryName, std::size_t count, std::u16string_view filesWord) {
   if (count <= 1) return u"\"" + std::u16string(entryName) + u"\"";
-  std::u16string text;
-  for (std::size_t rest = count; rest != 0; rest /= 10) text.insert(text.begin(), static_cast<char16_t>(u'0' + rest % 10));
-  return text + u" " + std::u16string(filesWord);
+  std::array<char16_t, 24> digits{};
+  TextWriter out(digits);
+  appendDecimal(out, static_cast<std::int64_t>(count));
+  return std::u16string(digits.data()) + u" " + std::u16string(filesWord);
 }
 
 std::u16string outputDialogTitle(std::u16string_view recoverWord, std::u16string_view recovered,
