@@ -85,11 +85,21 @@ std::optional<FolderRefusal> refusalOf(TargetVerdict verdict) {
 }
 
 std::u16string recoveredEntriesText(std::u16string_view entryName, std::size_t count, std::u16string_view filesWord) {
-  if (count <= 1) return u"\"" + std::u16string(entryName) + u"\"";
+  std::u16string text;
+  if (count <= 1) {
+    text.reserve(entryName.size() + 2);
+    text.push_back(u'"');
+    text.append(entryName);
+    text.push_back(u'"');
+    return text;
+  }
   std::array<char16_t, 24> digits{};
   TextWriter out(digits);
   appendDecimal(out, static_cast<std::int64_t>(count));
-  return std::u16string(digits.data()) + u" " + std::u16string(filesWord);
+  text.append(digits.data(), out.length());
+  text.push_back(u' ');
+  text.append(filesWord);
+  return text;
 }
 
 std::u16string outputDialogTitle(std::u16string_view recoverWord, std::u16string_view recovered,
