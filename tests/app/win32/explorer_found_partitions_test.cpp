@@ -9,6 +9,7 @@
 
 #include <vector>
 
+#include "app/common/win32/pending_messages.h"
 #include "app/explorer/win32/explorer_session.h"
 #include "app/win32/explorer_found_partitions.h"
 #include "resources/dialogs/dialog_ids.h"
@@ -120,7 +121,7 @@ TEST_F(ExplorerFoundPartitionsTest, ALanguagePickedWhileTheListIsUpReachesIt) {
 // Whether the explorer was asked to close (the message is taken off its queue).
 bool closeAsked(HWND explorer) {
   MSG message;
-  return PeekMessageW(&message, explorer, msgCloseExplorer, msgCloseExplorer, PM_REMOVE) != FALSE;
+  return PendingMessages(explorer, msgCloseExplorer, msgCloseExplorer).next(message);
 }
 
 TEST_F(ExplorerFoundPartitionsTest, RepairAsksTheLoopAndClosesTheExplorerOnlyWhereOffered) {

@@ -32,6 +32,7 @@
 #include <string>
 #include <vector>
 
+#include "app/common/win32/pending_messages.h"
 #include "app/common/win32/wide_chars.h"
 #include "app/controls/win32/display_color_brushes.h"
 #include "app/explorer/win32/explorer_help_features.h"
@@ -796,7 +797,8 @@ TEST_F(ExplorerWindowTest, TheListStaysResponsiveWhileTheScanAddsTenThousandFile
   const Clock::time_point end = Clock::now() + measured;
   while (Clock::now() < end) {
     MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    PendingMessages pending(nullptr, 0, 0);
+    while (pending.next(message)) {
       const Clock::time_point start = Clock::now();
       TranslateMessage(&message);
       DispatchMessageW(&message);
