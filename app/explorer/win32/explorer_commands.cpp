@@ -242,7 +242,7 @@ void ExplorerSession::recoverReassembling() {
   // The claims of every entry found, from the root and the virtual folders
   // down, walked by the worker when the first file needs them.
   ListingFolderContents folders(explored);
-  ReassemblingSaver reassembling(explored.fileSystem, entriesUnder(volumeRoots(), folders));
+  ReassemblingSaver reassembling(entriesUnder(volumeRoots(), folders));
   recover(false, false, &reassembling);
 }
 

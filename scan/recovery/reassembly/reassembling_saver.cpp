@@ -59,12 +59,12 @@ const ClaimedClusters& ReassemblingSaver::claims(const MountedVolume& volume, co
   return *claims_;
 }
 
-SaveOutcome ReassemblingSaver::save(MountedVolume& volume, const FileSystem&, const SavingContext& saving,
+SaveOutcome ReassemblingSaver::save(MountedVolume& volume, const FileSystem& fileSystem, const SavingContext& saving,
                                     std::optional<RecoveryOutput> output,
                                     ScanEntry& entry, std::u16string_view name) {
-  const ChainAccess* access = fileSystem_.chainAccess();
+  const ChainAccess* access = fileSystem.chainAccess();
   if (access == nullptr || volume.bytesPerCluster == 0 || !needsOrder(volume, *access, entry)) {
-    return fileSystem_.save(volume, saving, output, entry, nullptr);
+    return fileSystem.save(volume, saving, output, entry, nullptr);
   }
   const std::uint32_t clusterBytes = volume.bytesPerCluster;
   const std::uint64_t size = access->dataSize(entry);
@@ -89,7 +89,7 @@ SaveOutcome ReassemblingSaver::save(MountedVolume& volume, const FileSystem&, co
     decision = findClusterOrder(request, facts, bytes, limits_);
   }
   if (decision.found != OrderFound::reassembled) {
-    SaveOutcome outcome = fileSystem_.save(volume, saving, output, entry, nullptr);
+    SaveOutcome outcome = fileSystem.save(volume, saving, output, entry, nullptr);
     outcome.reassembly = decision.found == OrderFound::asRecovered ? Reassembly::asFound : Reassembly::notReassembled;
     return outcome;
   }

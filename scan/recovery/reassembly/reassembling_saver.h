@@ -20,17 +20,15 @@ class ReassemblingSaver final : public FileSaver {
  public:
   // `entries` lists what the exploration found; it is walked once, when
   // the first file needs the claims.
-  ReassemblingSaver(const FileSystem& fileSystem, VolumeEntries entries, ReassemblyLimits limits = {})
-      : fileSystem_(fileSystem), entries_(std::move(entries)), limits_(limits) {}
+  explicit ReassemblingSaver(VolumeEntries entries, ReassemblyLimits limits = {})
+      : entries_(std::move(entries)), limits_(limits) {}
 
-  // Saves through the file system it was made with.
-  SaveOutcome save(MountedVolume& volume, const FileSystem& /*fileSystem*/, const SavingContext& saving,
+  SaveOutcome save(MountedVolume& volume, const FileSystem& fileSystem, const SavingContext& saving,
                    std::optional<RecoveryOutput> output, ScanEntry& entry, std::u16string_view name) override;
 
  private:
   const ClaimedClusters& claims(const MountedVolume& volume, const ChainAccess& access, CarvedFileData& carved);
 
-  const FileSystem& fileSystem_;
   VolumeEntries entries_;
   const ReassemblyLimits limits_;
   std::optional<ClaimedClusters> claims_;
