@@ -3,15 +3,23 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <optional>
 
 #include "core/ceil_div.h"
+#include "scan/recovery/reassembly/content_continuity.h"
 
 namespace orvicel {
 namespace {
 
 using Order = std::vector<std::uint64_t>;
 using FreeTest = std::function<bool(std::uint64_t)>;
+
+// A continuation chosen by content is taken only when every other one
+// tried goes on at least this many times worse: a picture that goes on
+// with its own blocks fits them several times better than one that goes
+// on with another picture's, and two that fit about alike tell nothing.
+constexpr float contentMargin = 2.0f;
 
 // How far an order got: a whole file beats any part of one, and a part
 // that holds as far as it was assembled beats one that breaks there.
@@ -54,6 +62,16 @@ class OrderSearch {
       if (!found) continue;
       if (*found == recovered) return {OrderFound::asRecovered, {}};
       return {OrderFound::reassembled, *found};
+    }
+    if (request_.check.continuity != nullptr && request_.size <= limits_.checkedWhole) {
+      // A budget of its own: the check's search may have spent the first.
+      spent_ = 0;
+      for (const FreeTest& free : {freeOfClaims(), freeOfLiveFiles()}) {
+        const auto found = searchByContent(free);
+        if (!found) continue;
+        if (*found == recovered) return {OrderFound::asRecovered, {}};
+        return {OrderFound::reassembled, *found};
+      }
     }
     return {OrderFound::notReassembled, {}};
   }
@@ -229,6 +247,79 @@ class OrderSearch {
     // the only one to get that far tells nothing.
     if (tied && request_.check.strength == CheckStrength::weak) return std::nullopt;
     return best;
+  }
+
+  // As search, where every continuation may decode as the file's: the
+  // content tells where the file breaks and which continuation goes on
+  // with it. The order found must still pass the check whole, and its
+  // content must nowhere break.
+  std::optional<Order> searchByContent(const FreeTest& free) {
+    const ContentContinuity& content = *request_.check.continuity;
+    Order order = ascendingFrom({}, request_.firstCluster, free);
+    std::uint64_t fixed = 1;
+    for (std::uint32_t piece = 0; piece <= limits_.fragments; ++piece) {
+      if (order.size() < clusterCount_ || overBudget()) return std::nullopt;
+      const OrderVerdict verdict = check(order, clusterCount_);
+      const std::optional<JointRange> broken = content.breakIn(assembled_);
+      if (verdict.complete) return broken ? std::nullopt : std::optional<Order>(std::move(order));
+      if (!broken) return std::nullopt;
+      auto next = continuationByContent(order, *broken, fixed, free);
+      if (!next) return std::nullopt;
+      order = std::move(next->order);
+      fixed = next->breakPoint + 1;
+    }
+    return std::nullopt;
+  }
+
+  // Of the orders that keep the first k clusters (the joint k clusters in
+  // lying in `range`) and go on at a free cluster after the k-th, the one
+  // whose content goes on best across the joint, if it does so clearly
+  // (contentMargin) better than every other. `assembled_` holds the
+  // order's bytes.
+  std::optional<Continuation> continuationByContent(const Order& order, JointRange range, std::uint64_t fixed,
+                                                    const FreeTest& free) {
+    const std::uint64_t c = request_.clusterBytes;
+    const std::uint64_t highest = std::min<std::uint64_t>(clusterCount_ - 1, range.to / c);
+    std::uint64_t lowest = std::max<std::uint64_t>(fixed, ceilDiv(range.from, c));
+    if (highest >= limits_.breakSpan) lowest = std::max<std::uint64_t>(lowest, highest + 1 - limits_.breakSpan);
+    const std::uint64_t reach = std::min<std::uint64_t>(limits_.gapClusters, clusterCount_ * 8 + 64);
+    const std::vector<std::uint8_t> bytes = assembled_;
+    std::vector<std::uint8_t> trial;
+    std::optional<float> best;
+    std::optional<float> runnerUp;
+    Continuation chosen;
+    // The joint lies nearer the range's end, where the content broke.
+    for (std::uint64_t k = highest + 1; k-- > lowest && !overBudget();) {
+      const std::uint64_t joint = k * c;
+      const std::unique_ptr<JointProbe> probe = request_.check.continuity->probe(bytes, joint);
+      if (!probe) continue;
+      const std::uint64_t windowClusters = std::min<std::uint64_t>(clusterCount_ - k, ceilDiv(probe->bytesNeeded(), c));
+      const std::uint64_t previous = order[static_cast<std::size_t>(k - 1)];
+      for (std::uint64_t cluster = previous + 1; cluster <= facts_.lastCluster && cluster - previous <= reach && !overBudget();
+           ++cluster) {
+        if (cluster == order[static_cast<std::size_t>(k)] || !free(cluster) || !mayContinue(cluster)) continue;
+        trial.assign(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(joint));
+        for (std::uint64_t taken = 0, next = cluster; taken < windowClusters && next <= facts_.lastCluster; ++next) {
+          if (next != cluster && !free(next)) continue;
+          const std::span<const std::uint8_t> data = bytes_.cluster(next);
+          const std::uint64_t take = std::min<std::uint64_t>({c, request_.size - trial.size(), data.size()});
+          trial.insert(trial.end(), data.begin(), data.begin() + static_cast<std::ptrdiff_t>(take));
+          ++taken;
+        }
+        spent_ += trial.size() - joint;
+        const std::optional<float> mismatch = probe->mismatch(trial);
+        if (!mismatch) continue;
+        if (!best || *mismatch < *best) {
+          runnerUp = best;
+          best = mismatch;
+          chosen = {ascendingFrom(Order(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(k)), cluster, free), k};
+        } else if (!runnerUp || *mismatch < *runnerUp) {
+          runnerUp = mismatch;
+        }
+      }
+    }
+    if (!best || (runnerUp && *runnerUp < contentMargin * *best)) return std::nullopt;
+    return chosen;
   }
 
   const ReassemblyRequest& request_;

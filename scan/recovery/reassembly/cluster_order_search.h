@@ -6,8 +6,12 @@
 // Where that still leaves the file broken, the format's own check decides
 // between the continuations after the break (a bounded search: a few break
 // points before the spot where the check failed, a few free clusters
-// after them, within a gap). An order is taken only when the check
-// confirms the whole file (or, for formats with nothing to check, when
+// after them, within a gap). Where every continuation passes the check
+// (photos of one camera decode under each other's tables), a picture's
+// content tells where it breaks and which continuation goes on with it,
+// taken only with a clear margin over the next best. An order is taken
+// only when the check confirms the whole file (and the content, where it
+// was asked, nowhere breaks; or, for formats with nothing to check, when
 // the claims of other entries alone explain every cluster skipped);
 // otherwise the file is left as Recover reads it.
 #pragma once
@@ -33,7 +37,8 @@ struct ReassemblyLimits {
   // back towards the last byte it confirmed, at most this many.
   std::uint32_t breakSpan = 64;
   // Files up to this size are checked whole for every candidate; larger
-  // ones up to a few clusters past the failure.
+  // ones up to a few clusters past the failure. Only pictures up to this
+  // size are searched by their content.
   std::uint64_t checkedWhole = std::uint64_t{8} << 20;
   // Pieces one file may be put together from.
   std::uint32_t fragments = 32;

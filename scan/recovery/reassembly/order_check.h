@@ -56,6 +56,8 @@ struct EndMark {
   std::uint32_t fromEnd = 0;
 };
 
+class ContentContinuity;
+
 struct OrderCheck {
   OrderCheckFunction check = nullptr;
   CheckStrength strength = CheckStrength::none;
@@ -63,6 +65,8 @@ struct OrderCheck {
   ContinuationTest mayContinue = nullptr;
   // Empty: the format's end says nothing.
   EndMark endMark;
+  // None: the content says nothing beyond the check.
+  const ContentContinuity* continuity = nullptr;
 };
 
 // The check of a file by its name's extension (case ignored); strength

@@ -2,6 +2,7 @@
 #include <array>
 #include <string_view>
 
+#include "scan/recovery/reassembly/content_continuity.h"
 #include "scan/recovery/reassembly/format_order_checks.h"
 #include "scan/recovery/reassembly/order_check.h"
 
@@ -18,15 +19,15 @@ constexpr std::array<std::uint8_t, 8> pngEnd = {'I', 'E', 'N', 'D', 0xAE, 0x42, 
 // The end record of an archive without a comment.
 constexpr std::array<std::uint8_t, 4> zipEnd = {'P', 'K', 0x05, 0x06};
 
-constexpr OrderCheck structural(OrderCheckFunction f) { return {f, CheckStrength::structural, nullptr, {}}; }
-constexpr OrderCheck weak(OrderCheckFunction f) { return {f, CheckStrength::weak, mayContinueText, {}}; }
-constexpr OrderCheck jpegCheck() { return {checkJpegOrder, CheckStrength::structural, mayContinueJpeg, {jpegEnd, 2}}; }
-constexpr OrderCheck pngCheck() { return {checkPngOrder, CheckStrength::structural, nullptr, {pngEnd, 8}}; }
-constexpr OrderCheck zipCheck() { return {checkZipOrder, CheckStrength::structural, nullptr, {zipEnd, 22}}; }
+constexpr OrderCheck structural(OrderCheckFunction f) { return {f, CheckStrength::structural, nullptr, {}, nullptr}; }
+constexpr OrderCheck weak(OrderCheckFunction f) { return {f, CheckStrength::weak, mayContinueText, {}, nullptr}; }
+OrderCheck jpegCheck() { return {checkJpegOrder, CheckStrength::structural, mayContinueJpeg, {jpegEnd, 2}, &jpegContinuity()}; }
+constexpr OrderCheck pngCheck() { return {checkPngOrder, CheckStrength::structural, nullptr, {pngEnd, 8}, nullptr}; }
+constexpr OrderCheck zipCheck() { return {checkZipOrder, CheckStrength::structural, nullptr, {zipEnd, 22}, nullptr}; }
 
 // Formats not named here (BMP, WAV and other raw data among them) have
 // nothing to check: the claims of other entries decide their order.
-constexpr std::array checkRows = {
+const std::array checkRows = {
     CheckRow{u"jpg", jpegCheck()},   CheckRow{u"jpeg", jpegCheck()},
     CheckRow{u"jpe", jpegCheck()},   CheckRow{u"jfif", jpegCheck()},
     CheckRow{u"png", pngCheck()},    CheckRow{u"zip", zipCheck()},

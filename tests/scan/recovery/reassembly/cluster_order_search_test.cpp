@@ -16,7 +16,18 @@
 namespace orvicel::test {
 namespace {
 
-enum class Filler : std::uint8_t { noise, otherJpeg, text, zeros };
+enum class Filler : std::uint8_t { noise, otherJpeg, sameCamera, text, zeros };
+
+constexpr const char* cameraPicture = "tests/scan/recovery/reassembly/data/camera-41.jpg";
+constexpr const char* otherCameraPicture = "tests/scan/recovery/reassembly/data/camera-42.jpg";
+constexpr const char* thirdCameraPicture = "tests/scan/recovery/reassembly/data/camera-43.jpg";
+
+// The middle of another photo of the same camera: entropy-coded data that
+// decodes validly under the file's own tables.
+std::vector<std::uint8_t> middleOf(const char* picture) {
+  const std::vector<std::uint8_t> other = sampleFile(picture);
+  return {other.begin() + 4000, other.end() - 4000};
+}
 
 std::vector<std::uint8_t> fillerBytes(Filler filler) {
   switch (filler) {
@@ -31,6 +42,7 @@ std::vector<std::uint8_t> fillerBytes(Filler filler) {
       const std::vector<std::uint8_t> other = sampleFile("tests/fixtures/carving/samples/exif-thumbnail.jpg");
       return {other.begin() + 40000, other.begin() + 80000};
     }
+    case Filler::sameCamera: return middleOf(otherCameraPicture);
     case Filler::text: {
       std::string text;
       for (int line = 0; text.size() < 32 * 1024; ++line) text += "another text line " + std::to_string(line) + " of the gap\n";
@@ -120,9 +132,16 @@ INSTANTIATE_TEST_SUITE_P(
         // Gaps nobody claims: the format's check finds the continuation.
         LayoutCase{"jpeg_two_pieces_in_noise", jpeg, "a.jpg", {11}, 5, nobody, noise, reassembled},
         // Another picture's entropy-coded data decodes for a while under
-        // this one's tables: without restart markers nothing tells the
-        // continuations apart, and the file is not reported whole.
-        LayoutCase{"jpeg_three_pieces_in_another_jpeg", jpeg, "a.jpg", {6, 9}, 3, nobody, otherJpeg, notReassembled},
+        // this one's tables, and without restart markers the check cannot
+        // tell the continuations apart: the picture's content can.
+        LayoutCase{"jpeg_three_pieces_in_another_jpeg", jpeg, "a.jpg", {6, 9}, 3, nobody, otherJpeg, reassembled},
+        // Photos of one camera: every continuation decodes validly under
+        // the same tables, to the end of the picture; the blocks that fit
+        // those above them decide, past more candidates than the check
+        // tries.
+        LayoutCase{"camera_jpeg_two_pieces_in_same_camera", cameraPicture, "a.jpg", {30}, 12, nobody, sameCamera, reassembled},
+        LayoutCase{"camera_jpeg_three_pieces_in_same_camera", cameraPicture, "a.jpg", {20, 25}, 9, nobody, sameCamera, reassembled},
+        LayoutCase{"camera_jpeg_long_gap_of_same_camera", cameraPicture, "a.jpg", {17}, 45, nobody, sameCamera, reassembled},
         // Unless the last piece is what is missing: the cluster that holds
         // the picture's end where the file's size puts it anchors it, past
         // more clusters than the search tries one by one.
@@ -155,6 +174,19 @@ TEST(ClusterOrderSearchTest, AFileThatValidatesInNoOrderIsNotReassembled) {
   const OrderDecision decision = findClusterOrder(layout.request(file.size(), orderCheckFor(u"a.jpg")), layout.facts(), layout);
   EXPECT_EQ(decision.found, OrderFound::notReassembled);
   EXPECT_TRUE(decision.clusters.empty());
+}
+
+// No false merge: where the file's rest is gone and photos of the same
+// camera lie in its place and in its gaps, every continuation decodes
+// validly, and none fits the picture's blocks: it is not reported whole.
+TEST(ClusterOrderSearchTest, APhotoWhoseRestIsAnotherPhotoOfItsCameraIsNotReassembled) {
+  const std::vector<std::uint8_t> file = sampleFile(cameraPicture);
+  ReassemblyLayout layout;
+  layout.layOut(file, 100, {25}, 6, GapOwner::nobody, middleOf(otherCameraPicture));
+  layout.fillAfter(60, middleOf(thirdCameraPicture));
+  layout.overwriteFrom(25, middleOf(thirdCameraPicture));
+  const OrderDecision decision = findClusterOrder(layout.request(file.size(), orderCheckFor(u"a.jpg")), layout.facts(), layout);
+  EXPECT_EQ(decision.found, OrderFound::notReassembled);
 }
 
 // Claims that are wrong (the gap's clusters are the file's own) do not
