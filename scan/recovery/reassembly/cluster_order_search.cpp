@@ -64,9 +64,11 @@ class OrderSearch {
       return {OrderFound::reassembled, *found};
     }
     if (request_.check.continuity != nullptr && request_.size <= limits_.checkedWhole) {
-      // A budget of its own: the check's search may have spent the first.
-      spent_ = 0;
+      // A budget of its own for each pass: the check's search may have
+      // spent the first.
+      budget_ = request_.size * limits_.contentBytesPerFileByte + (std::uint64_t{16} << 20);
       for (const FreeTest& free : {freeOfClaims(), freeOfLiveFiles()}) {
+        spent_ = 0;
         const auto found = searchByContent(free);
         if (!found) continue;
         if (*found == recovered) return {OrderFound::asRecovered, {}};
@@ -306,8 +308,11 @@ class OrderSearch {
           trial.insert(trial.end(), data.begin(), data.begin() + static_cast<std::ptrdiff_t>(take));
           ++taken;
         }
-        spent_ += trial.size() - joint;
-        const std::optional<float> mismatch = probe->mismatch(trial);
+        spent_ += std::min<std::uint64_t>(trial.size() - joint, probe->bytesNeeded());
+        // A continuation that fits no better than the margin above the best
+        // is neither the best nor a runner-up that stops it.
+        const float giveUpAt = best ? contentMargin * *best : std::numeric_limits<float>::infinity();
+        const std::optional<float> mismatch = probe->mismatch(trial, giveUpAt);
         if (!mismatch) continue;
         if (!best || *mismatch < *best) {
           runnerUp = best;
@@ -327,7 +332,7 @@ class OrderSearch {
   ClusterBytes& bytes_;
   const ReassemblyLimits& limits_;
   const std::uint64_t clusterCount_;
-  const std::uint64_t budget_;
+  std::uint64_t budget_;
   std::uint64_t spent_ = 0;
   std::vector<std::uint8_t> assembled_;
 };

@@ -44,6 +44,10 @@ struct ReassemblyLimits {
   std::uint32_t fragments = 32;
   // Bytes checked for one file: this many times its size (plus 16 MiB).
   std::uint32_t checkedBytesPerFileByte = 16;
+  // Bytes a picture's content search decodes past its joints, in each of
+  // its two passes (around claims, then around live files only): this
+  // many times its size (plus 16 MiB).
+  std::uint32_t contentBytesPerFileByte = 64;
   // Files larger than this are saved as found: their search would not fit
   // in memory.
   std::uint64_t largestFile = std::uint64_t{256} << 20;

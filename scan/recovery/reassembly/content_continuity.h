@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <span>
@@ -22,8 +23,11 @@ class JointProbe {
   virtual ~JointProbe() = default;
   // How badly the content goes on across the joint in `bytes` (the same
   // bytes before the joint): 0 and up, lower is better; none when the
-  // bytes after the joint do not decode as the file's at all.
-  virtual std::optional<float> mismatch(std::span<const std::uint8_t> bytes) const = 0;
+  // bytes after the joint do not decode as the file's at all. Once it can
+  // no longer come out below `giveUpAt`, it stops and says how far it got
+  // (at least `giveUpAt`, at most the whole mismatch).
+  virtual std::optional<float> mismatch(std::span<const std::uint8_t> bytes,
+                                        float giveUpAt = std::numeric_limits<float>::infinity()) const = 0;
   // The bytes past the joint a continuation needs for its mismatch.
   virtual std::uint64_t bytesNeeded() const = 0;
 };

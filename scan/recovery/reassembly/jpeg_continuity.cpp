@@ -229,7 +229,7 @@ class JpegJointProbe final : public JointProbe {
   // Over the MCUs after the joint whose blocks above lie before it (one
   // row): the mean difference of the pixels across their outer edges,
   // plus the mean shift of each component.
-  std::optional<float> mismatch(std::span<const std::uint8_t> bytes) const override {
+  std::optional<float> mismatch(std::span<const std::uint8_t> bytes, float giveUpAt) const override {
     const OrderBytes view(bytes);
     JpegSeamDecoder decoder = decoder_;
     float sum = 0;
@@ -243,6 +243,9 @@ class JpegJointProbe final : public JointProbe {
         for (std::size_t c = 0; c < shift.size(); ++c) shift[c] += seam->shift[c];
         ++counted;
       }
+      // Every MCU adds to the sum: the mean over the row can only be at
+      // least what is summed so far.
+      if (sum >= giveUpAt * static_cast<float>(judged_)) return sum / static_cast<float>(judged_);
     }
     if (counted == 0) return std::nullopt;
     // The pixels' differences, and how far each component as a whole is
