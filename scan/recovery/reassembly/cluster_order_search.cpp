@@ -45,23 +45,22 @@ class OrderSearch {
     const bool recoveredCrossesClaims = recoveredWhole && crossesClaims(recovered);
 
     if (request_.check.strength == CheckStrength::none) {
-      if (claimsDiffer && recoveredCrossesClaims) return {OrderFound::reassembled, claimsSkipped};
-      return {OrderFound::asRecovered, {}};
+      if (claimsDiffer && recoveredCrossesClaims) return taken(claimsSkipped);
+      return {OrderFound::asRecovered, {}, 0};
     }
     const bool recoveredHolds = recoveredWhole && check(recovered, clusterCount_).complete;
     if (request_.check.strength == CheckStrength::weak) {
       // Two orders may pass a weak check: claims break the tie, and an
       // order Recover does not read is taken only when the claims explain it.
       if (claimsDiffer && recoveredCrossesClaims && check(claimsSkipped, clusterCount_).complete) {
-        return {OrderFound::reassembled, claimsSkipped};
+        return taken(claimsSkipped);
       }
     }
-    if (recoveredHolds) return {OrderFound::asRecovered, {}};
+    if (recoveredHolds) return {OrderFound::asRecovered, {}, 0};
     for (const FreeTest& free : {freeOfClaims(), freeOfLiveFiles()}) {
       const auto found = search(free);
       if (!found) continue;
-      if (*found == recovered) return {OrderFound::asRecovered, {}};
-      return {OrderFound::reassembled, *found};
+      return taken(*found);
     }
     if (request_.check.continuity != nullptr && request_.size <= limits_.checkedWhole) {
       // A budget of its own for each pass: the check's search may have
@@ -71,14 +70,28 @@ class OrderSearch {
         spent_ = 0;
         const auto found = searchByContent(free);
         if (!found) continue;
-        if (*found == recovered) return {OrderFound::asRecovered, {}};
-        return {OrderFound::reassembled, *found};
+        return taken(*found);
       }
     }
-    return {OrderFound::notReassembled, {}};
+    return {OrderFound::notReassembled, {}, 0};
   }
 
  private:
+  // The decision to save a confirmed order: its clusters up to the
+  // file's end; as Recover reads it when they are the ones it reads.
+  OrderDecision taken(Order order) {
+    std::uint64_t size = request_.size;
+    if (request_.sizeFromFormat) {
+      size = check(order, clusterCount_).endsAt;
+      order.resize(static_cast<std::size_t>(ceilDiv(size, request_.clusterBytes)));
+    }
+    const Order& recovered = request_.recoverOrder;
+    if (order.size() <= recovered.size() && std::equal(order.begin(), order.end(), recovered.begin())) {
+      return {OrderFound::asRecovered, {}, 0};
+    }
+    return {OrderFound::reassembled, std::move(order), size};
+  }
+
   FreeTest freeOfLiveFiles() const {
     return [this](std::uint64_t cluster) { return !facts_.heldByLiveFile(cluster); };
   }
@@ -114,7 +127,10 @@ class OrderSearch {
       if (take < std::min(c, wanted - at)) std::memset(assembled_.data() + at + take, 0, static_cast<std::size_t>(std::min(c, wanted - at) - take));
     }
     spent_ += wanted;
-    return request_.check.check(assembled_, request_.size);
+    OrderVerdict verdict = request_.check.check(assembled_, request_.size);
+    // A file whose size is not known is whole where its format ends.
+    if (request_.sizeFromFormat && !verdict.broken && verdict.endsAt != 0) verdict.complete = true;
+    return verdict;
   }
 
   bool overBudget() const { return spent_ > budget_; }
@@ -126,7 +142,8 @@ class OrderSearch {
     std::vector<std::uint64_t> found;
     const EndMark& mark = request_.check.endMark;
     const std::uint64_t c = request_.clusterBytes;
-    if (mark.bytes.empty() || request_.size < mark.fromEnd) return found;
+    // Without a known size the end mark's place is not known either.
+    if (mark.bytes.empty() || request_.sizeFromFormat || request_.size < mark.fromEnd) return found;
     const std::uint64_t markAt = request_.size - mark.fromEnd;
     const std::uint64_t lastStart = (clusterCount_ - 1) * c;
     if (markAt < lastStart || markAt - lastStart + mark.bytes.size() > c) return found;

@@ -70,7 +70,11 @@ struct ClusterFacts {
 
 struct ReassemblyRequest {
   std::uint64_t firstCluster = 0;
+  // With sizeFromFormat, the most the file may take: it ends where its
+  // check finds the format's own end (a carved file, whose size is not
+  // known).
   std::uint64_t size = 0;
+  bool sizeFromFormat = false;
   std::uint32_t clusterBytes = 0;
   // The clusters Recover reads for the file, in its order (as many as the
   // size needs, fewer where its data ends).
@@ -87,6 +91,7 @@ enum class OrderFound : std::uint8_t {
 struct OrderDecision {
   OrderFound found = OrderFound::asRecovered;
   std::vector<std::uint64_t> clusters;  // with reassembled: the file's clusters in order
+  std::uint64_t size = 0;               // with reassembled: the file's size
 };
 
 OrderDecision findClusterOrder(const ReassemblyRequest& request, const ClusterFacts& facts, ClusterBytes& bytes,

@@ -33,7 +33,7 @@ class JpegCheck {
       if (*marker == 0xD9) {
         at += 2;
         // Bytes after EOI are not the picture's: nothing confirms them.
-        return at == fileSize_ ? OrderVerdict::whole(fileSize_) : OrderVerdict::holds(at);
+        return at == fileSize_ ? OrderVerdict::whole(fileSize_) : OrderVerdict::endsBefore(at);
       }
       if (*marker == 0xD8 || *marker == 0x00 || (*marker >= 0xD0 && *marker <= 0xD7)) {
         return OrderVerdict::breaks(verified_, markerStart);

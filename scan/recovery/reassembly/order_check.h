@@ -22,12 +22,17 @@ struct OrderVerdict {
   bool broken = false;
   // Every byte up to the file's size is confirmed.
   bool complete = false;
+  // Where the format's own end lies (its last byte's next), once the
+  // bytes confirmed reach it; 0 before.
+  std::uint64_t endsAt = 0;
 
   static OrderVerdict holds(std::uint64_t verified) { return {.verified = verified}; }
+  // Confirmed up to the format's own end mark, short of the size given.
+  static OrderVerdict endsBefore(std::uint64_t end) { return {.verified = end, .endsAt = end}; }
   static OrderVerdict breaks(std::uint64_t verified, std::uint64_t failedAt) {
-    return {.verified = verified, .failedAt = failedAt < verified ? verified : failedAt, .broken = true};
+    return {.verified = verified, .failedAt = failedAt < verified ? verified : failedAt, .broken = true, .endsAt = 0};
   }
-  static OrderVerdict whole(std::uint64_t size) { return {.verified = size, .complete = true}; }
+  static OrderVerdict whole(std::uint64_t size) { return {.verified = size, .complete = true, .endsAt = size}; }
 };
 
 using OrderCheckFunction = OrderVerdict (*)(std::span<const std::uint8_t> bytes, std::uint64_t fileSize);
@@ -67,6 +72,9 @@ struct OrderCheck {
   EndMark endMark;
   // None: the content says nothing beyond the check.
   const ContentContinuity* continuity = nullptr;
+  // The check finds where the format ends (OrderVerdict::endsAt) from the
+  // bytes alone: a file whose size is not known can be checked.
+  bool endsItself = false;
 };
 
 // The check of a file by its name's extension (case ignored); strength

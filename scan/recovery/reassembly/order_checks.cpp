@@ -19,11 +19,11 @@ constexpr std::array<std::uint8_t, 8> pngEnd = {'I', 'E', 'N', 'D', 0xAE, 0x42, 
 // The end record of an archive without a comment.
 constexpr std::array<std::uint8_t, 4> zipEnd = {'P', 'K', 0x05, 0x06};
 
-constexpr OrderCheck structural(OrderCheckFunction f) { return {f, CheckStrength::structural, nullptr, {}, nullptr}; }
-constexpr OrderCheck weak(OrderCheckFunction f) { return {f, CheckStrength::weak, mayContinueText, {}, nullptr}; }
-OrderCheck jpegCheck() { return {checkJpegOrder, CheckStrength::structural, mayContinueJpeg, {jpegEnd, 2}, &jpegContinuity()}; }
-constexpr OrderCheck pngCheck() { return {checkPngOrder, CheckStrength::structural, nullptr, {pngEnd, 8}, nullptr}; }
-constexpr OrderCheck zipCheck() { return {checkZipOrder, CheckStrength::structural, nullptr, {zipEnd, 22}, nullptr}; }
+constexpr OrderCheck structural(OrderCheckFunction f) { return {f, CheckStrength::structural, nullptr, {}, nullptr, false}; }
+constexpr OrderCheck weak(OrderCheckFunction f) { return {f, CheckStrength::weak, mayContinueText, {}, nullptr, false}; }
+OrderCheck jpegCheck() { return {checkJpegOrder, CheckStrength::structural, mayContinueJpeg, {jpegEnd, 2}, &jpegContinuity(), true}; }
+constexpr OrderCheck pngCheck() { return {checkPngOrder, CheckStrength::structural, nullptr, {pngEnd, 8}, nullptr, true}; }
+constexpr OrderCheck zipCheck() { return {checkZipOrder, CheckStrength::structural, nullptr, {zipEnd, 22}, nullptr, false}; }
 
 // Formats not named here (BMP, WAV and other raw data among them) have
 // nothing to check: the claims of other entries decide their order.

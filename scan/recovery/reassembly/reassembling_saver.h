@@ -2,8 +2,11 @@
 // file whose chain is gone is saved in the order of clusters its format
 // (or, for formats with nothing to check, the claims of the other entries
 // found) confirms; a file whose order cannot be established is saved as
-// Recover saves it, byte for byte, and said to be so. Every other entry
-// goes to its file system's saver unchanged.
+// Recover saves it, byte for byte, and said to be so. A carved picture
+// (JPEG, PNG) whose structure breaks off inside its carved extent is put
+// back together the same way from its first cluster, up to where its
+// format ends. Every other entry goes to its file system's saver
+// unchanged.
 #pragma once
 
 #include <optional>
@@ -28,6 +31,13 @@ class ReassemblingSaver final : public FileSaver {
 
  private:
   const ClaimedClusters& claims(const MountedVolume& volume, const ChainAccess& access, CarvedFileData& carved);
+  // The order of the file the request names, around what the volume's
+  // live files hold and what the other entries claim.
+  OrderDecision orderOf(const MountedVolume& volume, const ChainAccess& access, CarvedFileData& carved, ClusterBytes& bytes,
+                        const ReassemblyRequest& request);
+  SaveOutcome saveCarved(MountedVolume& volume, const FileSystem& fileSystem, const ChainAccess& access,
+                         const SavingContext& saving, std::optional<RecoveryOutput> output, ScanEntry& entry,
+                         std::u16string_view name);
 
   VolumeEntries entries_;
   const ReassemblyLimits limits_;

@@ -176,6 +176,40 @@ TEST(ClusterOrderSearchTest, AFileThatValidatesInNoOrderIsNotReassembled) {
   EXPECT_TRUE(decision.clusters.empty());
 }
 
+// A carved picture: its size is not known, its first piece is what the
+// carver read contiguously, and its format's end says where it ends. The
+// order found is the picture's up to its end; one that holds as carved is
+// left as carved; one no order confirms is said to be so.
+class CarvedPictureOrder : public ::testing::TestWithParam<LayoutCase> {};
+
+TEST_P(CarvedPictureOrder, EndsWhereTheFormatEnds) {
+  const LayoutCase& layoutCase = GetParam();
+  const std::vector<std::uint8_t> file = sampleFile(layoutCase.sample);
+  const std::vector<std::uint8_t> filler = fillerBytes(layoutCase.filler);
+  ReassemblyLayout layout;
+  layout.layOut(file, 100, layoutCase.pieces, layoutCase.gap, layoutCase.owner, filler);
+  layout.fillAfter(file.size() / layoutClusterBytes + 40, filler);
+  if (layoutCase.expected == OrderFound::notReassembled) layout.overwriteFrom(layoutCase.pieces.front(), middleOf(thirdCameraPicture));
+  const std::u16string name(layoutCase.fileName, layoutCase.fileName + std::char_traits<char>::length(layoutCase.fileName));
+  const OrderDecision decision = findClusterOrder(layout.carvedRequest(2 * file.size(), orderCheckFor(name)), layout.facts(), layout);
+  EXPECT_EQ(decision.found, layoutCase.expected);
+  if (decision.found == OrderFound::reassembled) {
+    EXPECT_EQ(decision.size, file.size());
+    EXPECT_EQ(decision.clusters, layout.fileClusters);
+    EXPECT_TRUE(layout.bytesOf(decision.clusters, decision.size) == file);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, CarvedPictureOrder,
+    ::testing::Values(
+        LayoutCase{"carved_jpeg_in_one_piece", cameraPicture, "a.jpg", {100}, 0, nobody, sameCamera, asRecovered},
+        LayoutCase{"carved_jpeg_three_pieces_in_same_camera", cameraPicture, "a.jpg", {20, 25}, 9, nobody, sameCamera, reassembled},
+        LayoutCase{"carved_jpeg_around_claims", jpeg, "a.jpg", {9}, 4, claimed, otherJpeg, reassembled},
+        LayoutCase{"carved_png_two_pieces_in_noise", png, "a.png", {150}, 7, nobody, noise, reassembled},
+        LayoutCase{"carved_jpeg_rest_overwritten", cameraPicture, "a.jpg", {25}, 6, nobody, sameCamera, notReassembled}),
+    [](const ::testing::TestParamInfo<LayoutCase>& param) { return std::string(param.param.name); });
+
 // No false merge: where the file's rest is gone and photos of the same
 // camera lie in its place and in its gaps, every continuation decodes
 // validly, and none fits the picture's blocks: it is not reported whole.
