@@ -8,6 +8,9 @@ runs on the fixture image twice, plainly and with --defragment, and:
 - mode "fragmented" (the fixtures whose deleted files lie in pieces around
   other deleted files): every file the truth says is deleted in pieces
   comes back byte-exact with --defragment;
+- mode "carved" (volumes formatted over files in pieces, where only
+  their content finds them): every such file is somewhere in the output
+  byte-exact with --defragment;
 - without a mode (volumes without fragmented deleted files, or volumes
   only measured): the checks below alone;
 - on every target: no file is reported reassembled whose bytes differ from
@@ -40,7 +43,11 @@ def sha256_of(path):
 
 
 def truth_rows(source_dir, image):
+    # A volume formatted over its content has no truth of what it lists,
+    # only of what was on it.
     path = os.path.join(source_dir, image + ".truth.tsv")
+    if not os.path.exists(path):
+        path = os.path.join(source_dir, image + ".lost.tsv")
     if not os.path.exists(path):
         return []
     with open(path, encoding="utf-8") as f:
@@ -104,13 +111,16 @@ def check(driver, source_dir, image_dir, work_dir, target):
                    and sha256_of(e["output"]) == row["sha256"] for e in entries)
 
     pieces = [r for r in rows if r["state"] in ("deleted", "deleted-in-pieces")
-              and (mode != "fragmented" or r["state"] == "deleted-in-pieces")]
+              and (mode not in ("fragmented", "carved") or r["state"] == "deleted-in-pieces")]
     plain_exact = sum(exact(plain, r) for r in pieces)
     pieced_exact = sum(exact(pieced, r) for r in pieces)
 
     def anywhere(entries):
         digests = {sha256_of(e["output"]) for e in entries}
         return sum(r["sha256"] in digests for r in pieces)
+
+    if mode == "carved" and anywhere(pieced) != len(pieces):
+        problems.append("%d of %d files in pieces not put back together" % (len(pieces) - anywhere(pieced), len(pieces)))
     if mode == "fragmented":
         for row in pieces:
             if not exact(pieced, row):

@@ -20,6 +20,11 @@ using FreeTest = std::function<bool(std::uint64_t)>;
 // with its own blocks fits them several times better than one that goes
 // on with another picture's, and two that fit about alike tell nothing.
 constexpr float contentMargin = 2.0f;
+// Nor when it fits worse than this many times the file's own content
+// just before the joint (plus `contentSlack`): the best of foreign
+// continuations is still foreign.
+constexpr float contentOwnFactor = 2.0f;
+constexpr float contentSlack = 1.0f;
 
 // How far an order got: a whole file beats any part of one, and a part
 // that holds as far as it was assembled beats one that breaks there.
@@ -306,6 +311,7 @@ class OrderSearch {
     std::vector<std::uint8_t> trial;
     std::optional<float> best;
     std::optional<float> runnerUp;
+    float own = 0;
     Continuation chosen;
     // The joint lies nearer the range's end, where the content broke.
     for (std::uint64_t k = highest + 1; k-- > lowest && !overBudget();) {
@@ -334,13 +340,16 @@ class OrderSearch {
         if (!best || *mismatch < *best) {
           runnerUp = best;
           best = mismatch;
+          own = probe->ownMismatch();
           chosen = {ascendingFrom(Order(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(k)), cluster, free), k};
         } else if (!runnerUp || *mismatch < *runnerUp) {
           runnerUp = mismatch;
         }
       }
     }
-    if (!best || (runnerUp && *runnerUp < contentMargin * *best)) return std::nullopt;
+    if (!best || (runnerUp && *runnerUp < contentMargin * *best) || *best > contentOwnFactor * own + contentSlack) {
+      return std::nullopt;
+    }
     return chosen;
   }
 

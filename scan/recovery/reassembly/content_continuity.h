@@ -28,6 +28,9 @@ class JointProbe {
   // (at least `giveUpAt`, at most the whole mismatch).
   virtual std::optional<float> mismatch(std::span<const std::uint8_t> bytes,
                                         float giveUpAt = std::numeric_limits<float>::infinity()) const = 0;
+  // The same measure over the content just before the joint: how well
+  // the file goes on with itself there.
+  virtual float ownMismatch() const = 0;
   // The bytes past the joint a continuation needs for its mismatch.
   virtual std::uint64_t bytesNeeded() const = 0;
 };

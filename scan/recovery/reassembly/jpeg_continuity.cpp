@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <deque>
 #include <memory>
 
 #include "scan/recovery/reassembly/content_continuity.h"
@@ -220,41 +221,57 @@ std::uint64_t rowBytesOf(const JpegSeamDecoder& decoder, std::uint64_t firstStar
   return (seam.startByte - firstStart) * decoder.mcusPerLine() / seam.mcu;
 }
 
+// The mismatch of a row of MCUs: the mean difference of the pixels
+// across their outer edges, plus how far each component as a whole is
+// shifted against the blocks above and before (another picture's data
+// rarely goes on at the same brightness and colour).
+class RowMismatch {
+ public:
+  void add(const McuSeam& seam) {
+    if (!seam.mismatch) return;
+    sum_ += *seam.mismatch;
+    for (std::size_t c = 0; c < shift_.size(); ++c) shift_[c] += seam.shift[c];
+    ++counted_;
+  }
+  // Without the shifts: what the whole can only exceed.
+  float sum() const { return sum_; }
+  std::optional<float> value() const {
+    if (counted_ == 0) return std::nullopt;
+    float shifted = 0;
+    for (const float s : shift_) shifted += std::fabs(s);
+    return (sum_ + shifted) / static_cast<float>(counted_);
+  }
+
+ private:
+  float sum_ = 0;
+  std::array<float, 4> shift_{};
+  std::uint64_t counted_ = 0;
+};
+
 class JpegJointProbe final : public JointProbe {
  public:
-  JpegJointProbe(JpegSeamDecoder decoder, std::uint64_t rowBytes)
+  JpegJointProbe(JpegSeamDecoder decoder, std::uint64_t rowBytes, float own)
       : decoder_(std::move(decoder)), rowBytes_(rowBytes),
-        judged_(std::min(decoder_.mcusPerLine(), decoder_.mcuCount() - decoder_.mcuIndex())) {}
+        judged_(std::min(decoder_.mcusPerLine(), decoder_.mcuCount() - decoder_.mcuIndex())), own_(own) {}
 
-  // Over the MCUs after the joint whose blocks above lie before it (one
-  // row): the mean difference of the pixels across their outer edges,
-  // plus the mean shift of each component.
+  // Over the MCUs after the joint whose blocks above lie before it: one
+  // row.
   std::optional<float> mismatch(std::span<const std::uint8_t> bytes, float giveUpAt) const override {
     const OrderBytes view(bytes);
     JpegSeamDecoder decoder = decoder_;
-    float sum = 0;
-    std::array<float, 4> shift{};
-    std::uint64_t counted = 0;
+    RowMismatch row;
     for (std::uint64_t i = 0; i < judged_; ++i) {
       const std::optional<McuSeam> seam = decoder.next(view);
       if (!seam) return std::nullopt;
-      if (seam->mismatch) {
-        sum += *seam->mismatch;
-        for (std::size_t c = 0; c < shift.size(); ++c) shift[c] += seam->shift[c];
-        ++counted;
-      }
+      row.add(*seam);
       // Every MCU adds to the sum: the mean over the row can only be at
       // least what is summed so far.
-      if (sum >= giveUpAt * static_cast<float>(judged_)) return sum / static_cast<float>(judged_);
+      if (row.sum() >= giveUpAt * static_cast<float>(judged_)) return row.sum() / static_cast<float>(judged_);
     }
-    if (counted == 0) return std::nullopt;
-    // The pixels' differences, and how far each component as a whole is
-    // shifted against the blocks above: another picture's data rarely
-    // goes on at the same brightness and colour.
-    float shifted = 0;
-    for (const float s : shift) shifted += std::fabs(s);
-    return (sum + shifted) / static_cast<float>(counted);
+    return row.value();
   }
+
+  float ownMismatch() const override { return own_; }
 
   // A row's bytes and then some: rows differ in size.
   std::uint64_t bytesNeeded() const override { return rowBytes_ * 3 + 4096; }
@@ -263,6 +280,7 @@ class JpegJointProbe final : public JointProbe {
   JpegSeamDecoder decoder_;
   std::uint64_t rowBytes_;
   std::uint64_t judged_;
+  float own_;
 };
 
 class JpegContinuity final : public ContentContinuity {
@@ -310,15 +328,21 @@ class JpegContinuity final : public ContentContinuity {
     if (!decoder) return nullptr;
     const std::uint64_t firstStart = decoder->nextBitByte();
     std::uint64_t rowBytes = 0;
+    // The row before the joint, for the picture's own mismatch.
+    std::deque<McuSeam> lastRow;
     // Up to the MCU that reads the joint's byte: each continuation decodes
     // it and the MCUs after it.
     for (JpegSeamDecoder before = *decoder;; before = *decoder) {
       const std::optional<McuSeam> seam = decoder->next(view);
       if (seam && seam->mcu != 0) rowBytes = rowBytesOf(*decoder, firstStart, *seam);
       if (!seam || decoder->nextBitByte() + 1 >= joint) {
-        if (before.mcuIndex() >= before.mcuCount() || before.nextBitByte() >= joint) return nullptr;
-        return std::make_unique<JpegJointProbe>(std::move(before), std::max<std::uint64_t>(rowBytes, 64));
+        RowMismatch own;
+        for (const McuSeam& s : lastRow) own.add(s);
+        if (before.mcuIndex() >= before.mcuCount() || before.nextBitByte() >= joint || !own.value()) return nullptr;
+        return std::make_unique<JpegJointProbe>(std::move(before), std::max<std::uint64_t>(rowBytes, 64), *own.value());
       }
+      lastRow.push_back(*seam);
+      if (lastRow.size() > decoder->mcusPerLine()) lastRow.pop_front();
     }
   }
 };

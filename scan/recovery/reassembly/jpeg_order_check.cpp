@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -139,6 +140,11 @@ class JpegCheck {
 }  // namespace
 
 bool mayContinueJpeg(std::span<const std::uint8_t> cluster) {
+  // A cluster of one byte value over and over (erased or zeroed space)
+  // is no picture's entropy-coded data, though it may decode as such.
+  if (!cluster.empty() && std::all_of(cluster.begin(), cluster.end(), [&](std::uint8_t b) { return b == cluster.front(); })) {
+    return false;
+  }
   for (std::size_t at = 0; at + 1 < cluster.size(); ++at) {
     if (cluster[at] != 0xFF) continue;
     const std::uint8_t next = cluster[at + 1];

@@ -120,9 +120,13 @@ SaveOutcome ReassemblingSaver::saveCarved(MountedVolume& volume, const FileSyste
   }
   const std::uint32_t clusterBytes = volume.bytesPerCluster;
   // Its extent as carved is its first piece; where it ends, its format
-  // says, within the most a file searched whole may take.
+  // says, within a few times that extent (where the carver stopped, at
+  // another picture's end, it may have read past the gaps of a file much
+  // larger) and the most a file searched whole may take.
+  constexpr std::uint64_t carvedExtents = 8;
   const std::uint64_t room = (volume.lastCluster - first + 1) * clusterBytes;
-  const std::uint64_t most = std::min(limits_.checkedWhole, room);
+  const std::uint64_t most =
+      std::min({limits_.checkedWhole, room, access.dataSize(entry) * carvedExtents + (std::uint64_t{1} << 20)});
   std::vector<std::uint64_t> carvedOrder(static_cast<std::size_t>(ceilDiv(most, clusterBytes)));
   for (std::size_t i = 0; i < carvedOrder.size(); ++i) carvedOrder[i] = first + i;
   CachedClusters bytes(volume, access, entry);
