@@ -1,5 +1,5 @@
-// The one shape of a themed dialog's procedure. A dialog names where it
-// keeps its state and its three steps in a class of its own:
+// The one shape of a dialog's procedure. A dialog names where it keeps its
+// state and its steps in a class of its own:
 //
 //   struct SavingDialog {
 //     using Slot = OwnedDialogState<DialogState>;  // or BorrowedDialogState
@@ -10,32 +10,58 @@
 //     // leaves.
 //     static std::optional<INT_PTR> handle(HWND dialog, DialogState& state, UINT message, WPARAM wParam,
 //                                          LPARAM lParam);
-//     // WM_DESTROY: lets the state go (and what the dialog holds with it).
+//     // WM_DESTROY, with or without a state (optional): lets go what the
+//     // dialog holds besides it.
 //     static void destroy(HWND dialog);
 //   };
 //
-// and its procedure is themedDialogProcedure<SavingDialog>. What `handle`
-// leaves, and every message before WM_INITDIALOG or without a state, reaches
-// the themed buttons.
+// and its procedure is dialogProcedure<SavingDialog, tail>. At WM_DESTROY,
+// after `destroy`, the procedure lets the state go itself: an owned one is
+// freed, a borrowed one forgotten, so that no later message reaches it.
+// What `handle` leaves, and every message before WM_INITDIALOG or without a
+// state, goes to the tail: drawThemeButton for a dialog with ThemeBtn
+// children, paintDialogButtons for one that leaves its buttons to the
+// painter start-up installs, plainDialogTail for one with neither.
 #pragma once
 
 #include <windows.h>
 
 #include <optional>
 
-#include "app/controls/win32/theme_button.h"
+#include "app/controls/win32/dialog_state.h"
 
 namespace orvicel::win32 {
 
-template <class Dialog>
-INT_PTR CALLBACK themedDialogProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+using DialogTail = INT_PTR (*)(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Leaves the message to the system's dialog manager.
+inline INT_PTR plainDialogTail(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
+
+namespace dialog_procedure_detail {
+
+template <class State>
+void release(OwnedDialogState<State>*, HWND dialog) {
+  OwnedDialogState<State>::free(dialog);
+}
+
+template <class State>
+void release(BorrowedDialogState<State>*, HWND dialog) {
+  BorrowedDialogState<State>::forget(dialog);
+}
+
+}  // namespace dialog_procedure_detail
+
+template <class Dialog, DialogTail tail>
+INT_PTR CALLBACK dialogProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  using Slot = typename Dialog::Slot;
   if (message == WM_INITDIALOG) return Dialog::init(dialog, lParam);
   if (message == WM_DESTROY) {
-    Dialog::destroy(dialog);
-  } else if (auto* state = Dialog::Slot::of(dialog)) {
+    if constexpr (requires { Dialog::destroy(dialog); }) Dialog::destroy(dialog);
+    dialog_procedure_detail::release(static_cast<Slot*>(nullptr), dialog);
+  } else if (auto* state = Slot::of(dialog)) {
     if (const std::optional<INT_PTR> answer = Dialog::handle(dialog, *state, message, wParam, lParam)) return *answer;
   }
-  return drawThemeButton(dialog, message, wParam, lParam);
+  return tail(dialog, message, wParam, lParam);
 }
 
 }  // namespace orvicel::win32

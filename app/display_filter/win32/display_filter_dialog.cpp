@@ -235,7 +235,6 @@ void onDestroy(HWND dialog) {
   if (state == nullptr) return;
   destroyMenus(*state);
   if (state->tooltip != nullptr) DestroyWindow(state->tooltip);
-  StateSlot::free(dialog);
 }
 
 struct DisplayFilterDialog {
@@ -300,7 +299,7 @@ DisplayFilterValue readDisplayFilter(HWND dialog) {
 }
 
 INT_PTR CALLBACK displayFilterDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-  return themedDialogProcedure<DisplayFilterDialog>(dialog, message, wParam, lParam);
+  return dialogProcedure<DisplayFilterDialog, drawThemeButton>(dialog, message, wParam, lParam);
 }
 
 }  // namespace orvicel::win32
