@@ -3,9 +3,10 @@
 //
 //   struct SavingDialog {
 //     using Slot = OwnedDialogState<DialogState>;  // or BorrowedDialogState
-//     // WM_INITDIALOG: keeps the state in Slot; TRUE lets the system focus
-//     // the first control.
-//     static INT_PTR init(HWND dialog, LPARAM param);
+//     // WM_INITDIALOG, with what the dialog was opened with (its lParam):
+//     // keeps the state in Slot. Returning nothing lets the system focus the
+//     // first control; an INT_PTR is the answer to WM_INITDIALOG.
+//     static void init(HWND dialog, RecoverySession& session);
 //     // Every later message while there is a state; nullopt for those it
 //     // leaves.
 //     static std::optional<INT_PTR> handle(HWND dialog, DialogState& state, UINT message, WPARAM wParam,
@@ -15,10 +16,11 @@
 //     static void destroy(HWND dialog);
 //   };
 //
-// and its procedure is dialogProcedure<SavingDialog, tail>. At WM_DESTROY,
-// after `destroy`, the procedure lets the state go itself: an owned one is
-// freed, a borrowed one forgotten, so that no later message reaches it.
-// What `handle` leaves, and every message before WM_INITDIALOG or without a
+// (a step may also be named by `static constexpr auto init = onInit;`), and
+// its procedure is dialogProcedure<SavingDialog, tail>. At WM_DESTROY, after
+// `destroy`, the procedure lets the state go itself: an owned one is freed,
+// a borrowed one forgotten, so that no later message reaches it. What
+// `handle` leaves, and every message before WM_INITDIALOG or without a
 // state, goes to the tail: drawThemeButton for a dialog with ThemeBtn
 // children, paintDialogButtons for one that leaves its buttons to the
 // painter start-up installs, plainDialogTail for one with neither.
@@ -27,6 +29,7 @@
 #include <windows.h>
 
 #include <optional>
+#include <type_traits>
 
 #include "app/controls/win32/dialog_state.h"
 
@@ -38,6 +41,25 @@ using DialogTail = INT_PTR (*)(HWND dialog, UINT message, WPARAM wParam, LPARAM 
 inline INT_PTR plainDialogTail(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
 
 namespace dialog_procedure_detail {
+
+template <class Init>
+struct SetupOf;
+template <class Result, class Setup>
+struct SetupOf<Result (*)(HWND, Setup&)> {
+  using type = Setup;
+};
+
+template <class Dialog>
+INT_PTR init(HWND dialog, LPARAM param) {
+  using Setup = typename SetupOf<std::decay_t<decltype(Dialog::init)>>::type;
+  Setup& setup = *reinterpret_cast<Setup*>(param);
+  if constexpr (std::is_void_v<decltype(Dialog::init(dialog, setup))>) {
+    Dialog::init(dialog, setup);
+    return TRUE;
+  } else {
+    return Dialog::init(dialog, setup);
+  }
+}
 
 template <class State>
 void release(OwnedDialogState<State>*, HWND dialog) {
@@ -54,7 +76,7 @@ void release(BorrowedDialogState<State>*, HWND dialog) {
 template <class Dialog, DialogTail tail>
 INT_PTR CALLBACK dialogProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   using Slot = typename Dialog::Slot;
-  if (message == WM_INITDIALOG) return Dialog::init(dialog, lParam);
+  if (message == WM_INITDIALOG) return dialog_procedure_detail::init<Dialog>(dialog, lParam);
   if (message == WM_DESTROY) {
     if constexpr (requires { Dialog::destroy(dialog); }) Dialog::destroy(dialog);
     dialog_procedure_detail::release(static_cast<Slot*>(nullptr), dialog);

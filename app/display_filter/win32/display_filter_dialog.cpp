@@ -240,10 +240,7 @@ void onDestroy(HWND dialog) {
 struct DisplayFilterDialog {
   using Slot = StateSlot;
 
-  static INT_PTR init(HWND dialog, LPARAM param) {
-    onInit(dialog, *reinterpret_cast<const DialogSetup*>(param));
-    return TRUE;
-  }
+  static constexpr auto init = onInit;
 
   static std::optional<INT_PTR> handle(HWND dialog, DialogState& state, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
@@ -261,7 +258,7 @@ struct DisplayFilterDialog {
     }
   }
 
-  static void destroy(HWND dialog) { onDestroy(dialog); }
+  static constexpr auto destroy = onDestroy;
 };
 
 }  // namespace

@@ -33,10 +33,7 @@ HICON smallIconFor(const std::u16string& name, bool folder) {
 struct HexViewDialog::Procedure {
   using Slot = BorrowedDialogState<HexViewDialog>;
 
-  static INT_PTR init(HWND dialog, LPARAM param) {
-    Slot::keep(dialog, *reinterpret_cast<HexViewDialog*>(param)).initialise(dialog);
-    return TRUE;
-  }
+  static void init(HWND dialog, HexViewDialog& self) { Slot::keep(dialog, self).initialise(dialog); }
 
   static std::optional<INT_PTR> handle(HWND, HexViewDialog& self, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {

@@ -162,10 +162,7 @@ INT_PTR onNotify(HWND dialog, DialogState& state, const NMHDR& header) {
 struct FoundPartitionsDialog {
   using Slot = StateSlot;
 
-  static INT_PTR init(HWND dialog, LPARAM param) {
-    onInit(dialog, *reinterpret_cast<const DialogSetup*>(param));
-    return TRUE;
-  }
+  static constexpr auto init = onInit;
 
   static std::optional<INT_PTR> handle(HWND dialog, DialogState& state, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {

@@ -387,10 +387,7 @@ void onDestroy(HWND dialog) {
 struct PartitionSearchDialog {
   using Slot = StateSlot;
 
-  static INT_PTR init(HWND dialog, LPARAM param) {
-    onInit(dialog, *reinterpret_cast<PartitionSearchRequest*>(param));
-    return TRUE;
-  }
+  static constexpr auto init = onInit;
 
   static std::optional<INT_PTR> handle(HWND dialog, DialogState& state, UINT message, WPARAM wParam, LPARAM) {
     switch (message) {
@@ -420,7 +417,7 @@ struct PartitionSearchDialog {
     }
   }
 
-  static void destroy(HWND dialog) { onDestroy(dialog); }
+  static constexpr auto destroy = onDestroy;
 };
 
 }  // namespace

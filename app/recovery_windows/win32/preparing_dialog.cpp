@@ -71,10 +71,7 @@ void onInit(HWND dialog, RecoverySession& session) {
 struct PreparingDialog {
   using Slot = SessionSlot;
 
-  static INT_PTR init(HWND dialog, LPARAM param) {
-    onInit(dialog, SessionSlot::keep(dialog, *reinterpret_cast<RecoverySession*>(param)));
-    return TRUE;
-  }
+  static void init(HWND dialog, RecoverySession& session) { onInit(dialog, SessionSlot::keep(dialog, session)); }
 
   static std::optional<INT_PTR> handle(HWND dialog, RecoverySession& session, UINT message, WPARAM wParam, LPARAM) {
     switch (message) {

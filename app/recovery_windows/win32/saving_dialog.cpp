@@ -120,10 +120,7 @@ void onDestroy(HWND dialog) {
 struct SavingDialog {
   using Slot = StateSlot;
 
-  static INT_PTR init(HWND dialog, LPARAM param) {
-    onInit(dialog, *reinterpret_cast<RecoverySession*>(param));
-    return TRUE;
-  }
+  static constexpr auto init = onInit;
 
   static std::optional<INT_PTR> handle(HWND dialog, DialogState& state, UINT message, WPARAM wParam, LPARAM) {
     RecoverySession& session = state.session;
@@ -159,7 +156,7 @@ struct SavingDialog {
     }
   }
 
-  static void destroy(HWND dialog) { onDestroy(dialog); }
+  static constexpr auto destroy = onDestroy;
 };
 
 }  // namespace

@@ -128,10 +128,7 @@ void onDestroy(HWND dialog) {
 struct ProcessingMftDialog {
   using Slot = StateSlot;
 
-  static INT_PTR init(HWND dialog, LPARAM param) {
-    onInit(dialog, *reinterpret_cast<MftPassJob*>(param));
-    return TRUE;
-  }
+  static constexpr auto init = onInit;
 
   static std::optional<INT_PTR> handle(HWND dialog, DialogState& state, UINT message, WPARAM wParam, LPARAM) {
     switch (message) {
@@ -158,7 +155,7 @@ struct ProcessingMftDialog {
     }
   }
 
-  static void destroy(HWND dialog) { onDestroy(dialog); }
+  static constexpr auto destroy = onDestroy;
 };
 
 }  // namespace

@@ -145,10 +145,7 @@ void waitForWorker(const WindowState& state) {
 struct SessionProgressWindow {
   using Slot = StateSlot;
 
-  static INT_PTR init(HWND dialog, LPARAM param) {
-    onInit(dialog, *reinterpret_cast<const WindowJob*>(param));
-    return TRUE;
-  }
+  static constexpr auto init = onInit;
 
   static std::optional<INT_PTR> handle(HWND dialog, WindowState& state, UINT message, WPARAM wParam, LPARAM) {
     switch (message) {

@@ -560,10 +560,7 @@ INT_PTR limitSize(LPARAM lParam) {
 struct StartWindow {
   using Slot = StateSlot;
 
-  static INT_PTR init(HWND window, LPARAM param) {
-    onInit(window, *reinterpret_cast<StartWindowContext*>(param));
-    return TRUE;
-  }
+  static constexpr auto init = onInit;
 
   static std::optional<INT_PTR> handle(HWND window, WindowState& state, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
@@ -618,7 +615,7 @@ struct StartWindow {
     }
   }
 
-  static void destroy(HWND window) { onDestroy(window); }
+  static constexpr auto destroy = onDestroy;
 };
 
 }  // namespace

@@ -138,17 +138,16 @@ struct DialogRecord {
   int destroySawValue = 0;
 };
 
-template <template <class> class SlotOf>
+template <class SlotKind>
 struct RecordingDialog {
-  using Slot = SlotOf<DialogRecord>;
+  using Slot = SlotKind;
 
-  static INT_PTR init(HWND dialog, LPARAM param) {
+  static void init(HWND dialog, DialogRecord& record) {
     if constexpr (requires { Slot::make(dialog, 0); }) {
-      Slot::make(dialog, static_cast<int>(param));
+      Slot::make(dialog, record.value);
     } else {
-      Slot::keep(dialog, *reinterpret_cast<DialogRecord*>(param));
+      Slot::keep(dialog, record);
     }
-    return TRUE;
   }
   static std::optional<INT_PTR> handle(HWND, DialogRecord& record, UINT message, WPARAM, LPARAM) {
     journal.handled.push_back(message);
@@ -174,22 +173,23 @@ HWND createDialog(DLGPROC procedure, LPARAM param) {
 }
 
 TEST_F(StateSlotsTest, OwnedDialogStateServesEveryMessageUntilWmDestroyAndIsFreedOnce) {
-  using Dialog = RecordingDialog<OwnedDialogState>;
-  HWND dialog = createDialog(dialogProcedure<Dialog, plainDialogTail>, 42);
+  using Dialog = RecordingDialog<OwnedDialogState<DialogRecord>>;
+  DialogRecord setup(42);
+  HWND dialog = createDialog(dialogProcedure<Dialog, plainDialogTail>, reinterpret_cast<LPARAM>(&setup));
   ASSERT_NE(dialog, nullptr);
-  EXPECT_EQ(journal.made, 1);
+  EXPECT_EQ(journal.made, 2);  // the setup and the dialog's own copy
   SendMessageW(dialog, msgPoke, 0, 0);
   EXPECT_EQ(journal.poked, 42);
 
   ASSERT_TRUE(DestroyWindow(dialog));
   EXPECT_EQ(journal.detached, 1);
-  EXPECT_EQ(journal.deleted, 1);
+  EXPECT_EQ(journal.deleted, 1);  // the dialog's copy, the setup lives on
   // Nothing after WM_DESTROY (WM_NCDESTROY) reached the freed state.
   for (const UINT message : journal.handled) EXPECT_NE(message, static_cast<UINT>(WM_NCDESTROY));
 }
 
 TEST_F(StateSlotsTest, BorrowedDialogStateIsForgottenAtWmDestroyButNotFreed) {
-  using Dialog = RecordingDialog<BorrowedDialogState>;
+  using Dialog = RecordingDialog<BorrowedDialogState<DialogRecord>>;
   DialogRecord record(7);
   HWND dialog = createDialog(dialogProcedure<Dialog, plainDialogTail>, reinterpret_cast<LPARAM>(&record));
   ASSERT_NE(dialog, nullptr);
