@@ -19,9 +19,9 @@
 // (a step may also be named by `static constexpr auto init = onInit;`), and
 // its procedure is dialogProcedure<SavingDialog, tail>. At WM_DESTROY, after
 // `destroy`, the procedure lets the state go itself: an owned one is freed,
-// a borrowed one forgotten, so that no later message reaches it. What
-// `handle` leaves, and every message before WM_INITDIALOG or without a
-// state, goes to the tail: drawThemeButton for a dialog with ThemeBtn
+// a borrowed one forgotten, so that no later message reaches it. The tail
+// sees WM_INITDIALOG, WM_DESTROY, what `handle` leaves, and every message
+// before WM_INITDIALOG or without a state: drawThemeButton for a dialog with ThemeBtn
 // children, paintDialogButtons for one that leaves its buttons to the
 // painter start-up installs, plainDialogTail for one with neither.
 #pragma once
@@ -76,7 +76,11 @@ void release(BorrowedDialogState<State>*, HWND dialog) {
 template <class Dialog, DialogTail tail>
 INT_PTR CALLBACK dialogProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   using Slot = typename Dialog::Slot;
-  if (message == WM_INITDIALOG) return dialog_procedure_detail::init<Dialog>(dialog, lParam);
+  if (message == WM_INITDIALOG) {
+    const INT_PTR answer = dialog_procedure_detail::init<Dialog>(dialog, lParam);
+    tail(dialog, message, wParam, lParam);
+    return answer;
+  }
   if (message == WM_DESTROY) {
     if constexpr (requires { Dialog::destroy(dialog); }) Dialog::destroy(dialog);
     dialog_procedure_detail::release(static_cast<Slot*>(nullptr), dialog);
