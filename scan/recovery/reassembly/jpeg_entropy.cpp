@@ -77,17 +77,17 @@ bool buildHuffmanTable(const OrderBytes& bytes, std::uint64_t countsAt, HuffmanT
 }
 
 JpegBitReader::Status JpegBitReader::fill() {
-  const auto b = bytes_->u8(at_);
-  if (!b) return Status::needMore;
-  if (*b == 0xFF) {
-    const auto next = bytes_->u8(at_ + 1);
-    if (!next) return Status::needMore;
-    if (*next != 0x00) return Status::marker;
+  const int b = byteAt(at_);
+  if (b < 0) return Status::needMore;
+  if (b == 0xFF) {
+    const int next = byteAt(at_ + 1);
+    if (next < 0) return Status::needMore;
+    if (next != 0x00) return Status::marker;
     at_ += 2;
   } else {
     ++at_;
   }
-  buffer_ = *b;
+  buffer_ = static_cast<std::uint32_t>(b);
   count_ = 8;
   return Status::ok;
 }
@@ -127,15 +127,15 @@ std::uint32_t JpegBitReader::peek(unsigned& available) const {
   available = count_;
   std::uint64_t at = at_;
   while (available <= 8) {
-    const auto b = bytes_->u8(at);
-    if (!b) break;
-    if (*b == 0xFF) {
-      if (bytes_->u8(at + 1) != std::uint8_t{0x00}) break;
+    const int b = byteAt(at);
+    if (b < 0) break;
+    if (b == 0xFF) {
+      if (byteAt(at + 1) != 0x00) break;
       at += 2;
     } else {
       ++at;
     }
-    value = (value << 8) | *b;
+    value = (value << 8) | static_cast<std::uint32_t>(b);
     available += 8;
   }
   return available >= 16 ? value >> (available - 16) : value << (16 - available);

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 
 #include "scan/recovery/reassembly/order_bytes.h"
 
@@ -34,7 +35,7 @@ bool buildHuffmanTable(const OrderBytes& bytes, std::uint64_t countsAt, HuffmanT
 // ends them. Copyable: a copy goes on from the same bit.
 class JpegBitReader {
  public:
-  JpegBitReader(const OrderBytes& bytes, std::uint64_t at) : bytes_(&bytes), at_(at) {}
+  JpegBitReader(const OrderBytes& bytes, std::uint64_t at) : bytes_(bytes.whole()), at_(at) {}
 
   enum class Status { ok, marker, needMore };
 
@@ -60,12 +61,15 @@ class JpegBitReader {
   std::uint64_t nextBitByte() const { return count_ > 0 ? at_ - 1 : at_; }
   // The same reader over other bytes (which hold the same bytes where it
   // has read).
-  void readFrom(const OrderBytes& bytes) { bytes_ = &bytes; }
+  void readFrom(const OrderBytes& bytes) { bytes_ = bytes.whole(); }
 
  private:
   Status fill();
 
-  const OrderBytes* bytes_;
+  // The byte at `at`, if there is one.
+  int byteAt(std::uint64_t at) const { return at < bytes_.size() ? bytes_[static_cast<std::size_t>(at)] : -1; }
+
+  std::span<const std::uint8_t> bytes_;
   std::uint64_t at_;
   std::uint32_t buffer_ = 0;
   unsigned count_ = 0;

@@ -62,6 +62,9 @@ const ClaimedClusters& ReassemblingSaver::claims(const MountedVolume& volume, co
 
 OrderDecision ReassemblingSaver::orderOf(const MountedVolume& volume, const ChainAccess& access, CarvedFileData& carved,
                                          ClusterBytes& bytes, const ReassemblyRequest& request) {
+  const DecisionKey key{request.firstCluster, request.size, request.sizeFromFormat,
+                        reinterpret_cast<std::uintptr_t>(request.check.check)};
+  if (const auto known = decided_.find(key); known != decided_.end()) return known->second;
   const std::uint64_t clusters = ceilDiv(request.size, request.clusterBytes);
   const auto claimed = claims(volume, access, carved)
                            .claimedByOthers(request.firstCluster, clusters + std::uint64_t{limits_.gapClusters} * limits_.fragments);
@@ -71,7 +74,7 @@ OrderDecision ReassemblingSaver::orderOf(const MountedVolume& volume, const Chai
       .heldByLiveFile = [&](std::uint64_t cluster) { return access.holdsCluster(volume, cluster); },
       .claimedByOthers = [&](std::uint64_t cluster) { return claimed(cluster) || looksForeign(bytes.cluster(cluster)); },
       .lastCluster = volume.lastCluster};
-  return findClusterOrder(request, facts, bytes, limits_);
+  return decided_.emplace(key, findClusterOrder(request, facts, bytes, limits_)).first->second;
 }
 
 SaveOutcome ReassemblingSaver::save(MountedVolume& volume, const FileSystem& fileSystem, const SavingContext& saving,

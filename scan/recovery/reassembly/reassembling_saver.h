@@ -9,7 +9,10 @@
 // unchanged.
 #pragma once
 
+#include <cstdint>
+#include <map>
 #include <optional>
+#include <tuple>
 
 #include "filesystems/file_system/file_system.h"
 #include "scan/recovery/reassembly/claimed_clusters.h"
@@ -42,6 +45,11 @@ class ReassemblingSaver final : public FileSaver {
   VolumeEntries entries_;
   const ReassemblyLimits limits_;
   std::optional<ClaimedClusters> claims_;
+  // A file found twice (a lost file listed in its folder and among the
+  // rebuilt ones) is searched once: by its first cluster, its size,
+  // whether its format gives the size, and its check.
+  using DecisionKey = std::tuple<std::uint64_t, std::uint64_t, bool, std::uintptr_t>;
+  std::map<DecisionKey, OrderDecision> decided_;
 };
 
 // Every entry under `roots` (a volume's root folder and its virtual
