@@ -19,25 +19,12 @@ name=${2:-camera-card}
 mib=${3:-2304}
 kind=${4:-fat32}
 . "$(dirname "$0")/../../tests/fixtures/lib.sh"
+. "$(dirname "$0")/bench_volume.sh"
 fx_init "$name"
 
 img=$FX_OUT/$name.img
 rm -f "$img"
-if [ "$kind" = exfat ]; then
-  fx_need_root
-  truncate -s "${mib}M" "$img"
-  mkfs.exfat -c 32K -L "CAMERA" "$img" >/dev/null
-  tune.exfat -I 0x0CA3E2A0 "$img" >/dev/null
-  fx_mount_image exfat "$img"
-  restart() {
-    fx_unmount "$mnt"
-    mount.exfat-fuse -o noatime "$FX_LOOP" "$mnt"
-  }
-else
-  mkfs.fat -C -F 32 -s 64 --invariant -i 0CA3E2A0 -n "CAMERA" "$img" $((mib * 1024)) >/dev/null
-  fx_use_mtools "$img"
-  restart() { fat_clear_next_free_hint "$img"; }
-fi
+bench_volume "$img" "$kind" "$mib" 32768 CAMERA 0CA3E2A0
 made=$FX_WORK/made
 mkdir -p "$made"
 add_dir "/DCIM"
@@ -89,11 +76,6 @@ for ((i = 0; i < ${#files[@]}; i++)); do
 done
 
 fx_truth_rows >"$FX_WORK/rows.out"
-if [ "$kind" = exfat ]; then
-  fx_unmount "$mnt"
-  geometry=$(exfat_geometry "$img")
-else
-  geometry=$(fat_geometry "$img" fat32)
-fi
+geometry=$(bench_geometry "$img" "$kind")
 fx_write_truth "$FX_OUT/$name.truth.tsv" "$geometry
 # $mib MiB $kind camera card, 32 KiB clusters, 186 pictures and videos taken in rounds between deletions" "$FX_WORK/rows.out"

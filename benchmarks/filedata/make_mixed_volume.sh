@@ -16,24 +16,15 @@ export FX_OUT=$1
 name=$2
 kind=$3
 . "$(dirname "$0")/../../tests/fixtures/lib.sh"
+. "$(dirname "$0")/bench_volume.sh"
 fx_init "$name"
 
 img=$FX_WORK/$name.img
 if [ "$kind" = exfat ]; then
-  fx_need_root
-  truncate -s 256M "$img"
-  mkfs.exfat -c 4K -L "MIXED" "$img" >/dev/null
-  tune.exfat -I 0x0214E0F0 "$img" >/dev/null
-  fx_mount_image exfat "$img"
-  restart() {
-    fx_unmount "$mnt"
-    mount.exfat-fuse -o noatime "$FX_LOOP" "$mnt"
-  }
+  bench_volume "$img" exfat 256 4096 MIXED 0214E0F0
   layout=("tone.mp3 6" "photo.jpg 3" "archive.zip 5" "notes.txt 1" "holiday.jpg 7" "tone.ogg 8")
 else
-  mkfs.fat -C -F 32 -s 8 --invariant -i 0214F0F0 -n "MIXED" "$img" $((512 * 1024)) >/dev/null
-  fx_use_mtools "$img"
-  restart() { fat_clear_next_free_hint "$img"; }
+  bench_volume "$img" fat32 512 4096 MIXED 0214F0F0
   layout=("tone.ogg 8" "scan.tif 2" "chart.png 2" "plain.bmp 2" "clip.mp4 4" "clip.mov 2" "clip.avi 3")
 fi
 made=$FX_WORK/made
@@ -64,9 +55,7 @@ for row in "${layout[@]}"; do
 done
 for row in "${layout[@]}"; do
   read -r file holes <<<"$row"
-  remove "$(fx_fragmented_path /Pieces "$file")"
-  mark_in_pieces "$(fx_fragmented_path /Pieces "$file")"
-  for ((i = 1; i <= holes; i++)); do remove "/Pieces/gap $file $i.jpg"; done
+  fx_fragmented_delete /Pieces "$file" "$holes"
 done
 for path in "${doomed[@]}"; do remove "$path"; done
 # A live file last in the folder: exfat-fuse would otherwise shrink the
@@ -74,13 +63,8 @@ for path in "${doomed[@]}"; do remove "$path"; done
 add_file "/Pieces/kept at the end.txt" 700 text
 
 fx_truth_rows >"$FX_WORK/rows.out"
-if [ "$kind" = exfat ]; then
-  fx_apply_times "$mnt"
-  fx_unmount "$mnt"
-  geometry=$(exfat_geometry "$img")
-else
-  geometry=$(fat_geometry "$img" fat32)
-fi
+[ "$kind" = exfat ] && fx_apply_times "$mnt"
+geometry=$(bench_geometry "$img" "$kind")
 mv "$img" "$FX_OUT/$name.img"
 fx_write_truth "$FX_OUT/$name.truth.tsv" "$geometry
 # $kind volume, 4 KiB clusters: folders of notes and pictures, and deleted files in 2 to 9 pieces around deleted JPEGs in /Pieces" "$FX_WORK/rows.out"
