@@ -295,11 +295,11 @@ class OrderSearch {
     return std::nullopt;
   }
 
-  // Of the orders that keep the first k clusters (the joint k clusters in
+  // Of the orders that keep the first k clusters (the joint after them
   // lying in `range`) and go on at a free cluster after the k-th, the one
   // whose content goes on best across the joint, if it does so clearly
-  // (contentMargin) better than every other. `assembled_` holds the
-  // order's bytes.
+  // (contentMargin) better than every other and about as well as the file
+  // goes on with itself before it. `assembled_` holds the order's bytes.
   std::optional<Continuation> continuationByContent(const Order& order, JointRange range, std::uint64_t fixed,
                                                     const FreeTest& free) {
     const std::uint64_t c = request_.clusterBytes;
@@ -320,10 +320,11 @@ class OrderSearch {
       if (!probe) continue;
       const std::uint64_t windowClusters = std::min<std::uint64_t>(clusterCount_ - k, ceilDiv(probe->bytesNeeded(), c));
       const std::uint64_t previous = order[static_cast<std::size_t>(k - 1)];
+      trial.assign(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(joint));
       for (std::uint64_t cluster = previous + 1; cluster <= facts_.lastCluster && cluster - previous <= reach && !overBudget();
            ++cluster) {
         if (cluster == order[static_cast<std::size_t>(k)] || !free(cluster) || !mayContinue(cluster)) continue;
-        trial.assign(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(joint));
+        trial.resize(static_cast<std::size_t>(joint));
         for (std::uint64_t taken = 0, next = cluster; taken < windowClusters && next <= facts_.lastCluster; ++next) {
           if (next != cluster && !free(next)) continue;
           const std::span<const std::uint8_t> data = bytes_.cluster(next);
