@@ -318,6 +318,8 @@ class JpegContinuity final : public ContentContinuity {
     // Decoded to its last MCU, or to the end of the bytes: nothing broke.
     const std::uint64_t end = decoder->nextBitByte();
     if (decoder->mcuIndex() >= decoder->mcuCount() || end + 2 >= bytes.size()) return std::nullopt;
+    // The data failed to decode: foreign data decodes a little way at
+    // most, so the joint lies within a row before the failure.
     const std::uint64_t rowBytes = rowBytesOf(*decoder, firstStart, last);
     return JointRange{last.startByte > rowBytes ? last.startByte - rowBytes : 0, end + 1};
   }
