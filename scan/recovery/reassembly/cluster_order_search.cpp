@@ -38,7 +38,7 @@ class OrderSearch {
   OrderSearch(const ReassemblyRequest& request, const ClusterFacts& facts, ClusterBytes& bytes, const ReassemblyLimits& limits)
       : request_(request), facts_(facts), bytes_(bytes), limits_(limits),
         clusterCount_(ceilDiv(request.size, request.clusterBytes)),
-        budget_(request.size * limits.checkedBytesPerFileByte + (std::uint64_t{16} << 20)) {}
+        checkBudget_(request.size * limits.checkedBytesPerFileByte + (std::uint64_t{16} << 20)), budget_(checkBudget_) {}
 
   OrderDecision decide() {
     const Order& recovered = request_.recoverOrder;
@@ -62,21 +62,20 @@ class OrderSearch {
       }
     }
     if (recoveredHolds) return {OrderFound::asRecovered, {}, 0};
-    for (const FreeTest& free : {freeOfClaims(), freeOfLiveFiles()}) {
-      const auto found = search(free);
-      if (!found) continue;
-      return taken(*found);
-    }
+    // Where the content tells, it is asked first: it finds the break
+    // where the check, whose foreign continuations decode as validly,
+    // only finds it far on. Each search has a budget of its own.
     if (request_.check.continuity != nullptr && request_.size <= limits_.checkedWhole) {
-      // A budget of its own for each pass: the check's search may have
-      // spent the first.
       budget_ = request_.size * limits_.contentBytesPerFileByte + (std::uint64_t{16} << 20);
       for (const FreeTest& free : {freeOfClaims(), freeOfLiveFiles()}) {
         spent_ = 0;
-        const auto found = searchByContent(free);
-        if (!found) continue;
-        return taken(*found);
+        if (const auto found = searchByContent(free)) return taken(*found);
       }
+    }
+    budget_ = checkBudget_;
+    spent_ = 0;
+    for (const FreeTest& free : {freeOfClaims(), freeOfLiveFiles()}) {
+      if (const auto found = search(free)) return taken(*found);
     }
     return {OrderFound::notReassembled, {}, 0};
   }
@@ -359,6 +358,7 @@ class OrderSearch {
   ClusterBytes& bytes_;
   const ReassemblyLimits& limits_;
   const std::uint64_t clusterCount_;
+  const std::uint64_t checkBudget_;
   std::uint64_t budget_;
   std::uint64_t spent_ = 0;
   std::vector<std::uint8_t> assembled_;
