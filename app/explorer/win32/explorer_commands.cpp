@@ -9,7 +9,7 @@
 #include "app/explorer/close_question.h"
 #include "app/explorer/explorer_rows.h"
 #include "app/explorer/row_commands.h"
-#include "app/explorer/win32/explorer_session.h"
+#include "app/explorer/win32/explorer_handlers.h"
 #include "app/explorer/listing_folder_contents.h"
 #include "app/language/ui_string_table.h"
 #include "app/language/win32/language_dialog.h"
@@ -60,21 +60,17 @@ constexpr int featureMenuCommands[] = {CMD_FIND,         CMD_BREAK_SEARCH,      
 
 }  // namespace
 
-void ExplorerSession::setFeatureMenus() {
-  for (HMENU menu : {GetMenu(window), filePopup, folderPopup, searchPopup}) {
-    for (const int id : featureMenuCommands) {
-      const std::optional<ExplorerFeature> feature = featureOfCommand(id);
-      if (feature && !setup.features.offers(*feature)) EnableMenuItem(menu, id, MF_BYCOMMAND | MF_GRAYED);
-    }
-  }
+void ExplorerCommands::setFeatureMenus(const ExplorerSession& e) {
+  const HMENU menuBar = GetMenu(e.window_);
+  e.menus_.greyUnoffered(menuBar, featureMenuCommands, [&e](int id) {
+    const std::optional<ExplorerFeature> feature = featureOfCommand(id);
+    return !feature || e.setup_.features.offers(*feature);
+  });
   // Set again on a language change, which may come while a search runs.
-  EnableMenuItem(GetMenu(window), CMD_BREAK_SEARCH, MF_BYCOMMAND | (search.running() ? MF_ENABLED : MF_GRAYED));
-  EnableMenuItem(GetMenu(window), CMD_NO_FAVORITES, MF_BYCOMMAND | MF_GRAYED);
-  setMenuItemText(GetMenu(window), CMD_NO_FAVORITES, uiStrings.szCurrentlyThereIsNoFavorites.data());
-  if (searchBar != nullptr && !setup.features.offers(ExplorerFeature::search)) {
-    SendMessageW(searchBar, TB_ENABLEBUTTON, CMD_FIND, FALSE);
-    EnableWindow(searchCombo, FALSE);
-  }
+  EnableMenuItem(menuBar, CMD_BREAK_SEARCH, MF_BYCOMMAND | (e.search_.running() ? MF_ENABLED : MF_GRAYED));
+  EnableMenuItem(menuBar, CMD_NO_FAVORITES, MF_BYCOMMAND | MF_GRAYED);
+  setMenuItemText(menuBar, CMD_NO_FAVORITES, uiStrings.szCurrentlyThereIsNoFavorites.data());
+  if (!e.setup_.features.offers(ExplorerFeature::search)) e.bars_.disableSearch();
 }
 
 namespace {
@@ -90,31 +86,31 @@ std::optional<RowCommand> rowCommandOf(int id) {
 
 }  // namespace
 
-bool ExplorerSession::keyCommandGreyed(int id) const {
-  const UINT state = GetMenuState(GetMenu(window), static_cast<UINT>(id), MF_BYCOMMAND);
+bool ExplorerCommands::keyCommandGreyed(const ExplorerSession& e, int id) {
+  const UINT state = GetMenuState(GetMenu(e.window_), static_cast<UINT>(id), MF_BYCOMMAND);
   if (state != static_cast<UINT>(-1) && (state & (MF_GRAYED | MF_DISABLED)) != 0) return true;
   const std::optional<ExplorerFeature> feature = featureOfCommand(id);
-  if (feature && !setup.features.offers(*feature)) return true;
+  if (feature && !e.setup_.features.offers(*feature)) return true;
   const std::optional<RowCommand> rowCommand = rowCommandOf(id);
   if (!rowCommand || !feature) return false;
-  const std::optional<FocusedRow> row = rowFor(*feature);
+  const std::optional<FocusedRow> row = e.rowFor(*feature);
   return !rowTakesCommand(row ? &row->record() : nullptr, *rowCommand);
 }
 
-void ExplorerSession::command(int id, int notification) {
+void ExplorerCommands::run(ExplorerSession& e, int id, int notification) {
   if (id >= CMD_FIRST_FAVORITE && id <= CMD_LAST_FAVORITE) {
-    openFavorite(static_cast<std::uint32_t>(id));
+    e.openFavorite(static_cast<std::uint32_t>(id));
     return;
   }
   // An accelerator reaches the window whatever the menu shows.
-  if (notification == 1 && keyCommandGreyed(id)) {
+  if (notification == 1 && keyCommandGreyed(e, id)) {
     MessageBeep(MB_OK);
     return;
   }
   if (const std::optional<ExplorerFeature> feature = featureOfCommand(id)) {
     if (notification <= 1 || id == IDC_EXPLORER_MINIATURES_BUTTON || id == IDC_EXPLORER_DETAILS_BUTTON) {
-      if (setup.features.offers(*feature)) {
-        setup.features.runOnRow(*feature, window, rowFor(*feature));
+      if (e.setup_.features.offers(*feature)) {
+        e.setup_.features.runOnRow(*feature, e.window_, e.rowFor(*feature));
       }
     }
     return;
@@ -122,147 +118,134 @@ void ExplorerSession::command(int id, int notification) {
   switch (id) {
     case CMD_OPEN_ITEM: {
       const HWND focus = GetFocus();
-      if (focus == listPane.handle()) {
-        if (const std::optional<std::size_t> row = listPane.focusedRow(); row && !listingRunning()) openRow(*row);
-      } else if (focus != nullptr && GetParent(focus) == pathCombo) {
-        goToTypedPath();
-      } else if (focus != nullptr && GetParent(focus) == searchCombo) {
-        command(CMD_FIND, 0);
+      if (focus == e.listPane_.handle()) {
+        if (const std::optional<std::size_t> row = e.listPane_.focusedRow(); row && !e.listingRunning()) e.openRow(*row);
+      } else if (focus != nullptr && GetParent(focus) == e.bars_.pathCombo()) {
+        e.goToTypedPath();
+      } else if (focus != nullptr && GetParent(focus) == e.bars_.searchCombo()) {
+        run(e, CMD_FIND, 0);
       }
       return;
     }
-    case CMD_TYPED_PATH: goToTypedPath(); return;
+    case CMD_TYPED_PATH: e.goToTypedPath(); return;
     case IDC_EXPLORER_SEARCH:
-      if (notification == CBN_EDITCHANGE && setup.features.offers(ExplorerFeature::search) && search.typed()) {
-        listFolderAgain();
+      if (notification == CBN_EDITCHANGE && e.setup_.features.offers(ExplorerFeature::search) && e.search_.typed()) {
+        e.listFolderAgain();
       }
       return;
-    case CMD_CLOSE: close(); return;
-    case CMD_BACK: goToHistory(history.back()); return;
-    case CMD_NEXT: goToHistory(history.next()); return;
+    case CMD_CLOSE: close(e); return;
+    case CMD_BACK: e.goToHistory(e.navigation_.back()); return;
+    case CMD_NEXT: e.goToHistory(e.navigation_.next()); return;
     case CMD_UP: {
-      const std::shared_ptr<const Listing> shown = listPane.current();
-      if (shown && !shown->empty() && chain.size() > 1) openRow(0);
+      const std::shared_ptr<const Listing> shown = e.listPane_.current();
+      if (shown && !shown->empty() && e.navigation_.canGoUp()) e.openRow(0);
       return;
     }
     case CMD_PATH_HISTORY:
-      if (notification == CBN_SELCHANGE) {
-        const LRESULT picked = SendMessageW(pathCombo, CB_GETCURSEL, 0, 0);
-        if (picked >= 0) goToHistory(history.select(static_cast<std::size_t>(picked)));
-      }
+      if (notification == CBN_SELCHANGE) e.goToHistory(e.navigation_.pickedInPathBox());
       return;
     case CMD_FOLDERS_TREE:
-    case IDC_EXPLORER_TREE_BUTTON: showTreePane(!treeShown); return;
+    case IDC_EXPLORER_TREE_BUTTON: e.layout_.showTree(!e.layout_.treeShown()); return;
     case CMD_DETAILS:
-      if (setup.features.offers(ExplorerFeature::details)) setup.features.run(ExplorerFeature::details, window, {});
-      SetFocus(listPane.handle());
+      if (e.setup_.features.offers(ExplorerFeature::details)) e.setup_.features.run(ExplorerFeature::details, e.window_, {});
+      SetFocus(e.listPane_.handle());
       return;
-    case CMD_RECOVER: recover(false, false); return;
-    case CMD_RECOVER_JOINED: recover(false, true); return;
-    case CMD_RECOVER_FOLDER: recover(true, false); return;
-    case CMD_RECOVER_DEFRAGMENTED: recoverReassembling(); return;
-    case CMD_DISPLAY_FILTER:
-      if (displayFilter != nullptr) {
-        const bool show = !IsWindowVisible(displayFilter);
-        ShowWindow(displayFilter, show ? SW_SHOW : SW_HIDE);
-        CheckMenuItem(GetMenu(window), CMD_DISPLAY_FILTER, show ? MF_CHECKED : MF_UNCHECKED);
-      }
-      return;
+    case CMD_RECOVER: e.recover(false, false); return;
+    case CMD_RECOVER_JOINED: e.recover(false, true); return;
+    case CMD_RECOVER_FOLDER: e.recover(true, false); return;
+    case CMD_RECOVER_DEFRAGMENTED: recoverReassembling(e); return;
+    case CMD_DISPLAY_FILTER: e.sideWindows_.toggleDisplayFilter(e.window_); return;
     case CMD_CONFIG_FOLDERS:
-      if (setup.configureFolders) setup.configureFolders(window);
+      if (e.setup_.configureFolders) e.setup_.configureFolders(e.window_);
       return;
     case CMD_DUMP_ACTIVITIES: {
       // What runs now, for a user whose program seems to hang; quiet either way.
-      const std::span<const char16_t> folder = setup.settingsFolder;
+      const std::span<const char16_t> folder = e.setup_.settingsFolder;
       const auto end = std::find(folder.begin(), folder.end(), u'\0');
       writeSerIndexDump(std::u16string_view(folder.data(), static_cast<std::size_t>(end - folder.begin())), u"",
                         activityTable());
       return;
     }
-    case CMD_SELECT_ALL: listPane.changeChecks(selectAll); return;
-    case CMD_UNSELECT_ALL: listPane.changeChecks(unselectAll); return;
-    case CMD_INVERT_SELECTION: listPane.changeChecks(invertSelection); return;
+    case CMD_SELECT_ALL: e.listPane_.changeChecks(selectAll); return;
+    case CMD_UNSELECT_ALL: e.listPane_.changeChecks(unselectAll); return;
+    case CMD_INVERT_SELECTION: e.listPane_.changeChecks(invertSelection); return;
     case CMD_SELECT:
-      if (const std::optional<std::size_t> row = listPane.focusedRow()) listPane.toggleCheck(*row);
+      if (const std::optional<std::size_t> row = e.listPane_.focusedRow()) e.listPane_.toggleCheck(*row);
       return;
-    case CMD_REFRESH: refreshCurrentFolder(); return;
-    case CMD_TAB: {
-      const HWND focus = GetFocus();
-      if (focus == treePane.handle()) {
-        SetFocus(listPane.handle());
-      } else if (focus == listPane.handle()) {
-        SetFocus(navigationBar);
-      } else if (focus == navigationBar) {
-        SetFocus(pathCombo);
-      } else if (focus != nullptr && GetParent(focus) == pathCombo) {
-        SetFocus(searchCombo);
-      } else if (focus != nullptr && (focus == searchCombo || GetParent(focus) == searchCombo)) {
-        SetFocus(searchBar);
-      } else if (focus == searchBar) {
-        SetFocus(treePane.handle());
-      }
+    case CMD_REFRESH: e.refreshCurrentFolder(); return;
+    case CMD_TAB:
+      if (const HWND next = e.bars_.nextFocus(GetFocus(), e.treePane_.handle(), e.listPane_.handle())) SetFocus(next);
       return;
-    }
     case CMD_SHOW_NAME:
-      if (const std::optional<std::size_t> row = listPane.focusedRow()) {
-        const std::shared_ptr<const Listing> shown = listPane.current();
+      if (const std::optional<std::size_t> row = e.listPane_.focusedRow()) {
+        const std::shared_ptr<const Listing> shown = e.listPane_.current();
         if (shown && *row < shown->size() && (shown->record(*row).attribute & attributeFolder) == 0) {
           const std::u16string name(shown->name(*row));
-          MessageBoxW(window, asWide(name.c_str()), L"", MB_OK);
+          MessageBoxW(e.window_, asWide(name.c_str()), L"", MB_OK);
         }
       }
       return;
     case CMD_DEEP_SCAN:
-      if (scan.press()) deepScanEnded();
+      if (e.scan_.press()) scanEnded(e);
       return;
     case CMD_LANGUAGE:
       // A language picked there reaches the explorer through relocalize().
-      showLanguageDialog(window, window);
+      showLanguageDialog(e.window_, e.window_);
       return;
-    case CMD_ADD_FAVORITE: addFavorite(); return;
-    case CMD_CLEAR_FAVORITES: clearFavorites(); return;
+    case CMD_ADD_FAVORITE: tellFavoriteAdded(e, e.navigation_.addFavorite()); return;
+    case CMD_CLEAR_FAVORITES: e.navigation_.clearFavorites(); return;
     default: return;
   }
 }
 
-void ExplorerSession::deepScanEnded() {
-  scan.scanEnded();
-  treePane.updateCounts();
-  if (growsWhileScanning(currentFolder.reference, rules)) refreshCurrentFolder();
+void ExplorerCommands::scanEnded(ExplorerSession& e) {
+  e.scan_.scanEnded();
+  e.treePane_.updateCounts();
+  if (growsWhileScanning(e.navigation_.currentFolder().reference, e.rules_)) e.refreshCurrentFolder();
 }
 
-void ExplorerSession::recoverReassembling() {
+void ExplorerCommands::tellFavoriteAdded(const ExplorerSession& e, AddFavoriteResult result) {
+  const char16_t* text = nullptr;
+  switch (result) {
+    case AddFavoriteResult::alreadyThere: text = uiStrings.szThisPathIsRecentlyAdded.data(); break;
+    case AddFavoriteResult::full: text = uiStrings.szFavoritesListIsFull.data(); break;
+    case AddFavoriteResult::added: return;
+  }
+  MessageBoxW(e.window_, asWide(text), L"Orvicel", MB_OK | MB_ICONINFORMATION);
+}
+
+void ExplorerCommands::recoverReassembling(ExplorerSession& e) {
   // What other entries claim is known whole only once the scan has walked
   // the volume (or a session holds what it found).
-  const bool scanFinished = setup.resume.has_value() || scan.state().ended;
+  const bool scanFinished = e.setup_.resume.has_value() || e.scan_.state().ended;
   if (!scanFinished &&
-      MessageBoxW(window, asWide(uiStrings.szScanNotCompleted.data()), L"Orvicel", MB_YESNO | MB_ICONQUESTION) != IDYES) {
+      MessageBoxW(e.window_, asWide(uiStrings.szScanNotCompleted.data()), L"Orvicel", MB_YESNO | MB_ICONQUESTION) != IDYES) {
     return;
   }
   // The claims of every entry found, from the root and the virtual folders
   // down, walked by the worker when the first file needs them.
-  ListingFolderContents folders(explored);
-  ReassemblingSaver reassembling(explored.fileSystem, entriesUnder(volumeRoots(), folders));
-  recover(false, false, &reassembling);
+  ListingFolderContents folders(e.explored_);
+  ReassemblingSaver reassembling(e.explored_.fileSystem, entriesUnder(volumeRoots(e), folders));
+  e.recover(false, false, &reassembling);
 }
 
 bool ExplorerSession::recover(bool folderRecovery, bool join, FileSaver* saver) {
-  const std::shared_ptr<const Listing> shown = listPane.current();
+  const std::shared_ptr<const Listing> shown = listPane_.current();
   if (!shown || listingRunning()) return false;
   // Recover on a folder of the tree recovers all the list shows of it.
-  if (folderRecovery || GetFocus() == treePane.handle()) listPane.changeChecks(selectAll);
+  if (folderRecovery || GetFocus() == treePane_.handle()) listPane_.changeChecks(selectAll);
   std::u16string joinName;
   if (join) {
     JoinRange range = joinRange(*shown);
     if (!range.possible()) return false;
     joinName = std::move(range.name);
   }
-  const std::optional<std::size_t> focused = listPane.focusedRow();
+  const std::optional<std::size_t> focused = listPane_.focusedRow();
   const RecoverPlan plan = planRecovery(*shown, focused ? static_cast<std::int64_t>(*focused) : -1);
   if (plan.decision == RecoverDecision::nothingToRecover || plan.decision == RecoverDecision::pleaseSelectFiles) {
     const char16_t* text = plan.decision == RecoverDecision::nothingToRecover ? uiStrings.szNothingToRecover.data()
                                                                                 : uiStrings.szPleaseSelectFiles.data();
-    MessageBoxW(window, asWide(text), L"Orvicel", MB_OK | MB_ICONINFORMATION);
+    MessageBoxW(window_, asWide(text), L"Orvicel", MB_OK | MB_ICONINFORMATION);
     return false;
   }
   std::vector<RecoveryItem> items;
@@ -272,10 +255,10 @@ bool ExplorerSession::recover(bool folderRecovery, bool join, FileSaver* saver) 
     items.push_back({record, std::u16string(shown->name(row)), (record.attribute & attributeFolder) != 0,
                      shown->checked(row)});
   }
-  ListingFolderContents folders(explored);
+  ListingFolderContents folders(explored_);
   const std::shared_ptr<const DisplayFilterValue> filter = publishedDisplayFilter().snapshot();
-  RecoveryRequest request{.volume = setup.volume,
-                          .saving = setup.wiring.saving(),
+  RecoveryRequest request{.volume = setup_.volume,
+                          .saving = setup_.wiring.saving(),
                           .folders = folders,
                           .items = items,
                           .displayFilter = {.flags = filter->flags, .mask = filter->mask},
@@ -286,25 +269,25 @@ bool ExplorerSession::recover(bool folderRecovery, bool join, FileSaver* saver) 
                                                     : std::nullopt,
                           .joinName = std::move(joinName),
                           .folderRecovery = folderRecovery,
-                          .currentFolder = path.text(),
-                          .source = setup.protectedSource,
+                          .currentFolder = navigation_.path().text(),
+                          .source = setup_.protectedSource,
                           .saver = saver};
-  if (displayFilter != nullptr) EnableWindow(displayFilter, FALSE);
-  const bool started = recoverEntries(window, request);
-  if (displayFilter != nullptr) EnableWindow(displayFilter, TRUE);
+  sideWindows_.enableDisplayFilter(false);
+  const bool started = recoverEntries(window_, request);
+  sideWindows_.enableDisplayFilter(true);
   for (std::size_t row = 0; row < items.size(); ++row) shown->setChecked(row, items[row].checked);
   // A folder recovery the user called off leaves no marks of its own.
   if (!started && folderRecovery) unselectAll(*shown);
-  listPane.redraw();
+  listPane_.redraw();
   return started;
 }
 
-std::vector<RecoveryItem> ExplorerSession::volumeRoots() const {
-  const FileSystem& fileSystem = explored.fileSystem;
+std::vector<RecoveryItem> ExplorerCommands::volumeRoots(const ExplorerSession& e) {
+  const FileSystem& fileSystem = e.explored_.fileSystem;
   std::vector<RecoveryItem> roots;
   ScanEntry root = fileSystem.rootFolderRecord().value_or(ScanEntry{});
   if (!fileSystem.rootFolderRecord()) {
-    root.firstCluster.set(fileSystem.rootFolderReference(explored.volume));
+    root.firstCluster.set(fileSystem.rootFolderReference(e.explored_.volume));
     root.attribute = attributeFolder;
   }
   roots.push_back({root, std::u16string(), true, true});
@@ -314,37 +297,37 @@ std::vector<RecoveryItem> ExplorerSession::volumeRoots() const {
   return roots;
 }
 
-void ExplorerSession::close() {
+void ExplorerCommands::close(ExplorerSession& e) {
   if (closeAsksFirst(GetTickCount(), ExplorerScanControl::lastStartTick()) &&
-      MessageBoxW(window, asWide(uiStrings.szCloseWindow.data()), L"Orvicel", MB_YESNO | MB_ICONQUESTION) != IDYES) {
+      MessageBoxW(e.window_, asWide(uiStrings.szCloseWindow.data()), L"Orvicel", MB_YESNO | MB_ICONQUESTION) != IDYES) {
     return;
   }
-  setup.loop.sessionReloadRequested = false;
+  e.setup_.loop.sessionReloadRequested = false;
   // A reader waiting for a vanished device holds the source: the user is
   // asked whether to stop it, and the explorer stays meanwhile.
-  if (readingDialogs && readingDialogs->keepOpenForDeviceWait()) return;
-  if (setup.volume.source != nullptr) setup.volume.source->abortDeviceWait();
-  DestroyWindow(window);
+  if (e.sideWindows_.keepOpenForDeviceWait()) return;
+  if (e.setup_.volume.source != nullptr) e.setup_.volume.source->abortDeviceWait();
+  DestroyWindow(e.window_);
 }
 
-void ExplorerSession::showContextMenu(HWND over, POINT at) {
-  if (HWND tree = treePane.handle(); over == tree) {
-    KillTimer(window, treeSelectTimer);
+void ExplorerCommands::showContextMenu(ExplorerSession& e, HWND over, POINT at) {
+  if (HWND tree = e.treePane_.handle(); over == tree) {
+    KillTimer(e.window_, treeSelectTimer);
     TVHITTESTINFO hit{};
     hit.pt = at;
     ScreenToClient(tree, &hit.pt);
     if (HTREEITEM item = TreeView_HitTest(tree, &hit)) TreeView_SelectItem(tree, item);
     // Its Properties show the tree's folder, as Alt+Enter does there.
     SetFocus(tree);
-    TrackPopupMenu(GetSubMenu(folderPopup, 0), TPM_LEFTBUTTON, at.x, at.y, 0, window, nullptr);
+    TrackPopupMenu(GetSubMenu(e.menus_.folderPopup(), 0), TPM_LEFTBUTTON, at.x, at.y, 0, e.window_, nullptr);
     return;
   }
-  if (over == listPane.handle()) {
+  if (over == e.listPane_.handle()) {
     std::vector<int> fileCommands{CMD_RECOVER_DEFRAGMENTED};
-    if (setup.features.offers(ExplorerFeature::recoverMiniature)) fileCommands.push_back(CMD_RECOVER_MINIATURE);
-    listPane.showContextMenu(GetSubMenu(filePopup, 0), at, fileCommands, [this](int command) {
+    if (e.setup_.features.offers(ExplorerFeature::recoverMiniature)) fileCommands.push_back(CMD_RECOVER_MINIATURE);
+    e.listPane_.showContextMenu(GetSubMenu(e.menus_.filePopup(), 0), at, fileCommands, [&e](int command) {
       const std::optional<ExplorerFeature> feature = featureOfCommand(command);
-      return !feature || setup.features.offers(*feature);
+      return !feature || e.setup_.features.offers(*feature);
     });
   }
 }

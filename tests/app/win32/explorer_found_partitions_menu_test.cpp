@@ -54,7 +54,7 @@ TEST_F(ExplorerFoundPartitionsMenuTest, APartitionMetByTheScanMakesTheItemLiveAn
   partitions.explore(&found, &loop);
   explorer = openExplorer(test::fixtureExplorerSetup(wiring, exploration, loop, partitions, u'F'));
   ASSERT_TRUE(explorer);
-  const HWND window = explorer->window;
+  const HWND window = explorer->window();
   EXPECT_NE(itemState(window) & MF_GRAYED, 0u) << "no partition found yet";
 
   // As the program does when the scan reports one.

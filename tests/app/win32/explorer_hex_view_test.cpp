@@ -56,9 +56,9 @@ TEST_F(ExplorerHexViewTest, CommandEightyOneShowsTheFocusedFile) {
   hexView.explore(&test::testDisk().volume, nullptr);
   explorer = openExplorer(test::fixtureExplorerSetup(wiring, exploration, loop, hexView, u'F'));
   ASSERT_TRUE(explorer);
-  const HWND window = explorer->window;
+  const HWND window = explorer->window();
   const HWND list = GetDlgItem(window, IDC_EXPLORER_LIST);
-  EXPECT_EQ(GetMenuState(explorer->filePopup, CMD_HEX_VIEW, MF_BYCOMMAND), static_cast<UINT>(MF_ENABLED));
+  EXPECT_EQ(GetMenuState(explorer->menus().filePopup(), CMD_HEX_VIEW, MF_BYCOMMAND), static_cast<UINT>(MF_ENABLED));
 
   const auto truth = test::truthRows("fat32");
   const auto readme = std::find_if(truth.begin(), truth.end(), [](const test::TruthRow& row) { return row.path == "/README.TXT"; });

@@ -44,7 +44,7 @@ void focusListRow(HWND list, int row) {
 
 void closeExplorerAndStopWorkers(win32::ExplorerHandle& explorer) {
   if (!explorer) return;
-  if (explorer->window != nullptr) DestroyWindow(explorer->window);
+  if (explorer->window() != nullptr) DestroyWindow(explorer->window());
   EXPECT_TRUE(win32::stopExplorerWorkers(*explorer, std::chrono::seconds(30))) << "every worker ends when asked";
   explorer.reset();
 }

@@ -76,7 +76,7 @@ class PropertiesGuiTest : public ::testing::Test {
     properties.explore(&test::testDisk().volume);
     explorer = openExplorer(test::fixtureExplorerSetup(wiring, exploration, loop, properties, 0));
     ASSERT_TRUE(explorer);
-    list = GetDlgItem(explorer->window, IDC_EXPLORER_LIST);
+    list = GetDlgItem(explorer->window(), IDC_EXPLORER_LIST);
   }
 
   void TearDown() override {
@@ -95,7 +95,7 @@ class PropertiesGuiTest : public ::testing::Test {
   void openFolder(std::wstring_view name) {
     ASSERT_TRUE(waitForRow(name));
     test::focusListRow(list, rowOf(name));
-    SendMessageW(explorer->window, WM_COMMAND, IDOK, 0);
+    SendMessageW(explorer->window(), WM_COMMAND, IDOK, 0);
   }
 
   // Runs an explorer command on the row named `name` and hands the modal
@@ -106,7 +106,7 @@ class PropertiesGuiTest : public ::testing::Test {
     ModalStep step{controlId, std::move(act)};
     currentStep = &step;
     const UINT_PTR timer = SetTimer(nullptr, 0, 20, runModalStep);
-    SendMessageW(explorer->window, WM_COMMAND, command, 0);
+    SendMessageW(explorer->window(), WM_COMMAND, command, 0);
     KillTimer(nullptr, timer);
     currentStep = nullptr;
     ASSERT_TRUE(step.done) << "the dialog of command " << command << " came";
@@ -144,7 +144,7 @@ class PropertiesGuiTest : public ::testing::Test {
   }
 
   std::uint64_t listedSize(std::wstring_view name) const {
-    return explorer->listPane.current()->record(static_cast<std::size_t>(rowOf(name))).size.get();
+    return explorer->list().current()->record(static_cast<std::size_t>(rowOf(name))).size.get();
   }
 
   ProgramWiring wiring;
@@ -219,7 +219,7 @@ TEST_F(PropertiesGuiTest, ARefreshBringsBackTheSizeTheFileSystemKeeps) {
   ASSERT_NO_FATAL_FAILURE(open("fat32"));
   ASSERT_NO_FATAL_FAILURE(setSize(L"one-byte.bin", L"4096", 0));
   EXPECT_EQ(listedSize(L"one-byte.bin"), 4096u);
-  SendMessageW(explorer->window, WM_COMMAND, CMD_REFRESH, 0);
+  SendMessageW(explorer->window(), WM_COMMAND, CMD_REFRESH, 0);
   ASSERT_TRUE(waitForRow(L"one-byte.bin"));
   EXPECT_EQ(listedSize(L"one-byte.bin"), 1u);
 }

@@ -132,7 +132,7 @@ class MiniaturesTest : public ::testing::Test {
     const UINT_PTR timer = SetTimer(nullptr, 0, 200, [](HWND, UINT, UINT_PTR, DWORD) { EndMenu(); });
     SendMessageW(window, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(list), MAKELPARAM(at.x, at.y));
     KillTimer(nullptr, timer);
-    return GetMenuState(GetSubMenu(explorer->filePopup, 0), command, MF_BYCOMMAND);
+    return GetMenuState(GetSubMenu(explorer->menus().filePopup(), 0), command, MF_BYCOMMAND);
   }
 
   // Runs `command` (which recovers) with the output folder typed into its
