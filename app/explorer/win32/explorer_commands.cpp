@@ -26,75 +26,74 @@
 namespace orvicel::win32 {
 namespace {
 
-std::optional<ExplorerFeature> featureOfCommand(int id) {
-  switch (id) {
-    case CMD_FIND:
-    case CMD_ADVANCED_FIND: return ExplorerFeature::search;
-    case CMD_BREAK:
-    case CMD_BREAK_SEARCH: return ExplorerFeature::breakSearch;
-    case CMD_ADVANCED_SEARCH: return ExplorerFeature::advancedSearch;
-    case CMD_MINIATURES:
-    case IDC_EXPLORER_MINIATURES_BUTTON: return ExplorerFeature::miniatures;
-    case CMD_SWITCH_VIEW: return ExplorerFeature::switchView;
-    case IDC_EXPLORER_DETAILS_BUTTON: return ExplorerFeature::details;
-    case CMD_RECOVER_MINIATURE: return ExplorerFeature::recoverMiniature;
-    case CMD_HEX_VIEW: return ExplorerFeature::hexView;
-    case CMD_PROPERTIES: return ExplorerFeature::properties;
-    case CMD_EDIT_FILE_SIZE: return ExplorerFeature::editFileSize;
-    case CMD_PARTITIONS: return ExplorerFeature::partitionResults;
-    case CMD_SAVE_SESSION: return ExplorerFeature::saveSession;
-    case CMD_LOAD_SESSION: return ExplorerFeature::loadSession;
-    case CMD_POSITION_LOG: return ExplorerFeature::positionLog;
-    case CMD_TRAY_HELP:
-    case CMD_HELP:
-    case CMD_ONLINE_HELP: return ExplorerFeature::onlineHelp;
-    case CMD_ABOUT: return ExplorerFeature::about;
-    default: return std::nullopt;
-  }
-}
+// The ids of the menus, keys and buttons that run a command of the table:
+// the command, the rows it takes (none: it needs no row), and whether a
+// menu holds an item of the id to grey while the command is not offered.
+struct TableCommand {
+  int id;
+  ExplorerFeature feature;
+  std::optional<RowCommand> takes;
+  bool inMenus;
+};
 
-constexpr int featureMenuCommands[] = {CMD_FIND,         CMD_BREAK_SEARCH,      CMD_MINIATURES,           CMD_HEX_VIEW,
-                                       CMD_PROPERTIES,   CMD_EDIT_FILE_SIZE,    CMD_RECOVER_MINIATURE,
-                                       CMD_PARTITIONS,   CMD_SAVE_SESSION,      CMD_LOAD_SESSION,         CMD_HELP,
-                                       CMD_ONLINE_HELP,  CMD_ABOUT,             CMD_BREAK,                CMD_ADVANCED_SEARCH};
+constexpr TableCommand tableCommands[] = {
+    {CMD_FIND, ExplorerFeature::search, std::nullopt, true},
+    {CMD_ADVANCED_FIND, ExplorerFeature::search, std::nullopt, false},
+    {CMD_BREAK, ExplorerFeature::breakSearch, std::nullopt, true},
+    {CMD_BREAK_SEARCH, ExplorerFeature::breakSearch, std::nullopt, true},
+    {CMD_ADVANCED_SEARCH, ExplorerFeature::advancedSearch, std::nullopt, true},
+    {CMD_MINIATURES, ExplorerFeature::miniatures, std::nullopt, true},
+    {IDC_EXPLORER_MINIATURES_BUTTON, ExplorerFeature::miniatures, std::nullopt, false},
+    {CMD_SWITCH_VIEW, ExplorerFeature::switchView, std::nullopt, false},
+    {IDC_EXPLORER_DETAILS_BUTTON, ExplorerFeature::details, std::nullopt, false},
+    {CMD_RECOVER_MINIATURE, ExplorerFeature::recoverMiniature, std::nullopt, true},
+    {CMD_HEX_VIEW, ExplorerFeature::hexView, RowCommand::hexView, true},
+    {CMD_PROPERTIES, ExplorerFeature::properties, RowCommand::properties, true},
+    {CMD_EDIT_FILE_SIZE, ExplorerFeature::editFileSize, RowCommand::editFileSize, true},
+    {CMD_PARTITIONS, ExplorerFeature::partitionResults, std::nullopt, true},
+    {CMD_SAVE_SESSION, ExplorerFeature::saveSession, std::nullopt, true},
+    {CMD_LOAD_SESSION, ExplorerFeature::loadSession, std::nullopt, true},
+    {CMD_POSITION_LOG, ExplorerFeature::positionLog, std::nullopt, false},
+    {CMD_TRAY_HELP, ExplorerFeature::onlineHelp, std::nullopt, false},
+    {CMD_HELP, ExplorerFeature::onlineHelp, std::nullopt, true},
+    {CMD_ONLINE_HELP, ExplorerFeature::onlineHelp, std::nullopt, true},
+    {CMD_ABOUT, ExplorerFeature::about, std::nullopt, true},
+};
+
+const TableCommand* tableCommandOf(int id) {
+  for (const TableCommand& command : tableCommands) {
+    if (command.id == id) return &command;
+  }
+  return nullptr;
+}
 
 }  // namespace
 
 void ExplorerCommands::setFeatureMenus(const ExplorerSession& e) {
   const HMENU menuBar = GetMenu(e.window_);
-  e.menus_.greyUnoffered(menuBar, featureMenuCommands, [&e](int id) {
-    const std::optional<ExplorerFeature> feature = featureOfCommand(id);
-    return !feature || e.setup_.features.offers(*feature);
-  });
+  for (HMENU menu : {menuBar, e.menus_.filePopup(), e.menus_.folderPopup(), e.menus_.searchPopup()}) {
+    for (const TableCommand& command : tableCommands) {
+      if (command.inMenus && !e.setup_.commands.offers(command.feature)) {
+        EnableMenuItem(menu, static_cast<UINT>(command.id), MF_BYCOMMAND | MF_GRAYED);
+      }
+    }
+  }
   // Set again on a language change, which may come while a search runs.
   EnableMenuItem(menuBar, CMD_BREAK_SEARCH, MF_BYCOMMAND | (e.search_.running() ? MF_ENABLED : MF_GRAYED));
   EnableMenuItem(menuBar, CMD_NO_FAVORITES, MF_BYCOMMAND | MF_GRAYED);
   setMenuItemText(menuBar, CMD_NO_FAVORITES, uiStrings.szCurrentlyThereIsNoFavorites.data());
-  if (!e.setup_.features.offers(ExplorerFeature::search)) e.bars_.disableSearch();
+  if (!e.setup_.commands.offers(ExplorerFeature::search)) e.bars_.disableSearch();
 }
-
-namespace {
-
-std::optional<RowCommand> rowCommandOf(int id) {
-  switch (id) {
-    case CMD_HEX_VIEW: return RowCommand::hexView;
-    case CMD_EDIT_FILE_SIZE: return RowCommand::editFileSize;
-    case CMD_PROPERTIES: return RowCommand::properties;
-    default: return std::nullopt;
-  }
-}
-
-}  // namespace
 
 bool ExplorerCommands::keyCommandGreyed(const ExplorerSession& e, int id) {
   const UINT state = GetMenuState(GetMenu(e.window_), static_cast<UINT>(id), MF_BYCOMMAND);
   if (state != static_cast<UINT>(-1) && (state & (MF_GRAYED | MF_DISABLED)) != 0) return true;
-  const std::optional<ExplorerFeature> feature = featureOfCommand(id);
-  if (feature && !e.setup_.features.offers(*feature)) return true;
-  const std::optional<RowCommand> rowCommand = rowCommandOf(id);
-  if (!rowCommand || !feature) return false;
-  const std::optional<FocusedRow> row = e.rowFor(*feature);
-  return !rowTakesCommand(row ? &row->record() : nullptr, *rowCommand);
+  const TableCommand* command = tableCommandOf(id);
+  if (command == nullptr) return false;
+  if (!e.setup_.commands.offers(command->feature)) return true;
+  if (!command->takes) return false;
+  const std::optional<FocusedRow> row = e.rowFor(command->feature);
+  return !rowTakesCommand(row ? &row->record() : nullptr, *command->takes);
 }
 
 void ExplorerCommands::run(ExplorerSession& e, int id, int notification) {
@@ -107,10 +106,10 @@ void ExplorerCommands::run(ExplorerSession& e, int id, int notification) {
     MessageBeep(MB_OK);
     return;
   }
-  if (const std::optional<ExplorerFeature> feature = featureOfCommand(id)) {
+  if (const TableCommand* command = tableCommandOf(id)) {
     if (notification <= 1 || id == IDC_EXPLORER_MINIATURES_BUTTON || id == IDC_EXPLORER_DETAILS_BUTTON) {
-      if (e.setup_.features.offers(*feature)) {
-        e.setup_.features.runOnRow(*feature, e.window_, e.rowFor(*feature));
+      if (e.setup_.commands.offers(command->feature)) {
+        e.setup_.commands.run(command->feature, e.window_, e.rowFor(command->feature));
       }
     }
     return;
@@ -129,7 +128,7 @@ void ExplorerCommands::run(ExplorerSession& e, int id, int notification) {
     }
     case CMD_TYPED_PATH: e.goToTypedPath(); return;
     case IDC_EXPLORER_SEARCH:
-      if (notification == CBN_EDITCHANGE && e.setup_.features.offers(ExplorerFeature::search) && e.search_.typed()) {
+      if (notification == CBN_EDITCHANGE && e.setup_.commands.offers(ExplorerFeature::search) && e.search_.typed()) {
         e.listFolderAgain();
       }
       return;
@@ -147,7 +146,7 @@ void ExplorerCommands::run(ExplorerSession& e, int id, int notification) {
     case CMD_FOLDERS_TREE:
     case IDC_EXPLORER_TREE_BUTTON: e.layout_.showTree(!e.layout_.treeShown()); return;
     case CMD_DETAILS:
-      if (e.setup_.features.offers(ExplorerFeature::details)) e.setup_.features.run(ExplorerFeature::details, e.window_, {});
+      e.setup_.commands.run(ExplorerFeature::details, e.window_, std::nullopt);
       SetFocus(e.listPane_.handle());
       return;
     case CMD_RECOVER: e.recover(false, false); return;
@@ -324,10 +323,10 @@ void ExplorerCommands::showContextMenu(ExplorerSession& e, HWND over, POINT at) 
   }
   if (over == e.listPane_.handle()) {
     std::vector<int> fileCommands{CMD_RECOVER_DEFRAGMENTED};
-    if (e.setup_.features.offers(ExplorerFeature::recoverMiniature)) fileCommands.push_back(CMD_RECOVER_MINIATURE);
-    e.listPane_.showContextMenu(GetSubMenu(e.menus_.filePopup(), 0), at, fileCommands, [&e](int command) {
-      const std::optional<ExplorerFeature> feature = featureOfCommand(command);
-      return !feature || e.setup_.features.offers(*feature);
+    if (e.setup_.commands.offers(ExplorerFeature::recoverMiniature)) fileCommands.push_back(CMD_RECOVER_MINIATURE);
+    e.listPane_.showContextMenu(GetSubMenu(e.menus_.filePopup(), 0), at, fileCommands, [&e](int id) {
+      const TableCommand* command = tableCommandOf(id);
+      return command == nullptr || e.setup_.commands.offers(command->feature);
     });
   }
 }

@@ -1,5 +1,7 @@
 #include "app/explorer/win32/explorer_menus.h"
 
+#include <initializer_list>
+
 #include "app/explorer/win32/explorer_popup_texts.h"
 #include "resources/dialogs/explorer_ids.h"
 
@@ -20,14 +22,5 @@ ExplorerMenus::~ExplorerMenus() {
 }
 
 void ExplorerMenus::applyTexts() const { applyPopupMenuTexts(filePopup_, folderPopup_, searchPopup_); }
-
-void ExplorerMenus::greyUnoffered(HMENU menuBar, std::span<const int> commands,
-                                  const std::function<bool(int)>& offered) const {
-  for (HMENU menu : {menuBar, filePopup_, folderPopup_, searchPopup_}) {
-    for (const int id : commands) {
-      if (!offered(id)) EnableMenuItem(menu, static_cast<UINT>(id), MF_BYCOMMAND | MF_GRAYED);
-    }
-  }
-}
 
 }  // namespace orvicel::win32

@@ -5,9 +5,6 @@
 
 #include <windows.h>
 
-#include <functional>
-#include <span>
-
 namespace orvicel::win32 {
 
 class ExplorerMenus {
@@ -19,9 +16,6 @@ class ExplorerMenus {
 
   // The popups' texts in the language chosen now.
   void applyTexts() const;
-  // Greys each of `commands` that `offered` refuses, in `menuBar` and in
-  // the popups.
-  void greyUnoffered(HMENU menuBar, std::span<const int> commands, const std::function<bool(int)>& offered) const;
 
   HMENU filePopup() const { return filePopup_; }
   HMENU folderPopup() const { return folderPopup_; }

@@ -125,7 +125,7 @@ INT_PTR ExplorerMessages::initDialog(ExplorerSession& e) {
   localizeWindow(window, u"WINDOW_EXPLORER");
   e.listPane_.fitColumnsToTitles();
   ExplorerCommands::setFeatureMenus(e);
-  e.setup_.features.explorerOpened(window);
+  e.setup_.commands.explorerOpened(window);
   CheckMenuItem(GetMenu(window), CMD_FOLDERS_TREE, MF_CHECKED);
   CheckMenuRadioItem(GetMenu(window), CMD_DETAILS, CMD_MINIATURES, CMD_DETAILS, MF_BYCOMMAND);
   SetTimer(window, listCountTimer, 250, nullptr);
@@ -185,7 +185,7 @@ LRESULT ExplorerMessages::showSearchMenu(ExplorerSession& e, const NMHDR& header
   RECT button{};
   SendMessageW(header.hwndFrom, TB_GETRECT, CMD_FIND, reinterpret_cast<LPARAM>(&button));
   const HMENU popup = e.menus_.searchPopup();
-  if (e.setup_.features.offers(ExplorerFeature::breakSearch)) {
+  if (e.setup_.commands.offers(ExplorerFeature::breakSearch)) {
     EnableMenuItem(popup, CMD_BREAK, MF_BYCOMMAND | (e.search_.running() ? MF_ENABLED : MF_GRAYED));
     EnableMenuItem(popup, CMD_ADVANCED_SEARCH, MF_BYCOMMAND | (e.search_.running() ? MF_GRAYED : MF_ENABLED));
   }
@@ -218,7 +218,7 @@ INT_PTR ExplorerMessages::entriesMerged(ExplorerSession& e) {
 }
 
 INT_PTR ExplorerMessages::askSaveSession(ExplorerSession& e) {
-  e.scan_.answerSaveSession(e.setup_.features.offers(ExplorerFeature::saveSession) &&
+  e.scan_.answerSaveSession(e.setup_.commands.offers(ExplorerFeature::saveSession) &&
                             MessageBoxW(e.window_, asWide(uiStrings.szSaveSessionPrompt.data()), L"Orvicel",
                                         MB_YESNO | MB_ICONQUESTION) == IDYES);
   return TRUE;

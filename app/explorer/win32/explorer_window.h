@@ -18,7 +18,7 @@
 
 #include "app/explorer/listing.h"
 #include "app/explorer/session_navigation.h"
-#include "app/explorer/win32/explorer_features.h"
+#include "app/explorer/win32/explorer_command_table.h"
 #include "app/scan_windows/deep_scan_mail.h"
 #include "app/session_windows/loaded_session.h"
 #include "app/startup/outer_loop.h"
@@ -36,7 +36,9 @@ struct ExplorerSetup {
   MountedVolume& volume;
   Exploration& exploration;
   OuterLoopState& loop;
-  ExplorerFeatures& features;
+  // The commands other parts of the program offer; used while the
+  // explorer's window is open.
+  const ExplorerCommandTable& commands;
   // The drive letter of the volume (0: none, as for an image or a disk).
   char16_t driveLetter = 0;
   // The text of the tree's root item.

@@ -44,8 +44,8 @@ class ExplorerHexViewTest : public test::HexViewSuite {
   ProgramWiring wiring;
   Exploration exploration;
   OuterLoopState loop;
-  FeaturesNotBuiltYet others;
-  ExplorerHexView hexView{others, wiring.saving().carved};
+  ExplorerHexView hexView{wiring.saving().carved};
+  ExplorerCommandTable commands = test::commandTableOf(hexView);
   ExplorerHandle explorer;
 };
 
@@ -54,7 +54,7 @@ TEST_F(ExplorerHexViewTest, CommandEightyOneShowsTheFocusedFile) {
   ASSERT_TRUE(
       mountVolume(test::testDisk().volume, {.where = {.imagePath = test::toUtf16(test::fixtureImage("fat32"))}}).mounted);
   hexView.explore(&test::testDisk().volume, nullptr);
-  explorer = openExplorer(test::fixtureExplorerSetup(wiring, exploration, loop, hexView, u'F'));
+  explorer = openExplorer(test::fixtureExplorerSetup(wiring, exploration, loop, commands, u'F'));
   ASSERT_TRUE(explorer);
   const HWND window = explorer->window();
   const HWND list = GetDlgItem(window, IDC_EXPLORER_LIST);
@@ -90,7 +90,7 @@ TEST_F(ExplorerHexViewTest, CommandEightyOneShowsTheFocusedFile) {
   // Closing the explorer's exploration destroys the dialog with it.
   hexView.explore(nullptr, nullptr);
   EXPECT_FALSE(IsWindow(dialog));
-  EXPECT_FALSE(hexView.offers(ExplorerFeature::hexView));
+  EXPECT_FALSE(commands.offers(ExplorerFeature::hexView));
 }
 
 }  // namespace

@@ -35,7 +35,6 @@
 #include "app/common/win32/pending_messages.h"
 #include "app/common/win32/wide_chars.h"
 #include "app/controls/win32/display_color_brushes.h"
-#include "app/explorer/win32/explorer_help_features.h"
 #include "app/explorer/win32/explorer_session.h"
 #include "app/explorer/win32/explorer_window.h"
 #include "app/icons/win32/qlx_library.h"
@@ -222,10 +221,9 @@ class ExplorerWindowTest : public ::testing::Test {
   std::u16string settingsFolder;
   Exploration exploration;
   OuterLoopState loop;
-  FeaturesNotBuiltYet otherFeatures;
   // The online help as the program gives it; no About box.
   int helpOpened = 0;
-  ExplorerHelpFeatures features{otherFeatures, [this](HWND) { ++helpOpened; }, {}};
+  ExplorerCommandTable features = test::commandTableWithHelp([this](HWND) { ++helpOpened; });
   std::unique_ptr<test::FakeOpener> fakeOpener;
   ExplorerHandle explorer;
   ExplorerSession* session = nullptr;

@@ -111,7 +111,7 @@ class ExplorerSessionTest : public ::testing::Test {
                                                                  .diskIndex = -1,
                                                                  .protectedSource = {}});
     features.explore(explored.get());
-    explorer = openExplorer(test::fixtureExplorerSetup(wiring, exploration, loop, features, 0, resume));
+    explorer = openExplorer(test::fixtureExplorerSetup(wiring, exploration, loop, commands, 0, resume));
     ASSERT_TRUE(explorer);
     session = explorer.get();
     list = GetDlgItem(session->window(), IDC_EXPLORER_LIST);
@@ -186,6 +186,7 @@ class ExplorerSessionTest : public ::testing::Test {
   ExplorerSessionFeatures features{GetModuleHandleW(nullptr), [this](HWND, SessionFileDialog) {
                                      return std::optional<SessionFileChoice>({test::toUtf16(sessionFile), 1});
                                    }};
+  ExplorerCommandTable commands = test::commandTableOf(features);
   std::unique_ptr<SessionExplored> explored;
   ExplorerHandle explorer;
   ExplorerSession* session = nullptr;

@@ -286,8 +286,8 @@ class ExplorerSearchTest : public ::testing::Test {
   ProgramWiring wiring;
   Exploration exploration;
   OuterLoopState loop;
-  FeaturesNotBuiltYet others;
-  SearchFeatures features{others};
+  SearchFeatures searchCommands;
+  ExplorerCommandTable features = test::commandTableOf(searchCommands);
   std::shared_ptr<test::FakeDisk> disk;
   std::unique_ptr<test::FakeOpener> opener;
   ExplorerHandle explorer;

@@ -57,7 +57,7 @@ class MiniaturesTest : public ::testing::Test {
     ASSERT_EQ(test::testDisk().source.allocSectorBuffers(), BufferAllocation::allocated);
     ASSERT_TRUE(mountVolume(test::testDisk().volume, {.where = {.imagePath = test::toUtf16(image)}}).mounted);
     miniatures.explore(&test::testDisk().volume, &wiring.saving().carved, nullptr);
-    explorer = openExplorer(test::fixtureExplorerSetup(wiring, exploration, loop, miniatures, 0));
+    explorer = openExplorer(test::fixtureExplorerSetup(wiring, exploration, loop, commands, 0));
     ASSERT_TRUE(explorer);
     window = explorerWindow();
     list = GetDlgItem(window, IDC_EXPLORER_LIST);
@@ -161,8 +161,8 @@ class MiniaturesTest : public ::testing::Test {
   ProgramWiring wiring;
   Exploration exploration;
   OuterLoopState loop;
-  FeaturesNotBuiltYet otherFeatures;
-  ExplorerMiniatures miniatures{otherFeatures, GetModuleHandleW(nullptr)};
+  ExplorerMiniatures miniatures{GetModuleHandleW(nullptr)};
+  ExplorerCommandTable commands = test::commandTableOf(miniatures);
   ExplorerHandle explorer;
   HWND window = nullptr;
   HWND list = nullptr;
