@@ -31,7 +31,8 @@ ExplorationFeatures::ExplorationFeatures(const ProgramFeatures& program, Explore
   foundPartitions_.addTo(commands_);
   sessions_.addTo(commands_);
   if (program.openHelp) {
-    commands_.add(ExplorerFeature::onlineHelp, [open = program.openHelp](HWND explorer, const auto&) { open(explorer); });
+    commands_.add(ExplorerFeature::onlineHelp,
+                  [open = program.openHelp](HWND explorer, const auto&) { open(explorer); });
   }
   if (program.showAbout) {
     commands_.add(ExplorerFeature::about, [show = program.showAbout](HWND explorer, const auto&) { show(explorer); });

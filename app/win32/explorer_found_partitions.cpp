@@ -1,6 +1,6 @@
 #include "app/win32/explorer_found_partitions.h"
 
-#include "app/explorer/win32/explorer_session.h"
+#include "app/explorer/win32/explorer.h"
 #include "app/partition_windows/repaired_disk.h"
 #include "resources/dialogs/explorer_ids.h"
 

@@ -396,7 +396,7 @@ void ProgramSteps::explore(OuterLoopState& state) {
   findings_.startImages = tables_.imagePaths;
   exploredDisk_ = diskOfExploredSource(record, tables_.volumes);
   // The explorer asks which commands are offered as it opens.
-  explorerFeatures_ = std::make_unique<ExplorationFeatures>(
+  explorationFeatures_ = std::make_unique<ExplorationFeatures>(
       ProgramFeatures{.instance = instance_,
                       .carved = wiring_.saving().carved,
                       .search = searchCommands_,
@@ -420,7 +420,7 @@ void ProgramSteps::explore(OuterLoopState& state) {
                          .foundPartitions = findings_.foundPartitions,
                          .disk = exploredDisk_,
                          .diskGroupHeader = exploredDisk_ ? groupHeaderOf(*exploredDisk_) : std::u16string()});
-  ExplorationFeatures& features = *explorerFeatures_;
+  ExplorationFeatures& features = *explorationFeatures_;
   explorer_ = openExplorer({.instance = instance_,
                             .wiring = wiring_,
                             .volume = explored_.opened.volume,
@@ -482,14 +482,14 @@ void ProgramSteps::stopWorkersAndFreeResults() {
   constexpr std::chrono::seconds workerPatience{30};
   if (explorer_ && !stopExplorerWorkers(*explorer_, workerPatience)) {
     static_cast<void>(explorer_.release());
-    static_cast<void>(explorerFeatures_.release());
+    static_cast<void>(explorationFeatures_.release());
     static_cast<void>(explored_.exploration.release());
     return;
   }
   explorer_.reset();
   // The features' windows close and their viewers stop before what they
   // read is freed.
-  explorerFeatures_.reset();
+  explorationFeatures_.reset();
   explored_.exploration.reset();
   explored_.opened.source.closeSource();
 }

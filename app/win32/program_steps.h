@@ -152,7 +152,7 @@ class ProgramSteps final : public StartWindowStep,
   std::optional<ExploredSourceKey> otherModeTipShownFor_;
   // The features of the explorer of the source explored last, and that
   // explorer, until release() has stopped its workers.
-  std::unique_ptr<ExplorationFeatures> explorerFeatures_;
+  std::unique_ptr<ExplorationFeatures> explorationFeatures_;
   ExplorerHandle explorer_;
 };
 

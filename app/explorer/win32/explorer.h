@@ -27,12 +27,12 @@ namespace orvicel::win32 {
 inline constexpr UINT msgCloseExplorer = 0x440;
 inline constexpr UINT msgEntriesAdded = 7025;
 
-class ExplorerSession final : public DisplayFilterHost, private ExplorerTreeHost, private ExplorerListHost {
+class Explorer final : public DisplayFilterHost, private ExplorerTreeHost, private ExplorerListHost {
  public:
-  explicit ExplorerSession(const ExplorerSetup& setup);
-  ~ExplorerSession();
-  ExplorerSession(const ExplorerSession&) = delete;
-  ExplorerSession& operator=(const ExplorerSession&) = delete;
+  explicit Explorer(const ExplorerSetup& setup);
+  ~Explorer();
+  Explorer(const Explorer&) = delete;
+  Explorer& operator=(const Explorer&) = delete;
 
   bool create();
   // Every text of the window and of the windows beside it, in the language

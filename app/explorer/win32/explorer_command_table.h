@@ -20,22 +20,22 @@
 namespace orvicel::win32 {
 
 enum class ExplorerFeature : std::uint8_t {
-  search,             // 23, 233 and the search box
-  breakSearch,        // 61, 111
-  advancedSearch,     // 62
-  miniatures,         // 52 and the Miniatures button: the thumbnail view
-  hexView,            // 81
-  properties,         // 990
-  editFileSize,       // 40027
-  recoverMiniature,   // 85
-  partitionResults,   // 70
-  saveSession,        // 35
-  loadSession,        // 36
-  positionLog,        // 1001
-  onlineHelp,         // 20, 998, 40028
-  about,              // 40017
-  details,            // 51 and the Details button: back from the thumbnail view
-  switchView,         // 1111 (F12): between the details and the thumbnail view
+  search,            // 23, 233 and the search box
+  breakSearch,       // 61, 111
+  advancedSearch,    // 62
+  miniatures,        // 52 and the Miniatures button: the thumbnail view
+  hexView,           // 81
+  properties,        // 990
+  editFileSize,      // 40027
+  recoverMiniature,  // 85
+  partitionResults,  // 70
+  saveSession,       // 35
+  loadSession,       // 36
+  positionLog,       // 1001
+  onlineHelp,        // 20, 998, 40028
+  about,             // 40017
+  details,           // 51 and the Details button: back from the thumbnail view
+  switchView,        // 1111 (F12): between the details and the thumbnail view
 };
 inline constexpr std::size_t explorerFeatureCount = 16;
 

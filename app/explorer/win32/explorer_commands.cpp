@@ -69,47 +69,48 @@ const TableCommand* tableCommandOf(int id) {
 
 }  // namespace
 
-void ExplorerCommands::setFeatureMenus(const ExplorerSession& e) {
-  const HMENU menuBar = GetMenu(e.window_);
-  for (HMENU menu : {menuBar, e.menus_.filePopup(), e.menus_.folderPopup(), e.menus_.searchPopup()}) {
+void ExplorerCommands::setFeatureMenus(const Explorer& explorer) {
+  const HMENU menuBar = GetMenu(explorer.window_);
+  for (HMENU menu :
+       {menuBar, explorer.menus_.filePopup(), explorer.menus_.folderPopup(), explorer.menus_.searchPopup()}) {
     for (const TableCommand& command : tableCommands) {
-      if (command.inMenus && !e.setup_.commands.offers(command.feature)) {
+      if (command.inMenus && !explorer.setup_.commands.offers(command.feature)) {
         EnableMenuItem(menu, static_cast<UINT>(command.id), MF_BYCOMMAND | MF_GRAYED);
       }
     }
   }
   // Set again on a language change, which may come while a search runs.
-  EnableMenuItem(menuBar, CMD_BREAK_SEARCH, MF_BYCOMMAND | (e.search_.running() ? MF_ENABLED : MF_GRAYED));
+  EnableMenuItem(menuBar, CMD_BREAK_SEARCH, MF_BYCOMMAND | (explorer.search_.running() ? MF_ENABLED : MF_GRAYED));
   EnableMenuItem(menuBar, CMD_NO_FAVORITES, MF_BYCOMMAND | MF_GRAYED);
   setMenuItemText(menuBar, CMD_NO_FAVORITES, uiStrings.szCurrentlyThereIsNoFavorites.data());
-  if (!e.setup_.commands.offers(ExplorerFeature::search)) e.bars_.disableSearch();
+  if (!explorer.setup_.commands.offers(ExplorerFeature::search)) explorer.bars_.disableSearch();
 }
 
-bool ExplorerCommands::keyCommandGreyed(const ExplorerSession& e, int id) {
-  const UINT state = GetMenuState(GetMenu(e.window_), static_cast<UINT>(id), MF_BYCOMMAND);
+bool ExplorerCommands::keyCommandGreyed(const Explorer& explorer, int id) {
+  const UINT state = GetMenuState(GetMenu(explorer.window_), static_cast<UINT>(id), MF_BYCOMMAND);
   if (state != static_cast<UINT>(-1) && (state & (MF_GRAYED | MF_DISABLED)) != 0) return true;
   const TableCommand* command = tableCommandOf(id);
   if (command == nullptr) return false;
-  if (!e.setup_.commands.offers(command->feature)) return true;
+  if (!explorer.setup_.commands.offers(command->feature)) return true;
   if (!command->takes) return false;
-  const std::optional<FocusedRow> row = e.rowFor(command->feature);
+  const std::optional<FocusedRow> row = explorer.rowFor(command->feature);
   return !rowTakesCommand(row ? &row->record() : nullptr, *command->takes);
 }
 
-void ExplorerCommands::run(ExplorerSession& e, int id, int notification) {
+void ExplorerCommands::run(Explorer& explorer, int id, int notification) {
   if (id >= CMD_FIRST_FAVORITE && id <= CMD_LAST_FAVORITE) {
-    e.openFavorite(static_cast<std::uint32_t>(id));
+    explorer.openFavorite(static_cast<std::uint32_t>(id));
     return;
   }
   // An accelerator reaches the window whatever the menu shows.
-  if (notification == 1 && keyCommandGreyed(e, id)) {
+  if (notification == 1 && keyCommandGreyed(explorer, id)) {
     MessageBeep(MB_OK);
     return;
   }
   if (const TableCommand* command = tableCommandOf(id)) {
     if (notification <= 1 || id == IDC_EXPLORER_MINIATURES_BUTTON || id == IDC_EXPLORER_DETAILS_BUTTON) {
-      if (e.setup_.commands.offers(command->feature)) {
-        e.setup_.commands.run(command->feature, e.window_, e.rowFor(command->feature));
+      if (explorer.setup_.commands.offers(command->feature)) {
+        explorer.setup_.commands.run(command->feature, explorer.window_, explorer.rowFor(command->feature));
       }
     }
     return;
@@ -117,118 +118,123 @@ void ExplorerCommands::run(ExplorerSession& e, int id, int notification) {
   switch (id) {
     case CMD_OPEN_ITEM: {
       const HWND focus = GetFocus();
-      if (focus == e.listPane_.handle()) {
-        if (const std::optional<std::size_t> row = e.listPane_.focusedRow(); row && !e.listingRunning()) e.openRow(*row);
-      } else if (focus != nullptr && GetParent(focus) == e.bars_.pathCombo()) {
-        e.goToTypedPath();
-      } else if (focus != nullptr && GetParent(focus) == e.bars_.searchCombo()) {
-        run(e, CMD_FIND, 0);
+      if (focus == explorer.listPane_.handle()) {
+        if (const std::optional<std::size_t> row = explorer.listPane_.focusedRow(); row && !explorer.listingRunning())
+          explorer.openRow(*row);
+      } else if (focus != nullptr && GetParent(focus) == explorer.bars_.pathCombo()) {
+        explorer.goToTypedPath();
+      } else if (focus != nullptr && GetParent(focus) == explorer.bars_.searchCombo()) {
+        run(explorer, CMD_FIND, 0);
       }
       return;
     }
-    case CMD_TYPED_PATH: e.goToTypedPath(); return;
+    case CMD_TYPED_PATH: explorer.goToTypedPath(); return;
     case IDC_EXPLORER_SEARCH:
-      if (notification == CBN_EDITCHANGE && e.setup_.commands.offers(ExplorerFeature::search) && e.search_.typed()) {
-        e.listFolderAgain();
+      if (notification == CBN_EDITCHANGE && explorer.setup_.commands.offers(ExplorerFeature::search) &&
+          explorer.search_.typed()) {
+        explorer.listFolderAgain();
       }
       return;
-    case CMD_CLOSE: close(e); return;
-    case CMD_BACK: e.goToHistory(e.navigation_.back()); return;
-    case CMD_NEXT: e.goToHistory(e.navigation_.next()); return;
+    case CMD_CLOSE: close(explorer); return;
+    case CMD_BACK: explorer.goToHistory(explorer.navigation_.back()); return;
+    case CMD_NEXT: explorer.goToHistory(explorer.navigation_.next()); return;
     case CMD_UP: {
-      const std::shared_ptr<const Listing> shown = e.listPane_.current();
-      if (shown && !shown->empty() && e.navigation_.canGoUp()) e.openRow(0);
+      const std::shared_ptr<const Listing> shown = explorer.listPane_.current();
+      if (shown && !shown->empty() && explorer.navigation_.canGoUp()) explorer.openRow(0);
       return;
     }
     case CMD_PATH_HISTORY:
-      if (notification == CBN_SELCHANGE) e.goToHistory(e.navigation_.pickedInPathBox());
+      if (notification == CBN_SELCHANGE) explorer.goToHistory(explorer.navigation_.pickedInPathBox());
       return;
     case CMD_FOLDERS_TREE:
-    case IDC_EXPLORER_TREE_BUTTON: e.layout_.showTree(!e.layout_.treeShown()); return;
+    case IDC_EXPLORER_TREE_BUTTON: explorer.layout_.showTree(!explorer.layout_.treeShown()); return;
     case CMD_DETAILS:
-      e.setup_.commands.run(ExplorerFeature::details, e.window_, std::nullopt);
-      SetFocus(e.listPane_.handle());
+      explorer.setup_.commands.run(ExplorerFeature::details, explorer.window_, std::nullopt);
+      SetFocus(explorer.listPane_.handle());
       return;
-    case CMD_RECOVER: e.recover(false, false); return;
-    case CMD_RECOVER_JOINED: e.recover(false, true); return;
-    case CMD_RECOVER_FOLDER: e.recover(true, false); return;
-    case CMD_RECOVER_DEFRAGMENTED: recoverReassembling(e); return;
-    case CMD_DISPLAY_FILTER: e.sideWindows_.toggleDisplayFilter(e.window_); return;
+    case CMD_RECOVER: explorer.recover(false, false); return;
+    case CMD_RECOVER_JOINED: explorer.recover(false, true); return;
+    case CMD_RECOVER_FOLDER: explorer.recover(true, false); return;
+    case CMD_RECOVER_DEFRAGMENTED: recoverReassembling(explorer); return;
+    case CMD_DISPLAY_FILTER: explorer.sideWindows_.toggleDisplayFilter(explorer.window_); return;
     case CMD_CONFIG_FOLDERS:
-      if (e.setup_.configureFolders) e.setup_.configureFolders(e.window_);
+      if (explorer.setup_.configureFolders) explorer.setup_.configureFolders(explorer.window_);
       return;
     case CMD_DUMP_ACTIVITIES: {
       // What runs now, for a user whose program seems to hang; quiet either way.
-      const std::span<const char16_t> folder = e.setup_.settingsFolder;
+      const std::span<const char16_t> folder = explorer.setup_.settingsFolder;
       const auto end = std::find(folder.begin(), folder.end(), u'\0');
       writeSerIndexDump(std::u16string_view(folder.data(), static_cast<std::size_t>(end - folder.begin())), u"",
                         activityTable());
       return;
     }
-    case CMD_SELECT_ALL: e.listPane_.changeChecks(selectAll); return;
-    case CMD_UNSELECT_ALL: e.listPane_.changeChecks(unselectAll); return;
-    case CMD_INVERT_SELECTION: e.listPane_.changeChecks(invertSelection); return;
+    case CMD_SELECT_ALL: explorer.listPane_.changeChecks(selectAll); return;
+    case CMD_UNSELECT_ALL: explorer.listPane_.changeChecks(unselectAll); return;
+    case CMD_INVERT_SELECTION: explorer.listPane_.changeChecks(invertSelection); return;
     case CMD_SELECT:
-      if (const std::optional<std::size_t> row = e.listPane_.focusedRow()) e.listPane_.toggleCheck(*row);
+      if (const std::optional<std::size_t> row = explorer.listPane_.focusedRow()) explorer.listPane_.toggleCheck(*row);
       return;
-    case CMD_REFRESH: e.refreshCurrentFolder(); return;
+    case CMD_REFRESH: explorer.refreshCurrentFolder(); return;
     case CMD_TAB:
-      if (const HWND next = e.bars_.nextFocus(GetFocus(), e.treePane_.handle(), e.listPane_.handle())) SetFocus(next);
+      if (const HWND next =
+              explorer.bars_.nextFocus(GetFocus(), explorer.treePane_.handle(), explorer.listPane_.handle()))
+        SetFocus(next);
       return;
     case CMD_SHOW_NAME:
-      if (const std::optional<std::size_t> row = e.listPane_.focusedRow()) {
-        const std::shared_ptr<const Listing> shown = e.listPane_.current();
+      if (const std::optional<std::size_t> row = explorer.listPane_.focusedRow()) {
+        const std::shared_ptr<const Listing> shown = explorer.listPane_.current();
         if (shown && *row < shown->size() && (shown->record(*row).attribute & attributeFolder) == 0) {
           const std::u16string name(shown->name(*row));
-          MessageBoxW(e.window_, asWide(name.c_str()), L"", MB_OK);
+          MessageBoxW(explorer.window_, asWide(name.c_str()), L"", MB_OK);
         }
       }
       return;
     case CMD_DEEP_SCAN:
-      if (e.scan_.press()) scanEnded(e);
+      if (explorer.scan_.press()) scanEnded(explorer);
       return;
     case CMD_LANGUAGE:
       // A language picked there reaches the explorer through relocalize().
-      showLanguageDialog(e.window_, e.window_);
+      showLanguageDialog(explorer.window_, explorer.window_);
       return;
-    case CMD_ADD_FAVORITE: tellFavoriteAdded(e, e.navigation_.addFavorite()); return;
-    case CMD_CLEAR_FAVORITES: e.navigation_.clearFavorites(); return;
+    case CMD_ADD_FAVORITE: tellFavoriteAdded(explorer, explorer.navigation_.addFavorite()); return;
+    case CMD_CLEAR_FAVORITES: explorer.navigation_.clearFavorites(); return;
     default: return;
   }
 }
 
-void ExplorerCommands::scanEnded(ExplorerSession& e) {
-  e.scan_.scanEnded();
-  e.treePane_.updateCounts();
-  if (growsWhileScanning(e.navigation_.currentFolder().reference, e.rules_)) e.refreshCurrentFolder();
+void ExplorerCommands::scanEnded(Explorer& explorer) {
+  explorer.scan_.scanEnded();
+  explorer.treePane_.updateCounts();
+  if (growsWhileScanning(explorer.navigation_.currentFolder().reference, explorer.rules_))
+    explorer.refreshCurrentFolder();
 }
 
-void ExplorerCommands::tellFavoriteAdded(const ExplorerSession& e, AddFavoriteResult result) {
+void ExplorerCommands::tellFavoriteAdded(const Explorer& explorer, AddFavoriteResult result) {
   const char16_t* text = nullptr;
   switch (result) {
     case AddFavoriteResult::alreadyThere: text = uiStrings.szThisPathIsRecentlyAdded.data(); break;
     case AddFavoriteResult::full: text = uiStrings.szFavoritesListIsFull.data(); break;
     case AddFavoriteResult::added: return;
   }
-  MessageBoxW(e.window_, asWide(text), L"Orvicel", MB_OK | MB_ICONINFORMATION);
+  MessageBoxW(explorer.window_, asWide(text), L"Orvicel", MB_OK | MB_ICONINFORMATION);
 }
 
-void ExplorerCommands::recoverReassembling(ExplorerSession& e) {
+void ExplorerCommands::recoverReassembling(Explorer& explorer) {
   // What other entries claim is known whole only once the scan has walked
   // the volume (or a session holds what it found).
-  const bool scanFinished = e.setup_.resume.has_value() || e.scan_.state().ended;
-  if (!scanFinished &&
-      MessageBoxW(e.window_, asWide(uiStrings.szScanNotCompleted.data()), L"Orvicel", MB_YESNO | MB_ICONQUESTION) != IDYES) {
+  const bool scanFinished = explorer.setup_.resume.has_value() || explorer.scan_.state().ended;
+  if (!scanFinished && MessageBoxW(explorer.window_, asWide(uiStrings.szScanNotCompleted.data()), L"Orvicel",
+                                   MB_YESNO | MB_ICONQUESTION) != IDYES) {
     return;
   }
   // The claims of every entry found, from the root and the virtual folders
   // down, walked by the worker when the first file needs them.
-  ListingFolderContents folders(e.explored_);
-  ReassemblingSaver reassembling(e.explored_.fileSystem, entriesUnder(volumeRoots(e), folders));
-  e.recover(false, false, &reassembling);
+  ListingFolderContents folders(explorer.explored_);
+  ReassemblingSaver reassembling(explorer.explored_.fileSystem, entriesUnder(volumeRoots(explorer), folders));
+  explorer.recover(false, false, &reassembling);
 }
 
-bool ExplorerSession::recover(bool folderRecovery, bool join, FileSaver* saver) {
+bool Explorer::recover(bool folderRecovery, bool join, FileSaver* saver) {
   const std::shared_ptr<const Listing> shown = listPane_.current();
   if (!shown || listingRunning()) return false;
   // Recover on a folder of the tree recovers all the list shows of it.
@@ -243,7 +249,7 @@ bool ExplorerSession::recover(bool folderRecovery, bool join, FileSaver* saver) 
   const RecoverPlan plan = planRecovery(*shown, focused ? static_cast<std::int64_t>(*focused) : -1);
   if (plan.decision == RecoverDecision::nothingToRecover || plan.decision == RecoverDecision::pleaseSelectFiles) {
     const char16_t* text = plan.decision == RecoverDecision::nothingToRecover ? uiStrings.szNothingToRecover.data()
-                                                                                : uiStrings.szPleaseSelectFiles.data();
+                                                                              : uiStrings.szPleaseSelectFiles.data();
     MessageBoxW(window_, asWide(text), L"Orvicel", MB_OK | MB_ICONINFORMATION);
     return false;
   }
@@ -251,8 +257,8 @@ bool ExplorerSession::recover(bool folderRecovery, bool join, FileSaver* saver) 
   items.reserve(shown->size());
   for (std::size_t row = 0; row < shown->size(); ++row) {
     const ScanEntry& record = shown->record(row);
-    items.push_back({record, std::u16string(shown->name(row)), (record.attribute & attributeFolder) != 0,
-                     shown->checked(row)});
+    items.push_back(
+        {record, std::u16string(shown->name(row)), (record.attribute & attributeFolder) != 0, shown->checked(row)});
   }
   ListingFolderContents folders(explored_);
   const std::shared_ptr<const DisplayFilterValue> filter = publishedDisplayFilter().snapshot();
@@ -281,12 +287,12 @@ bool ExplorerSession::recover(bool folderRecovery, bool join, FileSaver* saver) 
   return started;
 }
 
-std::vector<RecoveryItem> ExplorerCommands::volumeRoots(const ExplorerSession& e) {
-  const FileSystem& fileSystem = e.explored_.fileSystem;
+std::vector<RecoveryItem> ExplorerCommands::volumeRoots(const Explorer& explorer) {
+  const FileSystem& fileSystem = explorer.explored_.fileSystem;
   std::vector<RecoveryItem> roots;
   ScanEntry root = fileSystem.rootFolderRecord().value_or(ScanEntry{});
   if (!fileSystem.rootFolderRecord()) {
-    root.firstCluster.set(fileSystem.rootFolderReference(e.explored_.volume));
+    root.firstCluster.set(fileSystem.rootFolderReference(explorer.explored_.volume));
     root.attribute = attributeFolder;
   }
   roots.push_back({root, std::u16string(), true, true});
@@ -296,38 +302,42 @@ std::vector<RecoveryItem> ExplorerCommands::volumeRoots(const ExplorerSession& e
   return roots;
 }
 
-void ExplorerCommands::close(ExplorerSession& e) {
+void ExplorerCommands::close(Explorer& explorer) {
   if (closeAsksFirst(GetTickCount(), ExplorerScanControl::lastStartTick()) &&
-      MessageBoxW(e.window_, asWide(uiStrings.szCloseWindow.data()), L"Orvicel", MB_YESNO | MB_ICONQUESTION) != IDYES) {
+      MessageBoxW(explorer.window_, asWide(uiStrings.szCloseWindow.data()), L"Orvicel", MB_YESNO | MB_ICONQUESTION) !=
+          IDYES) {
     return;
   }
-  e.setup_.loop.sessionReloadRequested = false;
+  explorer.setup_.loop.sessionReloadRequested = false;
   // A reader waiting for a vanished device holds the source: the user is
   // asked whether to stop it, and the explorer stays meanwhile.
-  if (e.sideWindows_.keepOpenForDeviceWait()) return;
-  if (e.setup_.volume.source != nullptr) e.setup_.volume.source->abortDeviceWait();
-  DestroyWindow(e.window_);
+  if (explorer.sideWindows_.keepOpenForDeviceWait()) return;
+  if (explorer.setup_.volume.source != nullptr) explorer.setup_.volume.source->abortDeviceWait();
+  DestroyWindow(explorer.window_);
 }
 
-void ExplorerCommands::showContextMenu(ExplorerSession& e, HWND over, POINT at) {
-  if (HWND tree = e.treePane_.handle(); over == tree) {
-    KillTimer(e.window_, treeSelectTimer);
+void ExplorerCommands::showContextMenu(Explorer& explorer, HWND over, POINT at) {
+  if (HWND tree = explorer.treePane_.handle(); over == tree) {
+    KillTimer(explorer.window_, treeSelectTimer);
     TVHITTESTINFO hit{};
     hit.pt = at;
     ScreenToClient(tree, &hit.pt);
     if (HTREEITEM item = TreeView_HitTest(tree, &hit)) TreeView_SelectItem(tree, item);
     // Its Properties show the tree's folder, as Alt+Enter does there.
     SetFocus(tree);
-    TrackPopupMenu(GetSubMenu(e.menus_.folderPopup(), 0), TPM_LEFTBUTTON, at.x, at.y, 0, e.window_, nullptr);
+    TrackPopupMenu(GetSubMenu(explorer.menus_.folderPopup(), 0), TPM_LEFTBUTTON, at.x, at.y, 0, explorer.window_,
+                   nullptr);
     return;
   }
-  if (over == e.listPane_.handle()) {
+  if (over == explorer.listPane_.handle()) {
     std::vector<int> fileCommands{CMD_RECOVER_DEFRAGMENTED};
-    if (e.setup_.commands.offers(ExplorerFeature::recoverMiniature)) fileCommands.push_back(CMD_RECOVER_MINIATURE);
-    e.listPane_.showContextMenu(GetSubMenu(e.menus_.filePopup(), 0), at, fileCommands, [&e](int id) {
-      const TableCommand* command = tableCommandOf(id);
-      return command == nullptr || e.setup_.commands.offers(command->feature);
-    });
+    if (explorer.setup_.commands.offers(ExplorerFeature::recoverMiniature))
+      fileCommands.push_back(CMD_RECOVER_MINIATURE);
+    explorer.listPane_.showContextMenu(GetSubMenu(explorer.menus_.filePopup(), 0), at, fileCommands,
+                                       [&explorer](int id) {
+                                         const TableCommand* command = tableCommandOf(id);
+                                         return command == nullptr || explorer.setup_.commands.offers(command->feature);
+                                       });
   }
 }
 

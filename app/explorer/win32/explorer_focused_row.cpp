@@ -1,6 +1,6 @@
 #include "app/explorer/win32/explorer_focused_row.h"
 
-#include "app/explorer/win32/explorer_session.h"
+#include "app/explorer/win32/explorer.h"
 
 namespace orvicel::win32 {
 
@@ -9,7 +9,7 @@ bool replaceExplorerRow(HWND explorer, const FocusedRow& focused, const ScanEntr
                       reinterpret_cast<LPARAM>(&record)) == TRUE;
 }
 
-std::optional<FocusedRow> ExplorerSession::focusedRow() const {
+std::optional<FocusedRow> Explorer::focusedRow() const {
   const std::optional<std::size_t> row = listPane_.focusedRow();
   std::shared_ptr<const Listing> shown = listPane_.current();
   // While a listing runs, the path may already name the folder coming in
@@ -22,7 +22,7 @@ std::optional<FocusedRow> ExplorerSession::focusedRow() const {
                     .volumeText = setup_.rootName};
 }
 
-std::optional<FocusedRow> ExplorerSession::treeFolderRow() const {
+std::optional<FocusedRow> Explorer::treeFolderRow() const {
   const std::optional<ExplorerTreePane::CaretFolder> caret = treePane_.caretFolder();
   if (!caret) return std::nullopt;
   std::optional<ScanEntry> record = caret->folder.folder.record;
@@ -37,7 +37,7 @@ std::optional<FocusedRow> ExplorerSession::treeFolderRow() const {
                     .volumeText = setup_.rootName};
 }
 
-std::optional<FocusedRow> ExplorerSession::rowFor(ExplorerFeature feature) const {
+std::optional<FocusedRow> Explorer::rowFor(ExplorerFeature feature) const {
   if (feature == ExplorerFeature::properties && GetFocus() == treePane_.handle()) return treeFolderRow();
   return focusedRow();
 }

@@ -14,7 +14,7 @@ namespace {
 
 void relocalizeOpenExplorer(HWND window) {
   if (window == nullptr || window != explorerWindow()) return;
-  if (ExplorerSession* session = BorrowedDialogState<ExplorerSession>::of(window)) session->relocalize();
+  if (Explorer* explorer = BorrowedDialogState<Explorer>::of(window)) explorer->relocalize();
 }
 
 }  // namespace
@@ -26,7 +26,7 @@ void listenToLanguageChanges() {
   listening = true;
 }
 
-void ExplorerSession::relocalize() {
+void Explorer::relocalize() {
   localizeWindow(window_, u"WINDOW_EXPLORER");
   listPane_.fitColumnsToTitles();
   layout_.arrange();

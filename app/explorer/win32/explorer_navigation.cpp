@@ -20,28 +20,28 @@ void tell(HWND window, std::u16string_view text, UINT icon) {
 
 }  // namespace
 
-void ExplorerSession::warnOutOfMemory() const { tell(window_, u"Out of memory! Try reload/refresh data.", MB_ICONWARNING); }
+void Explorer::warnOutOfMemory() const { tell(window_, u"Out of memory! Try reload/refresh data.", MB_ICONWARNING); }
 
-bool ExplorerSession::listShows(const FolderToList& folder, std::u16string_view rawExtension) const {
+bool Explorer::listShows(const FolderToList& folder, std::u16string_view rawExtension) const {
   return listPane_.current() && folder.reference == navigation_.currentFolder().reference &&
          rawExtension == navigation_.listedRawExtension();
 }
 
-void ExplorerSession::listFromTree(const FolderToList& folder, const ExplorerPath& itemPath, const FolderChain& itemChain,
-                                   std::u16string_view rawExtension) {
+void Explorer::listFromTree(const FolderToList& folder, const ExplorerPath& itemPath, const FolderChain& itemChain,
+                            std::u16string_view rawExtension) {
   navigation_.moveTo(itemPath, itemChain, NavigationMove::fromTree);
   startListing(folder, false, rawExtension);
 }
 
-void ExplorerSession::folderFound(std::uint32_t reference, const ScanEntry& record) {
+void Explorer::folderFound(std::uint32_t reference, const ScanEntry& record) {
   navigation_.folderFound(reference, record);
 }
 
-std::uint64_t ExplorerSession::scanFindCount() const {
+std::uint64_t Explorer::scanFindCount() const {
   return setup_.exploration.control.lostCount.load() + treePane_.rawFileCount();
 }
 
-void ExplorerSession::startListing(const FolderToList& folder, bool refresh, std::u16string_view rawExtension) {
+void Explorer::startListing(const FolderToList& folder, bool refresh, std::u16string_view rawExtension) {
   KillTimer(window_, listCountTimer);
   search_.leaveResults();
   ListingRequest request = navigation_.listingStarts(folder, refresh, rawExtension);
@@ -58,7 +58,7 @@ void ExplorerSession::startListing(const FolderToList& folder, bool refresh, std
   SetTimer(window_, pleaseWaitTimer, pleaseWaitDelayMs, nullptr);
 }
 
-void ExplorerSession::listingDone(WPARAM generation, ListingOutcome* outcomeIn) {
+void Explorer::listingDone(WPARAM generation, ListingOutcome* outcomeIn) {
   const std::unique_ptr<ListingOutcome> outcome = listPane_.listingDone(generation, outcomeIn);
   if (outcome == nullptr) return;
   KillTimer(window_, pleaseWaitTimer);
@@ -76,25 +76,22 @@ void ExplorerSession::listingDone(WPARAM generation, ListingOutcome* outcomeIn) 
   }
 }
 
-void ExplorerSession::openRow(std::size_t row) {
+void Explorer::openRow(std::size_t row) {
   const std::shared_ptr<const Listing> shown = listPane_.current();
   if (!shown) return;
-  const OpenDecision decision =
-      orvicel::openRow(*shown, static_cast<std::int64_t>(row),
-                       {.current = {navigation_.path(), navigation_.chain()},
-                        .rootPath = navigation_.rootPath(),
-                        .rootReference = rootFolderReference(setup_.volume),
-                        .texts = virtualFolderTexts(),
-                        .listingRunning = listingRunning(),
-                        .foundIn = search_.placeOfRow(*shown, row)});
+  const OpenDecision decision = orvicel::openRow(*shown, static_cast<std::int64_t>(row),
+                                                 {.current = {navigation_.path(), navigation_.chain()},
+                                                  .rootPath = navigation_.rootPath(),
+                                                  .rootReference = rootFolderReference(setup_.volume),
+                                                  .texts = virtualFolderTexts(),
+                                                  .listingRunning = listingRunning(),
+                                                  .foundIn = search_.placeOfRow(*shown, row)});
   switch (decision.action) {
     case OpenAction::nothing: return;
     case OpenAction::recover: SendMessageW(window_, WM_COMMAND, CMD_RECOVER, 0); return;
     case OpenAction::tooDeep: MessageBeep(static_cast<UINT>(-1)); return;
     case OpenAction::brokenHit: tell(window_, uiStrings.szBrokenFolder.data(), MB_ICONERROR); return;
-    case OpenAction::selectTreeItem:
-      treePane_.select(decision.treeItem);
-      return;
+    case OpenAction::selectTreeItem: treePane_.select(decision.treeItem); return;
     case OpenAction::list: break;
   }
   navigation_.moveTo(decision.location.path, decision.location.chain, NavigationMove::newPlace);
@@ -107,17 +104,17 @@ void ExplorerSession::openRow(std::size_t row) {
   startListing(folder);
 }
 
-void ExplorerSession::goBack() {
+void Explorer::goBack() {
   if (navigation_.canGoBack()) goToHistory(navigation_.back());
 }
 
-void ExplorerSession::goToHistory(const std::optional<HistoryEntry>& entry) {
+void Explorer::goToHistory(const std::optional<HistoryEntry>& entry) {
   if (!entry || listingRunning()) return;
   navigation_.moveTo(entry->path, entry->chain, NavigationMove::inHistory);
   startListing(navigation_.folderOf(entry->reference), false, treePane_.rawExtensionAt(entry->reference, entry->path));
 }
 
-void ExplorerSession::goToTypedPath() {
+void Explorer::goToTypedPath() {
   if (listingRunning()) return;
   const std::u16string typed = navigation_.typedPath();
   const std::u16string wanted = typedFolderPath(typed);
@@ -139,7 +136,7 @@ void ExplorerSession::goToTypedPath() {
   startListing(resolved->folder);
 }
 
-void ExplorerSession::openFavorite(std::uint32_t command) {
+void Explorer::openFavorite(std::uint32_t command) {
   const std::optional<FavoriteEntry> favorite = navigation_.favoriteToOpen(command);
   if (!favorite || listingRunning()) return;
   navigation_.moveTo(favorite->path, favorite->chain, NavigationMove::newPlace);
@@ -147,7 +144,7 @@ void ExplorerSession::openFavorite(std::uint32_t command) {
                treePane_.rawExtensionAt(favorite->reference, favorite->path));
 }
 
-bool ExplorerSession::openSavedFolder() {
+bool Explorer::openSavedFolder() {
   const std::optional<HistoryEntry> saved = navigation_.takeSavedFolder();
   if (!saved) return false;
   // The root's selection at the start lists nothing over it.
@@ -157,7 +154,7 @@ bool ExplorerSession::openSavedFolder() {
   return true;
 }
 
-void ExplorerSession::refreshWhileScanning() {
+void Explorer::refreshWhileScanning() {
   // The folders the scan fills grow while it runs: their listing is made
   // again when the counts moved.
   const std::uint64_t counts = scanFindCount();
@@ -173,33 +170,33 @@ void ExplorerSession::refreshWhileScanning() {
   }
 }
 
-ExplorerListingState ExplorerSession::listingState() const {
+ExplorerListingState Explorer::listingState() const {
   return {.showsListing = listPane_.current() != nullptr, .folderListed = listPane_.current() != nullptr};
 }
 
-void ExplorerSession::refreshCurrentFolder() {
+void Explorer::refreshCurrentFolder() {
   // The search's hits are no folder to list again.
   if (listPane_.current() == nullptr || search_.showsResults()) return;
   navigation_.stayInHistory();
   startListing(navigation_.currentFolder(), true);
 }
 
-void ExplorerSession::listFolderAgain() {
+void Explorer::listFolderAgain() {
   if (listingRunning()) return;
   navigation_.stayInHistory();
   const std::u16string rawExtension = navigation_.listedRawExtension();
   startListing(navigation_.currentFolder(), false, rawExtension);
 }
 
-void ExplorerSession::rerunSearch(bool advanced) { search_.rerun(advanced, searchStart()); }
+void Explorer::rerunSearch(bool advanced) { search_.rerun(advanced, searchStart()); }
 
-SearchStart ExplorerSession::searchStart() const {
+SearchStart Explorer::searchStart() const {
   const DisplayFilterValue filter = filterForFolder(sideWindows_.displayFilterValue(), {});
   SearchPathTexts paths;
   paths.root = std::u16string(navigation_.rootPath().text());
   return {.filter = {.flags = filter.flags, .mask = filter.mask}, .paths = std::move(paths)};
 }
 
-void ExplorerSession::displayFilterHidden() { CheckMenuItem(GetMenu(window_), CMD_DISPLAY_FILTER, MF_UNCHECKED); }
+void Explorer::displayFilterHidden() { CheckMenuItem(GetMenu(window_), CMD_DISPLAY_FILTER, MF_UNCHECKED); }
 
 }  // namespace orvicel::win32

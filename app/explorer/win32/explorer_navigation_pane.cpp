@@ -79,7 +79,8 @@ void ExplorerNavigationPane::disableUp() const { SendMessageW(buttons_, TB_ENABL
 ExplorerNavigationPane::Shown ExplorerNavigationPane::listingShown(const ListingOutcome& outcome) {
   if (!keepHistory_ && !refreshing_ && !outcome.cancelled) {
     history_.push({path_, outcome.historyReference, chain_});
-    SendMessageW(pathCombo_, CB_INSERTSTRING, 0, reinterpret_cast<LPARAM>(asWide(std::u16string(path_.text()).c_str())));
+    SendMessageW(pathCombo_, CB_INSERTSTRING, 0,
+                 reinterpret_cast<LPARAM>(asWide(std::u16string(path_.text()).c_str())));
     while (SendMessageW(pathCombo_, CB_GETCOUNT, 0, 0) > static_cast<LRESULT>(navigationHistoryCapacity)) {
       SendMessageW(pathCombo_, CB_DELETESTRING, navigationHistoryCapacity, 0);
     }
@@ -180,6 +181,8 @@ void ExplorerNavigationPane::restore(const SessionTrailer& trailer, const Sessio
   }
 }
 
-std::optional<HistoryEntry> ExplorerNavigationPane::takeSavedFolder() { return std::exchange(savedFolder_, std::nullopt); }
+std::optional<HistoryEntry> ExplorerNavigationPane::takeSavedFolder() {
+  return std::exchange(savedFolder_, std::nullopt);
+}
 
 }  // namespace orvicel::win32

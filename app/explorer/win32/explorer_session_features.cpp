@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "app/common/win32/wide_chars.h"
-#include "app/explorer/win32/explorer_session.h"
+#include "app/explorer/win32/explorer.h"
 #include "app/language/ui_string_table.h"
 #include "app/layout/win32/file_dialogs.h"
 #include "app/session_windows/win32/session_progress_window.h"

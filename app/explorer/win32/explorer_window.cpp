@@ -10,38 +10,38 @@
 namespace orvicel::win32 {
 namespace {
 
-using SessionSlot = BorrowedDialogState<ExplorerSession>;
+using ExplorerSlot = BorrowedDialogState<Explorer>;
 
 }  // namespace
 
-void ExplorerSessionEnd::operator()(ExplorerSession* session) const { delete session; }
+void ExplorerEnd::operator()(Explorer* explorer) const { delete explorer; }
 
-bool explorerScanFinished(const ExplorerSession& session) { return session.scanWalkedWhole(); }
+bool explorerScanFinished(const Explorer& explorer) { return explorer.scanWalkedWhole(); }
 
 std::shared_ptr<const Listing> explorerListing(HWND window) {
-  const ExplorerSession* session = SessionSlot::of(window);
-  if (session == nullptr) return nullptr;
-  return session->list().current();
+  const Explorer* explorer = ExplorerSlot::of(window);
+  if (explorer == nullptr) return nullptr;
+  return explorer->list().current();
 }
 
 bool recoverCheckedWith(HWND window, FileSaver& saver) {
-  ExplorerSession* session = SessionSlot::of(window);
-  return session != nullptr && session->recover(false, false, &saver);
+  Explorer* explorer = ExplorerSlot::of(window);
+  return explorer != nullptr && explorer->recover(false, false, &saver);
 }
 
 ExplorerScanState explorerScanState(HWND window) {
-  const ExplorerSession* session = SessionSlot::of(window);
-  if (session == nullptr) return {};
-  return session->scanState();
+  const Explorer* explorer = ExplorerSlot::of(window);
+  if (explorer == nullptr) return {};
+  return explorer->scanState();
 }
 
 ExplorerNavigationState explorerNavigationState(HWND window) {
-  const ExplorerSession* session = SessionSlot::of(window);
-  if (session == nullptr) return {};
-  return session->navigation().state();
+  const Explorer* explorer = ExplorerSlot::of(window);
+  if (explorer == nullptr) return {};
+  return explorer->navigation().state();
 }
 
-ExplorerSession::ExplorerSession(const ExplorerSetup& setupIn)
+Explorer::Explorer(const ExplorerSetup& setupIn)
     : setup_(setupIn),
       checks_(setupIn.wiring.entryChecksFor(setupIn.exploration.lists)),
       explored_{setupIn.volume, setupIn.exploration, *checks_},
@@ -53,11 +53,11 @@ ExplorerSession::ExplorerSession(const ExplorerSetup& setupIn)
       scan_(setup_, *checks_, workers_),
       search_(explored_, setupIn.wiring.saving()) {}
 
-ExplorerSession::~ExplorerSession() {
+Explorer::~Explorer() {
   if (window_ != nullptr) DestroyWindow(window_);
 }
 
-bool ExplorerSession::create() {
+bool Explorer::create() {
   listenToLanguageChanges();
   CreateDialogParamW(setup_.instance, MAKEINTRESOURCEW(IDD_EXPLORER), nullptr, ExplorerMessages::procedure,
                      reinterpret_cast<LPARAM>(this));
@@ -68,26 +68,26 @@ ExplorerHandle openExplorer(const ExplorerSetup& setup) {
   // The RAW folder of one extension and the name mask judge carved files by
   // the names the list shows.
   setup.exploration.lists.rawEntryName = generatedRawEntryName;
-  ExplorerHandle session(new (std::nothrow) ExplorerSession(setup));
-  if (!session || !session->create()) return ExplorerHandle(nullptr);
-  ShowWindow(session->window(), SW_SHOW);
-  return session;
+  ExplorerHandle explorer(new (std::nothrow) Explorer(setup));
+  if (!explorer || !explorer->create()) return ExplorerHandle(nullptr);
+  ShowWindow(explorer->window(), SW_SHOW);
+  return explorer;
 }
 
-ExplorerLoopParts explorerLoopParts(ExplorerSession& session) {
+ExplorerLoopParts explorerLoopParts(Explorer& explorer) {
   // The explorer itself takes the dialog keys too: Enter reaches it as IDOK.
-  const ExplorerSideWindows& side = session.sideWindows();
+  const ExplorerSideWindows& side = explorer.sideWindows();
   return {&openExplorerWindow(),
-          session.menus().accelerators(),
+          explorer.menus().accelerators(),
           {&side.displayFilter(), &side.pleaseWait(), &side.readErrorDialog(), &side.deviceWaitDialog(),
            &openExplorerWindow()}};
 }
 
-bool stopExplorerWorkers(ExplorerSession& session, std::chrono::milliseconds patience) {
-  return session.stopWorkers(patience);
+bool stopExplorerWorkers(Explorer& explorer, std::chrono::milliseconds patience) {
+  return explorer.stopWorkers(patience);
 }
 
-bool ExplorerSession::stopWorkers(std::chrono::milliseconds patience) {
+bool Explorer::stopWorkers(std::chrono::milliseconds patience) {
   DiskSource* source = setup_.volume.source;
   const bool stopped = workers_.stopAll(
       [&] {

@@ -66,11 +66,11 @@ struct ExplorerSetup {
   std::span<const char16_t> settingsFolder;
 };
 
-class ExplorerSession;
-struct ExplorerSessionEnd {
-  void operator()(ExplorerSession* session) const;
+class Explorer;
+struct ExplorerEnd {
+  void operator()(Explorer* explorer) const;
 };
-using ExplorerHandle = std::unique_ptr<ExplorerSession, ExplorerSessionEnd>;
+using ExplorerHandle = std::unique_ptr<Explorer, ExplorerEnd>;
 
 // Creates the explorer, shown; null when its window could not be made.
 ExplorerHandle openExplorer(const ExplorerSetup& setup);
@@ -83,19 +83,19 @@ struct ExplorerLoopParts {
   HACCEL accelerators;
   std::array<HWND const*, 5> modeless;
 };
-ExplorerLoopParts explorerLoopParts(ExplorerSession& session);
+ExplorerLoopParts explorerLoopParts(Explorer& explorer);
 
 // After the window closed: stops every worker the explorer started (the
 // listing, tree expansions, the deep scan) by its flags, cancelling pending
 // device reads, waiting at most `patience`. False when a worker is still
 // running: what it touches (the exploration, the source) must then be kept.
-bool stopExplorerWorkers(ExplorerSession& session, std::chrono::milliseconds patience);
+bool stopExplorerWorkers(Explorer& explorer, std::chrono::milliseconds patience);
 
 // The explorer now open; null when none.
 HWND explorerWindow();
 
 // Whether the explorer's deep scan walked the whole free space.
-bool explorerScanFinished(const ExplorerSession& session);
+bool explorerScanFinished(const Explorer& explorer);
 
 // The listing the explorer `window`'s file list shows; null before the
 // first one or when the window is no explorer.

@@ -8,7 +8,7 @@
 
 #include <vector>
 
-#include "app/explorer/win32/explorer_session.h"
+#include "app/explorer/win32/explorer.h"
 #include "app/explorer/win32/explorer_window.h"
 #include "app/startup/program_wiring.h"
 #include "app/win32/explorer_found_partitions.h"

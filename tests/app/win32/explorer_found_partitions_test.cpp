@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/common/win32/pending_messages.h"
-#include "app/explorer/win32/explorer_session.h"
+#include "app/explorer/win32/explorer.h"
 #include "app/win32/explorer_found_partitions.h"
 #include "resources/dialogs/dialog_ids.h"
 #include "resources/dialogs/explorer_ids.h"

@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <string>
 
-#include "app/explorer/win32/explorer_session.h"
+#include "app/explorer/win32/explorer.h"
 #include "app/explorer/win32/explorer_window.h"
 #include "app/hex_view/win32/hex_view_control.h"
 #include "app/startup/program_wiring.h"

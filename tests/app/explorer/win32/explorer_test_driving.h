@@ -38,7 +38,7 @@ class FixtureExplorer {
   FixtureExplorer& operator=(const FixtureExplorer&) = delete;
 
   // The open explorer; null when its window could not be made.
-  win32::ExplorerSession* open();
+  win32::Explorer* open();
   void close() { closeExplorerAndStopWorkers(explorer_); }
 
   Exploration exploration;

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "app/common/win32/wide_chars.h"
-#include "app/explorer/win32/explorer_session.h"
+#include "app/explorer/win32/explorer.h"
 #include "app/explorer/win32/explorer_window.h"
 #include "app/startup/program_wiring.h"
 #include "app/win32/explorer_properties.h"

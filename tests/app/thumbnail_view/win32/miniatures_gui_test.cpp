@@ -20,7 +20,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/explorer/win32/explorer_session.h"
+#include "app/explorer/win32/explorer.h"
 #include "app/explorer/win32/explorer_window.h"
 #include "app/icons/win32/qlx_library.h"
 #include "app/icons/win32/ui_resources.h"
