@@ -23,9 +23,9 @@
 
 namespace orvicel::win32 {
 
-// Private messages of the explorer.
+// Closes the explorer at once, without asking: Load session, and a found
+// partition opened or sent to the repair.
 inline constexpr UINT msgCloseExplorer = 0x440;
-inline constexpr UINT msgEntriesAdded = 7025;
 
 class Explorer final : public DisplayFilterHost, private ExplorerTreeHost, private ExplorerListHost {
  public:
