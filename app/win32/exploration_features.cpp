@@ -6,21 +6,21 @@ namespace orvicel::win32 {
 
 ExplorationFeatures::ExplorationFeatures(const ProgramFeatures& program, ExploredByFeatures explored)
     : sessions_(program.sessions),
-      session_(std::move(explored.session)),
+      source_(std::move(explored.source)),
       hexView_(program.carved),
       properties_(program.carved),
       miniatures_(program.instance),
       foundPartitions_(program.instance, program.partitionOpened) {
   EntryDecryption& decryption = program.encryptedViewing.decryption();
-  program.encryptedViewing.explore(session_.protectedSource);
-  hexView_.explore(&explored.volume, &decryption);
-  properties_.explore(&explored.volume);
-  positionLog_.explore(&explored.volume, &explored.exploration);
-  miniatures_.explore(&explored.volume, &program.carved, &decryption);
-  foundPartitions_.explore(&explored.foundPartitions, &explored.loop);
+  program.encryptedViewing.explore(source_.protectedSource);
+  hexView_.explore(&source_.volume, &decryption);
+  properties_.explore(&source_.volume);
+  positionLog_.explore(&source_.volume, &source_.exploration);
+  miniatures_.explore(&source_.volume, &program.carved, &decryption);
+  foundPartitions_.explore(&explored.foundPartitions, &source_.loop);
   foundPartitions_.offerRepair(explored.disk.has_value());
   foundPartitions_.describeDisk(std::move(explored.disk), std::move(explored.diskGroupHeader));
-  sessions_.explore(&session_);
+  sessions_.explore(&source_);
 
   program.encryptedViewing.addTo(commands_);
   hexView_.addTo(commands_);

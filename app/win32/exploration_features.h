@@ -43,11 +43,9 @@ struct ProgramFeatures {
 
 // What one explorer explores, as its features need it.
 struct ExploredByFeatures {
-  MountedVolume& volume;
-  Exploration& exploration;
-  OuterLoopState& loop;
-  // The source as its sessions record it.
-  SessionExplored session;
+  // The volume, its exploration and the loop it was chosen in, as its
+  // sessions record them.
+  SessionExplored source;
   // The partitions found on the disk, which the scan may add to.
   const std::vector<VolumeRecord>& foundPartitions;
   // The whole disk under the source (none for a drive letter) and the
@@ -73,7 +71,7 @@ class ExplorationFeatures {
 
  private:
   ExplorerSessionFeatures& sessions_;
-  const SessionExplored session_;
+  const SessionExplored source_;
   ExplorerHexView hexView_;
   ExplorerProperties properties_;
   ExplorerPositionLog positionLog_;

@@ -396,30 +396,7 @@ void ProgramSteps::explore(OuterLoopState& state) {
   findings_.startImages = tables_.imagePaths;
   exploredDisk_ = diskOfExploredSource(record, tables_.volumes);
   // The explorer asks which commands are offered as it opens.
-  explorationFeatures_ = std::make_unique<ExplorationFeatures>(
-      ProgramFeatures{.instance = instance_,
-                      .carved = wiring_.saving().carved,
-                      .search = searchCommands_,
-                      .sessions = sessionFiles_,
-                      .encryptedViewing = encryptedViewing_,
-                      .openHelp = [this](HWND owner) { openOnlineHelp(owner, startTools_); },
-                      .showAbout = startTools_.showAbout,
-                      .partitionOpened = [this](const DriveSettings& settings) { sourceSettings_ = settings; }},
-      ExploredByFeatures{.volume = explored_.opened.volume,
-                         .exploration = *explored_.exploration,
-                         .loop = state,
-                         .session = {.volume = explored_.opened.volume,
-                                     .exploration = *explored_.exploration,
-                                     .loop = state,
-                                     .record = &record,
-                                     .imagePath = record.imagePath.get(),
-                                     .driveLetter = static_cast<char>(letter),
-                                     .diskIndex = volumeTargetOf(record).diskIndex,
-                                     .protectedSource = protectedSource,
-                                     .findings = &findings_},
-                         .foundPartitions = findings_.foundPartitions,
-                         .disk = exploredDisk_,
-                         .diskGroupHeader = exploredDisk_ ? groupHeaderOf(*exploredDisk_) : std::u16string()});
+  explorationFeatures_ = featuresFor(state, record, letter, protectedSource);
   ExplorationFeatures& features = *explorationFeatures_;
   explorer_ = openExplorer({.instance = instance_,
                             .wiring = wiring_,
@@ -453,6 +430,31 @@ void ProgramSteps::explore(OuterLoopState& state) {
                                             loop.modeless[4]};
   runMessageLoop(*loop.window, loop.accelerators, modeless);
   tellOfOtherScanMode(state, record, resume.has_value());
+}
+
+std::unique_ptr<ExplorationFeatures> ProgramSteps::featuresFor(OuterLoopState& state, const VolumeRecord& record,
+                                                              char16_t letter, const ProtectedSource& protectedSource) {
+  return std::make_unique<ExplorationFeatures>(
+      ProgramFeatures{.instance = instance_,
+                      .carved = wiring_.saving().carved,
+                      .search = searchCommands_,
+                      .sessions = sessionFiles_,
+                      .encryptedViewing = encryptedViewing_,
+                      .openHelp = [this](HWND owner) { openOnlineHelp(owner, startTools_); },
+                      .showAbout = startTools_.showAbout,
+                      .partitionOpened = [this](const DriveSettings& settings) { sourceSettings_ = settings; }},
+      ExploredByFeatures{.source = {.volume = explored_.opened.volume,
+                                    .exploration = *explored_.exploration,
+                                    .loop = state,
+                                    .record = &record,
+                                    .imagePath = record.imagePath.get(),
+                                    .driveLetter = static_cast<char>(letter),
+                                    .diskIndex = volumeTargetOf(record).diskIndex,
+                                    .protectedSource = protectedSource,
+                                    .findings = &findings_},
+                         .foundPartitions = findings_.foundPartitions,
+                         .disk = exploredDisk_,
+                         .diskGroupHeader = exploredDisk_ ? groupHeaderOf(*exploredDisk_) : std::u16string()});
 }
 
 void ProgramSteps::tellOfOtherScanMode(const OuterLoopState& state, const VolumeRecord& source, bool sessionResumed) {

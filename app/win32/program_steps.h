@@ -84,6 +84,9 @@ class ProgramSteps final : public StartWindowStep,
   void stopWorkersAndFreeResults();
 
   void guardFolders(const VolumeRecord& explored);
+  // The features of the explorer about to open on `record`.
+  std::unique_ptr<ExplorationFeatures> featuresFor(OuterLoopState& state, const VolumeRecord& record, char16_t letter,
+                                                   const ProtectedSource& protectedSource);
   // After a finished scan, the tip that the scan may be made in another
   // mode (once per source chosen in the start window).
   void tellOfOtherScanMode(const OuterLoopState& state, const VolumeRecord& source, bool sessionResumed);
