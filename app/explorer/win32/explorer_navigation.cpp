@@ -64,7 +64,7 @@ void Explorer::listingDone(WPARAM generation, ListingOutcome* outcomeIn) {
   KillTimer(window_, pleaseWaitTimer);
   sideWindows_.hidePleaseWait();
   if (outcome->outOfMemory) warnOutOfMemory();
-  const ExplorerNavigationPane::Shown shown = navigation_.listingShown(*outcome);
+  const ListingPurpose::Shown shown = navigation_.listingShown(*outcome);
   listPane_.show(outcome->listing, shown.refreshed);
   if (shown.treeFollows) treePane_.selectByChain(navigation_.chain());
   countsShown_ = scanFindCount();

@@ -55,8 +55,7 @@ std::optional<ScanEntry> ExplorerNavigationPane::recordOf(std::uint32_t referenc
 void ExplorerNavigationPane::moveTo(const ExplorerPath& path, const FolderChain& chain, NavigationMove move) {
   path_ = path;
   chain_ = chain;
-  keepHistory_ = move == NavigationMove::inHistory;
-  fromTree_ = move == NavigationMove::fromTree;
+  purpose_.moveTo(move);
 }
 
 ListingRequest ExplorerNavigationPane::listingStarts(const FolderToList& folder, bool refresh,
@@ -64,7 +63,7 @@ ListingRequest ExplorerNavigationPane::listingStarts(const FolderToList& folder,
   currentFolder_ = folder;
   // A refresh lists the same folder, the RAW folder of one extension too.
   if (!refresh) listedRawExtension_ = rawExtension;
-  refreshing_ = refresh;
+  purpose_.started(refresh);
   return {.folder = folder,
           .chain = chain_,
           .filter = {},
@@ -76,8 +75,9 @@ ListingRequest ExplorerNavigationPane::listingStarts(const FolderToList& folder,
 
 void ExplorerNavigationPane::disableUp() const { SendMessageW(buttons_, TB_ENABLEBUTTON, CMD_UP, FALSE); }
 
-ExplorerNavigationPane::Shown ExplorerNavigationPane::listingShown(const ListingOutcome& outcome) {
-  if (!keepHistory_ && !refreshing_ && !outcome.cancelled) {
+ListingPurpose::Shown ExplorerNavigationPane::listingShown(const ListingOutcome& outcome) {
+  const ListingPurpose::Shown shown = purpose_.shown(outcome.cancelled);
+  if (shown.joinsHistory) {
     history_.push({path_, outcome.historyReference, chain_});
     SendMessageW(pathCombo_, CB_INSERTSTRING, 0,
                  reinterpret_cast<LPARAM>(asWide(std::u16string(path_.text()).c_str())));
@@ -88,10 +88,6 @@ ExplorerNavigationPane::Shown ExplorerNavigationPane::listingShown(const Listing
   SendMessageW(pathCombo_, CB_SETCURSEL, history_.position(), 0);
   SetWindowTextW(pathCombo_, asWide(std::u16string(path_.text()).c_str()));
   setButtons();
-  const Shown shown{.refreshed = refreshing_, .treeFollows = !fromTree_ && !refreshing_};
-  keepHistory_ = false;
-  fromTree_ = false;
-  refreshing_ = false;
   return shown;
 }
 

@@ -18,16 +18,12 @@
 #include "app/explorer/favorites.h"
 #include "app/explorer/folder_chain.h"
 #include "app/explorer/folder_listing.h"
+#include "app/explorer/listing_purpose.h"
 #include "app/explorer/navigation_history.h"
 #include "app/explorer/session_folder_bounds.h"
 #include "app/explorer/session_navigation.h"
 
 namespace orvicel::win32 {
-
-// How a move to another place treats the history and the tree: a new place
-// joins the history and the tree selects it; the tree's own pick joins the
-// history only; a place of the history (or one listed again) joins nothing.
-enum class NavigationMove : std::uint8_t { newPlace, fromTree, inHistory };
 
 // The virtual folders' names in the language chosen now.
 VirtualFolderTexts virtualFolderTexts();
@@ -58,7 +54,7 @@ class ExplorerNavigationPane {
   // The place the next listing is made for.
   void moveTo(const ExplorerPath& path, const FolderChain& chain, NavigationMove move);
   // The folder shown is listed again: the history stays as it is.
-  void stayInHistory() { keepHistory_ = true; }
+  void stayInHistory() { purpose_.stayInHistory(); }
   // A listing of `folder` starts (a refresh keeps the RAW extension
   // listed): its request, but for the display filter, which goes by
   // listedRawExtension().
@@ -66,12 +62,8 @@ class ExplorerNavigationPane {
   void disableUp() const;
 
   // A listing was shown: the history and the path box take it. What the
-  // list and the tree make of it:
-  struct Shown {
-    bool refreshed = false;
-    bool treeFollows = false;
-  };
-  Shown listingShown(const ListingOutcome& outcome);
+  // list and the tree make of it comes back.
+  ListingPurpose::Shown listingShown(const ListingOutcome& outcome);
 
   // Back, Next and a pick in the path box's list: the entry to list.
   std::optional<HistoryEntry> back() { return history_.back(); }
@@ -113,10 +105,7 @@ class ExplorerNavigationPane {
   Favorites favorites_;
   std::optional<HistoryEntry> savedFolder_;  // of a loaded session, until listed
   std::unordered_map<std::uint32_t, ScanEntry> folderRecords_;
-  // What the listing under way was started for.
-  bool refreshing_ = false;
-  bool keepHistory_ = false;
-  bool fromTree_ = false;
+  ListingPurpose purpose_;
 };
 
 }  // namespace orvicel::win32
