@@ -8,6 +8,7 @@
 #include "app/common/win32/wide_chars.h"
 #include "app/controls/win32/dialog_procedure.h"
 #include "app/controls/win32/dialog_state.h"
+#include "app/controls/win32/theme_button.h"
 #include "app/layout/win32/list_view_helpers.h"
 #include "app/recovery_windows/recovery_texts.h"
 #include "app/recovery_windows/win32/recovery_dialog_look.h"
@@ -70,10 +71,7 @@ void onInit(HWND dialog, RecoveryWorker& worker) {
 struct PreparingDialog {
   using Slot = WorkerSlot;
 
-  static INT_PTR init(HWND dialog, LPARAM param) {
-    onInit(dialog, WorkerSlot::keep(dialog, *reinterpret_cast<RecoveryWorker*>(param)));
-    return TRUE;
-  }
+  static void init(HWND dialog, RecoveryWorker& worker) { onInit(dialog, WorkerSlot::keep(dialog, worker)); }
 
   static std::optional<INT_PTR> handle(HWND dialog, RecoveryWorker& worker, UINT message, WPARAM wParam, LPARAM) {
     switch (message) {
@@ -95,8 +93,6 @@ struct PreparingDialog {
         return std::nullopt;
     }
   }
-
-  static void destroy(HWND) {}
 };
 
 }  // namespace
@@ -106,7 +102,7 @@ INT_PTR showPreparingDialog(HWND owner, RecoveryWorker& worker) {
 }
 
 INT_PTR CALLBACK preparingDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-  return themedDialogProcedure<PreparingDialog>(dialog, message, wParam, lParam);
+  return dialogProcedure<PreparingDialog, drawThemeButton>(dialog, message, wParam, lParam);
 }
 
 }  // namespace orvicel::win32

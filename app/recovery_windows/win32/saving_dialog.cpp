@@ -9,6 +9,7 @@
 #include "app/common/win32/wide_chars.h"
 #include "app/controls/win32/dialog_procedure.h"
 #include "app/controls/win32/dialog_state.h"
+#include "app/controls/win32/theme_button.h"
 #include "app/language/ui_string_table.h"
 #include "app/recovery_windows/recovery_texts.h"
 #include "app/recovery_windows/win32/recovery_dialog_look.h"
@@ -114,16 +115,12 @@ void onDestroy(HWND dialog) {
   // Closed from outside before the worker ended: it stops at its next chunk.
   if (!state->workerEnded) state->worker.abort();
   state->worker.link.showIn(nullptr);
-  StateSlot::free(dialog);
 }
 
 struct SavingDialog {
   using Slot = StateSlot;
 
-  static INT_PTR init(HWND dialog, LPARAM param) {
-    onInit(dialog, *reinterpret_cast<RecoveryWorker*>(param));
-    return TRUE;
-  }
+  static constexpr auto init = onInit;
 
   static std::optional<INT_PTR> handle(HWND dialog, DialogState& state, UINT message, WPARAM wParam, LPARAM) {
     RecoveryWorker& worker = state.worker;
@@ -159,7 +156,7 @@ struct SavingDialog {
     }
   }
 
-  static void destroy(HWND dialog) { onDestroy(dialog); }
+  static constexpr auto destroy = onDestroy;
 };
 
 }  // namespace
@@ -169,7 +166,7 @@ INT_PTR showSavingDialog(HWND owner, RecoveryWorker& worker) {
 }
 
 INT_PTR CALLBACK savingDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-  return themedDialogProcedure<SavingDialog>(dialog, message, wParam, lParam);
+  return dialogProcedure<SavingDialog, drawThemeButton>(dialog, message, wParam, lParam);
 }
 
 }  // namespace orvicel::win32
