@@ -6,7 +6,7 @@
 //     // WM_INITDIALOG, with what the dialog was opened with (its lParam):
 //     // keeps the state in Slot. Returning nothing lets the system focus the
 //     // first control; an INT_PTR is the answer to WM_INITDIALOG.
-//     static void init(HWND dialog, RecoverySession& session);
+//     static void init(HWND dialog, RecoveryWorker& worker);
 //     // Every later message while there is a state; nullopt for those it
 //     // leaves.
 //     static std::optional<INT_PTR> handle(HWND dialog, DialogState& state, UINT message, WPARAM wParam,
