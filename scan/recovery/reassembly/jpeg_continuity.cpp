@@ -119,11 +119,11 @@ std::optional<JpegSeamDecoder> JpegSeamDecoder::open(const OrderBytes& bytes) {
 }
 
 JpegSeamDecoder::JpegSeamDecoder(const OrderBytes& bytes, std::uint64_t entropyStart, JpegHeaders headers)
-    : headers_(std::move(headers)), layout_(headers_.mcuLayout()), reader_(bytes, entropyStart),
-      predictions_(headers_.scan.size(), 0) {
-  const bool interleaved = headers_.scan.size() > 1;
-  for (const JpegScanComponent& s : headers_.scan) {
-    const JpegComponent& c = headers_.frame.components[s.frameIndex];
+    : headers_(std::make_shared<const JpegHeaders>(std::move(headers))), layout_(headers_->mcuLayout()),
+      reader_(bytes, entropyStart), predictions_(headers_->scan.size(), 0) {
+  const bool interleaved = headers_->scan.size() > 1;
+  for (const JpegScanComponent& s : headers_->scan) {
+    const JpegComponent& c = headers_->frame.components[s.frameIndex];
     Plane plane;
     plane.h = interleaved ? c.h : 1;
     plane.v = interleaved ? c.v : 1;
@@ -147,7 +147,7 @@ bool JpegSeamDecoder::restart(const OrderBytes& bytes) {
 std::optional<McuSeam> JpegSeamDecoder::next(const OrderBytes& bytes) {
   if (mcu_ >= layout_.count) return std::nullopt;
   reader_.readFrom(bytes);
-  const std::uint32_t interval = headers_.restartInterval;
+  const std::uint32_t interval = headers_->restartInterval;
   if (interval != 0 && mcu_ != 0 && mcu_ % interval == 0 && !restart(bytes)) return std::nullopt;
   McuSeam seam{.mcu = mcu_, .startByte = reader_.nextBitByte(), .mismatch = std::nullopt, .shift = {}};
   const std::uint64_t column = mcu_ % layout_.perLine;
@@ -156,15 +156,15 @@ std::optional<McuSeam> JpegSeamDecoder::next(const OrderBytes& bytes) {
   std::uint32_t pixels = 0;
   std::array<std::int32_t, 64> coefficients{};
   std::array<float, 64> dequantized{};
-  for (std::size_t s = 0; s < headers_.scan.size(); ++s) {
-    const JpegScanComponent& component = headers_.scan[s];
-    const auto& quant = headers_.quantTables[headers_.frame.components[component.frameIndex].quantTable];
+  for (std::size_t s = 0; s < headers_->scan.size(); ++s) {
+    const JpegScanComponent& component = headers_->scan[s];
+    const auto& quant = headers_->quantTables[headers_->frame.components[component.frameIndex].quantTable];
     Plane& plane = planes_[s];
     float shift = 0;
     std::uint32_t shiftPixels = 0;
     for (std::uint32_t j = 0; j < plane.v; ++j) {
       for (std::uint32_t i = 0; i < plane.h; ++i) {
-        if (decodeJpegBlock(reader_, headers_.dcTables[component.dcTable], headers_.acTables[component.acTable], &coefficients) !=
+        if (decodeJpegBlock(reader_, headers_->dcTables[component.dcTable], headers_->acTables[component.acTable], &coefficients) !=
             Decoded::ok) {
           return std::nullopt;
         }

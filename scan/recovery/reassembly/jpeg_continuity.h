@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
@@ -66,7 +67,8 @@ class JpegSeamDecoder {
 
   bool restart(const OrderBytes& bytes);
 
-  JpegHeaders headers_;
+  // Shared by the copies: the tables do not change while it decodes.
+  std::shared_ptr<const JpegHeaders> headers_;
   JpegMcuLayout layout_;
   JpegBitReader reader_;
   std::vector<Plane> planes_;  // by scan component
