@@ -61,8 +61,10 @@ def main():
         subprocess.run(command(os.path.abspath(image), out), cwd=out, capture_output=True, check=True)
         elapsed = time.monotonic() - started
         found = digests_under(out)
-        print("%s: %s byte-exact %d of %d deleted files, %.2f s"
-              % (os.path.basename(image), peer, sum(r["sha256"] in found for r in rows), len(rows), elapsed))
+        pieces = [r for r in rows if r["state"] == "deleted-in-pieces"]
+        print("%s: %s byte-exact %d of %d deleted files (%d of %d in pieces), %.2f s"
+              % (os.path.basename(image), peer, sum(r["sha256"] in found for r in rows), len(rows),
+                 sum(r["sha256"] in found for r in pieces), len(pieces), elapsed))
         shutil.rmtree(out, ignore_errors=True)
 
 
