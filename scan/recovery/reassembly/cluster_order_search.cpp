@@ -132,8 +132,11 @@ class OrderSearch {
     }
     spent_ += wanted;
     OrderVerdict verdict = request_.check.check(assembled_, request_.size);
-    // A file whose size is not known is whole where its format ends.
-    if (request_.sizeFromFormat && !verdict.broken && verdict.endsAt != 0) verdict.complete = true;
+    // A file whose size is not known is whole where its format ends (a
+    // break after that end is the next file's).
+    if (request_.sizeFromFormat && verdict.endsAt != 0) {
+      verdict = OrderVerdict::whole(verdict.endsAt);
+    }
     return verdict;
   }
 

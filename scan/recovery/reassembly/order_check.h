@@ -23,12 +23,21 @@ struct OrderVerdict {
   // Every byte up to the file's size is confirmed.
   bool complete = false;
   // Where the format's own end lies (its last byte's next), once the
-  // bytes confirmed reach it; 0 before.
+  // bytes confirmed reach it; 0 before. A file may go on past such an
+  // end (a chained Ogg file): with a break after it, what lies before
+  // it still holds.
   std::uint64_t endsAt = 0;
 
   static OrderVerdict holds(std::uint64_t verified) { return {.verified = verified}; }
   // Confirmed up to the format's own end mark, short of the size given.
   static OrderVerdict endsBefore(std::uint64_t end) { return {.verified = end, .endsAt = end}; }
+  // A break after the format's end mark at `end` (0: none seen) leaves
+  // the file whole up to it where the file's size is not known.
+  OrderVerdict endingAt(std::uint64_t end) const {
+    OrderVerdict verdict = *this;
+    if (end != 0 && end <= verified) verdict.endsAt = end;
+    return verdict;
+  }
   static OrderVerdict breaks(std::uint64_t verified, std::uint64_t failedAt) {
     return {.verified = verified, .failedAt = failedAt < verified ? verified : failedAt, .broken = true, .endsAt = 0};
   }

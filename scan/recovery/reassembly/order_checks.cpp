@@ -23,6 +23,7 @@ constexpr OrderCheck structural(OrderCheckFunction f) { return {f, CheckStrength
 constexpr OrderCheck weak(OrderCheckFunction f) { return {f, CheckStrength::weak, mayContinueText, {}, nullptr, false}; }
 OrderCheck jpegCheck() { return {checkJpegOrder, CheckStrength::structural, mayContinueJpeg, {jpegEnd, 2}, &jpegContinuity(), true}; }
 constexpr OrderCheck pngCheck() { return {checkPngOrder, CheckStrength::structural, nullptr, {pngEnd, 8}, nullptr, true}; }
+constexpr OrderCheck oggCheck() { return {checkOggOrder, CheckStrength::structural, nullptr, {}, nullptr, true}; }
 constexpr OrderCheck zipCheck() { return {checkZipOrder, CheckStrength::structural, nullptr, {zipEnd, 22}, nullptr, false}; }
 
 // Formats not named here (BMP, WAV and other raw data among them) have
@@ -38,8 +39,8 @@ const std::array checkRows = {
     CheckRow{u"epub", zipCheck()},   CheckRow{u"mp4", structural(checkMp4Order)},
     CheckRow{u"m4v", structural(checkMp4Order)},    CheckRow{u"mov", structural(checkMp4Order)},
     CheckRow{u"3gp", structural(checkMp4Order)},    CheckRow{u"m4a", structural(checkMp4Order)},
-    CheckRow{u"ogg", structural(checkOggOrder)},    CheckRow{u"oga", structural(checkOggOrder)},
-    CheckRow{u"ogv", structural(checkOggOrder)},    CheckRow{u"opus", structural(checkOggOrder)},
+    CheckRow{u"ogg", oggCheck()},    CheckRow{u"oga", oggCheck()},
+    CheckRow{u"ogv", oggCheck()},    CheckRow{u"opus", oggCheck()},
     CheckRow{u"mp3", structural(checkMpegAudioOrder)}, CheckRow{u"mp2", structural(checkMpegAudioOrder)},
     CheckRow{u"avi", structural(checkAviOrder)},    CheckRow{u"pdf", structural(checkPdfOrder)},
     CheckRow{u"txt", weak(checkTextOrder)},         CheckRow{u"csv", weak(checkTextOrder)},

@@ -2,10 +2,10 @@
 // file whose chain is gone is saved in the order of clusters its format
 // (or, for formats with nothing to check, the claims of the other entries
 // found) confirms; a file whose order cannot be established is saved as
-// Recover saves it, byte for byte, and said to be so. A carved picture
-// (JPEG, PNG) whose structure breaks off inside its carved extent is put
-// back together the same way from its first cluster, up to where its
-// format ends. Every other entry goes to its file system's saver
+// Recover saves it, byte for byte, and said to be so. A carved file whose
+// format ends itself (JPEG, PNG, Ogg) and whose structure breaks off
+// inside its carved extent is put back together the same way from its
+// first cluster, up to where its format ends. Every other entry goes to its file system's saver
 // unchanged.
 #pragma once
 

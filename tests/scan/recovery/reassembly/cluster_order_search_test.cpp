@@ -176,8 +176,9 @@ TEST(ClusterOrderSearchTest, AFileThatValidatesInNoOrderIsNotReassembled) {
   EXPECT_TRUE(decision.clusters.empty());
 }
 
-// A carved picture: its size is not known, its first piece is what the
-// carver read contiguously, and its format's end says where it ends. The
+// A carved picture or Ogg stream: its size is not known, its first piece
+// is what the carver read contiguously, and its format's end says where
+// it ends. The
 // order found is the picture's up to its end; one that holds as carved is
 // left as carved; one no order confirms is said to be so.
 class CarvedPictureOrder : public ::testing::TestWithParam<LayoutCase> {};
@@ -207,6 +208,8 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{"carved_jpeg_three_pieces_in_same_camera", cameraPicture, "a.jpg", {20, 25}, 9, nobody, sameCamera, reassembled},
         LayoutCase{"carved_jpeg_around_claims", jpeg, "a.jpg", {9}, 4, claimed, otherJpeg, reassembled},
         LayoutCase{"carved_png_two_pieces_in_noise", png, "a.png", {150}, 7, nobody, noise, reassembled},
+        LayoutCase{"carved_ogg_three_pieces_in_noise", ogg, "a.ogg", {3, 5}, 2, nobody, noise, reassembled},
+        LayoutCase{"carved_ogg_in_one_piece", ogg, "a.ogg", {100}, 0, nobody, noise, asRecovered},
         LayoutCase{"carved_jpeg_rest_overwritten", cameraPicture, "a.jpg", {25}, 6, nobody, sameCamera, notReassembled}),
     [](const ::testing::TestParamInfo<LayoutCase>& param) { return std::string(param.param.name); });
 
