@@ -31,11 +31,12 @@ struct OrderVerdict {
   static OrderVerdict holds(std::uint64_t verified) { return {.verified = verified}; }
   // Confirmed up to the format's own end mark, short of the size given.
   static OrderVerdict endsBefore(std::uint64_t end) { return {.verified = end, .endsAt = end}; }
-  // A break after the format's end mark at `end` (0: none seen) leaves
-  // the file whole up to it where the file's size is not known.
+  // A break after the format's end mark at `end` (0: none seen; the bytes
+  // up to it confirmed) leaves the file whole up to it where the file's
+  // size is not known.
   OrderVerdict endingAt(std::uint64_t end) const {
     OrderVerdict verdict = *this;
-    if (end != 0 && end <= verified) verdict.endsAt = end;
+    verdict.endsAt = end;
     return verdict;
   }
   static OrderVerdict breaks(std::uint64_t verified, std::uint64_t failedAt) {

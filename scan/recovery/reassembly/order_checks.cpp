@@ -24,7 +24,7 @@ constexpr OrderCheck weak(OrderCheckFunction f) { return {f, CheckStrength::weak
 OrderCheck jpegCheck() { return {checkJpegOrder, CheckStrength::structural, mayContinueJpeg, {jpegEnd, 2}, &jpegContinuity(), true}; }
 constexpr OrderCheck pngCheck() { return {checkPngOrder, CheckStrength::structural, nullptr, {pngEnd, 8}, nullptr, true}; }
 constexpr OrderCheck oggCheck() { return {checkOggOrder, CheckStrength::structural, nullptr, {}, nullptr, true}; }
-constexpr OrderCheck zipCheck() { return {checkZipOrder, CheckStrength::structural, nullptr, {zipEnd, 22}, nullptr, false}; }
+constexpr OrderCheck zipCheck() { return {checkZipOrder, CheckStrength::structural, nullptr, {zipEnd, 22}, nullptr, true}; }
 
 // Formats not named here (BMP, WAV and other raw data among them) have
 // nothing to check: the claims of other entries decide their order.

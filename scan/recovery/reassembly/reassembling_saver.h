@@ -3,10 +3,10 @@
 // (or, for formats with nothing to check, the claims of the other entries
 // found) confirms; a file whose order cannot be established is saved as
 // Recover saves it, byte for byte, and said to be so. A carved file whose
-// format ends itself (JPEG, PNG, Ogg) and whose structure breaks off
+// format ends itself (JPEG, PNG, Ogg, ZIP) and whose structure breaks off
 // inside its carved extent is put back together the same way from its
-// first cluster, up to where its format ends. Every other entry goes to its file system's saver
-// unchanged.
+// first cluster, up to where its format ends. Every other entry goes to
+// its file system's saver unchanged.
 #pragma once
 
 #include <cstdint>

@@ -176,7 +176,7 @@ TEST(ClusterOrderSearchTest, AFileThatValidatesInNoOrderIsNotReassembled) {
   EXPECT_TRUE(decision.clusters.empty());
 }
 
-// A carved picture or Ogg stream: its size is not known, its first piece
+// A carved picture, Ogg stream or archive: its size is not known, its first piece
 // is what the carver read contiguously, and its format's end says where
 // it ends. The
 // order found is the picture's up to its end; one that holds as carved is
@@ -210,6 +210,8 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{"carved_png_two_pieces_in_noise", png, "a.png", {150}, 7, nobody, noise, reassembled},
         LayoutCase{"carved_ogg_three_pieces_in_noise", ogg, "a.ogg", {3, 5}, 2, nobody, noise, reassembled},
         LayoutCase{"carved_ogg_in_one_piece", ogg, "a.ogg", {100}, 0, nobody, noise, asRecovered},
+        LayoutCase{"carved_zip_three_pieces_in_noise", deflatedZip, "a.zip", {1, 2}, 2, nobody, noise, reassembled},
+        LayoutCase{"carved_docx_two_pieces_claimed", docx, "a.docx", {7}, 2, claimed, noise, reassembled},
         LayoutCase{"carved_jpeg_rest_overwritten", cameraPicture, "a.jpg", {25}, 6, nobody, sameCamera, notReassembled}),
     [](const ::testing::TestParamInfo<LayoutCase>& param) { return std::string(param.param.name); });
 

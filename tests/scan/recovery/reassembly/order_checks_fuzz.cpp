@@ -19,6 +19,9 @@ void expectConsistent(const orvicel::OrderVerdict& verdict, std::uint64_t availa
   if (verdict.complete && (verdict.verified != fileSize || verdict.broken)) std::abort();
   if (verdict.broken && verdict.failedAt < verdict.verified) std::abort();
   if (!verdict.complete && !verdict.broken && verdict.verified > available) std::abort();
+  // A file whose size is not known is cut where its format ends: within
+  // the bytes checked.
+  if (verdict.endsAt > available) std::abort();
 }
 
 }  // namespace
