@@ -510,8 +510,8 @@ MountOutcome mountVolume(MountedVolume& volume, const MountRequest& request) {
   run.request = request.kind;
   run.access = request.access;
 
-  // Whatever the mount ends with, the volume carries the file system of the
-  // kind it settled on.
+  // A mounted volume carries the file system of the kind it settled on; a
+  // failed one carries none (its source is closed: nothing reads it).
   for (int attempt = 0; attempt < maxAttempts; ++attempt) {
     // Each attempt reports how its own opening went.
     run.opening.reset();
@@ -521,14 +521,12 @@ MountOutcome mountVolume(MountedVolume& volume, const MountRequest& request) {
         return {.mounted = true, .kind = run.foundKind, .opening = run.opening};
       case Attempt::failed:
         volume.source->closeSource();
-        bindFileSystem(volume);
         return {.mounted = false, .kind = run.foundKind, .opening = run.opening};
       case Attempt::retryAtBackup:
         break;
     }
   }
   volume.source->closeSource();
-  bindFileSystem(volume);
   return {.mounted = false, .kind = run.foundKind, .opening = run.opening};
 }
 
@@ -540,7 +538,6 @@ bool openWholePhysicalDrive(MountedVolume& volume, std::int32_t diskIndex) {
   const ActivityScope activity{ActivityId::mountVolume};
   volume.source->readErrorState().resetForMount();
   forgetMountedSource(volume);
-  bindFileSystem(volume);
   MountRun run(volume);
   run.diskIndex = diskIndex;
   if (!openPhysicalDrive(run)) {

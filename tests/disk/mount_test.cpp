@@ -486,6 +486,27 @@ TEST_F(MountTest, EachOpenOutcomeHasItsOwnEnd) {
   }
 }
 
+// What code above disk/ reaches through the volume: the file system whose
+// reader reads the kind the mount settled on (a plain cluster space's for a
+// plain range), and none after a mount that failed.
+TEST_F(MountTest, AMountedVolumeCarriesTheFileSystemOfItsKind) {
+  const FileSystemTable table = fileSystemTable();
+  const auto reading = [&](FsKind kind) -> const VolumeFileSystem* {
+    for (VolumeFileSystem* fileSystem : table.fileSystems) {
+      if (fileSystem->opener()->reads(kind)) return fileSystem;
+    }
+    return nullptr;
+  };
+  for (const char* fixture : {"fat16", "exfat", "ntfs"}) {
+    ASSERT_TRUE(mountImage(fixtureImage(fixture))) << fixture;
+    EXPECT_EQ(testDisk().volume.fileSystem, reading(testDisk().volume.fsKind)) << fixture;
+  }
+  ASSERT_TRUE(mountImage(fixtureImage("fat16"), MountLoad::kindOnly, FsKind::none));
+  EXPECT_EQ(testDisk().volume.fileSystem, table.plainClusterSpace);
+  EXPECT_FALSE(mountImage(fixtureImage("fat16").parent_path() / "absent.img"));
+  EXPECT_EQ(testDisk().volume.fileSystem, nullptr);
+}
+
 TEST_F(MountTest, AForcedPlainRangeMountsAsIs) {
   ASSERT_TRUE(mountImage(fixtureImage("fat16"), MountLoad::kindOnly, FsKind::none));
   EXPECT_EQ(testDisk().volume.fsKind, FsKind::none);
