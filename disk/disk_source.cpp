@@ -199,8 +199,8 @@ ReadOutcome DiskSource::salvagePass(const Request& request, std::span<std::byte>
   return info.sectorsUnreadable == 0 ? ReadOutcome::read : ReadOutcome::unreadable;
 }
 
-// The imaging pass, with deviceLock held, after the block read failed as
-// `failure` tells. Good sectors are read in
+// The imaging pass, with deviceLock held, after the block read failed
+// having delivered `readBefore` whole sectors. Good sectors are read in
 // blocks and only bad ones alone: a lone bad sector costs a few dozen reads
 // instead of one per sector of the block, and a long damaged area one read
 // per bad sector, which is what a log of every unreadable sector needs.
@@ -214,7 +214,7 @@ ReadOutcome DiskSource::salvagePass(const Request& request, std::span<std::byte>
 // logged and remembered as where skipping starts; in skip mode the first
 // one ends the pass (the rest of the block stays zero).
 ReadOutcome DiskSource::imagingPass(const Request& request, std::span<std::byte> target, ImagingReadState& state,
-                            const BlockFailure& failure, SectorReadInfo& info) {
+                            std::uint32_t readBefore, SectorReadInfo& info) {
   // What is known of the sectors from `i` on.
   enum class Known {
     nothing,       // read them as a block
@@ -224,14 +224,14 @@ ReadOutcome DiskSource::imagingPass(const Request& request, std::span<std::byte>
   positionCache_.store(noSector);
   info.sectorsValid = request.count;
   const std::size_t sectorBytes = request.sectorBytes;
-  std::uint32_t i = std::min(failure.delivered, request.count);
-  std::uint32_t failingEnd = std::clamp(failure.failingEnd, i, request.count);
+  std::uint32_t i = std::min(readBefore, request.count);
+  std::uint32_t failingEnd = request.count;
   std::uint32_t failuresInRow = 0;
   auto slotAt = [&](std::uint32_t sector, std::uint32_t sectors = 1) {
     return target.subspan(std::size_t{sector} * sectorBytes, std::size_t{sectors} * sectorBytes);
   };
   std::memset(target.data() + std::size_t{i} * sectorBytes, 0, target.size() - std::size_t{i} * sectorBytes);
-  Known known = failure.stoppedThere ? Known::failureHere : Known::failureAhead;
+  Known known = readBefore > 0 ? Known::failureHere : Known::failureAhead;
 
   // Sector i read alone and failed: false when the pass ends here (the job
   // was aborted, or skipping ends it at its first bad sector).
@@ -332,48 +332,6 @@ ReadOutcome DiskSource::imagingPass(const Request& request, std::span<std::byte>
   return info.sectorsUnreadable != 0 ? ReadOutcome::unreadable : ReadOutcome::read;
 }
 
-// An imaging block read as a few reads at once, on the helpers: a served
-// or solid-state disk answers them together, so a chunk comes in about the
-// time of one round trip instead of several (a system that serialises the
-// reads of one handle just takes them in turn). On a failure, `failure`
-// says what the pieces tell: everything before the first piece that failed
-// or came short is good, and the failure lies within that piece.
-platform::IoStatus DiskSource::imagingBlockRead(std::uint64_t position, std::span<std::byte> target,
-                                                std::uint32_t sectorBytes, BlockFailure& failure) {
-  // Pieces of whole 4 KiB pages, so that an uncached read stays aligned.
-  constexpr std::size_t pieceAlignment = 4096;
-  constexpr std::size_t pieces = imagingBlockPieces;
-  const std::size_t pieceBytes = (target.size() / pieces + pieceAlignment - 1) / pieceAlignment * pieceAlignment;
-  const bool split = pieceBytes >= pieceAlignment * 4 && pieceBytes % sectorBytes == 0;
-  const auto sectorsIn = [&](std::size_t bytes) { return static_cast<std::uint32_t>(bytes / sectorBytes); };
-  if (!split) {
-    const platform::IoStatus status = device_->readAt(position, target);
-    failure = {sectorsIn(status.transferred), sectorsIn(target.size()), status.transferred >= sectorBytes};
-    return status;
-  }
-  const auto pieceAt = [&](std::size_t k) {
-    const std::size_t from = std::min(target.size(), k * pieceBytes);
-    return target.subspan(from, std::min(pieceBytes, target.size() - from));
-  };
-  std::array<platform::IoStatus, pieces> results{};
-  aloneReads().run(static_cast<std::uint32_t>(pieces), [&](std::uint32_t k) {
-    const std::span<std::byte> piece = pieceAt(k);
-    if (!piece.empty()) results[k] = device_->readAt(position + k * pieceBytes, piece);
-  });
-  platform::IoStatus told{0, 0};
-  for (std::size_t k = 0; k < pieces; ++k) {
-    const std::size_t wanted = pieceAt(k).size();
-    const std::size_t start = told.transferred;
-    told.transferred += results[k].transferred;
-    if (!results[k].ok() || results[k].transferred < wanted) {
-      told.systemError = results[k].systemError;
-      failure = {sectorsIn(told.transferred), sectorsIn(start + wanted), results[k].transferred >= sectorBytes};
-      return told;
-    }
-  }
-  return told;
-}
-
 ParallelSectorReads& DiskSource::aloneReads() {
   if (!aloneReads_) aloneReads_ = std::make_unique<ParallelSectorReads>(aloneReadHelpers);
   return *aloneReads_;
@@ -462,12 +420,11 @@ ReadOutcome DiskSource::lockedRead(std::uint64_t lba, std::span<std::byte> buffe
     return ReadOutcome::read;
   }
 
-  BlockFailure failure;  // where the imaging read's block read left its failure
+  std::uint32_t delivered = 0;  // whole sectors a failed block read still delivered
   for (;;) {
     if (state_.load() != SourceState::device) return nothingRead(ReadOutcome::unreadable);
     const std::uint64_t position = request.absolute * request.sectorBytes;
-    const IoStatus status = imaging ? imagingBlockRead(position, target, request.sectorBytes, failure)
-                                    : device_->readAt(position, target);
+    const IoStatus status = device_->readAt(position, target);
     if (status.ok()) {
       // A file that ends inside the request: what it held counts as read,
       // the rest is zeros. Nothing at all is no read.
@@ -479,11 +436,14 @@ ReadOutcome DiskSource::lockedRead(std::uint64_t lba, std::span<std::byte> buffe
       return ReadOutcome::read;
     }
     std::uint32_t firstFailure = 0;
-    if (!deviceLeft(status.systemError, firstFailure)) break;
+    if (!deviceLeft(status.systemError, firstFailure)) {
+      delivered = static_cast<std::uint32_t>(status.transferred / request.sectorBytes);
+      break;
+    }
     if (waitForDevice(imaging == nullptr) == WaitOutcome::ended) return nothingRead(ReadOutcome::deviceGone);
     // The device is back: the same read again.
   }
-  return imaging ? imagingPass(request, target, *imaging, failure, info) : salvagePass(request, target, info);
+  return imaging ? imagingPass(request, target, *imaging, delivered, info) : salvagePass(request, target, info);
 }
 
 ReadOutcome DiskSource::readSectors(std::uint64_t lba, std::span<std::byte> buffer, std::uint32_t count,

@@ -212,8 +212,6 @@ class DiskSource {
   // The sectors the imaging read reads alone at once, on several threads,
   // once a block read has failed.
   static constexpr std::uint32_t aloneReadBatch = 16;
-  // The reads an imaging chunk of at least 64 KiB is read in, at once.
-  static constexpr std::uint32_t imagingBlockPieces = 4;
 
   // Reads bypass the system's cache from now on, where the device allows,
   // until closeSource (a device reopened after a wait keeps it): imaging
@@ -317,25 +315,15 @@ class DiskSource {
   std::unique_lock<std::timed_mutex> enterDeviceLock();
   WaitOutcome waitForDevice(bool showDriveName);
   platform::IoStatus readOneSector(std::uint64_t absoluteSector, std::span<std::byte> slot);
-  // Where a failed block read leaves the failure: the sectors before
-  // `delivered` are good, the failure lies before `failingEnd`, and
-  // `stoppedThere` when the device said it stopped at `delivered`.
-  struct BlockFailure {
-    std::uint32_t delivered = 0;
-    std::uint32_t failingEnd = 0;
-    bool stoppedThere = false;
-  };
-  platform::IoStatus imagingBlockRead(std::uint64_t position, std::span<std::byte> target, std::uint32_t sectorBytes,
-                                      BlockFailure& failure);
   ReadOutcome salvagePass(const Request& request, std::span<std::byte> buffer, SectorReadInfo& info);
   ReadOutcome imagingPass(const Request& request, std::span<std::byte> target, ImagingReadState& state,
-                  const BlockFailure& failure, SectorReadInfo& info);
+                  std::uint32_t readBefore, SectorReadInfo& info);
   bool clipToVolume(std::uint64_t lba, std::uint32_t& count) const;
   bool placeRequest(std::uint64_t lba, std::uint64_t base, std::uint32_t count, std::span<std::byte> buffer,
                     Request& request) const;
   std::uint64_t errorCluster(std::uint64_t sector) const;
   bool deviceLeft(std::uint32_t systemError, std::uint32_t& failuresInRow);
-  // Made when the imaging read first needs it; dropped by closeSource.
+  // Made when the imaging pass first reads sectors alone; dropped by closeSource.
   ParallelSectorReads& aloneReads();
   platform::PageMemory takePages(std::size_t bytes) const;
 

@@ -1,9 +1,9 @@
 // Reads that wait on a device, done a few at a time. A failing read costs
 // the device's whole round trip (a served disk's network, a drive's own
 // retries), and a run of bad sectors read alone one after the other waits
-// for each in turn; the imaging pass hands such a run here instead, and
-// the pieces of each chunk it reads. The results are settled by the caller
-// in sector order, so nothing the user sees changes but the time it takes.
+// for each in turn; the imaging pass hands such a run here instead. The
+// results are settled by the caller in sector order, so nothing the user
+// sees changes but the time it takes.
 #pragma once
 
 #include <condition_variable>

@@ -507,19 +507,18 @@ TEST_F(DiskSourceTest, TheImagingPassFindsBadSectorsWhereverTheDeviceStops) {
   struct Case {
     const char* what;
     std::set<std::uint64_t> bad;
-    // With a device that does not say where it stopped: the block in its
-    // pieces, the halving of the piece that failed (7 reads at most, the
-    // last alone), a batch of sectors read alone, the rest.
+    // With a device that does not say where it stopped: the block, the
+    // halving (9 reads at most, the last alone), a batch of sectors read
+    // alone, the rest.
     int mostReads;
   };
   const int batch = static_cast<int>(DiskSource::aloneReadBatch);
-  const int pieces = static_cast<int>(DiskSource::imagingBlockPieces);
   const Case cases[] = {
-      {"one bad sector", {77}, pieces + 8 + batch},
-      {"the first sector", {0}, pieces + 8 + batch},
-      {"the last sector", {255}, pieces + 7},
-      {"two apart", {10, 200}, pieces + 19 + 2 * batch},
-      {"a bad area", {100, 101, 102, 103, 104, 105, 106, 107}, pieces + 8 + batch},
+      {"one bad sector", {77}, 11 + batch},
+      {"the first sector", {0}, 11 + batch},
+      {"the last sector", {255}, 10},
+      {"two apart", {10, 200}, 22 + 2 * batch},
+      {"a bad area", {100, 101, 102, 103, 104, 105, 106, 107}, 11 + batch},
   };
   for (const bool says : {true, false}) {
     for (const Case& c : cases) {

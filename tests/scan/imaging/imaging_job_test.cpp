@@ -320,8 +320,8 @@ TEST_F(ImagingJobTest, AFailedWriteStopsTheJobAndNamesTheError) {
   EXPECT_EQ(result.writtenEnd, 0u);
   EXPECT_TRUE(state->sink.bytes.empty());
   // The job stopped: at most the chunk read while the first was written
-  // followed it (each chunk read in its pieces at once).
-  EXPECT_LE(disk->reads.load(), 2 * static_cast<int>(DiskSource::imagingBlockPieces));
+  // followed it.
+  EXPECT_LE(disk->reads.load(), 2);
 }
 
 TEST_F(ImagingJobTest, TheNextChunkIsReadWhileThePreviousOneIsWritten) {
@@ -367,8 +367,7 @@ TEST_F(ImagingJobTest, AContinuedImageGoesOnWhereItEnded) {
   const ImagingResult result = runImagingJob(job(5000));
   EXPECT_EQ(result.end, ImagingEnd::finished);
   EXPECT_EQ(state->sink.bytes, whole);
-  // 5,000..9,095 and the rest, each read in its pieces at once.
-  EXPECT_EQ(disk->reads.load() - readsBefore, 2 * static_cast<int>(DiskSource::imagingBlockPieces));
+  EXPECT_EQ(disk->reads.load() - readsBefore, 2);  // 5,000..9,095 and the rest
   EXPECT_EQ(logTexts(ImagingEventKind::information).back(), "Continuing the creation of image file: disk.img");
 }
 
