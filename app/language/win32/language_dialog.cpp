@@ -80,11 +80,7 @@ void selectCurrentLanguage(HWND list) {
   }
 }
 
-// The window whose texts follow a language chosen here (null: none but the
-// program's own).
-struct DialogState {
-  HWND windowToRelocalize;
-};
+using DialogState = LanguageDialogSetup;
 using StateSlot = BorrowedDialogState<const DialogState>;
 
 void initialize(HWND dialog, const DialogState& state) {
@@ -147,7 +143,7 @@ struct LanguageDialog {
 }  // namespace
 
 INT_PTR showLanguageDialog(HWND owner, HWND window) {
-  const DialogState state{window};
+  const LanguageDialogSetup state{window};
   DialogBoxParamW(GetModuleHandleW(nullptr), languageDialogName, owner, languageDialogProc,
                   reinterpret_cast<LPARAM>(&state));
   return 0;

@@ -62,7 +62,7 @@ class LanguageDialog : public ::testing::Test {
   // The dialog as the program opens it, but modeless, so the test can look.
   HWND open() {
     dialog_ = CreateDialogParamW(GetModuleHandleW(nullptr), languageDialogName, host_.get(), languageDialogProc,
-                                 reinterpret_cast<LPARAM>(host_.get()));
+                                 reinterpret_cast<LPARAM>(&setup_));
     EXPECT_NE(dialog_, nullptr);
     ShowWindow(dialog_, SW_SHOW);
     test::gui::pumpUntilIdle();
@@ -73,6 +73,7 @@ class LanguageDialog : public ::testing::Test {
 
   test::TestLanguageFolder folder_;
   UniqueWindow host_ = createHostWindow(L"owner", {600, 400});
+  const LanguageDialogSetup setup_{host_.get()};
   HWND dialog_ = nullptr;
 };
 
