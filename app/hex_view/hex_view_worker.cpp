@@ -84,11 +84,14 @@ void HexViewWorker::run() {
     bool more = false;
     {
       const std::lock_guard guard(lock_);
-      underWay_ = false;
       more = !requests_.empty();
     }
     // One snapshot for a run of moves: the window draws where they ended.
+    // The request counts as under way until the window has been told, so
+    // that whoever sees the worker idle also finds the news in its queue.
     if (!more) published_();
+    const std::lock_guard guard(lock_);
+    underWay_ = false;
   }
 }
 

@@ -38,11 +38,10 @@ std::u16string workFolderIn(std::u16string_view configured, const ProtectedSourc
 
 }  // namespace
 
-ExplorerEncryptedViewing::ExplorerEncryptedViewing(ExplorerFeatures& others, const SavingContext& saving,
+ExplorerEncryptedViewing::ExplorerEncryptedViewing(const SavingContext& saving,
                                                    std::function<void(HWND owner)> configureFolders,
                                                    std::function<std::u16string()> configuredTemporary)
-    : others_(others),
-      decryption_(saving, queries_,
+    : decryption_(saving, queries_,
                   [this] {
                     const HWND explorer = explorer_.load();
                     if (explorer != nullptr) PostMessageW(explorer, folderNeededMessage(), 0, 0);
@@ -68,12 +67,15 @@ void ExplorerEncryptedViewing::takeConfiguredFolder() {
   decryption_.useTemporaryFolder(configured.empty() ? std::u16string() : workFolderIn(configured, source_, queries_));
 }
 
+void ExplorerEncryptedViewing::addTo(ExplorerCommandTable& table) {
+  table.addOpenedListener([this](HWND explorer) { explorerOpened(explorer); });
+}
+
 void ExplorerEncryptedViewing::explorerOpened(HWND explorer) {
   forgetExplorer();
   if (SetWindowSubclass(explorer, explorerFollower, followerId, reinterpret_cast<DWORD_PTR>(this))) {
     explorer_.store(explorer);
   }
-  others_.explorerOpened(explorer);
 }
 
 void ExplorerEncryptedViewing::forgetExplorer() {

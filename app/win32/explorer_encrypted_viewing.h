@@ -1,7 +1,6 @@
 // What decrypts encrypted NTFS entries for the explorer's viewers (the
-// tiles, the hover preview, the video frames, the hex view), in front of
-// the program's other explorer features. The temporary files go into the
-// work folder inside the temporary folder the user configured, read again
+// tiles, the hover preview, the video frames, the hex view). The temporary
+// files go into the work folder inside the temporary folder the user configured, read again
 // whenever the configuration-folders dialog closes. When an entry cannot
 // be shown because that folder is unusable, the explorer says so once per
 // run and opens the dialog; the viewer that finds it may be a worker, so
@@ -14,23 +13,22 @@
 #include <functional>
 #include <string>
 
-#include "app/explorer/win32/explorer_features.h"
-#include "app/explorer/win32/explorer_focused_row.h"
+#include "app/explorer/win32/explorer_command_table.h"
 #include "app/thumbnails/entry_decryption.h"
 #include "disk/drives/output_target.h"
 #include "filesystems/filedata/saving_context.h"
 
 namespace orvicel::win32 {
 
-class ExplorerEncryptedViewing final : public ExplorerFeatures {
+class ExplorerEncryptedViewing {
  public:
   // `configureFolders` runs the configuration-folders dialog over its
   // owner; `configuredTemporary` gives the temporary folder configured now
   // (empty: none).
-  ExplorerEncryptedViewing(ExplorerFeatures& others, const SavingContext& saving,
+  ExplorerEncryptedViewing(const SavingContext& saving,
                            std::function<void(HWND owner)> configureFolders,
                            std::function<std::u16string()> configuredTemporary);
-  ~ExplorerEncryptedViewing() override;
+  ~ExplorerEncryptedViewing();
   ExplorerEncryptedViewing(const ExplorerEncryptedViewing&) = delete;
   ExplorerEncryptedViewing& operator=(const ExplorerEncryptedViewing&) = delete;
 
@@ -42,23 +40,18 @@ class ExplorerEncryptedViewing final : public ExplorerFeatures {
   // Runs the configuration-folders dialog and takes the folder it leaves.
   void configureFolders(HWND owner);
 
-  bool offers(ExplorerFeature feature) const override { return others_.offers(feature); }
-  void run(ExplorerFeature feature, HWND explorer, const std::optional<ScanEntry>& focused) override {
-    others_.run(feature, explorer, focused);
-  }
-  void runOnRow(ExplorerFeature feature, HWND explorer, const std::optional<FocusedRow>& focused) override {
-    others_.runOnRow(feature, explorer, focused);
-  }
-  void explorerOpened(HWND explorer) override;
+  // Follows each explorer of `table` from its opening, to ask there for a
+  // folder; this must outlive the table.
+  void addTo(ExplorerCommandTable& table);
 
  private:
+  void explorerOpened(HWND explorer);
   void takeConfiguredFolder();
   void forgetExplorer();
   void folderNeeded(HWND explorer);
   static LRESULT CALLBACK explorerFollower(HWND explorer, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
                                            DWORD_PTR data);
 
-  ExplorerFeatures& others_;
   SystemStorageQueries queries_;
   TemporaryFolderDecryption decryption_;
   std::function<void(HWND)> configureFolders_;

@@ -1,6 +1,6 @@
 #include "app/win32/explorer_found_partitions.h"
 
-#include "app/explorer/win32/explorer_session.h"
+#include "app/explorer/win32/explorer.h"
 #include "app/partition_windows/repaired_disk.h"
 #include "resources/dialogs/explorer_ids.h"
 
@@ -48,17 +48,13 @@ void ExplorerFoundPartitions::hide(HWND explorer) {
   CheckMenuItem(GetMenu(explorer), CMD_PARTITIONS, MF_BYCOMMAND | MF_UNCHECKED);
 }
 
-bool ExplorerFoundPartitions::offers(ExplorerFeature feature) const {
-  if (feature == ExplorerFeature::partitionResults) return found_ != nullptr && !found_->empty();
-  return others_.offers(feature);
+void ExplorerFoundPartitions::addTo(ExplorerCommandTable& table) {
+  table.add(
+      ExplorerFeature::partitionResults, [this](HWND explorer, const auto&) { showOrHide(explorer); },
+      [this] { return found_ != nullptr && !found_->empty(); });
 }
 
-void ExplorerFoundPartitions::run(ExplorerFeature feature, HWND explorer, const std::optional<ScanEntry>& focused) {
-  if (feature != ExplorerFeature::partitionResults) {
-    others_.run(feature, explorer, focused);
-    return;
-  }
-  // The command shows the list, and hides it when it is up.
+void ExplorerFoundPartitions::showOrHide(HWND explorer) {
   if (list_.window() != nullptr && IsWindowVisible(list_.window())) {
     hide(explorer);
   } else {

@@ -1,5 +1,4 @@
-// The explorer's list of found partitions (command 70) in front of the
-// program's other explorer features: offered while the disk being explored
+// The explorer's list of found partitions (command 70): offered while the disk being explored
 // has partitions found on it (by a partition search, or kept in a loaded
 // session), it shows SUBPARTDLG beside the explorer, and hides it again. Opening one of them
 // closes the explorer and the outer loop explores that partition next; its
@@ -14,18 +13,18 @@
 #include <string>
 #include <vector>
 
-#include "app/explorer/win32/explorer_features.h"
+#include "app/explorer/win32/explorer_command_table.h"
 #include "app/partition_windows/win32/found_partitions_dialog.h"
 #include "app/startup/outer_loop.h"
 
 namespace orvicel::win32 {
 
-class ExplorerFoundPartitions final : public ExplorerFeatures {
+class ExplorerFoundPartitions {
  public:
   // `opened` gets the settings the user gave the partition before the
   // explorer closes.
-  ExplorerFoundPartitions(HINSTANCE instance, ExplorerFeatures& others, std::function<void(const DriveSettings&)> opened)
-      : instance_(instance), others_(others), opened_(std::move(opened)) {}
+  ExplorerFoundPartitions(HINSTANCE instance, std::function<void(const DriveSettings&)> opened)
+      : instance_(instance), opened_(std::move(opened)) {}
 
   // The partitions found on the explored disk and the loop the choice goes
   // to; null once the explorer has closed, which also destroys the list.
@@ -36,8 +35,8 @@ class ExplorerFoundPartitions final : public ExplorerFeatures {
   void show(HWND explorer);
   void hide(HWND explorer);
 
-  bool offers(ExplorerFeature feature) const override;
-  void run(ExplorerFeature feature, HWND explorer, const std::optional<ScanEntry>& focused) override;
+  // Puts the list's command into an explorer's table; this must outlive it.
+  void addTo(ExplorerCommandTable& table);
 
   // The list while it exists, for the message loop's dialog keys.
   const HWND& listWindow() const { return list_.window(); }
@@ -55,8 +54,10 @@ class ExplorerFoundPartitions final : public ExplorerFeatures {
   }
 
  private:
+  // The command shows the list, and hides it when it is up.
+  void showOrHide(HWND explorer);
+
   HINSTANCE instance_;
-  ExplorerFeatures& others_;
   std::function<void(const DriveSettings&)> opened_;
   bool repairOffered_ = false;
   std::optional<VolumeRecord> disk_;

@@ -16,23 +16,19 @@ void ExplorerHexView::explore(MountedVolume* volume, EntryDecryption* decryption
   decryption_ = decryption;
 }
 
-bool ExplorerHexView::offers(ExplorerFeature feature) const {
-  if (feature == ExplorerFeature::hexView) return volume_ != nullptr;
-  return others_.offers(feature);
+void ExplorerHexView::addTo(ExplorerCommandTable& table) {
+  table.add(
+      ExplorerFeature::hexView,
+      [this](HWND explorer, const std::optional<FocusedRow>& row) {
+        // The view is titled with the row's name: nothing without a row.
+        if (row) show(explorer, *row);
+      },
+      [this] { return volume_ != nullptr; });
 }
 
-void ExplorerHexView::run(ExplorerFeature feature, HWND explorer, const std::optional<ScanEntry>& focused) {
-  // Without the row where it lies there is no name to title the view with.
-  if (feature != ExplorerFeature::hexView) others_.run(feature, explorer, focused);
-}
-
-void ExplorerHexView::runOnRow(ExplorerFeature feature, HWND explorer, const std::optional<FocusedRow>& focused) {
-  if (feature != ExplorerFeature::hexView) {
-    others_.runOnRow(feature, explorer, focused);
-    return;
-  }
-  if (volume_ == nullptr || !focused) return;
-  const ScanEntry record = focused->record();
+void ExplorerHexView::show(HWND explorer, const FocusedRow& focused) {
+  if (volume_ == nullptr) return;
+  const ScanEntry record = focused.record();
   MountedVolume& volume = *volume_;
   CarvedFileData& carved = carved_;
   EntryDecryption* decryption = decryption_;
@@ -45,7 +41,7 @@ void ExplorerHexView::runOnRow(ExplorerFeature feature, HWND explorer, const std
   };
   dialog_.show(explorer, {.open = std::move(open),
                           .blockBytes = hexBlockBytes(volume.bytesPerCluster),
-                          .name = std::u16string(focused->name()),
+                          .name = std::u16string(focused.name()),
                           .folder = (record.attribute & attributeFolder) != 0});
 }
 

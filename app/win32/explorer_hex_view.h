@@ -1,12 +1,12 @@
-// The explorer's hex view (command 81, Ctrl+H) in front of the program's
-// other explorer features: offered while a source is explored, it shows
+// The explorer's hex view (command 81, Ctrl+H): offered while a source is
+// explored, it shows
 // the focused entry's bytes in HEXVIEW, read through its volume's file
 // system (carved entries from their sectors, encrypted ones decrypted).
 #pragma once
 
 #include <windows.h>
 
-#include "app/explorer/win32/explorer_features.h"
+#include "app/explorer/win32/explorer_command_table.h"
 #include "app/hex_view/win32/hex_view_dialog.h"
 #include "app/thumbnails/entry_decryption.h"
 #include "disk/mounted_volume.h"
@@ -14,24 +14,24 @@
 
 namespace orvicel::win32 {
 
-class ExplorerHexView final : public ExplorerFeatures {
+class ExplorerHexView {
  public:
-  ExplorerHexView(ExplorerFeatures& others, CarvedFileData& carved) : others_(others), carved_(carved) {}
+  explicit ExplorerHexView(CarvedFileData& carved) : carved_(carved) {}
 
   // The volume the explorer open now explores and what decrypts its
   // encrypted entries (null: nothing does); null once it has closed, which
   // also destroys the dialog and the entry it read.
   void explore(MountedVolume* volume, EntryDecryption* decryption);
 
-  bool offers(ExplorerFeature feature) const override;
-  void run(ExplorerFeature feature, HWND explorer, const std::optional<ScanEntry>& focused) override;
-  void runOnRow(ExplorerFeature feature, HWND explorer, const std::optional<FocusedRow>& focused) override;
-  void explorerOpened(HWND explorer) override { others_.explorerOpened(explorer); }
+  // Puts the hex view's command into an explorer's table; this must
+  // outlive the table.
+  void addTo(ExplorerCommandTable& table);
 
   const HWND& dialogWindow() const { return dialog_.window(); }
 
  private:
-  ExplorerFeatures& others_;
+  void show(HWND explorer, const FocusedRow& row);
+
   CarvedFileData& carved_;
   MountedVolume* volume_ = nullptr;
   EntryDecryption* decryption_ = nullptr;

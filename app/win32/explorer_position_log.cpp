@@ -8,16 +8,13 @@ void ExplorerPositionLog::explore(MountedVolume* volume, Exploration* exploratio
   exploration_ = exploration;
 }
 
-bool ExplorerPositionLog::offers(ExplorerFeature feature) const {
-  if (feature == ExplorerFeature::positionLog) return exploration_ != nullptr;
-  return others_.offers(feature);
+void ExplorerPositionLog::addTo(ExplorerCommandTable& table) {
+  table.add(
+      ExplorerFeature::positionLog, [this](HWND explorer, const auto&) { show(explorer); },
+      [this] { return exploration_ != nullptr; });
 }
 
-void ExplorerPositionLog::run(ExplorerFeature feature, HWND explorer, const std::optional<ScanEntry>& focused) {
-  if (feature != ExplorerFeature::positionLog) {
-    others_.run(feature, explorer, focused);
-    return;
-  }
+void ExplorerPositionLog::show(HWND explorer) {
   if (exploration_ == nullptr || volume_ == nullptr) return;
   log_.show(explorer, exploration_->lists,
             {.clusterBase = volume_->clusterBase, .sectorsPerCluster = volume_->sectorsPerCluster});

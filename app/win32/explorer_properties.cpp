@@ -31,32 +31,22 @@ std::uint64_t volumeBytes(const MountedVolume& volume) {
   return (volume.lastSector + 1) * volume.source->sourceBytesPerSector();
 }
 
-bool ownsFeature(ExplorerFeature feature) {
-  return feature == ExplorerFeature::properties || feature == ExplorerFeature::editFileSize;
-}
-
 }  // namespace
 
-bool ExplorerProperties::offers(ExplorerFeature feature) const {
-  if (ownsFeature(feature)) return volume_ != nullptr;
-  return others_.offers(feature);
-}
-
-void ExplorerProperties::run(ExplorerFeature feature, HWND explorer, const std::optional<ScanEntry>& focused) {
-  // Both dialogs say where the row lies, which only runOnRow hands over.
-  if (!ownsFeature(feature)) others_.run(feature, explorer, focused);
-}
-
-void ExplorerProperties::runOnRow(ExplorerFeature feature, HWND explorer, const std::optional<FocusedRow>& focused) {
-  if (!ownsFeature(feature)) {
-    others_.runOnRow(feature, explorer, focused);
-  } else if (focused && volume_ != nullptr) {
-    if (feature == ExplorerFeature::properties) {
-      showProperties(explorer, *focused);
-    } else {
-      editFileSize(explorer, *focused);
-    }
-  }
+void ExplorerProperties::addTo(ExplorerCommandTable& table) {
+  const auto explored = [this] { return volume_ != nullptr; };
+  table.add(
+      ExplorerFeature::properties,
+      [this](HWND explorer, const std::optional<FocusedRow>& row) {
+        if (row && volume_ != nullptr) showProperties(explorer, *row);
+      },
+      explored);
+  table.add(
+      ExplorerFeature::editFileSize,
+      [this](HWND explorer, const std::optional<FocusedRow>& row) {
+        if (row && volume_ != nullptr) editFileSize(explorer, *row);
+      },
+      explored);
 }
 
 void ExplorerProperties::showProperties(HWND explorer, const FocusedRow& focused) {

@@ -53,17 +53,9 @@ ProgramSteps::ProgramSteps(HINSTANCE instance, const ProgramWiring& wiring, Expl
       explored_(explored),
       folders_(folders),
       startTools_(std::move(startTools)),
-      features_(instance),
-      foundPartitions_(instance, features_, [this](const DriveSettings& settings) { sourceSettings_ = settings; }),
-      positionLog_(foundPartitions_),
-      search_(positionLog_),
-      miniatures_(search_, instance),
-      explorerFeatures_(
-          miniatures_, [this](HWND owner) { openOnlineHelp(owner, startTools_); }, startTools_.showAbout),
-      properties_(explorerFeatures_, wiring.saving().carved),
-      hexView_(properties_, wiring.saving().carved),
+      sessionFiles_(instance),
       encryptedViewing_(
-          hexView_, wiring.saving(),
+          wiring.saving(),
           [this](HWND owner) {
             if (startTools_.configureFolders) startTools_.configureFolders(owner);
           },
@@ -130,7 +122,7 @@ void ProgramSteps::beginPass(OuterLoopState& state) {
 StartWindowResult ProgramSteps::run(OuterLoopState& state) {
   // The explorer's Load session came back here: the chosen file is opened
   // as the start window's Load session opens it.
-  if (const std::optional<std::u16string> chosen = features_.takeChosenSession()) {
+  if (const std::optional<std::u16string> chosen = sessionFiles_.takeChosenSession()) {
     state.sessionReloadRequested = false;
     if (startTools_.loadSession(nullptr, *chosen, state)) return StartWindowResult::sourceChosen;
   }
@@ -400,34 +392,18 @@ void ProgramSteps::explore(OuterLoopState& state) {
   std::u16string driveName;
   const std::uint32_t disk = record.diskIndex.get();
   if (!image && disk < tables_.disks.size() && tables_.disks[disk]) driveName = tables_.disks[disk]->name.get();
-  sessionExplored_.reset();
-  sessionExplored_.emplace(SessionExplored{.volume = explored_.opened.volume,
-                                           .exploration = *explored_.exploration,
-                                           .loop = state,
-                                           .record = &record,
-                                           .imagePath = record.imagePath.get(),
-                                           .driveLetter = static_cast<char>(letter),
-                                           .diskIndex = volumeTargetOf(record).diskIndex,
-                                           .protectedSource = protectedSource,
-                                           .findings = &findings_});
   if (!resume) findings_.scanMode = sessionScanModeOf(state.searchMode);
   findings_.startImages = tables_.imagePaths;
-  // The explorer asks which commands are offered as it opens.
-  positionLog_.explore(&explored_.opened.volume, explored_.exploration.get());
-  encryptedViewing_.explore(protectedSource);
-  miniatures_.explore(&explored_.opened.volume, &wiring_.saving().carved, &encryptedViewing_.decryption());
-  hexView_.explore(&explored_.opened.volume, &encryptedViewing_.decryption());
-  properties_.explore(&explored_.opened.volume);
-  foundPartitions_.explore(&findings_.foundPartitions, &state);
   exploredDisk_ = diskOfExploredSource(record, tables_.volumes);
-  foundPartitions_.offerRepair(exploredDisk_.has_value());
-  foundPartitions_.describeDisk(exploredDisk_, exploredDisk_ ? groupHeaderOf(*exploredDisk_) : std::u16string());
+  // The explorer asks which commands are offered as it opens.
+  explorationFeatures_ = featuresFor(state, record, letter, protectedSource);
+  ExplorationFeatures& features = *explorationFeatures_;
   explorer_ = openExplorer({.instance = instance_,
                             .wiring = wiring_,
                             .volume = explored_.opened.volume,
                             .exploration = *explored_.exploration,
                             .loop = state,
-                            .features = encryptedViewing_,
+                            .commands = features.commands(),
                             .driveLetter = letter,
                             .rootName = image ? label + u" (image)" : label,
                             .imageName = std::u16string(imageFileName(record.imagePath.get())),
@@ -437,31 +413,48 @@ void ProgramSteps::explore(OuterLoopState& state) {
                             .configureFolders = [this](HWND owner) { encryptedViewing_.configureFolders(owner); },
                             .resume = resume,
                             .partitionMet =
-                                [this](HWND explorer, const VolumeRecord& met) {
+                                [this, &features](HWND explorer, const VolumeRecord& met) {
                                   // A volume met again, or one a search found before, is listed once.
                                   if (addFoundPartitionUnique(findings_.foundPartitions, {}, met))
-                                    foundPartitions_.show(explorer);
+                                    features.showFoundPartitions(explorer);
                                 },
                             .settingsFolder = folders_.settings});
-  if (explorer_) {
-    features_.explore(&*sessionExplored_);
-    const ExplorerLoopParts loop = explorerLoopParts(*explorer_);
-    // A loaded session that kept found partitions offers them at once.
-    if (resume) foundPartitions_.show(*loop.window);
-    // The found partitions take their dialog keys before the explorer,
-    // which takes every dialog key it is offered.
-    const std::array<HWND const*, 7> modeless{&hexView_.dialogWindow(), loop.modeless[0], loop.modeless[1],
-                                              &foundPartitions_.listWindow(), loop.modeless[2], loop.modeless[3],
-                                              loop.modeless[4]};
-    runMessageLoop(*loop.window, loop.accelerators, modeless);
-    tellOfOtherScanMode(state, record, resume.has_value());
-  }
-  positionLog_.explore(nullptr, nullptr);
-  miniatures_.explore(nullptr, nullptr, nullptr);
-  hexView_.explore(nullptr, nullptr);
-  properties_.explore(nullptr);
-  foundPartitions_.explore(nullptr, nullptr);
-  features_.explore(nullptr);
+  if (!explorer_) return;
+  const ExplorerLoopParts loop = explorerLoopParts(*explorer_);
+  // A loaded session that kept found partitions offers them at once.
+  if (resume) features.showFoundPartitions(*loop.window);
+  // The found partitions take their dialog keys before the explorer,
+  // which takes every dialog key it is offered.
+  const std::array<HWND const*, 7> modeless{&features.hexViewWindow(), loop.modeless[0], loop.modeless[1],
+                                            &features.foundPartitionsWindow(), loop.modeless[2], loop.modeless[3],
+                                            loop.modeless[4]};
+  runMessageLoop(*loop.window, loop.accelerators, modeless);
+  tellOfOtherScanMode(state, record, resume.has_value());
+}
+
+std::unique_ptr<ExplorationFeatures> ProgramSteps::featuresFor(OuterLoopState& state, const VolumeRecord& record,
+                                                              char16_t letter, const ProtectedSource& protectedSource) {
+  return std::make_unique<ExplorationFeatures>(
+      ProgramFeatures{.instance = instance_,
+                      .carved = wiring_.saving().carved,
+                      .search = searchCommands_,
+                      .sessions = sessionFiles_,
+                      .encryptedViewing = encryptedViewing_,
+                      .openHelp = [this](HWND owner) { openOnlineHelp(owner, startTools_); },
+                      .showAbout = startTools_.showAbout,
+                      .partitionOpened = [this](const DriveSettings& settings) { sourceSettings_ = settings; }},
+      ExploredByFeatures{.source = {.volume = explored_.opened.volume,
+                                    .exploration = *explored_.exploration,
+                                    .loop = state,
+                                    .record = &record,
+                                    .imagePath = record.imagePath.get(),
+                                    .driveLetter = static_cast<char>(letter),
+                                    .diskIndex = volumeTargetOf(record).diskIndex,
+                                    .protectedSource = protectedSource,
+                                    .findings = &findings_},
+                         .foundPartitions = findings_.foundPartitions,
+                         .disk = exploredDisk_,
+                         .diskGroupHeader = exploredDisk_ ? groupHeaderOf(*exploredDisk_) : std::u16string()});
 }
 
 void ProgramSteps::tellOfOtherScanMode(const OuterLoopState& state, const VolumeRecord& source, bool sessionResumed) {
@@ -491,10 +484,14 @@ void ProgramSteps::stopWorkersAndFreeResults() {
   constexpr std::chrono::seconds workerPatience{30};
   if (explorer_ && !stopExplorerWorkers(*explorer_, workerPatience)) {
     static_cast<void>(explorer_.release());
+    static_cast<void>(explorationFeatures_.release());
     static_cast<void>(explored_.exploration.release());
     return;
   }
   explorer_.reset();
+  // The features' windows close and their viewers stop before what they
+  // read is freed.
+  explorationFeatures_.reset();
   explored_.exploration.reset();
   explored_.opened.source.closeSource();
 }

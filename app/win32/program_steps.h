@@ -14,18 +14,13 @@
 #include <string>
 #include <tuple>
 
-#include "app/explorer/win32/explorer_help_features.h"
 #include "app/explorer/win32/explorer_session_features.h"
 #include "app/search_windows/win32/search_features.h"
 #include "app/explorer/win32/explorer_window.h"
 #include "app/session_windows/win32/session_opening.h"
 #include "app/partition_windows/win32/found_partitions_dialog.h"
-#include "app/win32/explorer_found_partitions.h"
-#include "app/thumbnail_view/win32/explorer_miniatures.h"
+#include "app/win32/exploration_features.h"
 #include "app/win32/explorer_encrypted_viewing.h"
-#include "app/win32/explorer_hex_view.h"
-#include "app/win32/explorer_position_log.h"
-#include "app/win32/explorer_properties.h"
 #include "app/start_window/drive_tables.h"
 #include "app/start_window/win32/start_window.h"
 #include "app/startup/outer_loop.h"
@@ -89,6 +84,9 @@ class ProgramSteps final : public StartWindowStep,
   void stopWorkersAndFreeResults();
 
   void guardFolders(const VolumeRecord& explored);
+  // The features of the explorer about to open on `record`.
+  std::unique_ptr<ExplorationFeatures> featuresFor(OuterLoopState& state, const VolumeRecord& record, char16_t letter,
+                                                   const ProtectedSource& protectedSource);
   // After a finished scan, the tip that the scan may be made in another
   // mode (once per source chosen in the start window).
   void tellOfOtherScanMode(const OuterLoopState& state, const VolumeRecord& source, bool sessionResumed);
@@ -142,31 +140,22 @@ class ProgramSteps final : public StartWindowStep,
   std::optional<VolumeRecord> exploredDisk_;
   // What a session of this pass keeps besides the scan.
   SessionFindings findings_;
-  ExplorerSessionFeatures features_;
-  ExplorerFoundPartitions foundPartitions_;
-  ExplorerPositionLog positionLog_;
-  SearchFeatures search_;
-  ExplorerMiniatures miniatures_;
-  // The explorer's features: its help as the start window's, then the
-  // Miniatures view, the search, the position log, the found partitions,
-  // then sessions.
-  ExplorerHelpFeatures explorerFeatures_;
-  // The hex view and the properties in front of them all: they take the
-  // focused row where it lies.
-  ExplorerProperties properties_;
-  ExplorerHexView hexView_;
-  // In front of the hex view: what decrypts encrypted entries for the
-  // viewers, and asks the user for a temporary folder it can use.
+  // The explorers' Save and Load session; the file Load session chose
+  // waits there for the start window's side.
+  ExplorerSessionFeatures sessionFiles_;
+  // The explorers' search commands, with the advanced search's form.
+  SearchFeatures searchCommands_;
+  // What decrypts encrypted entries for the explorers' viewers, and asks
+  // the user for a temporary folder it can use.
   ExplorerEncryptedViewing encryptedViewing_;
   SessionOpening sessionOpening_;
-  // The source the explorer open now explores, for its sessions.
-  std::optional<SessionExplored> sessionExplored_;
   // The source the other-mode tip was given for: image, disk, start and
   // letter.
   using ExploredSourceKey = std::tuple<std::u16string, std::uint32_t, std::uint64_t, char>;
   std::optional<ExploredSourceKey> otherModeTipShownFor_;
-  // The explorer of the source explored last, until release() has stopped
-  // its workers.
+  // The features of the explorer of the source explored last, and that
+  // explorer, until release() has stopped its workers.
+  std::unique_ptr<ExplorationFeatures> explorationFeatures_;
   ExplorerHandle explorer_;
 };
 

@@ -1,6 +1,9 @@
 #include "app/about_window/win32/about_box.h"
 
+#include <optional>
+
 #include "app/common/win32/wide_chars.h"
+#include "app/controls/win32/dialog_procedure.h"
 #include "app/controls/win32/dialog_state.h"
 #include "app/controls/win32/link_control.h"
 #include "app/language/ui_string_table.h"
@@ -50,6 +53,47 @@ void openProductPage(HWND dialog) {
 
 HBRUSH whiteBrush() { return static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)); }
 
+std::optional<INT_PTR> onCommand(HWND dialog, int id, int notice) {
+  switch (id) {
+    case IDOK:
+    case IDCANCEL:
+      EndDialog(dialog, 0);
+      return TRUE;
+    case IDC_ABOUT_LINK:
+      openProductPage(dialog);
+      return TRUE;
+    case IDC_ABOUT_PICTURE:
+      // A click on the picture closes the box, as one anywhere else does.
+      if (notice == STN_CLICKED) EndDialog(dialog, 0);
+      return TRUE;
+    default:
+      return std::nullopt;
+  }
+}
+
+struct AboutBox {
+  using Slot = FactsSlot;
+  static constexpr auto init = initialize;
+
+  static std::optional<INT_PTR> handle(HWND dialog, const AboutFacts&, UINT message, WPARAM wParam, LPARAM) {
+    switch (message) {
+      case WM_CTLCOLORDLG:
+        return reinterpret_cast<INT_PTR>(whiteBrush());
+      case WM_CTLCOLORSTATIC:
+        SetTextColor(reinterpret_cast<HDC>(wParam), greyText);
+        SetBkColor(reinterpret_cast<HDC>(wParam), white);
+        return reinterpret_cast<INT_PTR>(whiteBrush());
+      case WM_LBUTTONDOWN:
+        EndDialog(dialog, 0);
+        return TRUE;
+      case WM_COMMAND:
+        return onCommand(dialog, LOWORD(wParam), HIWORD(wParam));
+      default:
+        return std::nullopt;
+    }
+  }
+};
+
 }  // namespace
 
 void showAboutBox(HWND owner, const AboutFacts& facts) {
@@ -57,39 +101,7 @@ void showAboutBox(HWND owner, const AboutFacts& facts) {
 }
 
 INT_PTR CALLBACK aboutDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (const INT_PTR painted = paintDialogButtons(dialog, message, wParam, lParam)) return painted;
-  switch (message) {
-    case WM_INITDIALOG:
-      initialize(dialog, *reinterpret_cast<const AboutFacts*>(lParam));
-      return TRUE;
-    case WM_CTLCOLORDLG:
-      return reinterpret_cast<INT_PTR>(whiteBrush());
-    case WM_CTLCOLORSTATIC:
-      SetTextColor(reinterpret_cast<HDC>(wParam), greyText);
-      SetBkColor(reinterpret_cast<HDC>(wParam), white);
-      return reinterpret_cast<INT_PTR>(whiteBrush());
-    case WM_LBUTTONDOWN:
-      EndDialog(dialog, 0);
-      return TRUE;
-    case WM_COMMAND:
-      switch (LOWORD(wParam)) {
-        case IDOK:
-        case IDCANCEL:
-          EndDialog(dialog, 0);
-          return TRUE;
-        case IDC_ABOUT_LINK:
-          openProductPage(dialog);
-          return TRUE;
-        case IDC_ABOUT_PICTURE:
-          // A click on the picture closes the box, as one anywhere else does.
-          if (HIWORD(wParam) == STN_CLICKED) EndDialog(dialog, 0);
-          return TRUE;
-        default:
-          return FALSE;
-      }
-    default:
-      return FALSE;
-  }
+  return dialogProcedure<AboutBox, paintDialogButtons>(dialog, message, wParam, lParam);
 }
 
 }  // namespace orvicel::win32

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string>
 #include <tuple>
 
@@ -10,6 +11,7 @@
 #include "app/common/win32/wide_chars.h"
 #include "app/config/config_folders.h"
 #include "app/config/win32/folder_write_test.h"
+#include "app/controls/win32/dialog_procedure.h"
 #include "app/controls/win32/dialog_state.h"
 #include "app/language/ui_string_table.h"
 #include "app/language/win32/localize_window.h"
@@ -75,8 +77,7 @@ void copyText(std::span<char16_t> target, std::u16string_view text) {
 // Checks the folder the user typed, creates it, tests that files can be
 // made in it, and applies and stores it; false, with the user told why,
 // when it cannot be used.
-bool applyFolder(HWND dialog, const FolderField& field) {
-  ConfigFolders& folders = *FoldersSlot::of(dialog);
+bool applyFolder(HWND dialog, ConfigFolders& folders, const FolderField& field) {
   FolderText path{};
   GetDlgItemTextW(dialog, field.editId, asWide(path.data()), static_cast<int>(path.size()));
   // The system takes "/" as well; the checks and the stored path use "\".
@@ -153,6 +154,38 @@ void initialize(HWND dialog, ConfigFolders& folders) {
   centerWindow(dialog);
 }
 
+std::optional<INT_PTR> onCommand(HWND dialog, ConfigFolders& folders, int id) {
+  switch (id) {
+    case IDC_SETTINGS_BROWSE_SETTINGS:
+      browseSettingsFolder(dialog);
+      return TRUE;
+    case IDC_SETTINGS_BROWSE_TEMPORARY:
+      browseTemporaryFolder(dialog);
+      return TRUE;
+    case IDOK:
+      // A temporary folder that fails leaves the settings folder applied.
+      if (applyFolder(dialog, folders, settingsField()) && applyFolder(dialog, folders, temporaryField())) {
+        EndDialog(dialog, 0);
+      }
+      return TRUE;
+    case IDCANCEL:
+      EndDialog(dialog, 0);
+      return TRUE;
+    default:
+      return std::nullopt;
+  }
+}
+
+struct ConfigFoldersDialog {
+  using Slot = FoldersSlot;
+  static constexpr auto init = initialize;
+
+  static std::optional<INT_PTR> handle(HWND dialog, ConfigFolders& folders, UINT message, WPARAM wParam, LPARAM) {
+    if (message != WM_COMMAND) return std::nullopt;
+    return onCommand(dialog, folders, LOWORD(wParam));
+  }
+};
+
 }  // namespace
 
 INT_PTR showConfigFoldersDialog(HWND owner, ConfigFolders& folders) {
@@ -162,32 +195,7 @@ INT_PTR showConfigFoldersDialog(HWND owner, ConfigFolders& folders) {
 }
 
 INT_PTR CALLBACK configFoldersDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (const INT_PTR painted = paintDialogButtons(dialog, message, wParam, lParam)) return painted;
-  switch (message) {
-    case WM_INITDIALOG:
-      initialize(dialog, *reinterpret_cast<ConfigFolders*>(lParam));
-      return TRUE;
-    case WM_COMMAND:
-      switch (LOWORD(wParam)) {
-        case IDC_SETTINGS_BROWSE_SETTINGS:
-          browseSettingsFolder(dialog);
-          return TRUE;
-        case IDC_SETTINGS_BROWSE_TEMPORARY:
-          browseTemporaryFolder(dialog);
-          return TRUE;
-        case IDOK:
-          // A temporary folder that fails leaves the settings folder applied.
-          if (applyFolder(dialog, settingsField()) && applyFolder(dialog, temporaryField())) EndDialog(dialog, 0);
-          return TRUE;
-        case IDCANCEL:
-          EndDialog(dialog, 0);
-          return TRUE;
-        default:
-          return FALSE;
-      }
-    default:
-      return FALSE;
-  }
+  return dialogProcedure<ConfigFoldersDialog, paintDialogButtons>(dialog, message, wParam, lParam);
 }
 
 }  // namespace orvicel::win32

@@ -35,7 +35,8 @@ class BorrowedDialogState {
   }
   // The state kept; null before WM_INITDIALOG and once forgotten.
   static State* of(HWND dialog) { return static_cast<State*>(dialog_state_slot::read(dialog)); }
-  // At WM_DESTROY, where later messages must no longer reach the state.
+  // At WM_DESTROY (dialogProcedure's own step), where later messages must
+  // no longer reach the state.
   static void forget(HWND dialog) { dialog_state_slot::write(dialog, nullptr); }
 };
 
@@ -52,7 +53,8 @@ class OwnedDialogState {
   }
   // The state made; null before WM_INITDIALOG, without memory and once freed.
   static State* of(HWND dialog) { return static_cast<State*>(dialog_state_slot::read(dialog)); }
-  // At WM_DESTROY: the slot is cleared before the state goes.
+  // At WM_DESTROY (dialogProcedure's own step): the slot is cleared before
+  // the state goes.
   static void free(HWND dialog) {
     State* state = of(dialog);
     dialog_state_slot::write(dialog, nullptr);

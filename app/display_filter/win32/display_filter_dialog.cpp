@@ -235,16 +235,12 @@ void onDestroy(HWND dialog) {
   if (state == nullptr) return;
   destroyMenus(*state);
   if (state->tooltip != nullptr) DestroyWindow(state->tooltip);
-  StateSlot::free(dialog);
 }
 
 struct DisplayFilterDialog {
   using Slot = StateSlot;
 
-  static INT_PTR init(HWND dialog, LPARAM param) {
-    onInit(dialog, *reinterpret_cast<const DialogSetup*>(param));
-    return TRUE;
-  }
+  static constexpr auto init = onInit;
 
   static std::optional<INT_PTR> handle(HWND dialog, DialogState& state, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
@@ -262,7 +258,7 @@ struct DisplayFilterDialog {
     }
   }
 
-  static void destroy(HWND dialog) { onDestroy(dialog); }
+  static constexpr auto destroy = onDestroy;
 };
 
 }  // namespace
@@ -300,7 +296,7 @@ DisplayFilterValue readDisplayFilter(HWND dialog) {
 }
 
 INT_PTR CALLBACK displayFilterDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-  return themedDialogProcedure<DisplayFilterDialog>(dialog, message, wParam, lParam);
+  return dialogProcedure<DisplayFilterDialog, drawThemeButton>(dialog, message, wParam, lParam);
 }
 
 }  // namespace orvicel::win32

@@ -1,9 +1,11 @@
 #include "app/drive_windows/win32/drive_settings_dialog.h"
 
 #include <array>
+#include <optional>
 #include <string>
 
 #include "app/common/win32/wide_chars.h"
+#include "app/controls/win32/dialog_procedure.h"
 #include "app/controls/win32/dialog_state.h"
 #include "app/drive_windows/drive_settings_form.h"
 #include "app/drive_windows/win32/choice_list.h"
@@ -114,6 +116,25 @@ bool onCommand(HWND dialog, DialogState& state, int id, int notice) {
   }
 }
 
+void destroyIcon(HWND dialog) {
+  DialogState* state = StateSlot::of(dialog);
+  if (state == nullptr || state->largeIcon == nullptr) return;
+  DestroyIcon(state->largeIcon);
+  state->largeIcon = nullptr;
+}
+
+struct DriveSettingsDialog {
+  using Slot = StateSlot;
+  static constexpr auto init = initialize;
+
+  static std::optional<INT_PTR> handle(HWND dialog, DialogState& state, UINT message, WPARAM wParam, LPARAM) {
+    if (message != WM_COMMAND) return std::nullopt;
+    return onCommand(dialog, state, LOWORD(wParam), HIWORD(wParam)) ? TRUE : FALSE;
+  }
+
+  static constexpr auto destroy = destroyIcon;
+};
+
 }  // namespace
 
 bool showDriveSettingsDialog(HWND owner, DriveSettings& settings, std::u16string_view driveTitle) {
@@ -123,23 +144,7 @@ bool showDriveSettingsDialog(HWND owner, DriveSettings& settings, std::u16string
 }
 
 INT_PTR CALLBACK driveSettingsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (const INT_PTR painted = paintDialogButtons(dialog, message, wParam, lParam)) return painted;
-  if (message == WM_INITDIALOG) {
-    initialize(dialog, *reinterpret_cast<DialogState*>(lParam));
-    return TRUE;
-  }
-  DialogState* state = StateSlot::of(dialog);
-  if (state == nullptr) return FALSE;
-  switch (message) {
-    case WM_COMMAND:
-      return onCommand(dialog, *state, LOWORD(wParam), HIWORD(wParam)) ? TRUE : FALSE;
-    case WM_DESTROY:
-      if (state->largeIcon != nullptr) DestroyIcon(state->largeIcon);
-      state->largeIcon = nullptr;
-      return FALSE;
-    default:
-      return FALSE;
-  }
+  return dialogProcedure<DriveSettingsDialog, paintDialogButtons>(dialog, message, wParam, lParam);
 }
 
 }  // namespace orvicel::win32

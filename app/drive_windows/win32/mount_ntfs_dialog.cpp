@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/common/win32/wide_chars.h"
+#include "app/controls/win32/dialog_procedure.h"
 #include "app/controls/win32/dialog_state.h"
 #include "app/drive_windows/drive_settings_form.h"
 #include "app/drive_windows/ntfs_mount_form.h"
@@ -108,6 +109,16 @@ bool onCommand(HWND dialog, DialogState& state, int id) {
   }
 }
 
+struct MountNtfsDialog {
+  using Slot = StateSlot;
+  static constexpr auto init = initialize;
+
+  static std::optional<INT_PTR> handle(HWND dialog, DialogState& state, UINT message, WPARAM wParam, LPARAM) {
+    if (message != WM_COMMAND) return std::nullopt;
+    return onCommand(dialog, state, LOWORD(wParam)) ? TRUE : FALSE;
+  }
+};
+
 }  // namespace
 
 std::optional<std::size_t> showMountNtfsDialog(HWND owner, const DriveTables& tables,
@@ -119,14 +130,7 @@ std::optional<std::size_t> showMountNtfsDialog(HWND owner, const DriveTables& ta
 }
 
 INT_PTR CALLBACK mountNtfsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (const INT_PTR painted = paintDialogButtons(dialog, message, wParam, lParam)) return painted;
-  if (message == WM_INITDIALOG) {
-    initialize(dialog, *reinterpret_cast<DialogState*>(lParam));
-    return TRUE;
-  }
-  DialogState* state = StateSlot::of(dialog);
-  if (state == nullptr || message != WM_COMMAND) return FALSE;
-  return onCommand(dialog, *state, LOWORD(wParam)) ? TRUE : FALSE;
+  return dialogProcedure<MountNtfsDialog, paintDialogButtons>(dialog, message, wParam, lParam);
 }
 
 }  // namespace orvicel::win32

@@ -1,9 +1,12 @@
+#include "app/explorer/win32/explorer_bars.h"
+
+#include <commctrl.h>
+
 #include <algorithm>
 #include <array>
 
 #include "app/common/win32/wide_chars.h"
 #include "app/explorer/win32/explorer_popup_texts.h"
-#include "app/explorer/win32/explorer_session.h"
 #include "app/icons/win32/named_icons.h"
 #include "app/icons/win32/ui_resources.h"
 #include "app/language/ui_string_table.h"
@@ -79,7 +82,7 @@ void forwardCommandsOf(HWND holder, HWND explorer) {
 
 }  // namespace
 
-const char16_t* ExplorerSession::toolbarTip(UINT_PTR command) {
+const char16_t* ExplorerBars::toolbarTip(UINT_PTR command) {
   switch (command) {
     case CMD_TRAY_HELP: return uiStrings.szTrayHelp.data();
     case CMD_BACK: return uiStrings.szBack.data();
@@ -90,38 +93,45 @@ const char16_t* ExplorerSession::toolbarTip(UINT_PTR command) {
   }
 }
 
-void ExplorerSession::createBars() {
+void ExplorerBars::attach(HWND window) {
+  window_ = window;
+  pathCombo_ = GetDlgItem(window, IDC_EXPLORER_PATH);
+  searchCombo_ = GetDlgItem(window, IDC_EXPLORER_SEARCH);
+  status_ = GetDlgItem(window, IDC_EXPLORER_STATUS);
+}
+
+void ExplorerBars::create(HINSTANCE instance) {
   RECT client{};
-  GetClientRect(window, &client);
-  rebar = CreateWindowExW(WS_EX_TOOLWINDOW, REBARCLASSNAMEW, nullptr,
-                          WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | RBS_VARHEIGHT | RBS_BANDBORDERS |
-                              CCS_NODIVIDER | CCS_TOP,
-                          0, 0, client.right - 1, barHeight, window, nullptr, setup.instance, nullptr);
-  navigationBar = makeToolbar(rebar, IDC_EXPLORER_NAVIGATION_BAR, false);
-  pathBar = makeToolbar(rebar, IDC_EXPLORER_PATH_BAR, true);
-  searchBar = makeToolbar(rebar, IDC_EXPLORER_SEARCH_BAR, true);
-  if (navigationBar != nullptr) {
-    toolbarAddButton(navigationBar, helpPicture, CMD_TRAY_HELP, TBSTATE_ENABLED, BTNS_BUTTON, 0);
-    toolbarAddButton(navigationBar, backPicture, CMD_BACK, 0, BTNS_BUTTON, 0);
-    toolbarAddButton(navigationBar, nextPicture, CMD_NEXT, 0, BTNS_BUTTON, 0);
-    toolbarAddButton(navigationBar, upPicture, CMD_UP, 0, BTNS_BUTTON, 0);
-    addBand(rebar, navigationBar, 124, 93);
+  GetClientRect(window_, &client);
+  rebar_ = CreateWindowExW(WS_EX_TOOLWINDOW, REBARCLASSNAMEW, nullptr,
+                           WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | RBS_VARHEIGHT | RBS_BANDBORDERS |
+                               CCS_NODIVIDER | CCS_TOP,
+                           0, 0, client.right - 1, barHeight, window_, nullptr, instance, nullptr);
+  navigationBar_ = makeToolbar(rebar_, IDC_EXPLORER_NAVIGATION_BAR, false);
+  pathBar_ = makeToolbar(rebar_, IDC_EXPLORER_PATH_BAR, true);
+  searchBar_ = makeToolbar(rebar_, IDC_EXPLORER_SEARCH_BAR, true);
+  if (navigationBar_ != nullptr) {
+    toolbarAddButton(navigationBar_, helpPicture, CMD_TRAY_HELP, TBSTATE_ENABLED, BTNS_BUTTON, 0);
+    toolbarAddButton(navigationBar_, backPicture, CMD_BACK, 0, BTNS_BUTTON, 0);
+    toolbarAddButton(navigationBar_, nextPicture, CMD_NEXT, 0, BTNS_BUTTON, 0);
+    toolbarAddButton(navigationBar_, upPicture, CMD_UP, 0, BTNS_BUTTON, 0);
+    addBand(rebar_, navigationBar_, 124, 93);
   }
   constexpr int pathBandWidth = 5000;
-  if (pathBar != nullptr) {
-    toolbarAddButton(pathBar, I_IMAGENONE, CMD_PATH_PLACEHOLDER, 0, BTNS_BUTTON, 0);
-    toolbarSetButtonWidth(pathBar, CMD_PATH_PLACEHOLDER, pathBoxMinimumWidth);
-    putComboInto(pathCombo, pathBar, pathBoxMinimumWidth);
-    addBand(rebar, pathBar, 176, pathBandWidth);
+  if (pathBar_ != nullptr) {
+    toolbarAddButton(pathBar_, I_IMAGENONE, CMD_PATH_PLACEHOLDER, 0, BTNS_BUTTON, 0);
+    toolbarSetButtonWidth(pathBar_, CMD_PATH_PLACEHOLDER, pathBoxMinimumWidth);
+    putComboInto(pathCombo_, pathBar_, pathBoxMinimumWidth);
+    addBand(rebar_, pathBar_, 176, pathBandWidth);
   }
-  if (searchBar != nullptr) {
-    toolbarAddButton(searchBar, I_IMAGENONE, CMD_SEARCH_PLACEHOLDER, 0, BTNS_BUTTON, 0);
-    toolbarSetButtonWidth(searchBar, CMD_SEARCH_PLACEHOLDER, searchBoxWidth);
-    toolbarAddButton(searchBar, searchPicture, CMD_FIND, TBSTATE_ENABLED, BTNS_DROPDOWN, 0);
-    putComboInto(searchCombo, searchBar, searchBoxWidth - 4);
-    addBand(rebar, searchBar, 168, 168);
+  if (searchBar_ != nullptr) {
+    toolbarAddButton(searchBar_, I_IMAGENONE, CMD_SEARCH_PLACEHOLDER, 0, BTNS_BUTTON, 0);
+    toolbarSetButtonWidth(searchBar_, CMD_SEARCH_PLACEHOLDER, searchBoxWidth);
+    toolbarAddButton(searchBar_, searchPicture, CMD_FIND, TBSTATE_ENABLED, BTNS_DROPDOWN, 0);
+    putComboInto(searchCombo_, searchBar_, searchBoxWidth - 4);
+    addBand(rebar_, searchBar_, 168, 168);
   }
-  applySearchCueBanner(searchCombo);
+  applySearchCueBanner(searchCombo_);
 
   // The status bar's three picture buttons, from the left: Folders tree,
   // Details, Miniatures.
@@ -133,53 +143,55 @@ void ExplorerSession::createBars() {
                                                  {IDC_EXPLORER_DETAILS_BUTTON, {25, 5, 41, 21}},
                                                  {IDC_EXPLORER_MINIATURES_BUTTON, {43, 5, 59, 21}}}};
   for (const StatusButton& button : buttons) {
-    HWND control = GetDlgItem(window, button.id);
-    SetParent(control, status);
+    HWND control = GetDlgItem(window_, button.id);
+    SetParent(control, status_);
     MoveWindow(control, button.place.left, button.place.top, button.place.right - button.place.left,
                button.place.bottom - button.place.top, TRUE);
     ShowWindow(control, SW_SHOW);
   }
   const int parts[] = {64, -1};
-  SendMessageW(status, SB_SETPARTS, 2, reinterpret_cast<LPARAM>(parts));
+  SendMessageW(status_, SB_SETPARTS, 2, reinterpret_cast<LPARAM>(parts));
   // The tree's expansion progress stands in the status bar's first part.
-  HWND treeProgress = GetDlgItem(window, IDC_EXPLORER_TREE_PROGRESS);
-  SetParent(treeProgress, status);
+  HWND treeProgress = GetDlgItem(window_, IDC_EXPLORER_TREE_PROGRESS);
+  SetParent(treeProgress, status_);
   MoveWindow(treeProgress, 4, 4, 60, 14, TRUE);
-  for (HWND holder : {status, pathBar, searchBar}) forwardCommandsOf(holder, window);
-  setStatusIcons();
+  for (HWND holder : {status_, pathBar_, searchBar_}) forwardCommandsOf(holder, window_);
+  setStatusIcons(true);
 }
 
-void ExplorerSession::fitPathBox() {
-  if (pathBar == nullptr || pathCombo == nullptr) return;
+void ExplorerBars::fitPathBox() const {
+  if (pathBar_ == nullptr || pathCombo_ == nullptr) return;
   RECT band{};
-  GetClientRect(pathBar, &band);
+  GetClientRect(pathBar_, &band);
   const int width = std::max(pathBoxMinimumWidth, static_cast<int>(band.right) - pathBoxGap);
-  toolbarSetButtonWidth(pathBar, CMD_PATH_PLACEHOLDER, width);
-  SetWindowPos(pathCombo, nullptr, 0, 0, width, comboHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  toolbarSetButtonWidth(pathBar_, CMD_PATH_PLACEHOLDER, width);
+  SetWindowPos(pathCombo_, nullptr, 0, 0, width, comboHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void ExplorerSession::setStatusIcons() {
+void ExplorerBars::setStatusIcons(bool treeShown) const {
   const auto setIcon = [this](int id, LPCWSTR name) {
-    SendMessageW(GetDlgItem(status, id), STM_SETICON, reinterpret_cast<WPARAM>(statusIcon(name)), 0);
+    SendMessageW(GetDlgItem(status_, id), STM_SETICON, reinterpret_cast<WPARAM>(statusIcon(name)), 0);
   };
   setIcon(IDC_EXPLORER_TREE_BUTTON, treeShown ? L"TREE_FOLDER_16x16" : L"TREE_FOLDER_16x16_0");
   setIcon(IDC_EXPLORER_DETAILS_BUTTON, L"LIST_A");
   setIcon(IDC_EXPLORER_MINIATURES_BUTTON, L"THUMBS_0");
 }
 
-void ExplorerSession::setNavigationButtons() {
-  if (navigationBar == nullptr) return;
-  SendMessageW(navigationBar, TB_ENABLEBUTTON, CMD_BACK, history.canGoBack() ? TRUE : FALSE);
-  SendMessageW(navigationBar, TB_ENABLEBUTTON, CMD_NEXT, history.canGoNext() ? TRUE : FALSE);
-  SendMessageW(navigationBar, TB_ENABLEBUTTON, CMD_UP, chain.size() > 1 ? TRUE : FALSE);
+void ExplorerBars::disableSearch() const {
+  if (searchBar_ == nullptr) return;
+  SendMessageW(searchBar_, TB_ENABLEBUTTON, CMD_FIND, FALSE);
+  EnableWindow(searchCombo_, FALSE);
 }
 
-void ExplorerSession::showTreePane(bool shown) {
-  treeShown = shown;
-  CheckMenuItem(GetMenu(window), CMD_FOLDERS_TREE, shown ? MF_CHECKED : MF_UNCHECKED);
-  ShowWindow(treePane.handle(), shown ? SW_SHOW : SW_HIDE);
-  setStatusIcons();
-  layout();
+HWND ExplorerBars::nextFocus(HWND focus, HWND tree, HWND list) const {
+  if (focus == nullptr) return nullptr;
+  if (focus == tree) return list;
+  if (focus == list) return navigationBar_;
+  if (focus == navigationBar_) return pathCombo_;
+  if (GetParent(focus) == pathCombo_) return searchCombo_;
+  if (focus == searchCombo_ || GetParent(focus) == searchCombo_) return searchBar_;
+  if (focus == searchBar_) return tree;
+  return nullptr;
 }
 
 }  // namespace orvicel::win32

@@ -2,9 +2,8 @@
 // texts, menus and panes, and the windows it keeps beside it.
 #include "app/common/win32/wide_chars.h"
 #include "app/controls/win32/dialog_state.h"
-#include "app/display_filter/win32/display_filter_dialog.h"
 #include "app/explorer/win32/explorer_popup_texts.h"
-#include "app/explorer/win32/explorer_session.h"
+#include "app/explorer/win32/explorer_handlers.h"
 #include "app/language/ui_string_table.h"
 #include "app/language/win32/load_language.h"
 #include "app/language/win32/localize_window.h"
@@ -15,7 +14,7 @@ namespace {
 
 void relocalizeOpenExplorer(HWND window) {
   if (window == nullptr || window != explorerWindow()) return;
-  if (ExplorerSession* session = BorrowedDialogState<ExplorerSession>::of(window)) session->relocalize();
+  if (Explorer* explorer = BorrowedDialogState<Explorer>::of(window)) explorer->relocalize();
 }
 
 }  // namespace
@@ -27,26 +26,23 @@ void listenToLanguageChanges() {
   listening = true;
 }
 
-void ExplorerSession::relocalize() {
-  localizeWindow(window, u"WINDOW_EXPLORER");
-  listPane.fitColumnsToTitles();
-  layout();
+void Explorer::relocalize() {
+  localizeWindow(window_, u"WINDOW_EXPLORER");
+  listPane_.fitColumnsToTitles();
+  layout_.arrange();
   // The menu bar took its texts by position: what the window states in it
   // (greyed commands, checks, the scan's item, the favourites) is set again.
   // The View menu's Details or Miniatures mark stays: the view shown now,
   // which the thumbnail view's feature sets, does not change with the texts.
-  setFeatureMenus();
-  CheckMenuItem(GetMenu(window), CMD_FOLDERS_TREE, treeShown ? MF_CHECKED : MF_UNCHECKED);
-  CheckMenuItem(GetMenu(window), CMD_DISPLAY_FILTER,
-                displayFilter != nullptr && IsWindowVisible(displayFilter) ? MF_CHECKED : MF_UNCHECKED);
-  rebuildFavoritesMenu();
-  scan.relocalize();
-  applyPopupMenuTexts(filePopup, folderPopup, searchPopup);
-  applySearchCueBanner(searchCombo);
-  treePane.relocalize();
-  if (pleaseWait != nullptr) localizeWindow(pleaseWait, u"WINDOW_PLEASE_WAIT");
-  if (displayFilter != nullptr) relocalizeDisplayFilterDialog(displayFilter);
-  if (readingDialogs) readingDialogs->relocalize();
+  ExplorerCommands::setFeatureMenus(*this);
+  CheckMenuItem(GetMenu(window_), CMD_FOLDERS_TREE, layout_.treeShown() ? MF_CHECKED : MF_UNCHECKED);
+  CheckMenuItem(GetMenu(window_), CMD_DISPLAY_FILTER, sideWindows_.displayFilterShown() ? MF_CHECKED : MF_UNCHECKED);
+  navigation_.rebuildFavoritesMenu();
+  scan_.relocalize();
+  menus_.applyTexts();
+  applySearchCueBanner(bars_.searchCombo());
+  treePane_.relocalize();
+  sideWindows_.relocalize();
   // The virtual folders' rows are named in the language.
   refreshCurrentFolder();
 }

@@ -3,7 +3,7 @@
 #include "app/explorer/explorer_rows.h"
 #include "app/explorer/open_row.h"
 #include "app/explorer/typed_path.h"
-#include "app/explorer/win32/explorer_session.h"
+#include "app/explorer/win32/explorer_handlers.h"
 #include "app/language/ui_string_table.h"
 #include "filesystems/store/scan_entry_codes.h"
 #include "resources/dialogs/explorer_ids.h"
@@ -13,10 +13,6 @@ namespace {
 
 constexpr UINT pleaseWaitDelayMs = 200;
 
-VirtualFolderTexts virtualFolderTexts() {
-  return {uiStrings.szLostFiles.data(), uiStrings.szRebuild.data(), uiStrings.szRAWFiles.data()};
-}
-
 void tell(HWND window, std::u16string_view text, UINT icon) {
   const std::u16string message(text);
   MessageBoxW(window, asWide(message.c_str()), L"Orvicel", MB_OK | icon);
@@ -24,247 +20,183 @@ void tell(HWND window, std::u16string_view text, UINT icon) {
 
 }  // namespace
 
-void ExplorerSession::warnOutOfMemory() const { tell(window, u"Out of memory! Try reload/refresh data.", MB_ICONWARNING); }
+void Explorer::warnOutOfMemory() const { tell(window_, u"Out of memory! Try reload/refresh data.", MB_ICONWARNING); }
 
-void ExplorerSession::setupTree() {
-  if (setup.driveLetter != 0) {
-    rootPath = ExplorerPath::root(setup.driveLetter);
-  } else if (!setup.imageName.empty()) {
-    rootPath = ExplorerPath::imageRoot(setup.imageName);
-  }
-  // A volume without a letter (or an image name too long for a path) is
-  // named "X:\" as before.
-  if (rootPath.empty()) rootPath = ExplorerPath::root(u'X');
-  lostFilesPath = rootPath;
-  lostFilesPath.appendFolder(uiStrings.szLostFiles.data());
-  rebuildPath = rootPath;
-  rebuildPath.appendFolder(uiStrings.szRebuild.data());
-  path = rootPath;
-  chain = FolderChain::rootOnly(rootFolderReference(setup.volume));
-  treePane.create(rootPath);
+bool Explorer::listShows(const FolderToList& folder, std::u16string_view rawExtension) const {
+  return listPane_.current() && folder.reference == navigation_.currentFolder().reference &&
+         rawExtension == navigation_.listedRawExtension();
 }
 
-bool ExplorerSession::listShows(const FolderToList& folder, std::u16string_view rawExtension) const {
-  return listPane.current() && folder.reference == currentFolder.reference && rawExtension == listedRawExtension;
-}
-
-void ExplorerSession::listFromTree(const FolderToList& folder, const ExplorerPath& itemPath, const FolderChain& itemChain,
-                                   std::u16string_view rawExtension) {
-  path = itemPath;
-  chain = itemChain;
-  fromTree = true;
-  keepHistory = false;
+void Explorer::listFromTree(const FolderToList& folder, const ExplorerPath& itemPath, const FolderChain& itemChain,
+                            std::u16string_view rawExtension) {
+  navigation_.moveTo(itemPath, itemChain, NavigationMove::fromTree);
   startListing(folder, false, rawExtension);
 }
 
-void ExplorerSession::folderFound(std::uint32_t reference, const ScanEntry& record) { folderRecords[reference] = record; }
-
-std::uint64_t ExplorerSession::scanFindCount() const {
-  return setup.exploration.control.lostCount.load() + treePane.rawFileCount();
+void Explorer::folderFound(std::uint32_t reference, const ScanEntry& record) {
+  navigation_.folderFound(reference, record);
 }
 
-FolderToList ExplorerSession::folderOf(std::uint32_t reference) const {
-  FolderToList folder{.reference = reference, .record = std::nullopt};
-  if (const auto known = folderRecords.find(reference); known != folderRecords.end()) folder.record = known->second;
-  return folder;
+std::uint64_t Explorer::scanFindCount() const {
+  return setup_.exploration.control.lostCount.load() + treePane_.rawFileCount();
 }
 
-void ExplorerSession::startListing(const FolderToList& folder, bool refresh, std::u16string_view rawExtension) {
-  KillTimer(window, listCountTimer);
-  search.leaveResults();
-  currentFolder = folder;
-  // A refresh lists the same folder, the RAW folder of one extension too.
-  if (!refresh) listedRawExtension = rawExtension;
-  refreshing = refresh;
+void Explorer::startListing(const FolderToList& folder, bool refresh, std::u16string_view rawExtension) {
+  KillTimer(window_, listCountTimer);
+  search_.leaveResults();
+  ListingRequest request = navigation_.listingStarts(folder, refresh, rawExtension);
   // The dialog's boxes are read here, on the window's thread, which also
   // publishes them for the counting threads; the worker gets its own copy.
-  const DisplayFilterValue filter = filterForFolder(readDisplayFilter(displayFilter), listedRawExtension);
-  ListingRequest request{.folder = folder,
-                         .chain = chain,
-                         .filter = {.flags = filter.flags, .mask = filter.mask},
-                         .path = path,
-                         .lostFilesPath = lostFilesPath,
-                         .rebuildPath = rebuildPath,
-                         .texts = virtualFolderTexts()};
-  if (!listPane.startListing(std::move(request), rules.listsUnsorted(folder))) {
+  const DisplayFilterValue filter =
+      filterForFolder(sideWindows_.displayFilterValue(), navigation_.listedRawExtension());
+  request.filter = {.flags = filter.flags, .mask = filter.mask};
+  if (!listPane_.startListing(std::move(request), rules_.listsUnsorted(folder))) {
     warnOutOfMemory();
     return;
   }
-  SendMessageW(navigationBar, TB_ENABLEBUTTON, CMD_UP, FALSE);
-  SetTimer(window, pleaseWaitTimer, pleaseWaitDelayMs, nullptr);
+  navigation_.disableUp();
+  SetTimer(window_, pleaseWaitTimer, pleaseWaitDelayMs, nullptr);
 }
 
-void ExplorerSession::listingDone(WPARAM generation, ListingOutcome* outcomeIn) {
-  const std::unique_ptr<ListingOutcome> outcome = listPane.listingDone(generation, outcomeIn);
+void Explorer::listingDone(WPARAM generation, ListingOutcome* outcomeIn) {
+  const std::unique_ptr<ListingOutcome> outcome = listPane_.listingDone(generation, outcomeIn);
   if (outcome == nullptr) return;
-  KillTimer(window, pleaseWaitTimer);
-  if (pleaseWait != nullptr) ShowWindow(pleaseWait, SW_HIDE);
+  KillTimer(window_, pleaseWaitTimer);
+  sideWindows_.hidePleaseWait();
   if (outcome->outOfMemory) warnOutOfMemory();
-  if (!keepHistory && !refreshing && !outcome->cancelled) {
-    history.push({path, outcome->historyReference, chain});
-    SendMessageW(pathCombo, CB_INSERTSTRING, 0, reinterpret_cast<LPARAM>(asWide(std::u16string(path.text()).c_str())));
-    while (SendMessageW(pathCombo, CB_GETCOUNT, 0, 0) > static_cast<LRESULT>(navigationHistoryCapacity)) {
-      SendMessageW(pathCombo, CB_DELETESTRING, navigationHistoryCapacity, 0);
-    }
-  }
-  SendMessageW(pathCombo, CB_SETCURSEL, history.position(), 0);
-  SetWindowTextW(pathCombo, asWide(std::u16string(path.text()).c_str()));
-  listPane.show(outcome->listing, refreshing);
-  setNavigationButtons();
-  if (!fromTree && !refreshing) treePane.selectByChain(chain);
-  keepHistory = false;
-  fromTree = false;
-  refreshing = false;
-  countsShown = scanFindCount();
-  SetTimer(window, listCountTimer, 250, nullptr);
+  const ListingPurpose::Shown shown = navigation_.listingShown(*outcome);
+  listPane_.show(outcome->listing, shown.refreshed);
+  if (shown.treeFollows) treePane_.selectByChain(navigation_.chain());
+  countsShown_ = scanFindCount();
+  SetTimer(window_, listCountTimer, 250, nullptr);
   // The first listing is shown: the deep scan starts by itself.
-  scan.firstListingShown();
-  if (const std::optional<SearchAsked> asked = search.listingShown()) {
-    search.start(asked->criteria, searchStart(), false);
+  scan_.firstListingShown();
+  if (const std::optional<SearchAsked> asked = search_.listingShown()) {
+    search_.start(asked->criteria, searchStart(), false);
   }
 }
 
-void ExplorerSession::openRow(std::size_t row) {
-  const std::shared_ptr<const Listing> shown = listPane.current();
+void Explorer::openRow(std::size_t row) {
+  const std::shared_ptr<const Listing> shown = listPane_.current();
   if (!shown) return;
-  const OpenDecision decision =
-      orvicel::openRow(*shown, static_cast<std::int64_t>(row),
-                       {.current = {path, chain},
-                        .rootPath = rootPath,
-                        .rootReference = rootFolderReference(setup.volume),
-                        .texts = virtualFolderTexts(),
-                        .listingRunning = listingRunning(),
-                        .foundIn = search.placeOfRow(*shown, row)});
+  const OpenDecision decision = orvicel::openRow(*shown, static_cast<std::int64_t>(row),
+                                                 {.current = {navigation_.path(), navigation_.chain()},
+                                                  .rootPath = navigation_.rootPath(),
+                                                  .rootReference = rootFolderReference(setup_.volume),
+                                                  .texts = virtualFolderTexts(),
+                                                  .listingRunning = listingRunning(),
+                                                  .foundIn = search_.placeOfRow(*shown, row)});
   switch (decision.action) {
     case OpenAction::nothing: return;
-    case OpenAction::recover: SendMessageW(window, WM_COMMAND, CMD_RECOVER, 0); return;
+    case OpenAction::recover: SendMessageW(window_, WM_COMMAND, CMD_RECOVER, 0); return;
     case OpenAction::tooDeep: MessageBeep(static_cast<UINT>(-1)); return;
-    case OpenAction::brokenHit: tell(window, uiStrings.szBrokenFolder.data(), MB_ICONERROR); return;
-    case OpenAction::selectTreeItem:
-      treePane.select(decision.treeItem);
-      return;
+    case OpenAction::brokenHit: tell(window_, uiStrings.szBrokenFolder.data(), MB_ICONERROR); return;
+    case OpenAction::selectTreeItem: treePane_.select(decision.treeItem); return;
     case OpenAction::list: break;
   }
-  path = decision.location.path;
-  chain = decision.location.chain;
-  keepHistory = false;
-  fromTree = false;
+  navigation_.moveTo(decision.location.path, decision.location.chain, NavigationMove::newPlace);
   FolderToList folder = decision.folder;
   if (folder.record) {
-    folderRecords[folder.reference] = *folder.record;
+    navigation_.folderFound(folder.reference, *folder.record);
   } else {
-    folder = folderOf(folder.reference);
+    folder = navigation_.folderOf(folder.reference);
   }
   startListing(folder);
 }
 
-void ExplorerSession::goBack() {
-  if (history.canGoBack()) goToHistory(history.back());
+void Explorer::goBack() {
+  if (navigation_.canGoBack()) goToHistory(navigation_.back());
 }
 
-void ExplorerSession::goToHistory(const std::optional<HistoryEntry>& entry) {
+void Explorer::goToHistory(const std::optional<HistoryEntry>& entry) {
   if (!entry || listingRunning()) return;
-  keepHistory = true;
-  fromTree = false;
-  path = entry->path;
-  chain = entry->chain;
-  startListing(folderOf(entry->reference), false, treePane.rawExtensionAt(entry->reference, path));
+  navigation_.moveTo(entry->path, entry->chain, NavigationMove::inHistory);
+  startListing(navigation_.folderOf(entry->reference), false, treePane_.rawExtensionAt(entry->reference, entry->path));
 }
 
-void ExplorerSession::goToTypedPath() {
+void Explorer::goToTypedPath() {
   if (listingRunning()) return;
-  std::array<wchar_t, explorerPathCapacity> typed{};
-  GetWindowTextW(pathCombo, typed.data(), static_cast<int>(typed.size()));
-  const std::u16string_view typedText(reinterpret_cast<const char16_t*>(typed.data()));
-  const std::u16string wanted = typedFolderPath(typedText);
-  if (samePath(wanted, path.text())) {
-    keepHistory = true;
-    startListing(currentFolder, true);
+  const std::u16string typed = navigation_.typedPath();
+  const std::u16string wanted = typedFolderPath(typed);
+  if (samePath(wanted, navigation_.path().text())) {
+    navigation_.stayInHistory();
+    startListing(navigation_.currentFolder(), true);
     return;
   }
   // Walked from the root through the listings the user would click, so
   // any folder the explorer can show can be typed.
   const std::optional<ResolvedTypedPath> resolved =
-      resolveTypedPath(explored, rootPath.text(), typedText, virtualFolderTexts());
+      resolveTypedPath(explored_, navigation_.rootPath().text(), typed, virtualFolderTexts());
   if (!resolved) {
-    tell(window, std::u16string(uiStrings.szCantAccessPath.data()) + u" \"" + wanted + u"\"", MB_ICONWARNING);
+    tell(window_, std::u16string(uiStrings.szCantAccessPath.data()) + u" \"" + wanted + u"\"", MB_ICONWARNING);
     return;
   }
-  path = resolved->location.path;
-  chain = resolved->location.chain;
-  keepHistory = false;
-  fromTree = false;
-  if (resolved->folder.record) folderRecords[resolved->folder.reference] = *resolved->folder.record;
+  navigation_.moveTo(resolved->location.path, resolved->location.chain, NavigationMove::newPlace);
+  if (resolved->folder.record) navigation_.folderFound(resolved->folder.reference, *resolved->folder.record);
   startListing(resolved->folder);
 }
 
-void ExplorerSession::addFavorite() {
-  switch (favorites.add({path, currentFolder.reference, chain})) {
-    case AddFavoriteResult::alreadyThere: tell(window, uiStrings.szThisPathIsRecentlyAdded.data(), MB_ICONINFORMATION); return;
-    case AddFavoriteResult::full: tell(window, uiStrings.szFavoritesListIsFull.data(), MB_ICONINFORMATION); return;
-    case AddFavoriteResult::added: break;
-  }
-  folderRecords.try_emplace(currentFolder.reference, currentFolder.record.value_or(ScanEntry{}));
-  rebuildFavoritesMenu();
+void Explorer::openFavorite(std::uint32_t command) {
+  const std::optional<FavoriteEntry> favorite = navigation_.favoriteToOpen(command);
+  if (!favorite || listingRunning()) return;
+  navigation_.moveTo(favorite->path, favorite->chain, NavigationMove::newPlace);
+  startListing(navigation_.folderOf(favorite->reference), false,
+               treePane_.rawExtensionAt(favorite->reference, favorite->path));
 }
 
-void ExplorerSession::clearFavorites() {
-  if (favorites.empty()) return;
-  favorites.clear();
-  rebuildFavoritesMenu();
+bool Explorer::openSavedFolder() {
+  const std::optional<HistoryEntry> saved = navigation_.takeSavedFolder();
+  if (!saved) return false;
+  // The root's selection at the start lists nothing over it.
+  KillTimer(window_, treeSelectTimer);
+  navigation_.moveTo(saved->path, saved->chain, NavigationMove::inHistory);
+  startListing(navigation_.folderOf(saved->reference));
+  return true;
 }
 
-void ExplorerSession::openFavorite(std::uint32_t command) {
-  const std::optional<FavoriteEntry> favorite = favorites.forCommand(command);
-  if (!favorite || !favoriteOpensFolder(*favorite, currentFolder.reference) || listingRunning()) return;
-  chain = favorite->chain;
-  path = favorite->path;
-  fromTree = false;
-  startListing(folderOf(favorite->reference), false, treePane.rawExtensionAt(favorite->reference, path));
-}
-
-void ExplorerSession::refreshWhileScanning() {
+void Explorer::refreshWhileScanning() {
   // The folders the scan fills grow while it runs: their listing is made
   // again when the counts moved.
   const std::uint64_t counts = scanFindCount();
-  if (counts == countsShown || listingRunning() || search.showsResults()) return;
-  treePane.updateCounts();
+  if (counts == countsShown_ || listingRunning() || search_.showsResults()) return;
+  treePane_.updateCounts();
+  const FolderChain& chain = navigation_.chain();
   const std::uint32_t shownChainRoot = chain.size() >= 2 ? chain.references()[1] : 0;
-  const bool inScanFolder = growsWhileScanning(shownChainRoot, rules);
-  countsShown = counts;
+  const bool inScanFolder = growsWhileScanning(shownChainRoot, rules_);
+  countsShown_ = counts;
   if (inScanFolder) {
-    keepHistory = true;
-    startListing(currentFolder, true);
+    navigation_.stayInHistory();
+    startListing(navigation_.currentFolder(), true);
   }
 }
 
-ExplorerListingState ExplorerSession::listingState() const {
-  return {.showsListing = listPane.current() != nullptr, .folderListed = listPane.current() != nullptr};
+ExplorerListingState Explorer::listingState() const {
+  return {.showsListing = listPane_.current() != nullptr, .folderListed = listPane_.current() != nullptr};
 }
 
-void ExplorerSession::refreshCurrentFolder() {
+void Explorer::refreshCurrentFolder() {
   // The search's hits are no folder to list again.
-  if (listPane.current() == nullptr || search.showsResults()) return;
-  keepHistory = true;
-  startListing(currentFolder, true);
+  if (listPane_.current() == nullptr || search_.showsResults()) return;
+  navigation_.stayInHistory();
+  startListing(navigation_.currentFolder(), true);
 }
 
-void ExplorerSession::listFolderAgain() {
+void Explorer::listFolderAgain() {
   if (listingRunning()) return;
-  keepHistory = true;
-  const std::u16string rawExtension = listedRawExtension;
-  startListing(currentFolder, false, rawExtension);
+  navigation_.stayInHistory();
+  const std::u16string rawExtension = navigation_.listedRawExtension();
+  startListing(navigation_.currentFolder(), false, rawExtension);
 }
 
-void ExplorerSession::rerunSearch(bool advanced) { search.rerun(advanced, searchStart()); }
+void Explorer::rerunSearch(bool advanced) { search_.rerun(advanced, searchStart()); }
 
-SearchStart ExplorerSession::searchStart() {
-  const DisplayFilterValue filter = filterForFolder(readDisplayFilter(displayFilter), {});
+SearchStart Explorer::searchStart() const {
+  const DisplayFilterValue filter = filterForFolder(sideWindows_.displayFilterValue(), {});
   SearchPathTexts paths;
-  paths.root = std::u16string(rootPath.text());
+  paths.root = std::u16string(navigation_.rootPath().text());
   return {.filter = {.flags = filter.flags, .mask = filter.mask}, .paths = std::move(paths)};
 }
 
-void ExplorerSession::displayFilterHidden() { CheckMenuItem(GetMenu(window), CMD_DISPLAY_FILTER, MF_UNCHECKED); }
+void Explorer::displayFilterHidden() { CheckMenuItem(GetMenu(window_), CMD_DISPLAY_FILTER, MF_UNCHECKED); }
 
 }  // namespace orvicel::win32

@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "app/common/win32/wide_chars.h"
-#include "app/explorer/win32/explorer_session.h"
+#include "app/explorer/win32/explorer.h"
 #include "app/language/ui_string_table.h"
 #include "app/layout/win32/file_dialogs.h"
 #include "app/session_windows/win32/session_progress_window.h"
@@ -65,14 +65,13 @@ std::optional<SessionFileChoice> askSessionFile(HWND owner, SessionFileDialog di
 ExplorerSessionFeatures::ExplorerSessionFeatures(HINSTANCE instance, SessionFileChooser chooser)
     : instance_(instance), chooser_(std::move(chooser)) {}
 
-bool ExplorerSessionFeatures::offers(ExplorerFeature feature) const {
-  return feature == ExplorerFeature::saveSession || feature == ExplorerFeature::loadSession;
-}
-
-void ExplorerSessionFeatures::run(ExplorerFeature feature, HWND explorer, const std::optional<ScanEntry>&) {
-  if (explored_ == nullptr) return;
-  if (feature == ExplorerFeature::saveSession) save(explorer);
-  if (feature == ExplorerFeature::loadSession) chooseToLoad(explorer);
+void ExplorerSessionFeatures::addTo(ExplorerCommandTable& table) {
+  table.add(ExplorerFeature::saveSession, [this](HWND explorer, const auto&) {
+    if (explored_ != nullptr) save(explorer);
+  });
+  table.add(ExplorerFeature::loadSession, [this](HWND explorer, const auto&) {
+    if (explored_ != nullptr) chooseToLoad(explorer);
+  });
 }
 
 std::optional<std::u16string> ExplorerSessionFeatures::takeChosenSession() { return std::exchange(chosenSession_, {}); }

@@ -13,7 +13,7 @@
 #include <optional>
 #include <string>
 
-#include "app/explorer/win32/explorer_features.h"
+#include "app/explorer/win32/explorer_command_table.h"
 #include "app/session_windows/session_saving.h"
 #include "app/startup/outer_loop.h"
 #include "disk/drives/output_target.h"
@@ -55,7 +55,7 @@ struct SessionExplored {
   const SessionFindings* findings = nullptr;
 };
 
-class ExplorerSessionFeatures final : public ExplorerFeatures {
+class ExplorerSessionFeatures {
  public:
   explicit ExplorerSessionFeatures(HINSTANCE instance, SessionFileChooser chooser = askSessionFile);
 
@@ -63,8 +63,9 @@ class ExplorerSessionFeatures final : public ExplorerFeatures {
   // What it names must outlive the explorer.
   void explore(const SessionExplored* explored) { explored_ = explored; }
 
-  bool offers(ExplorerFeature feature) const override;
-  void run(ExplorerFeature feature, HWND explorer, const std::optional<ScanEntry>& focused) override;
+  // Puts Save session and Load session into an explorer's table; this
+  // must outlive it.
+  void addTo(ExplorerCommandTable& table);
 
   // The file Load session chose, handed over once.
   std::optional<std::u16string> takeChosenSession();

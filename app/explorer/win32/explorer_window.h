@@ -18,7 +18,7 @@
 
 #include "app/explorer/listing.h"
 #include "app/explorer/session_navigation.h"
-#include "app/explorer/win32/explorer_features.h"
+#include "app/explorer/win32/explorer_command_table.h"
 #include "app/scan_windows/deep_scan_mail.h"
 #include "app/session_windows/loaded_session.h"
 #include "app/startup/outer_loop.h"
@@ -36,7 +36,9 @@ struct ExplorerSetup {
   MountedVolume& volume;
   Exploration& exploration;
   OuterLoopState& loop;
-  ExplorerFeatures& features;
+  // The commands other parts of the program offer; used while the
+  // explorer's window is open.
+  const ExplorerCommandTable& commands;
   // The drive letter of the volume (0: none, as for an image or a disk).
   char16_t driveLetter = 0;
   // The text of the tree's root item.
@@ -64,11 +66,11 @@ struct ExplorerSetup {
   std::span<const char16_t> settingsFolder;
 };
 
-class ExplorerSession;
-struct ExplorerSessionEnd {
-  void operator()(ExplorerSession* session) const;
+class Explorer;
+struct ExplorerEnd {
+  void operator()(Explorer* explorer) const;
 };
-using ExplorerHandle = std::unique_ptr<ExplorerSession, ExplorerSessionEnd>;
+using ExplorerHandle = std::unique_ptr<Explorer, ExplorerEnd>;
 
 // Creates the explorer, shown; null when its window could not be made.
 ExplorerHandle openExplorer(const ExplorerSetup& setup);
@@ -81,19 +83,19 @@ struct ExplorerLoopParts {
   HACCEL accelerators;
   std::array<HWND const*, 5> modeless;
 };
-ExplorerLoopParts explorerLoopParts(ExplorerSession& session);
+ExplorerLoopParts explorerLoopParts(Explorer& explorer);
 
 // After the window closed: stops every worker the explorer started (the
 // listing, tree expansions, the deep scan) by its flags, cancelling pending
 // device reads, waiting at most `patience`. False when a worker is still
 // running: what it touches (the exploration, the source) must then be kept.
-bool stopExplorerWorkers(ExplorerSession& session, std::chrono::milliseconds patience);
+bool stopExplorerWorkers(Explorer& explorer, std::chrono::milliseconds patience);
 
 // The explorer now open; null when none.
 HWND explorerWindow();
 
 // Whether the explorer's deep scan walked the whole free space.
-bool explorerScanFinished(const ExplorerSession& session);
+bool explorerScanFinished(const Explorer& explorer);
 
 // The listing the explorer `window`'s file list shows; null before the
 // first one or when the window is no explorer.

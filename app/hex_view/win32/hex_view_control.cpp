@@ -9,6 +9,7 @@
 
 #include "app/common/win32/wide_chars.h"
 #include "app/controls/win32/window_class.h"
+#include "app/controls/win32/window_state.h"
 #include "app/hex_view/hex_rows.h"
 #include "app/language/format_text.h"
 #include "app/language/ui_string_table.h"
@@ -263,23 +264,10 @@ LRESULT HexViewWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcW(window_, message, wParam, lParam);
 }
 
-HexViewWindow* stateOf(HWND window) {
-  return hasWindowClass(window, hexViewClassName)
-             ? reinterpret_cast<HexViewWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA))
-             : nullptr;
-}
+using StateSlot = OwnedWindowState<HexViewWindow>;
 
-LRESULT CALLBACK hexViewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(new HexViewWindow(window)));
-  }
-  HexViewWindow* state = reinterpret_cast<HexViewWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-  if (message == WM_NCDESTROY) {
-    SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-    delete state;
-    return DefWindowProcW(window, message, wParam, lParam);
-  }
-  return state != nullptr ? state->handle(message, wParam, lParam) : DefWindowProcW(window, message, wParam, lParam);
+HexViewWindow* stateOf(HWND window) {
+  return hasWindowClass(window, hexViewClassName) ? StateSlot::of(window) : nullptr;
 }
 
 }  // namespace
@@ -293,7 +281,7 @@ bool registerHexViewClass(HINSTANCE instance) {
   WNDCLASSEXW windowClass{};
   windowClass.cbSize = sizeof(WNDCLASSEXW);
   windowClass.style = CS_VREDRAW;
-  windowClass.lpfnWndProc = hexViewProc;
+  windowClass.lpfnWndProc = StateSlot::procedure;
   windowClass.hInstance = instance;
   windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
   windowClass.lpszClassName = hexViewClassName;

@@ -2,9 +2,12 @@
 
 #include <shellapi.h>
 
+#include <optional>
 #include <utility>
 
 #include "app/common/win32/wide_chars.h"
+#include "app/controls/win32/dialog_procedure.h"
+#include "app/controls/win32/dialog_state.h"
 #include "app/hex_view/win32/hex_view_control.h"
 #include "app/language/ui_string_table.h"
 #include "app/language/win32/localize_window.h"
@@ -26,35 +29,35 @@ HICON smallIconFor(const std::u16string& name, bool folder) {
 
 }  // namespace
 
-INT_PTR CALLBACK HexViewDialog::dialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_INITDIALOG) {
-    SetWindowLongPtrW(dialog, DWLP_USER, lParam);
-    reinterpret_cast<HexViewDialog*>(lParam)->initialise(dialog);
-    return TRUE;
+// The dialog is this object's, which outlives it.
+struct HexViewDialog::Procedure {
+  using Slot = BorrowedDialogState<HexViewDialog>;
+
+  static void init(HWND dialog, HexViewDialog& self) { Slot::keep(dialog, self).initialise(dialog); }
+
+  static std::optional<INT_PTR> handle(HWND, HexViewDialog& self, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+      case WM_SIZE:
+        self.layout();
+        return TRUE;
+      case WM_MOUSEWHEEL:
+        // The wheel scrolls the bytes wherever the dialog has the focus.
+        SendMessageW(self.view(), WM_MOUSEWHEEL, wParam, lParam);
+        return TRUE;
+      case msgHexLoadEntry:
+        self.loadPending();
+        return TRUE;
+      case msgHexEntryOpened:
+        self.entryOpened();
+        return TRUE;
+      case WM_COMMAND:
+        if (LOWORD(wParam) == IDCANCEL) self.hide();
+        return TRUE;
+      default:
+        return std::nullopt;
+    }
   }
-  auto* self = reinterpret_cast<HexViewDialog*>(GetWindowLongPtrW(dialog, DWLP_USER));
-  if (self == nullptr) return FALSE;
-  switch (message) {
-    case WM_SIZE:
-      self->layout();
-      return TRUE;
-    case WM_MOUSEWHEEL:
-      // The wheel scrolls the bytes wherever the dialog has the focus.
-      SendMessageW(self->view(), WM_MOUSEWHEEL, wParam, lParam);
-      return TRUE;
-    case msgHexLoadEntry:
-      self->loadPending();
-      return TRUE;
-    case msgHexEntryOpened:
-      self->entryOpened();
-      return TRUE;
-    case WM_COMMAND:
-      if (LOWORD(wParam) == IDCANCEL) self->hide();
-      return TRUE;
-    default:
-      return FALSE;
-  }
-}
+};
 
 void HexViewDialog::initialise(HWND dialog) {
   window_ = dialog;
@@ -90,7 +93,8 @@ void HexViewDialog::show(HWND owner, HexViewEntry entry) {
   if (window_ != nullptr && owner_ != owner) close();
   if (window_ == nullptr) {
     owner_ = owner;
-    CreateDialogParamW(GetModuleHandleW(nullptr), L"HEXVIEW", owner, dialogProc, reinterpret_cast<LPARAM>(this));
+    CreateDialogParamW(GetModuleHandleW(nullptr), L"HEXVIEW", owner, dialogProcedure<Procedure, plainDialogTail>,
+                       reinterpret_cast<LPARAM>(this));
     if (window_ == nullptr) {
       owner_ = nullptr;
       return;

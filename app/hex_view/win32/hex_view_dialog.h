@@ -49,7 +49,7 @@ class HexViewDialog {
   HWND view() const;
 
  private:
-  static INT_PTR CALLBACK dialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+  struct Procedure;  // the steps of its dialog procedure
   void initialise(HWND dialog);
   void layout();
   void loadPending();

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/common/win32/wide_chars.h"
+#include "app/controls/win32/dialog_procedure.h"
 #include "app/controls/win32/dialog_state.h"
 #include "app/controls/win32/theme_button.h"
 #include "app/icons/win32/named_icons.h"
@@ -418,8 +419,72 @@ void onDestroy(HWND dialog) {
     state->dialogJob.result = state->thread->join();
   }
   if (state->deviceWait != nullptr) DestroyWindow(state->deviceWait);
-  StateSlot::free(dialog);
 }
+
+INT_PTR onNotify(HWND dialog, DialogState& state, NMHDR& header) {
+  if (header.idFrom == IDC_IMAGING_LOG && header.code == LVN_GETDISPINFOW) {
+    logRowText(state, reinterpret_cast<NMLVDISPINFOW&>(header));
+    return TRUE;
+  }
+  if (header.idFrom == IDC_IMAGING_SKIP_SPIN && header.code == UDN_DELTAPOS) {
+    onSpin(dialog, reinterpret_cast<const NMUPDOWN&>(header));
+    SetWindowLongPtrW(dialog, DWLP_MSGRESULT, TRUE);  // the edit's text is set here, not by the spin
+    return TRUE;
+  }
+  return FALSE;
+}
+
+// The two counts in their colours: red or green for the read errors, blue
+// for the skipped sectors.
+std::optional<INT_PTR> countColour(const DialogState& state, HDC context, HWND control) {
+  const int id = GetDlgCtrlID(control);
+  if (id != IDC_IMAGING_READ_ERRORS && id != IDC_IMAGING_SKIPPED) return std::nullopt;
+  const bool errors = state.counters.readErrors.load() != 0;
+  SetTextColor(context, id == IDC_IMAGING_SKIPPED ? RGB(0x00, 0x00, 0xD0) : errors ? RGB(0xFF, 0, 0) : RGB(0, 0xB0, 0));
+  SetBkColor(context, GetSysColor(COLOR_BTNFACE));
+  return reinterpret_cast<INT_PTR>(GetSysColorBrush(COLOR_BTNFACE));
+}
+
+struct ImagingDialog {
+  using Slot = StateSlot;
+
+  static constexpr auto init = onInit;
+
+  static std::optional<INT_PTR> handle(HWND dialog, DialogState& state, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+      case WM_COMMAND:
+        onCommand(dialog, state, LOWORD(wParam), HIWORD(wParam));
+        return TRUE;
+      case WM_NOTIFY:
+        if (onNotify(dialog, state, *reinterpret_cast<NMHDR*>(lParam))) return TRUE;
+        return std::nullopt;
+      case WM_CONTEXTMENU:
+        if (reinterpret_cast<HWND>(wParam) == GetDlgItem(dialog, IDC_IMAGING_LOG)) showLogMenu(dialog, lParam);
+        return TRUE;
+      case WM_TIMER:
+        if (wParam == refreshTimer) refresh(dialog, state);
+        return TRUE;
+      case WM_CTLCOLORSTATIC:
+        return countColour(state, reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
+      case WM_WINDOWPOSCHANGED:
+        if (state.deviceWait != nullptr) centerWindow(state.deviceWait);
+        return std::nullopt;
+      case msgImagingLogged:
+        showNewLogRows(dialog, state);
+        return TRUE;
+      case msgImagingSkipOff:
+        onSkipOff(dialog, state);
+        return TRUE;
+      case msgImagingEnded:
+        onEnded(dialog, state);
+        return TRUE;
+      default:
+        return std::nullopt;
+    }
+  }
+
+  static constexpr auto destroy = onDestroy;
+};
 
 }  // namespace
 
@@ -428,61 +493,7 @@ INT_PTR runImagingDialog(HINSTANCE instance, HWND owner, ImagingDialogJob& dialo
 }
 
 INT_PTR CALLBACK imagingDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-  DialogState* state = StateSlot::of(dialog);
-  switch (message) {
-    case WM_INITDIALOG:
-      onInit(dialog, *reinterpret_cast<ImagingDialogJob*>(lParam));
-      return TRUE;
-    case WM_COMMAND:
-      if (state != nullptr) onCommand(dialog, *state, LOWORD(wParam), HIWORD(wParam));
-      return TRUE;
-    case WM_NOTIFY:
-      if (const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-          state != nullptr && header->idFrom == IDC_IMAGING_LOG && header->code == LVN_GETDISPINFOW) {
-        logRowText(*state, *reinterpret_cast<NMLVDISPINFOW*>(lParam));
-        return TRUE;
-      }
-      if (const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-          state != nullptr && header->idFrom == IDC_IMAGING_SKIP_SPIN && header->code == UDN_DELTAPOS) {
-        onSpin(dialog, *reinterpret_cast<const NMUPDOWN*>(lParam));
-        SetWindowLongPtrW(dialog, DWLP_MSGRESULT, TRUE);  // the edit's text is set here, not by the spin
-        return TRUE;
-      }
-      break;
-    case WM_CONTEXTMENU:
-      if (reinterpret_cast<HWND>(wParam) == GetDlgItem(dialog, IDC_IMAGING_LOG)) showLogMenu(dialog, lParam);
-      return TRUE;
-    case WM_TIMER:
-      if (state != nullptr && wParam == refreshTimer) refresh(dialog, *state);
-      return TRUE;
-    case WM_CTLCOLORSTATIC: {
-      const int id = GetDlgCtrlID(reinterpret_cast<HWND>(lParam));
-      if (state == nullptr || (id != IDC_IMAGING_READ_ERRORS && id != IDC_IMAGING_SKIPPED)) break;
-      HDC context = reinterpret_cast<HDC>(wParam);
-      const bool errors = state->counters.readErrors.load() != 0;
-      SetTextColor(context, id == IDC_IMAGING_SKIPPED ? RGB(0x00, 0x00, 0xD0) : errors ? RGB(0xFF, 0, 0) : RGB(0, 0xB0, 0));
-      SetBkColor(context, GetSysColor(COLOR_BTNFACE));
-      return reinterpret_cast<INT_PTR>(GetSysColorBrush(COLOR_BTNFACE));
-    }
-    case WM_WINDOWPOSCHANGED:
-      if (state != nullptr && state->deviceWait != nullptr) centerWindow(state->deviceWait);
-      break;
-    case msgImagingLogged:
-      if (state != nullptr) showNewLogRows(dialog, *state);
-      return TRUE;
-    case msgImagingSkipOff:
-      if (state != nullptr) onSkipOff(dialog, *state);
-      return TRUE;
-    case msgImagingEnded:
-      if (state != nullptr) onEnded(dialog, *state);
-      return TRUE;
-    case WM_DESTROY:
-      onDestroy(dialog);
-      break;
-    default:
-      break;
-  }
-  return drawThemeButton(dialog, message, wParam, lParam);
+  return dialogProcedure<ImagingDialog, drawThemeButton>(dialog, message, wParam, lParam);
 }
 
 }  // namespace orvicel::win32

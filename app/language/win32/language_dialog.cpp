@@ -3,10 +3,12 @@
 #include <commctrl.h>
 
 #include <array>
+#include <optional>
 #include <string>
 
 #include "app/common/win32/folders.h"
 #include "app/common/win32/wide_chars.h"
+#include "app/controls/win32/dialog_procedure.h"
 #include "app/controls/win32/dialog_state.h"
 #include "app/language/language_files.h"
 #include "app/language/language_texts.h"
@@ -99,17 +101,48 @@ void initialize(HWND dialog, const DialogState& state) {
 }
 
 // Switches to the chosen language, if one is, and closes the dialog.
-void confirm(HWND dialog) {
+void confirm(HWND dialog, const DialogState& state) {
   const HWND list = GetDlgItem(dialog, IDC_LANGUAGE_LIST);
   const int chosen = ListView_GetNextItem(list, -1, LVNI_SELECTED);
   if (chosen >= 0) {
     const std::span<char16_t> name = languageName();
     ListView_GetItemText(list, chosen, 0, asWide(name.data()), static_cast<int>(name.size()));
-    const DialogState* state = StateSlot::of(dialog);
-    loadLanguage(name, state != nullptr ? state->windowToRelocalize : nullptr);
+    loadLanguage(name, state.windowToRelocalize);
   }
   EndDialog(dialog, 0);
 }
+
+struct LanguageDialog {
+  using Slot = StateSlot;
+
+  static INT_PTR init(HWND dialog, const DialogState& state) {
+    initialize(dialog, state);
+    return FALSE;  // the focus is set
+  }
+
+  static std::optional<INT_PTR> handle(HWND dialog, const DialogState& state, UINT message, WPARAM wParam,
+                                       LPARAM lParam) {
+    switch (message) {
+      case WM_NOTIFY: {
+        const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+        if (header->idFrom == IDC_LANGUAGE_LIST && header->code == NM_DBLCLK) confirm(dialog, state);
+        return FALSE;
+      }
+      case WM_COMMAND:
+        if (LOWORD(wParam) == IDOK) {
+          confirm(dialog, state);
+          return TRUE;
+        }
+        if (LOWORD(wParam) == IDCANCEL) {
+          EndDialog(dialog, 0);
+          return TRUE;
+        }
+        return FALSE;
+      default:
+        return std::nullopt;
+    }
+  }
+};
 
 }  // namespace
 
@@ -121,29 +154,7 @@ INT_PTR showLanguageDialog(HWND owner, HWND window) {
 }
 
 INT_PTR CALLBACK languageDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (const INT_PTR painted = paintDialogButtons(dialog, message, wParam, lParam)) return painted;
-  switch (message) {
-    case WM_INITDIALOG:
-      initialize(dialog, *reinterpret_cast<const DialogState*>(lParam));
-      return FALSE;  // the focus is set
-    case WM_NOTIFY: {
-      const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-      if (header->idFrom == IDC_LANGUAGE_LIST && header->code == NM_DBLCLK) confirm(dialog);
-      return FALSE;
-    }
-    case WM_COMMAND:
-      if (LOWORD(wParam) == IDOK) {
-        confirm(dialog);
-        return TRUE;
-      }
-      if (LOWORD(wParam) == IDCANCEL) {
-        EndDialog(dialog, 0);
-        return TRUE;
-      }
-      return FALSE;
-    default:
-      return FALSE;
-  }
+  return dialogProcedure<LanguageDialog, paintDialogButtons>(dialog, message, wParam, lParam);
 }
 
 }  // namespace orvicel::win32

@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include "app/common/win32/wide_chars.h"
+#include "app/controls/win32/dialog_procedure.h"
 #include "app/controls/win32/dialog_state.h"
 #include "app/controls/win32/theme_button.h"
 #include "app/icons/win32/ui_resources.h"
@@ -157,32 +158,34 @@ INT_PTR onNotify(HWND dialog, const NMHDR& header) {
   return FALSE;
 }
 
-INT_PTR CALLBACK fixDetailsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-  DialogState* state = StateSlot::of(dialog);
-  switch (message) {
-    case WM_INITDIALOG:
-      onInit(dialog, *reinterpret_cast<const DialogSetup*>(lParam));
-      return TRUE;
-    case msgFixDetailsCheckToggled:
-      if (state != nullptr) onToggled(dialog, *state, reinterpret_cast<HTREEITEM>(lParam));
-      return TRUE;
-    case WM_NOTIFY:
-      return onNotify(dialog, *reinterpret_cast<const NMHDR*>(lParam));
-    case WM_COMMAND:
-      if (LOWORD(wParam) == IDOK && state != nullptr) {
-        *state->kept = state->edited;
-        EndDialog(dialog, IDOK);
-      } else if (LOWORD(wParam) == IDCANCEL) {
-        EndDialog(dialog, IDCANCEL);
-      }
-      return TRUE;
-    case WM_DESTROY:
-      StateSlot::free(dialog);
-      break;
-    default:
-      break;
+struct FixDetailsDialog {
+  using Slot = StateSlot;
+
+  static constexpr auto init = onInit;
+
+  static std::optional<INT_PTR> handle(HWND dialog, DialogState& state, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+      case msgFixDetailsCheckToggled:
+        onToggled(dialog, state, reinterpret_cast<HTREEITEM>(lParam));
+        return TRUE;
+      case WM_NOTIFY:
+        return onNotify(dialog, *reinterpret_cast<const NMHDR*>(lParam));
+      case WM_COMMAND:
+        if (LOWORD(wParam) == IDOK) {
+          *state.kept = state.edited;
+          EndDialog(dialog, IDOK);
+        } else if (LOWORD(wParam) == IDCANCEL) {
+          EndDialog(dialog, IDCANCEL);
+        }
+        return TRUE;
+      default:
+        return std::nullopt;
+    }
   }
-  return drawThemeButton(dialog, message, wParam, lParam);
+};
+
+INT_PTR CALLBACK fixDetailsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  return dialogProcedure<FixDetailsDialog, drawThemeButton>(dialog, message, wParam, lParam);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/common/win32/wide_chars.h"
+#include "app/controls/win32/dialog_procedure.h"
 #include "app/controls/win32/dialog_state.h"
 #include "app/controls/win32/theme_button.h"
 #include "app/drive_windows/win32/drive_settings_dialog.h"
@@ -158,31 +159,32 @@ INT_PTR onNotify(HWND dialog, DialogState& state, const NMHDR& header) {
   return FALSE;
 }
 
-INT_PTR CALLBACK foundPartitionsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-  DialogState* state = StateSlot::of(dialog);
-  switch (message) {
-    case WM_INITDIALOG:
-      onInit(dialog, *reinterpret_cast<const DialogSetup*>(lParam));
-      return TRUE;
-    case WM_COMMAND:
-      if (state != nullptr) onCommand(dialog, *state, LOWORD(wParam));
-      return TRUE;
-    case WM_NOTIFY:
-      if (state != nullptr) return onNotify(dialog, *state, *reinterpret_cast<const NMHDR*>(lParam));
-      break;
-    case WM_CONTEXTMENU:
-      if (state != nullptr && reinterpret_cast<HWND>(wParam) == listOf(dialog)) showRowMenu(dialog, *state, lParam);
-      return TRUE;
-    case WM_ACTIVATE:
-      if (state != nullptr) onActivate(dialog, *state, LOWORD(wParam) != WA_INACTIVE);
-      break;
-    case WM_DESTROY:
-      StateSlot::free(dialog);
-      break;
-    default:
-      break;
+struct FoundPartitionsDialog {
+  using Slot = StateSlot;
+
+  static constexpr auto init = onInit;
+
+  static std::optional<INT_PTR> handle(HWND dialog, DialogState& state, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+      case WM_COMMAND:
+        onCommand(dialog, state, LOWORD(wParam));
+        return TRUE;
+      case WM_NOTIFY:
+        return onNotify(dialog, state, *reinterpret_cast<const NMHDR*>(lParam));
+      case WM_CONTEXTMENU:
+        if (reinterpret_cast<HWND>(wParam) == listOf(dialog)) showRowMenu(dialog, state, lParam);
+        return TRUE;
+      case WM_ACTIVATE:
+        onActivate(dialog, state, LOWORD(wParam) != WA_INACTIVE);
+        return std::nullopt;
+      default:
+        return std::nullopt;
+    }
   }
-  return drawThemeButton(dialog, message, wParam, lParam);
+};
+
+INT_PTR CALLBACK foundPartitionsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  return dialogProcedure<FoundPartitionsDialog, drawThemeButton>(dialog, message, wParam, lParam);
 }
 
 // The lists open beside the explorer, which live on while the user picks

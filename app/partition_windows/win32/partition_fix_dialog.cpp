@@ -8,6 +8,7 @@
 
 #include "app/common/win32/system_error_text.h"
 #include "app/common/win32/wide_chars.h"
+#include "app/controls/win32/dialog_procedure.h"
 #include "app/controls/win32/dialog_state.h"
 #include "app/controls/win32/theme_button.h"
 #include "app/drive_windows/win32/drive_settings_dialog.h"
@@ -298,37 +299,41 @@ void onCommand(HWND dialog, DialogState& state, int id) {
   }
 }
 
-INT_PTR CALLBACK partitionFixDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-  DialogState* state = StateSlot::of(dialog);
-  switch (message) {
-    case WM_INITDIALOG:
-      onInit(dialog, *reinterpret_cast<const DialogSetup*>(lParam));
-      return TRUE;
-    case WM_COMMAND:
-      if (state != nullptr) onCommand(dialog, *state, LOWORD(wParam));
-      return TRUE;
-    case WM_NOTIFY: {
-      const auto& header = *reinterpret_cast<const NMHDR*>(lParam);
-      if (state == nullptr || header.idFrom != IDC_PARTITION_FIX_LIST) break;
-      if (header.code == LVN_ITEMCHANGED) onSelection(dialog, *state);
-      if (header.code == NM_DBLCLK) onOpen(dialog, *state);
-      if (header.code == NM_CUSTOMDRAW) {
-        auto& draw = const_cast<NMLVCUSTOMDRAW&>(reinterpret_cast<const NMLVCUSTOMDRAW&>(header));
-        SetWindowLongPtrW(dialog, DWLP_MSGRESULT, drawFoundPartitionRow(draw, state->content()));
-        return TRUE;
-      }
-      break;
-    }
-    case WM_CONTEXTMENU:
-      if (state != nullptr && reinterpret_cast<HWND>(wParam) == listOf(dialog)) showRowMenu(dialog, *state, lParam);
-      return TRUE;
-    case WM_DESTROY:
-      StateSlot::free(dialog);
-      break;
-    default:
-      break;
+std::optional<INT_PTR> onNotify(HWND dialog, DialogState& state, NMHDR& header) {
+  if (header.idFrom != IDC_PARTITION_FIX_LIST) return std::nullopt;
+  if (header.code == LVN_ITEMCHANGED) onSelection(dialog, state);
+  if (header.code == NM_DBLCLK) onOpen(dialog, state);
+  if (header.code == NM_CUSTOMDRAW) {
+    auto& draw = reinterpret_cast<NMLVCUSTOMDRAW&>(header);
+    SetWindowLongPtrW(dialog, DWLP_MSGRESULT, drawFoundPartitionRow(draw, state.content()));
+    return TRUE;
   }
-  return drawThemeButton(dialog, message, wParam, lParam);
+  return std::nullopt;
+}
+
+struct PartitionFixDialog {
+  using Slot = StateSlot;
+
+  static constexpr auto init = onInit;
+
+  static std::optional<INT_PTR> handle(HWND dialog, DialogState& state, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+      case WM_COMMAND:
+        onCommand(dialog, state, LOWORD(wParam));
+        return TRUE;
+      case WM_NOTIFY:
+        return onNotify(dialog, state, *reinterpret_cast<NMHDR*>(lParam));
+      case WM_CONTEXTMENU:
+        if (reinterpret_cast<HWND>(wParam) == listOf(dialog)) showRowMenu(dialog, state, lParam);
+        return TRUE;
+      default:
+        return std::nullopt;
+    }
+  }
+};
+
+INT_PTR CALLBACK partitionFixDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  return dialogProcedure<PartitionFixDialog, drawThemeButton>(dialog, message, wParam, lParam);
 }
 
 }  // namespace

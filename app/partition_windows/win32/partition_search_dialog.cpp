@@ -12,6 +12,7 @@
 
 #include "app/common/log_line.h"
 #include "app/common/win32/wide_chars.h"
+#include "app/controls/win32/dialog_procedure.h"
 #include "app/controls/win32/dialog_state.h"
 #include "app/controls/win32/theme_button.h"
 #include "app/icons/win32/named_icons.h"
@@ -381,8 +382,43 @@ void onDestroy(HWND dialog) {
   }
   state->readErrors.reset();
   setPartitionSearchStopping(false);
-  StateSlot::free(dialog);
 }
+
+struct PartitionSearchDialog {
+  using Slot = StateSlot;
+
+  static constexpr auto init = onInit;
+
+  static std::optional<INT_PTR> handle(HWND dialog, DialogState& state, UINT message, WPARAM wParam, LPARAM) {
+    switch (message) {
+      case WM_COMMAND:
+        onCommand(dialog, state, LOWORD(wParam));
+        return TRUE;
+      case WM_TIMER:
+        if (wParam == refreshTimer) refresh(dialog, state);
+        return TRUE;
+      case msgSearchLogged:
+        showNewLines(dialog, state);
+        return TRUE;
+      case msgSectorPassStarted:
+        if (state.phase == SearchPhase::starting) {
+          state.phase = SearchPhase::sectorPass;
+          showButtons(dialog, state);
+        }
+        return TRUE;
+      case msgPartitionSearchDone:
+        onSearchEnded(dialog, state, static_cast<PartitionSearchEnd>(wParam));
+        return TRUE;
+      case msgStopSearchReading:
+        onStopReading(dialog, state);
+        return TRUE;
+      default:
+        return std::nullopt;
+    }
+  }
+
+  static constexpr auto destroy = onDestroy;
+};
 
 }  // namespace
 
@@ -407,39 +443,7 @@ PartitionSearchOutcome runPartitionSearchDialog(HINSTANCE instance, HWND owner, 
 }
 
 INT_PTR CALLBACK partitionSearchDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-  DialogState* state = StateSlot::of(dialog);
-  switch (message) {
-    case WM_INITDIALOG:
-      onInit(dialog, *reinterpret_cast<PartitionSearchRequest*>(lParam));
-      return TRUE;
-    case WM_COMMAND:
-      if (state != nullptr) onCommand(dialog, *state, LOWORD(wParam));
-      return TRUE;
-    case WM_TIMER:
-      if (state != nullptr && wParam == refreshTimer) refresh(dialog, *state);
-      return TRUE;
-    case msgSearchLogged:
-      if (state != nullptr) showNewLines(dialog, *state);
-      return TRUE;
-    case msgSectorPassStarted:
-      if (state != nullptr && state->phase == SearchPhase::starting) {
-        state->phase = SearchPhase::sectorPass;
-        showButtons(dialog, *state);
-      }
-      return TRUE;
-    case msgPartitionSearchDone:
-      if (state != nullptr) onSearchEnded(dialog, *state, static_cast<PartitionSearchEnd>(wParam));
-      return TRUE;
-    case msgStopSearchReading:
-      if (state != nullptr) onStopReading(dialog, *state);
-      return TRUE;
-    case WM_DESTROY:
-      onDestroy(dialog);
-      break;
-    default:
-      break;
-  }
-  return drawThemeButton(dialog, message, wParam, lParam);
+  return dialogProcedure<PartitionSearchDialog, drawThemeButton>(dialog, message, wParam, lParam);
 }
 
 }  // namespace orvicel::win32

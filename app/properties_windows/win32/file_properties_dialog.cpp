@@ -5,6 +5,7 @@
 #include <array>
 
 #include "app/common/win32/wide_chars.h"
+#include "app/controls/win32/dialog_procedure.h"
 #include "app/controls/win32/dialog_state.h"
 #include "app/language/ui_string_table.h"
 #include "app/language/win32/localize_window.h"
@@ -128,6 +129,43 @@ void initialize(HWND dialog, PropertiesWindow& window) {
   showDateAndAttributes(dialog, subject);
 }
 
+void destroyIcons(HWND dialog) {
+  PropertiesWindow* window = WindowSlot::of(dialog);
+  if (window == nullptr) return;
+  for (HICON& icon : window->icons) {
+    if (icon != nullptr) DestroyIcon(icon);
+    icon = nullptr;
+  }
+}
+
+struct PropertiesDialog {
+  using Slot = WindowSlot;
+
+  static INT_PTR init(HWND dialog, PropertiesWindow& window) {
+    initialize(dialog, window);
+    return FALSE;  // the focus is on OK already
+  }
+
+  static std::optional<INT_PTR> handle(HWND dialog, PropertiesWindow& window, UINT message, WPARAM wParam,
+                                       LPARAM lParam) {
+    switch (message) {
+      case WM_CTLCOLORSTATIC:
+        // The read-only name edit in the entry's colour.
+        if (reinterpret_cast<HWND>(lParam) != GetDlgItem(dialog, IDC_PROPERTIES_NAME)) return std::nullopt;
+        SetTextColor(reinterpret_cast<HDC>(wParam), window.subject->nameColor);
+        SetBkMode(reinterpret_cast<HDC>(wParam), TRANSPARENT);
+        return reinterpret_cast<INT_PTR>(GetSysColorBrush(COLOR_BTNFACE));
+      case WM_COMMAND:
+        if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) EndDialog(dialog, 0);
+        return TRUE;
+      default:
+        return std::nullopt;
+    }
+  }
+
+  static constexpr auto destroy = destroyIcons;
+};
+
 }  // namespace
 
 void showFileProperties(HWND owner, const PropertiesSubject& subject) {
@@ -138,35 +176,7 @@ void showFileProperties(HWND owner, const PropertiesSubject& subject) {
 }
 
 INT_PTR CALLBACK filePropertiesDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-  switch (message) {
-    case WM_INITDIALOG:
-      initialize(dialog, *reinterpret_cast<PropertiesWindow*>(lParam));
-      return FALSE;  // the focus is on OK already
-    case WM_CTLCOLORSTATIC:
-      // The read-only name edit in the entry's colour.
-      if (reinterpret_cast<HWND>(lParam) == GetDlgItem(dialog, IDC_PROPERTIES_NAME)) {
-        if (const PropertiesWindow* window = WindowSlot::of(dialog)) {
-          SetTextColor(reinterpret_cast<HDC>(wParam), window->subject->nameColor);
-          SetBkMode(reinterpret_cast<HDC>(wParam), TRANSPARENT);
-          return reinterpret_cast<INT_PTR>(GetSysColorBrush(COLOR_BTNFACE));
-        }
-      }
-      return FALSE;
-    case WM_COMMAND:
-      if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) EndDialog(dialog, 0);
-      return TRUE;
-    case WM_DESTROY:
-      if (PropertiesWindow* window = WindowSlot::of(dialog)) {
-        for (HICON& icon : window->icons) {
-          if (icon != nullptr) DestroyIcon(icon);
-          icon = nullptr;
-        }
-      }
-      WindowSlot::forget(dialog);
-      return FALSE;
-    default:
-      return FALSE;
-  }
+  return dialogProcedure<PropertiesDialog, plainDialogTail>(dialog, message, wParam, lParam);
 }
 
 }  // namespace orvicel::win32

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/common/win32/wide_chars.h"
+#include "app/controls/win32/dialog_procedure.h"
 #include "app/controls/win32/dialog_state.h"
 #include "app/language/ui_string_table.h"
 #include "app/language/win32/localize_window.h"
@@ -76,6 +77,27 @@ void accept(HWND dialog, FileSizeWindow& window) {
   SendMessageW(edit, EM_SETSEL, 0, -1);
 }
 
+void destroyIcon(HWND dialog) {
+  FileSizeWindow* window = WindowSlot::of(dialog);
+  if (window == nullptr || window->icon == nullptr) return;
+  DestroyIcon(window->icon);
+  window->icon = nullptr;
+}
+
+struct FileSizeDialog {
+  using Slot = WindowSlot;
+  static constexpr auto init = initialize;
+
+  static std::optional<INT_PTR> handle(HWND dialog, FileSizeWindow& window, UINT message, WPARAM wParam, LPARAM) {
+    if (message != WM_COMMAND) return std::nullopt;
+    if (LOWORD(wParam) == IDOK) accept(dialog, window);
+    if (LOWORD(wParam) == IDCANCEL) EndDialog(dialog, 0);
+    return TRUE;
+  }
+
+  static constexpr auto destroy = destroyIcon;
+};
+
 }  // namespace
 
 std::optional<ScanEntry> askFileSize(HWND owner, const FileSizeSubject& subject) {
@@ -88,24 +110,7 @@ std::optional<ScanEntry> askFileSize(HWND owner, const FileSizeSubject& subject)
 }
 
 INT_PTR CALLBACK fileSizeDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-  switch (message) {
-    case WM_INITDIALOG:
-      initialize(dialog, *reinterpret_cast<FileSizeWindow*>(lParam));
-      return TRUE;
-    case WM_COMMAND:
-      if (FileSizeWindow* window = WindowSlot::of(dialog); window != nullptr && LOWORD(wParam) == IDOK) accept(dialog, *window);
-      if (LOWORD(wParam) == IDCANCEL) EndDialog(dialog, 0);
-      return TRUE;
-    case WM_DESTROY:
-      if (FileSizeWindow* window = WindowSlot::of(dialog); window != nullptr && window->icon != nullptr) {
-        DestroyIcon(window->icon);
-        window->icon = nullptr;
-      }
-      WindowSlot::forget(dialog);
-      return FALSE;
-    default:
-      return FALSE;
-  }
+  return dialogProcedure<FileSizeDialog, plainDialogTail>(dialog, message, wParam, lParam);
 }
 
 }  // namespace orvicel::win32

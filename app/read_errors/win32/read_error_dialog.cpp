@@ -1,8 +1,10 @@
 #include <array>
 #include <atomic>
+#include <optional>
 
 #include "app/common/win32/system_error_text.h"
 #include "app/common/win32/wide_chars.h"
+#include "app/controls/win32/dialog_procedure.h"
 #include "app/controls/win32/dialog_state.h"
 #include "app/controls/win32/theme_button.h"
 #include "app/icons/win32/named_icons.h"
@@ -181,6 +183,44 @@ HWND warningOwner(HWND dialog, WarningOwner owner) {
   return nullptr;
 }
 
+// The dialog stays registered as its window's until it goes.
+void onDestroy(HWND dialog) {
+  const DialogState* state = StateSlot::of(dialog);
+  if (state == nullptr) return;
+  HWND self = dialog;
+  dialogs[static_cast<std::size_t>(state->window)].compare_exchange_strong(self, nullptr);
+  KillTimer(dialog, blinkTimer);
+}
+
+struct ReadErrorDialog {
+  using Slot = StateSlot;
+  static constexpr auto init = onInit;
+
+  static std::optional<INT_PTR> handle(HWND dialog, DialogState&, UINT message, WPARAM wParam, LPARAM) {
+    switch (message) {
+      case WM_SHOWWINDOW:
+        onShowWindow(dialog, wParam != FALSE);
+        return std::nullopt;
+      case msgShowReadError:
+        onReport(dialog);
+        return TRUE;
+      case msgShowManyErrorsWarning:
+        MessageBoxW(warningOwner(dialog, static_cast<WarningOwner>(wParam)),
+                    asWide(uiStrings.szDamagedDiskDetectedOnScan.data()), asWide(uiStrings.szWarning.data()),
+                    MB_OK | MB_ICONINFORMATION);
+        return TRUE;
+      case WM_COMMAND:
+        if (LOWORD(wParam) == IDC_READ_ERROR_NEXT || LOWORD(wParam) == IDCANCEL) onNext(dialog);
+        if (LOWORD(wParam) == IDC_READ_ERROR_EXIT) onExit(dialog);
+        return std::nullopt;
+      default:
+        return std::nullopt;
+    }
+  }
+
+  static constexpr auto destroy = onDestroy;
+};
+
 }  // namespace
 
 HWND createReadErrorDialog(HINSTANCE instance, HWND owner, ReadErrorWindow window, std::uint32_t systemError) {
@@ -207,37 +247,7 @@ void CALLBACK readErrorBlinkTimerProc(HWND dialog, UINT, UINT_PTR, DWORD) {
 }
 
 INT_PTR CALLBACK readErrorDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-  switch (message) {
-    case WM_INITDIALOG:
-      onInit(dialog, *reinterpret_cast<const Creation*>(lParam));
-      return TRUE;
-    case WM_SHOWWINDOW:
-      onShowWindow(dialog, wParam != FALSE);
-      break;
-    case msgShowReadError:
-      onReport(dialog);
-      return TRUE;
-    case msgShowManyErrorsWarning:
-      MessageBoxW(warningOwner(dialog, static_cast<WarningOwner>(wParam)),
-                  asWide(uiStrings.szDamagedDiskDetectedOnScan.data()), asWide(uiStrings.szWarning.data()),
-                  MB_OK | MB_ICONINFORMATION);
-      return TRUE;
-    case WM_COMMAND:
-      if (LOWORD(wParam) == IDC_READ_ERROR_NEXT || LOWORD(wParam) == IDCANCEL) onNext(dialog);
-      if (LOWORD(wParam) == IDC_READ_ERROR_EXIT) onExit(dialog);
-      break;
-    case WM_DESTROY:
-      if (DialogState* state = StateSlot::of(dialog)) {
-        HWND self = dialog;
-        dialogs[static_cast<std::size_t>(state->window)].compare_exchange_strong(self, nullptr);
-        KillTimer(dialog, blinkTimer);
-        StateSlot::free(dialog);
-      }
-      break;
-    default:
-      break;
-  }
-  return drawThemeButton(dialog, message, wParam, lParam);
+  return dialogProcedure<ReadErrorDialog, drawThemeButton>(dialog, message, wParam, lParam);
 }
 
 }  // namespace orvicel::win32

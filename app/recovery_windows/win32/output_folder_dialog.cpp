@@ -7,6 +7,7 @@
 #include "app/common/win32/folders.h"
 #include "app/common/win32/shell.h"
 #include "app/common/win32/wide_chars.h"
+#include "app/controls/win32/dialog_procedure.h"
 #include "app/controls/win32/dialog_state.h"
 #include "app/controls/win32/theme_button.h"
 #include "app/language/ui_string_table.h"
@@ -105,6 +106,30 @@ void onBrowse(HWND dialog, const OutputFolderJob& job) {
   SendMessageW(combo, CB_SETEDITSEL, 0, MAKELPARAM(proposed.appendedFrom, proposed.folder.size()));
 }
 
+// The job is the caller's: nothing is let go with the window.
+struct OutputFolderDialog {
+  using Slot = JobSlot;
+
+  static void init(HWND dialog, OutputFolderJob& job) { onInit(dialog, JobSlot::keep(dialog, job)); }
+
+  static std::optional<INT_PTR> handle(HWND dialog, OutputFolderJob& job, UINT message, WPARAM wParam, LPARAM) {
+    if (message != WM_COMMAND) return std::nullopt;
+    switch (LOWORD(wParam)) {
+      case IDOK:
+        onOk(dialog, job);
+        return TRUE;
+      case IDCANCEL:
+        EndDialog(dialog, IDCANCEL);
+        return TRUE;
+      case IDC_OUTPUT_PATH_BROWSE:
+        onBrowse(dialog, job);
+        return TRUE;
+      default:
+        return std::nullopt;
+    }
+  }
+};
+
 }  // namespace
 
 OutputFolderSettings& outputFolderSettings() {
@@ -119,25 +144,7 @@ std::optional<std::u16string> chooseOutputFolder(HWND owner, const RecoveryReque
 }
 
 INT_PTR CALLBACK outputFolderDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_INITDIALOG) {
-    onInit(dialog, JobSlot::keep(dialog, *reinterpret_cast<OutputFolderJob*>(lParam)));
-    return TRUE;
-  }
-  OutputFolderJob* job = JobSlot::of(dialog);
-  if (job == nullptr || message != WM_COMMAND) return drawThemeButton(dialog, message, wParam, lParam);
-  switch (LOWORD(wParam)) {
-    case IDOK:
-      onOk(dialog, *job);
-      return TRUE;
-    case IDCANCEL:
-      EndDialog(dialog, IDCANCEL);
-      return TRUE;
-    case IDC_OUTPUT_PATH_BROWSE:
-      onBrowse(dialog, *job);
-      return TRUE;
-    default:
-      return drawThemeButton(dialog, message, wParam, lParam);
-  }
+  return dialogProcedure<OutputFolderDialog, drawThemeButton>(dialog, message, wParam, lParam);
 }
 
 }  // namespace orvicel::win32

@@ -8,6 +8,7 @@
 #include "app/common/win32/wide_chars.h"
 #include "app/controls/win32/dialog_procedure.h"
 #include "app/controls/win32/dialog_state.h"
+#include "app/controls/win32/theme_button.h"
 #include "app/layout/win32/list_view_helpers.h"
 #include "app/recovery_windows/recovery_texts.h"
 #include "app/recovery_windows/win32/recovery_dialog_look.h"
@@ -19,7 +20,7 @@ namespace {
 constexpr int titleColumnWidth = 120;
 constexpr int valueColumnWidth = 70;
 
-using SessionSlot = BorrowedDialogState<RecoverySession>;
+using WorkerSlot = BorrowedDialogState<RecoveryWorker>;
 
 void addColumn(HWND list, int index, int width) {
   LVCOLUMNW column{};
@@ -53,60 +54,55 @@ void prepareList(HWND dialog) {
   showStatistics(dialog, {});
 }
 
-void onInit(HWND dialog, RecoverySession& session) {
+void onInit(HWND dialog, RecoveryWorker& worker) {
   setThemeButtonIcons(dialog, IDCANCEL, L"CLOSE", L"CLOSE0");
   SendDlgItemMessageW(dialog, IDC_PREPARING_PROGRESS, PBM_SETRANGE32, 0, 100);
   finishRecoveryDialog(dialog, u"WINDOW_PREPARING");
   prepareList(dialog);
-  session.link.showIn(dialog);
+  worker.link.showIn(dialog);
   // Without a worker nothing is saved: the recovery ends as aborted.
-  if (!session.start()) {
-    session.abort();
+  if (!worker.start()) {
+    worker.abort();
     PostMessageW(dialog, msgStatisticsDone, 0, 0);
   }
 }
 
-// The session is the caller's: nothing is let go with the window.
+// The worker is the caller's: nothing is let go with the window.
 struct PreparingDialog {
-  using Slot = SessionSlot;
+  using Slot = WorkerSlot;
 
-  static INT_PTR init(HWND dialog, LPARAM param) {
-    onInit(dialog, SessionSlot::keep(dialog, *reinterpret_cast<RecoverySession*>(param)));
-    return TRUE;
-  }
+  static void init(HWND dialog, RecoveryWorker& worker) { onInit(dialog, WorkerSlot::keep(dialog, worker)); }
 
-  static std::optional<INT_PTR> handle(HWND dialog, RecoverySession& session, UINT message, WPARAM wParam, LPARAM) {
+  static std::optional<INT_PTR> handle(HWND dialog, RecoveryWorker& worker, UINT message, WPARAM wParam, LPARAM) {
     switch (message) {
       case WM_COMMAND:
         if (LOWORD(wParam) == IDCANCEL) {
-          session.recovery.abort();
+          worker.recovery.abort();
           EnableWindow(GetDlgItem(dialog, IDCANCEL), FALSE);
         }
         return TRUE;
       case msgStatisticsCounted:
-        showStatistics(dialog, session.link.statistics());
+        showStatistics(dialog, worker.link.statistics());
         SendDlgItemMessageW(dialog, IDC_PREPARING_PROGRESS, PBM_SETPOS, 100, 0);
         return TRUE;
       case msgStatisticsDone:
-        session.link.showIn(nullptr);
+        worker.link.showIn(nullptr);
         EndDialog(dialog, IDOK);
         return TRUE;
       default:
         return std::nullopt;
     }
   }
-
-  static void destroy(HWND) {}
 };
 
 }  // namespace
 
-INT_PTR showPreparingDialog(HWND owner, RecoverySession& session) {
-  return showRecoveryDialog(owner, IDD_PREPARING, preparingDialogProc, &session);
+INT_PTR showPreparingDialog(HWND owner, RecoveryWorker& worker) {
+  return showRecoveryDialog(owner, IDD_PREPARING, preparingDialogProc, &worker);
 }
 
 INT_PTR CALLBACK preparingDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-  return themedDialogProcedure<PreparingDialog>(dialog, message, wParam, lParam);
+  return dialogProcedure<PreparingDialog, drawThemeButton>(dialog, message, wParam, lParam);
 }
 
 }  // namespace orvicel::win32

@@ -6,7 +6,7 @@
 #include "app/recovery_windows/recovery_texts.h"
 #include "app/recovery_windows/win32/output_folder_dialog.h"
 #include "app/recovery_windows/win32/preparing_dialog.h"
-#include "app/recovery_windows/win32/recovery_session.h"
+#include "app/recovery_windows/win32/recovery_worker.h"
 #include "app/recovery_windows/win32/saving_dialog.h"
 
 namespace orvicel::win32 {
@@ -26,13 +26,13 @@ RecoveryOrder orderOf(RecoveryRequest& request, std::u16string outputFolder) {
 // The preparing dialog, then the saving dialog unless the recovery was
 // aborted in front of the first; the worker is joined whichever way it
 // ended.
-void runDialogs(HWND owner, RecoverySession& session) {
-  if (showPreparingDialog(owner, session) == -1) {
-    session.abort();
+void runDialogs(HWND owner, RecoveryWorker& worker) {
+  if (showPreparingDialog(owner, worker) == -1) {
+    worker.abort();
     return;
   }
-  if (session.recovery.aborted() || showSavingDialog(owner, session) == -1) session.abort();
-  session.join();
+  if (worker.recovery.aborted() || showSavingDialog(owner, worker) == -1) worker.abort();
+  worker.join();
 }
 
 }  // namespace
@@ -48,15 +48,15 @@ bool recoverEntries(HWND owner, RecoveryRequest& request) {
   }
   const OutputFolderSettings& settings = outputFolderSettings();
   const RecoveryOptions options{.joinMode = !request.joinName.empty(), .blockDuplicates = settings.blockDuplicates};
-  RecoverySession session(options, orderOf(request, *folder));
-  runDialogs(owner, session);
-  const RecoveryTotals& totals = session.totals();
+  RecoveryWorker worker(options, orderOf(request, *folder));
+  runDialogs(owner, worker);
+  const RecoveryTotals& totals = worker.totals();
   const bool anyLookedAt = totals.reassembled + totals.asFound + totals.notReassembled != 0;
   if (request.saver != nullptr && anyLookedAt) {
     MessageBoxW(owner, asWide(reassemblySummaryText(totals).c_str()), L"Orvicel",
                 MB_OK | (totals.notReassembled != 0 ? MB_ICONWARNING : MB_ICONINFORMATION));
   }
-  if (!session.recovery.aborted() && settings.exploreResultsAfter) {
+  if (!worker.recovery.aborted() && settings.exploreResultsAfter) {
     ShellExecuteW(owner, L"explore", asWide(folder->c_str()), nullptr, nullptr, SW_SHOWNORMAL);
   }
   return true;

@@ -9,6 +9,7 @@
 #include "app/common/win32/wide_chars.h"
 #include "app/controls/win32/dialog_procedure.h"
 #include "app/controls/win32/dialog_state.h"
+#include "app/controls/win32/theme_button.h"
 #include "app/language/ui_string_table.h"
 #include "app/recovery_windows/recovery_texts.h"
 #include "app/recovery_windows/win32/recovery_dialog_look.h"
@@ -21,8 +22,8 @@ constexpr UINT_PTR elapsedTimer = 101;
 constexpr UINT elapsedTimerMs = 1000;
 
 struct DialogState {
-  explicit DialogState(RecoverySession& recoverySession) : session(recoverySession) {}
-  RecoverySession& session;
+  explicit DialogState(RecoveryWorker& recoveryWorker) : worker(recoveryWorker) {}
+  RecoveryWorker& worker;
   std::uint64_t seconds = 0;
   bool workerEnded = false;
 };
@@ -58,23 +59,23 @@ void prepareControls(HWND dialog) {
 
 // Once up, the dialog lets the worker save, and shows what it already
 // put in the mail.
-void onInit(HWND dialog, RecoverySession& session) {
-  DialogState* state = StateSlot::make(dialog, session);
+void onInit(HWND dialog, RecoveryWorker& worker) {
+  DialogState* state = StateSlot::make(dialog, worker);
   prepareControls(dialog);
   if (state == nullptr) {
-    session.abort();
+    worker.abort();
     EndDialog(dialog, IDCANCEL);
     return;
   }
   SetTimer(dialog, elapsedTimer, elapsedTimerMs, nullptr);
-  session.link.savingWindowUp(dialog);
-  showFileName(dialog, session.link.mail);
-  setBar(dialog, IDC_SAVING_FILE_PROGRESS, session.link.mail.filePercent.take());
-  setBar(dialog, IDC_SAVING_TOTAL_PROGRESS, session.link.mail.overallPercent.take());
+  worker.link.savingWindowUp(dialog);
+  showFileName(dialog, worker.link.mail);
+  setBar(dialog, IDC_SAVING_FILE_PROGRESS, worker.link.mail.filePercent.take());
+  setBar(dialog, IDC_SAVING_TOTAL_PROGRESS, worker.link.mail.overallPercent.take());
 }
 
-void onAbort(HWND dialog, RecoverySession& session) {
-  session.recovery.abort();
+void onAbort(HWND dialog, RecoveryWorker& worker) {
+  worker.recovery.abort();
   EnableWindow(GetDlgItem(dialog, IDC_SAVING_SKIP), FALSE);
   EnableWindow(GetDlgItem(dialog, IDCANCEL), FALSE);
 }
@@ -85,22 +86,22 @@ void onAbort(HWND dialog, RecoverySession& session) {
 // worker waits for the answer. A file that fails at once may ask before
 // the dialog was first shown: it shows first, so the box does not stand
 // alone.
-void askGoOnOrEnd(HWND dialog, RecoverySession& session, std::u16string_view text, std::u16string_view caption,
+void askGoOnOrEnd(HWND dialog, RecoveryWorker& worker, std::u16string_view text, std::u16string_view caption,
                   UINT icon) {
   ShowWindow(dialog, SW_SHOW);
   const std::u16string question(text);
   const std::u16string title(caption);
   const int pressed = MessageBoxW(dialog, asWide(question.c_str()), asWide(title.c_str()), MB_OKCANCEL | icon);
   const WriteFailureAnswer answer = pressed == IDOK ? WriteFailureAnswer::skipFile : WriteFailureAnswer::abortRecovery;
-  if (answer == WriteFailureAnswer::abortRecovery) onAbort(dialog, session);
-  session.link.answerQuestion(answer);
+  if (answer == WriteFailureAnswer::abortRecovery) onAbort(dialog, worker);
+  worker.link.answerQuestion(answer);
 }
 
 void onEnded(HWND dialog, DialogState& state) {
-  RecoverySession& session = state.session;
+  RecoveryWorker& worker = state.worker;
   state.workerEnded = true;
-  session.join();
-  if (!session.recovery.aborted()) {
+  worker.join();
+  if (!worker.recovery.aborted()) {
     setBar(dialog, IDC_SAVING_FILE_PROGRESS, 100);
     setBar(dialog, IDC_SAVING_TOTAL_PROGRESS, 100);
   }
@@ -112,43 +113,39 @@ void onDestroy(HWND dialog) {
   DialogState* state = StateSlot::of(dialog);
   if (state == nullptr) return;
   // Closed from outside before the worker ended: it stops at its next chunk.
-  if (!state->workerEnded) state->session.abort();
-  state->session.link.showIn(nullptr);
-  StateSlot::free(dialog);
+  if (!state->workerEnded) state->worker.abort();
+  state->worker.link.showIn(nullptr);
 }
 
 struct SavingDialog {
   using Slot = StateSlot;
 
-  static INT_PTR init(HWND dialog, LPARAM param) {
-    onInit(dialog, *reinterpret_cast<RecoverySession*>(param));
-    return TRUE;
-  }
+  static constexpr auto init = onInit;
 
   static std::optional<INT_PTR> handle(HWND dialog, DialogState& state, UINT message, WPARAM wParam, LPARAM) {
-    RecoverySession& session = state.session;
+    RecoveryWorker& worker = state.worker;
     switch (message) {
       case WM_COMMAND:
-        if (LOWORD(wParam) == IDC_SAVING_SKIP) session.recovery.skipCurrentFile();
-        if (LOWORD(wParam) == IDCANCEL) onAbort(dialog, session);
+        if (LOWORD(wParam) == IDC_SAVING_SKIP) worker.recovery.skipCurrentFile();
+        if (LOWORD(wParam) == IDCANCEL) onAbort(dialog, worker);
         return TRUE;
       case WM_TIMER:
         if (wParam == elapsedTimer) showElapsed(dialog, ++state.seconds);
         return TRUE;
       case msgRecoveryFileName:
-        showFileName(dialog, session.link.mail);
+        showFileName(dialog, worker.link.mail);
         return TRUE;
       case msgRecoveryFileProgress:
-        setBar(dialog, IDC_SAVING_FILE_PROGRESS, session.link.mail.filePercent.take());
+        setBar(dialog, IDC_SAVING_FILE_PROGRESS, worker.link.mail.filePercent.take());
         return TRUE;
       case msgRecoveryProgress:
-        setBar(dialog, IDC_SAVING_TOTAL_PROGRESS, session.link.mail.overallPercent.take());
+        setBar(dialog, IDC_SAVING_TOTAL_PROGRESS, worker.link.mail.overallPercent.take());
         return TRUE;
       case msgAskWriteFailure:
-        askGoOnOrEnd(dialog, session, writeFailureQuestion(wParam != 0), uiStrings.szWarning.data(), MB_ICONWARNING);
+        askGoOnOrEnd(dialog, worker, writeFailureQuestion(wParam != 0), uiStrings.szWarning.data(), MB_ICONWARNING);
         return TRUE;
       case msgEncryptedNotSaved:
-        askGoOnOrEnd(dialog, session, session.link.encryptedNotice(), uiStrings.szEfsFileDetected.data(),
+        askGoOnOrEnd(dialog, worker, worker.link.encryptedNotice(), uiStrings.szEfsFileDetected.data(),
                      MB_ICONINFORMATION);
         return TRUE;
       case msgRecoveryEnded:
@@ -159,17 +156,17 @@ struct SavingDialog {
     }
   }
 
-  static void destroy(HWND dialog) { onDestroy(dialog); }
+  static constexpr auto destroy = onDestroy;
 };
 
 }  // namespace
 
-INT_PTR showSavingDialog(HWND owner, RecoverySession& session) {
-  return showRecoveryDialog(owner, IDD_SAVING, savingDialogProc, &session);
+INT_PTR showSavingDialog(HWND owner, RecoveryWorker& worker) {
+  return showRecoveryDialog(owner, IDD_SAVING, savingDialogProc, &worker);
 }
 
 INT_PTR CALLBACK savingDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-  return themedDialogProcedure<SavingDialog>(dialog, message, wParam, lParam);
+  return dialogProcedure<SavingDialog, drawThemeButton>(dialog, message, wParam, lParam);
 }
 
 }  // namespace orvicel::win32

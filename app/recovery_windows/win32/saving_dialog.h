@@ -6,13 +6,13 @@
 
 #include <windows.h>
 
-#include "app/recovery_windows/win32/recovery_session.h"
+#include "app/recovery_windows/win32/recovery_worker.h"
 
 namespace orvicel::win32 {
 
 // What DialogBoxParam returns: IDOK, or -1 when the dialog could not be
 // made.
-INT_PTR showSavingDialog(HWND owner, RecoverySession& session);
+INT_PTR showSavingDialog(HWND owner, RecoveryWorker& worker);
 
 INT_PTR CALLBACK savingDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 

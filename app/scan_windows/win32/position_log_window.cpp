@@ -1,10 +1,12 @@
 #include "app/scan_windows/win32/position_log_window.h"
 
+#include <optional>
 #include <string>
 #include <system_error>
 #include <utility>
 #include <vector>
 
+#include "app/controls/win32/dialog_procedure.h"
 #include "app/controls/win32/dialog_state.h"
 #include "app/layout/win32/ui_fonts.h"
 #include "app/layout/win32/window_placement.h"
@@ -16,31 +18,35 @@ namespace {
 
 constexpr UINT msgStatisticDone = WM_APP + 1;
 
-using WindowSlot = BorrowedDialogState<PositionLogWindow>;
-
 }  // namespace
 
-INT_PTR CALLBACK PositionLogWindow::dialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-  switch (message) {
-    case WM_INITDIALOG:
-      WindowSlot::keep(dialog, *reinterpret_cast<PositionLogWindow*>(lParam));
-      applyUiFontToChildren(dialog);
-      centerWindow(dialog);
-      if (HFONT bold = uiFonts().bold) {
-        SendDlgItemMessageW(dialog, IDC_POSITION_LOG_LIST, WM_SETFONT, reinterpret_cast<WPARAM>(bold), TRUE);
-      }
-      return TRUE;
-    case WM_COMMAND:
-      // Escape and the close box hide it: each showing is a new statistic.
-      if (LOWORD(wParam) == IDCANCEL) ShowWindow(dialog, SW_HIDE);
-      return TRUE;
-    case msgStatisticDone:
-      if (PositionLogWindow* log = WindowSlot::of(dialog)) log->addResultLine();
-      return TRUE;
-    default:
-      return FALSE;
+// The dialog is this object's, which outlives it.
+struct PositionLogWindow::Procedure {
+  using Slot = BorrowedDialogState<PositionLogWindow>;
+
+  static void init(HWND dialog, PositionLogWindow& log) {
+    Slot::keep(dialog, log);
+    applyUiFontToChildren(dialog);
+    centerWindow(dialog);
+    if (HFONT bold = uiFonts().bold) {
+      SendDlgItemMessageW(dialog, IDC_POSITION_LOG_LIST, WM_SETFONT, reinterpret_cast<WPARAM>(bold), TRUE);
+    }
   }
-}
+
+  static std::optional<INT_PTR> handle(HWND dialog, PositionLogWindow& log, UINT message, WPARAM wParam, LPARAM) {
+    switch (message) {
+      case WM_COMMAND:
+        // Escape and the close box hide it: each showing is a new statistic.
+        if (LOWORD(wParam) == IDCANCEL) ShowWindow(dialog, SW_HIDE);
+        return TRUE;
+      case msgStatisticDone:
+        log.addResultLine();
+        return TRUE;
+      default:
+        return std::nullopt;
+    }
+  }
+};
 
 void PositionLogWindow::addResultLine() {
   std::optional<MostFrequentGap> best;
@@ -57,7 +63,8 @@ void PositionLogWindow::addResultLine() {
 void PositionLogWindow::show(HWND owner, ResultLists& lists, const ClusterPlacement& placement) {
   if (window_ != nullptr && owner_ != owner) close();
   if (window_ == nullptr) {
-    window_ = CreateDialogParamW(GetModuleHandleW(nullptr), L"DLGLOG", owner, dialogProc, reinterpret_cast<LPARAM>(this));
+    window_ = CreateDialogParamW(GetModuleHandleW(nullptr), L"DLGLOG", owner, dialogProcedure<Procedure, plainDialogTail>,
+                                  reinterpret_cast<LPARAM>(this));
     owner_ = owner;
     if (window_ == nullptr) return;
   }

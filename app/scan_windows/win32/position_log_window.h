@@ -31,7 +31,7 @@ class PositionLogWindow {
   HWND window() const { return window_; }
 
  private:
-  static INT_PTR CALLBACK dialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+  struct Procedure;  // the steps of its dialog procedure
   void addResultLine();
 
   HWND window_ = nullptr;

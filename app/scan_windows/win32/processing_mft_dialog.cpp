@@ -3,11 +3,13 @@
 #include <commctrl.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <thread>
 
 #include "app/common/win32/wide_chars.h"
+#include "app/controls/win32/dialog_procedure.h"
 #include "app/controls/win32/dialog_state.h"
 #include "app/controls/win32/theme_button.h"
 #include "app/icons/win32/named_icons.h"
@@ -66,12 +68,13 @@ void prepareControls(HWND dialog) {
 }
 
 // The worker starts once the dialog exists, so that it can post to it from
-// its first step. Without a thread nothing is read and the dialog closes.
+// its first step. Without a state or a thread nothing is read and the
+// dialog closes.
 void onInit(HWND dialog, MftPassJob& job) {
   DialogState* state = StateSlot::make(dialog, job);
   prepareControls(dialog);
   if (state == nullptr) {
-    PostMessageW(dialog, msgMftPassEnded, 0, 0);
+    EndDialog(dialog, IDOK);
     return;
   }
   state->deviceWait = createDiskDisconnectDialog(GetModuleHandleW(nullptr), dialog);
@@ -82,19 +85,17 @@ void onInit(HWND dialog, MftPassJob& job) {
   }
 }
 
-void onButton(HWND dialog, MftPassButton button) {
-  DialogState* state = StateSlot::of(dialog);
-  if (state == nullptr) return;
-  switch (mftButtonAction(button, state->job.volume.source->waitingForDevice())) {
+void onButton(HWND dialog, DialogState& state, MftPassButton button) {
+  switch (mftButtonAction(button, state.job.volume.source->waitingForDevice())) {
     case MftButtonAction::forwardToDeviceWait:
-      SendMessageW(state->deviceWait, WM_COMMAND, IDCANCEL, 0);
+      SendMessageW(state.deviceWait, WM_COMMAND, IDCANCEL, 0);
       return;
     case MftButtonAction::stopPass:
       // The device-wait window stays until this one closes: a wait that
       // begins while the pass winds down must still be cancellable.
       EnableWindow(GetDlgItem(dialog, IDOK), FALSE);
       EnableWindow(GetDlgItem(dialog, IDCANCEL), FALSE);
-      stopMftPass(state->job.exploration.control, button);
+      stopMftPass(state.job.exploration.control, button);
       return;
   }
 }
@@ -122,8 +123,40 @@ void onDestroy(HWND dialog) {
     }
   }
   joinWorker(*state);
-  StateSlot::free(dialog);
 }
+
+struct ProcessingMftDialog {
+  using Slot = StateSlot;
+
+  static constexpr auto init = onInit;
+
+  static std::optional<INT_PTR> handle(HWND dialog, DialogState& state, UINT message, WPARAM wParam, LPARAM) {
+    switch (message) {
+      case WM_WINDOWPOSCHANGED:
+        if (state.deviceWait != nullptr) centerWindow(state.deviceWait);
+        return std::nullopt;
+      case WM_COMMAND:
+        if (LOWORD(wParam) == IDOK) onButton(dialog, state, MftPassButton::skip);
+        if (LOWORD(wParam) == IDCANCEL) onButton(dialog, state, MftPassButton::abort);
+        return TRUE;
+      case msgMftPassProgress:
+        SendDlgItemMessageW(dialog, IDC_PROCESSING_MFT_PROGRESS, PBM_SETPOS,
+                            static_cast<WPARAM>(state.mail.perMille.take()), 0);
+        return TRUE;
+      case msgMftPassSector:
+        showSector(dialog, state.mail.sector.take());
+        return TRUE;
+      case msgMftPassEnded:
+        joinWorker(state);
+        EndDialog(dialog, IDOK);
+        return TRUE;
+      default:
+        return std::nullopt;
+    }
+  }
+
+  static constexpr auto destroy = onDestroy;
+};
 
 }  // namespace
 
@@ -134,39 +167,7 @@ INT_PTR showProcessingMftDialog(HINSTANCE instance, HWND owner, MftPassJob& job)
 }
 
 INT_PTR CALLBACK processingMftDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-  switch (message) {
-    case WM_INITDIALOG:
-      onInit(dialog, *reinterpret_cast<MftPassJob*>(lParam));
-      return TRUE;
-    case WM_WINDOWPOSCHANGED:
-      if (const DialogState* state = StateSlot::of(dialog); state != nullptr && state->deviceWait != nullptr) {
-        centerWindow(state->deviceWait);
-      }
-      break;
-    case WM_COMMAND:
-      if (LOWORD(wParam) == IDOK) onButton(dialog, MftPassButton::skip);
-      if (LOWORD(wParam) == IDCANCEL) onButton(dialog, MftPassButton::abort);
-      return TRUE;
-    case msgMftPassProgress:
-      if (DialogState* state = StateSlot::of(dialog)) {
-        const auto perMille = static_cast<WPARAM>(state->mail.perMille.take());
-        SendDlgItemMessageW(dialog, IDC_PROCESSING_MFT_PROGRESS, PBM_SETPOS, perMille, 0);
-      }
-      return TRUE;
-    case msgMftPassSector:
-      if (DialogState* state = StateSlot::of(dialog)) showSector(dialog, state->mail.sector.take());
-      return TRUE;
-    case msgMftPassEnded:
-      if (DialogState* state = StateSlot::of(dialog)) joinWorker(*state);
-      EndDialog(dialog, IDOK);
-      return TRUE;
-    case WM_DESTROY:
-      onDestroy(dialog);
-      break;
-    default:
-      break;
-  }
-  return drawThemeButton(dialog, message, wParam, lParam);
+  return dialogProcedure<ProcessingMftDialog, drawThemeButton>(dialog, message, wParam, lParam);
 }
 
 }  // namespace orvicel::win32

@@ -8,6 +8,7 @@
 
 #include "app/common/win32/wide_chars.h"
 #include "app/common/win32/window_helpers.h"
+#include "app/controls/win32/dialog_procedure.h"
 #include "app/controls/win32/dialog_state.h"
 #include "app/drive_windows/win32/choice_list.h"
 #include "app/language/ui_string_table.h"
@@ -222,6 +223,28 @@ bool onCommand(HWND dialog, DialogState& state, int id, int notice) {
   }
 }
 
+// The size keeps its decimals: the spin steps its whole part only.
+std::optional<INT_PTR> onNotify(HWND dialog, const NMHDR& header) {
+  if (header.code != UDN_DELTAPOS || header.idFrom != IDC_SEARCH_SIZE_SPIN) return FALSE;
+  const auto& spin = reinterpret_cast<const NMUPDOWN&>(header);
+  setItemText(dialog, IDC_SEARCH_SIZE_VALUE, stepSizeValue(itemText(dialog, IDC_SEARCH_SIZE_VALUE), spin.iDelta));
+  SetWindowLongPtrW(dialog, DWLP_MSGRESULT, TRUE);
+  return TRUE;
+}
+
+struct SearchOptionsDialog {
+  using Slot = StateSlot;
+  static constexpr auto init = initialize;
+
+  static std::optional<INT_PTR> handle(HWND dialog, DialogState& state, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+      case WM_COMMAND: return onCommand(dialog, state, LOWORD(wParam), HIWORD(wParam)) ? TRUE : FALSE;
+      case WM_NOTIFY: return onNotify(dialog, *reinterpret_cast<const NMHDR*>(lParam));
+      default: return std::nullopt;
+    }
+  }
+};
+
 }  // namespace
 
 std::optional<SearchCriteria> showAdvancedSearchDialog(HWND owner, AdvancedSearchMemory& memory) {
@@ -234,26 +257,7 @@ std::optional<SearchCriteria> showAdvancedSearchDialog(HWND owner, AdvancedSearc
 }
 
 INT_PTR CALLBACK advancedSearchDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (const INT_PTR painted = paintDialogButtons(dialog, message, wParam, lParam)) return painted;
-  if (message == WM_INITDIALOG) {
-    initialize(dialog, *reinterpret_cast<DialogState*>(lParam));
-    return TRUE;
-  }
-  DialogState* state = StateSlot::of(dialog);
-  if (state == nullptr) return FALSE;
-  switch (message) {
-    case WM_COMMAND: return onCommand(dialog, *state, LOWORD(wParam), HIWORD(wParam)) ? TRUE : FALSE;
-    case WM_NOTIFY: {
-      const auto& header = *reinterpret_cast<const NMHDR*>(lParam);
-      if (header.code != UDN_DELTAPOS || header.idFrom != IDC_SEARCH_SIZE_SPIN) return FALSE;
-      // The size keeps its decimals: the spin steps its whole part only.
-      const auto& spin = reinterpret_cast<const NMUPDOWN&>(header);
-      setItemText(dialog, IDC_SEARCH_SIZE_VALUE, stepSizeValue(itemText(dialog, IDC_SEARCH_SIZE_VALUE), spin.iDelta));
-      SetWindowLongPtrW(dialog, DWLP_MSGRESULT, TRUE);
-      return TRUE;
-    }
-    default: return FALSE;
-  }
+  return dialogProcedure<SearchOptionsDialog, paintDialogButtons>(dialog, message, wParam, lParam);
 }
 
 }  // namespace orvicel::win32

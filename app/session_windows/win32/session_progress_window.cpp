@@ -1,10 +1,12 @@
 #include "app/session_windows/win32/session_progress_window.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
 #include "app/common/win32/wide_chars.h"
+#include "app/controls/win32/dialog_procedure.h"
 #include "app/controls/win32/dialog_state.h"
 #include "app/session_windows/session_save_path.h"
 #include "app/session_windows/session_texts.h"
@@ -135,23 +137,39 @@ void showStatus(HWND dialog, WPARAM status) {
   SetDlgItemTextW(dialog, IDC_FREEING_STATUS, asWide(text.c_str()));
 }
 
-void onEnded(HWND dialog) {
-  if (WindowState* state = StateSlot::of(dialog)) {
-    if (state->job.save != nullptr) state->job.save->saver.waitUntilDone();
-    if (state->job.load != nullptr) state->job.load->loader.waitUntilDone();
-  }
-  EndDialog(dialog, IDOK);
+void waitForWorker(const WindowState& state) {
+  if (state.job.save != nullptr) state.job.save->saver.waitUntilDone();
+  if (state.job.load != nullptr) state.job.load->loader.waitUntilDone();
 }
 
-void onDestroy(HWND dialog) {
-  WindowState* state = StateSlot::of(dialog);
-  if (state == nullptr) return;
+struct SessionProgressWindow {
+  using Slot = StateSlot;
+
+  static constexpr auto init = onInit;
+
+  static std::optional<INT_PTR> handle(HWND dialog, WindowState& state, UINT message, WPARAM wParam, LPARAM) {
+    switch (message) {
+      case msgSessionStatus:
+        showStatus(dialog, wParam);
+        return TRUE;
+      case msgSessionEnded:
+        waitForWorker(state);
+        EndDialog(dialog, IDOK);
+        return TRUE;
+      case WM_COMMAND:
+        // Neither Escape nor Enter ends the window before the work.
+        return TRUE;
+      default:
+        return std::nullopt;
+    }
+  }
+
   // The worker posts to this window until its last call: it must have
   // ended before the events it calls go.
-  if (state->job.save != nullptr) state->job.save->saver.waitUntilDone();
-  if (state->job.load != nullptr) state->job.load->loader.waitUntilDone();
-  StateSlot::free(dialog);
-}
+  static void destroy(HWND dialog) {
+    if (const WindowState* state = StateSlot::of(dialog)) waitForWorker(*state);
+  }
+};
 
 INT_PTR runWindow(HINSTANCE instance, HWND owner, WindowJob job) {
   return DialogBoxParamW(instance, L"FREEDLG", owner, sessionProgressDialogProc, reinterpret_cast<LPARAM>(&job));
@@ -201,26 +219,7 @@ SessionRestore loadSessionWithProgress(HINSTANCE instance, HWND owner, std::u16s
 }
 
 INT_PTR CALLBACK sessionProgressDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-  switch (message) {
-    case WM_INITDIALOG:
-      onInit(dialog, *reinterpret_cast<const WindowJob*>(lParam));
-      return TRUE;
-    case msgSessionStatus:
-      showStatus(dialog, wParam);
-      return TRUE;
-    case msgSessionEnded:
-      onEnded(dialog);
-      return TRUE;
-    case WM_COMMAND:
-      // Neither Escape nor Enter ends the window before the work.
-      return TRUE;
-    case WM_DESTROY:
-      onDestroy(dialog);
-      break;
-    default:
-      break;
-  }
-  return FALSE;
+  return dialogProcedure<SessionProgressWindow, plainDialogTail>(dialog, message, wParam, lParam);
 }
 
 }  // namespace orvicel::win32

@@ -2,12 +2,15 @@
 
 #include <commctrl.h>
 
+#include <optional>
 #include <string>
 #include <system_error>
 #include <thread>
 
 #include "app/common/product_caption.h"
 #include "app/common/win32/wide_chars.h"
+#include "app/controls/win32/dialog_procedure.h"
+#include "app/controls/win32/dialog_state.h"
 #include "app/icons/win32/ui_resources.h"
 #include "app/layout/win32/ui_fonts.h"
 #include "app/layout/win32/window_placement.h"
@@ -25,36 +28,41 @@ struct WaitJob {
   bool ran = false;
 };
 
-INT_PTR CALLBACK waitWindowProc(HWND dialog, UINT message, WPARAM, LPARAM lParam) {
-  switch (message) {
-    case WM_INITDIALOG: {
-      auto& job = *reinterpret_cast<WaitJob*>(lParam);
-      prepareWaitWindow(dialog, productCaption);
-      if (!job.status.empty()) SetDlgItemTextW(dialog, IDC_FREEING_STATUS, asWide(job.status.c_str()));
-      ShowWindow(dialog, SW_SHOW);
-      try {
-        job.worker = std::thread([&job, dialog] {
-          job.work();
-          job.ran = true;
-          PostMessageW(dialog, msgWorkEnded, 0, 0);
-        });
-      } catch (const std::system_error&) {
+// The job is the caller's, which waits for its worker once the window went.
+struct WaitWindow {
+  using Slot = BorrowedDialogState<WaitJob>;
+
+  static void init(HWND dialog, WaitJob& job) {
+    Slot::keep(dialog, job);
+    prepareWaitWindow(dialog, productCaption);
+    if (!job.status.empty()) SetDlgItemTextW(dialog, IDC_FREEING_STATUS, asWide(job.status.c_str()));
+    ShowWindow(dialog, SW_SHOW);
+    try {
+      job.worker = std::thread([&job, dialog] {
         job.work();
         job.ran = true;
-        EndDialog(dialog, IDOK);
-      }
-      return TRUE;
-    }
-    case msgWorkEnded:
+        PostMessageW(dialog, msgWorkEnded, 0, 0);
+      });
+    } catch (const std::system_error&) {
+      job.work();
+      job.ran = true;
       EndDialog(dialog, IDOK);
-      return TRUE;
-    case WM_COMMAND:
-      // Escape and the close box: the work goes on, and so does the window.
-      return TRUE;
-    default:
-      return FALSE;
+    }
   }
-}
+
+  static std::optional<INT_PTR> handle(HWND dialog, WaitJob&, UINT message, WPARAM, LPARAM) {
+    switch (message) {
+      case msgWorkEnded:
+        EndDialog(dialog, IDOK);
+        return TRUE;
+      case WM_COMMAND:
+        // Escape and the close box: the work goes on, and so does the window.
+        return TRUE;
+      default:
+        return std::nullopt;
+    }
+  }
+};
 
 }  // namespace
 
@@ -72,7 +80,8 @@ void prepareWaitWindow(HWND dialog, std::u16string_view title) {
 
 void runBehindWaitWindow(HINSTANCE instance, HWND owner, std::u16string_view status, const std::function<void()>& work) {
   WaitJob job{std::u16string(status), work, {}, false};
-  DialogBoxParamW(instance, L"FREEDLG", owner, waitWindowProc, reinterpret_cast<LPARAM>(&job));
+  DialogBoxParamW(instance, L"FREEDLG", owner, dialogProcedure<WaitWindow, plainDialogTail>,
+                  reinterpret_cast<LPARAM>(&job));
   if (job.worker.joinable()) job.worker.join();
   if (!job.ran) work();
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/common/win32/wide_chars.h"
+#include "app/controls/win32/dialog_procedure.h"
 #include "app/controls/win32/dialog_state.h"
 #include "app/language/ui_string_table.h"
 #include "app/language/win32/localize_window.h"
@@ -63,39 +64,43 @@ void initialize(HWND dialog, Choice& choice) {
 
 int selectedRow(HWND dialog) { return ListView_GetNextItem(GetDlgItem(dialog, IDC_CHOOSE_DISK_LIST), -1, LVNI_SELECTED); }
 
-void pick(HWND dialog, int row) {
-  Choice& choice = *ChoiceSlot::of(dialog);
+void pick(HWND dialog, Choice& choice, int row) {
   if (row < 0 || static_cast<std::size_t>(row) >= choice.candidates.size()) return;
   choice.picked = choice.candidates[static_cast<std::size_t>(row)];
   EndDialog(dialog, IDOK);
 }
 
-INT_PTR CALLBACK identicalDiskDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (const INT_PTR painted = paintDialogButtons(dialog, message, wParam, lParam)) return painted;
-  switch (message) {
-    case WM_INITDIALOG:
-      initialize(dialog, *reinterpret_cast<Choice*>(lParam));
-      return TRUE;
-    case WM_NOTIFY: {
-      const auto& header = *reinterpret_cast<const NMHDR*>(lParam);
-      if (header.idFrom != IDC_CHOOSE_DISK_LIST) return FALSE;
-      if (header.code == LVN_ITEMCHANGED) EnableWindow(GetDlgItem(dialog, IDOK), selectedRow(dialog) >= 0);
-      if (header.code == NM_DBLCLK) pick(dialog, reinterpret_cast<const NMITEMACTIVATE&>(header).iItem);
-      return FALSE;
+struct IdenticalDiskDialog {
+  using Slot = ChoiceSlot;
+  static constexpr auto init = initialize;
+
+  static std::optional<INT_PTR> handle(HWND dialog, Choice& choice, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+      case WM_NOTIFY: {
+        const auto& header = *reinterpret_cast<const NMHDR*>(lParam);
+        if (header.idFrom != IDC_CHOOSE_DISK_LIST) return std::nullopt;
+        if (header.code == LVN_ITEMCHANGED) EnableWindow(GetDlgItem(dialog, IDOK), selectedRow(dialog) >= 0);
+        if (header.code == NM_DBLCLK) pick(dialog, choice, reinterpret_cast<const NMITEMACTIVATE&>(header).iItem);
+        return FALSE;
+      }
+      case WM_COMMAND:
+        if (LOWORD(wParam) == IDOK) {
+          pick(dialog, choice, selectedRow(dialog));
+          return TRUE;
+        }
+        if (LOWORD(wParam) == IDCANCEL) {
+          EndDialog(dialog, IDCANCEL);
+          return TRUE;
+        }
+        return std::nullopt;
+      default:
+        return std::nullopt;
     }
-    case WM_COMMAND:
-      if (LOWORD(wParam) == IDOK) {
-        pick(dialog, selectedRow(dialog));
-        return TRUE;
-      }
-      if (LOWORD(wParam) == IDCANCEL) {
-        EndDialog(dialog, IDCANCEL);
-        return TRUE;
-      }
-      return FALSE;
-    default:
-      return FALSE;
   }
+};
+
+INT_PTR CALLBACK identicalDiskDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  return dialogProcedure<IdenticalDiskDialog, paintDialogButtons>(dialog, message, wParam, lParam);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/common/win32/wide_chars.h"
+#include "app/controls/win32/dialog_procedure.h"
 #include "app/controls/win32/dialog_state.h"
 #include "app/language/ui_string_table.h"
 #include "app/language/win32/localize_window.h"
@@ -131,6 +132,39 @@ bool onSpin(HWND dialog, DialogState& state, const NMUPDOWN& spin) {
   return false;
 }
 
+void onSlider(HWND dialog, DialogState& state) {
+  state.choice.moveSlider(static_cast<int>(SendDlgItemMessageW(dialog, IDC_SCAN_MODE_SLIDER, TBM_GETPOS, 0, 0)));
+  showStart(dialog, state);
+}
+
+struct ScanModeDialog {
+  using Slot = StateSlot;
+
+  static void init(HWND dialog, const DialogStart& start) { initialize(dialog, start.state, start.disk); }
+
+  static std::optional<INT_PTR> handle(HWND dialog, DialogState& state, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+      case WM_COMMAND:
+        return onCommand(dialog, state, LOWORD(wParam), HIWORD(wParam)) ? TRUE : FALSE;
+      case WM_HSCROLL:
+        if (reinterpret_cast<HWND>(lParam) != GetDlgItem(dialog, IDC_SCAN_MODE_SLIDER)) return FALSE;
+        onSlider(dialog, state);
+        return TRUE;
+      case WM_NOTIFY: {
+        const auto& header = *reinterpret_cast<const NMHDR*>(lParam);
+        if (header.code != UDN_DELTAPOS || !onSpin(dialog, state, reinterpret_cast<const NMUPDOWN&>(header))) {
+          return FALSE;
+        }
+        // The spin's own position never moves.
+        SetWindowLongPtrW(dialog, DWLP_MSGRESULT, TRUE);
+        return TRUE;
+      }
+      default:
+        return std::nullopt;
+    }
+  }
+};
+
 }  // namespace
 
 bool showScanModeDialog(HWND owner, const VolumeRecord& disk, OuterLoopState& state) {
@@ -141,32 +175,7 @@ bool showScanModeDialog(HWND owner, const VolumeRecord& disk, OuterLoopState& st
 }
 
 INT_PTR CALLBACK scanModeDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (const INT_PTR painted = paintDialogButtons(dialog, message, wParam, lParam)) return painted;
-  if (message == WM_INITDIALOG) {
-    const auto& start = *reinterpret_cast<const DialogStart*>(lParam);
-    initialize(dialog, start.state, start.disk);
-    return TRUE;
-  }
-  DialogState* state = StateSlot::of(dialog);
-  if (state == nullptr) return FALSE;
-  switch (message) {
-    case WM_COMMAND:
-      return onCommand(dialog, *state, LOWORD(wParam), HIWORD(wParam)) ? TRUE : FALSE;
-    case WM_HSCROLL:
-      if (reinterpret_cast<HWND>(lParam) != GetDlgItem(dialog, IDC_SCAN_MODE_SLIDER)) return FALSE;
-      state->choice.moveSlider(static_cast<int>(SendDlgItemMessageW(dialog, IDC_SCAN_MODE_SLIDER, TBM_GETPOS, 0, 0)));
-      showStart(dialog, *state);
-      return TRUE;
-    case WM_NOTIFY: {
-      const auto& header = *reinterpret_cast<const NMHDR*>(lParam);
-      if (header.code != UDN_DELTAPOS || !onSpin(dialog, *state, reinterpret_cast<const NMUPDOWN&>(header))) return FALSE;
-      // The spin's own position never moves.
-      SetWindowLongPtrW(dialog, DWLP_MSGRESULT, TRUE);
-      return TRUE;
-    }
-    default:
-      return FALSE;
-  }
+  return dialogProcedure<ScanModeDialog, paintDialogButtons>(dialog, message, wParam, lParam);
 }
 
 }  // namespace orvicel::win32

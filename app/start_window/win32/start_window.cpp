@@ -17,6 +17,7 @@
 #include "app/common/win32/system_info.h"
 #include "app/common/win32/wide_chars.h"
 #include "app/config/ini_values.h"
+#include "app/controls/win32/dialog_procedure.h"
 #include "app/controls/win32/dialog_state.h"
 #include "app/controls/win32/theme_button.h"
 #include "app/icons/win32/ui_resources.h"
@@ -541,8 +542,81 @@ void onDestroy(HWND window) {
   state->readErrors.reset();
   state->enumerationEvents.reset();
   openWindow = nullptr;
-  StateSlot::free(window);
 }
+
+void onTimer(HWND window, WindowState& state, WPARAM timer) {
+  if (timer == searchingTimer) onSearchingTick(window, state);
+  if (state.icons && timer == recycleBlinkTimer) state.icons->blinkTick();
+}
+
+// The user can make the window no smaller than its controls need, from its
+// first size on.
+INT_PTR limitSize(LPARAM lParam) {
+  auto& limits = *reinterpret_cast<MINMAXINFO*>(lParam);
+  limits.ptMinTrackSize = {minimumWidth, minimumHeight};
+  return TRUE;
+}
+
+struct StartWindow {
+  using Slot = StateSlot;
+
+  static constexpr auto init = onInit;
+
+  static std::optional<INT_PTR> handle(HWND window, WindowState& state, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+      case WM_COMMAND:
+        if (state.icons && StartIconRow::isIcon(LOWORD(wParam))) {
+          state.icons->command(LOWORD(wParam), HIWORD(wParam));
+        } else {
+          onCommand(window, state, LOWORD(wParam));
+        }
+        return TRUE;
+      case WM_NOTIFY:
+        SetWindowLongPtrW(window, DWLP_MSGRESULT, onNotify(window, state, *reinterpret_cast<NMHDR*>(lParam)));
+        return TRUE;
+      case msgDrivesReady:
+        onDrivesReady(window, state);
+        return TRUE;
+      case msgImageLoaded:
+        onImageLoaded(window, state, static_cast<ImageLoadOutcome>(wParam));
+        return TRUE;
+      case WM_DROPFILES:
+        onDroppedFiles(window, state, reinterpret_cast<HDROP>(wParam));
+        return TRUE;
+      case WM_TIMER:
+        onTimer(window, state, wParam);
+        return TRUE;
+      case msgRecycleBinState:
+        if (state.icons) state.icons->reported(recycleBinStateOf(static_cast<INT_PTR>(wParam)));
+        return TRUE;
+      case msgUpdateOffered:
+        if (state.context.tools.offerUpdate && state.context.tools.offerUpdate(window)) exitProgram(window, state);
+        return TRUE;
+      case msgRecycleBalloonClicked:
+        if (state.icons) state.icons->balloonClicked();
+        return TRUE;
+      case WM_SIZE:
+        relayoutAnchoredControls(window);
+        if (state.icons) state.icons->layout();
+        return std::nullopt;
+      case WM_MOVE:
+        if (state.icons) state.icons->followWindow();
+        return std::nullopt;
+      case WM_DEVICECHANGE:
+        if (changesDriveList(wParam)) refreshIf(state.devices.deviceChanged(windowNow(window, state)), window, state);
+        return std::nullopt;
+      case WM_ACTIVATE:
+        if (LOWORD(wParam) != WA_INACTIVE) {
+          refreshIf(state.devices.windowActivated(windowNow(window, state)), window, state);
+        }
+        return std::nullopt;
+      default:
+        return std::nullopt;
+    }
+  }
+
+  static constexpr auto destroy = onDestroy;
+};
 
 }  // namespace
 
@@ -554,76 +628,8 @@ INT_PTR runStartWindow(HINSTANCE instance, StartWindowContext& context) {
 HWND startWindow() { return openWindow; }
 
 INT_PTR CALLBACK startWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_INITDIALOG) {
-    onInit(window, *reinterpret_cast<StartWindowContext*>(lParam));
-    return TRUE;
-  }
-  WindowState* state = StateSlot::of(window);
-  switch (message) {
-    case WM_COMMAND:
-      if (state != nullptr && state->icons && StartIconRow::isIcon(LOWORD(wParam))) {
-        state->icons->command(LOWORD(wParam), HIWORD(wParam));
-      } else if (state != nullptr) {
-        onCommand(window, *state, LOWORD(wParam));
-      }
-      return TRUE;
-    case WM_NOTIFY:
-      if (state == nullptr) break;
-      SetWindowLongPtrW(window, DWLP_MSGRESULT, onNotify(window, *state, *reinterpret_cast<NMHDR*>(lParam)));
-      return TRUE;
-    case msgDrivesReady:
-      if (state != nullptr) onDrivesReady(window, *state);
-      return TRUE;
-    case msgImageLoaded:
-      if (state != nullptr) onImageLoaded(window, *state, static_cast<ImageLoadOutcome>(wParam));
-      return TRUE;
-    case WM_DROPFILES:
-      if (state != nullptr) onDroppedFiles(window, *state, reinterpret_cast<HDROP>(wParam));
-      return TRUE;
-    case WM_TIMER:
-      if (state != nullptr && wParam == searchingTimer) onSearchingTick(window, *state);
-      if (state != nullptr && state->icons && wParam == recycleBlinkTimer) state->icons->blinkTick();
-      return TRUE;
-    case msgRecycleBinState:
-      if (state != nullptr && state->icons) state->icons->reported(recycleBinStateOf(static_cast<INT_PTR>(wParam)));
-      return TRUE;
-    case msgUpdateOffered:
-      if (state != nullptr && state->context.tools.offerUpdate && state->context.tools.offerUpdate(window)) {
-        exitProgram(window, *state);
-      }
-      return TRUE;
-    case msgRecycleBalloonClicked:
-      if (state != nullptr && state->icons) state->icons->balloonClicked();
-      return TRUE;
-    case WM_GETMINMAXINFO: {
-      auto& limits = *reinterpret_cast<MINMAXINFO*>(lParam);
-      limits.ptMinTrackSize = {minimumWidth, minimumHeight};
-      return TRUE;
-    }
-    case WM_SIZE:
-      relayoutAnchoredControls(window);
-      if (state != nullptr && state->icons) state->icons->layout();
-      break;
-    case WM_MOVE:
-      if (state != nullptr && state->icons) state->icons->followWindow();
-      break;
-    case WM_DEVICECHANGE:
-      if (state != nullptr && changesDriveList(wParam)) {
-        refreshIf(state->devices.deviceChanged(windowNow(window, *state)), window, *state);
-      }
-      break;
-    case WM_ACTIVATE:
-      if (state != nullptr && LOWORD(wParam) != WA_INACTIVE) {
-        refreshIf(state->devices.windowActivated(windowNow(window, *state)), window, *state);
-      }
-      break;
-    case WM_DESTROY:
-      onDestroy(window);
-      break;
-    default:
-      break;
-  }
-  return drawThemeButton(window, message, wParam, lParam);
+  if (message == WM_GETMINMAXINFO) return limitSize(lParam);
+  return dialogProcedure<StartWindow, drawThemeButton>(window, message, wParam, lParam);
 }
 
 }  // namespace orvicel::win32

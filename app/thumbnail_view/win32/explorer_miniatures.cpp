@@ -67,35 +67,27 @@ void ExplorerMiniatures::explore(MountedVolume* volume, CarvedFileData* carved, 
   decryption_ = decryption;
 }
 
-bool ExplorerMiniatures::offers(ExplorerFeature feature) const {
-  switch (feature) {
-    case ExplorerFeature::miniatures:
-    case ExplorerFeature::details:
-    case ExplorerFeature::switchView:
-    case ExplorerFeature::recoverMiniature: return volume_ != nullptr && carved_ != nullptr;
-    default: return others_.offers(feature);
+void ExplorerMiniatures::addTo(ExplorerCommandTable& table) {
+  const auto offered = [this] { return this->offered(); };
+  table.add(ExplorerFeature::miniatures, [this](HWND explorer, const auto&) { showTiles(explorer); }, offered);
+  table.add(ExplorerFeature::details, [this](HWND, const auto&) { showDetails(); }, offered);
+  table.add(ExplorerFeature::switchView, [this](HWND explorer, const auto&) { switchView(explorer); }, offered);
+  table.add(
+      ExplorerFeature::recoverMiniature,
+      [this](HWND explorer, const std::optional<FocusedRow>& row) { recoverMiniatures(explorer, row); }, offered);
+  table.addOpenedListener([this](HWND explorer) { attach(explorer); });
+}
+
+void ExplorerMiniatures::switchView(HWND explorer) {
+  if (tilesShown_) {
+    showDetails();
+  } else {
+    showTiles(explorer);
   }
 }
 
-void ExplorerMiniatures::run(ExplorerFeature feature, HWND explorer, const std::optional<ScanEntry>& focused) {
-  switch (feature) {
-    case ExplorerFeature::miniatures: showTiles(explorer); return;
-    case ExplorerFeature::details: showDetails(); return;
-    case ExplorerFeature::switchView:
-      if (tilesShown_) {
-        showDetails();
-      } else {
-        showTiles(explorer);
-      }
-      return;
-    case ExplorerFeature::recoverMiniature:
-      if (offeredOn(explorerListing(explorer), focused)) recoverMiniatures(explorer);
-      return;
-    default: others_.run(feature, explorer, focused); return;
-  }
-}
-
-void ExplorerMiniatures::recoverMiniatures(HWND explorer) {
+void ExplorerMiniatures::recoverMiniatures(HWND explorer, const std::optional<FocusedRow>& row) {
+  if (!offeredOn(explorerListing(explorer), row ? std::optional<ScanEntry>(row->record()) : std::nullopt)) return;
   if (!attach(explorer)) return;
   MiniatureSaver saver(*maker_, decryption_);
   if (!recoverCheckedWith(explorer, saver)) return;
@@ -127,11 +119,6 @@ bool ExplorerMiniatures::attach(HWND explorer) {
     volume->source->cancelPendingReads();
   });
   return view_ != nullptr;
-}
-
-void ExplorerMiniatures::explorerOpened(HWND explorer) {
-  attach(explorer);
-  others_.explorerOpened(explorer);
 }
 
 void ExplorerMiniatures::showTiles(HWND explorer) {

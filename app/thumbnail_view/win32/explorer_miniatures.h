@@ -1,6 +1,5 @@
 // The explorer's Miniatures view (52, the view buttons, F12), hover
-// preview and Recover Miniature (85) in front of the program's other
-// explorer features: the ThumbLV view takes the file list's place and
+// preview and Recover Miniature (85): the ThumbLV view takes the file list's place and
 // shows the same listing as tiles; Details gives the list its place back.
 // The view follows the list: where the explorer lays it out and which
 // listing it shows. In the details view, the preview follows the list's
@@ -13,7 +12,7 @@
 
 #include <memory>
 
-#include "app/explorer/win32/explorer_features.h"
+#include "app/explorer/win32/explorer_command_table.h"
 #include "app/thumbnails/entry_decryption.h"
 #include "app/thumbnail_view/win32/entry_picture_maker.h"
 #include "app/thumbnail_view/win32/preview_popup.h"
@@ -23,25 +22,29 @@
 
 namespace orvicel::win32 {
 
-class ExplorerMiniatures final : public ExplorerFeatures, private ThumbViewHost {
+class ExplorerMiniatures final : private ThumbViewHost {
  public:
-  ExplorerMiniatures(ExplorerFeatures& others, HINSTANCE instance) : others_(others), instance_(instance) {}
+  explicit ExplorerMiniatures(HINSTANCE instance) : instance_(instance) {}
   ~ExplorerMiniatures() override;
+  ExplorerMiniatures(const ExplorerMiniatures&) = delete;
+  ExplorerMiniatures& operator=(const ExplorerMiniatures&) = delete;
 
   // The volume of the explorer open now, the reader of its carved entries
   // and what decrypts its encrypted ones (null: nothing does); null once
   // it has closed (its view went with its window).
   void explore(MountedVolume* volume, CarvedFileData* carved, EntryDecryption* decryption);
 
-  bool offers(ExplorerFeature feature) const override;
-  void run(ExplorerFeature feature, HWND explorer, const std::optional<ScanEntry>& focused) override;
-  void explorerOpened(HWND explorer) override;
+  // Puts the view's commands into an explorer's table (offered while a
+  // volume is explored) and follows each explorer from its opening; this
+  // must outlive the table.
+  void addTo(ExplorerCommandTable& table);
 
   // The view while the tiles are shown; null in the details view.
   ThumbView* shownView() const;
   PreviewPopup* preview() const { return popup_.get(); }
 
  private:
+  bool offered() const { return volume_ != nullptr && carved_ != nullptr; }
   bool attach(HWND explorer);
   void showTiles(HWND explorer);
   void showDetails();
@@ -49,7 +52,8 @@ class ExplorerMiniatures final : public ExplorerFeatures, private ThumbViewHost 
   void listingChanged();
   void forgetExplorer();
   void listSelectionMoved(int row);
-  void recoverMiniatures(HWND explorer);
+  void switchView(HWND explorer);
+  void recoverMiniatures(HWND explorer, const std::optional<FocusedRow>& row);
   static LRESULT CALLBACK listFollower(HWND list, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
                                        DWORD_PTR data);
   static LRESULT CALLBACK explorerFollower(HWND explorer, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
@@ -59,7 +63,6 @@ class ExplorerMiniatures final : public ExplorerFeatures, private ThumbViewHost 
   void tileSelected(std::size_t row) override;
   void toggleCheck(std::size_t row) override;
 
-  ExplorerFeatures& others_;
   HINSTANCE instance_;
   MountedVolume* volume_ = nullptr;
   CarvedFileData* carved_ = nullptr;

@@ -30,7 +30,7 @@ std::unique_ptr<PreviewPopup> PreviewPopup::create(HINSTANCE instance, HWND owne
   WNDCLASSEXW type{};
   type.cbSize = sizeof(type);
   if (!GetClassInfoExW(instance, previewPopupClass, &type)) {
-    type.lpfnWndProc = windowProc;
+    type.lpfnWndProc = BorrowedWindowState<PreviewPopup>::procedure;
     type.hInstance = instance;
     type.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     type.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
@@ -52,22 +52,6 @@ std::unique_ptr<PreviewPopup> PreviewPopup::create(HINSTANCE instance, HWND owne
 PreviewPopup::~PreviewPopup() {
   if (window_ != nullptr) DestroyWindow(window_);
   worker_.stop();
-}
-
-LRESULT CALLBACK PreviewPopup::windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    auto* popup = static_cast<PreviewPopup*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-    popup->window_ = window;
-    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(popup));
-  }
-  auto* popup = reinterpret_cast<PreviewPopup*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-  if (popup == nullptr) return DefWindowProcW(window, message, wParam, lParam);
-  const LRESULT result = popup->handle(message, wParam, lParam);
-  if (message == WM_NCDESTROY) {
-    SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-    popup->window_ = nullptr;
-  }
-  return result;
 }
 
 void PreviewPopup::selectionMoved(std::shared_ptr<const Listing> listing, std::size_t row, const Anchor& anchor) {

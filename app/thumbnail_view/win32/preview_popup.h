@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "app/controls/win32/window_state.h"
 #include "app/explorer/listing.h"
 #include "app/layout/geometry.h"
 #include "app/thumbnail_view/latest_request_worker.h"
@@ -56,7 +57,9 @@ class PreviewPopup {
  private:
   struct Ready;
   PreviewPopup(std::shared_ptr<TilePictureMaker> maker) : maker_(std::move(maker)) {}
-  static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  friend BorrowedWindowState<PreviewPopup>;
+  void attachWindow(HWND window) { window_ = window; }
+  void detachWindow() { window_ = nullptr; }
   LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
   void startRequest();
   // Shows the popup where it covers neither the row nor the bars.

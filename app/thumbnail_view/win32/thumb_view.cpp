@@ -63,7 +63,7 @@ bool ThumbView::registerClass(HINSTANCE instance) {
   type.cbSize = sizeof(type);
   if (GetClassInfoExW(instance, thumbViewClass, &type)) return true;
   type.style = CS_DBLCLKS;
-  type.lpfnWndProc = windowProc;
+  type.lpfnWndProc = BorrowedWindowState<ThumbView>::procedure;
   type.hInstance = instance;
   type.hCursor = LoadCursorW(nullptr, IDC_ARROW);
   type.hbrBackground = nullptr;  // the whole client area is painted at once
@@ -103,22 +103,6 @@ std::unique_ptr<ThumbView> ThumbView::create(HINSTANCE instance, HWND parent, Th
 
 ThumbView::~ThumbView() {
   if (window_ != nullptr) DestroyWindow(window_);
-}
-
-LRESULT CALLBACK ThumbView::windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    auto* view = static_cast<ThumbView*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-    view->window_ = window;
-    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(view));
-  }
-  auto* view = reinterpret_cast<ThumbView*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-  if (view == nullptr) return DefWindowProcW(window, message, wParam, lParam);
-  const LRESULT result = view->handle(message, wParam, lParam);
-  if (message == WM_NCDESTROY) {
-    SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-    view->window_ = nullptr;
-  }
-  return result;
 }
 
 LRESULT ThumbView::handle(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "app/controls/win32/window_state.h"
 #include "app/explorer/listing.h"
 #include "app/thumbnail_view/thumbnail_generator.h"
 #include "app/thumbnail_view/tile_cache.h"
@@ -76,7 +77,9 @@ class ThumbView {
 
  private:
   ThumbView(ThumbViewHost& host, std::shared_ptr<TilePictureMaker> maker, std::function<void()> interruptReads);
-  static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  friend BorrowedWindowState<ThumbView>;
+  void attachWindow(HWND window) { window_ = window; }
+  void detachWindow() { window_ = nullptr; }
   LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
 
   void relayout();

@@ -117,5 +117,26 @@ TEST(HexViewWorker, EndsPromptlyWhileAnOpeningWaits) {
   EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
 }
 
+// The window's tests (and its users' keys) wait for an idle worker and then
+// read what the window was told: the news must be posted before the worker
+// counts as idle, however slowly the posting goes.
+TEST(HexViewWorker, IsIdleOnlyAfterTheNewsOfEachMoveIsPosted) {
+  std::atomic<int> posted{0};
+  Gate gate;
+  gate.open = true;
+  HexViewWorker worker([&posted] {
+    std::this_thread::sleep_for(20ms);
+    ++posted;
+  });
+  worker.open(gate.opener(1'000'000), 4096, 10);
+  ASSERT_TRUE(waitUntilIdle(worker));
+  EXPECT_EQ(posted.load(), 1) << "the opening";
+  for (int move = 1; move <= 5; ++move) {
+    worker.scroll(HexScroll::pageDown);
+    ASSERT_TRUE(waitUntilIdle(worker));
+    EXPECT_EQ(posted.load(), 1 + move) << "move " << move;
+  }
+}
+
 }  // namespace
 }  // namespace orvicel::test

@@ -31,6 +31,7 @@
 #include "app/win32/explorer_hex_view.h"
 #include "filesystems/readers/file_system_readers.h"
 #include "resources/dialogs/dialog_ids.h"
+#include "tests/app/explorer/win32/test_explorer_setup.h"
 #include "tests/app/win32/hex_view_suite.h"
 #include "tests/filesystems/filedata/filedata_test_support.h"
 #include "tests/filesystems/ntfs/efs/fake_encrypted_import.h"
@@ -58,7 +59,7 @@ class ExplorerEncryptedViewingTest : public test::HexViewSuite {
     ASSERT_TRUE(rows.append(entry, u"secret.jpg"));
     FocusedRow focused;
     focused.listing = rows.finish();
-    viewing.runOnRow(ExplorerFeature::hexView, explorer.get(), focused);
+    commands.run(ExplorerFeature::hexView, explorer.get(), focused);
     test::gui::pumpUntilIdle();
   }
 
@@ -71,11 +72,10 @@ class ExplorerEncryptedViewingTest : public test::HexViewSuite {
   const SavingContext context{.writer = saving.writer, .carved = saving.carved, .encryptedImport = import.get()};
   const test::ScratchFolder scratch{"efs-viewing"};
   std::vector<HWND> foldersAskedOver;
-  FeaturesNotBuiltYet others;
-  ExplorerHexView hexView{others, saving.carved};
-  ExplorerEncryptedViewing viewing{hexView, context,
-                                   [this](HWND owner) { foldersAskedOver.push_back(owner); },
+  ExplorerHexView hexView{saving.carved};
+  ExplorerEncryptedViewing viewing{context, [this](HWND owner) { foldersAskedOver.push_back(owner); },
                                    [this] { return test::toUtf16(scratch.path()); }};
+  ExplorerCommandTable commands = test::commandTableOf(viewing, hexView);
   test::gui::UniqueWindow explorer = test::gui::createHostWindow(L"Explorer", {300, 200});
 };
 
@@ -84,7 +84,7 @@ TEST_F(ExplorerEncryptedViewingTest, AnEntryThatCannotBeDecryptedShowsNoBytesAnd
   // A 3,000-byte file with made-up key records.
   const ScanEntry entry = test::putEncryptedFile(volume, 41, runs, 3000, test::metadataOf(600, 0x5C));
   viewing.explore(ProtectedSource{});  // an image: nothing to keep off
-  viewing.explorerOpened(explorer.get());
+  commands.explorerOpened(explorer.get());
   hexView.explore(&test::testDisk().volume, &viewing.decryption());
   const bool folderOnNtfs = import->onNtfsVolume(test::toUtf16(scratch.path() / "probe"));
   std::cout << "temporary folder on NTFS: " << folderOnNtfs << "\n";
@@ -131,7 +131,7 @@ TEST_F(ExplorerEncryptedViewingTest, ATileOfAnEncryptedVideoKeepsItsIconAndTheFo
   ASSERT_TRUE(rows.append(entry, u"secret.mp4") && rows.append(entry, u"holiday.mp4"));
   const std::shared_ptr<const Listing> listing = rows.finish();
   viewing.explore(ProtectedSource{});
-  viewing.explorerOpened(explorer.get());
+  commands.explorerOpened(explorer.get());
   EntryPictureMaker maker(test::testDisk().volume, saving.carved, &viewing.decryption());
   if (import->onNtfsVolume(test::toUtf16(scratch.path() / "probe"))) GTEST_SKIP() << "the folder is on NTFS here";
 
@@ -180,9 +180,9 @@ class SlowDecryptionTest : public test::HexViewSuite {
   SlowImport import;
   const SavingContext context{.writer = saving.writer, .carved = saving.carved, .encryptedImport = &import};
   const test::ScratchFolder scratch{"efs-slow-viewing"};
-  FeaturesNotBuiltYet others;
-  ExplorerHexView hexView{others, saving.carved};
-  ExplorerEncryptedViewing viewing{hexView, context, [](HWND) {}, [this] { return test::toUtf16(scratch.path()); }};
+  ExplorerHexView hexView{saving.carved};
+  ExplorerEncryptedViewing viewing{context, [](HWND) {}, [this] { return test::toUtf16(scratch.path()); }};
+  ExplorerCommandTable commands = test::commandTableOf(viewing, hexView);
   test::gui::UniqueWindow explorer = test::gui::createHostWindow(L"Explorer", {300, 200});
 };
 
@@ -194,7 +194,7 @@ TEST_F(SlowDecryptionTest, TheHexViewAnswersWhileAnEncryptedFileIsDecrypted) {
   const std::vector<test::RunSpec> runs{{40, 700}, {40, 900}};
   const ScanEntry entry = test::putEncryptedFile(volume, 41, runs, fileBytes, test::metadataOf(600, 0x5C));
   viewing.explore(ProtectedSource{});
-  viewing.explorerOpened(explorer.get());
+  commands.explorerOpened(explorer.get());
   hexView.explore(&test::testDisk().volume, &viewing.decryption());
 
   ListingBuilder rows(fileSystemFor(FsKind::ntfs));
@@ -202,7 +202,7 @@ TEST_F(SlowDecryptionTest, TheHexViewAnswersWhileAnEncryptedFileIsDecrypted) {
   FocusedRow focused;
   focused.listing = rows.finish();
   const auto asked = std::chrono::steady_clock::now();
-  viewing.runOnRow(ExplorerFeature::hexView, explorer.get(), focused);
+  commands.run(ExplorerFeature::hexView, explorer.get(), focused);
   EXPECT_LT(std::chrono::steady_clock::now() - asked, 2s) << "the command returns while the file is decrypted";
   const HWND dialog = hexView.dialogWindow();
   ASSERT_NE(dialog, nullptr);

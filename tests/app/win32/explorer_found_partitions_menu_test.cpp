@@ -8,7 +8,7 @@
 
 #include <vector>
 
-#include "app/explorer/win32/explorer_session.h"
+#include "app/explorer/win32/explorer.h"
 #include "app/explorer/win32/explorer_window.h"
 #include "app/startup/program_wiring.h"
 #include "app/win32/explorer_found_partitions.h"
@@ -39,8 +39,8 @@ class ExplorerFoundPartitionsMenuTest : public ::testing::Test {
   ProgramWiring wiring;
   Exploration exploration;
   OuterLoopState loop;
-  FeaturesNotBuiltYet others;
-  ExplorerFoundPartitions partitions{GetModuleHandleW(nullptr), others, [](const DriveSettings&) {}};
+  ExplorerFoundPartitions partitions{GetModuleHandleW(nullptr), [](const DriveSettings&) {}};
+  ExplorerCommandTable commands = test::commandTableOf(partitions);
   std::vector<VolumeRecord> found;
   ExplorerHandle explorer;
 };
@@ -52,9 +52,9 @@ TEST_F(ExplorerFoundPartitionsMenuTest, APartitionMetByTheScanMakesTheItemLiveAn
   ASSERT_TRUE(
       mountVolume(test::testDisk().volume, {.where = {.imagePath = test::toUtf16(test::fixtureImage("fat32"))}}).mounted);
   partitions.explore(&found, &loop);
-  explorer = openExplorer(test::fixtureExplorerSetup(wiring, exploration, loop, partitions, u'F'));
+  explorer = openExplorer(test::fixtureExplorerSetup(wiring, exploration, loop, commands, u'F'));
   ASSERT_TRUE(explorer);
-  const HWND window = explorer->window;
+  const HWND window = explorer->window();
   EXPECT_NE(itemState(window) & MF_GRAYED, 0u) << "no partition found yet";
 
   // As the program does when the scan reports one.

@@ -10,22 +10,17 @@
 #include <vector>
 
 #include "app/common/win32/pending_messages.h"
-#include "app/explorer/win32/explorer_session.h"
+#include "app/explorer/win32/explorer.h"
 #include "app/win32/explorer_found_partitions.h"
 #include "resources/dialogs/dialog_ids.h"
 #include "resources/dialogs/explorer_ids.h"
+#include "tests/app/explorer/win32/test_explorer_setup.h"
 #include "tests/app/language/win32/test_language_folder.h"
 #include "tests/app/read_errors/win32/reading_windows_setup.h"
 #include "tests/gui/harness/gui_harness.h"
 
 namespace orvicel::win32 {
 namespace {
-
-class NoOtherFeatures final : public ExplorerFeatures {
- public:
-  bool offers(ExplorerFeature) const override { return false; }
-  void run(ExplorerFeature, HWND, const std::optional<ScanEntry>&) override {}
-};
 
 class ExplorerFoundPartitionsTest : public ::testing::Test {
  protected:
@@ -53,20 +48,20 @@ TEST_F(ExplorerFoundPartitionsTest, CommandSeventyShowsTheListCheckedAndHidesItU
   SetMenu(explorer.get(), menu);
   std::vector<VolumeRecord> found = oneFoundPartition();
   OuterLoopState loop;
-  NoOtherFeatures others;
-  ExplorerFoundPartitions partitions(GetModuleHandleW(nullptr), others, [](const DriveSettings&) {});
+  ExplorerFoundPartitions partitions(GetModuleHandleW(nullptr), [](const DriveSettings&) {});
   partitions.explore(&found, &loop);
-  ASSERT_TRUE(partitions.offers(ExplorerFeature::partitionResults));
+  const ExplorerCommandTable commands = test::commandTableOf(partitions);
+  ASSERT_TRUE(commands.offers(ExplorerFeature::partitionResults));
   const auto shown = [&] { return IsWindowVisible(partitions.listWindow()) != FALSE; };
 
-  partitions.run(ExplorerFeature::partitionResults, explorer.get(), std::nullopt);
+  commands.run(ExplorerFeature::partitionResults, explorer.get(), std::nullopt);
   EXPECT_TRUE(shown());
   EXPECT_TRUE(itemChecked(explorer.get()));
-  partitions.run(ExplorerFeature::partitionResults, explorer.get(), std::nullopt);
+  commands.run(ExplorerFeature::partitionResults, explorer.get(), std::nullopt);
   EXPECT_FALSE(shown());
   EXPECT_FALSE(itemChecked(explorer.get()));
 
-  partitions.run(ExplorerFeature::partitionResults, explorer.get(), std::nullopt);
+  commands.run(ExplorerFeature::partitionResults, explorer.get(), std::nullopt);
   ASSERT_TRUE(shown());
   SendMessageW(partitions.listWindow(), WM_COMMAND, IDCANCEL, 0);
   EXPECT_FALSE(shown());
@@ -96,8 +91,7 @@ TEST_F(ExplorerFoundPartitionsTest, ALanguagePickedWhileTheListIsUpReachesIt) {
   test::gui::UniqueWindow explorer = test::gui::createHostWindow(L"Explorer", SIZE{500, 300});
   std::vector<VolumeRecord> found = oneFoundPartition();
   OuterLoopState loop;
-  NoOtherFeatures others;
-  ExplorerFoundPartitions partitions(GetModuleHandleW(nullptr), others, [](const DriveSettings&) {});
+  ExplorerFoundPartitions partitions(GetModuleHandleW(nullptr), [](const DriveSettings&) {});
   partitions.explore(&found, &loop);
   partitions.show(explorer.get());
   const HWND dialog = partitions.listWindow();
@@ -130,8 +124,7 @@ TEST_F(ExplorerFoundPartitionsTest, RepairAsksTheLoopAndClosesTheExplorerOnlyWhe
     test::gui::UniqueWindow explorer = test::gui::createHostWindow(L"Explorer", SIZE{500, 300});
     std::vector<VolumeRecord> found = oneFoundPartition();
     OuterLoopState loop;
-    NoOtherFeatures others;
-    ExplorerFoundPartitions partitions(GetModuleHandleW(nullptr), others, [](const DriveSettings&) {});
+      ExplorerFoundPartitions partitions(GetModuleHandleW(nullptr), [](const DriveSettings&) {});
     partitions.explore(&found, &loop);
     partitions.offerRepair(offered);
     partitions.show(explorer.get());

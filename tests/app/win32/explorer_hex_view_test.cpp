@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <string>
 
-#include "app/explorer/win32/explorer_session.h"
+#include "app/explorer/win32/explorer.h"
 #include "app/explorer/win32/explorer_window.h"
 #include "app/hex_view/win32/hex_view_control.h"
 #include "app/startup/program_wiring.h"
@@ -44,8 +44,8 @@ class ExplorerHexViewTest : public test::HexViewSuite {
   ProgramWiring wiring;
   Exploration exploration;
   OuterLoopState loop;
-  FeaturesNotBuiltYet others;
-  ExplorerHexView hexView{others, wiring.saving().carved};
+  ExplorerHexView hexView{wiring.saving().carved};
+  ExplorerCommandTable commands = test::commandTableOf(hexView);
   ExplorerHandle explorer;
 };
 
@@ -54,11 +54,11 @@ TEST_F(ExplorerHexViewTest, CommandEightyOneShowsTheFocusedFile) {
   ASSERT_TRUE(
       mountVolume(test::testDisk().volume, {.where = {.imagePath = test::toUtf16(test::fixtureImage("fat32"))}}).mounted);
   hexView.explore(&test::testDisk().volume, nullptr);
-  explorer = openExplorer(test::fixtureExplorerSetup(wiring, exploration, loop, hexView, u'F'));
+  explorer = openExplorer(test::fixtureExplorerSetup(wiring, exploration, loop, commands, u'F'));
   ASSERT_TRUE(explorer);
-  const HWND window = explorer->window;
+  const HWND window = explorer->window();
   const HWND list = GetDlgItem(window, IDC_EXPLORER_LIST);
-  EXPECT_EQ(GetMenuState(explorer->filePopup, CMD_HEX_VIEW, MF_BYCOMMAND), static_cast<UINT>(MF_ENABLED));
+  EXPECT_EQ(GetMenuState(explorer->menus().filePopup(), CMD_HEX_VIEW, MF_BYCOMMAND), static_cast<UINT>(MF_ENABLED));
 
   const auto truth = test::truthRows("fat32");
   const auto readme = std::find_if(truth.begin(), truth.end(), [](const test::TruthRow& row) { return row.path == "/README.TXT"; });
@@ -90,7 +90,7 @@ TEST_F(ExplorerHexViewTest, CommandEightyOneShowsTheFocusedFile) {
   // Closing the explorer's exploration destroys the dialog with it.
   hexView.explore(nullptr, nullptr);
   EXPECT_FALSE(IsWindow(dialog));
-  EXPECT_FALSE(hexView.offers(ExplorerFeature::hexView));
+  EXPECT_FALSE(commands.offers(ExplorerFeature::hexView));
 }
 
 }  // namespace

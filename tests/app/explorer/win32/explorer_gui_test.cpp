@@ -35,8 +35,7 @@
 #include "app/common/win32/pending_messages.h"
 #include "app/common/win32/wide_chars.h"
 #include "app/controls/win32/display_color_brushes.h"
-#include "app/explorer/win32/explorer_help_features.h"
-#include "app/explorer/win32/explorer_session.h"
+#include "app/explorer/win32/explorer.h"
 #include "app/explorer/win32/explorer_window.h"
 #include "app/icons/win32/qlx_library.h"
 #include "app/icons/win32/ui_resources.h"
@@ -85,8 +84,8 @@ class ExplorerWindowTest : public ::testing::Test {
         wiring, exploration, loop, features, u'F', std::nullopt,
         std::span<const char16_t>(settingsFolder.c_str(), settingsFolder.size() + 1)));
     ASSERT_TRUE(explorer);
-    session = explorer.get();
-    list = GetDlgItem(session->window, IDC_EXPLORER_LIST);
+    opened = explorer.get();
+    list = GetDlgItem(opened->window(), IDC_EXPLORER_LIST);
   }
 
   void TearDown() override {
@@ -122,7 +121,7 @@ class ExplorerWindowTest : public ::testing::Test {
   }
 
   bool waitForRow(std::wstring_view name, std::chrono::milliseconds patience = listingPatience) {
-    return test::gui::pumpUntil([&] { return !session->listingRunning() && rowOf(name) >= 0; }, patience);
+    return test::gui::pumpUntil([&] { return !opened->listingRunning() && rowOf(name) >= 0; }, patience);
   }
 
   void focusRow(int row) { test::focusListRow(list, row); }
@@ -132,7 +131,7 @@ class ExplorerWindowTest : public ::testing::Test {
     const int row = rowOf(name);
     ASSERT_GE(row, 0) << std::string(name.begin(), name.end());
     focusRow(row);
-    SendMessageW(session->window, WM_COMMAND, IDOK, 0);
+    SendMessageW(opened->window(), WM_COMMAND, IDOK, 0);
   }
 
   void checkRowNamed(std::wstring_view name) {
@@ -144,7 +143,7 @@ class ExplorerWindowTest : public ::testing::Test {
   }
 
   bool scanEnded() const {
-    return (GetMenuState(GetMenu(session->window), CMD_DEEP_SCAN, MF_BYCOMMAND) & MF_GRAYED) != 0;
+    return (GetMenuState(GetMenu(opened->window()), CMD_DEEP_SCAN, MF_BYCOMMAND) & MF_GRAYED) != 0;
   }
 
   // Recover (Alt+R) with the output folder typed into dialog 105; the
@@ -158,7 +157,7 @@ class ExplorerWindowTest : public ::testing::Test {
     if (command) {
       command();
     } else {
-      SendMessageW(session->window, WM_COMMAND, CMD_RECOVER, 0);
+      SendMessageW(opened->window(), WM_COMMAND, CMD_RECOVER, 0);
     }
     KillTimer(nullptr, timer);
     ASSERT_TRUE(typed_) << "the output folder dialog came";
@@ -175,7 +174,7 @@ class ExplorerWindowTest : public ::testing::Test {
     const bool alt = keys[VK_MENU] & 0x80;
     // With Alt held the system sends the key as a system key.
     MSG message{list, static_cast<UINT>(alt ? WM_SYSKEYDOWN : WM_KEYDOWN), key, alt ? LPARAM{1} << 29 | 1 : 1, 0, {}};
-    EXPECT_NE(TranslateAcceleratorW(session->window, session->accelerators, &message), 0) << "an accelerator takes the key";
+    EXPECT_NE(TranslateAcceleratorW(opened->window(), opened->menus().accelerators(), &message), 0) << "an accelerator takes the key";
     keys = before;
     SetKeyboardState(keys.data());
   }
@@ -184,15 +183,15 @@ class ExplorerWindowTest : public ::testing::Test {
   // its own loop, from which a thread timer takes the picture and closes it.
   void openFileMenu(POINT at) {
     ClientToScreen(list, &at);
-    menuShot_ = session->window;
+    menuShot_ = opened->window();
     menuShown_ = false;
     // On a busy display the menu can close before the timer's first tick
     // (the foreground moved on); the user would open it again, and so does
     // the test, a few times at most.
     for (int attempt = 0; attempt < 3 && !menuShown_; ++attempt) {
-      SetForegroundWindow(session->window);
+      SetForegroundWindow(opened->window());
       const UINT_PTR timer = SetTimer(nullptr, 0, 300, screenshotAndCloseMenu);
-      SendMessageW(session->window, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(list), MAKELPARAM(at.x, at.y));
+      SendMessageW(opened->window(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(list), MAKELPARAM(at.x, at.y));
       KillTimer(nullptr, timer);
     }
     EXPECT_TRUE(menuShown_) << "the file popup opened";
@@ -201,7 +200,7 @@ class ExplorerWindowTest : public ::testing::Test {
   // The state the file popup showed an item in.
   UINT fileMenuState(int command) {
     openFileMenu({20, 20});
-    return GetMenuState(GetSubMenu(session->filePopup, 0), command, MF_BYCOMMAND);
+    return GetMenuState(GetSubMenu(opened->menus().filePopup(), 0), command, MF_BYCOMMAND);
   }
 
   // The same with the popup opened over a row.
@@ -209,7 +208,7 @@ class ExplorerWindowTest : public ::testing::Test {
     RECT item{};
     ListView_GetItemRect(list, row, &item, LVIR_LABEL);
     openFileMenu({(item.left + item.right) / 2, (item.top + item.bottom) / 2});
-    return GetMenuState(GetSubMenu(session->filePopup, 0), command, MF_BYCOMMAND);
+    return GetMenuState(GetSubMenu(opened->menus().filePopup(), 0), command, MF_BYCOMMAND);
   }
 
   std::uint64_t rawFiles() {
@@ -222,13 +221,12 @@ class ExplorerWindowTest : public ::testing::Test {
   std::u16string settingsFolder;
   Exploration exploration;
   OuterLoopState loop;
-  FeaturesNotBuiltYet otherFeatures;
   // The online help as the program gives it; no About box.
   int helpOpened = 0;
-  ExplorerHelpFeatures features{otherFeatures, [this](HWND) { ++helpOpened; }, {}};
+  ExplorerCommandTable features = test::commandTableWithHelp([this](HWND) { ++helpOpened; });
   std::unique_ptr<test::FakeOpener> fakeOpener;
   ExplorerHandle explorer;
-  ExplorerSession* session = nullptr;
+  Explorer* opened = nullptr;
   HWND list = nullptr;
 
  protected:
@@ -353,7 +351,7 @@ TEST_F(ExplorerWindowTest, Fat32RootDeletedFolderDeepScanAndRecoveryOfCheckedEnt
   for (const wchar_t* name : {L"Documents", L"Old stuff", L"deleted in root.bin", L"Grüße.txt"}) {
     EXPECT_GE(rowOf(name), 0) << "root row missing";
   }
-  test::gui::saveTestScreenshot(session->window);
+  test::gui::saveTestScreenshot(opened->window());
 
   // The deleted folder lists what it held.
   openRowNamed(L"Old stuff");
@@ -365,7 +363,7 @@ TEST_F(ExplorerWindowTest, Fat32RootDeletedFolderDeepScanAndRecoveryOfCheckedEnt
   EXPECT_EQ(rawFiles(), 2u);
 
   // Back at the root: a folder and a file checked and recovered.
-  SendMessageW(session->window, WM_COMMAND, CMD_BACK, 0);
+  SendMessageW(opened->window(), WM_COMMAND, CMD_BACK, 0);
   ASSERT_TRUE(waitForRow(L"README.TXT"));
   checkRowNamed(L"Old stuff");
   checkRowNamed(L"README.TXT");
@@ -379,12 +377,12 @@ TEST_F(ExplorerWindowTest, Fat32RootDeletedFolderDeepScanAndRecoveryOfCheckedEnt
   // The RAW files folder holds what the scan carved: both checked and
   // recovered, each a deleted file of the truth, whole.
   openRowNamed(L"RAW files");
-  ASSERT_TRUE(test::gui::pumpUntil([&] { return !session->listingRunning() && names().size() == 3; }, listingPatience))
+  ASSERT_TRUE(test::gui::pumpUntil([&] { return !opened->listingRunning() && names().size() == 3; }, listingPatience))
       << "the RAW files folder lists its own row and the two carved files";
   const std::vector<std::wstring> carved = names();
   checkRowNamed(carved[1]);
   checkRowNamed(carved[2]);
-  test::gui::saveTestScreenshot(session->window);
+  test::gui::saveTestScreenshot(opened->window());
   const test::ScratchFolder rawOutput("explorer-raw");
   recoverInto(rawOutput.path());
   const std::set<std::string> expected{truthSha(truth, "/DELROOT.TXT"), truthSha(truth, "/Old stuff/notes.txt")};
@@ -404,7 +402,7 @@ TEST_F(ExplorerWindowTest, RecoverDefragmentationAsksFirstAndPutsAPhotoBackToget
   ASSERT_NO_FATAL_FAILURE(open("fragmented-fat32"));
   // At once: the scan has not even started.
   std::future<std::vector<test::gui::MessageBoxSeen>> asked = test::gui::answerNextMessageBoxes({IDNO});
-  SendMessageW(session->window, WM_COMMAND, CMD_RECOVER_DEFRAGMENTED, 0);
+  SendMessageW(opened->window(), WM_COMMAND, CMD_RECOVER_DEFRAGMENTED, 0);
   const std::vector<test::gui::MessageBoxSeen> questions = asked.get();
   ASSERT_EQ(questions.size(), 1u);
   EXPECT_EQ(questions[0].text, L"Scan is not completed, it's recommended to finish scan.\r\nWould you like to continue?");
@@ -446,7 +444,7 @@ TEST_F(ExplorerWindowTest, Fat32RowsShowPicturesBesideNamesAndWholeSizes) {
 
   // No row is highlighted, so a cell without text is one colour.
   ListView_SetItemState(list, -1, 0, LVIS_FOCUSED | LVIS_SELECTED);
-  SetFocus(session->treePane.handle());
+  SetFocus(opened->tree().handle());
   const int folder = rowOf(L"Documents");
   const int file = rowOf(L"README.TXT");
   ASSERT_GE(folder, 0);
@@ -461,7 +459,7 @@ TEST_F(ExplorerWindowTest, Fat32RowsShowPicturesBesideNamesAndWholeSizes) {
       << "the name has its picture";
   EXPECT_GT(test::gui::countDistinctColours(drawn, drawnCell(list, file, 4, LVIR_BOUNDS)), 2u)
       << "an intact file has its stars";
-  test::gui::saveTestScreenshot(session->window);
+  test::gui::saveTestScreenshot(opened->window());
 }
 
 // Recover names what it recovers and, with the tree focused, recovers the
@@ -471,7 +469,7 @@ TEST_F(ExplorerWindowTest, Fat32RecoverFromTheTreeTakesItsFolderAndNamesWhatIsRe
   ASSERT_TRUE(waitForRow(L"README.TXT"));
   focusRow(0);
   std::future<test::gui::MessageBoxSeen> told = test::gui::closeNextMessageBox();
-  SendMessageW(session->window, WM_COMMAND, CMD_RECOVER, 0);
+  SendMessageW(opened->window(), WM_COMMAND, CMD_RECOVER, 0);
   EXPECT_EQ(told.get().text, L"Please select the files to recovery (check them on list).")
       << "the Lost files row is no file to take";
 
@@ -486,9 +484,9 @@ TEST_F(ExplorerWindowTest, Fat32RecoverFromTheTreeTakesItsFolderAndNamesWhatIsRe
   EXPECT_EQ(outputDialogTitle_.find(L"Lost files"), std::wstring::npos);
 
   // The tree's Media folder picked and focused: Recover takes all of it.
-  const HWND tree = session->treePane.handle();
+  const HWND tree = opened->tree().handle();
   HTREEITEM media = nullptr;
-  for (const auto& [item, text] : treeChildren(tree, session->treePane.rootItem())) {
+  for (const auto& [item, text] : treeChildren(tree, opened->tree().rootItem())) {
     if (text == L"Media") media = item;
   }
   ASSERT_NE(media, nullptr);
@@ -509,7 +507,7 @@ TEST_F(ExplorerWindowTest, Fat32RecoverFromTheTreeTakesItsFolderAndNamesWhatIsRe
 TEST_F(ExplorerWindowTest, Fat32CaptionAndTheJoinOffered) {
   ASSERT_NO_FATAL_FAILURE(open("fat32"));
   ASSERT_TRUE(waitForRow(L"README.TXT"));
-  const std::wstring caption = test::gui::windowText(session->window);
+  const std::wstring caption = test::gui::windowText(opened->window());
   EXPECT_EQ(caption.rfind(L"Orvicel 5.2.1.6", 0), 0u) << std::string(caption.begin(), caption.end());
 
   checkRowNamed(L"README.TXT");
@@ -517,7 +515,7 @@ TEST_F(ExplorerWindowTest, Fat32CaptionAndTheJoinOffered) {
   typedFolder_ = test::toUtf16(output.path());
   typed_ = false;
   const UINT_PTR timer = SetTimer(nullptr, 0, 20, typeOutputFolder);
-  SendMessageW(session->window, WM_COMMAND, CMD_RECOVER_JOINED, 0);
+  SendMessageW(opened->window(), WM_COMMAND, CMD_RECOVER_JOINED, 0);
   test::gui::pumpMessages(200ms);
   KillTimer(nullptr, timer);
   EXPECT_FALSE(typed_) << "one checked file joins nothing";
@@ -541,7 +539,7 @@ TEST_F(ExplorerWindowTest, Fat32TreeFollowsTheListAndRepaintsWithTheColours) {
   const LoadedPictures pictures;
   ASSERT_NO_FATAL_FAILURE(open("fat32"));
   ASSERT_TRUE(waitForRow(L"README.TXT"));
-  const HWND tree = session->treePane.handle();
+  const HWND tree = opened->tree().handle();
   const auto selectedText = [tree] {
     std::array<wchar_t, 260> text{};
     TVITEMW item{};
@@ -563,9 +561,9 @@ TEST_F(ExplorerWindowTest, Fat32TreeFollowsTheListAndRepaintsWithTheColours) {
   EXPECT_TRUE(followed) << "the tree selects the folder opened from the list, not "
                         << std::string(selected.begin(), selected.end());
   // The virtual folders show the Recycle Bin, in the tree and in the list.
-  const int recycleBin = shellSpecialFolderIcon(session->window, CSIDL_BITBUCKET);
+  const int recycleBin = shellSpecialFolderIcon(opened->window(), CSIDL_BITBUCKET);
   ASSERT_GE(recycleBin, 0);
-  for (const auto& [item, text] : treeChildren(tree, session->treePane.rootItem())) {
+  for (const auto& [item, text] : treeChildren(tree, opened->tree().rootItem())) {
     if (text.rfind(L"Lost files", 0) != 0) continue;
     TVITEMW probe{};
     probe.mask = TVIF_IMAGE;
@@ -574,8 +572,8 @@ TEST_F(ExplorerWindowTest, Fat32TreeFollowsTheListAndRepaintsWithTheColours) {
     EXPECT_EQ(probe.iImage, recycleBin) << "the tree's Lost files item";
   }
   for (int step = 0; step < 3; ++step) {
-    SendMessageW(session->window, WM_COMMAND, CMD_BACK, 0);
-    ASSERT_TRUE(test::gui::pumpUntil([&] { return !session->listingRunning(); }, listingPatience));
+    SendMessageW(opened->window(), WM_COMMAND, CMD_BACK, 0);
+    ASSERT_TRUE(test::gui::pumpUntil([&] { return !opened->listingRunning(); }, listingPatience));
   }
   ASSERT_TRUE(waitForRow(L"Lost files"));
   LVITEMW row{};
@@ -583,7 +581,7 @@ TEST_F(ExplorerWindowTest, Fat32TreeFollowsTheListAndRepaintsWithTheColours) {
   row.iItem = rowOf(L"Lost files");
   ASSERT_TRUE(ListView_GetItem(list, &row));
   EXPECT_EQ(row.iImage, recycleBin) << "the list's Lost files row";
-  test::gui::saveTestScreenshot(session->window);
+  test::gui::saveTestScreenshot(opened->window());
 
   // Painted now, then a colour changes as the display filter changes it.
   UpdateWindow(list);
@@ -635,9 +633,9 @@ TEST_F(ExplorerWindowTest, Fat32RawTypeItemsListTheirExtensionOnly) {
   ASSERT_TRUE(waitForRow(L"README.TXT"));
   ASSERT_TRUE(test::gui::pumpUntil([&] { return scanEnded(); }, scanPatience)) << "the deep scan ends";
   ASSERT_TRUE(test::gui::pumpUntil(
-      [&] { return !treeChildren(session->treePane.handle(), session->treePane.rawFilesItem()).empty(); }, listingPatience))
+      [&] { return !treeChildren(opened->tree().handle(), opened->tree().rawFilesItem()).empty(); }, listingPatience))
       << "the carved types got their items";
-  const auto types = treeChildren(session->treePane.handle(), session->treePane.rawFilesItem());
+  const auto types = treeChildren(opened->tree().handle(), opened->tree().rawFilesItem());
   std::uint64_t counted = 0;
   for (const auto& [item, text] : types) {
     const std::optional<std::uint64_t> count = countInText(text);
@@ -647,27 +645,27 @@ TEST_F(ExplorerWindowTest, Fat32RawTypeItemsListTheirExtensionOnly) {
   EXPECT_EQ(counted, rawFiles());
 
   const auto& [item, text] = types.front();
-  const std::u16string_view extension = session->treePane.rawExtensionOfItem(item);
+  const std::u16string_view extension = opened->tree().rawExtensionOfItem(item);
   ASSERT_FALSE(extension.empty());
-  TreeView_SelectItem(session->treePane.handle(), item);
+  TreeView_SelectItem(opened->tree().handle(), item);
   const std::size_t expectedRows = static_cast<std::size_t>(*countInText(text)) + 1;
   ASSERT_TRUE(test::gui::pumpUntil(
-      [&] { return !session->listingRunning() && session->listedRawExtension == extension && names().size() == expectedRows; },
+      [&] { return !opened->listingRunning() && opened->navigation().listedRawExtension() == extension && names().size() == expectedRows; },
       listingPatience))
       << "the type's folder lists its own row and its files";
   const std::vector<std::wstring> shown = names();
   for (std::size_t row = 1; row < shown.size(); ++row) {
     EXPECT_TRUE(endsWithIgnoringCase(shown[row], extension)) << std::string(shown[row].begin(), shown[row].end());
   }
-  test::gui::saveTestScreenshot(session->window);
+  test::gui::saveTestScreenshot(opened->window());
 
   // Back at the root and forward again: the history knows the extension.
-  SendMessageW(session->window, WM_COMMAND, CMD_BACK, 0);
+  SendMessageW(opened->window(), WM_COMMAND, CMD_BACK, 0);
   ASSERT_TRUE(waitForRow(L"README.TXT"));
-  EXPECT_TRUE(session->listedRawExtension.empty());
-  SendMessageW(session->window, WM_COMMAND, CMD_NEXT, 0);
-  ASSERT_TRUE(test::gui::pumpUntil([&] { return !session->listingRunning() && rowOf(L"README.TXT") < 0; }, listingPatience));
-  EXPECT_EQ(session->listedRawExtension, extension);
+  EXPECT_TRUE(opened->navigation().listedRawExtension().empty());
+  SendMessageW(opened->window(), WM_COMMAND, CMD_NEXT, 0);
+  ASSERT_TRUE(test::gui::pumpUntil([&] { return !opened->listingRunning() && rowOf(L"README.TXT") < 0; }, listingPatience));
+  EXPECT_EQ(opened->navigation().listedRawExtension(), extension);
   EXPECT_EQ(names(), shown);
 }
 
@@ -679,13 +677,13 @@ TEST_F(ExplorerWindowTest, Fat32TypedPathsAreFollowedFromTheRoot) {
   ASSERT_TRUE(waitForRow(L"README.TXT"));
   for (const wchar_t* typed : {L"f:\\old STUFF", L"F:\\Old stuff\\no such folder\\"}) {
     // From the root, where Back leads after the first path.
-    SendMessageW(session->window, WM_COMMAND, CMD_BACK, 0);
+    SendMessageW(opened->window(), WM_COMMAND, CMD_BACK, 0);
     ASSERT_TRUE(waitForRow(L"README.TXT"));
-    SetWindowTextW(session->pathCombo, typed);
-    SendMessageW(session->window, WM_COMMAND, CMD_TYPED_PATH, 0);
+    SetWindowTextW(opened->bars().pathCombo(), typed);
+    SendMessageW(opened->window(), WM_COMMAND, CMD_TYPED_PATH, 0);
     const std::wstring_view text(typed);
     EXPECT_TRUE(waitForRow(L"_otes.txt")) << std::string(text.begin(), text.end());
-    EXPECT_EQ(std::u16string(session->path.text()), u"F:\\Old stuff\\");
+    EXPECT_EQ(std::u16string(opened->navigation().path().text()), u"F:\\Old stuff\\");
   }
 }
 
@@ -698,8 +696,8 @@ TEST_F(ExplorerWindowTest, ToolbarButtonsHaveTheirTooltips) {
     UINT_PTR command;
     const wchar_t* text;
   };
-  for (const Case& c : {Case{session->navigationBar, CMD_BACK, L"Back"}, Case{session->navigationBar, CMD_UP, L"Up"},
-                        Case{session->searchBar, CMD_FIND, L"Search"}}) {
+  for (const Case& c : {Case{opened->bars().navigationBar(), CMD_BACK, L"Back"}, Case{opened->bars().navigationBar(), CMD_UP, L"Up"},
+                        Case{opened->bars().searchBar(), CMD_FIND, L"Search"}}) {
     const HWND tips = reinterpret_cast<HWND>(SendMessageW(c.bar, TB_GETTOOLTIPS, 0, 0));
     ASSERT_NE(tips, nullptr);
     wchar_t text[80] = L"";
@@ -717,12 +715,12 @@ TEST_F(ExplorerWindowTest, ToolbarButtonsHaveTheirTooltips) {
 // help open the help; About stays greyed while the program has none.
 TEST_F(ExplorerWindowTest, HelpCommandsOpenTheOnlineHelp) {
   ASSERT_NO_FATAL_FAILURE(open("fat32"));
-  HMENU menu = GetMenu(session->window);
+  HMENU menu = GetMenu(opened->window());
   EXPECT_EQ(GetMenuState(menu, CMD_HELP, MF_BYCOMMAND) & MF_GRAYED, 0U);
   EXPECT_EQ(GetMenuState(menu, CMD_ONLINE_HELP, MF_BYCOMMAND) & MF_GRAYED, 0U);
   EXPECT_NE(GetMenuState(menu, CMD_ABOUT, MF_BYCOMMAND) & MF_GRAYED, 0U);
   for (const int command : {CMD_TRAY_HELP, CMD_HELP, CMD_ONLINE_HELP, CMD_ABOUT}) {
-    SendMessageW(session->window, WM_COMMAND, static_cast<WPARAM>(command), 0);
+    SendMessageW(opened->window(), WM_COMMAND, static_cast<WPARAM>(command), 0);
   }
   EXPECT_EQ(helpOpened, 3);
 }
@@ -734,12 +732,12 @@ TEST_F(ExplorerWindowTest, TheDisplayFilterFollowsTheExplorersLowerRightCorner) 
   ASSERT_TRUE(waitForRow(L"README.TXT"));
   RECT explorerBox{};
   RECT filterBefore{};
-  GetWindowRect(session->window, &explorerBox);
-  GetWindowRect(session->displayFilter, &filterBefore);
-  SetWindowPos(session->window, nullptr, explorerBox.left + 30, explorerBox.top + 20,
+  GetWindowRect(opened->window(), &explorerBox);
+  GetWindowRect(opened->sideWindows().displayFilter(), &filterBefore);
+  SetWindowPos(opened->window(), nullptr, explorerBox.left + 30, explorerBox.top + 20,
                explorerBox.right - explorerBox.left + 40, explorerBox.bottom - explorerBox.top, SWP_NOZORDER);
   RECT filterAfter{};
-  GetWindowRect(session->displayFilter, &filterAfter);
+  GetWindowRect(opened->sideWindows().displayFilter(), &filterAfter);
   EXPECT_EQ(filterAfter.left - filterBefore.left, 70);
   EXPECT_EQ(filterAfter.top - filterBefore.top, 20);
   EXPECT_EQ(filterAfter.right - filterAfter.left, filterBefore.right - filterBefore.left) << "moved, not resized";
@@ -750,7 +748,7 @@ TEST_F(ExplorerWindowTest, TheActivityDumpLandsInTheSettingsFolder) {
   const test::ScratchFolder folder("explorer-dump");
   settingsFolder = test::toUtf16(folder.path());
   ASSERT_NO_FATAL_FAILURE(open("fat32"));
-  SendMessageW(session->window, WM_COMMAND, CMD_DUMP_ACTIVITIES, 0);
+  SendMessageW(opened->window(), WM_COMMAND, CMD_DUMP_ACTIVITIES, 0);
   std::vector<std::filesystem::path> dumps;
   for (const auto& file : std::filesystem::directory_iterator(folder.path())) dumps.push_back(file.path());
   ASSERT_EQ(dumps.size(), 1u);
@@ -769,7 +767,7 @@ TEST_F(ExplorerWindowTest, TheListStaysResponsiveWhileTheScanAddsTenThousandFile
   ASSERT_TRUE(waitForRow(L"README.TXT"));
   ASSERT_TRUE(test::gui::pumpUntil([&] { return scanEnded(); }, scanPatience)) << "the deep scan ends";
   openRowNamed(L"RAW files");
-  ASSERT_TRUE(test::gui::pumpUntil([&] { return !session->listingRunning() && names().size() == 3; }, listingPatience));
+  ASSERT_TRUE(test::gui::pumpUntil([&] { return !opened->listingRunning() && names().size() == 3; }, listingPatience));
 
   // Copies of a carved file, numbered on, as the carving appends them.
   ScanEntry carved;
@@ -867,11 +865,11 @@ TEST_F(ExplorerWindowTest, F10PausesTheScanWhileALongVideoIsSized) {
   ASSERT_TRUE(test::gui::pumpUntil([&] { return disk->readHeld(); }, scanPatience)) << "the analysis reaches the held read";
   const std::uint64_t streamMegabytes = ((streamSector - test::testDisk().volume.clusterBase) * 512) >> 20;
   test::gui::pumpUntil([] { return false; }, 300ms);  // the progress already posted is shown
-  const std::optional<std::uint64_t> shown = titleMegabytes(session->window);
+  const std::optional<std::uint64_t> shown = titleMegabytes(opened->window());
   ASSERT_TRUE(shown.has_value()) << "the title shows the scan's progress";
   EXPECT_GE(*shown, streamMegabytes + 2) << "the title moved on with the analysis, past the run it started in";
 
-  SendMessageW(session->window, WM_COMMAND, CMD_DEEP_SCAN, 0);  // F10
+  SendMessageW(opened->window(), WM_COMMAND, CMD_DEEP_SCAN, 0);  // F10
   const auto pressed = std::chrono::steady_clock::now();
   disk->releaseHeldRead();
   ASSERT_TRUE(test::gui::pumpUntil([&] { return exploration.control.parkedInPause.load(); }, 5s)) << "F10 parks the scan";
@@ -880,16 +878,16 @@ TEST_F(ExplorerWindowTest, F10PausesTheScanWhileALongVideoIsSized) {
   EXPECT_LT(parkedAfter.count(), 1'000) << "parked at the analysis's next read, not at its end";
   EXPECT_FALSE(streamCarved()) << "the stream was not sized yet";
   std::array<wchar_t, 64> item{};
-  GetMenuStringW(GetMenu(session->window), CMD_DEEP_SCAN, item.data(), static_cast<int>(item.size()), MF_BYCOMMAND);
+  GetMenuStringW(GetMenu(opened->window()), CMD_DEEP_SCAN, item.data(), static_cast<int>(item.size()), MF_BYCOMMAND);
   EXPECT_EQ(std::wstring(item.data()), L"&Resume scan\tF10");
 
-  ASSERT_TRUE(test::gui::pumpUntil([&] { return !session->listingRunning(); }, listingPatience));
+  ASSERT_TRUE(test::gui::pumpUntil([&] { return !opened->listingRunning(); }, listingPatience));
   const int readsWhenParked = disk->reads.load();
   test::gui::pumpUntil([] { return false; }, 500ms);
   EXPECT_EQ(disk->reads.load(), readsWhenParked) << "a paused scan reads nothing";
-  test::gui::saveTestScreenshot(session->window);
+  test::gui::saveTestScreenshot(opened->window());
 
-  SendMessageW(session->window, WM_COMMAND, CMD_DEEP_SCAN, 0);  // F10 again
+  SendMessageW(opened->window(), WM_COMMAND, CMD_DEEP_SCAN, 0);  // F10 again
   ASSERT_TRUE(test::gui::pumpUntil([&] { return scanEnded(); }, scanPatience)) << "the resumed scan ends";
   EXPECT_TRUE(streamCarved()) << "the whole stream is carved";
 }
@@ -918,11 +916,11 @@ TEST_F(ExplorerWindowTest, TextsFitAtTheDefaultSize) {
   EXPECT_LE(columns, listClient.right - (scrollBar ? 0 : GetSystemMetrics(SM_CXVSCROLL)))
       << "the last stars stay clear of the scroll bar, shown or to come";
 
-  const HWND tree = session->treePane.handle();
+  const HWND tree = opened->tree().handle();
   RECT treeClient{};
   GetClientRect(tree, &treeClient);
-  std::vector<std::pair<HTREEITEM, std::wstring>> items = treeChildren(tree, session->treePane.rootItem());
-  items.emplace_back(session->treePane.rootItem(), L"root");
+  std::vector<std::pair<HTREEITEM, std::wstring>> items = treeChildren(tree, opened->tree().rootItem());
+  items.emplace_back(opened->tree().rootItem(), L"root");
   for (const auto& [item, text] : items) {
     RECT shown{};
     ASSERT_TRUE(TreeView_GetItemRect(tree, item, &shown, TRUE));
@@ -930,11 +928,11 @@ TEST_F(ExplorerWindowTest, TextsFitAtTheDefaultSize) {
   }
 
   RECT band{};
-  GetClientRect(session->pathBar, &band);
+  GetClientRect(opened->bars().pathBar(), &band);
   RECT box{};
-  GetWindowRect(session->pathCombo, &box);
+  GetWindowRect(opened->bars().pathCombo(), &box);
   EXPECT_GE(box.right - box.left, band.right - 16) << "the path box takes its band";
-  test::gui::saveTestScreenshot(session->window);
+  test::gui::saveTestScreenshot(opened->window());
 }
 
 // Only the folders that hold folders get an expand button.
@@ -942,11 +940,11 @@ TEST_F(ExplorerWindowTest, ExpandButtonsGoToFoldersThatHoldFolders) {
   ASSERT_NO_FATAL_FAILURE(open("fat32"));
   ASSERT_TRUE(waitForRow(L"README.TXT"));
   std::set<std::wstring> expandable;
-  for (const auto& [item, text] : treeChildren(session->treePane.handle(), session->treePane.rootItem())) {
+  for (const auto& [item, text] : treeChildren(opened->tree().handle(), opened->tree().rootItem())) {
     TVITEMW probe{};
     probe.mask = TVIF_CHILDREN;
     probe.hItem = item;
-    if (TreeView_GetItem(session->treePane.handle(), &probe) && probe.cChildren != 0) expandable.insert(text);
+    if (TreeView_GetItem(opened->tree().handle(), &probe) && probe.cChildren != 0) expandable.insert(text);
   }
   EXPECT_TRUE(expandable.contains(L"Documents"));
   EXPECT_TRUE(expandable.contains(L"Old stuff")) << "a deleted folder's deleted folder counts";
@@ -960,7 +958,7 @@ TEST_F(ExplorerWindowTest, ExpandButtonsGoToFoldersThatHoldFolders) {
 // folder with its expand button, and expanding it lists that folder.
 TEST_F(ExplorerWindowTest, FoldersTheNtfsDeepScanFindsShowInTheExpandedTree) {
   ASSERT_NO_FATAL_FAILURE(open("reformatted-ntfs"));
-  const HWND tree = session->treePane.handle();
+  const HWND tree = opened->tree().handle();
   const auto childNamed = [tree](HTREEITEM parent, std::wstring_view name) -> HTREEITEM {
     for (const auto& [item, text] : treeChildren(tree, parent)) {
       if (text == name) return item;
@@ -970,11 +968,11 @@ TEST_F(ExplorerWindowTest, FoldersTheNtfsDeepScanFindsShowInTheExpandedTree) {
   const std::wstring oldProject = L"Old project \u2014 \u00dcbersicht";
   ASSERT_TRUE(test::gui::pumpUntil([&] { return scanEnded(); }, scanPatience)) << "the deep scan ends";
   HTREEITEM found = nullptr;
-  EXPECT_TRUE(test::gui::pumpUntil([&] { return (found = childNamed(session->treePane.rootItem(), oldProject)) != nullptr; },
+  EXPECT_TRUE(test::gui::pumpUntil([&] { return (found = childNamed(opened->tree().rootItem(), oldProject)) != nullptr; },
                                    listingPatience))
       << "the folder found in free space is not in the tree";
   ASSERT_NE(found, nullptr);
-  EXPECT_TRUE(TreeView_GetItemState(tree, session->treePane.rootItem(), TVIS_EXPANDED) & TVIS_EXPANDED);
+  EXPECT_TRUE(TreeView_GetItemState(tree, opened->tree().rootItem(), TVIS_EXPANDED) & TVIS_EXPANDED);
   TVITEMW probe{};
   probe.mask = TVIF_CHILDREN;
   probe.hItem = found;
@@ -984,7 +982,7 @@ TEST_F(ExplorerWindowTest, FoldersTheNtfsDeepScanFindsShowInTheExpandedTree) {
   EXPECT_TRUE(test::gui::pumpUntil([&] { return childNamed(found, L"\u010d\u0161\u017e \u65e5\u672c\u8a9e folder") != nullptr; },
                                    listingPatience))
       << "its folder is not listed under it";
-  test::gui::saveTestScreenshot(session->window);
+  test::gui::saveTestScreenshot(opened->window());
 }
 
 }  // namespace

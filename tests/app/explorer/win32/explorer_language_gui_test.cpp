@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "app/explorer/win32/explorer_session.h"
+#include "app/explorer/win32/explorer.h"
 #include "app/explorer/win32/explorer_window.h"
 #include "disk/mount.h"
 #include "resources/dialogs/dialog_ids.h"
@@ -134,18 +134,18 @@ class ExplorerLanguageTest : public ::testing::Test {
   // Everything the explorer and the windows beside it show now.
   UnmarkedTexts unmarkedTexts() const {
     UnmarkedTexts texts;
-    texts.dialog(session->window, true);
-    texts.dialog(session->readErrorDialog, false, {999, 21, 22, 23});
-    texts.dialog(session->deviceWaitDialog, false);
-    texts.dialog(session->displayFilter, false);
-    texts.dialog(session->pleaseWait, false);
-    texts.menu(L"menu", GetMenu(session->window));
-    texts.menu(L"file popup", session->filePopup);
-    texts.menu(L"folder popup", session->folderPopup);
-    texts.menu(L"search popup", session->searchPopup);
-    texts.columns(session->listPane.handle());
+    texts.dialog(opened->window(), true);
+    texts.dialog(opened->sideWindows().readErrorDialog(), false, {999, 21, 22, 23});
+    texts.dialog(opened->sideWindows().deviceWaitDialog(), false);
+    texts.dialog(opened->sideWindows().displayFilter(), false);
+    texts.dialog(opened->sideWindows().pleaseWait(), false);
+    texts.menu(L"menu", GetMenu(opened->window()));
+    texts.menu(L"file popup", opened->menus().filePopup());
+    texts.menu(L"folder popup", opened->menus().folderPopup());
+    texts.menu(L"search popup", opened->menus().searchPopup());
+    texts.columns(opened->list().handle());
     // The tree's virtual folders (the others are the volume's own names).
-    HWND tree = session->treePane.handle();
+    HWND tree = opened->tree().handle();
     for (HTREEITEM item = TreeView_GetChild(tree, TreeView_GetRoot(tree)); item != nullptr;
          item = TreeView_GetNextSibling(tree, item)) {
       const std::wstring text = treeItemText(tree, item);
@@ -162,8 +162,8 @@ class ExplorerLanguageTest : public ::testing::Test {
     ASSERT_TRUE(mountVolume(test::testDisk().volume,
                             {.where = {.imagePath = test::toUtf16(test::fixtureImage("fat32"))}})
                     .mounted);
-    session = fixture.open();
-    ASSERT_NE(session, nullptr);
+    opened = fixture.open();
+    ASSERT_NE(opened, nullptr);
   }
 
   // Preferences > Language, the pseudo language picked in LANGDLG; the
@@ -171,14 +171,14 @@ class ExplorerLanguageTest : public ::testing::Test {
   void pickPseudoLanguage() {
     picked_ = false;
     const UINT_PTR timer = SetTimer(nullptr, 0, 50, pickInLanguageDialog);
-    SendMessageW(session->window, WM_COMMAND, CMD_LANGUAGE, 0);
+    SendMessageW(opened->window(), WM_COMMAND, CMD_LANGUAGE, 0);
     KillTimer(nullptr, timer);
     ASSERT_TRUE(picked_) << "the language dialog listed the pseudo language";
   }
 
   test::TestLanguageFolder languages;
   test::FixtureExplorer fixture;
-  ExplorerSession* session = nullptr;
+  Explorer* opened = nullptr;
 
  private:
   static void CALLBACK pickInLanguageDialog(HWND, UINT, UINT_PTR, DWORD) {
@@ -198,27 +198,27 @@ class ExplorerLanguageTest : public ::testing::Test {
 TEST_F(ExplorerLanguageTest, APseudoLanguagePickedInTheExplorerLeavesNoEnglishInAnyOpenWindowOrMenu) {
   ASSERT_NO_FATAL_FAILURE(openFat32Explorer());
   ASSERT_TRUE(test::gui::pumpUntil(
-      [&] { return !session->listingRunning() && test::listRowOf(session->listPane.handle(), L"README.TXT") >= 0; },
+      [&] { return !opened->listingRunning() && test::listRowOf(opened->list().handle(), L"README.TXT") >= 0; },
       60s));
-  SendMessageW(session->window, WM_COMMAND, CMD_DISPLAY_FILTER, 0);
-  ASSERT_NE(session->readErrorDialog, nullptr);
-  ASSERT_NE(session->deviceWaitDialog, nullptr);
+  SendMessageW(opened->window(), WM_COMMAND, CMD_DISPLAY_FILTER, 0);
+  ASSERT_NE(opened->sideWindows().readErrorDialog(), nullptr);
+  ASSERT_NE(opened->sideWindows().deviceWaitDialog(), nullptr);
   EXPECT_GT(unmarkedTexts().found().size(), 20u) << "in English every window shows its texts";
 
   ASSERT_NO_FATAL_FAILURE(pickPseudoLanguage());
-  HWND list = session->listPane.handle();
+  HWND list = opened->list().handle();
   EXPECT_TRUE(test::gui::pumpUntil(
-      [&] { return !session->listingRunning() && test::listRowOf(list, L"[!! Lost files !!]") == 0; }, 60s))
+      [&] { return !opened->listingRunning() && test::listRowOf(list, L"[!! Lost files !!]") == 0; }, 60s))
       << "the root is listed again with the virtual folders' new names";
   const UnmarkedTexts left = unmarkedTexts();
   EXPECT_TRUE(left.found().empty()) << left.report();
-  test::gui::saveTestScreenshot(session->window);
+  test::gui::saveTestScreenshot(opened->window());
 }
 
 TEST_F(ExplorerLanguageTest, ALanguagePickedWhileTheTilesShowKeepsMiniaturesMarkedInTheViewMenu) {
   ASSERT_NO_FATAL_FAILURE(openFat32Explorer());
-  ASSERT_TRUE(test::gui::pumpUntil([&] { return !session->listingRunning(); }, 60s));
-  const HMENU menu = GetMenu(session->window);
+  ASSERT_TRUE(test::gui::pumpUntil([&] { return !opened->listingRunning(); }, 60s));
+  const HMENU menu = GetMenu(opened->window());
   // As the thumbnail view marks its menu item when the tiles take the list's place.
   CheckMenuRadioItem(menu, CMD_DETAILS, CMD_MINIATURES, CMD_MINIATURES, MF_BYCOMMAND);
 

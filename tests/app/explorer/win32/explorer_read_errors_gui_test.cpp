@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "app/common/win32/wide_chars.h"
-#include "app/explorer/win32/explorer_session.h"
+#include "app/explorer/win32/explorer.h"
 #include "app/explorer/win32/explorer_window.h"
 #include "app/language/ui_string_table.h"
 #include "app/read_errors/win32/read_error_dialog_ids.h"
@@ -128,26 +128,26 @@ class ExplorerReadErrorsTest : public ::testing::Test {
     ASSERT_EQ(test::testDisk().source.allocSectorBuffers(), BufferAllocation::allocated);
     // Every open reaches the fake disk, whatever the path.
     ASSERT_TRUE(mountVolume(test::testDisk().volume, {.where = {.imagePath = u"fat32.img"}}).mounted);
-    session = fixture.open();
-    ASSERT_NE(session, nullptr);
+    opened = fixture.open();
+    ASSERT_NE(opened, nullptr);
   }
 
   bool scanEnded() const {
-    return (GetMenuState(GetMenu(session->window), CMD_DEEP_SCAN, MF_BYCOMMAND) & MF_GRAYED) != 0;
+    return (GetMenuState(GetMenu(opened->window()), CMD_DEEP_SCAN, MF_BYCOMMAND) & MF_GRAYED) != 0;
   }
 
   // Pumps until `done`, noting whether the wait window showed meanwhile.
   bool pumpWatchingTheWait(const std::function<bool()>& done) {
     return test::gui::pumpUntil(
         [&] {
-          waitShown = waitShown || IsWindowVisible(session->deviceWaitDialog);
+          waitShown = waitShown || IsWindowVisible(opened->sideWindows().deviceWaitDialog());
           return done();
         },
         patience);
   }
 
   std::wstring errorCountShown() const {
-    return test::gui::windowText(GetDlgItem(session->readErrorDialog, IDC_READ_ERROR_COUNT));
+    return test::gui::windowText(GetDlgItem(opened->sideWindows().readErrorDialog(), IDC_READ_ERROR_COUNT));
   }
 
   std::uint64_t rawFiles() {
@@ -156,10 +156,10 @@ class ExplorerReadErrorsTest : public ::testing::Test {
     return lists.rawList.length / sizeof(ScanEntry);
   }
 
-  int rowOf(std::wstring_view name) const { return test::listRowOf(session->listPane.handle(), name); }
+  int rowOf(std::wstring_view name) const { return test::listRowOf(opened->list().handle(), name); }
 
   void checkRow(std::wstring_view name) {
-    HWND list = session->listPane.handle();
+    HWND list = opened->list().handle();
     const int row = rowOf(name);
     ASSERT_GE(row, 0);
     test::focusListRow(list, row);
@@ -171,10 +171,10 @@ class ExplorerReadErrorsTest : public ::testing::Test {
   void recoverInto(const std::filesystem::path& folder) {
     typedFolder_ = test::toUtf16(folder);
     typed_ = false;
-    watched_ = session;
+    watched_ = opened;
     waitShownDuringRecovery_ = false;
     const UINT_PTR timer = SetTimer(nullptr, 0, 10, duringRecovery);
-    SendMessageW(session->window, WM_COMMAND, CMD_RECOVER, 0);
+    SendMessageW(opened->window(), WM_COMMAND, CMD_RECOVER, 0);
     KillTimer(nullptr, timer);
     ASSERT_TRUE(typed_) << "the output folder dialog came";
     waitShown = waitShownDuringRecovery_;
@@ -186,12 +186,12 @@ class ExplorerReadErrorsTest : public ::testing::Test {
   std::uint64_t clusterCount = 0;
 
   test::FixtureExplorer fixture;
-  ExplorerSession* session = nullptr;
+  Explorer* opened = nullptr;
   bool waitShown = false;
 
  private:
   static void CALLBACK duringRecovery(HWND, UINT, UINT_PTR, DWORD) {
-    waitShownDuringRecovery_ = waitShownDuringRecovery_ || IsWindowVisible(watched_->deviceWaitDialog);
+    waitShownDuringRecovery_ = waitShownDuringRecovery_ || IsWindowVisible(watched_->sideWindows().deviceWaitDialog());
     HWND dialog = test::dialogOfThisThreadWith(IDC_OUTPUT_PATH_EXPLORE_AFTER);
     if (dialog == nullptr || typed_) return;
     typed_ = true;
@@ -200,7 +200,7 @@ class ExplorerReadErrorsTest : public ::testing::Test {
     PostMessageW(dialog, WM_COMMAND, IDOK, 0);
   }
 
-  static inline ExplorerSession* watched_ = nullptr;
+  static inline Explorer* watched_ = nullptr;
   static inline std::u16string typedFolder_;
   static inline bool typed_ = false;
   static inline bool waitShownDuringRecovery_ = false;
@@ -215,13 +215,13 @@ TEST_F(ExplorerReadErrorsTest, TheDeepScanShowsItsBadSectorsAndWaitsForTheDevice
   disk->disconnectReopens = reopensWhileGone;
   disk->badSectors = {run.firstSector + 2, run.firstSector + 5};
   ASSERT_NO_FATAL_FAILURE(open());
-  ASSERT_NE(session->readErrorDialog, nullptr);
-  ASSERT_NE(session->deviceWaitDialog, nullptr);
-  EXPECT_FALSE(IsWindowVisible(session->readErrorDialog)) << "hidden until a read fails";
+  ASSERT_NE(opened->sideWindows().readErrorDialog(), nullptr);
+  ASSERT_NE(opened->sideWindows().deviceWaitDialog(), nullptr);
+  EXPECT_FALSE(IsWindowVisible(opened->sideWindows().readErrorDialog())) << "hidden until a read fails";
 
   ASSERT_TRUE(pumpWatchingTheWait([&] { return scanEnded(); })) << "the deep scan ends";
   EXPECT_TRUE(waitShown) << "the wait window showed while the device was gone";
-  EXPECT_FALSE(IsWindowVisible(session->deviceWaitDialog)) << "and went once it was back";
+  EXPECT_FALSE(IsWindowVisible(opened->sideWindows().deviceWaitDialog())) << "and went once it was back";
   EXPECT_FALSE(disk->gone.load());
 
   // The carving may read a sector again past its buffer: each failed read counts.
@@ -229,15 +229,15 @@ TEST_F(ExplorerReadErrorsTest, TheDeepScanShowsItsBadSectorsAndWaitsForTheDevice
   EXPECT_GE(counted, 2u);
   ASSERT_TRUE(test::gui::pumpUntil([&] { return errorCountShown() == std::to_wstring(counted); }, 10s))
       << "the dialog shows the count";
-  EXPECT_TRUE(IsWindowVisible(session->readErrorDialog));
-  const std::wstring sector = test::gui::windowText(GetDlgItem(session->readErrorDialog, IDC_READ_ERROR_SECTOR));
+  EXPECT_TRUE(IsWindowVisible(opened->sideWindows().readErrorDialog()));
+  const std::wstring sector = test::gui::windowText(GetDlgItem(opened->sideWindows().readErrorDialog(), IDC_READ_ERROR_SECTOR));
   EXPECT_TRUE(sector == sectorAndCluster(run.firstSector + 2) || sector == sectorAndCluster(run.firstSector + 5));
   EXPECT_EQ(rawFiles(), 2u) << "the scan still carved the two deleted files";
-  test::gui::saveTestScreenshot(session->readErrorDialog);
+  test::gui::saveTestScreenshot(opened->sideWindows().readErrorDialog());
 
   // Next hides the dialog; the explorer goes on.
-  SendMessageW(session->readErrorDialog, WM_COMMAND, IDC_READ_ERROR_NEXT, 0);
-  EXPECT_FALSE(IsWindowVisible(session->readErrorDialog));
+  SendMessageW(opened->sideWindows().readErrorDialog(), WM_COMMAND, IDC_READ_ERROR_NEXT, 0);
+  EXPECT_FALSE(IsWindowVisible(opened->sideWindows().readErrorDialog()));
 }
 
 TEST_F(ExplorerReadErrorsTest, ARecoveryWaitsForTheDeviceAndCountsItsBadSector) {
@@ -245,9 +245,9 @@ TEST_F(ExplorerReadErrorsTest, ARecoveryWaitsForTheDeviceAndCountsItsBadSector) 
   const std::optional<std::uint64_t> oneByte = firstSectorOf(image, "ONE-BYTEBIN");
   ASSERT_TRUE(readme && oneByte);
   ASSERT_NO_FATAL_FAILURE(open());
-  ASSERT_TRUE(test::gui::pumpUntil([&] { return scanEnded() && !session->listingRunning() && rowOf(L"README.TXT") >= 0; },
+  ASSERT_TRUE(test::gui::pumpUntil([&] { return scanEnded() && !opened->listingRunning() && rowOf(L"README.TXT") >= 0; },
                                    patience));
-  EXPECT_FALSE(IsWindowVisible(session->readErrorDialog)) << "the clean disk gave no error";
+  EXPECT_FALSE(IsWindowVisible(opened->sideWindows().readErrorDialog())) << "the clean disk gave no error";
 
   disk->disconnectAtSector = static_cast<std::int64_t>(*readme);
   disk->disconnectReopens = reopensWhileGone;
@@ -257,7 +257,7 @@ TEST_F(ExplorerReadErrorsTest, ARecoveryWaitsForTheDeviceAndCountsItsBadSector) 
   ASSERT_NO_FATAL_FAILURE(recoverInto(output.path()));
 
   EXPECT_TRUE(waitShown) << "the wait window showed while the device was gone";
-  EXPECT_FALSE(IsWindowVisible(session->deviceWaitDialog));
+  EXPECT_FALSE(IsWindowVisible(opened->sideWindows().deviceWaitDialog()));
   const std::vector<test::TruthRow> truth = test::truthRows("fat32");
   auto truthOf = [&](std::string_view path) {
     for (const test::TruthRow& row : truth) {
@@ -268,9 +268,9 @@ TEST_F(ExplorerReadErrorsTest, ARecoveryWaitsForTheDeviceAndCountsItsBadSector) 
   EXPECT_EQ(test::sha256OfFile(output.path() / "README.TXT"), truthOf("/README.TXT")) << "read again once back";
   EXPECT_EQ(test::sha256OfFile(output.path() / u8"Grüße.txt"), truthOf("/Grüße.txt"));
   ASSERT_TRUE(test::gui::pumpUntil([&] { return errorCountShown() == L"1"; }, 10s));
-  EXPECT_TRUE(IsWindowVisible(session->readErrorDialog));
-  EXPECT_EQ(test::gui::windowText(GetDlgItem(session->readErrorDialog, IDC_READ_ERROR_SECTOR)), sectorAndCluster(*oneByte));
-  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(session->readErrorDialog, IDC_READ_ERROR_EXIT)))
+  EXPECT_TRUE(IsWindowVisible(opened->sideWindows().readErrorDialog()));
+  EXPECT_EQ(test::gui::windowText(GetDlgItem(opened->sideWindows().readErrorDialog(), IDC_READ_ERROR_SECTOR)), sectorAndCluster(*oneByte));
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(opened->sideWindows().readErrorDialog(), IDC_READ_ERROR_EXIT)))
       << "no scan runs that Exit could pause";
 }
 
@@ -280,30 +280,30 @@ TEST_F(ExplorerReadErrorsTest, ClosingDuringAWaitAsksAndTheExplorerStays) {
   disk->disconnectAtSector = static_cast<std::int64_t>(run.firstSector);
   disk->disconnectReopens = -1;
   ASSERT_NO_FATAL_FAILURE(open());
-  ASSERT_TRUE(test::gui::pumpUntil([&] { return IsWindowVisible(session->deviceWaitDialog) != FALSE; }, patience))
+  ASSERT_TRUE(test::gui::pumpUntil([&] { return IsWindowVisible(opened->sideWindows().deviceWaitDialog()) != FALSE; }, patience))
       << "the scan meets the vanished device";
 
   // No: nothing changes, the reader still waits.
   std::future<bool> asked = test::answerMessageBox(uiStrings.szWaitingForDevice.data(), IDNO);
-  SendMessageW(session->window, WM_CLOSE, 0, 0);
+  SendMessageW(opened->window(), WM_CLOSE, 0, 0);
   ASSERT_TRUE(asked.get()) << "closing asks whether to stop";
-  EXPECT_TRUE(IsWindow(session->window));
+  EXPECT_TRUE(IsWindow(opened->window()));
   EXPECT_TRUE(test::testDisk().source.waitingForDevice());
   EXPECT_FALSE(fixture.exploration.control.abortAll.load());
 
   // Yes: the wait and the scan end; the explorer still stays.
   asked = test::answerMessageBox(uiStrings.szWaitingForDevice.data(), IDYES);
-  SendMessageW(session->window, WM_CLOSE, 0, 0);
+  SendMessageW(opened->window(), WM_CLOSE, 0, 0);
   ASSERT_TRUE(asked.get());
-  EXPECT_TRUE(IsWindow(session->window));
+  EXPECT_TRUE(IsWindow(opened->window()));
   EXPECT_TRUE(fixture.exploration.control.abortAll.load());
   ASSERT_TRUE(test::gui::pumpUntil([&] { return !test::testDisk().source.waitingForDevice() && scanEnded(); }, patience));
-  EXPECT_FALSE(IsWindowVisible(session->deviceWaitDialog));
+  EXPECT_FALSE(IsWindowVisible(opened->sideWindows().deviceWaitDialog()));
 
   // A later close closes.
-  SendMessageW(session->window, WM_CLOSE, 0, 0);
+  SendMessageW(opened->window(), WM_CLOSE, 0, 0);
   test::gui::pumpUntilIdle();
-  EXPECT_EQ(session->window, nullptr);
+  EXPECT_EQ(opened->window(), nullptr);
 }
 
 }  // namespace

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "app/common/win32/wide_chars.h"
-#include "app/explorer/win32/explorer_session.h"
+#include "app/explorer/win32/explorer.h"
 #include "app/explorer/win32/explorer_session_features.h"
 #include "app/explorer/win32/explorer_window.h"
 #include "app/session_windows/win32/session_opening.h"
@@ -111,15 +111,15 @@ class ExplorerSessionTest : public ::testing::Test {
                                                                  .diskIndex = -1,
                                                                  .protectedSource = {}});
     features.explore(explored.get());
-    explorer = openExplorer(test::fixtureExplorerSetup(wiring, exploration, loop, features, 0, resume));
+    explorer = openExplorer(test::fixtureExplorerSetup(wiring, exploration, loop, commands, 0, resume));
     ASSERT_TRUE(explorer);
-    session = explorer.get();
-    list = GetDlgItem(session->window, IDC_EXPLORER_LIST);
+    opened = explorer.get();
+    list = GetDlgItem(opened->window(), IDC_EXPLORER_LIST);
   }
 
   void closeExplorer() {
     if (!explorer) return;
-    if (session->window != nullptr) DestroyWindow(session->window);
+    if (opened->window() != nullptr) DestroyWindow(opened->window());
     EXPECT_TRUE(stopExplorerWorkers(*explorer, 30s)) << "every worker ends when asked";
     explorer.reset();
     features.explore(nullptr);
@@ -138,7 +138,7 @@ class ExplorerSessionTest : public ::testing::Test {
   }
 
   bool listed(std::wstring_view name) {
-    return test::gui::pumpUntil([&] { return !session->listingRunning() && rowOf(name) >= 0; }, listingPatience);
+    return test::gui::pumpUntil([&] { return !opened->listingRunning() && rowOf(name) >= 0; }, listingPatience);
   }
 
   void focus(int row) {
@@ -153,24 +153,24 @@ class ExplorerSessionTest : public ::testing::Test {
     EXPECT_TRUE(listed(L"README.TXT"));
     std::vector<std::wstring> rows = names();
     focus(rowOf(L"RAW files"));
-    SendMessageW(session->window, WM_COMMAND, IDOK, 0);
-    EXPECT_TRUE(test::gui::pumpUntil([&] { return !session->listingRunning() && rowOf(L"README.TXT") < 0; },
+    SendMessageW(opened->window(), WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(test::gui::pumpUntil([&] { return !opened->listingRunning() && rowOf(L"README.TXT") < 0; },
                                      listingPatience));
     const std::vector<std::wstring> raw = names();
     rows.insert(rows.end(), raw.begin(), raw.end());
-    SendMessageW(session->window, WM_COMMAND, CMD_BACK, 0);
+    SendMessageW(opened->window(), WM_COMMAND, CMD_BACK, 0);
     EXPECT_TRUE(listed(L"README.TXT"));
     return rows;
   }
 
   std::wstring menuText(UINT command) const {
     wchar_t text[128]{};
-    GetMenuStringW(GetMenu(session->window), command, text, 128, MF_BYCOMMAND);
+    GetMenuStringW(GetMenu(opened->window()), command, text, 128, MF_BYCOMMAND);
     return text;
   }
 
   bool scanEnded() const {
-    return (GetMenuState(GetMenu(session->window), CMD_DEEP_SCAN, MF_BYCOMMAND) & MF_GRAYED) != 0;
+    return (GetMenuState(GetMenu(opened->window()), CMD_DEEP_SCAN, MF_BYCOMMAND) & MF_GRAYED) != 0;
   }
 
   std::uint64_t rawEntries(Exploration& exploration) {
@@ -186,9 +186,10 @@ class ExplorerSessionTest : public ::testing::Test {
   ExplorerSessionFeatures features{GetModuleHandleW(nullptr), [this](HWND, SessionFileDialog) {
                                      return std::optional<SessionFileChoice>({test::toUtf16(sessionFile), 1});
                                    }};
+  ExplorerCommandTable commands = test::commandTableOf(features);
   std::unique_ptr<SessionExplored> explored;
   ExplorerHandle explorer;
-  ExplorerSession* session = nullptr;
+  Explorer* opened = nullptr;
   HWND list = nullptr;
 };
 
@@ -205,7 +206,7 @@ TEST_F(ExplorerSessionTest, Fat32ScanSavedPartWayLoadsIntoANewExplorerAndFinishe
   ASSERT_NO_FATAL_FAILURE(mount(image));
   auto first = std::make_unique<Exploration>();
   ASSERT_NO_FATAL_FAILURE(openOn(*first, std::nullopt));
-  EXPECT_TRUE((GetMenuState(GetMenu(session->window), CMD_SAVE_SESSION, MF_BYCOMMAND) & MF_GRAYED) == 0);
+  EXPECT_TRUE((GetMenuState(GetMenu(opened->window()), CMD_SAVE_SESSION, MF_BYCOMMAND) & MF_GRAYED) == 0);
 
   // The fixture's scan ends within moments of its start: it is held
   // before it begins (as a read-error dialog holds it), so it parks after
@@ -219,19 +220,19 @@ TEST_F(ExplorerSessionTest, Fat32ScanSavedPartWayLoadsIntoANewExplorerAndFinishe
 
   // The session keeps where the user is and what they keep as favourites.
   focus(rowOf(L"Old stuff"));
-  SendMessageW(session->window, WM_COMMAND, IDOK, 0);
+  SendMessageW(opened->window(), WM_COMMAND, IDOK, 0);
   ASSERT_TRUE(listed(L"_otes.txt"));
-  SendMessageW(session->window, WM_COMMAND, CMD_ADD_FAVORITE, 0);
+  SendMessageW(opened->window(), WM_COMMAND, CMD_ADD_FAVORITE, 0);
   const std::wstring favorite = menuText(CMD_FIRST_FAVORITE);
   ASSERT_EQ(favorite, L"&1  X:\\Old stuff\\");
 
-  SendMessageW(session->window, WM_COMMAND, CMD_SAVE_SESSION, 0);
+  SendMessageW(opened->window(), WM_COMMAND, CMD_SAVE_SESSION, 0);
   ASSERT_TRUE(std::filesystem::exists(sessionFile)) << "the session was written";
   EXPECT_TRUE(first->control.pauseRequested.load()) << "a scan paused by the user stays paused after the save";
 
   // Load session closes the explorer without the question.
-  SendMessageW(session->window, WM_COMMAND, CMD_LOAD_SESSION, 0);
-  ASSERT_TRUE(test::gui::pumpUntil([&] { return session->window == nullptr; }, listingPatience));
+  SendMessageW(opened->window(), WM_COMMAND, CMD_LOAD_SESSION, 0);
+  ASSERT_TRUE(test::gui::pumpUntil([&] { return opened->window() == nullptr; }, listingPatience));
   EXPECT_TRUE(loop.sessionReloadRequested);
   const std::optional<std::u16string> chosen = features.takeChosenSession();
   ASSERT_TRUE(chosen);
@@ -262,22 +263,22 @@ TEST_F(ExplorerSessionTest, Fat32ScanSavedPartWayLoadsIntoANewExplorerAndFinishe
   ASSERT_NO_FATAL_FAILURE(openOn(*second, resume));
   EXPECT_TRUE(listed(L"_otes.txt")) << "the folder the session was saved in is listed";
   EXPECT_EQ(menuText(CMD_FIRST_FAVORITE), favorite);
-  EXPECT_EQ(GetMenuState(GetMenu(session->window), CMD_NO_FAVORITES, MF_BYCOMMAND), static_cast<UINT>(-1))
+  EXPECT_EQ(GetMenuState(GetMenu(opened->window()), CMD_NO_FAVORITES, MF_BYCOMMAND), static_cast<UINT>(-1))
       << "the placeholder of an empty menu is gone";
-  EXPECT_EQ(SendMessageW(session->pathCombo, CB_GETCOUNT, 0, 0), 3)
+  EXPECT_EQ(SendMessageW(opened->bars().pathCombo(), CB_GETCOUNT, 0, 0), 3)
       << "the path box offers the saved history";
-  SendMessageW(session->window, WM_COMMAND, CMD_UP, 0);
+  SendMessageW(opened->window(), WM_COMMAND, CMD_UP, 0);
   EXPECT_EQ(rootAndRawRows(), before) << "the same folders and carved files are listed";
   ASSERT_TRUE(test::gui::pumpUntil([&] { return second->control.parkedInPause.load(); }, scanPatience))
       << "the session's scan waits paused";
   EXPECT_EQ(menuText(CMD_DEEP_SCAN), L"&Resume scan\tF10");
-  test::gui::saveTestScreenshot(session->window);
+  test::gui::saveTestScreenshot(opened->window());
 
   // F10 lets it go on to its end, where Yes to the question saves the
   // finished session over the same file.
   saveQuestionAnswered = false;
   const UINT_PTR questionTimer = SetTimer(nullptr, 0, 20, answerSaveQuestion);
-  SendMessageW(session->window, WM_COMMAND, CMD_DEEP_SCAN, 0);
+  SendMessageW(opened->window(), WM_COMMAND, CMD_DEEP_SCAN, 0);
   EXPECT_TRUE(test::gui::pumpUntil([&] { return scanEnded(); }, scanPatience)) << "the scan goes on to its end";
   KillTimer(nullptr, questionTimer);
   ASSERT_TRUE(scanEnded());
@@ -291,8 +292,8 @@ TEST_F(ExplorerSessionTest, Fat32ScanSavedPartWayLoadsIntoANewExplorerAndFinishe
   // The carved files recovered: the two deleted files of the truth, whole,
   // as the uninterrupted scan of the same fixture recovers them.
   focus(rowOf(L"RAW files"));
-  SendMessageW(session->window, WM_COMMAND, IDOK, 0);
-  ASSERT_TRUE(test::gui::pumpUntil([&] { return !session->listingRunning() && names().size() == 3; }, listingPatience));
+  SendMessageW(opened->window(), WM_COMMAND, IDOK, 0);
+  ASSERT_TRUE(test::gui::pumpUntil([&] { return !opened->listingRunning() && names().size() == 3; }, listingPatience));
   for (int row : {1, 2}) {
     focus(row);
     SendMessageW(list, WM_KEYDOWN, VK_SPACE, 0);
@@ -301,7 +302,7 @@ TEST_F(ExplorerSessionTest, Fat32ScanSavedPartWayLoadsIntoANewExplorerAndFinishe
   outputFolder = test::toUtf16(output.path());
   outputTyped = false;
   const UINT_PTR timer = SetTimer(nullptr, 0, 20, typeOutputFolder);
-  SendMessageW(session->window, WM_COMMAND, CMD_RECOVER, 0);
+  SendMessageW(opened->window(), WM_COMMAND, CMD_RECOVER, 0);
   KillTimer(nullptr, timer);
   ASSERT_TRUE(outputTyped);
   std::set<std::string> expected;

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/explorer/win32/explorer_session.h"
+#include "app/explorer/win32/explorer.h"
 #include "tests/app/explorer/win32/test_explorer_setup.h"
 #include "tests/gui/harness/gui_harness.h"
 
@@ -44,12 +44,12 @@ void focusListRow(HWND list, int row) {
 
 void closeExplorerAndStopWorkers(win32::ExplorerHandle& explorer) {
   if (!explorer) return;
-  if (explorer->window != nullptr) DestroyWindow(explorer->window);
+  if (explorer->window() != nullptr) DestroyWindow(explorer->window());
   EXPECT_TRUE(win32::stopExplorerWorkers(*explorer, std::chrono::seconds(30))) << "every worker ends when asked";
   explorer.reset();
 }
 
-win32::ExplorerSession* FixtureExplorer::open() {
+win32::Explorer* FixtureExplorer::open() {
   explorer_ = win32::openExplorer(fixtureExplorerSetup(wiring_, exploration, loop_, features_, 0));
   return explorer_.get();
 }

@@ -7,10 +7,10 @@
 
 #include <string_view>
 
-#include "app/explorer/win32/explorer_help_features.h"
 #include "app/explorer/win32/explorer_window.h"
 #include "app/startup/program_wiring.h"
 #include "scan/exploration.h"
+#include "tests/app/explorer/win32/test_explorer_setup.h"
 
 namespace orvicel::test {
 
@@ -38,7 +38,7 @@ class FixtureExplorer {
   FixtureExplorer& operator=(const FixtureExplorer&) = delete;
 
   // The open explorer; null when its window could not be made.
-  win32::ExplorerSession* open();
+  win32::Explorer* open();
   void close() { closeExplorerAndStopWorkers(explorer_); }
 
   Exploration exploration;
@@ -46,8 +46,7 @@ class FixtureExplorer {
  private:
   ProgramWiring wiring_;
   OuterLoopState loop_;
-  win32::FeaturesNotBuiltYet otherFeatures_;
-  win32::ExplorerHelpFeatures features_{otherFeatures_, [](HWND) {}, {}};
+  win32::ExplorerCommandTable features_ = commandTableWithHelp([](HWND) {});
   win32::ExplorerHandle explorer_;
 };
 

@@ -16,8 +16,7 @@
 #include <vector>
 
 #include "app/common/win32/wide_chars.h"
-#include "app/explorer/win32/explorer_help_features.h"
-#include "app/explorer/win32/explorer_session.h"
+#include "app/explorer/win32/explorer.h"
 #include "app/explorer/win32/explorer_window.h"
 #include "app/startup/program_wiring.h"
 #include "app/win32/explorer_properties.h"
@@ -74,9 +73,9 @@ class PropertiesGuiTest : public ::testing::Test {
       ASSERT_EQ(readMftPass(test::testDisk().volume, exploration, quiet), MftPassEnd::completed);
     }
     properties.explore(&test::testDisk().volume);
-    explorer = openExplorer(test::fixtureExplorerSetup(wiring, exploration, loop, properties, 0));
+    explorer = openExplorer(test::fixtureExplorerSetup(wiring, exploration, loop, commands, 0));
     ASSERT_TRUE(explorer);
-    list = GetDlgItem(explorer->window, IDC_EXPLORER_LIST);
+    list = GetDlgItem(explorer->window(), IDC_EXPLORER_LIST);
   }
 
   void TearDown() override {
@@ -95,7 +94,7 @@ class PropertiesGuiTest : public ::testing::Test {
   void openFolder(std::wstring_view name) {
     ASSERT_TRUE(waitForRow(name));
     test::focusListRow(list, rowOf(name));
-    SendMessageW(explorer->window, WM_COMMAND, IDOK, 0);
+    SendMessageW(explorer->window(), WM_COMMAND, IDOK, 0);
   }
 
   // Runs an explorer command on the row named `name` and hands the modal
@@ -106,7 +105,7 @@ class PropertiesGuiTest : public ::testing::Test {
     ModalStep step{controlId, std::move(act)};
     currentStep = &step;
     const UINT_PTR timer = SetTimer(nullptr, 0, 20, runModalStep);
-    SendMessageW(explorer->window, WM_COMMAND, command, 0);
+    SendMessageW(explorer->window(), WM_COMMAND, command, 0);
     KillTimer(nullptr, timer);
     currentStep = nullptr;
     ASSERT_TRUE(step.done) << "the dialog of command " << command << " came";
@@ -144,16 +143,15 @@ class PropertiesGuiTest : public ::testing::Test {
   }
 
   std::uint64_t listedSize(std::wstring_view name) const {
-    return explorer->listPane.current()->record(static_cast<std::size_t>(rowOf(name))).size.get();
+    return explorer->list().current()->record(static_cast<std::size_t>(rowOf(name))).size.get();
   }
 
   ProgramWiring wiring;
   Exploration exploration;
   OuterLoopState loop;
-  FeaturesNotBuiltYet otherFeatures;
-  // As the program stands them: the properties in front of the help.
-  ExplorerHelpFeatures help{otherFeatures, [](HWND) {}, {}};
-  ExplorerProperties properties{help, wiring.saving().carved};
+  // As the program offers them: the properties beside the help.
+  ExplorerProperties properties{wiring.saving().carved};
+  ExplorerCommandTable commands = test::commandTableWithHelp([](HWND) {}, properties);
   ExplorerHandle explorer;
   HWND list = nullptr;
   std::wstring proposedSize;
@@ -219,38 +217,35 @@ TEST_F(PropertiesGuiTest, ARefreshBringsBackTheSizeTheFileSystemKeeps) {
   ASSERT_NO_FATAL_FAILURE(open("fat32"));
   ASSERT_NO_FATAL_FAILURE(setSize(L"one-byte.bin", L"4096", 0));
   EXPECT_EQ(listedSize(L"one-byte.bin"), 4096u);
-  SendMessageW(explorer->window, WM_COMMAND, CMD_REFRESH, 0);
+  SendMessageW(explorer->window(), WM_COMMAND, CMD_REFRESH, 0);
   ASSERT_TRUE(waitForRow(L"one-byte.bin"));
   EXPECT_EQ(listedSize(L"one-byte.bin"), 1u);
 }
 
-// What the features behind the properties were handed.
-class FeaturesBehind final : public ExplorerFeatures {
- public:
-  bool offers(ExplorerFeature) const override { return true; }
-  void run(ExplorerFeature feature, HWND, const std::optional<ScanEntry>&) override { ran.push_back(feature); }
-  void explorerOpened(HWND explorer) override { opened = explorer; }
-
+// The properties in a table beside another command, which also hands each
+// explorer's window to what follows the explorer from its opening.
+TEST(PropertiesInTheCommandTable, RunTheirOwnCommandsOnlyAndOnlyWhileAVolumeIsExplored) {
+  ProgramWiring wiring;
+  ExplorerProperties properties{wiring.saving().carved};
+  ExplorerCommandTable table = test::commandTableOf(properties);
   std::vector<ExplorerFeature> ran;
   HWND opened = nullptr;
-};
-
-// The properties stand in front of the Miniatures view, which follows the
-// explorer from the window it is handed as the explorer opens.
-TEST(PropertiesInFrontOfOtherFeatures, HandOnTheExplorerWindowAndEveryCommandNotTheirOwn) {
-  ProgramWiring wiring;
-  FeaturesBehind behind;
-  ExplorerProperties properties{behind, wiring.saving().carved};
+  table.add(ExplorerFeature::miniatures, [&ran](HWND, const auto&) { ran.push_back(ExplorerFeature::miniatures); });
+  table.addOpenedListener([&opened](HWND explorer) { opened = explorer; });
   const HWND explorer = GetDesktopWindow();
 
-  properties.explorerOpened(explorer);
-  EXPECT_EQ(behind.opened, explorer);
-  EXPECT_FALSE(properties.offers(ExplorerFeature::properties)) << "nothing is explored";
-  EXPECT_TRUE(properties.offers(ExplorerFeature::miniatures));
-  properties.runOnRow(ExplorerFeature::miniatures, explorer, std::nullopt);
-  properties.runOnRow(ExplorerFeature::properties, explorer, std::nullopt);
-  properties.run(ExplorerFeature::editFileSize, explorer, std::nullopt);
-  EXPECT_EQ(behind.ran, std::vector<ExplorerFeature>{ExplorerFeature::miniatures});
+  table.explorerOpened(explorer);
+  EXPECT_EQ(opened, explorer);
+  EXPECT_FALSE(table.offers(ExplorerFeature::properties)) << "nothing is explored";
+  EXPECT_FALSE(table.offers(ExplorerFeature::hexView)) << "not in the table";
+  EXPECT_TRUE(table.offers(ExplorerFeature::miniatures));
+  table.run(ExplorerFeature::miniatures, explorer, std::nullopt);
+  table.run(ExplorerFeature::properties, explorer, std::nullopt);
+  table.run(ExplorerFeature::editFileSize, explorer, std::nullopt);
+  EXPECT_EQ(ran, std::vector<ExplorerFeature>{ExplorerFeature::miniatures});
+  properties.explore(&test::testDisk().volume);
+  EXPECT_TRUE(table.offers(ExplorerFeature::properties));
+  EXPECT_TRUE(table.offers(ExplorerFeature::editFileSize));
 }
 
 }  // namespace

@@ -22,7 +22,7 @@
 
 #include "app/common/win32/wide_chars.h"
 #include "app/controls/win32/theme_button.h"
-#include "app/explorer/win32/explorer_session.h"
+#include "app/explorer/win32/explorer.h"
 #include "app/layout/win32/dialog_buttons.h"
 #include "app/search_windows/win32/search_features.h"
 #include "app/search_windows/win32/search_options_dialog.h"
@@ -165,9 +165,9 @@ class ExplorerSearchTest : public ::testing::Test {
     ASSERT_NO_FATAL_FAILURE(mount());
     ASSERT_NO_FATAL_FAILURE(explore());
     ASSERT_TRUE(test::gui::pumpUntil(
-        [&] { return !session->listingRunning() && test::listRowOf(list, L"README.TXT") >= 0; }, patience));
+        [&] { return !opened->listingRunning() && test::listRowOf(list, L"README.TXT") >= 0; }, patience));
     ASSERT_TRUE(test::gui::pumpUntil(
-        [&] { return (GetMenuState(GetMenu(session->window), CMD_DEEP_SCAN, MF_BYCOMMAND) & MF_GRAYED) != 0; },
+        [&] { return (GetMenuState(GetMenu(opened->window()), CMD_DEEP_SCAN, MF_BYCOMMAND) & MF_GRAYED) != 0; },
         patience))
         << "the deep scan ends";
   }
@@ -187,8 +187,8 @@ class ExplorerSearchTest : public ::testing::Test {
   void explore() {
     explorer = openExplorer(test::fixtureExplorerSetup(wiring, exploration, loop, features, u'F'));
     ASSERT_TRUE(explorer);
-    session = explorer.get();
-    list = GetDlgItem(session->window, IDC_EXPLORER_LIST);
+    opened = explorer.get();
+    list = GetDlgItem(opened->window(), IDC_EXPLORER_LIST);
   }
 
   void TearDown() override {
@@ -198,12 +198,12 @@ class ExplorerSearchTest : public ::testing::Test {
     opener.reset();
   }
 
-  void typeInSearchBox(const wchar_t* text) { SetWindowTextW(session->searchCombo, text); }
+  void typeInSearchBox(const wchar_t* text) { SetWindowTextW(opened->bars().searchCombo(), text); }
 
   // The search box's text searched, to its end.
   void search(const wchar_t* text) {
     typeInSearchBox(text);
-    SendMessageW(session->window, WM_COMMAND, CMD_FIND, 0);
+    SendMessageW(opened->window(), WM_COMMAND, CMD_FIND, 0);
     ASSERT_TRUE(searchEnded());
     test::gui::pumpUntilIdle();
   }
@@ -212,13 +212,13 @@ class ExplorerSearchTest : public ::testing::Test {
   void openRow(int row) {
     ASSERT_GE(row, 0);
     test::focusListRow(list, row);
-    SendMessageW(session->window, WM_COMMAND, IDOK, 0);
+    SendMessageW(opened->window(), WM_COMMAND, IDOK, 0);
   }
 
   // Whether a listing ends with the path box reading `path`.
   bool listedAt(const std::wstring& path) {
     return test::gui::pumpUntil(
-        [&] { return !session->listingRunning() && !session->search.showsResults() && shownPath() == path; },
+        [&] { return !opened->listingRunning() && !opened->search().showsResults() && shownPath() == path; },
         patience);
   }
 
@@ -229,7 +229,7 @@ class ExplorerSearchTest : public ::testing::Test {
     click.hdr.idFrom = IDC_EXPLORER_LIST;
     click.hdr.code = LVN_COLUMNCLICK;
     click.iSubItem = column;
-    SendMessageW(session->window, WM_NOTIFY, IDC_EXPLORER_LIST, reinterpret_cast<LPARAM>(&click));
+    SendMessageW(opened->window(), WM_NOTIFY, IDC_EXPLORER_LIST, reinterpret_cast<LPARAM>(&click));
   }
 
   // The sort arrow a column's header shows: HDF_SORTUP, HDF_SORTDOWN or 0.
@@ -240,21 +240,21 @@ class ExplorerSearchTest : public ::testing::Test {
     return item.fmt & (HDF_SORTUP | HDF_SORTDOWN);
   }
 
-  std::wstring shownPath() const { return test::gui::windowText(session->pathCombo); }
+  std::wstring shownPath() const { return test::gui::windowText(opened->bars().pathCombo()); }
 
   std::wstring treeSelection() const {
     std::array<wchar_t, 260> text{};
     TVITEMW item{};
     item.mask = TVIF_TEXT;
-    item.hItem = TreeView_GetSelection(session->treePane.handle());
+    item.hItem = TreeView_GetSelection(opened->tree().handle());
     item.pszText = text.data();
     item.cchTextMax = static_cast<int>(text.size());
-    TreeView_GetItem(session->treePane.handle(), &item);
+    TreeView_GetItem(opened->tree().handle(), &item);
     return text.data();
   }
 
   bool searchEnded() {
-    return test::gui::pumpUntil([&] { return !session->search.running(); }, patience);
+    return test::gui::pumpUntil([&] { return !opened->search().running(); }, patience);
   }
 
   std::vector<std::wstring> names() const {
@@ -266,7 +266,7 @@ class ExplorerSearchTest : public ::testing::Test {
   }
 
   bool breakSearchOffered() const {
-    return (GetMenuState(GetMenu(session->window), CMD_BREAK_SEARCH, MF_BYCOMMAND) & MF_GRAYED) == 0;
+    return (GetMenuState(GetMenu(opened->window()), CMD_BREAK_SEARCH, MF_BYCOMMAND) & MF_GRAYED) == 0;
   }
 
   // Alt+R with the output folder typed into the folder dialog.
@@ -279,19 +279,19 @@ class ExplorerSearchTest : public ::testing::Test {
       CheckDlgButton(dialog, IDC_OUTPUT_PATH_EXPLORE_AFTER, BST_UNCHECKED);
       PostMessageW(dialog, WM_COMMAND, IDOK, 0);
     });
-    SendMessageW(session->window, WM_COMMAND, CMD_RECOVER, 0);
+    SendMessageW(opened->window(), WM_COMMAND, CMD_RECOVER, 0);
     EXPECT_TRUE(typed) << "the output folder dialog came";
   }
 
   ProgramWiring wiring;
   Exploration exploration;
   OuterLoopState loop;
-  FeaturesNotBuiltYet others;
-  SearchFeatures features{others};
+  SearchFeatures searchCommands;
+  ExplorerCommandTable features = test::commandTableOf(searchCommands);
   std::shared_ptr<test::FakeDisk> disk;
   std::unique_ptr<test::FakeOpener> opener;
   ExplorerHandle explorer;
-  ExplorerSession* session = nullptr;
+  Explorer* opened = nullptr;
   HWND list = nullptr;
 };
 
@@ -307,11 +307,11 @@ TEST_F(ExplorerSearchTest, APlainSearchListsTheMatchingNamesAsAFolderAndTheHitsR
   ASSERT_NO_FATAL_FAILURE(open());
   EXPECT_FALSE(breakSearchOffered()) << "Break search is grey while no search runs";
   typeInSearchBox(L"*.TXT");
-  SendMessageW(session->window, WM_COMMAND, CMD_FIND, 0);
+  SendMessageW(opened->window(), WM_COMMAND, CMD_FIND, 0);
   ASSERT_TRUE(searchEnded());
   test::gui::pumpUntilIdle();
 
-  EXPECT_EQ(test::gui::windowText(session->pathCombo), L"Search results of: \"*.TXT\"");
+  EXPECT_EQ(test::gui::windowText(opened->bars().pathCombo()), L"Search results of: \"*.TXT\"");
   const std::vector<std::wstring> hits = names();
   for (const wchar_t* name : {L"README.TXT", L"Grüße.txt", L"A long file name that is well beyond eight-dot-three.txt",
                               L"Ünïcödé Ñame.txt", L"😀𠮷 emoji outside the BMP.txt"}) {
@@ -319,12 +319,12 @@ TEST_F(ExplorerSearchTest, APlainSearchListsTheMatchingNamesAsAFolderAndTheHitsR
   }
   for (const std::wstring& hit : hits) EXPECT_TRUE(endsWithTxt(hit)) << "only names the mask matches";
   EXPECT_FALSE(breakSearchOffered()) << "grey again once the search ended";
-  EXPECT_TRUE(IsWindowVisible(GetDlgItem(session->status, IDC_EXPLORER_TREE_BUTTON))) << "the view buttons are back";
-  EXPECT_EQ(SendMessageW(session->searchCombo, CB_GETCOUNT, 0, 0), 1) << "the search box remembers the text";
-  test::gui::saveTestScreenshot(session->window);
+  EXPECT_TRUE(IsWindowVisible(GetDlgItem(opened->bars().status(), IDC_EXPLORER_TREE_BUTTON))) << "the view buttons are back";
+  EXPECT_EQ(SendMessageW(opened->bars().searchCombo(), CB_GETCOUNT, 0, 0), 1) << "the search box remembers the text";
+  test::gui::saveTestScreenshot(opened->window());
 
   // Refresh leaves the hits as they are: they are no folder to list again.
-  SendMessageW(session->window, WM_COMMAND, CMD_REFRESH, 0);
+  SendMessageW(opened->window(), WM_COMMAND, CMD_REFRESH, 0);
   test::gui::pumpUntilIdle();
   EXPECT_EQ(names(), hits);
 
@@ -343,18 +343,18 @@ TEST_F(ExplorerSearchTest, APlainSearchListsTheMatchingNamesAsAFolderAndTheHitsR
 
   // A new search replaces the hits whole.
   typeInSearchBox(L"*.csv");
-  SendMessageW(session->window, WM_COMMAND, CMD_FIND, 0);
+  SendMessageW(opened->window(), WM_COMMAND, CMD_FIND, 0);
   ASSERT_TRUE(searchEnded());
   test::gui::pumpUntilIdle();
   EXPECT_EQ(names(), std::vector<std::wstring>{L"summary.csv"});
-  EXPECT_EQ(SendMessageW(session->searchCombo, CB_GETCOUNT, 0, 0), 2);
+  EXPECT_EQ(SendMessageW(opened->bars().searchCombo(), CB_GETCOUNT, 0, 0), 2);
 
   // A pause in typing searches what was typed.
   typeInSearchBox(L"*.jpeg");
-  SendMessageW(session->window, WM_COMMAND, MAKEWPARAM(IDC_EXPLORER_SEARCH, CBN_EDITCHANGE),
-               reinterpret_cast<LPARAM>(session->searchCombo));
+  SendMessageW(opened->window(), WM_COMMAND, MAKEWPARAM(IDC_EXPLORER_SEARCH, CBN_EDITCHANGE),
+               reinterpret_cast<LPARAM>(opened->bars().searchCombo()));
   EXPECT_TRUE(test::gui::pumpUntil(
-      [&] { return !session->search.running() && names() == std::vector<std::wstring>{L"MIXED.Case.Name.JPEG"}; },
+      [&] { return !opened->search().running() && names() == std::vector<std::wstring>{L"MIXED.Case.Name.JPEG"}; },
       patience));
 }
 
@@ -369,7 +369,7 @@ TEST_F(ExplorerSearchTest, AFolderOpenedFromTheHitsIsListedAtItsOwnPath) {
   ASSERT_TRUE(listedAt(L"F:\\Documents\\Reports\\2019\\")) << "not below the folder shown before";
   EXPECT_TRUE(test::gui::pumpUntil([&] { return treeSelection() == L"2019"; }, patience))
       << "the tree follows the chain to the folder";
-  test::gui::saveTestScreenshot(session->window);
+  test::gui::saveTestScreenshot(opened->window());
 
   // A file in it recovers from its own folder.
   const int summary = test::listRowOf(list, L"summary.csv");
@@ -382,12 +382,12 @@ TEST_F(ExplorerSearchTest, AFolderOpenedFromTheHitsIsListedAtItsOwnPath) {
             truthSha(test::truthRows("fat32"), "/Documents/Reports/2019/summary.csv"));
 
   // Up leads to its true parent; Back walks the history the user made.
-  SendMessageW(session->window, WM_COMMAND, CMD_UP, 0);
+  SendMessageW(opened->window(), WM_COMMAND, CMD_UP, 0);
   ASSERT_TRUE(listedAt(L"F:\\Documents\\Reports\\"));
   EXPECT_GE(test::listRowOf(list, L"2019"), 0);
-  SendMessageW(session->window, WM_COMMAND, CMD_BACK, 0);
+  SendMessageW(opened->window(), WM_COMMAND, CMD_BACK, 0);
   EXPECT_TRUE(listedAt(L"F:\\Documents\\Reports\\2019\\"));
-  SendMessageW(session->window, WM_COMMAND, CMD_BACK, 0);
+  SendMessageW(opened->window(), WM_COMMAND, CMD_BACK, 0);
   EXPECT_TRUE(listedAt(L"F:\\Media\\"));
 
   // The deleted folder "nested" (its first letter gone) lies in the deleted
@@ -397,7 +397,7 @@ TEST_F(ExplorerSearchTest, AFolderOpenedFromTheHitsIsListedAtItsOwnPath) {
   ASSERT_EQ(names(), std::vector<std::wstring>{L"_ested"});
   ASSERT_NO_FATAL_FAILURE(openRow(0));
   EXPECT_TRUE(listedAt(L"F:\\Old stuff\\_ested\\"));
-  SendMessageW(session->window, WM_COMMAND, CMD_UP, 0);
+  SendMessageW(opened->window(), WM_COMMAND, CMD_UP, 0);
   EXPECT_TRUE(listedAt(L"F:\\Old stuff\\"));
 }
 
@@ -419,7 +419,7 @@ TEST_F(ExplorerSearchTest, TheHitsShowAsFoundAndTheFoldersOrderComesBackAfterThe
   EXPECT_EQ(sortArrow(0), HDF_SORTUP);
   EXPECT_EQ(names(), ascending) << "not the order found again";
 
-  SendMessageW(session->window, WM_COMMAND, CMD_BACK, 0);
+  SendMessageW(opened->window(), WM_COMMAND, CMD_BACK, 0);
   ASSERT_TRUE(listedAt(L"F:\\"));
   EXPECT_EQ(sortArrow(1), HDF_SORTDOWN) << "the folder's order is back";
   EXPECT_EQ(sortArrow(0), 0);
@@ -431,16 +431,16 @@ TEST_F(ExplorerSearchTest, EmptyingTheSearchBoxListsTheFolderTheSearchStartedFro
   ASSERT_TRUE(listedAt(L"F:\\Media\\"));
   const std::vector<std::wstring> media = names();
   ASSERT_NO_FATAL_FAILURE(search(L"*.txt"));
-  ASSERT_TRUE(session->search.showsResults());
+  ASSERT_TRUE(opened->search().showsResults());
   ASSERT_NE(names(), media);
 
   typeInSearchBox(L"");
-  SendMessageW(session->window, WM_COMMAND, MAKEWPARAM(IDC_EXPLORER_SEARCH, CBN_EDITCHANGE),
-               reinterpret_cast<LPARAM>(session->searchCombo));
+  SendMessageW(opened->window(), WM_COMMAND, MAKEWPARAM(IDC_EXPLORER_SEARCH, CBN_EDITCHANGE),
+               reinterpret_cast<LPARAM>(opened->bars().searchCombo()));
   ASSERT_TRUE(listedAt(L"F:\\Media\\")) << "the path box reads the folder again";
   EXPECT_EQ(names(), media);
   // Listed again, not visited again: Back leads where it led before.
-  SendMessageW(session->window, WM_COMMAND, CMD_BACK, 0);
+  SendMessageW(opened->window(), WM_COMMAND, CMD_BACK, 0);
   EXPECT_TRUE(listedAt(L"F:\\"));
 }
 
@@ -455,18 +455,18 @@ TEST_F(ExplorerSearchTest, ASearchAskedForBeforeTheFirstListingWaitsForIt) {
   ASSERT_NO_FATAL_FAILURE(explore());
   ASSERT_TRUE(test::gui::pumpUntil([&] { return disk->readHeld(); }, patience));
   typeInSearchBox(L"readme");
-  SendMessageW(session->window, WM_COMMAND, CMD_FIND, 0);
+  SendMessageW(opened->window(), WM_COMMAND, CMD_FIND, 0);
   test::gui::pumpUntilIdle();
-  EXPECT_FALSE(session->search.running());
-  EXPECT_FALSE(session->search.showsResults()) << "the search waits for the listing";
+  EXPECT_FALSE(opened->search().running());
+  EXPECT_FALSE(opened->search().showsResults()) << "the search waits for the listing";
 
   disk->releaseHeldRead();
   EXPECT_TRUE(test::gui::pumpUntil(
-      [&] { return !session->search.running() && names() == std::vector<std::wstring>{L"README.TXT"}; }, patience))
+      [&] { return !opened->search().running() && names() == std::vector<std::wstring>{L"README.TXT"}; }, patience))
       << "then it runs, and its hits stay in the list";
   test::gui::pumpUntilIdle();
-  EXPECT_EQ(test::gui::windowText(session->pathCombo), L"Search results of: \"readme\"");
-  EXPECT_TRUE(session->search.showsResults());
+  EXPECT_EQ(test::gui::windowText(opened->bars().pathCombo()), L"Search results of: \"readme\"");
+  EXPECT_TRUE(opened->search().showsResults());
 }
 
 TEST_F(ExplorerSearchTest, TheAdvancedSearchFindsTheOneFileThatHoldsTheText) {
@@ -477,19 +477,19 @@ TEST_F(ExplorerSearchTest, TheAdvancedSearchFindsTheOneFileThatHoldsTheText) {
     SetDlgItemTextW(dialog, IDC_SEARCH_DATA, L"fat32:/Documents/Reports/2019/summary.csv line 000003");
     click(dialog, IDOK);
   });
-  SendMessageW(session->window, WM_COMMAND, CMD_ADVANCED_SEARCH, 0);
+  SendMessageW(opened->window(), WM_COMMAND, CMD_ADVANCED_SEARCH, 0);
   ASSERT_TRUE(searchEnded());
   test::gui::pumpUntilIdle();
   EXPECT_EQ(names(), std::vector<std::wstring>{L"summary.csv"});
-  EXPECT_EQ(test::gui::windowText(session->pathCombo), L"Advanced search results");
-  EXPECT_EQ(test::gui::windowText(session->searchCombo), L"*");
-  test::gui::saveTestScreenshot(session->window);
+  EXPECT_EQ(test::gui::windowText(opened->bars().pathCombo()), L"Advanced search results");
+  EXPECT_EQ(test::gui::windowText(opened->bars().searchCombo()), L"*");
+  test::gui::saveTestScreenshot(opened->window());
 
   // Listing a folder again leaves the results behind.
-  SendMessageW(session->window, WM_COMMAND, CMD_BACK, 0);
+  SendMessageW(opened->window(), WM_COMMAND, CMD_BACK, 0);
   EXPECT_TRUE(test::gui::pumpUntil(
-      [&] { return !session->listingRunning() && test::listRowOf(list, L"README.TXT") >= 0; }, patience));
-  EXPECT_FALSE(session->search.showsResults());
+      [&] { return !opened->listingRunning() && test::listRowOf(list, L"README.TXT") >= 0; }, patience));
+  EXPECT_FALSE(opened->search().showsResults());
 }
 
 TEST_F(ExplorerSearchTest, BreakEndsAContentSearchInTheMiddleOfALargeFile) {
@@ -503,16 +503,16 @@ TEST_F(ExplorerSearchTest, BreakEndsAContentSearchInTheMiddleOfALargeFile) {
     SetDlgItemTextW(dialog, IDC_SEARCH_DATA, L"text that no file holds");
     click(dialog, IDOK);
   });
-  SendMessageW(session->window, WM_COMMAND, CMD_ADVANCED_SEARCH, 0);
+  SendMessageW(opened->window(), WM_COMMAND, CMD_ADVANCED_SEARCH, 0);
   ASSERT_TRUE(test::gui::pumpUntil([&] { return disk->readHeld(); }, patience)) << "the search reads the filler";
-  EXPECT_TRUE(session->search.running());
+  EXPECT_TRUE(opened->search().running());
   EXPECT_TRUE(breakSearchOffered());
-  session->relocalize();
+  opened->relocalize();
   EXPECT_TRUE(breakSearchOffered()) << "a language picked while the search runs keeps Break offered";
-  EXPECT_FALSE(IsWindowVisible(GetDlgItem(session->status, IDC_EXPLORER_TREE_BUTTON)))
+  EXPECT_FALSE(IsWindowVisible(GetDlgItem(opened->bars().status(), IDC_EXPLORER_TREE_BUTTON)))
       << "the view buttons hide while the search runs";
 
-  SendMessageW(session->window, WM_COMMAND, CMD_BREAK_SEARCH, 0);
+  SendMessageW(opened->window(), WM_COMMAND, CMD_BREAK_SEARCH, 0);
   const auto pressed = std::chrono::steady_clock::now();
   disk->releaseHeldRead();
   ASSERT_TRUE(searchEnded());
@@ -521,7 +521,7 @@ TEST_F(ExplorerSearchTest, BreakEndsAContentSearchInTheMiddleOfALargeFile) {
   RecordProperty("ended_after_ms", static_cast<int>(endedAfter.count()));
   EXPECT_LT(endedAfter.count(), 1'000) << "the file's next chunk ends it, not the file's end";
   test::gui::pumpUntilIdle();
-  EXPECT_EQ(test::gui::windowText(session->pathCombo), L"Advanced search results")
+  EXPECT_EQ(test::gui::windowText(opened->bars().pathCombo()), L"Advanced search results")
       << "a broken search says nothing of what it did not find";
   EXPECT_FALSE(breakSearchOffered());
 }

@@ -20,7 +20,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/explorer/win32/explorer_session.h"
+#include "app/explorer/win32/explorer.h"
 #include "app/explorer/win32/explorer_window.h"
 #include "app/icons/win32/qlx_library.h"
 #include "app/icons/win32/ui_resources.h"
@@ -57,7 +57,7 @@ class MiniaturesTest : public ::testing::Test {
     ASSERT_EQ(test::testDisk().source.allocSectorBuffers(), BufferAllocation::allocated);
     ASSERT_TRUE(mountVolume(test::testDisk().volume, {.where = {.imagePath = test::toUtf16(image)}}).mounted);
     miniatures.explore(&test::testDisk().volume, &wiring.saving().carved, nullptr);
-    explorer = openExplorer(test::fixtureExplorerSetup(wiring, exploration, loop, miniatures, 0));
+    explorer = openExplorer(test::fixtureExplorerSetup(wiring, exploration, loop, commands, 0));
     ASSERT_TRUE(explorer);
     window = explorerWindow();
     list = GetDlgItem(window, IDC_EXPLORER_LIST);
@@ -132,7 +132,7 @@ class MiniaturesTest : public ::testing::Test {
     const UINT_PTR timer = SetTimer(nullptr, 0, 200, [](HWND, UINT, UINT_PTR, DWORD) { EndMenu(); });
     SendMessageW(window, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(list), MAKELPARAM(at.x, at.y));
     KillTimer(nullptr, timer);
-    return GetMenuState(GetSubMenu(explorer->filePopup, 0), command, MF_BYCOMMAND);
+    return GetMenuState(GetSubMenu(explorer->menus().filePopup(), 0), command, MF_BYCOMMAND);
   }
 
   // Runs `command` (which recovers) with the output folder typed into its
@@ -161,8 +161,8 @@ class MiniaturesTest : public ::testing::Test {
   ProgramWiring wiring;
   Exploration exploration;
   OuterLoopState loop;
-  FeaturesNotBuiltYet otherFeatures;
-  ExplorerMiniatures miniatures{otherFeatures, GetModuleHandleW(nullptr)};
+  ExplorerMiniatures miniatures{GetModuleHandleW(nullptr)};
+  ExplorerCommandTable commands = test::commandTableOf(miniatures);
   ExplorerHandle explorer;
   HWND window = nullptr;
   HWND list = nullptr;

@@ -1,10 +1,10 @@
-#include "app/recovery_windows/win32/recovery_session.h"
+#include "app/recovery_windows/win32/recovery_worker.h"
 
 #include <system_error>
 
 namespace orvicel::win32 {
 
-bool RecoverySession::start() {
+bool RecoveryWorker::start() {
   try {
     worker_ = std::thread([this] {
       totals_ = recovery.runRecoveryThread(order_);
@@ -16,12 +16,12 @@ bool RecoverySession::start() {
   return true;
 }
 
-void RecoverySession::abort() {
+void RecoveryWorker::abort() {
   recovery.abort();
   link.noSavingWindow();
 }
 
-void RecoverySession::join() {
+void RecoveryWorker::join() {
   if (worker_.joinable()) worker_.join();
 }
 

@@ -9,13 +9,13 @@
 
 namespace orvicel::win32 {
 
-class RecoverySession {
+class RecoveryWorker {
  public:
-  RecoverySession(const RecoveryOptions& options, RecoveryOrder order)
+  RecoveryWorker(const RecoveryOptions& options, RecoveryOrder order)
       : recovery(link, options), order_(std::move(order)) {}
-  ~RecoverySession() { join(); }
-  RecoverySession(const RecoverySession&) = delete;
-  RecoverySession& operator=(const RecoverySession&) = delete;
+  ~RecoveryWorker() { join(); }
+  RecoveryWorker(const RecoveryWorker&) = delete;
+  RecoveryWorker& operator=(const RecoveryWorker&) = delete;
 
   // Starts the worker, which counts, saves unless aborted, and posts
   // msgRecoveryEnded as its last step. False when no thread could be made.
