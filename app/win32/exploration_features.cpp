@@ -39,6 +39,12 @@ ExplorationFeatures::ExplorationFeatures(const ProgramFeatures& program, Explore
   }
 }
 
-ExplorationFeatures::~ExplorationFeatures() { sessions_.explore(nullptr); }
+ExplorationFeatures::~ExplorationFeatures() { sessions_.forget(source_); }
+
+void ExplorationFeatures::closeWindows() {
+  hexView_.closeWindow();
+  positionLog_.closeWindow();
+  foundPartitions_.closeList();
+}
 
 }  // namespace orvicel::win32

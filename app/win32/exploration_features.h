@@ -3,8 +3,9 @@
 // properties, the position log, the Miniatures view and the list of found
 // partitions of this exploration, beside the parts of the program that
 // outlive explorers (the advanced search's form, scan sessions, encrypted
-// viewing, the help). The outer loop makes one for each explorer and lets
-// it go after the explorer; the windows it opened close with it.
+// viewing, the help). The outer loop makes one for each explorer, closes
+// its windows on the UI thread once the explorer has closed, and lets it
+// go after the explorer's workers have stopped, on any thread.
 #pragma once
 
 #include <windows.h>
@@ -68,6 +69,11 @@ class ExplorationFeatures {
   // The modeless windows that take their dialog keys before the explorer.
   const HWND& hexViewWindow() const { return hexView_.dialogWindow(); }
   const HWND& foundPartitionsWindow() const { return foundPartitions_.listWindow(); }
+
+  // Closes the windows the features opened beside the explorer; on the UI
+  // thread, once the explorer has closed. What their viewers run on other
+  // threads stops when the features are let go.
+  void closeWindows();
 
  private:
   ExplorerSessionFeatures& sessions_;

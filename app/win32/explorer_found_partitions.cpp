@@ -6,12 +6,6 @@
 
 namespace orvicel::win32 {
 
-void ExplorerFoundPartitions::explore(const std::vector<VolumeRecord>* found, OuterLoopState* loop) {
-  if (loop == nullptr) list_.close();
-  found_ = found;
-  loop_ = loop;
-}
-
 void ExplorerFoundPartitions::show(HWND explorer) {
   if (found_ == nullptr || found_->empty() || loop_ == nullptr) return;
   FoundPartitionsActions actions;

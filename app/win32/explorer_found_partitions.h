@@ -27,8 +27,13 @@ class ExplorerFoundPartitions {
       : instance_(instance), opened_(std::move(opened)) {}
 
   // The partitions found on the explored disk and the loop the choice goes
-  // to; null once the explorer has closed, which also destroys the list.
-  void explore(const std::vector<VolumeRecord>* found, OuterLoopState* loop);
+  // to.
+  void explore(const std::vector<VolumeRecord>* found, OuterLoopState* loop) {
+    found_ = found;
+    loop_ = loop;
+  }
+  // Destroys the list; on the UI thread.
+  void closeList() { list_.close(); }
 
   // Shows the list over the explorer (a loaded session reopens it), its
   // menu item checked while it is up.

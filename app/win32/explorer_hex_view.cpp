@@ -10,12 +10,6 @@
 
 namespace orvicel::win32 {
 
-void ExplorerHexView::explore(MountedVolume* volume, EntryDecryption* decryption) {
-  if (volume == nullptr) dialog_.close();
-  volume_ = volume;
-  decryption_ = decryption;
-}
-
 void ExplorerHexView::addTo(ExplorerCommandTable& table) {
   table.add(
       ExplorerFeature::hexView,

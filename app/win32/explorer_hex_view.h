@@ -18,10 +18,14 @@ class ExplorerHexView {
  public:
   explicit ExplorerHexView(CarvedFileData& carved) : carved_(carved) {}
 
-  // The volume the explorer open now explores and what decrypts its
-  // encrypted entries (null: nothing does); null once it has closed, which
-  // also destroys the dialog and the entry it read.
-  void explore(MountedVolume* volume, EntryDecryption* decryption);
+  // The volume the explorer explores and what decrypts its encrypted
+  // entries (null: nothing does).
+  void explore(MountedVolume* volume, EntryDecryption* decryption) {
+    volume_ = volume;
+    decryption_ = decryption;
+  }
+  // Destroys the dialog and lets the entry it read go; on the UI thread.
+  void closeWindow() { dialog_.close(); }
 
   // Puts the hex view's command into an explorer's table; this must
   // outlive the table.

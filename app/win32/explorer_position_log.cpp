@@ -2,12 +2,6 @@
 
 namespace orvicel::win32 {
 
-void ExplorerPositionLog::explore(MountedVolume* volume, Exploration* exploration) {
-  if (exploration == nullptr) log_.close();
-  volume_ = volume;
-  exploration_ = exploration;
-}
-
 void ExplorerPositionLog::addTo(ExplorerCommandTable& table) {
   table.add(
       ExplorerFeature::positionLog, [this](HWND explorer, const auto&) { show(explorer); },

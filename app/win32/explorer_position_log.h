@@ -14,9 +14,14 @@ namespace orvicel::win32 {
 class ExplorerPositionLog {
  public:
 
-  // The volume and exploration of the explorer open now; null once it has
-  // closed, which also waits for a running statistic and destroys the log.
-  void explore(MountedVolume* volume, Exploration* exploration);
+  // The volume and exploration the explorer explores.
+  void explore(MountedVolume* volume, Exploration* exploration) {
+    volume_ = volume;
+    exploration_ = exploration;
+  }
+  // Destroys the log's window; on the UI thread. A running statistic is
+  // waited for when this is let go.
+  void closeWindow() { log_.destroyWindow(); }
 
   // Puts the log's command into an explorer's table; this must outlive it.
   void addTo(ExplorerCommandTable& table);

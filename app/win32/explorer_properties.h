@@ -16,7 +16,7 @@ class ExplorerProperties {
   // `carved` reads carved entries' bytes (a carved program's description).
   explicit ExplorerProperties(CarvedFileData& carved) : carved_(carved) {}
 
-  // The volume of the explorer open now; null once it has closed.
+  // The volume the explorer explores.
   void explore(MountedVolume* volume) { volume_ = volume; }
 
   // Puts both commands into an explorer's table; this must outlive it.

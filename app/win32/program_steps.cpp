@@ -395,7 +395,10 @@ void ProgramSteps::explore(OuterLoopState& state) {
   if (!resume) findings_.scanMode = sessionScanModeOf(state.searchMode);
   findings_.startImages = tables_.imagePaths;
   exploredDisk_ = diskOfExploredSource(record, tables_.volumes);
-  // The explorer asks which commands are offered as it opens.
+  // The explorer asks which commands are offered as it opens. The features
+  // of an explorer before go first: they tell the sessions to forget their
+  // source.
+  explorationFeatures_.reset();
   explorationFeatures_ = featuresFor(state, record, letter, protectedSource);
   ExplorationFeatures& features = *explorationFeatures_;
   explorer_ = openExplorer({.instance = instance_,
@@ -429,6 +432,9 @@ void ProgramSteps::explore(OuterLoopState& state) {
                                             &features.foundPartitionsWindow(), loop.modeless[2], loop.modeless[3],
                                             loop.modeless[4]};
   runMessageLoop(*loop.window, loop.accelerators, modeless);
+  // Windows belong to this thread: the release behind the wait window only
+  // stops workers and frees.
+  features.closeWindows();
   tellOfOtherScanMode(state, record, resume.has_value());
 }
 
@@ -489,8 +495,8 @@ void ProgramSteps::stopWorkersAndFreeResults() {
     return;
   }
   explorer_.reset();
-  // The features' windows close and their viewers stop before what they
-  // read is freed.
+  // The features' viewers stop before what they read is freed; their
+  // windows closed with the explorer.
   explorationFeatures_.reset();
   explored_.exploration.reset();
   explored_.opened.source.closeSource();

@@ -59,9 +59,14 @@ class ExplorerSessionFeatures {
  public:
   explicit ExplorerSessionFeatures(HINSTANCE instance, SessionFileChooser chooser = askSessionFile);
 
-  // The source of the explorer about to open; null once it has closed.
-  // What it names must outlive the explorer.
+  // The source of the explorer about to open. What it names must outlive
+  // the explorer, or be forgotten first.
   void explore(const SessionExplored* explored) { explored_ = explored; }
+  // Forgets `explored` when it is still the source explored; a newer
+  // explorer's source stays.
+  void forget(const SessionExplored& explored) {
+    if (explored_ == &explored) explored_ = nullptr;
+  }
 
   // Puts Save session and Load session into an explorer's table; this
   // must outlive it.

@@ -124,19 +124,22 @@ void onToggled(HWND dialog, DialogState& state, HTREEITEM item) {
 
 void onInit(HWND dialog, const DialogSetup& setup) {
   DialogState* state = StateSlot::make(dialog, *setup.details, setup.details);
+  // Without its state no button would answer: the details stay as they were.
+  if (state == nullptr) {
+    EndDialog(dialog, IDCANCEL);
+    return;
+  }
   if (HICON big = uiResources().mainIcon) SendMessageW(dialog, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
   localizeWindow(dialog, u"WINDOW_FIX_DETAILS");
   applyUiFontToChildren(dialog);
   const std::u16string caption = std::u16string(uiStrings.szFixDetailsOf.data()) + u" " + *setup.diskText;
   SetWindowTextW(dialog, asWide(caption.c_str()));
-  if (state != nullptr) {
-    // The boxes are drawn as their states say only when the style is set
-    // after the tree exists and before it is filled.
-    HWND tree = treeOf(dialog);
-    SetWindowLongW(tree, GWL_STYLE, GetWindowLongW(tree, GWL_STYLE) | TVS_CHECKBOXES);
-    fillTree(tree, state->edited);
-    showChecks(tree, state->edited);
-  }
+  // The boxes are drawn as their states say only when the style is set
+  // after the tree exists and before it is filled.
+  HWND tree = treeOf(dialog);
+  SetWindowLongW(tree, GWL_STYLE, GetWindowLongW(tree, GWL_STYLE) | TVS_CHECKBOXES);
+  fillTree(tree, state->edited);
+  showChecks(tree, state->edited);
   centerWindow(dialog);
 }
 

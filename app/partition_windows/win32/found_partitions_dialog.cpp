@@ -70,21 +70,26 @@ void showButtons(HWND dialog, const DialogState& state) {
 
 void onInit(HWND dialog, const DialogSetup& setup) {
   DialogState* state = StateSlot::make(dialog, setup);
+  // Without its state no button would answer. The chooser ends as if Back
+  // were pressed; the list beside the explorer is destroyed by show, which
+  // made it.
+  if (state == nullptr) {
+    if (!setup.besideExplorer) EndDialog(dialog, IDCANCEL);
+    return;
+  }
   if (HICON big = uiResources().mainIcon) SendMessageW(dialog, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
   localizeWindow(dialog, u"WINDOW_SUBPART");
   applyUiFontToChildren(dialog);
   setButtonIcon(dialog, IDOK, L"NEXT", L"NEXT0");
   setButtonIcon(dialog, IDCANCEL, L"BACK", L"BACK0");
   setButtonIcon(dialog, IDC_FOUND_PARTITIONS_SETTINGS, L"DRIVE_SETTINGS", L"DRIVE_SETTINGS0");
-  ShowWindow(GetDlgItem(dialog, IDC_FOUND_PARTITIONS_REPAIR), state != nullptr && state->actions.repair ? SW_SHOW : SW_HIDE);
-  if (state != nullptr) {
-    showFoundPartitions(listOf(dialog), state->content());
-    showButtons(dialog, *state);
-    // Beside the explorer the list steps back while the explorer is used.
-    if (state->besideExplorer) {
-      SetWindowLongPtrW(dialog, GWL_EXSTYLE, GetWindowLongPtrW(dialog, GWL_EXSTYLE) | WS_EX_LAYERED);
-      SetLayeredWindowAttributes(dialog, 0, 255, LWA_ALPHA);
-    }
+  ShowWindow(GetDlgItem(dialog, IDC_FOUND_PARTITIONS_REPAIR), state->actions.repair ? SW_SHOW : SW_HIDE);
+  showFoundPartitions(listOf(dialog), state->content());
+  showButtons(dialog, *state);
+  // Beside the explorer the list steps back while the explorer is used.
+  if (state->besideExplorer) {
+    SetWindowLongPtrW(dialog, GWL_EXSTYLE, GetWindowLongPtrW(dialog, GWL_EXSTYLE) | WS_EX_LAYERED);
+    SetLayeredWindowAttributes(dialog, 0, 255, LWA_ALPHA);
   }
   centerWindow(dialog);
 }
@@ -235,6 +240,11 @@ void FoundPartitionsWindow::show(HINSTANCE instance, HWND owner, std::span<const
   window_ = CreateDialogParamW(instance, L"SUBPARTDLG", owner, foundPartitionsDialogProc,
                                reinterpret_cast<LPARAM>(&setup));
   if (window_ == nullptr) return;
+  if (StateSlot::of(window_) == nullptr) {
+    DestroyWindow(window_);
+    window_ = nullptr;
+    return;
+  }
   static const bool listening = [] {
     addLanguageListener(relocalizeListsBesideExplorer);
     return true;

@@ -122,14 +122,17 @@ void showButtons(HWND dialog, const DialogState& state) {
 
 void onInit(HWND dialog, const DialogSetup& setup) {
   DialogState* state = StateSlot::make(dialog, setup);
+  // Without its state no button would answer, not even Cancel.
+  if (state == nullptr) {
+    EndDialog(dialog, IDCANCEL);
+    return;
+  }
   if (HICON big = uiResources().mainIcon) SendMessageW(dialog, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
   localizeWindow(dialog, u"WINDOW_PARTITIONFIX");
   applyUiFontToChildren(dialog);
-  if (state != nullptr) {
-    showFoundPartitions(listOf(dialog), state->content());
-    showPlan(dialog, *state);
-    showButtons(dialog, *state);
-  }
+  showFoundPartitions(listOf(dialog), state->content());
+  showPlan(dialog, *state);
+  showButtons(dialog, *state);
   centerWindow(dialog);
 }
 

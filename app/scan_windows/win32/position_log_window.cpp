@@ -92,6 +92,10 @@ void PositionLogWindow::show(HWND owner, ResultLists& lists, const ClusterPlacem
 
 void PositionLogWindow::close() {
   if (worker_.joinable()) worker_.join();
+  destroyWindow();
+}
+
+void PositionLogWindow::destroyWindow() {
   if (window_ != nullptr && IsWindow(window_)) DestroyWindow(window_);
   window_ = nullptr;
   owner_ = nullptr;

@@ -27,6 +27,9 @@ class PositionLogWindow {
   void show(HWND owner, ResultLists& lists, const ClusterPlacement& placement);
   // Waits for a running statistic, then destroys the window.
   void close();
+  // Destroys the window without waiting: a running statistic posts its
+  // line to no one, and close() or the destructor waits for it.
+  void destroyWindow();
 
   HWND window() const { return window_; }
 

@@ -29,9 +29,9 @@ class ExplorerMiniatures final : private ThumbViewHost {
   ExplorerMiniatures(const ExplorerMiniatures&) = delete;
   ExplorerMiniatures& operator=(const ExplorerMiniatures&) = delete;
 
-  // The volume of the explorer open now, the reader of its carved entries
-  // and what decrypts its encrypted ones (null: nothing does); null once
-  // it has closed (its view went with its window).
+  // The volume the explorer explores, the reader of its carved entries and
+  // what decrypts its encrypted ones (null: nothing does). Forgets the
+  // explorer it followed before.
   void explore(MountedVolume* volume, CarvedFileData* carved, EntryDecryption* decryption);
 
   // Puts the view's commands into an explorer's table (offered while a

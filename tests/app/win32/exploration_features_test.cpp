@@ -1,7 +1,8 @@
 // One explorer's features as the outer loop makes them: while they live,
 // their table offers every command of the exploration (the found
 // partitions once there are some, the About box only where the program
-// has one), and the windows they opened close with them.
+// has one); the windows they opened close when told, and letting them go
+// leaves a newer explorer's features whole.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -23,7 +24,8 @@ class ExplorationFeaturesTest : public ::testing::Test {
   static void SetUpTestSuite() { test::setUpReadingWindowsWithFonts(); }
   static void TearDownTestSuite() { test::tearDownReadingWindowsWithFonts(); }
 
-  std::unique_ptr<ExplorationFeatures> make(std::function<void(HWND)> showAbout) {
+  std::unique_ptr<ExplorationFeatures> make(std::function<void(HWND)> showAbout) { return make(showAbout, loop); }
+  std::unique_ptr<ExplorationFeatures> make(std::function<void(HWND)> showAbout, OuterLoopState& loopOf) {
     return std::make_unique<ExplorationFeatures>(
         ProgramFeatures{.instance = GetModuleHandleW(nullptr),
                         .carved = wiring.saving().carved,
@@ -35,7 +37,7 @@ class ExplorationFeaturesTest : public ::testing::Test {
                         .partitionOpened = [](const DriveSettings&) {}},
         ExploredByFeatures{.source = {.volume = volume,
                                       .exploration = exploration,
-                                      .loop = loop,
+                                      .loop = loopOf,
                                       .record = nullptr,
                                       .imagePath = {},
                                       .driveLetter = 0,
@@ -49,7 +51,10 @@ class ExplorationFeaturesTest : public ::testing::Test {
 
   ProgramWiring wiring;
   SearchFeatures search;
-  ExplorerSessionFeatures sessions{GetModuleHandleW(nullptr)};
+  // Load session is answered with a file at once.
+  ExplorerSessionFeatures sessions{GetModuleHandleW(nullptr), [](HWND, SessionFileDialog) {
+                                     return std::optional<SessionFileChoice>(SessionFileChoice{.path = u"kept.ovs"});
+                                   }};
   ExplorerEncryptedViewing viewing{wiring.saving(), nullptr, nullptr};
   MountedVolume volume;
   Exploration exploration;
@@ -89,8 +94,23 @@ TEST_F(ExplorationFeaturesTest, TheFoundPartitionsAreOfferedOnceFoundAndTheirLis
   ASSERT_NE(list, nullptr);
   EXPECT_TRUE(IsWindowVisible(list));
 
+  features->closeWindows();
+  EXPECT_FALSE(IsWindow(list)) << "the list closes with the explorer";
+  EXPECT_EQ(features->foundPartitionsWindow(), nullptr);
   features.reset();
-  EXPECT_FALSE(IsWindow(list)) << "the list went with the explorer's features";
+}
+
+TEST_F(ExplorationFeaturesTest, LettingTheFeaturesBeforeGoLeavesTheNewerExplorersSessions) {
+  test::gui::UniqueWindow explorer = test::gui::createHostWindow(L"Explorer", SIZE{500, 300});
+  std::unique_ptr<ExplorationFeatures> before = make(nullptr);
+  OuterLoopState newerLoop;
+  const std::unique_ptr<ExplorationFeatures> newer = make(nullptr, newerLoop);
+  before.reset();
+
+  newer->commands().run(ExplorerFeature::loadSession, explorer.get(), std::nullopt);
+  EXPECT_TRUE(newerLoop.sessionReloadRequested) << "the newer explorer's source is still the one explored";
+  EXPECT_FALSE(loop.sessionReloadRequested);
+  EXPECT_EQ(sessions.takeChosenSession(), std::optional<std::u16string>(u"kept.ovs"));
 }
 
 }  // namespace

@@ -52,7 +52,7 @@ std::wstring statusText(HWND dialog) {
 
 class ExplorerEncryptedViewingTest : public test::HexViewSuite {
  protected:
-  ~ExplorerEncryptedViewingTest() override { hexView.explore(nullptr, nullptr); }
+  ~ExplorerEncryptedViewingTest() override { hexView.closeWindow(); }
 
   void showInHexView(const ScanEntry& entry) {
     ListingBuilder rows(fileSystemFor(FsKind::ntfs));
@@ -170,7 +170,7 @@ class SlowDecryptionTest : public test::HexViewSuite {
  protected:
   ~SlowDecryptionTest() override {
     import.released = true;
-    hexView.explore(nullptr, nullptr);
+    hexView.closeWindow();
   }
 
   test::RecordingEvents diskEvents;

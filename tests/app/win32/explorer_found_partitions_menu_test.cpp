@@ -30,7 +30,7 @@ class ExplorerFoundPartitionsMenuTest : public ::testing::Test {
   static void SetUpTestSuite() { test::setUpReadingWindowsWithFonts(); }
   static void TearDownTestSuite() { test::tearDownReadingWindowsWithFonts(); }
   void TearDown() override {
-    partitions.explore(nullptr, nullptr);
+    partitions.closeList();
     test::closeExplorerAndStopWorkers(explorer);
     test::gui::pumpUntilIdle();
     test::testDisk().source.closeSource();

@@ -66,7 +66,7 @@ TEST_F(ExplorerFoundPartitionsTest, CommandSeventyShowsTheListCheckedAndHidesItU
   SendMessageW(partitions.listWindow(), WM_COMMAND, IDCANCEL, 0);
   EXPECT_FALSE(shown());
   EXPECT_FALSE(itemChecked(explorer.get()));
-  partitions.explore(nullptr, nullptr);
+  partitions.closeList();
 }
 
 std::wstring columnText(HWND list, int column) {
@@ -109,7 +109,7 @@ TEST_F(ExplorerFoundPartitionsTest, ALanguagePickedWhileTheListIsUpReachesIt) {
 
   test::useLanguage(u"English");
   EXPECT_EQ(columnText(list, 0), englishColumn);
-  partitions.explore(nullptr, nullptr);
+  partitions.closeList();
 }
 
 // Whether the explorer was asked to close (the message is taken off its queue).
@@ -140,7 +140,7 @@ TEST_F(ExplorerFoundPartitionsTest, RepairAsksTheLoopAndClosesTheExplorerOnlyWhe
     EXPECT_EQ(loop.repairRequested, offered);
     EXPECT_EQ(closeAsked(explorer.get()), offered);
     EXPECT_FALSE(loop.detectedPartition);
-    partitions.explore(nullptr, nullptr);
+    partitions.closeList();
   }
 }
 

@@ -35,7 +35,7 @@ using namespace std::chrono_literals;
 class ExplorerHexViewTest : public test::HexViewSuite {
  protected:
   void TearDown() override {
-    hexView.explore(nullptr, nullptr);
+    hexView.closeWindow();
     test::closeExplorerAndStopWorkers(explorer);
     test::gui::pumpUntilIdle();
     test::testDisk().source.closeSource();
@@ -87,9 +87,11 @@ TEST_F(ExplorerHexViewTest, CommandEightyOneShowsTheFocusedFile) {
   EXPECT_EQ(shown->lines[0].data.substr(0, 11), u"66 61 74 33");  // "fat3"
   test::gui::saveTestScreenshot(dialog);
 
-  // Closing the explorer's exploration destroys the dialog with it.
-  hexView.explore(nullptr, nullptr);
+  // Closing after the explorer destroys the dialog; without a volume the
+  // view is not offered.
+  hexView.closeWindow();
   EXPECT_FALSE(IsWindow(dialog));
+  hexView.explore(nullptr, nullptr);
   EXPECT_FALSE(commands.offers(ExplorerFeature::hexView));
 }
 
