@@ -1,6 +1,7 @@
-// Cluster arithmetic and FAT chain walks on a mounted volume, shared by the
-// FAT readers, the start-cluster validation and the saving code. Each takes
-// the volume it works on.
+// Cluster arithmetic and cluster reads on a mounted volume: what every file
+// system's walk of its chains or runs, the start-cluster validation and the
+// saving code are built on. Each takes the volume it works on. The FAT's
+// own chains are filesystems/fat/fat_chain.h's.
 #pragma once
 
 #include <cstddef>
@@ -13,11 +14,6 @@
 
 namespace orvicel {
 
-// FAT end marks, after the entry is widened to 28 bits: 0x0FFFFFF8 and above.
-inline constexpr std::uint32_t fatEndOfChain = 0x0FFFFFFF;
-inline constexpr std::uint32_t fatNoChain = 0xFFFFFFFF;  // the volume has no FAT chains
-constexpr bool isFatEndMark(std::uint64_t cluster) { return cluster >= 0x0FFFFFF8; }
-
 // The cluster a sector lies in; 0 for a sector in front of the clusters.
 std::uint64_t sectorToCluster(const MountedVolume& volume, std::uint64_t sector);
 
@@ -29,27 +25,5 @@ ReadOutcome readClusters(const MountedVolume& volume, std::uint64_t cluster, std
 // The first sector of a cluster (readSectors' outcomes; unreadable for a
 // cluster beyond the volume).
 ReadOutcome readClusterSector(const MountedVolume& volume, std::uint64_t cluster, std::span<std::byte> buffer);
-
-// The next cluster of a chain: an end mark (fatEndOfChain) beyond the last
-// cluster, fatNoChain on volumes without FAT chains, cluster + 1 without a
-// FAT in memory (a damaged volume: files taken as contiguous). FAT12 and
-// FAT16 end marks are widened to fatEndOfChain.
-std::uint32_t nextFatCluster(const MountedVolume& volume, std::uint32_t cluster);
-
-// The bytes a chain covers: each cluster counts once, and 512 bytes more
-// when it ends at an end mark or loops back; a free entry (0) inside the
-// chain makes it 0; a start that is itself an end mark gives 512. Clusters
-// 0 and 1 and clusters beyond the volume start no chain (0).
-std::uint64_t fatChainLength(const MountedVolume& volume, std::uint32_t cluster);
-
-// How many clusters from `cluster` on follow each other directly in the
-// chain without their bytes exceeding `byteLimit`.
-std::uint32_t contiguousClusters(const MountedVolume& volume, std::uint32_t cluster, std::uint64_t byteLimit);
-
-// Reads `byteCount` bytes of a chain (0: the chain's whole length) into the
-// buffer, run by run. unreadable when the chain is shorter than byteCount,
-// the buffer smaller, or a read fails; deviceGone when a device wait was
-// ended. Bytes beyond the chain's last cluster are zeros.
-ReadOutcome readClusterChain(const MountedVolume& volume, std::uint32_t cluster, std::span<std::byte> buffer, std::uint64_t byteCount);
 
 }  // namespace orvicel

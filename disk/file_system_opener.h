@@ -14,6 +14,7 @@
 #include <span>
 #include <vector>
 
+#include "disk/disk_events.h"
 #include "disk/fs_kind.h"
 
 namespace orvicel {
@@ -90,6 +91,14 @@ class VolumeOpening {
   VolumeOpening(MountedVolume& opened, FsKind openedKind) : volume(opened), kind(openedKind) {}
 };
 
+// A volume of a kind the user named whose structures the search could not
+// place: what the mount tells (nothing when empty), and the kind the raw
+// layout it falls back to is explored as.
+struct NotLocated {
+  std::optional<MountMessage> message;
+  FsKind layoutKind = FsKind::none;
+};
+
 class FileSystemOpener {
  public:
   virtual ~FileSystemOpener() = default;
@@ -136,12 +145,48 @@ class FileSystemOpener {
   // there. True when built.
   virtual bool buildBootSector(const MountedVolume& volume, std::uint64_t bootSector, std::uint64_t sizeHint, std::uint64_t lastSector,
                                std::span<std::uint8_t> bootOut) = 0;
+
+  // What follows when the structure search of the user's `kind` finds
+  // nothing (locateWithoutBootSector: notThisFileSystem).
+  virtual NotLocated notLocated(FsKind kind) const = 0;
+
+  // Whether a recovery from a volume this reader recognises blocks
+  // duplicate files; detection turns the blocking off for every other.
+  virtual bool blocksDuplicates() const = 0;
 };
 
-// The readers the mount consults, in the order it tries them. The readers
-// install them; returns the table it replaces.
-std::span<FileSystemOpener* const> setFileSystemOpeners(std::span<FileSystemOpener* const> openers);
-std::span<FileSystemOpener* const> fileSystemOpeners();
+// What disk/ knows of a file system: the reader the mount opens its volumes
+// through. The rest of it (listing, data, rules) is the layer above's
+// FileSystem, which derives from this; a mounted volume carries the one it
+// was opened as (MountedVolume::fileSystem) and disk/ never looks into it.
+class VolumeFileSystem {
+ public:
+  virtual ~VolumeFileSystem() = default;
+
+  // Null for a plain cluster space, which the mount makes without one.
+  virtual FileSystemOpener* opener() = 0;
+
+ protected:
+  VolumeFileSystem() = default;
+  VolumeFileSystem(const VolumeFileSystem&) = default;
+  VolumeFileSystem& operator=(const VolumeFileSystem&) = default;
+};
+
+// The file systems the mount consults, in the order it tries their readers,
+// and the one a volume no reader opens is explored as.
+struct FileSystemTable {
+  std::span<VolumeFileSystem* const> fileSystems;
+  VolumeFileSystem* plainClusterSpace = nullptr;
+  // The kind a volume no reader places is mounted as: what its session
+  // records and which file system lists it (the one whose reader reads
+  // this kind, over no structures of its own).
+  FsKind unplacedKind = FsKind::none;
+};
+
+// The readers install the table; returns the table it replaces. A file
+// system of the table without a reader ends the program.
+FileSystemTable setFileSystemTable(FileSystemTable table);
+FileSystemTable fileSystemTable();
 
 // The kind a boot sector names: the first reader of the table that
 // recognises it wins (so "EXFAT" at 3 wins over "FAT32" at 82, and FAT's
@@ -152,5 +197,14 @@ FsKind bootSectorKind(std::span<const std::uint8_t> sector);
 // (none, unrecognised, detect). A kind without its reader in the table ends
 // the program, a new kind too: none is left without a reader silently.
 FileSystemOpener* openerFor(FsKind kind);
+
+// Binds the volume to the file system of the table whose reader reads the
+// kind it is mounted as, or to the plain cluster space: the mount's last
+// step.
+void bindFileSystem(MountedVolume& volume);
+
+// The file system the volume was bound to; a volume no mount bound ends the
+// program (a wiring error, not a file system to guess).
+const VolumeFileSystem& boundFileSystem(const MountedVolume& volume);
 
 }  // namespace orvicel

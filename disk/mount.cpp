@@ -72,7 +72,8 @@ ReadOutcome readBootCandidate(const MountedVolume& volume, std::uint64_t positio
 std::optional<std::uint64_t> findBackupBootSector(MountRun& run) {
   MountedVolume& volume = run.volume;
   std::array<std::uint8_t, maxSectorBytes> probe{};
-  for (const FileSystemOpener* opener : fileSystemOpeners()) {
+  for (VolumeFileSystem* fileSystem : fileSystemTable().fileSystems) {
+    const FileSystemOpener* opener = fileSystem->opener();
     for (const BootCopy& copy : opener->backupBootSectors(run.partitionSectors)) {
       if (readBootCandidate(volume, copy.position, probe) != ReadOutcome::read) continue;
       const std::span<const std::uint8_t> sector(probe.data(), bootSectorBytes);
@@ -223,9 +224,9 @@ bool openPhysicalDrive(MountRun& run) {
 // --- Layouts without a file system. ---
 
 // A source nothing was recognised on: a plain run of one-sector clusters,
-// handled by the NTFS-side code, with every cluster free.
+// with every cluster free, of the kind the table mounts such volumes as.
 void plainClusterSpace(MountRun& run, MountedVolume& volume) {
-  volume.fsKind = FsKind::ntfs;
+  volume.fsKind = fileSystemTable().unplacedKind;
   volume.firstDataSector = 0;
   volume.clusterBase = 0;
   volume.sectorsPerCluster = 1;
@@ -319,7 +320,7 @@ Attempt applyOverride(MountRun& run, MountedVolume& volume, bool forced) {
   volume.source->resizeClusterBuffers(volume.bytesPerCluster);
 
   if (volume.fsKind == FsKind::unrecognised) {
-    rawLayout(run, volume, FsKind::ntfs);
+    rawLayout(run, volume, fileSystemTable().unplacedKind);
     return Attempt::mounted;
   }
   FileSystemOpener* opener = openerFor(volume.fsKind);
@@ -346,9 +347,9 @@ Attempt applyOverride(MountRun& run, MountedVolume& volume, bool forced) {
       break;
   }
   if (!userOverride) return Attempt::failed;
-  if (volume.fsKind == FsKind::fat16) volume.source->diskEvents().mountMessage(MountMessage::cannotLocateFat16, {});
-  if (volume.fsKind == FsKind::fat32) volume.source->diskEvents().mountMessage(MountMessage::cannotLocateFat32, {});
-  rawLayout(run, volume, volume.fsKind == FsKind::exfat ? FsKind::exfat : FsKind::ntfs);
+  const NotLocated notLocated = opener->notLocated(volume.fsKind);
+  if (notLocated.message) volume.source->diskEvents().mountMessage(*notLocated.message, {});
+  rawLayout(run, volume, notLocated.layoutKind);
   return Attempt::mounted;
 }
 
@@ -395,8 +396,8 @@ Attempt openRecognisedVolume(MountRun& run, MountedVolume& volume, FsKind kind, 
 // behind it builds a boot sector in its place. True when one did.
 bool buildBootSectorFromStructures(MountRun& run, const MountedVolume& volume) {
   const std::span<std::uint8_t> bootOut(run.boot.data(), bootSectorBytes);
-  for (FileSystemOpener* opener : fileSystemOpeners()) {
-    if (opener->buildBootSector(volume, run.bootPosition, run.partitionSectors, volume.lastSector, bootOut)) return true;
+  for (VolumeFileSystem* fileSystem : fileSystemTable().fileSystems) {
+    if (fileSystem->opener()->buildBootSector(volume, run.bootPosition, run.partitionSectors, volume.lastSector, bootOut)) return true;
   }
   return false;
 }
@@ -464,8 +465,11 @@ Attempt mountAttempt(MountRun& run) {
       keepBootCopy();
       kind = bootSectorKind(bootView(run));
     }
-    if (kind == FsKind::ntfs) events.setDuplicateBlocking(true);
-    if (kind == FsKind::none) kind = FsKind::unrecognised;
+    if (kind == FsKind::none) {
+      kind = FsKind::unrecognised;
+    } else if (openerFor(kind)->blocksDuplicates()) {
+      events.setDuplicateBlocking(true);
+    }
     setRecordKind(run, kind);
     volume.fsKind = kind;
   }
@@ -506,11 +510,14 @@ MountOutcome mountVolume(MountedVolume& volume, const MountRequest& request) {
   run.request = request.kind;
   run.access = request.access;
 
+  // A mounted volume carries the file system of the kind it settled on; a
+  // failed one carries none (its source is closed: nothing reads it).
   for (int attempt = 0; attempt < maxAttempts; ++attempt) {
     // Each attempt reports how its own opening went.
     run.opening.reset();
     switch (mountAttempt(run)) {
       case Attempt::mounted:
+        bindFileSystem(volume);
         return {.mounted = true, .kind = run.foundKind, .opening = run.opening};
       case Attempt::failed:
         volume.source->closeSource();

@@ -19,6 +19,8 @@
 
 namespace orvicel {
 
+class VolumeFileSystem;
+
 inline constexpr std::size_t bootSectorBytes = 512;
 inline constexpr std::size_t mftRecordBufferCount = 5;
 
@@ -33,6 +35,10 @@ struct MountedVolume {
   DiskSource* source = nullptr;
 
   FsKind fsKind = FsKind::none;
+  // The file system the volume is explored as, bound by the mount from the
+  // readers' table (bindFileSystem); what is above disk/ reaches it through
+  // fileSystemOf (filesystems/file_system/file_system.h).
+  const VolumeFileSystem* fileSystem = nullptr;
 
   // The FAT (FAT12/16/32 and exFAT) read into memory: fatBytes of it are the
   // table, fatEntries its entries (FAT12: 12-bit entries, bytes x 2 / 3).
@@ -111,10 +117,6 @@ void bindVolume(DiskSource& source, MountedVolume& volume);
 void releaseVolumeTables(MountedVolume& volume);
 // Frees the tables and clears every field: the start of each mount attempt.
 void clearMountedVolume(MountedVolume& volume);
-
-// The FAT entry of a cluster as stored (FAT12: 12 bits, FAT16: 16,
-// FAT32: low 28 bits, exFAT: 32); empty without a FAT or beyond it.
-std::optional<std::uint32_t> fatEntry(const MountedVolume& volume, std::uint64_t cluster);
 
 // Whether clusterBase stands for a sector in front of sector 0.
 bool clusterBaseBelowZero(const MountedVolume& volume);

@@ -23,10 +23,10 @@
 #include "app/explorer/listing.h"
 #include "app/explorer/sort_entries.h"
 #include "disk/mounted_volume.h"
+#include "filesystems/file_system/file_system.h"
 #include "filesystems/listing/display_filter_flags.h"
 #include "filesystems/listing/entry_checks.h"
 #include "filesystems/listing/folder_enumeration.h"
-#include "filesystems/readers/file_system_readers.h"
 #include "scan/exploration.h"
 
 namespace orvicel {

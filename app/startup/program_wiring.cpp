@@ -9,7 +9,7 @@
 namespace orvicel {
 
 ProgramWiring::ProgramWiring(FileSystemSizeQuery driveSize, EncryptedFileImport* encryptedImport)
-    : previousOpeners_(setFileSystemOpeners(fileSystemReaders())),
+    : previousTable_(setFileSystemTable(fileSystemReaders())),
       vmdk_(vixDiskLibrary()),
       driveSize_(driveSize),
       encryptedImport_(encryptedImport),
@@ -19,7 +19,7 @@ std::unique_ptr<EntryChecks> ProgramWiring::entryChecksFor(ResultLists& lists) c
   return std::make_unique<StartClusterValidation>(lists);
 }
 
-ProgramWiring::~ProgramWiring() { setFileSystemOpeners(previousOpeners_); }
+ProgramWiring::~ProgramWiring() { setFileSystemTable(previousTable_); }
 
 std::unique_ptr<RawTextDetector> ProgramWiring::makeTextDetection(const std::atomic<bool>& abortAll,
                                                                   const std::atomic<bool>& abortSaving) const {

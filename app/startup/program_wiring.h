@@ -58,7 +58,7 @@ class ProgramWiring {
                                                      const std::atomic<bool>& abortSaving) const;
 
  private:
-  std::span<FileSystemOpener* const> previousOpeners_;
+  FileSystemTable previousTable_;
   StartedVmdkLibrary vmdk_;
   FileSystemSizeQuery driveSize_;
   EncryptedFileImport* encryptedImport_;

@@ -5,7 +5,7 @@
 #include "app/startup/engine_buffer_scanner.h"
 #include "carving/engine/raw_type_recount.h"
 #include "disk/sector_buffers.h"
-#include "filesystems/readers/file_system_readers.h"
+#include "filesystems/file_system/file_system.h"
 #include "scan/deep/free_space_inspectors.h"
 
 namespace orvicel {

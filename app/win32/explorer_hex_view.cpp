@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "app/hex_view/entry_bytes.h"
-#include "filesystems/readers/file_system_readers.h"
+#include "filesystems/file_system/file_system.h"
 #include "filesystems/store/scan_entry_codes.h"
 
 namespace orvicel::win32 {

@@ -38,7 +38,7 @@
 #include "disk/mount_requests.h"
 #include "disk/partitions/source_sectors.h"
 #include "disk/source_with_volume.h"
-#include "filesystems/readers/file_system_readers.h"
+#include "filesystems/file_system/file_system.h"
 #include "filesystems/recognition/forced_kind_probe.h"
 #include "scan/partition_search/found_partition_list.h"
 #include "scan/partition_search/partition_session_file.h"

@@ -21,6 +21,7 @@
 #include "tests/support/test_disk.h"
 #include "filesystems/exfat/exfat_entry_set.h"
 #include "filesystems/exfat/exfat_folder_read.h"
+#include "tests/support/listing_file_systems.h"
 #include "tests/support/no_content_checks.h"
 
 namespace orvicel {
@@ -77,6 +78,7 @@ bool mountFolderImage(std::filesystem::path& image) {
   }
   MountedVolume& v = test::testDisk().volume;
   v.fsKind = FsKind::exfat;
+  test::bindFileSystemOfKind(v);
   v.sectorsPerCluster = sectorsPerCluster;
   v.bytesPerCluster = clusterBytes;
   v.clusterBase = 0;

@@ -14,6 +14,7 @@
 #include "disk/mounted_volume.h"
 #include "filesystems/ntfs/folders/ntfs_folder_ids.h"
 #include "tests/filesystems/ntfs/folders/ntfs_test_lists.h"
+#include "tests/support/listing_file_systems.h"
 #include "tests/support/no_content_checks.h"
 
 namespace orvicel {
@@ -31,6 +32,7 @@ class QuietProgress final : public ListingProgress {
 struct BigRoot {
   BigRoot() {
     volume.fsKind = FsKind::ntfs;
+    test::bindFileSystemOfKind(volume);
     for (std::uint64_t i = 0; i < entryCount; ++i) {
       const std::u16string number(std::u16string(1, static_cast<char16_t>(u'0' + i % 10)));
       lists.add({.record = 100 + i,

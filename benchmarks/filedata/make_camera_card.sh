@@ -1,23 +1,30 @@
 #!/usr/bin/env bash
-# A camera card for Recover (DEFRAGMENTATION): 2.25 GiB FAT32 with 32 KiB
-# clusters, written by mtools as a camera writes it. 186 pictures (ImageMagick
-# JPEGs of 1.9 to 4.8 MP) and videos (FFmpeg MP4s) are taken in rounds;
-# between rounds some are deleted in the camera, and the next round is
-# written from the first free cluster on (the FSInfo hint cleared, as a
-# camera that does not keep it), so that a new file fills the holes and
-# passes over the pictures kept between them. At the end 60 % of the files
-# are deleted. The truth file says which files are deleted and what their
-# bytes are; those deleted in the camera and written over are booked so.
-# usage: make_camera_card.sh OUTPUT_FOLDER (needs no root)
+# A camera card for Recover (DEFRAGMENTATION), written as a camera writes
+# it: 186 pictures (ImageMagick JPEGs of 1.9 to 4.8 MP) and videos (FFmpeg
+# MP4s) are taken in rounds; between rounds some are deleted in the
+# camera, and the next round is written from the first free cluster on
+# (on FAT32 the FSInfo hint cleared, as a camera that does not keep it;
+# on exFAT after a fresh mount), so that a new file fills the holes and
+# passes over the pictures kept between them. At the end 60 % of the
+# files are deleted. The truth file says which files are deleted and what
+# their bytes are; those deleted in the camera and written over are
+# booked so.
+# usage: make_camera_card.sh OUTPUT_FOLDER [NAME [MIB [fat32|exfat]]]
+#   defaults: camera-card, 2304 MiB, fat32; clusters of 32 KiB. FAT32 is
+#   written by mtools (no root); exFAT through exfat-fuse on a loop device
+#   (root).
 set -euo pipefail
 export FX_OUT=$1
+name=${2:-camera-card}
+mib=${3:-2304}
+kind=${4:-fat32}
 . "$(dirname "$0")/../../tests/fixtures/lib.sh"
-fx_init camera-card
+. "$(dirname "$0")/bench_volume.sh"
+fx_init "$name"
 
-img=$FX_OUT/camera-card.img
+img=$FX_OUT/$name.img
 rm -f "$img"
-mkfs.fat -C -F 32 -s 64 --invariant -i 0CA3E2A0 -n "CAMERA" "$img" $((2304 * 1024)) >/dev/null
-fx_use_mtools "$img"
+bench_volume "$img" "$kind" "$mib" 32768 CAMERA 0CA3E2A0
 made=$FX_WORK/made
 mkdir -p "$made"
 add_dir "/DCIM"
@@ -58,7 +65,7 @@ for round in 1 2 3 4 5 6; do
         printf '%s\n' "${files[$i]}" >>"$FX_WORK/on-card"
       fi
     done
-    fat_clear_next_free_hint "$img"
+    restart
   fi
 done
 
@@ -69,5 +76,6 @@ for ((i = 0; i < ${#files[@]}; i++)); do
 done
 
 fx_truth_rows >"$FX_WORK/rows.out"
-fx_write_truth "$FX_OUT/camera-card.truth.tsv" "$(fat_geometry "$img" fat32)
-# 2.25 GiB camera card, 32 KiB clusters, 186 pictures and videos taken in rounds between deletions" "$FX_WORK/rows.out"
+geometry=$(bench_geometry "$img" "$kind")
+fx_write_truth "$FX_OUT/$name.truth.tsv" "$geometry
+# $mib MiB $kind camera card, 32 KiB clusters, 186 pictures and videos taken in rounds between deletions" "$FX_WORK/rows.out"

@@ -16,10 +16,11 @@
 #include "disk/mount.h"
 #include "tests/support/test_disk.h"
 #include "disk/sector_buffers.h"
-#include "filesystems/readers/file_system_readers.h"
+#include "filesystems/file_system/file_system.h"
 #include "filesystems/filedata/chain_saver.h"
 #include "tests/filesystems/filedata/filedata_test_support.h"
 #include "platform/page_memory.h"
+#include "tests/support/listing_file_systems.h"
 
 namespace orvicel {
 using test::RecordingSavingEvents;
@@ -59,6 +60,7 @@ bool mountAsFatVolume(const std::filesystem::path& image) {
   }
   MountedVolume& volume = test::testDisk().volume;
   volume.fsKind = FsKind::fat32;
+  test::bindFileSystemOfKind(volume);
   volume.sectorsPerCluster = clusterBytes / sectorBytes;
   volume.bytesPerCluster = clusterBytes;
   volume.clusterBase = 0;

@@ -14,7 +14,7 @@
 #include "app/startup/program_wiring.h"
 #include "benchmarks/support/benchmark_data.h"
 #include "disk/mount.h"
-#include "filesystems/readers/file_system_readers.h"
+#include "filesystems/file_system/file_system.h"
 #include "filesystems/store/scan_entry_codes.h"
 #include "tests/support/test_disk.h"
 

@@ -10,7 +10,7 @@
 
 #include "filesystems/ntfs/attributes.h"
 #include "filesystems/ntfs/data/ntfs_file_data.h"
-#include "filesystems/readers/file_system_readers.h"
+#include "filesystems/file_system/file_system.h"
 #include "tests/filesystems/filedata/filedata_test_support.h"
 #include "tests/filesystems/ntfs/data/fake_ntfs_volume.h"
 #include "tests/filesystems/ntfs/record_builder.h"

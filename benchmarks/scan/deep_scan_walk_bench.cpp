@@ -15,6 +15,7 @@
 #include "disk/source_with_volume.h"
 #include "scan/deep/deep_scan.h"
 #include "tests/scan/deep/quiet_deep_scan_events.h"
+#include "tests/support/listing_file_systems.h"
 
 namespace orvicel {
 namespace {
@@ -64,6 +65,7 @@ void deepScanWalk(benchmark::State& state) {
   // One volume of 4 KiB clusters from the image's first sector on.
   MountedVolume& volume = disk.volume;
   volume.fsKind = FsKind::ntfs;
+  test::bindFileSystemOfKind(volume);
   volume.sectorsPerCluster = clusterBytes / sectorBytes;
   volume.bytesPerCluster = clusterBytes;
   volume.lastCluster = imageBytes / clusterBytes - 1;

@@ -12,6 +12,7 @@
 #include "benchmarks/support/benchmark_data.h"
 #include "disk/mounted_volume.h"
 #include "tests/filesystems/ntfs/folders/ntfs_test_lists.h"
+#include "tests/support/listing_file_systems.h"
 #include "tests/support/no_content_checks.h"
 #include "tests/support/waited_search_events.h"
 
@@ -26,6 +27,7 @@ const std::uint64_t entryCount = bench::inputSize(1'000'000, 1000);
 struct MillionEntries {
   MillionEntries() {
     volume.fsKind = FsKind::ntfs;
+    test::bindFileSystemOfKind(volume);
     for (std::uint64_t i = 0; i < entryCount; ++i) {
       const bool folder = i % 1000 == 0;
       const std::u16string digit(1, static_cast<char16_t>(u'0' + i % 10));

@@ -40,7 +40,7 @@ extern "C" {
 #include "benchmarks/support/benchmark_data.h"
 #include "disk/mount.h"
 #include "filesystems/filedata/work_buffer.h"
-#include "filesystems/readers/file_system_readers.h"
+#include "filesystems/file_system/file_system.h"
 #include "platform/utf.h"
 #include "tests/filesystems/filedata/fat_listing.h"
 #include "tests/support/test_disk.h"

@@ -13,7 +13,7 @@ extern "C" {
 
 #include "app/video_thumbnails/video_thumbnail.h"
 #include "disk/mount.h"
-#include "filesystems/readers/file_system_readers.h"
+#include "filesystems/file_system/file_system.h"
 #include "platform/utf.h"
 #include "tests/filesystems/filedata/fat_listing.h"
 #include "tests/support/test_disk.h"

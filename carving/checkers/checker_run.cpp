@@ -5,7 +5,7 @@
 #include "core/allocation_map.h"
 #include "disk/cluster_chain.h"
 #include "disk/disk_source.h"
-#include "filesystems/readers/file_system_readers.h"
+#include "filesystems/file_system/file_system.h"
 
 namespace orvicel {
 namespace {

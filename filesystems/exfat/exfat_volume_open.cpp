@@ -128,4 +128,11 @@ bool ExfatOpener::buildBootSector(const MountedVolume& /*volume*/, std::uint64_t
   return false;
 }
 
+// Its raw layout keeps the kind: its listing reads what the cluster heap holds.
+NotLocated ExfatOpener::notLocated(FsKind /*kind*/) const {
+  return {.message = std::nullopt, .layoutKind = FsKind::exfat};
+}
+
+bool ExfatOpener::blocksDuplicates() const { return false; }
+
 }  // namespace orvicel

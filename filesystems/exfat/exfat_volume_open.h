@@ -26,6 +26,8 @@ class ExfatOpener : public FileSystemOpener {
   // (locateWithoutBootSector), not while a boot sector is recognised.
   bool buildBootSector(const MountedVolume& volume, std::uint64_t bootSector, std::uint64_t sizeHint, std::uint64_t lastSector,
                        std::span<std::uint8_t> bootOut) override;
+  NotLocated notLocated(FsKind kind) const override;
+  bool blocksDuplicates() const override;
 };
 
 }  // namespace orvicel

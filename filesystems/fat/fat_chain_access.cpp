@@ -4,6 +4,7 @@
 
 #include "disk/cluster_chain.h"
 #include "disk/mounted_volume.h"
+#include "filesystems/fat/fat_chain.h"
 #include "filesystems/fat/fat_cluster_state.h"
 #include "filesystems/filedata/entry_times.h"
 #include "filesystems/store/scan_entry_codes.h"

@@ -3,6 +3,7 @@
 #include "core/activity_table.h"
 #include "disk/drive_settings.h"
 #include "disk/mounted_volume.h"
+#include "filesystems/fat/fat_chain.h"
 
 namespace orvicel {
 

@@ -9,6 +9,7 @@
 #include "disk/cluster_chain.h"
 #include "disk/disk_source.h"
 #include "disk/mounted_volume.h"
+#include "filesystems/fat/fat_chain.h"
 #include "filesystems/fat/fat_dir_slot.h"
 
 namespace orvicel {

@@ -185,4 +185,14 @@ bool FatOpener::buildBootSector(const MountedVolume& /*volume*/, std::uint64_t /
   return false;
 }
 
+// Without its FAT the volume is read as a plain run of clusters.
+NotLocated FatOpener::notLocated(FsKind kind) const {
+  NotLocated outcome{.message = std::nullopt, .layoutKind = FsKind::ntfs};
+  if (kind == FsKind::fat16) outcome.message = MountMessage::cannotLocateFat16;
+  if (kind == FsKind::fat32) outcome.message = MountMessage::cannotLocateFat32;
+  return outcome;
+}
+
+bool FatOpener::blocksDuplicates() const { return false; }
+
 }  // namespace orvicel

@@ -2,9 +2,10 @@
 // volumes are opened, how a folder is listed, how an entry's bytes are
 // read and saved, and the rules the views, the recovery's statistics and
 // the session files follow for its entries. Code above filesystems/ asks
-// the volume's object instead of asking which kind the volume is; the
-// readers' table holds one per file system (fileSystemFor), and a test
-// may hand a fake of its own wherever an object is taken.
+// the volume's object instead of asking which kind the volume is: the
+// readers' table holds one per file system, the mount binds each volume to
+// its own (fileSystemOf), and a test may hand a fake of its own wherever
+// an object is taken.
 #pragma once
 
 #include <cstddef>
@@ -35,13 +36,10 @@
 
 namespace orvicel {
 
-class FileSystem {
+// opener(), the reader the mount opens its volumes through, is what disk/
+// knows of it.
+class FileSystem : public VolumeFileSystem {
  public:
-  virtual ~FileSystem() = default;
-
-  // The reader the mount opens volumes of this file system through; null
-  // for a plain cluster space, which the mount makes without one.
-  virtual FileSystemOpener* opener() = 0;
 
   // Opens the folder with its first record; null when there is nothing to
   // list (an unreadable folder, no record that passes the filter).
@@ -145,5 +143,11 @@ class FileSystem {
   // none when it has no deep scan.
   virtual void makeFreeSpaceInspector(FreeSpaceInspectorMaker& maker) const = 0;
 };
+
+// The file system the mount bound the volume to.
+inline const FileSystem& fileSystemOf(const MountedVolume& volume) {
+  // Every object of the readers' table is a FileSystem.
+  return static_cast<const FileSystem&>(boundFileSystem(volume));
+}
 
 }  // namespace orvicel

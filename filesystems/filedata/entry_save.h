@@ -44,8 +44,9 @@ SaveOutcome saveEntryData(const MountedVolume& volume, const SavingContext& savi
                           ScanEntry& entry, std::vector<std::byte>* memory, std::uint64_t size,
                           const OutputFileFacts& facts, const DataPass& pass);
 
-// Writes `bytes` made here (not read from the entry: a picture taken out
-// of it or drawn of it) as the output file of `output`, through the
+// Writes `bytes` made here (not read as the entry lies: a picture taken
+// out of it or drawn of it, a file put together from its clusters) as the
+// output file of `output`, through the
 // context's writer as a saver writes a file's data, so that the run's
 // progress, Skip, Abort and write failures apply; the output file is
 // settled as saveEntryData settles it.

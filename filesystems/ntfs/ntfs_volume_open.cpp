@@ -144,4 +144,12 @@ bool NtfsOpener::buildBootSector(const MountedVolume& volume, std::uint64_t boot
   return probeNtfsByMft(volume, bootSector, sizeHint, lastSector, bootOut) == 1;
 }
 
+NotLocated NtfsOpener::notLocated(FsKind /*kind*/) const {
+  return {.message = std::nullopt, .layoutKind = FsKind::ntfs};
+}
+
+// One file is listed under each of its names (hard links, short names):
+// a recovery saves it once.
+bool NtfsOpener::blocksDuplicates() const { return true; }
+
 }  // namespace orvicel

@@ -28,6 +28,8 @@ class NtfsOpener : public FileSystemOpener {
   OpenOutcome locateWithoutBootSector(VolumeOpening& opening) override;
   bool buildBootSector(const MountedVolume& volume, std::uint64_t bootSector, std::uint64_t sizeHint, std::uint64_t lastSector,
                        std::span<std::uint8_t> bootOut) override;
+  NotLocated notLocated(FsKind kind) const override;
+  bool blocksDuplicates() const override;
 };
 
 }  // namespace orvicel

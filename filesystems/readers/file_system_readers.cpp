@@ -14,25 +14,19 @@ struct FileSystems {
   ExfatFileSystem exfat;
   FatFileSystem fat{&fatChainAccess()};
   NtfsFileSystem ntfs;
+  // Listed and judged as FAT, without chains: only its carved entries
+  // have data.
   FatFileSystem plainClusterSpace{nullptr};
-  std::array<FileSystemOpener*, 3> readers{exfat.opener(), fat.opener(), ntfs.opener()};
+  std::array<VolumeFileSystem*, 3> ordered{&exfat, &fat, &ntfs};
 };
-
-FileSystems& fileSystems() {
-  static FileSystems table;
-  return table;
-}
 
 }  // namespace
 
-std::span<FileSystemOpener* const> fileSystemReaders() { return fileSystems().readers; }
-
-const FileSystem& fileSystemFor(FsKind kind) {
-  FileSystems& table = fileSystems();
-  if (isFatChainKind(kind)) return table.fat;
-  if (kind == FsKind::exfat) return table.exfat;
-  if (kind == FsKind::ntfs) return table.ntfs;
-  return table.plainClusterSpace;
+FileSystemTable fileSystemReaders() {
+  static FileSystems table;
+  // A volume no reader places is mounted, and recorded in its sessions,
+  // as NTFS.
+  return {.fileSystems = table.ordered, .plainClusterSpace = &table.plainClusterSpace, .unplacedKind = FsKind::ntfs};
 }
 
 }  // namespace orvicel

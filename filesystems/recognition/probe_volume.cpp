@@ -167,8 +167,8 @@ class Prober {
     backupsTried_ = true;
     const std::vector<std::uint8_t> nextTrack = sectorAt(firstTrackVolume);
     if (!nextTrack.empty() && bootSectorKind(nextTrack) == FsKind::ntfs) return false;
-    for (FileSystemOpener* opener : fileSystemOpeners()) {
-      for (const BootCopy& copy : opener->backupBootSectors(count())) {
+    for (VolumeFileSystem* fileSystem : fileSystemTable().fileSystems) {
+      for (const BootCopy& copy : fileSystem->opener()->backupBootSectors(count())) {
         if (copy.position == 0) continue;
         std::vector<std::uint8_t> candidate = sectorAt(copy.position);
         if (candidate.empty() || bootSectorKind(candidate) != copy.kind ||

@@ -3,7 +3,7 @@
 #include <bit>
 
 #include "core/little_endian.h"
-#include "filesystems/readers/file_system_readers.h"
+#include "filesystems/file_system/file_system.h"
 #include "scan/deep/scan_percent.h"
 
 namespace orvicel {

@@ -12,10 +12,10 @@
 #include <string_view>
 
 #include "disk/mounted_volume.h"
+#include "filesystems/file_system/file_system.h"
 #include "filesystems/filedata/recovery_hooks.h"
 #include "filesystems/filedata/save_outcome.h"
 #include "filesystems/filedata/saving_context.h"
-#include "filesystems/readers/file_system_readers.h"
 #include "scan/recovery/recovery_statistics.h"
 #include "scan/recovery/recovery_walk.h"
 

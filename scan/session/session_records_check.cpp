@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "filesystems/readers/file_system_readers.h"
+#include "filesystems/file_system/file_system.h"
 #include "filesystems/store/scan_entry_list.h"
 
 namespace orvicel {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <mutex>
 
-#include "filesystems/readers/file_system_readers.h"
+#include "filesystems/file_system/file_system.h"
 #include "scan/session/session_file_on_disk.h"
 #include "scan/session/session_records_check.h"
 

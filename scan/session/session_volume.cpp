@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "core/little_endian.h"
-#include "filesystems/readers/file_system_readers.h"
+#include "filesystems/file_system/file_system.h"
 #include "scan/session/session_restore.h"
 
 namespace orvicel {

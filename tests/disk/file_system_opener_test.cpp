@@ -6,35 +6,23 @@
 
 #include <array>
 
+#include "disk/mounted_volume.h"
+#include "tests/support/reader_table.h"
+#include "tests/support/stub_opener.h"
+
 namespace orvicel {
 namespace {
 
-class Fat32Only final : public FileSystemOpener {
+class Fat32Only final : public test::StubOpener {
  public:
   bool reads(FsKind kind) const override { return kind == FsKind::fat32; }
-  FsKind recognise(std::span<const std::uint8_t>) const override { return FsKind::none; }
-  bool geometryHolds(std::span<const std::uint8_t>, FsKind) const override { return false; }
-  std::vector<BootCopy> backupBootSectors(std::uint64_t) const override { return {}; }
-  OpenOutcome open(VolumeOpening&) override { return OpenOutcome::notThisFileSystem; }
-  std::uint32_t defaultSectorsPerCluster(std::uint64_t, FsKind, std::uint32_t) const override { return 1; }
-  OpenOutcome locateWithoutBootSector(VolumeOpening&) override { return OpenOutcome::notThisFileSystem; }
-  std::vector<BootRecordCopy> bootRecordCopies(DiskSectors&, std::uint64_t, std::uint64_t, FsKind) const override {
-    return {};
-  }
-  bool buildBootSector(const MountedVolume&, std::uint64_t, std::uint64_t, std::uint64_t,
-                       std::span<std::uint8_t>) override {
-    return false;
-  }
 };
 
 class OneReaderTable : public ::testing::Test {
  protected:
-  OneReaderTable() : installed_(setFileSystemOpeners(readers_)) {}
-  ~OneReaderTable() override { setFileSystemOpeners(installed_); }
-
   Fat32Only fat32_;
   std::array<FileSystemOpener*, 1> readers_{&fat32_};
-  std::span<FileSystemOpener* const> installed_;
+  test::ReaderTable installed_{readers_};
 };
 
 TEST_F(OneReaderTable, AKindFindsItsReaderAndTheKindsWithoutAFileSystemFindNone) {
@@ -45,6 +33,32 @@ TEST_F(OneReaderTable, AKindFindsItsReaderAndTheKindsWithoutAFileSystemFindNone)
 TEST_F(OneReaderTable, AKindWithoutItsReaderEndsTheProgram) {
   EXPECT_DEATH(openerFor(FsKind::ntfs), "no reader of a file-system kind");
   EXPECT_DEATH(openerFor(static_cast<FsKind>(8)), "no reader of a file-system kind") << "a kind added later";
+}
+
+// The mount's last step: a volume carries the file system whose reader
+// reads its kind, and one that no reader reads is a plain cluster space.
+TEST_F(OneReaderTable, AVolumeIsBoundToTheFileSystemOfItsKind) {
+  const FileSystemTable table = fileSystemTable();
+  struct Case {
+    FsKind kind;
+    const VolumeFileSystem* bound;
+  };
+  for (const Case& c : {Case{FsKind::fat32, table.fileSystems[0]}, Case{FsKind::none, table.plainClusterSpace},
+                        Case{FsKind::unrecognised, table.plainClusterSpace}}) {
+    MountedVolume volume;
+    volume.fsKind = c.kind;
+    bindFileSystem(volume);
+    EXPECT_EQ(volume.fileSystem, c.bound) << static_cast<int>(c.kind);
+    EXPECT_EQ(&boundFileSystem(volume), c.bound) << static_cast<int>(c.kind);
+  }
+}
+
+TEST_F(OneReaderTable, AVolumeNoMountBoundIsAWiringError) {
+  MountedVolume volume;
+  volume.fsKind = FsKind::fat32;
+  EXPECT_DEATH(boundFileSystem(volume), "no mount bound");
+  volume.fsKind = FsKind::ntfs;
+  EXPECT_DEATH(bindFileSystem(volume), "no reader of a file-system kind");
 }
 
 }  // namespace

@@ -19,11 +19,14 @@
 #include "core/little_endian.h"
 #include "disk/mounted_volume.h"
 #include "filesystems/exfat/exfat_volume_open.h"
+#include "filesystems/fat/fat_chain.h"
 #include "filesystems/fat/fat_volume_open.h"
+#include "filesystems/ntfs/ntfs_volume_open.h"
 #include "tests/support/test_disk.h"
 #include "tests/disk/fake_device.h"
 #include "tests/disk/truth_facts.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/reader_table.h"
 #include "tests/support/test_paths.h"
 
 namespace orvicel::test {
@@ -416,12 +419,11 @@ TEST_F(MountTest, AForcedKindWhoseStructuresAreNotFoundIsNotMounted) {
   FindsNothing<ExfatOpener> exfat;
   FindsNothing<FatOpener> fat;
   FileSystemOpener* const readers[] = {&exfat, &fat};
-  const auto previous = setFileSystemOpeners(readers);
+  const ReaderTable table(readers);
   for (FsKind kind : {FsKind::fat16, FsKind::fat32, FsKind::exfat}) {
     EXPECT_FALSE(mountImage(fixtureImage("fat16"), MountLoad::tables, kind));
     EXPECT_EQ(testDisk().source.sourceState(), SourceState::none);
   }
-  setFileSystemOpeners(previous);
 }
 
 // The readers' table is wiring: a mount without it, or without the reader
@@ -436,7 +438,7 @@ TEST(MountWiringDeathTest, AMissingReaderEndsTheProgram) {
   for (const Case& c : {Case{{}, FsKind::detect}, Case{onlyFat, FsKind::ntfs}}) {
     EXPECT_DEATH(
         {
-          setFileSystemOpeners(c.readers);
+          const ReaderTable table(c.readers);
           mountImage(fixtureImage("fat16"), MountLoad::tables, c.request);
         },
         "readers are not installed");
@@ -467,8 +469,10 @@ TEST_F(MountTest, EachOpenOutcomeHasItsOwnEnd) {
                         Case{OpenOutcome::readError, false, FsKind::fat16},
                         Case{OpenOutcome::stoppedByUser, false, FsKind::fat16}}) {
     OpensWith reader(c.outcome);
-    FileSystemOpener* const readers[] = {&reader};
-    const auto previous = setFileSystemOpeners(readers);
+    // NTFS's reader too: the plain cluster space is mounted as NTFS.
+    NtfsOpener ntfs;
+    FileSystemOpener* const readers[] = {&reader, &ntfs};
+    const ReaderTable table(readers, FsKind::ntfs);
     VolumeTarget target;
     target.imagePath = toUtf16(fixtureImage("fat16"));
     EXPECT_EQ(mountPartition(testDisk().volume, target, FsKind::detect, MountLoad::tables).mounted, c.mounted)
@@ -479,8 +483,28 @@ TEST_F(MountTest, EachOpenOutcomeHasItsOwnEnd) {
     } else {
       EXPECT_EQ(testDisk().source.sourceState(), SourceState::none);
     }
-    setFileSystemOpeners(previous);
   }
+}
+
+// What code above disk/ reaches through the volume: the file system whose
+// reader reads the kind the mount settled on (a plain cluster space's for a
+// plain range), and none after a mount that failed.
+TEST_F(MountTest, AMountedVolumeCarriesTheFileSystemOfItsKind) {
+  const FileSystemTable table = fileSystemTable();
+  const auto reading = [&](FsKind kind) -> const VolumeFileSystem* {
+    for (VolumeFileSystem* fileSystem : table.fileSystems) {
+      if (fileSystem->opener()->reads(kind)) return fileSystem;
+    }
+    return nullptr;
+  };
+  for (const char* fixture : {"fat16", "exfat", "ntfs"}) {
+    ASSERT_TRUE(mountImage(fixtureImage(fixture))) << fixture;
+    EXPECT_EQ(testDisk().volume.fileSystem, reading(testDisk().volume.fsKind)) << fixture;
+  }
+  ASSERT_TRUE(mountImage(fixtureImage("fat16"), MountLoad::kindOnly, FsKind::none));
+  EXPECT_EQ(testDisk().volume.fileSystem, table.plainClusterSpace);
+  EXPECT_FALSE(mountImage(fixtureImage("fat16").parent_path() / "absent.img"));
+  EXPECT_EQ(testDisk().volume.fileSystem, nullptr);
 }
 
 TEST_F(MountTest, AForcedPlainRangeMountsAsIs) {
@@ -519,7 +543,7 @@ class FindsEverything final : public FatOpener {
 TEST_F(MountTest, ASuccessfulStructureSearchClearsDamagedAndShowsExistingFiles) {
   FindsEverything search;
   FileSystemOpener* const readers[] = {&search};
-  const auto previous = setFileSystemOpeners(readers);
+  const ReaderTable table(readers);
   DriveSettings settings;
   settings.overrideFileSystem = 1;
   settings.fileSystemIndex = 0;  // FAT16
@@ -532,7 +556,6 @@ TEST_F(MountTest, ASuccessfulStructureSearchClearsDamagedAndShowsExistingFiles) 
   EXPECT_EQ(testDisk().volume.sectorsPerCluster, 4u) << "AUTO: FAT16's default for 8 MiB";
   EXPECT_GE(events.existingShown, 1);
   setCurrentDriveSettings(testDisk().volume, nullptr);
-  setFileSystemOpeners(previous);
 }
 
 TEST_F(MountTest, AHandPlacedNtfsVolumeTakesItsStartAndSize) {

@@ -8,14 +8,19 @@ runs on the fixture image twice, plainly and with --defragment, and:
 - mode "fragmented" (the fixtures whose deleted files lie in pieces around
   other deleted files): every file the truth says is deleted in pieces
   comes back byte-exact with --defragment;
+- mode "carved" (volumes formatted over files in pieces, where only
+  their content finds them): every such file is somewhere in the output
+  byte-exact with --defragment;
 - without a mode (volumes without fragmented deleted files, or volumes
   only measured): the checks below alone;
 - on every target: no file is reported reassembled whose bytes differ from
-  its truth (no false merge), and a file reported not reassembled or as
-  found is byte-identical to the plain recovery's.
+  its truth (no false merge; a carved file, which has no name of its own,
+  must have the bytes of some file of the truth), and a file reported not
+  reassembled or as found is byte-identical to the plain recovery's.
 
 It prints, per target, the files byte-exact plainly and with --defragment
-and the time of each run.
+(by name, and anywhere in the output, carved files included) and the time
+of each run.
 
 usage: check_reassembly.py DRIVER FIXTURE_SOURCE_DIR FIXTURE_IMAGE_DIR WORK_DIR TARGET...
 """
@@ -38,7 +43,11 @@ def sha256_of(path):
 
 
 def truth_rows(source_dir, image):
+    # A volume formatted over its content has no truth of what it lists,
+    # only of what was on it.
     path = os.path.join(source_dir, image + ".truth.tsv")
+    if not os.path.exists(path):
+        path = os.path.join(source_dir, image + ".lost.tsv")
     if not os.path.exists(path):
         return []
     with open(path, encoding="utf-8") as f:
@@ -89,8 +98,11 @@ def check(driver, source_dir, image_dir, work_dir, target):
         twin = plain_by_output.get(relative)
         if how == "reassembled":
             booked = booked_for(entry)
-            if booked and all(sha256_of(entry["output"]) != r["sha256"] for r in booked):
+            digest = sha256_of(entry["output"])
+            if booked and all(digest != r["sha256"] for r in booked):
                 problems.append("reassembled into bytes that are not the file's: %s" % entry["path"])
+            if not booked and rows and all(digest != r["sha256"] for r in rows):
+                problems.append("reassembled into bytes of no file: %s" % entry["path"])
         elif twin is None or sha256_of(entry["output"]) != sha256_of(twin["output"]):
             problems.append("not the plain recovery's bytes, though %s: %s" % (how or "not looked at", entry["path"]))
 
@@ -99,15 +111,23 @@ def check(driver, source_dir, image_dir, work_dir, target):
                    and sha256_of(e["output"]) == row["sha256"] for e in entries)
 
     pieces = [r for r in rows if r["state"] in ("deleted", "deleted-in-pieces")
-              and (mode != "fragmented" or r["state"] == "deleted-in-pieces")]
+              and (mode not in ("fragmented", "carved") or r["state"] == "deleted-in-pieces")]
     plain_exact = sum(exact(plain, r) for r in pieces)
     pieced_exact = sum(exact(pieced, r) for r in pieces)
+
+    def anywhere(entries):
+        digests = {sha256_of(e["output"]) for e in entries}
+        return sum(r["sha256"] in digests for r in pieces)
+
+    if mode == "carved" and anywhere(pieced) != len(pieces):
+        problems.append("%d of %d files in pieces not put back together" % (len(pieces) - anywhere(pieced), len(pieces)))
     if mode == "fragmented":
         for row in pieces:
             if not exact(pieced, row):
                 problems.append("not put back together byte-exact: %s" % row["path"])
-    print("%s (%s): %d deleted files; byte-exact plainly %d, with --defragment %d; %s; %.2f s plainly, %.2f s with --defragment"
-          % (image, command, len(pieces), plain_exact, pieced_exact,
+    print("%s (%s): %d deleted files; byte-exact plainly %d, with --defragment %d (anywhere in the output %d and %d); %s; "
+          "%.2f s plainly, %.2f s with --defragment"
+          % (image, command, len(pieces), plain_exact, pieced_exact, anywhere(plain), anywhere(pieced),
              ", ".join("%s %d" % item for item in counts.items()), plain_time, pieced_time))
     for problem in problems:
         print("  " + problem)

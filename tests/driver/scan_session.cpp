@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "filesystems/readers/file_system_readers.h"
+#include "filesystems/file_system/file_system.h"
 #include "scan/session/session_file.h"
 #include "scan/session/session_file_on_disk.h"
 #include "scan/session/session_restore.h"

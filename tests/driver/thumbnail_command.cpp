@@ -22,7 +22,7 @@ extern "C" {
 #include "disk/fs_kind.h"
 #include "disk/mount.h"
 #include "disk/source_with_volume.h"
-#include "filesystems/readers/file_system_readers.h"
+#include "filesystems/file_system/file_system.h"
 #include "filesystems/store/scan_entry_codes.h"
 #include "platform/file.h"
 #include "platform/utf.h"

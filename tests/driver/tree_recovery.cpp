@@ -111,7 +111,7 @@ void recoverVolume(MountedVolume& volume, const SavingContext& saving, FolderRea
   LinePrinter printer(volume, !outputFolder.empty(), out);
   Recovery recovery(printer, options);
   std::optional<ReassemblingSaver> reassembling;
-  if (reassemble) reassembling.emplace(fileSystemOf(volume), entriesUnder(items, contents));
+  if (reassemble) reassembling.emplace(entriesUnder(items, contents));
   const RecoveryTotals totals =
       recovery.runRecoveryThread({.volume = volume, .saving = saving, .folders = contents, .items = items,
                                   .outputFolder = outputFolder, .joinName = {},

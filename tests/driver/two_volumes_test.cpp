@@ -18,7 +18,7 @@
 #include "app/startup/program_wiring.h"
 #include "disk/mount.h"
 #include "disk/source_with_volume.h"
-#include "filesystems/readers/file_system_readers.h"
+#include "filesystems/file_system/file_system.h"
 #include "filesystems/filedata/chain_saver.h"
 #include "filesystems/ntfs/data/ntfs_file_data.h"
 #include "platform/utf.h"

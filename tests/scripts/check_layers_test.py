@@ -81,5 +81,21 @@ class CheckLayersTest(unittest.TestCase):
                           "app/explorer/open_row.cpp:1: names FsKind")
 
 
+    def test_a_branch_on_one_file_systems_kind_outside_its_folder_fails(self):
+        self.assert_fails({"disk/mount.cpp": "if (kind == FsKind::ntfs) events.setDuplicateBlocking(true);\n"},
+                          "disk/mount.cpp:1: branches on FsKind::ntfs")
+        self.assert_fails({"filesystems/listing_shared/chains.cpp": "if (!isFatChainKind(kind)) return;\n"},
+                          "branches on isFatChainKind")
+        # Its own folder is the one that holds its <folder>_file_system.h.
+        self.assert_fails({"filesystems/fat/fat_volume_open.cpp": "if (kind == FsKind::fat32) {}\n"},
+                          "filesystems/fat/fat_volume_open.cpp:1")
+        self.assert_passes({
+            "disk/mount.cpp": "FsKind kind = FsKind::detect;\nif (kind == FsKind::none) kind = FsKind::unrecognised;\n",
+            "disk/fs_kind.h": "constexpr bool isFatChainKind(FsKind kind) { return kind == FsKind::fat12; }\n",
+            "filesystems/fat/fat_file_system.h": "class FatFileSystem;\n",
+            "filesystems/fat/fat_volume_open.cpp": "if (kind == FsKind::fat32) {}\n",
+        })
+
+
 if __name__ == "__main__":
     unittest.main()

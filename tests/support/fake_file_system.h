@@ -1,8 +1,9 @@
 // A file system held in memory, for the tests that run the explorer's
 // listing and the recovery through the FileSystem interface without a
 // disk image: folders by reference, each with its entries, and the bytes
-// of each file. It has no reader for the mount; its display filter hides
-// one name, and its deleted files count as detected.
+// of each file. It has no reader for the mount unless a test hands it one;
+// its display filter hides one name, and its deleted files count as
+// detected.
 #pragma once
 
 #include <cstdint>
@@ -32,8 +33,11 @@ class FakeFileSystem final : public FileSystem {
   // Whether its files (not carved ones) are kept encrypted, as NTFS keeps
   // EFS files: their bytes are then the ciphertext.
   bool encryptsFiles = false;
+  // The reader the mount opens its volumes through, once the test puts it
+  // in the readers' table.
+  FileSystemOpener* reader = nullptr;
 
-  FileSystemOpener* opener() override { return nullptr; }
+  FileSystemOpener* opener() override { return reader; }
   std::unique_ptr<FolderEnumeration> openFolder(const FolderSource& source, const FolderToList& folder,
                                                 const ListingFilter& filter) const override;
   SaveOutcome save(MountedVolume& volume, const SavingContext& saving, std::optional<RecoveryOutput> output,

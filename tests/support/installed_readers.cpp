@@ -6,6 +6,6 @@
 
 namespace {
 
-[[maybe_unused]] const bool installed = (orvicel::setFileSystemOpeners(orvicel::fileSystemReaders()), true);
+[[maybe_unused]] const bool installed = (orvicel::setFileSystemTable(orvicel::fileSystemReaders()), true);
 
 }  // namespace

@@ -230,7 +230,7 @@ void ExplorerCommands::recoverReassembling(Explorer& explorer) {
   // The claims of every entry found, from the root and the virtual folders
   // down, walked by the worker when the first file needs them.
   ListingFolderContents folders(explorer.explored_);
-  ReassemblingSaver reassembling(explorer.explored_.fileSystem, entriesUnder(volumeRoots(explorer), folders));
+  ReassemblingSaver reassembling(entriesUnder(volumeRoots(explorer), folders));
   explorer.recover(false, false, &reassembling);
 }
 

@@ -11,7 +11,7 @@
 #include "app/language/ui_string_table.h"
 #include "app/layout/win32/file_dialogs.h"
 #include "app/session_windows/win32/session_progress_window.h"
-#include "filesystems/readers/file_system_readers.h"
+#include "filesystems/file_system/file_system.h"
 #include "scan/session/session_restore.h"
 #include "scan/session/session_volume.h"
 

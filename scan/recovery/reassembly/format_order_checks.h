@@ -18,7 +18,7 @@ OrderVerdict checkPngOrder(std::span<const std::uint8_t> bytes, std::uint64_t fi
 OrderVerdict checkJpegOrder(std::span<const std::uint8_t> bytes, std::uint64_t fileSize);
 // Entropy-coded data as a cluster in the middle of a JPEG holds it: every
 // 0xFF stuffed, a restart marker, fill, or the EOI (after which the
-// cluster's rest is no part of the file).
+// cluster's rest is no part of the file); not one byte value throughout.
 bool mayContinueJpeg(std::span<const std::uint8_t> cluster);
 // Local headers, each member inflated and its CRC-32 compared, the central
 // directory's offsets, the end record at the file's end.

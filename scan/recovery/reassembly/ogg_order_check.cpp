@@ -37,24 +37,34 @@ OrderVerdict checkOggOrder(std::span<const std::uint8_t> data, std::uint64_t fil
   const OrderBytes bytes(data);
   constexpr std::array<std::uint8_t, 5> capture = {'O', 'g', 'g', 'S', 0};
   std::map<std::uint64_t, std::uint64_t> nextSequence;  // by stream serial
+  std::uint64_t open = 0;  // streams begun and not ended
   std::uint64_t at = 0;
+  // Where every stream begun had ended, the last time: the file may end
+  // there (a chained file goes on with new streams).
+  std::uint64_t allEnded = 0;
   for (std::uint32_t page = 0; page < mostPages && at < fileSize; ++page) {
     if (!bytes.has(at, pageHeaderBytes)) return OrderVerdict::holds(at);
-    if (!bytes.matches(at, capture)) return OrderVerdict::breaks(at, at);
+    if (!bytes.matches(at, capture)) return OrderVerdict::breaks(at, at).endingAt(allEnded);
     const std::uint64_t segments = *bytes.u8(at + 26);
     if (!bytes.has(at, pageHeaderBytes + segments)) return OrderVerdict::holds(at);
     std::uint64_t body = 0;
     for (std::uint64_t i = 0; i < segments; ++i) body += *bytes.u8(at + pageHeaderBytes + i);
     const std::uint64_t length = pageHeaderBytes + segments + body;
-    if (length > fileSize - at) return OrderVerdict::breaks(at, at);
+    if (length > fileSize - at) return OrderVerdict::breaks(at, at).endingAt(allEnded);
     if (!bytes.has(at, length)) return OrderVerdict::holds(at);
-    if (pageCrc(bytes.span(at, length)) != *bytes.le(at + 22, 4)) return OrderVerdict::breaks(at, at + length);
+    if (pageCrc(bytes.span(at, length)) != *bytes.le(at + 22, 4)) return OrderVerdict::breaks(at, at + length).endingAt(allEnded);
     const std::uint64_t serial = *bytes.le(at + 14, 4);
     const std::uint64_t sequence = *bytes.le(at + 18, 4);
     const auto expected = nextSequence.find(serial);
-    if (expected != nextSequence.end() && expected->second != sequence) return OrderVerdict::breaks(at, at + length);
+    if (expected != nextSequence.end() && expected->second != sequence) {
+      return OrderVerdict::breaks(at, at + length).endingAt(allEnded);
+    }
     nextSequence[serial] = sequence + 1;
+    const std::uint8_t headerType = *bytes.u8(at + 5);
+    if ((headerType & 0x02) != 0) ++open;
+    if ((headerType & 0x04) != 0 && open != 0) --open;
     at += length;
+    if (open == 0) allEnded = at;
   }
   return at == fileSize ? OrderVerdict::whole(fileSize) : OrderVerdict::holds(at);
 }

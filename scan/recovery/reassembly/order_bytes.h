@@ -13,6 +13,7 @@ class OrderBytes {
   explicit OrderBytes(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
 
   std::uint64_t size() const { return bytes_.size(); }
+  std::span<const std::uint8_t> whole() const { return bytes_; }
   bool has(std::uint64_t at, std::uint64_t count) const { return at <= bytes_.size() && count <= bytes_.size() - at; }
   std::span<const std::uint8_t> span(std::uint64_t at, std::uint64_t count) const {
     return has(at, count) ? bytes_.subspan(static_cast<std::size_t>(at), static_cast<std::size_t>(count))

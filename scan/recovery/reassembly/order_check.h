@@ -22,12 +22,27 @@ struct OrderVerdict {
   bool broken = false;
   // Every byte up to the file's size is confirmed.
   bool complete = false;
+  // Where the format's own end lies (its last byte's next), once the
+  // bytes confirmed reach it; 0 before. A file may go on past such an
+  // end (a chained Ogg file): with a break after it, what lies before
+  // it still holds.
+  std::uint64_t endsAt = 0;
 
   static OrderVerdict holds(std::uint64_t verified) { return {.verified = verified}; }
-  static OrderVerdict breaks(std::uint64_t verified, std::uint64_t failedAt) {
-    return {.verified = verified, .failedAt = failedAt < verified ? verified : failedAt, .broken = true};
+  // Confirmed up to the format's own end mark, short of the size given.
+  static OrderVerdict endsBefore(std::uint64_t end) { return {.verified = end, .endsAt = end}; }
+  // A break after the format's end mark at `end` (0: none seen; the bytes
+  // up to it confirmed) leaves the file whole up to it where the file's
+  // size is not known.
+  OrderVerdict endingAt(std::uint64_t end) const {
+    OrderVerdict verdict = *this;
+    verdict.endsAt = end;
+    return verdict;
   }
-  static OrderVerdict whole(std::uint64_t size) { return {.verified = size, .complete = true}; }
+  static OrderVerdict breaks(std::uint64_t verified, std::uint64_t failedAt) {
+    return {.verified = verified, .failedAt = failedAt < verified ? verified : failedAt, .broken = true, .endsAt = 0};
+  }
+  static OrderVerdict whole(std::uint64_t size) { return {.verified = size, .complete = true, .endsAt = size}; }
 };
 
 using OrderCheckFunction = OrderVerdict (*)(std::span<const std::uint8_t> bytes, std::uint64_t fileSize);
@@ -56,6 +71,8 @@ struct EndMark {
   std::uint32_t fromEnd = 0;
 };
 
+class ContentContinuity;
+
 struct OrderCheck {
   OrderCheckFunction check = nullptr;
   CheckStrength strength = CheckStrength::none;
@@ -63,6 +80,11 @@ struct OrderCheck {
   ContinuationTest mayContinue = nullptr;
   // Empty: the format's end says nothing.
   EndMark endMark;
+  // None: the content says nothing beyond the check.
+  const ContentContinuity* continuity = nullptr;
+  // The check finds where the format ends (OrderVerdict::endsAt) from the
+  // bytes alone: a file whose size is not known can be checked.
+  bool endsItself = false;
 };
 
 // The check of a file by its name's extension (case ignored); strength

@@ -2,6 +2,7 @@
 #include <array>
 #include <string_view>
 
+#include "scan/recovery/reassembly/content_continuity.h"
 #include "scan/recovery/reassembly/format_order_checks.h"
 #include "scan/recovery/reassembly/order_check.h"
 
@@ -18,15 +19,16 @@ constexpr std::array<std::uint8_t, 8> pngEnd = {'I', 'E', 'N', 'D', 0xAE, 0x42, 
 // The end record of an archive without a comment.
 constexpr std::array<std::uint8_t, 4> zipEnd = {'P', 'K', 0x05, 0x06};
 
-constexpr OrderCheck structural(OrderCheckFunction f) { return {f, CheckStrength::structural, nullptr, {}}; }
-constexpr OrderCheck weak(OrderCheckFunction f) { return {f, CheckStrength::weak, mayContinueText, {}}; }
-constexpr OrderCheck jpegCheck() { return {checkJpegOrder, CheckStrength::structural, mayContinueJpeg, {jpegEnd, 2}}; }
-constexpr OrderCheck pngCheck() { return {checkPngOrder, CheckStrength::structural, nullptr, {pngEnd, 8}}; }
-constexpr OrderCheck zipCheck() { return {checkZipOrder, CheckStrength::structural, nullptr, {zipEnd, 22}}; }
+constexpr OrderCheck structural(OrderCheckFunction f) { return {f, CheckStrength::structural, nullptr, {}, nullptr, false}; }
+constexpr OrderCheck weak(OrderCheckFunction f) { return {f, CheckStrength::weak, mayContinueText, {}, nullptr, false}; }
+OrderCheck jpegCheck() { return {checkJpegOrder, CheckStrength::structural, mayContinueJpeg, {jpegEnd, 2}, &jpegContinuity(), true}; }
+constexpr OrderCheck pngCheck() { return {checkPngOrder, CheckStrength::structural, nullptr, {pngEnd, 8}, nullptr, true}; }
+constexpr OrderCheck oggCheck() { return {checkOggOrder, CheckStrength::structural, nullptr, {}, nullptr, true}; }
+constexpr OrderCheck zipCheck() { return {checkZipOrder, CheckStrength::structural, nullptr, {zipEnd, 22}, nullptr, true}; }
 
 // Formats not named here (BMP, WAV and other raw data among them) have
 // nothing to check: the claims of other entries decide their order.
-constexpr std::array checkRows = {
+const std::array checkRows = {
     CheckRow{u"jpg", jpegCheck()},   CheckRow{u"jpeg", jpegCheck()},
     CheckRow{u"jpe", jpegCheck()},   CheckRow{u"jfif", jpegCheck()},
     CheckRow{u"png", pngCheck()},    CheckRow{u"zip", zipCheck()},
@@ -37,8 +39,8 @@ constexpr std::array checkRows = {
     CheckRow{u"epub", zipCheck()},   CheckRow{u"mp4", structural(checkMp4Order)},
     CheckRow{u"m4v", structural(checkMp4Order)},    CheckRow{u"mov", structural(checkMp4Order)},
     CheckRow{u"3gp", structural(checkMp4Order)},    CheckRow{u"m4a", structural(checkMp4Order)},
-    CheckRow{u"ogg", structural(checkOggOrder)},    CheckRow{u"oga", structural(checkOggOrder)},
-    CheckRow{u"ogv", structural(checkOggOrder)},    CheckRow{u"opus", structural(checkOggOrder)},
+    CheckRow{u"ogg", oggCheck()},    CheckRow{u"oga", oggCheck()},
+    CheckRow{u"ogv", oggCheck()},    CheckRow{u"opus", oggCheck()},
     CheckRow{u"mp3", structural(checkMpegAudioOrder)}, CheckRow{u"mp2", structural(checkMpegAudioOrder)},
     CheckRow{u"avi", structural(checkAviOrder)},    CheckRow{u"pdf", structural(checkPdfOrder)},
     CheckRow{u"txt", weak(checkTextOrder)},         CheckRow{u"csv", weak(checkTextOrder)},

@@ -87,7 +87,7 @@ OrderVerdict checkPngOrder(std::span<const std::uint8_t> data, std::uint64_t fil
     const bool last = bytes.matches(at + 4, std::array<std::uint8_t, 4>{'I', 'E', 'N', 'D'});
     at = end;
     // Bytes after IEND are not the picture's: nothing confirms them.
-    if (last) return at == fileSize ? OrderVerdict::whole(fileSize) : OrderVerdict::holds(at);
+    if (last) return at == fileSize ? OrderVerdict::whole(fileSize) : OrderVerdict::endsBefore(at);
   }
   return OrderVerdict::holds(at);
 }

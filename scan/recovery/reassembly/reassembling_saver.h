@@ -2,11 +2,17 @@
 // file whose chain is gone is saved in the order of clusters its format
 // (or, for formats with nothing to check, the claims of the other entries
 // found) confirms; a file whose order cannot be established is saved as
-// Recover saves it, byte for byte, and said to be so. Every other entry
-// goes to its file system's saver unchanged.
+// Recover saves it, byte for byte, and said to be so. A carved file whose
+// format ends itself (JPEG, PNG, Ogg, ZIP) and whose structure breaks off
+// inside its carved extent is put back together the same way from its
+// first cluster, up to where its format ends. Every other entry goes to
+// its file system's saver unchanged.
 #pragma once
 
+#include <cstdint>
+#include <map>
 #include <optional>
+#include <tuple>
 
 #include "filesystems/file_system/file_system.h"
 #include "scan/recovery/reassembly/claimed_clusters.h"
@@ -20,20 +26,30 @@ class ReassemblingSaver final : public FileSaver {
  public:
   // `entries` lists what the exploration found; it is walked once, when
   // the first file needs the claims.
-  ReassemblingSaver(const FileSystem& fileSystem, VolumeEntries entries, ReassemblyLimits limits = {})
-      : fileSystem_(fileSystem), entries_(std::move(entries)), limits_(limits) {}
+  explicit ReassemblingSaver(VolumeEntries entries, ReassemblyLimits limits = {})
+      : entries_(std::move(entries)), limits_(limits) {}
 
-  // Saves through the file system it was made with.
-  SaveOutcome save(MountedVolume& volume, const FileSystem& /*fileSystem*/, const SavingContext& saving,
+  SaveOutcome save(MountedVolume& volume, const FileSystem& fileSystem, const SavingContext& saving,
                    std::optional<RecoveryOutput> output, ScanEntry& entry, std::u16string_view name) override;
 
  private:
   const ClaimedClusters& claims(const MountedVolume& volume, const ChainAccess& access, CarvedFileData& carved);
+  // The order of the file the request names, around what the volume's
+  // live files hold and what the other entries claim.
+  OrderDecision orderOf(const MountedVolume& volume, const ChainAccess& access, CarvedFileData& carved, ClusterBytes& bytes,
+                        const ReassemblyRequest& request);
+  SaveOutcome saveCarved(MountedVolume& volume, const FileSystem& fileSystem, const ChainAccess& access,
+                         const SavingContext& saving, std::optional<RecoveryOutput> output, ScanEntry& entry,
+                         std::u16string_view name);
 
-  const FileSystem& fileSystem_;
   VolumeEntries entries_;
   const ReassemblyLimits limits_;
   std::optional<ClaimedClusters> claims_;
+  // A file found twice (a lost file listed in its folder and among the
+  // rebuilt ones) is searched once: by its first cluster, its size,
+  // whether its format gives the size, and its check.
+  using DecisionKey = std::tuple<std::uint64_t, std::uint64_t, bool, std::uintptr_t>;
+  std::map<DecisionKey, OrderDecision> decided_;
 };
 
 // Every entry under `roots` (a volume's root folder and its virtual

@@ -168,7 +168,11 @@ class ZipCheck {
         const auto comment = bytes_.le(at + 20, 2);
         if (!comment) return OrderVerdict::holds(directoryAt);
         const std::uint64_t end = at + 22 + *comment;
-        if (end != fileSize_) return OrderVerdict::breaks(directoryAt, at);
+        if (end != fileSize_) {
+          // Where the file's size is not known, the archive ends here.
+          const OrderVerdict verdict = OrderVerdict::breaks(directoryAt, at);
+          return end < fileSize_ && bytes_.has(0, end) ? verdict.endingAt(end) : verdict;
+        }
         return bytes_.has(0, end) ? OrderVerdict::whole(fileSize_) : OrderVerdict::holds(directoryAt);
       }
       return OrderVerdict::breaks(directoryAt, at);

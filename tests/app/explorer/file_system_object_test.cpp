@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -15,16 +14,16 @@
 #include "app/explorer/listing_folder_contents.h"
 #include "scan/recovery/recovery.h"
 #include "tests/app/explorer/explored_image.h"
+#include "tests/app/explorer/fake_folder_listing.h"
 #include "tests/app/explorer/listing_rows.h"
 #include "tests/filesystems/filedata/filedata_test_support.h"
 #include "tests/support/fake_file_system.h"
+#include "tests/support/listing_file_systems.h"
 #include "tests/support/no_content_checks.h"
 #include "tests/support/test_paths.h"
 
 namespace orvicel::test {
 namespace {
-
-const std::atomic<bool> notCancelled{false};
 
 std::vector<std::byte> bytesOfText(std::string_view text) {
   std::vector<std::byte> bytes(text.size());
@@ -45,6 +44,7 @@ class FileSystemObject : public ::testing::Test {
  protected:
   FileSystemObject() {
     volume.fsKind = FsKind::fat32;
+    test::bindFileSystemOfKind(volume);
     volume.rootCluster = FakeFileSystem::rootReference;
     docs = fileSystem.addFolder(FakeFileSystem::rootReference, u"Docs");
     fileSystem.addFile(FakeFileSystem::rootReference, u"b.txt", "bee");
@@ -55,14 +55,7 @@ class FileSystemObject : public ::testing::Test {
     fileSystem.hiddenByFilter = u"hidden.bin";
   }
 
-  ListingOutcome list(std::uint32_t reference) {
-    ListingRequest request;
-    request.folder = {reference, std::nullopt};
-    request.chain = FolderChain::rootOnly(FakeFileSystem::rootReference);
-    if (reference != FakeFileSystem::rootReference) request.chain.push(reference);
-    RecordedProgress progress;
-    return listFolder(explored, request, notCancelled, progress);
-  }
+  ListingOutcome list(std::uint32_t reference) { return listFakeFolder(explored, reference); }
 
   MountedVolume volume;
   Exploration exploration;
@@ -91,6 +84,7 @@ TEST_F(FileSystemObject, TheRowsFollowTheRulesOfTheFileSystemListedNotTheVolumes
   // A volume that says NTFS, listed through a file system that names its
   // folders by cluster: the rows the explorer makes are the file system's.
   volume.fsKind = FsKind::ntfs;
+  test::bindFileSystemOfKind(volume);
   const ListingOutcome root = list(FakeFileSystem::rootReference);
   EXPECT_EQ(&root.listing->fileSystem(), &fileSystem);
   EXPECT_TRUE(root.root);

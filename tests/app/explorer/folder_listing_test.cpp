@@ -18,6 +18,7 @@
 #include "tests/app/explorer/explored_image.h"
 #include "tests/app/explorer/listing_rows.h"
 #include "tests/filesystems/ntfs/folders/ntfs_test_lists.h"
+#include "tests/support/listing_file_systems.h"
 #include "tests/support/no_content_checks.h"
 #include "tests/support/truth_rows.h"
 
@@ -243,6 +244,7 @@ TEST(FolderListing, EntriesTheScanAppendsShowInTheNextListingNotInTheOneShown) {
   lists.add({.record = 100, .parent = 77, .name = u"found first.doc", .status = 50});
   MountedVolume volume;
   volume.fsKind = FsKind::ntfs;
+  test::bindFileSystemOfKind(volume);
   const ExploredVolume explored{volume, lists.exploration, noContentChecks()};
   ListingRequest request =
       requestFor({ntfsLostFilesFolderRef, std::nullopt}, FolderChain::rootOnly(ntfsRootFolderRef), u"X:\\Lost files\\");

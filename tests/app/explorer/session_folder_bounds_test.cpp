@@ -2,16 +2,16 @@
 
 #include "app/explorer/explorer_rows.h"
 #include "app/explorer/session_folder_bounds.h"
-#include "filesystems/readers/file_system_readers.h"
+#include "tests/support/listing_file_systems.h"
 #include "filesystems/ntfs/folders/ntfs_folder_ids.h"
 #include "filesystems/store/virtual_folder.h"
 
 namespace orvicel::test {
 namespace {
 
-const SessionFolderBounds fat32{fileSystemFor(FsKind::fat32), {.root = 2, .lastCluster = 1000, .entryListBytes = 0}};
-const SessionFolderBounds fat16{fileSystemFor(FsKind::fat16), {.root = 1, .lastCluster = 1000, .entryListBytes = 0}};
-const SessionFolderBounds ntfs{fileSystemFor(FsKind::ntfs),
+const SessionFolderBounds fat32{test::fileSystemOfKind(FsKind::fat32), {.root = 2, .lastCluster = 1000, .entryListBytes = 0}};
+const SessionFolderBounds fat16{test::fileSystemOfKind(FsKind::fat16), {.root = 1, .lastCluster = 1000, .entryListBytes = 0}};
+const SessionFolderBounds ntfs{test::fileSystemOfKind(FsKind::ntfs),
                                {.root = ntfsRootFolderRef, .lastCluster = 1000, .entryListBytes = 3 * scanEntrySize}};
 
 TEST(SessionFolderBounds, AcceptsOnlyReferencesTheVolumeCanHold) {

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "filesystems/store/scan_entry_codes.h"
-#include "filesystems/readers/file_system_readers.h"
+#include "tests/support/listing_file_systems.h"
 #include "tests/support/fake_file_system.h"
 
 namespace orvicel {
@@ -56,10 +56,10 @@ TEST(EditedSize, IsBoundedByTheFileSystemOrACarvedFilesVolume) {
 }
 
 TEST(EditedSize, EachFileSystemBoundsItsOwnSizeField) {
-  EXPECT_EQ(fileSystemFor(FsKind::fat32).largestEntrySize(), fatLargest);
-  EXPECT_EQ(fileSystemFor(FsKind::fat12).largestEntrySize(), fatLargest);
-  EXPECT_EQ(fileSystemFor(FsKind::exfat).largestEntrySize(), ~std::uint64_t{0});
-  EXPECT_EQ(fileSystemFor(FsKind::ntfs).largestEntrySize(), std::uint64_t{1} << 44);
+  EXPECT_EQ(test::fileSystemOfKind(FsKind::fat32).largestEntrySize(), fatLargest);
+  EXPECT_EQ(test::fileSystemOfKind(FsKind::fat12).largestEntrySize(), fatLargest);
+  EXPECT_EQ(test::fileSystemOfKind(FsKind::exfat).largestEntrySize(), ~std::uint64_t{0});
+  EXPECT_EQ(test::fileSystemOfKind(FsKind::ntfs).largestEntrySize(), std::uint64_t{1} << 44);
 }
 
 TEST(EditedSize, OpensWithTheSizeARecoveryUsesAndChangesOnlyTheSize) {
@@ -67,11 +67,11 @@ TEST(EditedSize, OpensWithTheSizeARecoveryUsesAndChangesOnlyTheSize) {
   ScanEntry file;
   file.size.set(5000000000);
   file.firstCluster.set(77);
-  EXPECT_EQ(editedSizeText(fileSystemFor(FsKind::fat32), file), u"705032704");
-  EXPECT_EQ(editedSizeText(fileSystemFor(FsKind::ntfs), file), u"5000000000");
+  EXPECT_EQ(editedSizeText(test::fileSystemOfKind(FsKind::fat32), file), u"705032704");
+  EXPECT_EQ(editedSizeText(test::fileSystemOfKind(FsKind::ntfs), file), u"5000000000");
   ScanEntry carved = file;
   carved.kind = entryKindCarved;
-  EXPECT_EQ(editedSizeText(fileSystemFor(FsKind::fat32), carved), u"5000000000");
+  EXPECT_EQ(editedSizeText(test::fileSystemOfKind(FsKind::fat32), carved), u"5000000000");
   const ScanEntry edited = withEditedSize(file, 12);
   EXPECT_EQ(edited.size.get(), 12u);
   ScanEntry expected = file;

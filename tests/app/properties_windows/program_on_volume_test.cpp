@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/properties_windows/version_resource.h"
-#include "filesystems/readers/file_system_readers.h"
+#include "filesystems/file_system/file_system.h"
 #include "tests/filesystems/filedata/fake_fat_volume.h"
 #include "tests/filesystems/filedata/filedata_test_support.h"
 #include "tests/support/test_disk.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "filesystems/readers/file_system_readers.h"
+#include "tests/support/listing_file_systems.h"
 #include "filesystems/store/scan_entry_codes.h"
 #include "filesystems/store/scan_entry_fields.h"
 
@@ -69,11 +69,11 @@ TEST(AttributeBoxesOfARecord, AreReadWhereTheFileSystemKeepsThem) {
   ScanEntry record;
   record.attribute = 0x01 | 0x04;
   setNtfsAttributes(record, 0x02 | ntfsAttributeCompressed | ntfsAttributeEncrypted);
-  EXPECT_EQ(attributeBoxes(record, fileSystemFor(FsKind::fat32).listingRules()),
+  EXPECT_EQ(attributeBoxes(record, test::fileSystemOfKind(FsKind::fat32).listingRules()),
             (AttributeBoxes{.readOnly = true, .system = true}));
-  EXPECT_EQ(attributeBoxes(record, fileSystemFor(FsKind::exfat).listingRules()),
+  EXPECT_EQ(attributeBoxes(record, test::fileSystemOfKind(FsKind::exfat).listingRules()),
             (AttributeBoxes{.readOnly = true, .system = true}));
-  EXPECT_EQ(attributeBoxes(record, fileSystemFor(FsKind::ntfs).listingRules()),
+  EXPECT_EQ(attributeBoxes(record, test::fileSystemOfKind(FsKind::ntfs).listingRules()),
             (AttributeBoxes{.hidden = true, .compressed = true, .encrypted = true}));
 }
 

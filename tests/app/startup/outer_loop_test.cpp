@@ -2,7 +2,7 @@
 // checks the order in which the loop ran them.
 
 #include "app/startup/outer_loop.h"
-#include "filesystems/readers/file_system_readers.h"
+#include "tests/support/listing_file_systems.h"
 
 #include <gtest/gtest.h>
 
@@ -95,10 +95,10 @@ class ScriptedSteps final : public StartWindowStep,
     const std::string answer = take(mountAnswers, "fail");
     ignored_ = answer == "ntfs-no-structures";
     if (answer == "fail") return nullptr;
-    return &fileSystemFor(answer == "fat" ? FsKind::fat32 : FsKind::ntfs);
+    return &test::fileSystemOfKind(answer == "fat" ? FsKind::fat32 : FsKind::ntfs);
   }
 
-  const FileSystem& mountedFileSystem() const override { return fileSystemFor(FsKind::exfat); }
+  const FileSystem& mountedFileSystem() const override { return test::fileSystemOfKind(FsKind::exfat); }
   bool structuresIgnored() const override { return ignored_; }
 
   MftPassResult run() override {

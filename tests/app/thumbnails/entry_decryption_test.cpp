@@ -13,7 +13,7 @@
 
 #include "app/thumbnails/viewed_entry_bytes.h"
 #include "filesystems/ntfs/attributes.h"
-#include "filesystems/readers/file_system_readers.h"
+#include "tests/support/listing_file_systems.h"
 #include "filesystems/store/scan_entry_codes.h"
 #include "tests/filesystems/filedata/filedata_test_support.h"
 #include "tests/filesystems/ntfs/data/fake_ntfs_volume.h"
@@ -60,7 +60,7 @@ TEST_F(EntryDecryptionTest, TheViewersReadTheFileAsTheSystemImportedItAndNothing
   decryption.protect(physicalDiskSource(1));
   decryption.useTemporaryFolder(temporaryFolder());
 
-  ViewedEntryBytes bytes(fileSystemFor(FsKind::ntfs), testDisk().volume, saving.carved, &decryption, entry);
+  ViewedEntryBytes bytes(test::fileSystemOfKind(FsKind::ntfs), testDisk().volume, saving.carved, &decryption, entry);
   ASSERT_TRUE(bytes.decryption());
   EXPECT_EQ(bytes.decryption()->view, DecryptedView::whole);
   ASSERT_EQ(bytes.size(), size);

@@ -21,7 +21,7 @@
 #include "app/thumbnails/tile_source.h"
 #include "disk/mount.h"
 #include "filesystems/filedata/work_buffer.h"
-#include "filesystems/readers/file_system_readers.h"
+#include "filesystems/file_system/file_system.h"
 #include "platform/utf.h"
 #include "tests/disk/fake_device.h"
 #include "tests/driver/volume_carving.h"

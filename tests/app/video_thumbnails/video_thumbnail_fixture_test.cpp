@@ -14,7 +14,7 @@ extern "C" {
 
 #include "app/video_thumbnails/boxed_frame.h"
 #include "disk/mount.h"
-#include "filesystems/readers/file_system_readers.h"
+#include "filesystems/file_system/file_system.h"
 #include "filesystems/store/scan_entry_codes.h"
 #include "platform/utf.h"
 #include "tests/app/video_thumbnails/bmp_reading.h"

@@ -29,7 +29,7 @@
 #include "app/recovery_windows/win32/system_encrypted_file_import.h"
 #include "app/thumbnail_view/win32/entry_picture_maker.h"
 #include "app/win32/explorer_hex_view.h"
-#include "filesystems/readers/file_system_readers.h"
+#include "tests/support/listing_file_systems.h"
 #include "resources/dialogs/dialog_ids.h"
 #include "tests/app/explorer/win32/test_explorer_setup.h"
 #include "tests/app/win32/hex_view_suite.h"
@@ -55,7 +55,7 @@ class ExplorerEncryptedViewingTest : public test::HexViewSuite {
   ~ExplorerEncryptedViewingTest() override { hexView.closeWindow(); }
 
   void showInHexView(const ScanEntry& entry) {
-    ListingBuilder rows(fileSystemFor(FsKind::ntfs));
+    ListingBuilder rows(test::fileSystemOfKind(FsKind::ntfs));
     ASSERT_TRUE(rows.append(entry, u"secret.jpg"));
     FocusedRow focused;
     focused.listing = rows.finish();
@@ -127,7 +127,7 @@ TEST_F(ExplorerEncryptedViewingTest, AnEntryThatCannotBeDecryptedShowsNoBytesAnd
 TEST_F(ExplorerEncryptedViewingTest, ATileOfAnEncryptedVideoKeepsItsIconAndTheFolderIsAskedForOnce) {
   ASSERT_NE(import, nullptr);
   const ScanEntry entry = test::putEncryptedFile(volume, 41, runs, 3000, test::metadataOf(600, 0x5C));
-  ListingBuilder rows(fileSystemFor(FsKind::ntfs));
+  ListingBuilder rows(test::fileSystemOfKind(FsKind::ntfs));
   ASSERT_TRUE(rows.append(entry, u"secret.mp4") && rows.append(entry, u"holiday.mp4"));
   const std::shared_ptr<const Listing> listing = rows.finish();
   viewing.explore(ProtectedSource{});
@@ -197,7 +197,7 @@ TEST_F(SlowDecryptionTest, TheHexViewAnswersWhileAnEncryptedFileIsDecrypted) {
   commands.explorerOpened(explorer.get());
   hexView.explore(&test::testDisk().volume, &viewing.decryption());
 
-  ListingBuilder rows(fileSystemFor(FsKind::ntfs));
+  ListingBuilder rows(test::fileSystemOfKind(FsKind::ntfs));
   ASSERT_TRUE(rows.append(entry, u"secret.jpg"));
   FocusedRow focused;
   focused.listing = rows.finish();

@@ -9,6 +9,7 @@
 #include "carving/checkers/checker_run.h"
 #include "core/allocation_map.h"
 #include "tests/filesystems/exfat/exfat_test_volume.h"
+#include "tests/support/listing_file_systems.h"
 
 namespace orvicel::test {
 namespace {
@@ -41,7 +42,10 @@ std::vector<std::byte> writeJpeg(TestVolume& volume, std::uint32_t size, std::si
 class JpegEnd : public ::testing::TestWithParam<EndCase> {
  protected:
   // 512-byte clusters: the file's bytes lie in clusters start, start + 1, ...
-  JpegEnd() : volume_(1) { volume_.volume().fsKind = FsKind::fat32; }
+  JpegEnd() : volume_(1) {
+    volume_.volume().fsKind = FsKind::fat32;
+    test::bindFileSystemOfKind(volume_.volume());
+  }
 
   void writeFile(std::uint32_t size, std::size_t endOffset) { buffer_ = writeJpeg(volume_, size, endOffset); }
 
@@ -74,6 +78,7 @@ TEST_F(JpegEnd, AProvenEndMarksEveryClusterButTheLastAndAlwaysTheFirst) {
   for (const auto& [size, marked] : {std::pair{512u, 1u}, {1000u, 1u}, {2500u, 4u}}) {
     TestVolume fresh(1);
     fresh.volume().fsKind = FsKind::fat32;
+    test::bindFileSystemOfKind(fresh.volume());
     std::vector<std::byte> buffer = writeJpeg(fresh, size, size);
     ScanEntry entry;
     entry.size.set(size);
@@ -88,6 +93,7 @@ TEST_F(JpegEnd, AProvenEndMarksEveryClusterButTheLastAndAlwaysTheFirst) {
 
 TEST_F(JpegEnd, OnExfatTheEntryIsVerifiedButTheMapNotMarked) {
   volume_.volume().fsKind = FsKind::exfat;
+  test::bindFileSystemOfKind(volume_.volume());
   writeFile(700, 700);
   EXPECT_TRUE(run(700));
   EXPECT_EQ(entry_.endVerified, 1);
@@ -124,6 +130,7 @@ TEST(IsoChecker, LooksAtTheDescriptor32KiBIntoTheFileWhateverTheClusterSize) {
   for (const std::uint32_t sectorsPerCluster : {1u, 128u}) {  // 512 B and 64 KiB clusters
     TestVolume volume(sectorsPerCluster, 200);
     volume.volume().fsKind = FsKind::fat32;
+    test::bindFileSystemOfKind(volume.volume());
     std::vector<std::byte> file(64 * 1024 + 2048, std::byte{0});
     std::memcpy(file.data() + 32768, "\x01" "CD001\x01\x00", 8);
     const std::uint32_t clusterBytes = sectorsPerCluster * 512;

@@ -13,6 +13,7 @@
 #include "core/allocation_map.h"
 #include "filesystems/store/scan_entry_codes.h"
 #include "tests/filesystems/exfat/exfat_test_volume.h"
+#include "tests/support/listing_file_systems.h"
 
 namespace orvicel::test {
 namespace {
@@ -45,6 +46,7 @@ class StartClusterValidationTest : public ::testing::Test {
  protected:
   StartClusterValidationTest() : volume_(1, 0x20000 + 1000) {
     volume_.volume().fsKind = FsKind::fat32;
+    test::bindFileSystemOfKind(volume_.volume());
     const std::lock_guard walk(lists_.resultsWalkLock);
     createResultLists(lists_);
   }
@@ -216,6 +218,7 @@ TEST_F(StartClusterValidationTest, ADeletedFolderIsFoundByItsOwnDotEntries) {
 TEST(StartClusterValidationSmallVolume, OnlyHighWordZeroIsTriedBelow65536Clusters) {
   TestVolume volume;  // 200 clusters
   volume.volume().fsKind = FsKind::fat32;
+  test::bindFileSystemOfKind(volume.volume());
   ResultLists lists;
   {
     const std::lock_guard walk(lists.resultsWalkLock);

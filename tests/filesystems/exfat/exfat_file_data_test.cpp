@@ -2,7 +2,7 @@
 // on a small volume whose clusters each hold their own number: which
 // clusters a file's bytes come from, contiguous (NoFatChain) and chained.
 #include "filesystems/fat/fat_chain_access.h"
-#include "filesystems/readers/file_system_readers.h"
+#include "filesystems/file_system/file_system.h"
 #include "filesystems/exfat/exfat_file_data.h"
 
 #include <gtest/gtest.h>

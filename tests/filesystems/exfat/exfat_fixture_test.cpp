@@ -19,7 +19,7 @@
 #include "filesystems/store/scan_entry_fields.h"
 #include "platform/utf.h"
 #include "tests/disk/fake_device.h"
-#include "filesystems/readers/file_system_readers.h"
+#include "filesystems/file_system/file_system.h"
 #include "tests/filesystems/exfat/exfat_truth.h"
 #include "tests/filesystems/filedata/filedata_test_support.h"
 #include "tests/support/sha256.h"

@@ -19,7 +19,7 @@
 #include "filesystems/filedata/chain_saver.h"
 #include "filesystems/filedata/range_reader.h"
 #include "filesystems/listing/display_filter_flags.h"
-#include "filesystems/readers/file_system_readers.h"
+#include "filesystems/file_system/file_system.h"
 #include "filesystems/store/scan_entry_codes.h"
 #include "filesystems/store/scan_entry_fields.h"
 #include "platform/utf.h"

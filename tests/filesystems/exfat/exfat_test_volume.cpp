@@ -6,6 +6,7 @@
 #include "core/little_endian.h"
 #include "disk/disk_source.h"
 #include "filesystems/exfat/bitmap_cluster_marking.h"
+#include "tests/support/listing_file_systems.h"
 #include "tests/support/test_disk.h"
 
 namespace orvicel::test {
@@ -52,6 +53,7 @@ TestVolume::TestVolume(std::uint32_t sectorsPerCluster, std::uint64_t lastCluste
   openFakeSource();
   MountedVolume& v = testDisk().volume;
   v.fsKind = FsKind::exfat;
+  test::bindFileSystemOfKind(v);
   v.sectorsPerCluster = sectorsPerCluster;
   v.bytesPerCluster = sectorsPerCluster * 512;
   v.firstDataSector = heapSector;

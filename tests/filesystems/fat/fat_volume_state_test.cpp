@@ -8,12 +8,14 @@
 #include "core/allocation_map.h"
 #include "disk/drive_settings.h"
 #include "disk/mounted_volume.h"
+#include "filesystems/fat/fat_chain.h"
 #include "filesystems/fat/fat_cluster_marking.h"
 #include "tests/support/test_disk.h"
 #include "filesystems/fat/fat_cluster_state.h"
 #include "filesystems/fat/fat_status.h"
 #include "filesystems/store/scan_entry_codes.h"
 #include "tests/disk/fake_device.h"
+#include "tests/support/listing_file_systems.h"
 
 namespace orvicel::test {
 namespace {
@@ -27,6 +29,7 @@ class FatVolumeStateTest : public ::testing::Test {
   MountedVolume& fat12Volume() {
     MountedVolume& v = testDisk().volume;
     v.fsKind = FsKind::fat12;
+    test::bindFileSystemOfKind(v);
     v.fat = platform::PageMemory::allocate(512);
     std::memset(v.fat.data(), 0, 512);
     v.fatBytes = 512;
@@ -88,6 +91,7 @@ TEST_P(DeletedStatusTest, IsTheShareOfClustersThatStillRunFree) {
   const StatusCase c = GetParam();
   MountedVolume& v = testDisk().volume;
   v.fsKind = FsKind::fat16;
+  test::bindFileSystemOfKind(v);
   v.bytesPerCluster = 512;
   v.lastCluster = 2000;
   ASSERT_EQ(v.allocationMap.allocate(1001), 1);

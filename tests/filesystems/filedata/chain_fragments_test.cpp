@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "filesystems/fat/fat_chain_access.h"
-#include "filesystems/readers/file_system_readers.h"
+#include "filesystems/file_system/file_system.h"
 #include "tests/filesystems/filedata/fake_fat_volume.h"
 #include "tests/support/test_disk.h"
 

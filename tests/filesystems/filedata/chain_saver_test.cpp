@@ -1,7 +1,7 @@
 // Saving FAT file data into files and buffers: chains followed, deleted
 // files read contiguously, broken chains read again from the start, and
 // what the device fails passed on as counted zeros.
-#include "filesystems/readers/file_system_readers.h"
+#include "filesystems/file_system/file_system.h"
 #include "filesystems/filedata/chain_saver.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "core/allocation_map.h"
-#include "disk/cluster_chain.h"
+#include "filesystems/fat/fat_chain.h"
 #include "tests/support/test_disk.h"
 #include "filesystems/fat/fat_status.h"
 #include "filesystems/filedata/chain_access.h"
@@ -23,6 +23,7 @@
 #include "filesystems/store/scan_entry_codes.h"
 #include "tests/filesystems/filedata/fake_fat_volume.h"
 #include "tests/filesystems/filedata/filedata_test_support.h"
+#include "tests/support/listing_file_systems.h"
 #include "tests/support/test_paths.h"
 
 namespace orvicel::test {
@@ -313,6 +314,7 @@ TEST_F(ChainSaverTest, EntriesNothingHereReadsAreReportedNotSaved) {
   EXPECT_EQ(last.end, SaveEnd::notSaved);
 
   testDisk().volume.fsKind = FsKind::unrecognised;  // a plain cluster space has no chains
+  test::bindFileSystemOfKind(testDisk().volume);
   ScanEntry exfat = fatFile(10, c);
   EXPECT_EQ(saveToFile(exfat), std::nullopt);
   EXPECT_EQ(last.end, SaveEnd::notSaved);
@@ -380,6 +382,7 @@ TEST_F(ChainSaverTest, AContiguousExfatFileIsExactlyItsSizeAcrossChunks) {
   const ChunkSize chunk(2 * c);
   ContiguousExfatAccess access;
   testDisk().volume.fsKind = FsKind::exfat;
+  test::bindFileSystemOfKind(testDisk().volume);
   ScanEntry entry = fatFile(10, 5 * c + 7, true);  // exFAT reads every file along its chain, deleted or not
   std::vector<std::byte> memory;
   (void)saveChainFile(testDisk().volume, &access, saving.context(), std::nullopt, entry, &memory);

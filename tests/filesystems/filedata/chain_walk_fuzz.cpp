@@ -9,7 +9,7 @@
 
 #include "core/little_endian.h"
 #include "filesystems/fat/fat_chain_access.h"
-#include "filesystems/readers/file_system_readers.h"
+#include "filesystems/file_system/file_system.h"
 #include "filesystems/filedata/chain_saver.h"
 #include "filesystems/filedata/range_reader.h"
 #include "tests/filesystems/filedata/fake_fat_volume.h"

@@ -4,9 +4,10 @@
 #include <cstring>
 
 #include "core/little_endian.h"
-#include "disk/cluster_chain.h"
 #include "core/little_endian.h"
 #include "disk/mounted_volume.h"
+#include "filesystems/fat/fat_chain.h"
+#include "tests/support/listing_file_systems.h"
 #include "tests/support/test_disk.h"
 
 namespace orvicel::test {
@@ -23,6 +24,7 @@ FakeFatVolume::FakeFatVolume(std::uint32_t clusters, FsKind kind)
   openFakeSource();
   MountedVolume& volume = testDisk().volume;
   volume.fsKind = kind;
+  test::bindFileSystemOfKind(volume);
   volume.sectorsPerCluster = sectorsPerCluster;
   volume.bytesPerCluster = fakeClusterBytes;
   volume.clusterBase = 0;

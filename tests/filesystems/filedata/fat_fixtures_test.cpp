@@ -14,7 +14,7 @@
 #include "filesystems/filedata/chain_saver.h"
 #include "filesystems/filedata/entry_times.h"
 #include "filesystems/filedata/range_reader.h"
-#include "filesystems/readers/file_system_readers.h"
+#include "filesystems/file_system/file_system.h"
 #include "platform/file.h"
 #include "platform/utf.h"
 #include "tests/disk/fake_device.h"

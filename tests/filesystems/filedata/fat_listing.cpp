@@ -7,6 +7,7 @@
 #include "disk/disk_source.h"
 #include "core/little_endian.h"
 #include "disk/mounted_volume.h"
+#include "filesystems/fat/fat_chain.h"
 #include "tests/support/test_disk.h"
 
 namespace orvicel::test {

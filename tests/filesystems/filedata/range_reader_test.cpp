@@ -3,7 +3,7 @@
 #include "filesystems/fat/fat_chain_access.h"
 #include "filesystems/file_system/entry_to_memory.h"
 #include "filesystems/filedata/range_reader.h"
-#include "filesystems/readers/file_system_readers.h"
+#include "filesystems/file_system/file_system.h"
 #include "tests/support/test_disk.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +19,7 @@
 #include "platform/page_memory.h"
 #include "tests/filesystems/filedata/fake_fat_volume.h"
 #include "tests/filesystems/filedata/filedata_test_support.h"
+#include "tests/support/listing_file_systems.h"
 
 namespace orvicel::test {
 namespace {
@@ -150,6 +151,7 @@ TEST_F(RangeReaderTest, TooBigAFoundFileIsRefusedWithoutReading) {
   EXPECT_FALSE(readFoundFileToMemory(fileSystemOf(testDisk().volume), testDisk().volume, saving.context(), huge, memory, maxFoundFileBytes + 1));
   // exFAT keeps 64-bit sizes: 4 GiB + 16 bytes is not 16 bytes.
   testDisk().volume.fsKind = FsKind::exfat;
+  test::bindFileSystemOfKind(testDisk().volume);
   EXPECT_FALSE(readFoundFileToMemory(fileSystemOf(testDisk().volume), testDisk().volume, saving.context(), fatFile(10, (std::uint64_t{1} << 32) + 16), memory, wholeFile));
   EXPECT_TRUE(memory.empty());
   EXPECT_EQ(volume.disk->reads.load(), reads);

@@ -1,7 +1,7 @@
 // Output files of recovered entries: never over an existing file, names
 // made safe, attributes masked, times from the entry converted to UTC.
 #include "filesystems/fat/fat_chain_access.h"
-#include "filesystems/readers/file_system_readers.h"
+#include "filesystems/file_system/file_system.h"
 #include "filesystems/filedata/recovered_file.h"
 
 #include <gtest/gtest.h>

@@ -16,6 +16,7 @@
 #include "disk/source_with_volume.h"
 #include "scan/deep/run_reader.h"
 #include "tests/filesystems/ntfs/boot_sector_builder.h"
+#include "tests/support/listing_file_systems.h"
 #include "tests/support/test_paths.h"
 
 namespace orvicel {
@@ -40,6 +41,7 @@ class ScanVolume {
     EXPECT_EQ(disk.source.openDeviceSource(test::toUtf16(path), platform::DeviceAccess::readOnly), SourceOpening::opened);
     MountedVolume& volume = disk.volume;
     volume.fsKind = FsKind::ntfs;
+    test::bindFileSystemOfKind(volume);
     volume.sectorsPerCluster = 1;
     volume.bytesPerCluster = sectorBytes;
     volume.lastCluster = clusters - 1;

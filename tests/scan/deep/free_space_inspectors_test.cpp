@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "disk/source_with_volume.h"
-#include "filesystems/readers/file_system_readers.h"
+#include "tests/support/listing_file_systems.h"
 #include "scan/deep/exfat_free_space_inspector.h"
 #include "scan/deep/fat_free_space_inspector.h"
 #include "scan/deep/ntfs_free_space_inspector.h"
@@ -40,7 +40,7 @@ TEST(FreeSpaceInspectors, EachFileSystemMakesItsOwnAndAPlainClusterSpaceNone) {
       {FsKind::unrecognised, Made::none},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(madeBy(fileSystemFor(c.kind)), c.made) << static_cast<int>(c.kind);
+    EXPECT_EQ(madeBy(test::fileSystemOfKind(c.kind)), c.made) << static_cast<int>(c.kind);
   }
 }
 

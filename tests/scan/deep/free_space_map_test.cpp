@@ -1,4 +1,5 @@
 #include "scan/deep/free_space_map.h"
+#include "tests/support/listing_file_systems.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@ class ToldPercents final : public FreeSpaceMappingProgress {
 // A volume whose bitmap has `bits` bits; `used` lists the set ones.
 void giveBitmap(MountedVolume& volume, FsKind kind, std::uint64_t bits, const std::vector<std::uint64_t>& used) {
   volume.fsKind = kind;
+  test::bindFileSystemOfKind(volume);
   volume.allocationBitmapBytes = (bits + 7) / 8;
   volume.allocationBitmap = platform::PageMemory::allocate(volume.allocationBitmapBytes);
   auto* bytes = reinterpret_cast<std::uint8_t*>(volume.allocationBitmap.data());
@@ -61,6 +63,7 @@ TEST(FreeSpaceMap, FreeClustersWhereTheVolumeHasNoBitmapToSay) {
 
   MountedVolume noBitmap;
   noBitmap.fsKind = FsKind::ntfs;
+  test::bindFileSystemOfKind(noBitmap);
   EXPECT_TRUE(isClusterFree(noBitmap, 5));
   AllocationMap map;
   const std::atomic<bool> cancel{false};

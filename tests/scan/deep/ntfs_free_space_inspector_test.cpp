@@ -11,6 +11,7 @@
 
 #include "filesystems/store/scan_entry_list.h"
 #include "tests/filesystems/ntfs/record_builder.h"
+#include "tests/support/listing_file_systems.h"
 
 namespace orvicel {
 namespace {
@@ -30,6 +31,7 @@ std::vector<std::u16string> mergedNames(const Exploration& exploration) {
 TEST(NtfsFreeSpaceInspector, ARecordCutByTheRunsEndIsReadWholeFromTheSectorsBehindIt) {
   MountedVolume volume;
   volume.fsKind = FsKind::ntfs;
+  test::bindFileSystemOfKind(volume);
   volume.sectorsPerCluster = 1;
   volume.bytesPerCluster = sectorBytes;
   volume.mftRecordBytes = recordBytes;
@@ -59,6 +61,7 @@ TEST(NtfsFreeSpaceInspector, ARecordCutByTheRunsEndIsReadWholeFromTheSectorsBehi
 TEST(NtfsFreeSpaceInspector, ClustersAsLargeAsRecordsNeedNoSectorsBehindTheRun) {
   MountedVolume volume;
   volume.fsKind = FsKind::ntfs;
+  test::bindFileSystemOfKind(volume);
   volume.sectorsPerCluster = 8;
   volume.bytesPerCluster = 8 * sectorBytes;
   volume.mftRecordBytes = recordBytes;

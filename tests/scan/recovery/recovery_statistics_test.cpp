@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "filesystems/readers/file_system_readers.h"
+#include "tests/support/listing_file_systems.h"
 #include "filesystems/store/scan_entry_codes.h"
 
 namespace orvicel {
@@ -38,13 +38,13 @@ TEST(RecoveryStatistics, EntriesAreCountedByTheirState) {
     entry.status = c.status;
     entry.size.set(1000);
     RecoveryStatistics files;
-    countRecoveryEntry(files, fileSystemFor(c.kind), entry, false);
+    countRecoveryEntry(files, test::fileSystemOfKind(c.kind), entry, false);
     EXPECT_EQ(files.files, c.expected) << c.name;
     EXPECT_EQ(files.folders, RecoveryStatistics::Counts{}) << c.name;
     EXPECT_DOUBLE_EQ(files.fileBytes, 1000) << c.name;
 
     RecoveryStatistics folders;
-    countRecoveryEntry(folders, fileSystemFor(c.kind), entry, true);
+    countRecoveryEntry(folders, test::fileSystemOfKind(c.kind), entry, true);
     EXPECT_EQ(folders.folders, c.expected) << c.name;
     EXPECT_DOUBLE_EQ(folders.fileBytes, 0) << c.name << ": a folder's size is no file's";
   }

@@ -8,7 +8,7 @@
 #include <mutex>
 
 #include "core/little_endian.h"
-#include "filesystems/readers/file_system_readers.h"
+#include "tests/support/listing_file_systems.h"
 #include "filesystems/ntfs/folders/ntfs_folder_ids.h"
 #include "filesystems/store/scan_entry_codes.h"
 #include "filesystems/store/scan_entry_fields.h"
@@ -25,6 +25,7 @@ struct ImageVolume {
     source.setPartitionBase(63);
     volume.source = &source;
     volume.fsKind = kind;
+    test::bindFileSystemOfKind(volume);
     volume.sectorsPerCluster = 1;
     volume.lastCluster = 4000;
     volume.volumeSectors = 4096;
@@ -224,7 +225,7 @@ TEST(SessionRestore, AReverseScansWindowGoesIntoTheTrailerAndComesBack) {
   auto trailer = std::make_unique<SessionTrailer>();
   ScanControl control;
   fillSessionScanState(*trailer, DeepScanPosition{.currentCluster = 50'000, .clustersPassed = 7, .reverse = reverse},
-                       control, fileSystemFor(FsKind::fat32));
+                       control, test::fileSystemOfKind(FsKind::fat32));
   EXPECT_EQ(trailer->scanMode.get(), static_cast<std::uint32_t>(SessionScanMode::reverseRaw));
   EXPECT_EQ(trailer->reversePosition.get(), 81'920u) << "the sector just above the window";
   EXPECT_EQ(trailer->reverseLastWindowSector.get(), 40'960u);

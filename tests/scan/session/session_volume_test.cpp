@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "core/little_endian.h"
+#include "tests/support/listing_file_systems.h"
 
 namespace orvicel {
 namespace {
@@ -17,6 +18,7 @@ struct PlacedVolume {
     source.setSourceBytesPerSector(512);
     volume.source = &source;
     volume.fsKind = FsKind::fat32;
+    test::bindFileSystemOfKind(volume);
     volume.sectorsPerCluster = 8;
     volume.clusterBase = 100;
     volume.lastCluster = 1000;
@@ -96,7 +98,10 @@ struct VolumeCase {
 
 const VolumeCase volumeCases[] = {
     {"the same volume", [](PlacedVolume&, SessionTrailer&) {}, SessionVolumeProblem::none},
-    {"re-formatted as exFAT", [](PlacedVolume& p, SessionTrailer&) { p.volume.fsKind = FsKind::exfat; },
+    {"re-formatted as exFAT", [](PlacedVolume& p, SessionTrailer&) {
+       p.volume.fsKind = FsKind::exfat;
+       test::bindFileSystemOfKind(p.volume);
+     },
      SessionVolumeProblem::otherFileSystem},
     {"another partition", [](PlacedVolume& p, SessionTrailer&) { p.source.setPartitionBase(4096); },
      SessionVolumeProblem::otherPlace},
@@ -149,11 +154,13 @@ TEST(SessionVolume, EachFileSystemKeepsItsOwnSerial) {
   for (const auto& place : places) {
     MountedVolume volume;
     volume.fsKind = place.kind;
+    test::bindFileSystemOfKind(volume);
     storeLittleEndian<std::uint32_t>(volume.bootSector.data() + place.offset, 0xC0FFEE00u + place.offset);
     EXPECT_EQ(volumeSerial(volume), 0xC0FFEE00u + place.offset) << static_cast<int>(place.kind);
   }
   MountedVolume raw;
   raw.fsKind = FsKind::unrecognised;
+  test::bindFileSystemOfKind(raw);
   raw.bootSector.fill(0xFF);
   EXPECT_EQ(volumeSerial(raw), 0u);
 }

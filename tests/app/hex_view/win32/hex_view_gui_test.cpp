@@ -13,7 +13,7 @@
 #include "app/hex_view/win32/hex_view_control.h"
 #include "app/hex_view/win32/hex_view_dialog.h"
 #include "app/startup/program_wiring.h"
-#include "filesystems/readers/file_system_readers.h"
+#include "filesystems/file_system/file_system.h"
 #include "filesystems/store/scan_entry_codes.h"
 #include "platform/utf.h"
 #include "tests/app/explorer/explored_image.h"

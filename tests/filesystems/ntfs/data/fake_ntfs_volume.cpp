@@ -6,6 +6,7 @@
 #include "tests/support/test_disk.h"
 #include "filesystems/store/scan_entry_fields.h"
 #include "tests/filesystems/ntfs/record_builder.h"
+#include "tests/support/listing_file_systems.h"
 
 namespace orvicel::test {
 namespace {
@@ -21,6 +22,7 @@ FakeNtfsVolume::FakeNtfsVolume(std::uint64_t clusters)
   openFakeSource();
   MountedVolume& volume = testDisk().volume;
   volume.fsKind = FsKind::ntfs;
+  test::bindFileSystemOfKind(volume);
   volume.sectorsPerCluster = sectorsPerCluster;
   volume.bytesPerCluster = fakeNtfsClusterBytes;
   volume.firstDataSector = 2;

@@ -4,7 +4,7 @@
 // fails passed on as counted zeros.
 #include "filesystems/file_system/entry_to_memory.h"
 #include "filesystems/ntfs/data/ntfs_file_data.h"
-#include "filesystems/readers/file_system_readers.h"
+#include "filesystems/file_system/file_system.h"
 
 #include <gtest/gtest.h>
 

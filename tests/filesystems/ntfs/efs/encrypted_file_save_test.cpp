@@ -16,7 +16,7 @@
 #include "filesystems/ntfs/attributes.h"
 #include "filesystems/ntfs/efs/efs_clusters.h"
 #include "filesystems/ntfs/efs/encrypted_file_import.h"
-#include "filesystems/readers/file_system_readers.h"
+#include "tests/support/listing_file_systems.h"
 #include "filesystems/store/scan_entry_codes.h"
 #include "tests/filesystems/filedata/filedata_test_support.h"
 #include "tests/filesystems/ntfs/efs/fake_encrypted_import.h"
@@ -51,7 +51,7 @@ class EncryptedFileSaveTest : public ::testing::Test {
   }
 
   SaveOutcome save(const SavingContext& with, ScanEntry& entry) {
-    return fileSystemFor(FsKind::ntfs).save(testDisk().volume, with, RecoveryOutput{recovery, target()}, entry, nullptr);
+    return test::fileSystemOfKind(FsKind::ntfs).save(testDisk().volume, with, RecoveryOutput{recovery, target()}, entry, nullptr);
   }
   std::u16string target() const { return toUtf16(scratch / "secret.docx"); }
 
@@ -177,7 +177,7 @@ TEST_F(EncryptedFileSaveTest, EveryFileOnANonNtfsOutputIsTold) {
 TEST_F(EncryptedFileSaveTest, PreviewsAndSearchesReadNothingOfIt) {
   ScanEntry entry = putEncryptedFile(3000);
   std::vector<std::byte> memory;
-  EXPECT_EQ(fileSystemFor(FsKind::ntfs).save(testDisk().volume, context(), std::nullopt, entry, &memory).end,
+  EXPECT_EQ(test::fileSystemOfKind(FsKind::ntfs).save(testDisk().volume, context(), std::nullopt, entry, &memory).end,
             SaveEnd::notSaved);
   EXPECT_TRUE(memory.empty());
   EXPECT_EQ(importer.imports, 0);

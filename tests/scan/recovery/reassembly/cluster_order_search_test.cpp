@@ -16,7 +16,18 @@
 namespace orvicel::test {
 namespace {
 
-enum class Filler : std::uint8_t { noise, otherJpeg, text, zeros };
+enum class Filler : std::uint8_t { noise, otherJpeg, sameCamera, text, zeros };
+
+constexpr const char* cameraPicture = "tests/scan/recovery/reassembly/data/camera-41.jpg";
+constexpr const char* otherCameraPicture = "tests/scan/recovery/reassembly/data/camera-42.jpg";
+constexpr const char* thirdCameraPicture = "tests/scan/recovery/reassembly/data/camera-43.jpg";
+
+// The middle of another photo of the same camera: entropy-coded data that
+// decodes validly under the file's own tables.
+std::vector<std::uint8_t> middleOf(const char* picture) {
+  const std::vector<std::uint8_t> other = sampleFile(picture);
+  return {other.begin() + 4000, other.end() - 4000};
+}
 
 std::vector<std::uint8_t> fillerBytes(Filler filler) {
   switch (filler) {
@@ -31,6 +42,7 @@ std::vector<std::uint8_t> fillerBytes(Filler filler) {
       const std::vector<std::uint8_t> other = sampleFile("tests/fixtures/carving/samples/exif-thumbnail.jpg");
       return {other.begin() + 40000, other.begin() + 80000};
     }
+    case Filler::sameCamera: return middleOf(otherCameraPicture);
     case Filler::text: {
       std::string text;
       for (int line = 0; text.size() < 32 * 1024; ++line) text += "another text line " + std::to_string(line) + " of the gap\n";
@@ -120,9 +132,16 @@ INSTANTIATE_TEST_SUITE_P(
         // Gaps nobody claims: the format's check finds the continuation.
         LayoutCase{"jpeg_two_pieces_in_noise", jpeg, "a.jpg", {11}, 5, nobody, noise, reassembled},
         // Another picture's entropy-coded data decodes for a while under
-        // this one's tables: without restart markers nothing tells the
-        // continuations apart, and the file is not reported whole.
-        LayoutCase{"jpeg_three_pieces_in_another_jpeg", jpeg, "a.jpg", {6, 9}, 3, nobody, otherJpeg, notReassembled},
+        // this one's tables, and without restart markers the check cannot
+        // tell the continuations apart: the picture's content can.
+        LayoutCase{"jpeg_three_pieces_in_another_jpeg", jpeg, "a.jpg", {6, 9}, 3, nobody, otherJpeg, reassembled},
+        // Photos of one camera: every continuation decodes validly under
+        // the same tables, to the end of the picture; the blocks that fit
+        // those above them decide, past more candidates than the check
+        // tries.
+        LayoutCase{"camera_jpeg_two_pieces_in_same_camera", cameraPicture, "a.jpg", {30}, 12, nobody, sameCamera, reassembled},
+        LayoutCase{"camera_jpeg_three_pieces_in_same_camera", cameraPicture, "a.jpg", {20, 25}, 9, nobody, sameCamera, reassembled},
+        LayoutCase{"camera_jpeg_long_gap_of_same_camera", cameraPicture, "a.jpg", {17}, 45, nobody, sameCamera, reassembled},
         // Unless the last piece is what is missing: the cluster that holds
         // the picture's end where the file's size puts it anchors it, past
         // more clusters than the search tries one by one.
@@ -155,6 +174,58 @@ TEST(ClusterOrderSearchTest, AFileThatValidatesInNoOrderIsNotReassembled) {
   const OrderDecision decision = findClusterOrder(layout.request(file.size(), orderCheckFor(u"a.jpg")), layout.facts(), layout);
   EXPECT_EQ(decision.found, OrderFound::notReassembled);
   EXPECT_TRUE(decision.clusters.empty());
+}
+
+// A carved picture, Ogg stream or archive: its size is not known, its first piece
+// is what the carver read contiguously, and its format's end says where
+// it ends. The
+// order found is the picture's up to its end; one that holds as carved is
+// left as carved; one no order confirms is said to be so.
+class CarvedPictureOrder : public ::testing::TestWithParam<LayoutCase> {};
+
+TEST_P(CarvedPictureOrder, EndsWhereTheFormatEnds) {
+  const LayoutCase& layoutCase = GetParam();
+  const std::vector<std::uint8_t> file = sampleFile(layoutCase.sample);
+  const std::vector<std::uint8_t> filler = fillerBytes(layoutCase.filler);
+  ReassemblyLayout layout;
+  layout.layOut(file, 100, layoutCase.pieces, layoutCase.gap, layoutCase.owner, filler);
+  layout.fillAfter(file.size() / layoutClusterBytes + 40, filler);
+  if (layoutCase.expected == OrderFound::notReassembled) layout.overwriteFrom(layoutCase.pieces.front(), middleOf(thirdCameraPicture));
+  const std::u16string name(layoutCase.fileName, layoutCase.fileName + std::char_traits<char>::length(layoutCase.fileName));
+  const OrderDecision decision = findClusterOrder(layout.carvedRequest(2 * file.size(), orderCheckFor(name)), layout.facts(), layout);
+  EXPECT_EQ(decision.found, layoutCase.expected);
+  if (decision.found == OrderFound::reassembled) {
+    EXPECT_EQ(decision.size, file.size());
+    EXPECT_EQ(decision.clusters, layout.fileClusters);
+    EXPECT_TRUE(layout.bytesOf(decision.clusters, decision.size) == file);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, CarvedPictureOrder,
+    ::testing::Values(
+        LayoutCase{"carved_jpeg_in_one_piece", cameraPicture, "a.jpg", {100}, 0, nobody, sameCamera, asRecovered},
+        LayoutCase{"carved_jpeg_three_pieces_in_same_camera", cameraPicture, "a.jpg", {20, 25}, 9, nobody, sameCamera, reassembled},
+        LayoutCase{"carved_jpeg_around_claims", jpeg, "a.jpg", {9}, 4, claimed, otherJpeg, reassembled},
+        LayoutCase{"carved_png_two_pieces_in_noise", png, "a.png", {150}, 7, nobody, noise, reassembled},
+        LayoutCase{"carved_ogg_three_pieces_in_noise", ogg, "a.ogg", {3, 5}, 2, nobody, noise, reassembled},
+        LayoutCase{"carved_ogg_in_one_piece", ogg, "a.ogg", {100}, 0, nobody, noise, asRecovered},
+        LayoutCase{"carved_zip_three_pieces_in_noise", deflatedZip, "a.zip", {1, 2}, 2, nobody, noise, reassembled},
+        LayoutCase{"carved_docx_two_pieces_claimed", docx, "a.docx", {7}, 2, claimed, noise, reassembled},
+        LayoutCase{"carved_jpeg_rest_overwritten", cameraPicture, "a.jpg", {25}, 6, nobody, sameCamera, notReassembled}),
+    [](const ::testing::TestParamInfo<LayoutCase>& param) { return std::string(param.param.name); });
+
+// No false merge: where the file's rest is gone and photos of the same
+// camera lie in its place and in its gaps, every continuation decodes
+// validly, and none fits the picture's blocks: it is not reported whole.
+TEST(ClusterOrderSearchTest, APhotoWhoseRestIsAnotherPhotoOfItsCameraIsNotReassembled) {
+  const std::vector<std::uint8_t> file = sampleFile(cameraPicture);
+  ReassemblyLayout layout;
+  layout.layOut(file, 100, {25}, 6, GapOwner::nobody, middleOf(otherCameraPicture));
+  layout.fillAfter(60, middleOf(thirdCameraPicture));
+  layout.overwriteFrom(25, middleOf(thirdCameraPicture));
+  const OrderDecision decision = findClusterOrder(layout.request(file.size(), orderCheckFor(u"a.jpg")), layout.facts(), layout);
+  EXPECT_EQ(decision.found, OrderFound::notReassembled);
 }
 
 // Claims that are wrong (the gap's clusters are the file's own) do not

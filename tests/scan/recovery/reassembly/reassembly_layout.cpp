@@ -67,11 +67,19 @@ ClusterFacts ReassemblyLayout::facts() const {
 }
 
 ReassemblyRequest ReassemblyLayout::request(std::uint64_t size, OrderCheck check) const {
-  ReassemblyRequest request{.firstCluster = first_, .size = size, .clusterBytes = layoutClusterBytes, .recoverOrder = {}, .check = check};
+  ReassemblyRequest request{.firstCluster = first_, .size = size, .sizeFromFormat = false, .clusterBytes = layoutClusterBytes,
+                            .recoverOrder = {}, .check = check};
   const std::uint64_t total = ceilDiv(size, layoutClusterBytes);
   for (std::uint64_t c = first_; request.recoverOrder.size() < total; ++c) {
     if (!live_.contains(c)) request.recoverOrder.push_back(c);
   }
+  return request;
+}
+
+ReassemblyRequest ReassemblyLayout::carvedRequest(std::uint64_t most, OrderCheck check) const {
+  ReassemblyRequest request{.firstCluster = first_, .size = most, .sizeFromFormat = true, .clusterBytes = layoutClusterBytes,
+                            .recoverOrder = {}, .check = check};
+  for (std::uint64_t c = first_; request.recoverOrder.size() < ceilDiv(most, layoutClusterBytes); ++c) request.recoverOrder.push_back(c);
   return request;
 }
 

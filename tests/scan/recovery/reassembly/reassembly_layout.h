@@ -37,6 +37,9 @@ class ReassemblyLayout final : public ClusterBytes {
   // The request for the file as Recover reads it: from its first cluster
   // on, past the clusters live files hold.
   ReassemblyRequest request(std::uint64_t size, OrderCheck check) const;
+  // The request for the file as a carver finds it: its size not known
+  // (at most `most` bytes), its first piece read on contiguously.
+  ReassemblyRequest carvedRequest(std::uint64_t most, OrderCheck check) const;
   // The bytes an order gives, cut at the file's size.
   std::vector<std::uint8_t> bytesOf(const std::vector<std::uint64_t>& order, std::uint64_t size);
 

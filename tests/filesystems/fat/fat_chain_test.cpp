@@ -8,7 +8,7 @@
 #include "core/little_endian.h"
 #include "disk/cluster_chain.h"
 #include "disk/disk_source.h"
-#include "core/little_endian.h"
+#include "filesystems/fat/fat_chain.h"
 #include "tests/support/test_disk.h"
 #include "tests/disk/fake_device.h"
 #include "tests/support/param_names.h"
