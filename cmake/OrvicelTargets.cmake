@@ -87,7 +87,9 @@ endfunction()
 
 # orvicel_add_benchmark(<name> SOURCES <files> [LIBS <targets>])
 # Benchmarks are measurements, not tests: scripts/bench runs them. ctest only
-# runs each once, briefly, so that a broken benchmark is noticed.
+# runs each once, briefly, so that a broken benchmark is noticed, on inputs
+# scaled down and kept apart from the measured ones
+# (benchmarks/support/benchmark_data.h).
 function(orvicel_add_benchmark name)
   if(NOT ORVICEL_BUILD_BENCHMARKS)
     return()
@@ -96,5 +98,6 @@ function(orvicel_add_benchmark name)
   add_executable(${name} ${arg_SOURCES})
   target_link_libraries(${name} PRIVATE orvicel::build_flags orvicel_bench_support ${arg_LIBS})
   add_test(NAME bench-smoke.${name} COMMAND ${name} --benchmark_min_time=0.001 WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
-  set_tests_properties(bench-smoke.${name} PROPERTIES LABELS benchmark TIMEOUT ${ORVICEL_TEST_TIMEOUT})
+  set_tests_properties(bench-smoke.${name} PROPERTIES LABELS benchmark TIMEOUT ${ORVICEL_TEST_TIMEOUT}
+    ENVIRONMENT ORVICEL_BENCH_SMOKE=1)
 endfunction()

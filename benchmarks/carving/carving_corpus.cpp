@@ -8,6 +8,8 @@
 #include <random>
 #include <string_view>
 
+#include "benchmarks/support/benchmark_data.h"
+
 namespace orvicel::bench {
 namespace {
 
@@ -23,10 +25,11 @@ std::uint64_t roundedToSectors(std::uint64_t bytes) {
 }
 
 std::vector<CorpusPlacement> writeMixed(const std::vector<CorpusSample>& samples, std::ostream* out) {
+  const std::uint64_t imageBytes = corpusBytes();
   std::vector<CorpusPlacement> placements;
   std::mt19937_64 random(20261215);
   std::vector<char> block(blockBytes);
-  for (std::uint64_t written = 0; written < corpusBytes; written += block.size()) {
+  for (std::uint64_t written = 0; written < imageBytes; written += block.size()) {
     for (std::size_t i = 0; i < block.size(); i += 8) {
       const std::uint64_t word = random();
       std::copy_n(reinterpret_cast<const char*>(&word), 8, block.data() + i);
@@ -46,6 +49,7 @@ std::vector<CorpusPlacement> writeMixed(const std::vector<CorpusSample>& samples
 }
 
 std::vector<CorpusPlacement> writeBackToBack(const std::vector<CorpusSample>& samples, std::ostream* out) {
+  const std::uint64_t imageBytes = corpusBytes();
   std::vector<CorpusPlacement> placements;
   std::mt19937_64 random(20261217);
   const std::vector<char> zeros(blockBytes);
@@ -54,7 +58,7 @@ std::vector<CorpusPlacement> writeBackToBack(const std::vector<CorpusSample>& sa
     const std::size_t index = random() % samples.size();
     const auto& sample = samples[index].bytes;
     const std::uint64_t next = at + roundedToSectors(sample.size());
-    if (next > corpusBytes) break;
+    if (next > imageBytes) break;
     placements.push_back({at, index});
     if (out != nullptr) {
       out->write(sample.data(), static_cast<std::streamsize>(sample.size()));
@@ -62,13 +66,15 @@ std::vector<CorpusPlacement> writeBackToBack(const std::vector<CorpusSample>& sa
     }
     at = next;
   }
-  for (; out != nullptr && at < corpusBytes; at += std::min<std::uint64_t>(zeros.size(), corpusBytes - at)) {
-    out->write(zeros.data(), static_cast<std::streamsize>(std::min<std::uint64_t>(zeros.size(), corpusBytes - at)));
+  for (; out != nullptr && at < imageBytes; at += std::min<std::uint64_t>(zeros.size(), imageBytes - at)) {
+    out->write(zeros.data(), static_cast<std::streamsize>(std::min<std::uint64_t>(zeros.size(), imageBytes - at)));
   }
   return placements;
 }
 
 }  // namespace
+
+std::uint64_t corpusBytes() { return inputSize(std::uint64_t{512} << 20, blockBytes); }
 
 std::vector<CorpusSample> corpusSamples(CorpusKind kind) {
   const auto folder = std::filesystem::path(ORVICEL_SOURCE_DIR) / "tests/fixtures/carving/samples";

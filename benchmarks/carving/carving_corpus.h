@@ -1,5 +1,6 @@
 // The carving benchmarks' corpus images: the carving samples of
-// tests/fixtures (those stored uncompressed) laid into 512 MiB at places a
+// tests/fixtures (those stored uncompressed) laid into 512 MiB (scaled by
+// benchmark_data.h in a smoke run) at places a
 // fixed seed chooses, so that every run, and every tool timed on the image,
 // sees the same bytes. The writer knows where each sample went: a tool
 // comparing carvers checks their output against that list.
@@ -12,8 +13,10 @@
 
 namespace orvicel::bench {
 
-inline constexpr std::uint64_t corpusBytes = std::uint64_t{512} << 20;
 inline constexpr std::uint32_t corpusSectorBytes = 512;
+
+// The corpus image's size.
+std::uint64_t corpusBytes();
 
 struct CorpusSample {
   std::string name;  // its file name in the samples folder
@@ -37,7 +40,7 @@ enum class CorpusKind : std::uint8_t {
 // The samples a corpus of `kind` is made of, sorted by name.
 std::vector<CorpusSample> corpusSamples(CorpusKind kind);
 
-// Writes corpusBytes of a corpus of `kind` made of `samples` to `out` (none:
+// Writes corpusBytes() of a corpus of `kind` made of `samples` to `out` (none:
 // only where the samples go is worked out) and returns the placements in
 // the order of their offsets.
 std::vector<CorpusPlacement> writeCorpus(CorpusKind kind, const std::vector<CorpusSample>& samples, std::ostream* out);

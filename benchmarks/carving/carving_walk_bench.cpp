@@ -34,8 +34,8 @@
 namespace orvicel {
 namespace {
 
-constexpr std::uint64_t noiseBytes = std::uint64_t{1} << 30;
 constexpr std::size_t chunkBytes = std::size_t{1} << 20;
+const std::uint64_t noiseBytes = bench::inputSize(std::uint64_t{1} << 30, chunkBytes);
 constexpr std::uint32_t sectorBytes = 512;
 
 // The image file as the engine's source for what it reads past a buffer.
@@ -113,14 +113,15 @@ void walkNoise(benchmark::State& state) {
 
 void walkCorpus(benchmark::State& state, bench::CorpusKind kind) {
   const auto samples = bench::corpusSamples(kind);
-  const auto image = bench::benchmarkDataFile(bench::corpusImageName(kind), bench::corpusBytes,
+  const std::uint64_t bytes = bench::corpusBytes();
+  const auto image = bench::benchmarkDataFile(bench::corpusImageName(kind), bytes,
                                               [&](std::ostream& out) { bench::writeCorpus(kind, samples, &out); });
-  walk(state, image, bench::corpusBytes);
+  walk(state, image, bytes);
 }
 
 void walkInMemory(benchmark::State& state) {
   const ProgramWiring wiring;
-  std::vector<std::uint8_t> noise(std::size_t{64} << 20);
+  std::vector<std::uint8_t> noise(bench::inputSize(std::uint64_t{64} << 20, chunkBytes));
   std::mt19937_64 random(7);
   for (std::size_t i = 0; i < noise.size(); i += 8) {
     const std::uint64_t word = random();

@@ -19,12 +19,13 @@
 #include "carving/formats/audio_video/mpeg_ps.h"
 #include "carving/formats/audio_video/mpeg_ts.h"
 #include "carving/formats/audio_video/ogg.h"
+#include "benchmarks/support/benchmark_data.h"
 #include "carving/reader/carve_reader.h"
 
 namespace orvicel {
 namespace {
 
-constexpr std::size_t streamBytes = std::size_t{256} << 20;
+const std::uint64_t streamBytes = bench::inputSize(std::uint64_t{256} << 20, std::uint64_t{1} << 20);
 constexpr std::uint32_t unitBytes = 512;
 
 // Repeats `piece` to the stream's size and pads to whole units.

@@ -1,6 +1,6 @@
 // The carving walk's cost per unit when nothing is found: the empty-unit
 // test and both tiers of recognition on every 512-byte unit of 1 GiB of
-// noise. "read_and_dispatch" reads the file from the page cache in 1 MiB
+// noise (benchmark_data.h scales the inputs of ctest's smoke run). "read_and_dispatch" reads the file from the page cache in 1 MiB
 // chunks and dispatches each chunk, reported against plain read() of the
 // same file in the same chunks ("vs_plain_read": 1.0 means the dispatch costs
 // nothing beside the read). "dispatch_in_memory" is the dispatch alone over a
@@ -19,8 +19,8 @@
 namespace orvicel {
 namespace {
 
-constexpr std::uint64_t noiseBytes = std::uint64_t{1} << 30;
 constexpr std::size_t chunkBytes = std::size_t{1} << 20;
+const std::uint64_t noiseBytes = bench::inputSize(std::uint64_t{1} << 30, chunkBytes);
 constexpr std::size_t unitBytes = 512;
 
 // Units of the chunk that would become hits; summed so that no work is
@@ -45,11 +45,11 @@ void readAndDispatch(benchmark::State& state) {
                                             hits += dispatchChunk(table, chunk);
                                             benchmark::DoNotOptimize(hits);
                                           });
-  state.counters["hits_per_GiB"] = static_cast<double>(hits) / static_cast<double>(state.iterations());
+  state.counters["hits_per_GiB"] = bench::perGiB(static_cast<double>(hits), noiseBytes, state.iterations());
 }
 
 void dispatchInMemory(benchmark::State& state) {
-  std::vector<std::uint8_t> noise(std::size_t{64} << 20);
+  std::vector<std::uint8_t> noise(bench::inputSize(std::uint64_t{64} << 20, unitBytes));
   std::uint64_t seed = 0x9E3779B97F4A7C15u;
   for (std::uint8_t& byte : noise) {
     seed ^= seed << 13;

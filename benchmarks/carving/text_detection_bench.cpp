@@ -23,9 +23,9 @@
 namespace orvicel {
 namespace {
 
-constexpr std::uint64_t fileBytes = std::uint64_t{1} << 30;
 constexpr std::size_t chunkBytes = std::size_t{1} << 20;
 constexpr std::uint32_t unitBytes = 512;
+const std::uint64_t fileBytes = bench::inputSize(std::uint64_t{1} << 30, chunkBytes);
 
 // Texts found in the chunk; the chunk is its own volume and scan buffer, so
 // a text is followed no further than the chunk's end.
@@ -52,7 +52,7 @@ void readAndDetect(benchmark::State& state, const std::filesystem::path& file) {
     texts += textPass(chunk);
     benchmark::DoNotOptimize(texts);
   });
-  state.counters["texts_per_GiB"] = static_cast<double>(texts) / static_cast<double>(state.iterations());
+  state.counters["texts_per_GiB"] = bench::perGiB(static_cast<double>(texts), fileBytes, state.iterations());
 }
 
 void noiseFromPageCache(benchmark::State& state) {
@@ -64,7 +64,7 @@ void plainTextFromPageCache(benchmark::State& state) {
 }
 
 void noiseInMemory(benchmark::State& state) {
-  std::vector<std::uint8_t> noise(std::size_t{64} << 20);
+  std::vector<std::uint8_t> noise(bench::inputSize(std::uint64_t{64} << 20, chunkBytes));
   std::uint64_t seed = 0x9E3779B97F4A7C15u;
   for (std::size_t at = 0; at < noise.size(); at += sizeof seed) {
     seed ^= seed << 13;

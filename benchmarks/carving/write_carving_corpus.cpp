@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
   }
   const CorpusKind kind = std::strcmp(argv[1], "mixed") == 0 ? CorpusKind::mixed : CorpusKind::media;
   const auto samples = corpusSamples(kind);
-  const auto image = benchmarkDataFile(corpusImageName(kind), corpusBytes,
+  const auto image = benchmarkDataFile(corpusImageName(kind), corpusBytes(),
                                        [&](std::ostream& out) { writeCorpus(kind, samples, &out); });
   std::ofstream truth(image.string() + ".truth.tsv", std::ios::trunc);
   truth << "sector\tsize\tsample\n";

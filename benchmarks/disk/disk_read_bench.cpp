@@ -13,7 +13,7 @@
 #include "disk/mount.h"
 #include "tests/support/test_disk.h"
 #include "platform/page_memory.h"
-#ifdef ORVICEL_VMDK_BENCH_VMDK
+#ifdef ORVICEL_QEMU_IMG
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -26,10 +26,10 @@
 namespace orvicel {
 namespace {
 
-constexpr uint64_t imageBytes = uint64_t{1} << 30;
 constexpr std::size_t requestBytes = std::size_t{1} << 20;
 constexpr std::uint32_t sectorBytes = 512;
 constexpr std::uint32_t requestSectors = requestBytes / sectorBytes;
+const uint64_t imageBytes = bench::inputSize(uint64_t{1} << 30, requestBytes);
 
 void readSectorsSequential(benchmark::State& state) {
   const auto image = bench::benchmarkDataFile("sequential-1GiB.img", imageBytes);
@@ -50,7 +50,7 @@ void readSectorsSequential(benchmark::State& state) {
 }
 BENCHMARK(readSectorsSequential)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-#ifdef ORVICEL_VMDK_BENCH_VMDK
+#ifdef ORVICEL_QEMU_IMG
 // Drops a file's pages from the page cache, so that the next read builds
 // them afresh. A file left in the cache by the program that wrote it can be
 // held in small pages that read() copies out at half the speed of the large
@@ -68,9 +68,12 @@ bool dropFromPageCache(const std::filesystem::path& file) {
 // Every grain of the VMDK is allocated (the data is random), so each
 // request costs grain lookups and file reads, never a cheap zero fill.
 void readSectorsSequentialSparseVmdk(benchmark::State& state) {
-  constexpr uint64_t diskBytes = ORVICEL_VMDK_BENCH_BYTES;
-  const auto raw = bench::benchmarkDataFile(ORVICEL_VMDK_BENCH_RAW_NAME, diskBytes);
-  const std::filesystem::path vmdk = ORVICEL_VMDK_BENCH_VMDK;
+  const uint64_t diskBytes = bench::inputSize(uint64_t{256} << 20, requestBytes);
+  const auto raw = bench::benchmarkDataFile("vmdk-source-256MiB.img", diskBytes);
+  const auto vmdk = bench::benchmarkDataFileMadeBy("monolithicSparse-256MiB.vmdk", [&](const std::filesystem::path& made) {
+    return bench::runTool({ORVICEL_QEMU_IMG, "convert", "-q", "-f", "raw", "-O", "vmdk", "-o",
+                           "subformat=monolithicSparse", raw.string(), made.string()});
+  });
   // Once per process: the library calls a benchmark several times, and a
   // later drop would leave the VMDK to be read from the disk in the loop.
   static const bool dropped = dropFromPageCache(raw) && dropFromPageCache(vmdk);

@@ -27,10 +27,11 @@
 namespace orvicel {
 namespace {
 
-constexpr int folderEntries = 10'000;
+// Whole tens: every tenth set is deleted.
+const int folderEntries = static_cast<int>(bench::inputSize(10'000, 10));
 constexpr std::uint32_t clusterBytes = 4096;
 constexpr std::uint32_t sectorsPerCluster = clusterBytes / 512;
-constexpr std::uint64_t lastCluster = 2 + 4 * folderEntries;
+const std::uint64_t lastCluster = 2 + 4 * static_cast<std::uint64_t>(folderEntries);
 constexpr std::uint32_t folderCluster = 2;
 
 // One entry set of four slots: File, Stream Extension and two File Name
@@ -103,7 +104,7 @@ void listFolderOf10000Entries(benchmark::State& state) {
     state.SkipWithError("cannot set up the folder image");
     return;
   }
-  const std::uint64_t folderBytes = std::uint64_t{folderEntries} * 128;
+  const std::uint64_t folderBytes = static_cast<std::uint64_t>(folderEntries) * 128;
   const double limit = bench::plainReadBytesPerSecond(image, 1 << 20);
   ExfatEntrySetContext context;
   context.volume = &test::testDisk().volume;
@@ -134,7 +135,7 @@ void parseFolderOf10000Entries(benchmark::State& state) {
   ExfatFolderData data;
   if (!mountFolderImage(image) ||
       (context.workBuffer = platform::PageMemory::allocate(exfatWorkBufferBytes(test::testDisk().volume)),
-       exfatLoadDirectory(test::testDisk().volume, {folderCluster, ExfatAllocation::contiguous, std::uint64_t{folderEntries} * 128},
+       exfatLoadDirectory(test::testDisk().volume, {folderCluster, ExfatAllocation::contiguous, static_cast<std::uint64_t>(folderEntries) * 128},
                           context.workBuffer.bytes(), data) != ReadOutcome::read)) {
     state.SkipWithError("cannot set up the folder image");
     return;

@@ -27,11 +27,11 @@ using test::RecordingSavingEvents;
 using test::TestSaving;
 namespace {
 
-constexpr std::uint64_t fileBytes = std::uint64_t{256} << 20;
 constexpr std::uint32_t clusterBytes = 4096;
 constexpr std::uint32_t sectorBytes = 512;
 constexpr std::uint64_t firstCluster = 2;  // the file starts right after two clusters in front of it
-constexpr std::uint64_t imageBytes = fileBytes + firstCluster * clusterBytes;
+const std::uint64_t fileBytes = bench::inputSize(std::uint64_t{256} << 20, initialChunkBytes);
+const std::uint64_t imageBytes = fileBytes + firstCluster * clusterBytes;
 
 // One copy of the file's bytes out of the image into a new file.
 void plainCopy(const std::filesystem::path& image, const std::filesystem::path& output, std::span<std::byte> chunk) {
@@ -119,7 +119,7 @@ void recoverContiguousFile(benchmark::State& state) {
       benchmark::Counter(bytes / copySeconds, benchmark::Counter::kDefaults, benchmark::Counter::kIs1024);
   state.counters["vs_plain_copy"] = copySeconds / recoverySeconds;
 }
-BENCHMARK(recoverContiguousFile)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(recoverContiguousFile)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(bench::smokeRun() ? 0.001 : 2.0);
 
 }  // namespace
 }  // namespace orvicel

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "benchmarks/support/benchmark_data.h"
 #include "core/little_endian.h"
 #include "disk/mounted_volume.h"
 #include "filesystems/ntfs/attributes.h"
@@ -49,7 +50,7 @@ std::vector<std::uint8_t> templateRecord(std::uint32_t i) {
 }
 
 struct SyntheticMft {
-  static constexpr std::size_t records = 1000000;
+  const std::size_t records = bench::inputSize(1'000'000, templateCount);
 
   SyntheticMft() : bytes(records * recordBytes) {
     std::vector<std::vector<std::uint8_t>> templates;
@@ -88,16 +89,16 @@ void parseSyntheticMft(benchmark::State& state) {
     MftRecordParser parser(m.volume, nullptr);
     NameStore names;
     accepted = 0;
-    for (std::size_t n = 0; n < SyntheticMft::records; ++n) {
+    for (std::size_t n = 0; n < m.records; ++n) {
       ScanEntry entry;
       const std::span<const std::uint8_t> record(m.bytes.data() + n * recordBytes, recordBytes);
       accepted += static_cast<std::size_t>(parser.parseMftRecord(record, entry, n / 4, false, &names));
     }
     benchmark::DoNotOptimize(accepted);
   }
-  if (accepted != SyntheticMft::records) state.SkipWithError("records were rejected");
+  if (accepted != m.records) state.SkipWithError("records were rejected");
   state.counters["records_per_second"] =
-      benchmark::Counter(static_cast<double>(SyntheticMft::records) * static_cast<double>(state.iterations()),
+      benchmark::Counter(static_cast<double>(m.records) * static_cast<double>(state.iterations()),
                          benchmark::Counter::kIsRate);
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(m.bytes.size()));
 }

@@ -12,8 +12,8 @@
 namespace orvicel {
 namespace {
 
-constexpr uint64_t imageBytes = uint64_t{256} << 20;
 constexpr std::size_t chunkBytes = std::size_t{1} << 20;
+const uint64_t imageBytes = bench::inputSize(uint64_t{256} << 20, chunkBytes);
 
 void sectorDeviceSequentialRead(benchmark::State& state) {
   const auto image = bench::benchmarkDataFile("sequential-256MiB.img", imageBytes);

@@ -20,10 +20,10 @@
 namespace orvicel {
 namespace {
 
-constexpr std::uint64_t imageBytes = std::uint64_t{512} << 20;
 constexpr std::uint32_t sectorBytes = 512;
 constexpr std::uint32_t clusterBytes = 4096;
 constexpr std::uint64_t runBytes = std::uint64_t{1} << 20;
+const std::uint64_t imageBytes = bench::inputSize(std::uint64_t{512} << 20, runBytes);
 constexpr std::size_t cacheLineBytes = 64;
 
 class EverythingFree final : public FreeSpaceInspector {

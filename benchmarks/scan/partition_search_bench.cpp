@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <string>
 
 #include "benchmarks/support/benchmark_data.h"
 #include "benchmarks/support/plain_read_limit.h"
@@ -27,8 +28,15 @@ class IgnoredEvents : public PartitionSearchEvents {
   void searchEnded(PartitionSearchEnd, std::uint64_t) override {}
 };
 
+std::filesystem::path diskImage() {
+  return bench::benchmarkDataFileMadeBy("partition-search-1GiB.img", [](const std::filesystem::path& made) {
+    const std::uint64_t mebibytes = bench::inputSize(1024, 1, 64);
+    return bench::runTool({ORVICEL_MAKE_PARTITION_SEARCH_IMAGE, made.string(), std::to_string(mebibytes)});
+  });
+}
+
 void searchImage(benchmark::State& state, PartitionSearchDepth depth) {
-  const std::filesystem::path image = bench::benchmarkDataFolder() / ORVICEL_PARTITION_SEARCH_IMAGE;
+  const std::filesystem::path image = diskImage();
   const std::uint64_t imageBytes = std::filesystem::file_size(image);
   const PartitionSearchSetup setup;
   const double limit = bench::plainReadBytesPerSecond(image, setup.chunkBytes);

@@ -19,7 +19,7 @@
 namespace orvicel {
 namespace {
 
-constexpr std::uint64_t entries = 10'000'000;
+const std::uint64_t entries = bench::inputSize(10'000'000);
 
 class NoProgress final : public SessionProgress {
  public:

@@ -9,6 +9,7 @@
 
 #include "app/search/search_engine.h"
 #include "app/startup/program_wiring.h"
+#include "benchmarks/support/benchmark_data.h"
 #include "disk/mounted_volume.h"
 #include "tests/filesystems/ntfs/folders/ntfs_test_lists.h"
 #include "tests/support/listing_file_systems.h"
@@ -18,7 +19,8 @@
 namespace orvicel {
 namespace {
 
-constexpr std::uint64_t entryCount = 1'000'000;
+// Whole thousands: each is a folder and its files.
+const std::uint64_t entryCount = bench::inputSize(1'000'000, 1000);
 
 // A million files in a thousand folders, names of some length whose last
 // digit makes one in ten of them a ".jpg".

@@ -13,6 +13,7 @@
 #include <memory>
 #include <mutex>
 
+#include "benchmarks/support/benchmark_data.h"
 #include "core/allocation_map.h"
 #include "filesystems/store/dyn_list.h"
 #include "filesystems/store/rebuild_list.h"
@@ -70,9 +71,9 @@ void appendRecords(benchmark::State& state) {
   state.counters["vs_memcpy"] = limitSeconds / perIteration;
 }
 BENCHMARK(appendRecords)
-    ->Arg(1'000'000)
-    ->Arg(3'000'000)
-    ->Arg(10'000'000)
+    ->Arg(static_cast<std::int64_t>(bench::inputSize(1'000'000)))
+    ->Arg(static_cast<std::int64_t>(bench::inputSize(3'000'000)))
+    ->Arg(static_cast<std::int64_t>(bench::inputSize(10'000'000)))
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
 
@@ -123,7 +124,7 @@ void rebuildListBuild(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * records);
 }
-BENCHMARK(rebuildListBuild)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(rebuildListBuild)->Arg(static_cast<std::int64_t>(bench::inputSize(1'000'000)))->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace orvicel

@@ -11,6 +11,7 @@
 #include <random>
 #include <vector>
 
+#include "benchmarks/support/benchmark_data.h"
 #include "core/compression/compressed_stream.h"
 #include "filesystems/store/scan_entry.h"
 #include "tests/core/memory_byte_stream.h"
@@ -88,8 +89,9 @@ void decompressEntryList(benchmark::State& state) {
   report(state, area.size(), seconds, copySeconds(area));
 }
 
-BENCHMARK(compressEntryList)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(decompressEntryList)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->UseRealTime();
+const auto listEntries = static_cast<std::int64_t>(bench::inputSize(1'000'000));
+BENCHMARK(compressEntryList)->Arg(listEntries)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(decompressEntryList)->Arg(listEntries)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace orvicel

@@ -11,6 +11,7 @@
 #include <string>
 #include <utility>
 
+#include "benchmarks/support/benchmark_data.h"
 #include "platform/page_memory.h"
 
 namespace orvicel::bench {
@@ -19,7 +20,8 @@ namespace {
 double measure(const std::filesystem::path& file, std::size_t chunkBytes) {
   using Clock = std::chrono::steady_clock;
   constexpr int minimumPasses = 3;
-  constexpr auto minimumTime = std::chrono::milliseconds(500);  // as long as a benchmark runs
+  // As long as a benchmark runs; a smoke run times nothing worth the wait.
+  const auto minimumTime = std::chrono::milliseconds(smokeRun() ? 0 : 500);
 
   const platform::PageMemory buffer = platform::PageMemory::allocate(chunkBytes);
   if (buffer.empty()) throw std::runtime_error("no memory for the read buffer");

@@ -78,6 +78,10 @@ std::optional<std::u16string_view> NameStore::find(std::uint32_t handle) const {
 
 void NameStore::release() {
   for (std::atomic<Chunk*>& slot : slots_) {
+    // No reader runs meanwhile, so a plain load tells the empty slots (all
+    // but a few of the 4,096) without the locked exchange that each would
+    // cost: stores are made and released by the thousand in a scan.
+    if (slot.load(std::memory_order_relaxed) == nullptr) continue;
     if (Chunk* chunk = slot.exchange(nullptr, std::memory_order_acq_rel)) {
       chunk->~Chunk();
       storeRelease(chunk);

@@ -64,15 +64,60 @@ def bmp_pixels(data):
     return width, abs(height), bytes(rgb)
 
 
-def decoded_by_ffmpeg(path, box):
-    """The BMP's pixels as Debian's ffmpeg decodes them, when it is there."""
-    if shutil.which("ffmpeg") is None:
-        return None
-    done = subprocess.run(["ffmpeg", "-v", "error", "-i", path, "-f", "rawvideo", "-pix_fmt", "rgb24", "-"],
-                          capture_output=True, timeout=SECONDS)
-    if done.returncode != 0 or len(done.stdout) != box[0] * box[1] * 3:
+def decoded_by_ffmpeg(source, frames, box):
+    """The pixels of `frames` BMPs of the box at `source` (a file, or an
+    image2 pattern of numbered files) as Debian's ffmpeg decodes them, one
+    frame after another."""
+    done = subprocess.run(["ffmpeg", "-v", "error", "-f", "image2", "-i", source, "-fps_mode", "passthrough",
+                           "-f", "rawvideo", "-pix_fmt", "rgb24", "-"], capture_output=True, timeout=SECONDS)
+    if done.returncode != 0 or len(done.stdout) != frames * box[0] * box[1] * 3:
         raise ValueError(f"ffmpeg does not decode it: {done.stderr.decode(errors='replace').strip()}")
     return done.stdout
+
+
+class IndependentDecoding:
+    """Every BMP of the right size decoded again by Debian's ffmpeg, when it
+    is there, and its pixels held against the check's own reading. One
+    ffmpeg run per box decodes all of that box's BMPs, since starting
+    ffmpeg costs more than the decode of a tile; only when that run fails
+    does each BMP get a run of its own, to name the one it fails on."""
+
+    def __init__(self, work):
+        self.folder = os.path.join(work, "decoded")
+        self.enabled = shutil.which("ffmpeg") is not None
+        self.kept = {}  # box: [(what, rgb)], in the order of the numbered copies
+
+    def keep(self, out, box, what, rgb):
+        if not self.enabled:
+            return
+        pictures = self.kept.setdefault(box, [])
+        shutil.copyfile(out, self.copy(box, len(pictures)))
+        pictures.append((what, rgb))
+
+    def copy(self, box, number):
+        folder = os.path.join(self.folder, f"{box[0]}x{box[1]}")
+        os.makedirs(folder, exist_ok=True)
+        return os.path.join(folder, "%05d.bmp" % number)
+
+    def problems(self):
+        found = []
+        for box, pictures in self.kept.items():
+            frame = box[0] * box[1] * 3
+            try:
+                decoded = decoded_by_ffmpeg(os.path.join(os.path.dirname(self.copy(box, 0)), "%05d.bmp"),
+                                            len(pictures), box)
+            except ValueError:
+                decoded = None
+            for number, (what, rgb) in enumerate(pictures):
+                try:
+                    independent = (decoded[number * frame:(number + 1) * frame] if decoded is not None
+                                   else decoded_by_ffmpeg(self.copy(box, number), 1, box))
+                except ValueError as error:
+                    found.append(f"{what}: {error}")
+                    continue
+                if independent != rgb:
+                    found.append(f"{what}: ffmpeg decodes other pixels")
+        return found
 
 
 def has_content(rgb):
@@ -85,18 +130,16 @@ def has_content(rgb):
     return deviation >= 12
 
 
-def problems_of_picture(out, box):
+def problems_of_picture(out, box, what, decoding):
     with open(out, "rb") as f:
         width, height, rgb = bmp_pixels(f.read())
     if (width, height) != box:
         return [f"{width}x{height}, not {box[0]}x{box[1]}"]
-    independent = decoded_by_ffmpeg(out, box)
-    if independent is not None and independent != rgb:
-        return ["ffmpeg decodes other pixels"]
+    decoding.keep(out, box, what, rgb)
     return [] if has_content(rgb) else ["blank"]
 
 
-def check_entry(driver, image, entry, name, out, failures, thumbnails_used):
+def check_entry(driver, image, entry, name, out, failures, thumbnails_used, decoding):
     """Returns whether the entry gave a picture; None when it is neither a
     video nor a picture. Adds the pictures drawn from an Exif thumbnail to
     `thumbnails_used`."""
@@ -126,7 +169,7 @@ def check_entry(driver, image, entry, name, out, failures, thumbnails_used):
         if line.get("exif_thumbnail"):
             thumbnails_used.append(what)
         try:
-            failures += [f"{what}: {problem}" for problem in problems_of_picture(out, box)]
+            failures += [f"{what}: {problem}" for problem in problems_of_picture(out, box, what, decoding)]
         except ValueError as error:
             failures.append(f"{what}: {error}")
         made_any = True
@@ -140,11 +183,12 @@ def main():
     out = os.path.join(work, "thumbnail.bmp")
     failures = []
     thumbnails_used = []
+    decoding = IndependentDecoding(work)
     checked = 0
     for argument in sys.argv[3:]:
         image, _, carved = argument.partition(":")
         for path in listed_files(driver, image):
-            if check_entry(driver, image, path, path, out, failures, thumbnails_used) is not None:
+            if check_entry(driver, image, path, path, out, failures, thumbnails_used, decoding) is not None:
                 checked += 1
         carved_made = 0
         number = 1
@@ -153,12 +197,13 @@ def main():
             if code == 2 and line is None:
                 break
             made = check_entry(driver, image, str(number), line["path"] if line else str(number), out, failures,
-                               thumbnails_used)
+                               thumbnails_used, decoding)
             carved_made += 1 if made else 0
             checked += 1 if made is not None else 0
             number += 1
         if carved_made < int(carved or 0):
             failures.append(f"{image}: {carved_made} carved files gave a picture, not {carved}")
+    failures += decoding.problems()
     if not thumbnails_used:
         failures.append("no picture was drawn from its camera's Exif thumbnail")
     for failure in failures:

@@ -33,12 +33,12 @@ namespace {
 
 constexpr std::uint32_t recordBytes = 1024;
 constexpr std::uint32_t clusterBytes = 4096;
-constexpr std::uint64_t recordCount = 1'000'000;
+const std::uint64_t recordCount = bench::inputSize(1'000'000, clusterBytes / recordBytes);
 constexpr std::uint64_t mftCluster = 16;
-constexpr std::uint64_t mftClusters = recordCount * recordBytes / clusterBytes;
-constexpr std::uint64_t mftBytes = recordCount * recordBytes;
+const std::uint64_t mftClusters = recordCount * recordBytes / clusterBytes;
+const std::uint64_t mftBytes = recordCount * recordBytes;
 // File data lies beyond the $MFT; the image ends with it, as nothing reads it.
-constexpr std::uint64_t volumeClusters = 64 * mftClusters;
+const std::uint64_t volumeClusters = 64 * mftClusters;
 constexpr std::uint32_t recordsPerFolder = 20;
 constexpr std::uint32_t fileNameFolderFlag = 0x10000000;
 
