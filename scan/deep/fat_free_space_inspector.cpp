@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "filesystems/fat/fat_cluster_state.h"
+#include "filesystems/free_space/free_space_map.h"
 
 namespace orvicel {
 namespace {
@@ -13,15 +14,9 @@ constexpr std::uint64_t runBytes = 1024 * 1024;
 
 }  // namespace
 
-std::uint64_t freeClustersToScan(const MountedVolume& volume) {
-  if (currentDriveSettings(volume).damaged == 0) return volume.freeClusterCount;
-  if (volume.sectorsPerCluster == 0 || volume.volumeSectors == noSector) return 0;
-  return volume.volumeSectors / volume.sectorsPerCluster;
-}
-
 FatFreeSpaceInspector::FatFreeSpaceInspector(MountedVolume& volume, Exploration& exploration, EntryChecks& checks)
     : volume_(volume),
-      appender_(exploration.lists, exploration.control, fatLostEntryKey),
+      appender_(exploration.results(), fatLostEntryKey),
       folders_(volume, exploration, checks, appender_),
       remnants_(volume, exploration.control, appender_) {}
 

@@ -7,17 +7,13 @@
 
 #include "disk/mounted_volume.h"
 #include "scan/deep/fat_remnant_entries.h"
-#include "scan/deep/free_space_inspector.h"
-#include "scan/deep/lost_entry_appender.h"
+#include "filesystems/free_space/free_space_inspector.h"
+#include "filesystems/free_space/lost_entry_appender.h"
 #include "scan/deep/lost_fat_folders.h"
 #include "filesystems/listing/entry_checks.h"
 #include "scan/exploration.h"
 
 namespace orvicel {
-
-// Free clusters a volume's scan walks: the mount's count, or every
-// cluster of a volume whose file system is marked damaged.
-std::uint64_t freeClustersToScan(const MountedVolume& volume);
 
 class FatFreeSpaceInspector final : public FreeSpaceInspector {
  public:

@@ -8,15 +8,12 @@
 
 #include "disk/mounted_volume.h"
 #include "filesystems/listing/dir_handle.h"
-#include "scan/deep/cluster_claims.h"
-#include "scan/deep/lost_entry_appender.h"
-#include "scan/deep/remnant_plausibility.h"
+#include "filesystems/free_space/cluster_claims.h"
+#include "filesystems/free_space/lost_entry_appender.h"
+#include "filesystems/free_space/remnant_plausibility.h"
 #include "scan/scan_control.h"
 
 namespace orvicel {
-
-// The parent of a find whose folder is not known.
-inline constexpr std::uint32_t noKnownParentFolder = 0xAA000001;
 
 class FatRemnantSearch {
  public:

@@ -1,6 +1,6 @@
 #include "scan/deep/free_space_inspectors.h"
 
-#include "scan/deep/exfat_free_space_inspector.h"
+#include "filesystems/exfat/exfat_free_space_inspector.h"
 #include "scan/deep/fat_free_space_inspector.h"
 #include "scan/deep/ntfs_free_space_inspector.h"
 
@@ -14,7 +14,7 @@ class InspectorMaker final : public FreeSpaceInspectorMaker {
 
   void makeFatInspector() override { made = std::make_unique<FatFreeSpaceInspector>(volume_, exploration_, checks_); }
   void makeExfatInspector() override {
-    made = std::make_unique<ExfatFreeSpaceInspector>(volume_, exploration_, checks_);
+    made = std::make_unique<ExfatFreeSpaceInspector>(volume_, exploration_.results(), checks_);
   }
   void makeNtfsInspector() override { made = std::make_unique<NtfsFreeSpaceInspector>(volume_, exploration_, merges_); }
 

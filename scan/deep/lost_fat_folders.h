@@ -17,9 +17,9 @@
 
 #include "disk/mounted_volume.h"
 #include "filesystems/store/scan_entry.h"
-#include "scan/deep/cluster_claims.h"
-#include "scan/deep/lost_entry_appender.h"
-#include "scan/deep/remnant_plausibility.h"
+#include "filesystems/free_space/cluster_claims.h"
+#include "filesystems/free_space/lost_entry_appender.h"
+#include "filesystems/free_space/remnant_plausibility.h"
 #include "filesystems/listing/entry_checks.h"
 #include "scan/exploration.h"
 

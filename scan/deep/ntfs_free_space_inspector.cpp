@@ -6,7 +6,7 @@
 
 #include "disk/cluster_chain.h"
 #include "filesystems/ntfs/mft_record.h"
-#include "scan/deep/free_space_map.h"
+#include "filesystems/free_space/free_space_map.h"
 
 namespace orvicel {
 namespace {

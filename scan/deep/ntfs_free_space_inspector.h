@@ -6,7 +6,7 @@
 #pragma once
 
 #include "filesystems/ntfs/record_parser.h"
-#include "scan/deep/free_space_inspector.h"
+#include "filesystems/free_space/free_space_inspector.h"
 #include "scan/exploration.h"
 #include "scan/free_space_merge.h"
 

@@ -32,7 +32,7 @@
 #include "filesystems/store/scan_entry_codes.h"
 #include "filesystems/filedata/sink_chunk_writer.h"
 #include "platform/utf.h"
-#include "scan/deep/exfat_free_space_inspector.h"
+#include "filesystems/exfat/exfat_free_space_inspector.h"
 #include "scan/deep/fat_free_space_inspector.h"
 #include "tests/app/explorer/explored_image.h"
 #include "tests/scan/deep/lost_paths.h"
@@ -358,7 +358,7 @@ TEST_P(RatingAgreement, AHitShowsTheStarsOfItsRowInTheListing) {
     const ExploredVolume explored = image.explored();
     std::unique_ptr<FreeSpaceInspector> inspector;
     if (image.volume().fsKind == FsKind::exfat) {
-      inspector = std::make_unique<ExfatFreeSpaceInspector>(image.volume(), image.exploration(), explored.checks);
+      inspector = std::make_unique<ExfatFreeSpaceInspector>(image.volume(), image.exploration().results(), explored.checks);
     } else {
       inspector = std::make_unique<FatFreeSpaceInspector>(image.volume(), image.exploration(), explored.checks);
     }

@@ -19,7 +19,7 @@
 #include "scan/deep/lost_fat_folders.h"
 #include "tests/disk/fake_device.h"
 #include "tests/filesystems/fat/fat_test_slots.h"
-#include "tests/scan/deep/free_run_reading.h"
+#include "tests/filesystems/free_space/free_run_reading.h"
 #include "tests/support/test_disk.h"
 
 namespace orvicel::test {

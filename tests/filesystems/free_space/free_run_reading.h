@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "disk/mounted_volume.h"
-#include "scan/deep/free_space_inspector.h"
+#include "filesystems/free_space/free_space_inspector.h"
 
 namespace orvicel::test {
 
