@@ -1,7 +1,7 @@
 #include "scan/deep/free_space_inspectors.h"
 
 #include "filesystems/exfat/exfat_free_space_inspector.h"
-#include "scan/deep/fat_free_space_inspector.h"
+#include "filesystems/fat/fat_free_space_inspector.h"
 #include "scan/deep/ntfs_free_space_inspector.h"
 
 namespace orvicel {
@@ -12,7 +12,7 @@ class InspectorMaker final : public FreeSpaceInspectorMaker {
   InspectorMaker(MountedVolume& volume, Exploration& exploration, EntryChecks& checks, MergeEvents* merges)
       : volume_(volume), exploration_(exploration), checks_(checks), merges_(merges) {}
 
-  void makeFatInspector() override { made = std::make_unique<FatFreeSpaceInspector>(volume_, exploration_, checks_); }
+  void makeFatInspector() override { made = std::make_unique<FatFreeSpaceInspector>(volume_, exploration_.results(), checks_); }
   void makeExfatInspector() override {
     made = std::make_unique<ExfatFreeSpaceInspector>(volume_, exploration_.results(), checks_);
   }

@@ -13,7 +13,7 @@
 #include "tests/support/no_content_checks.h"
 #include "disk/mount.h"
 #include "filesystems/exfat/exfat_free_space_inspector.h"
-#include "scan/deep/fat_free_space_inspector.h"
+#include "filesystems/fat/fat_free_space_inspector.h"
 #include "tests/disk/fake_device.h"
 #include "tests/scan/deep/lost_paths.h"
 #include "tests/support/test_disk.h"
@@ -84,7 +84,7 @@ std::string fatLetterPath(const std::string& name) {
 
 TEST_F(ReformattedVolumeTest, Fat32LostFoldersComeBackWithTheirNamesAndPlaces) {
   ASSERT_NO_FATAL_FAILURE(mount("fat32-reformatted", FsKind::fat32));
-  FatFreeSpaceInspector inspector(volume(), exploration, test::noContentChecks());
+  FatFreeSpaceInspector inspector(volume(), exploration.results(), test::noContentChecks());
   scan(inspector);
   std::vector<PathAndSize> found = foundPaths(exploration, volume().rootCluster);
   for (PathAndSize& row : found) row.path = withoutTopLevelCluster(row.path);

@@ -6,18 +6,17 @@
 #include <cstdint>
 
 #include "disk/mounted_volume.h"
-#include "scan/deep/fat_remnant_entries.h"
+#include "filesystems/fat/fat_remnant_entries.h"
 #include "filesystems/free_space/free_space_inspector.h"
 #include "filesystems/free_space/lost_entry_appender.h"
-#include "scan/deep/lost_fat_folders.h"
+#include "filesystems/fat/lost_fat_folders.h"
 #include "filesystems/listing/entry_checks.h"
-#include "scan/exploration.h"
 
 namespace orvicel {
 
 class FatFreeSpaceInspector final : public FreeSpaceInspector {
  public:
-  FatFreeSpaceInspector(MountedVolume& volume, Exploration& exploration, EntryChecks& checks);
+  FatFreeSpaceInspector(MountedVolume& volume, ScanResults results, EntryChecks& checks);
 
   std::uint64_t prepare(FreeSpaceMappingProgress& progress) override;
   bool isFree(std::uint64_t cluster) const override;

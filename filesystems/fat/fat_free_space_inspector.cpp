@@ -1,4 +1,4 @@
-#include "scan/deep/fat_free_space_inspector.h"
+#include "filesystems/fat/fat_free_space_inspector.h"
 
 #include <algorithm>
 #include <limits>
@@ -14,11 +14,11 @@ constexpr std::uint64_t runBytes = 1024 * 1024;
 
 }  // namespace
 
-FatFreeSpaceInspector::FatFreeSpaceInspector(MountedVolume& volume, Exploration& exploration, EntryChecks& checks)
+FatFreeSpaceInspector::FatFreeSpaceInspector(MountedVolume& volume, ScanResults results, EntryChecks& checks)
     : volume_(volume),
-      appender_(exploration.results(), fatLostEntryKey),
-      folders_(volume, exploration, checks, appender_),
-      remnants_(volume, exploration.control, appender_) {}
+      appender_(results, fatLostEntryKey),
+      folders_(volume, results, checks, appender_),
+      remnants_(volume, results, appender_) {}
 
 std::uint64_t FatFreeSpaceInspector::prepare(FreeSpaceMappingProgress&) { return freeClustersToScan(volume_); }
 
