@@ -21,6 +21,8 @@ class ScanResults {
   ResultLists& lists() const { return lists_; }
   // The user aborted or the explorer closes: end the current run at once.
   bool stopRequested() const { return stop_.load(); }
+  // The flag itself, for a long step that checks it as it goes.
+  const std::atomic<bool>& stopFlag() const { return stop_; }
   // One more lost entry went into the lists.
   void countLost() const { lostCount_ += 1; }
 

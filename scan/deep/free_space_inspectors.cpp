@@ -2,7 +2,7 @@
 
 #include "filesystems/exfat/exfat_free_space_inspector.h"
 #include "filesystems/fat/fat_free_space_inspector.h"
-#include "scan/deep/ntfs_free_space_inspector.h"
+#include "filesystems/ntfs/ntfs_free_space_inspector.h"
 
 namespace orvicel {
 namespace {
@@ -16,7 +16,8 @@ class InspectorMaker final : public FreeSpaceInspectorMaker {
   void makeExfatInspector() override {
     made = std::make_unique<ExfatFreeSpaceInspector>(volume_, exploration_.results(), checks_);
   }
-  void makeNtfsInspector() override { made = std::make_unique<NtfsFreeSpaceInspector>(volume_, exploration_, merges_); }
+  void makeNtfsInspector() override { made = std::make_unique<NtfsFreeSpaceInspector>(
+        volume_, exploration_.results(), std::make_unique<ExplorationMftRecords>(exploration_, merges_)); }
 
   std::unique_ptr<FreeSpaceInspector> made;
 

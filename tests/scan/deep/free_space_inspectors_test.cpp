@@ -9,7 +9,7 @@
 #include "tests/support/listing_file_systems.h"
 #include "filesystems/exfat/exfat_free_space_inspector.h"
 #include "filesystems/fat/fat_free_space_inspector.h"
-#include "scan/deep/ntfs_free_space_inspector.h"
+#include "filesystems/ntfs/ntfs_free_space_inspector.h"
 #include "tests/support/fake_file_system.h"
 #include "tests/support/no_content_checks.h"
 

@@ -5,16 +5,29 @@
 // begin with one, before the scan parks, and at the end.
 #pragma once
 
-#include "filesystems/ntfs/record_parser.h"
+#include <memory>
+
 #include "filesystems/free_space/free_space_inspector.h"
-#include "scan/exploration.h"
-#include "scan/free_space_merge.h"
+#include "filesystems/free_space/scan_results.h"
+#include "filesystems/ntfs/record_parser.h"
 
 namespace orvicel {
 
+// The scan's side of the records gathered in the MftFreeSpaceList: it keeps
+// their count and merges them, since the merge reaches the folder index and
+// the windows that show the folders.
+class GatheredMftRecords {
+ public:
+  virtual ~GatheredMftRecords() = default;
+  // One more record waits in the MftFreeSpaceList.
+  virtual void gathered() = 0;
+  // Merges whatever waits into the EntryList; nothing when none waits.
+  virtual void mergeGathered() = 0;
+};
+
 class NtfsFreeSpaceInspector final : public FreeSpaceInspector {
  public:
-  NtfsFreeSpaceInspector(MountedVolume& volume, Exploration& exploration, MergeEvents* mergeEvents);
+  NtfsFreeSpaceInspector(MountedVolume& volume, ScanResults results, std::unique_ptr<GatheredMftRecords> gathered);
 
   // Maps the bitmap into the allocation map (made here when the mount did
   // not make it) and answers its free clusters; without a bitmap, the last
@@ -31,11 +44,9 @@ class NtfsFreeSpaceInspector final : public FreeSpaceInspector {
   void beforePause() override;
 
  private:
-  void mergePendingFinds();
-
   MountedVolume& volume_;
-  Exploration& exploration_;
-  MergeEvents* mergeEvents_;
+  ScanResults results_;
+  std::unique_ptr<GatheredMftRecords> gathered_;
   MftRecordParser parser_;
 };
 
