@@ -3,7 +3,7 @@
 // record the MFT pass already listed.
 #pragma once
 
-#include "filesystems/ntfs/ntfs_free_space_inspector.h"
+#include "filesystems/free_space/deep_scan_side.h"
 #include "scan/exploration.h"
 
 namespace orvicel {
@@ -30,7 +30,7 @@ std::uint64_t mergeFreeSpaceMftEntries(Exploration& exploration, MergeEvents* ev
 
 // The NTFS inspector's gathered records, counted in the exploration's
 // control and merged into its lists.
-class ExplorationMftRecords final : public GatheredMftRecords {
+class ExplorationMftRecords final : public GatheredFinds {
  public:
   ExplorationMftRecords(Exploration& exploration, MergeEvents* events) : exploration_(exploration), events_(events) {}
 

@@ -7,9 +7,9 @@
 
 #include "disk/mounted_volume.h"
 #include "filesystems/fat/fat_remnant_entries.h"
+#include "filesystems/fat/lost_fat_folders.h"
 #include "filesystems/free_space/free_space_inspector.h"
 #include "filesystems/free_space/lost_entry_appender.h"
-#include "filesystems/fat/lost_fat_folders.h"
 #include "filesystems/listing/entry_checks.h"
 
 namespace orvicel {

@@ -7,11 +7,11 @@
 #include <span>
 
 #include "disk/mounted_volume.h"
-#include "filesystems/listing/dir_handle.h"
 #include "filesystems/free_space/cluster_claims.h"
 #include "filesystems/free_space/lost_entry_appender.h"
 #include "filesystems/free_space/remnant_plausibility.h"
 #include "filesystems/free_space/scan_results.h"
+#include "filesystems/listing/dir_handle.h"
 
 namespace orvicel {
 

@@ -16,12 +16,12 @@
 #include <vector>
 
 #include "disk/mounted_volume.h"
-#include "filesystems/store/scan_entry.h"
 #include "filesystems/free_space/cluster_claims.h"
 #include "filesystems/free_space/lost_entry_appender.h"
 #include "filesystems/free_space/remnant_plausibility.h"
 #include "filesystems/free_space/scan_results.h"
 #include "filesystems/listing/entry_checks.h"
+#include "filesystems/store/scan_entry.h"
 
 namespace orvicel {
 

@@ -17,7 +17,7 @@ constexpr std::uint64_t runBytes = 1024 * 1024;
 }  // namespace
 
 NtfsFreeSpaceInspector::NtfsFreeSpaceInspector(MountedVolume& volume, ScanResults results,
-                                               std::unique_ptr<GatheredMftRecords> gathered)
+                                               std::unique_ptr<GatheredFinds> gathered)
     : volume_(volume),
       results_(results),
       gathered_(std::move(gathered)),

@@ -2,8 +2,8 @@
 // allocation bitmap was cleared as a re-format leaves it: the entry sets
 // left in free space, folder data listed as a folder, and each find added
 // once, empty files told apart by more than their (absent) start cluster.
-#include "tests/support/no_content_checks.h"
 #include "filesystems/exfat/exfat_free_space_inspector.h"
+#include "tests/support/no_content_checks.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // wiped as a quick format leaves it: lost folders found with their names
 // and parents, folder data without "." entries, stray entries, and each
 // find added once however often it is met.
-#include "tests/support/no_content_checks.h"
 #include "filesystems/fat/fat_free_space_inspector.h"
+#include "tests/support/no_content_checks.h"
 
 #include <gtest/gtest.h>
 
@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "core/little_endian.h"
+#include "filesystems/fat/lost_fat_folders.h"
 #include "filesystems/store/scan_entry_codes.h"
 #include "filesystems/store/scan_entry_list.h"
-#include "filesystems/fat/lost_fat_folders.h"
 #include "tests/disk/fake_device.h"
 #include "tests/filesystems/fat/fat_test_slots.h"
 #include "tests/filesystems/free_space/found_lists.h"
