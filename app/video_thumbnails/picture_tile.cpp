@@ -9,6 +9,7 @@ extern "C" {
 }
 
 #include "app/thumbnails/embedded_jpegs.h"
+#include "app/thumbnails/jpeg_eighth_scale.h"
 #include "app/thumbnails/jpeg_frame_size.h"
 #include "app/video_thumbnails/boxed_frame.h"
 #include "app/video_thumbnails/ffmpeg_owners.h"
@@ -57,6 +58,33 @@ int reducedScaleCovering(ThumbnailBox size, const pictures::PixelRect& place) {
   return scale;
 }
 
+AVPixelFormat pixelFormatOf(EighthScaleLayout layout) {
+  switch (layout) {
+    case EighthScaleLayout::grey: return AV_PIX_FMT_GRAY8;
+    case EighthScaleLayout::yuv444: return AV_PIX_FMT_YUVJ444P;
+    case EighthScaleLayout::yuv422: return AV_PIX_FMT_YUVJ422P;
+    case EighthScaleLayout::yuv440: return AV_PIX_FMT_YUVJ440P;
+    case EighthScaleLayout::yuv420: return AV_PIX_FMT_YUVJ420P;
+  }
+  return AV_PIX_FMT_NONE;
+}
+
+// The planes of a DC-only decode as the frame FFmpeg's decoder would have
+// made of the picture at that scale (it lays them out alike), pointing into
+// `picture`.
+AVFrame frameOver(EighthScalePicture& picture) {
+  AVFrame frame{};
+  frame.width = picture.width;
+  frame.height = picture.height;
+  frame.format = pixelFormatOf(picture.layout);
+  for (int i = 0; i < picture.planeCount; ++i) {
+    EighthScalePlane& plane = picture.planes[static_cast<std::size_t>(i)];
+    frame.data[i] = plane.samples.data();
+    frame.linesize[i] = plane.stride;
+  }
+  return frame;
+}
+
 // The decoded frame in the picture's place on a canvas of the box.
 std::optional<std::vector<std::byte>> tileOf(const AVFrame& frame, const pictures::PixelRect& place, ThumbnailBox box,
                                              std::uint32_t background) {
@@ -102,11 +130,20 @@ std::optional<std::vector<std::byte>> decodePictureTile(std::span<const std::byt
   if (!size || !pictures::isAcceptablePictureSize(size->width, size->height)) return std::nullopt;
   const pictures::PixelRect place = pictures::fitIntoBox(size->width, size->height, box.width, box.height);
   if (place.width <= 0 || place.height <= 0) return std::nullopt;
+  const int scale = format == TilePictureFormat::jpeg ? reducedScaleCovering(*size, place) : 0;
+  // At the smallest scale a block's mean is its pixel: the DC coefficients
+  // alone make the picture, at a fraction of the full decoder's work.
+  if (scale == mostReducedScale) {
+    if (std::optional<EighthScalePicture> eighth = decodeJpegAtEighthScale(picture)) {
+      if (eighth->width < place.width || eighth->height < place.height) return std::nullopt;
+      return tileOf(frameOver(*eighth), place, box, background);
+    }
+  }
   const CodecContextOwner context(avcodec_alloc_context3(codec));
   const PacketOwner packet(av_packet_alloc());
   const FrameOwner frame(av_frame_alloc());
   if (!context || !packet || !frame) return std::nullopt;
-  if (format == TilePictureFormat::jpeg) context->lowres = reducedScaleCovering(*size, place);
+  context->lowres = scale;
   context->err_recognition = AV_EF_EXPLODE;
   // One thread per decode: the tiles' workers decode several pictures at once.
   context->thread_count = 1;

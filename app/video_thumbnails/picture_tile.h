@@ -3,7 +3,8 @@
 // centred on the background), so that a tile looks the same whichever
 // decoder made it. A JPEG is decoded at the smallest of its reduced scales
 // (1/2, 1/4, 1/8) that still covers the fitted size: a 12-megapixel photo
-// for a 192 x 144 tile decodes at 1/8, a sixty-fourth of the work.
+// for a 192 x 144 tile decodes at 1/8, from its DC coefficients alone
+// where its coding allows (jpeg_eighth_scale), else by FFmpeg.
 #pragma once
 
 #include <cstddef>

@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Imaging by orvicel-driver timed against dd and GNU ddrescue.
 
-Healthy source: a page-cached 1 GiB image imaged into WORK, against
-`dd bs=1M` of the same bytes into the same folder, alternating, the best of
-RUNS each.
+Healthy source: a 1 GiB image imaged into WORK, against `dd bs=1M` of the
+same bytes into the same folder, alternating, the best of RUNS each; once
+with the source's pages dropped from the page cache before each run (a
+disk, as it is imaged: the target), once page-cached.
 
 Failing sources: a 64 MiB and a 1 GiB image, each with single bad sectors
 spread over it and one bad MiB, served through nbdkit's ddrescue filter
@@ -70,31 +71,53 @@ def driver_image(driver, source, target, *extra):
     return seconds, json.loads(done.stdout.strip().splitlines()[-1])
 
 
+def drop_cached(path):
+    """Evicts the file's pages from the page cache, as a disk that was not
+    read lately has none there."""
+    fd = os.open(path, os.O_RDONLY)
+    try:
+        os.posix_fadvise(fd, 0, 0, os.POSIX_FADV_DONTNEED)
+    finally:
+        os.close(fd)
+
+
 def healthy(driver, work, runs):
+    """Cold: the source's pages dropped before every run, as a disk is read.
+    Warm: the source page-cached, where dd copies from memory while the
+    driver still reads past the cache (it does so for every source, so that
+    a bad sector never fails the cache page around it)."""
     source = os.path.join(work, "healthy.img")
     make_random_file(source, HEALTHY_MIB)
-    warm(source)
     target = os.path.join(work, "healthy-copy.img")
-    best_dd = best_driver = float("inf")
+    best = {(tool, cache): float("inf") for tool in ("dd", "orvicel") for cache in ("cold", "warm")}
     for _ in range(runs):
-        if os.path.exists(target):
-            os.remove(target)
-        seconds, done = timed(["dd", f"if={source}", f"of={target}", "bs=1M"])
-        if done.returncode != 0:
-            sys.exit(f"dd failed: {done.stderr}")
-        best_dd = min(best_dd, seconds)
-        seconds, counters = driver_image(driver, source, target)
-        if counters["end"] != "finished":
-            sys.exit(f"driver did not finish: {counters}")
-        best_driver = min(best_driver, seconds)
+        for cache in ("cold", "warm"):
+            for tool in ("dd", "orvicel"):
+                if os.path.exists(target):
+                    os.remove(target)
+                if cache == "cold":
+                    drop_cached(source)
+                else:
+                    warm(source)
+                if tool == "dd":
+                    seconds, done = timed(["dd", f"if={source}", f"of={target}", "bs=1M"])
+                    if done.returncode != 0:
+                        sys.exit(f"dd failed: {done.stderr}")
+                else:
+                    seconds, counters = driver_image(driver, source, target)
+                    if counters["end"] != "finished":
+                        sys.exit(f"driver did not finish: {counters}")
+                best[tool, cache] = min(best[tool, cache], seconds)
     identical = subprocess.run(["cmp", "-s", source, target]).returncode == 0
     os.remove(target)
     os.remove(source)
     mib = HEALTHY_MIB
-    print(f"healthy {mib} MiB (best of {runs}): dd bs=1M {best_dd:.2f} s ({mib / best_dd:.0f} MiB/s), "
-          f"orvicel {best_driver:.2f} s ({mib / best_driver:.0f} MiB/s), "
-          f"ratio {best_dd / best_driver:.2f}, image identical: {identical}")
-    return best_dd / best_driver >= 1.0 and identical
+    for cache in ("cold", "warm"):
+        dd, ours = best["dd", cache], best["orvicel", cache]
+        print(f"healthy {mib} MiB, {cache} (best of {runs}): dd bs=1M {dd:.2f} s ({mib / dd:.0f} MiB/s), "
+              f"orvicel {ours:.2f} s ({mib / ours:.0f} MiB/s), ratio {dd / ours:.2f}")
+    print(f"healthy image identical: {identical}")
+    return best["dd", "cold"] / best["orvicel", "cold"] >= 1.0 and identical
 
 
 def bad_ranges(mib, singles_wanted):

@@ -69,6 +69,7 @@ TEST_F(TileDecoding, BothDecodersDrawTheSameTile) {
       {"tests/fixtures/carving/samples/plasma.jpg", "jpg"},          // 320x240: decoded whole
       {"tests/fixtures/carving/samples/exif-thumbnail.jpg", "jpg"},  // 640x480: decoded at half its size
       {"tests/fixtures/checker-samples/photo.jpg", "jpg"},           // 96x64: smaller than the tile, not enlarged
+      {"tests/fixtures/jpeg-layouts/large-1600x1200.jpg", "jpg"},    // at an eighth, from the DC coefficients alone
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
