@@ -6,6 +6,7 @@
 // or the part of it they read.
 #pragma once
 
+#include "filesystems/free_space/scan_results.h"
 #include "filesystems/ntfs/folders/ntfs_folder_index.h"
 #include "filesystems/store/result_lists.h"
 #include "scan/scan_control.h"
@@ -24,6 +25,9 @@ class Exploration {
   // False when a list got no buffer (the warning was delivered): the
   // exploration cannot hold what a scan finds.
   bool created() const { return created_; }
+
+  // What a file system's deep-scan inspector reaches of this exploration.
+  ScanResults results() { return {lists, control.abortAll, control.lostCount}; }
 
   ResultLists lists;
   NtfsFolderIndex ntfsFolders{lists};

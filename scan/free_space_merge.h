@@ -3,6 +3,7 @@
 // record the MFT pass already listed.
 #pragma once
 
+#include "filesystems/free_space/deep_scan_side.h"
 #include "scan/exploration.h"
 
 namespace orvicel {
@@ -26,5 +27,21 @@ class MergeEvents {
 // and holds resultsWalkLock from the reading of the finds to the list's
 // reset. Returns the records appended.
 std::uint64_t mergeFreeSpaceMftEntries(Exploration& exploration, MergeEvents* events);
+
+// The NTFS inspector's gathered records, counted in the exploration's
+// control and merged into its lists.
+class ExplorationMftRecords final : public GatheredFinds {
+ public:
+  ExplorationMftRecords(Exploration& exploration, MergeEvents* events) : exploration_(exploration), events_(events) {}
+
+  void gathered() override { exploration_.control.pendingMftFinds += 1; }
+  void mergeGathered() override {
+    if (exploration_.control.pendingMftFinds.load() != 0) mergeFreeSpaceMftEntries(exploration_, events_);
+  }
+
+ private:
+  Exploration& exploration_;
+  MergeEvents* events_;
+};
 
 }  // namespace orvicel

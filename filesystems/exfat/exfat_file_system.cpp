@@ -3,10 +3,12 @@
 #include "filesystems/exfat/exfat_file_data.h"
 #include "filesystems/exfat/exfat_filter.h"
 #include "filesystems/exfat/exfat_find.h"
+#include "filesystems/exfat/exfat_free_space_inspector.h"
 #include "filesystems/filedata/chain_fragments.h"
 #include "filesystems/filedata/chain_saver.h"
 #include "filesystems/filedata/entry_times.h"
 #include "filesystems/filedata/range_reader.h"
+#include "filesystems/free_space/deep_scan_side.h"
 #include "filesystems/listing/cluster_folder_enumeration.h"
 #include "filesystems/store/scan_entry_codes.h"
 
@@ -54,6 +56,11 @@ std::optional<std::uint64_t> ExfatFileSystem::entryTime(const ScanEntry& entry) 
 bool ExfatFileSystem::passesDisplayFilter(const ScanEntry& entry, std::u16string_view name,
                                    const StatisticsFilter& filter) const {
   return exfatEntryPassesFilter(entry, name, filter);
+}
+
+std::unique_ptr<FreeSpaceInspector> ExfatFileSystem::makeFreeSpaceInspector(MountedVolume& volume,
+                                                                        DeepScanSide& scan) const {
+  return std::make_unique<ExfatFreeSpaceInspector>(volume, scan.results(), scan.checks());
 }
 
 }  // namespace orvicel

@@ -41,7 +41,7 @@ class ExfatFileSystem final : public FileSystem {
   bool readsConfirmedEnds() const override { return false; }
   // Its bitmap starts at the first cluster of the data area.
   std::uint64_t firstBitmapCluster() const override { return 2; }
-  void makeFreeSpaceInspector(FreeSpaceInspectorMaker& maker) const override { maker.makeExfatInspector(); }
+  std::unique_ptr<FreeSpaceInspector> makeFreeSpaceInspector(MountedVolume& volume, DeepScanSide& scan) const override;
 
  private:
   ExfatListingRules rules_;

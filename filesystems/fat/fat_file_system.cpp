@@ -3,9 +3,11 @@
 #include <limits>
 
 #include "filesystems/fat/fat_find.h"
+#include "filesystems/fat/fat_free_space_inspector.h"
 #include "filesystems/filedata/chain_fragments.h"
 #include "filesystems/filedata/chain_saver.h"
 #include "filesystems/filedata/range_reader.h"
+#include "filesystems/free_space/deep_scan_side.h"
 #include "filesystems/listing/cluster_folder_enumeration.h"
 #include "filesystems/listing/display_filter.h"
 
@@ -81,6 +83,12 @@ bool FatFileSystem::holdsSessionRecord(const ScanEntry& entry, const VolumeBound
   if (entry.firstCluster.get() > bounds.lastCluster) return false;
   // A plain cluster space lists no entry of its own whose size it keeps.
   return access_ == nullptr || entry.size.get() <= largestFatEntry;
+}
+
+std::unique_ptr<FreeSpaceInspector> FatFileSystem::makeFreeSpaceInspector(MountedVolume& volume,
+                                                                      DeepScanSide& scan) const {
+  if (access_ == nullptr) return nullptr;
+  return std::make_unique<FatFreeSpaceInspector>(volume, scan.results(), scan.checks());
 }
 
 }  // namespace orvicel

@@ -43,9 +43,7 @@ class FatFileSystem final : public FileSystem {
   }
   std::uint32_t rootFolderReference(const MountedVolume& volume) const override;
   bool readsConfirmedEnds() const override { return true; }
-  void makeFreeSpaceInspector(FreeSpaceInspectorMaker& maker) const override {
-    if (access_ != nullptr) maker.makeFatInspector();
-  }
+  std::unique_ptr<FreeSpaceInspector> makeFreeSpaceInspector(MountedVolume& volume, DeepScanSide& scan) const override;
 
  private:
   FatListingRules rules_;

@@ -18,7 +18,6 @@
 
 #include "disk/file_system_opener.h"
 #include "disk/mounted_volume.h"
-#include "filesystems/file_system/free_space_inspector_maker.h"
 #include "filesystems/file_system/volume_bounds.h"
 #include "filesystems/filedata/carved_file_data.h"
 #include "filesystems/filedata/chain_access.h"
@@ -35,6 +34,9 @@
 #include "filesystems/store/scan_entry_codes.h"
 
 namespace orvicel {
+
+class DeepScanSide;
+class FreeSpaceInspector;
 
 // opener(), the reader the mount opens its volumes through, is what disk/
 // knows of it.
@@ -139,9 +141,9 @@ class FileSystem : public VolumeFileSystem {
   virtual bool readsConfirmedEnds() const = 0;
   // The cluster that bit 0 of its allocation bitmap stands for.
   virtual std::uint64_t firstBitmapCluster() const { return 0; }
-  // Has `maker` make the deep scan's inspector of its free space; makes
-  // none when it has no deep scan.
-  virtual void makeFreeSpaceInspector(FreeSpaceInspectorMaker& maker) const = 0;
+  // The deep scan's inspector of its free space, made over what the scan
+  // hands in; none when it has no deep scan.
+  virtual std::unique_ptr<FreeSpaceInspector> makeFreeSpaceInspector(MountedVolume& volume, DeepScanSide& scan) const = 0;
 };
 
 // The file system the mount bound the volume to.

@@ -9,6 +9,7 @@
 #include "filesystems/ntfs/folders/ntfs_find.h"
 #include "filesystems/ntfs/folders/ntfs_folder_ids.h"
 #include "filesystems/ntfs/folders/ntfs_paths.h"
+#include "filesystems/ntfs/ntfs_free_space_inspector.h"
 #include "filesystems/store/scan_entry_codes.h"
 #include "filesystems/store/scan_entry_fields.h"
 
@@ -134,6 +135,11 @@ bool NtfsFileSystem::passesDisplayFilter(const ScanEntry& entry, std::u16string_
 EntryDeletion NtfsFileSystem::deletionOf(const ScanEntry& entry) const {
   if (entry.status > entryStatusFullyFree) return EntryDeletion::present;
   return entry.status == entryStatusFullyFree ? EntryDeletion::detected : EntryDeletion::overwritten;
+}
+
+std::unique_ptr<FreeSpaceInspector> NtfsFileSystem::makeFreeSpaceInspector(MountedVolume& volume,
+                                                                       DeepScanSide& scan) const {
+  return std::make_unique<NtfsFreeSpaceInspector>(volume, scan.results(), scan.gatheredFinds());
 }
 
 }  // namespace orvicel

@@ -35,7 +35,7 @@ class NtfsFileSystem final : public FileSystem {
   std::optional<ScanEntry> rootFolderRecord() const override;
   std::optional<FolderPlace> placeOfListedEntry(const FolderSource& source, const ScanEntry& entry) const override;
   bool readsConfirmedEnds() const override { return false; }
-  void makeFreeSpaceInspector(FreeSpaceInspectorMaker& maker) const override { maker.makeNtfsInspector(); }
+  std::unique_ptr<FreeSpaceInspector> makeFreeSpaceInspector(MountedVolume& volume, DeepScanSide& scan) const override;
 
  private:
   NtfsListingRules rules_;

@@ -7,7 +7,7 @@
 #include "core/ceil_div.h"
 #include "platform/clock.h"
 #include "scan/deep/run_reader.h"
-#include "scan/deep/scan_percent.h"
+#include "filesystems/free_space/scan_percent.h"
 
 namespace orvicel {
 namespace {

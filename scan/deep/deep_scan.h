@@ -15,7 +15,7 @@
 
 #include "carving/reader/carve_read_watch.h"
 #include "disk/mounted_volume.h"
-#include "scan/deep/free_space_inspector.h"
+#include "filesystems/free_space/free_space_inspector.h"
 #include "scan/deep/ntfs_boot_probe.h"
 #include "scan/scan_control.h"
 

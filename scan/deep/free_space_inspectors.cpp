@@ -1,27 +1,22 @@
 #include "scan/deep/free_space_inspectors.h"
 
-#include "scan/deep/exfat_free_space_inspector.h"
-#include "scan/deep/fat_free_space_inspector.h"
-#include "scan/deep/ntfs_free_space_inspector.h"
+#include "filesystems/free_space/deep_scan_side.h"
 
 namespace orvicel {
 namespace {
 
-class InspectorMaker final : public FreeSpaceInspectorMaker {
+class ExplorationSide final : public DeepScanSide {
  public:
-  InspectorMaker(MountedVolume& volume, Exploration& exploration, EntryChecks& checks, MergeEvents* merges)
-      : volume_(volume), exploration_(exploration), checks_(checks), merges_(merges) {}
+  ExplorationSide(Exploration& exploration, EntryChecks& checks, MergeEvents* merges)
+      : exploration_(exploration), checks_(checks), merges_(merges) {}
 
-  void makeFatInspector() override { made = std::make_unique<FatFreeSpaceInspector>(volume_, exploration_, checks_); }
-  void makeExfatInspector() override {
-    made = std::make_unique<ExfatFreeSpaceInspector>(volume_, exploration_, checks_);
+  ScanResults results() override { return exploration_.results(); }
+  EntryChecks& checks() override { return checks_; }
+  std::unique_ptr<GatheredFinds> gatheredFinds() override {
+    return std::make_unique<ExplorationMftRecords>(exploration_, merges_);
   }
-  void makeNtfsInspector() override { made = std::make_unique<NtfsFreeSpaceInspector>(volume_, exploration_, merges_); }
-
-  std::unique_ptr<FreeSpaceInspector> made;
 
  private:
-  MountedVolume& volume_;
   Exploration& exploration_;
   EntryChecks& checks_;
   MergeEvents* merges_;
@@ -32,9 +27,8 @@ class InspectorMaker final : public FreeSpaceInspectorMaker {
 std::unique_ptr<FreeSpaceInspector> makeFreeSpaceInspector(const FileSystem& fileSystem, MountedVolume& volume,
                                                            Exploration& exploration, EntryChecks& checks,
                                                            MergeEvents* merges) {
-  InspectorMaker maker(volume, exploration, checks, merges);
-  fileSystem.makeFreeSpaceInspector(maker);
-  return std::move(maker.made);
+  ExplorationSide side(exploration, checks, merges);
+  return fileSystem.makeFreeSpaceInspector(volume, side);
 }
 
 }  // namespace orvicel

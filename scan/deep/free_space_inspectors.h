@@ -7,8 +7,8 @@
 
 #include "disk/mounted_volume.h"
 #include "filesystems/file_system/file_system.h"
+#include "filesystems/free_space/free_space_inspector.h"
 #include "filesystems/listing/entry_checks.h"
-#include "scan/deep/free_space_inspector.h"
 #include "scan/exploration.h"
 #include "scan/free_space_merge.h"
 

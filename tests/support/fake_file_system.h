@@ -14,6 +14,7 @@
 
 #include "filesystems/fat/fat_listing_rules.h"
 #include "filesystems/file_system/file_system.h"
+#include "filesystems/free_space/free_space_inspector.h"
 
 namespace orvicel::test {
 
@@ -62,7 +63,9 @@ class FakeFileSystem final : public FileSystem {
   bool holdsSessionFolder(std::uint32_t, const FolderReferenceBounds&) const override { return true; }
   std::uint32_t rootFolderReference(const MountedVolume&) const override { return rootReference; }
   bool readsConfirmedEnds() const override { return false; }
-  void makeFreeSpaceInspector(FreeSpaceInspectorMaker&) const override {}
+  std::unique_ptr<FreeSpaceInspector> makeFreeSpaceInspector(MountedVolume&, DeepScanSide&) const override {
+    return nullptr;
+  }
 
   struct Entry {
     ScanEntry record;

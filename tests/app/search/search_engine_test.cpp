@@ -32,8 +32,8 @@
 #include "filesystems/store/scan_entry_codes.h"
 #include "filesystems/filedata/sink_chunk_writer.h"
 #include "platform/utf.h"
-#include "scan/deep/exfat_free_space_inspector.h"
-#include "scan/deep/fat_free_space_inspector.h"
+#include "filesystems/exfat/exfat_free_space_inspector.h"
+#include "filesystems/fat/fat_free_space_inspector.h"
 #include "tests/app/explorer/explored_image.h"
 #include "tests/scan/deep/lost_paths.h"
 #include "tests/support/sha256.h"
@@ -286,7 +286,7 @@ TEST(SearchAfterTheDeepScan, AnEntryTheTreeWalkMetIsNotFoundAgainInLostFiles) {
   ExploredImage image("fat32");
   ASSERT_TRUE(image.mounted());
   const ExploredVolume explored = image.explored();
-  FatFreeSpaceInspector inspector(image.volume(), image.exploration(), explored.checks);
+  FatFreeSpaceInspector inspector(image.volume(), image.exploration().results(), explored.checks);
   ASSERT_TRUE(deepScanWithoutCarving(inspector, image.volume(), image.exploration().control));
   RecordedSearchEvents events;
   SearchEngine engine(explored, wiring().saving(), events);
@@ -358,9 +358,9 @@ TEST_P(RatingAgreement, AHitShowsTheStarsOfItsRowInTheListing) {
     const ExploredVolume explored = image.explored();
     std::unique_ptr<FreeSpaceInspector> inspector;
     if (image.volume().fsKind == FsKind::exfat) {
-      inspector = std::make_unique<ExfatFreeSpaceInspector>(image.volume(), image.exploration(), explored.checks);
+      inspector = std::make_unique<ExfatFreeSpaceInspector>(image.volume(), image.exploration().results(), explored.checks);
     } else {
-      inspector = std::make_unique<FatFreeSpaceInspector>(image.volume(), image.exploration(), explored.checks);
+      inspector = std::make_unique<FatFreeSpaceInspector>(image.volume(), image.exploration().results(), explored.checks);
     }
     ASSERT_TRUE(deepScanWithoutCarving(*inspector, image.volume(), image.exploration().control));
   }

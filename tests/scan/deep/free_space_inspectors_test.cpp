@@ -7,9 +7,9 @@
 
 #include "disk/source_with_volume.h"
 #include "tests/support/listing_file_systems.h"
-#include "scan/deep/exfat_free_space_inspector.h"
-#include "scan/deep/fat_free_space_inspector.h"
-#include "scan/deep/ntfs_free_space_inspector.h"
+#include "filesystems/exfat/exfat_free_space_inspector.h"
+#include "filesystems/fat/fat_free_space_inspector.h"
+#include "filesystems/ntfs/ntfs_free_space_inspector.h"
 #include "tests/support/fake_file_system.h"
 #include "tests/support/no_content_checks.h"
 

@@ -1,4 +1,4 @@
-#include "scan/deep/free_space_map.h"
+#include "filesystems/free_space/free_space_map.h"
 #include "tests/support/listing_file_systems.h"
 
 #include <gtest/gtest.h>

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "disk/mounted_volume.h"
-#include "scan/deep/free_space_inspector.h"
+#include "filesystems/free_space/free_space_inspector.h"
 #include "scan/exploration.h"
 
 namespace orvicel::test {

@@ -11,7 +11,8 @@
 #include "disk/mount.h"
 #include "disk/source_with_volume.h"
 #include "scan/deep/deep_scan.h"
-#include "scan/deep/ntfs_free_space_inspector.h"
+#include "filesystems/ntfs/ntfs_free_space_inspector.h"
+#include "scan/free_space_merge.h"
 #include "scan/exploration.h"
 #include "tests/core/allocation_faults.h"
 #include "tests/scan/deep/quiet_deep_scan_events.h"
@@ -51,7 +52,8 @@ void mount(SourceWithVolume& disk, const std::filesystem::path& image) {
 }
 
 DeepScanEnd deepScan(SourceWithVolume& disk, Exploration& exploration) {
-  NtfsFreeSpaceInspector inspector(disk.volume, exploration, nullptr);
+  NtfsFreeSpaceInspector inspector(disk.volume, exploration.results(),
+                                   std::make_unique<ExplorationMftRecords>(exploration, nullptr));
   ReadsWithoutCarving carver;
   QuietDeepScanEvents events;
   DeepScanJob job{disk.volume, exploration.control, inspector, carver, events, {}, nullptr, 0, std::nullopt};

@@ -20,7 +20,8 @@
 #include "filesystems/store/scan_entry_list.h"
 #include "platform/utf.h"
 #include "scan/deep/deep_scan.h"
-#include "scan/deep/ntfs_free_space_inspector.h"
+#include "filesystems/ntfs/ntfs_free_space_inspector.h"
+#include "scan/free_space_merge.h"
 #include "scan/exploration.h"
 #include "scan/mft_pass.h"
 #include "tests/scan/deep/quiet_deep_scan_events.h"
@@ -95,7 +96,8 @@ class NtfsDeepScanTest : public ::testing::Test {
   }
 
   DeepScanEnd scan() {
-    NtfsFreeSpaceInspector inspector(disk.volume, exploration, &merges);
+    NtfsFreeSpaceInspector inspector(disk.volume, exploration.results(),
+                                     std::make_unique<ExplorationMftRecords>(exploration, &merges));
     NoCarving carver(disk.volume.bytesPerCluster / disk.volume.sectorsPerCluster);
     QuietDeepScanEvents events;
     DeepScanJob job{disk.volume, exploration.control, inspector, carver, events, {}, nullptr, 0, std::nullopt};

@@ -1,7 +1,7 @@
 // The NTFS family of the deep scan on a volume whose clusters are smaller
 // than its MFT records: a record that begins in a run's last cluster ends
 // in the sectors read behind the run.
-#include "scan/deep/ntfs_free_space_inspector.h"
+#include "filesystems/ntfs/ntfs_free_space_inspector.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "filesystems/store/scan_entry_list.h"
+#include "scan/free_space_merge.h"
 #include "tests/filesystems/ntfs/record_builder.h"
 #include "tests/support/listing_file_systems.h"
 
@@ -38,7 +39,8 @@ TEST(NtfsFreeSpaceInspector, ARecordCutByTheRunsEndIsReadWholeFromTheSectorsBehi
   volume.mftRecordSectors = recordBytes / sectorBytes;
   volume.lastCluster = 1000;
   Exploration exploration;
-  NtfsFreeSpaceInspector inspector(volume, exploration, nullptr);
+  NtfsFreeSpaceInspector inspector(volume, exploration.results(),
+                                   std::make_unique<ExplorationMftRecords>(exploration, nullptr));
   ASSERT_EQ(inspector.extraSectors(), 1u);
 
   // Two clusters of the run, then the sector read behind it: the record
@@ -66,7 +68,8 @@ TEST(NtfsFreeSpaceInspector, ClustersAsLargeAsRecordsNeedNoSectorsBehindTheRun) 
   volume.bytesPerCluster = 8 * sectorBytes;
   volume.mftRecordBytes = recordBytes;
   Exploration exploration;
-  EXPECT_EQ(NtfsFreeSpaceInspector(volume, exploration, nullptr).extraSectors(), 0u);
+  EXPECT_EQ(NtfsFreeSpaceInspector(volume, exploration.results(),
+                                   std::make_unique<ExplorationMftRecords>(exploration, nullptr)).extraSectors(), 0u);
 }
 
 }  // namespace

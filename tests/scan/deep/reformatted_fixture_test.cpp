@@ -12,8 +12,8 @@
 #include "tests/scan/deep/quiet_deep_scan_events.h"
 #include "tests/support/no_content_checks.h"
 #include "disk/mount.h"
-#include "scan/deep/exfat_free_space_inspector.h"
-#include "scan/deep/fat_free_space_inspector.h"
+#include "filesystems/exfat/exfat_free_space_inspector.h"
+#include "filesystems/fat/fat_free_space_inspector.h"
 #include "tests/disk/fake_device.h"
 #include "tests/scan/deep/lost_paths.h"
 #include "tests/support/test_disk.h"
@@ -84,7 +84,7 @@ std::string fatLetterPath(const std::string& name) {
 
 TEST_F(ReformattedVolumeTest, Fat32LostFoldersComeBackWithTheirNamesAndPlaces) {
   ASSERT_NO_FATAL_FAILURE(mount("fat32-reformatted", FsKind::fat32));
-  FatFreeSpaceInspector inspector(volume(), exploration, test::noContentChecks());
+  FatFreeSpaceInspector inspector(volume(), exploration.results(), test::noContentChecks());
   scan(inspector);
   std::vector<PathAndSize> found = foundPaths(exploration, volume().rootCluster);
   for (PathAndSize& row : found) row.path = withoutTopLevelCluster(row.path);
@@ -112,7 +112,7 @@ std::string exfatLetterPath(const std::string& name) {
 // root is new, and what it held is found under a parent no record names.
 TEST_F(ReformattedVolumeTest, ExfatEntrySetsComeBackUnderTheFoldersThatListedThem) {
   ASSERT_NO_FATAL_FAILURE(mount("exfat-reformatted", FsKind::exfat));
-  ExfatFreeSpaceInspector inspector(volume(), exploration, test::noContentChecks());
+  ExfatFreeSpaceInspector inspector(volume(), exploration.results(), test::noContentChecks());
   scan(inspector);
   expectFound(foundPaths(exploration, volume().rootCluster), "exfat-reformatted",
               [](const std::string& path, bool) -> std::string {

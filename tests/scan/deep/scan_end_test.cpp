@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "scan/deep/scan_percent.h"
+#include "filesystems/free_space/scan_percent.h"
 #include "scan/deep/scan_questions.h"
 
 namespace orvicel {

@@ -4,7 +4,7 @@
 
 #include "filesystems/ntfs/folders/record_keys.h"
 #include "filesystems/store/scan_entry_list.h"
-#include "scan/deep/ntfs_free_space_inspector.h"
+#include "filesystems/ntfs/ntfs_free_space_inspector.h"
 #include "scan/free_space_merge.h"
 #include "tests/filesystems/ntfs/folders/ntfs_test_lists.h"
 
@@ -48,7 +48,8 @@ TEST(FreeSpaceMerge, TheDeepScanMergesItsFindsBeforeItParks) {
   lists.addFreeSpaceFind({.record = 80, .name = u"found.txt", .size = 5});
   lists.exploration.control.pendingMftFinds = 1;
   MountedVolume volume;
-  NtfsFreeSpaceInspector inspector(volume, lists.exploration, nullptr);
+  NtfsFreeSpaceInspector inspector(volume, lists.exploration.results(),
+                                   std::make_unique<ExplorationMftRecords>(lists.exploration, nullptr));
   inspector.beforePause();
   EXPECT_EQ(scanEntryCount(lists.lists.entryList), 1u);
   EXPECT_EQ(scanEntryCount(lists.lists.mftFreeSpaceList), 0u);

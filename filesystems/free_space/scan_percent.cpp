@@ -1,4 +1,4 @@
-#include "scan/deep/scan_percent.h"
+#include "filesystems/free_space/scan_percent.h"
 
 #include <limits>
 

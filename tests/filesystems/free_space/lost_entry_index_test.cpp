@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "filesystems/free_space/cluster_claims.h"
+#include "filesystems/free_space/lost_entry_appender.h"
+#include "filesystems/free_space/lost_entry_index.h"
 #include "filesystems/store/dyn_list.h"
 #include "filesystems/store/scan_entry_codes.h"
-#include "scan/deep/cluster_claims.h"
-#include "scan/deep/lost_entry_appender.h"
-#include "scan/deep/lost_entry_index.h"
-#include "scan/exploration.h"
+#include "tests/filesystems/free_space/found_lists.h"
 
 namespace orvicel {
 namespace {
@@ -51,10 +51,10 @@ TEST(LostEntryKeys, WhatMakesTwoFindsTheSame) {
 }
 
 TEST(LostEntryAppender, RecordsOthersAppendedCountAsListedAndARecreatedListIsIndexedAfresh) {
-  Exploration exploration;
-  ASSERT_TRUE(exploration.created());
-  ResultLists& lists = exploration.lists;
-  LostEntryAppender appender(lists, exploration.control, fatLostEntryKey);
+  test::FoundLists found;
+  ASSERT_TRUE(found.created());
+  ResultLists& lists = found.lists;
+  LostEntryAppender appender(found.results(), fatLostEntryKey);
   EXPECT_EQ(appender.appendUnlessListed(recordOf(9, 4), u"first.txt"), AppendOutcome::appended);
   EXPECT_EQ(appender.appendUnlessListed(recordOf(9, 4), u"first.txt"), AppendOutcome::alreadyListed);
 
@@ -68,7 +68,7 @@ TEST(LostEntryAppender, RecordsOthersAppendedCountAsListedAndARecreatedListIsInd
     ASSERT_EQ(createResultLists(lists), 1);
   }
   EXPECT_EQ(appender.appendUnlessListed(recordOf(9, 4), u"first.txt"), AppendOutcome::appended);
-  EXPECT_EQ(exploration.control.lostCount.load(), 2u);
+  EXPECT_EQ(found.lostCount.load(), 2u);
 }
 
 TEST(LostEntryStatus, FoldersAndOverwrittenEntriesGetTheirOwn) {

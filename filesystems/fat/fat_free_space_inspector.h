@@ -6,22 +6,17 @@
 #include <cstdint>
 
 #include "disk/mounted_volume.h"
-#include "scan/deep/fat_remnant_entries.h"
-#include "scan/deep/free_space_inspector.h"
-#include "scan/deep/lost_entry_appender.h"
-#include "scan/deep/lost_fat_folders.h"
+#include "filesystems/fat/fat_remnant_entries.h"
+#include "filesystems/fat/lost_fat_folders.h"
+#include "filesystems/free_space/free_space_inspector.h"
+#include "filesystems/free_space/lost_entry_appender.h"
 #include "filesystems/listing/entry_checks.h"
-#include "scan/exploration.h"
 
 namespace orvicel {
 
-// Free clusters a volume's scan walks: the mount's count, or every
-// cluster of a volume whose file system is marked damaged.
-std::uint64_t freeClustersToScan(const MountedVolume& volume);
-
 class FatFreeSpaceInspector final : public FreeSpaceInspector {
  public:
-  FatFreeSpaceInspector(MountedVolume& volume, Exploration& exploration, EntryChecks& checks);
+  FatFreeSpaceInspector(MountedVolume& volume, ScanResults results, EntryChecks& checks);
 
   std::uint64_t prepare(FreeSpaceMappingProgress& progress) override;
   bool isFree(std::uint64_t cluster) const override;

@@ -36,4 +36,8 @@ std::uint64_t mapFreeSpace(const MountedVolume& volume, AllocationMap& map, cons
 // otherwise when its bit is clear.
 bool isClusterFree(const MountedVolume& volume, std::uint64_t cluster);
 
+// Free clusters a volume's scan walks: the mount's count, or every
+// cluster of a volume whose file system is marked damaged.
+std::uint64_t freeClustersToScan(const MountedVolume& volume);
+
 }  // namespace orvicel

@@ -1,12 +1,13 @@
-#include "scan/deep/ntfs_free_space_inspector.h"
+#include "filesystems/ntfs/ntfs_free_space_inspector.h"
 
 #include <algorithm>
 #include <limits>
 #include <mutex>
 
 #include "disk/cluster_chain.h"
+#include "filesystems/free_space/free_space_map.h"
 #include "filesystems/ntfs/mft_record.h"
-#include "scan/deep/free_space_map.h"
+#include "filesystems/store/dyn_list.h"
 
 namespace orvicel {
 namespace {
@@ -15,12 +16,12 @@ constexpr std::uint64_t runBytes = 1024 * 1024;
 
 }  // namespace
 
-NtfsFreeSpaceInspector::NtfsFreeSpaceInspector(MountedVolume& volume, Exploration& exploration,
-                                               MergeEvents* mergeEvents)
+NtfsFreeSpaceInspector::NtfsFreeSpaceInspector(MountedVolume& volume, ScanResults results,
+                                               std::unique_ptr<GatheredFinds> gathered)
     : volume_(volume),
-      exploration_(exploration),
-      mergeEvents_(mergeEvents),
-      parser_(volume, &exploration.lists.mftExtensionRecordList) {}
+      results_(results),
+      gathered_(std::move(gathered)),
+      parser_(volume, &results.lists().mftExtensionRecordList) {}
 
 std::uint64_t NtfsFreeSpaceInspector::prepare(FreeSpaceMappingProgress& progress) {
   if (currentDriveSettings(volume_).damaged != 0 || volume_.allocationBitmap.data() == nullptr)
@@ -32,7 +33,7 @@ std::uint64_t NtfsFreeSpaceInspector::prepare(FreeSpaceMappingProgress& progress
   if (volume_.allocationMap.byteSize() == 0 && volume_.allocationMapBytes != 0 &&
       volume_.allocationMap.allocate(volume_.allocationMapBytes) == 0)
     return 0;
-  const std::uint64_t free = mapFreeSpace(volume_, volume_.allocationMap, exploration_.control.abortAll, progress);
+  const std::uint64_t free = mapFreeSpace(volume_, volume_.allocationMap, results_.stopFlag(), progress);
   volume_.freeClusterCount = static_cast<std::uint32_t>(std::min<std::uint64_t>(free, std::numeric_limits<std::uint32_t>::max()));
   return free;
 }
@@ -49,20 +50,16 @@ std::uint32_t NtfsFreeSpaceInspector::extraSectors() const {
   return sectorBytes == 0 ? 0 : volume_.mftRecordBytes / sectorBytes - 1;
 }
 
-void NtfsFreeSpaceInspector::mergePendingFinds() {
-  if (exploration_.control.pendingMftFinds.load() != 0) mergeFreeSpaceMftEntries(exploration_, mergeEvents_);
-}
-
 void NtfsFreeSpaceInspector::inspectRun(const FreeRun& run) {
   const std::size_t recordBytes = volume_.mftRecordBytes;
   const std::size_t sectorBytes = volume_.bytesPerCluster / volume_.sectorsPerCluster;
   if (recordBytes == 0 || run.bytes.size() < recordBytes) return;
   // Finds of earlier runs go into the listing once a run begins with
   // something else: the records of one stretch of an old MFT stay together.
-  if (!hasFileSignature(run.bytes.first(recordBytes))) mergePendingFinds();
+  if (!hasFileSignature(run.bytes.first(recordBytes))) gathered_->mergeGathered();
 
-  ResultLists& lists = exploration_.lists;
-  ScanControl& control = exploration_.control;
+  ResultLists& lists = results_.lists();
+  const std::atomic<bool>& stop = results_.stopFlag();
   const std::lock_guard walking(lists.resultsWalkLock);
   const std::lock_guard appending(lists.entryListLock);
   // Records begin in the run's own clusters; the sectors read behind them
@@ -72,18 +69,18 @@ void NtfsFreeSpaceInspector::inspectRun(const FreeRun& run) {
   for (std::size_t at = 0; at < ownBytes && run.bytes.size() - at >= recordBytes; at += sectorBytes, ++sector) {
     const auto record = run.bytes.subspan(at, recordBytes);
     if (!hasFileSignature(record)) continue;
-    if (control.abortAll.load(std::memory_order_relaxed)) return;
+    if (stop.load(std::memory_order_relaxed)) return;
     ScanEntry entry;
     if (parser_.parseMftRecord(record, entry, sectorToCluster(volume_, sector), true, &lists.lostNames) != 1) continue;
     entry.sector.set(sector);
-    if (dynListAppendBytes(lists.mftFreeSpaceList, &entry, sizeof entry) != nullptr) control.pendingMftFinds += 1;
+    if (dynListAppendBytes(lists.mftFreeSpaceList, &entry, sizeof entry) != nullptr) gathered_->gathered();
   }
 }
 
-void NtfsFreeSpaceInspector::finish() { mergePendingFinds(); }
+void NtfsFreeSpaceInspector::finish() { gathered_->mergeGathered(); }
 
 // A session keeps no MftFreeSpaceList: finds still waiting there would be
 // missed by a scan continued from the saved position.
-void NtfsFreeSpaceInspector::beforePause() { mergePendingFinds(); }
+void NtfsFreeSpaceInspector::beforePause() { gathered_->mergeGathered(); }
 
 }  // namespace orvicel

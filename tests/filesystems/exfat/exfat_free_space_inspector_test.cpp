@@ -2,8 +2,8 @@
 // allocation bitmap was cleared as a re-format leaves it: the entry sets
 // left in free space, folder data listed as a folder, and each find added
 // once, empty files told apart by more than their (absent) start cluster.
+#include "filesystems/exfat/exfat_free_space_inspector.h"
 #include "tests/support/no_content_checks.h"
-#include "scan/deep/exfat_free_space_inspector.h"
 
 #include <gtest/gtest.h>
 
@@ -13,19 +13,19 @@
 
 #include "filesystems/store/scan_entry_codes.h"
 #include "filesystems/store/scan_entry_list.h"
-#include "scan/deep/fat_remnant_entries.h"
 #include "tests/filesystems/exfat/exfat_test_volume.h"
-#include "tests/scan/deep/free_run_reading.h"
+#include "tests/filesystems/free_space/found_lists.h"
+#include "tests/filesystems/free_space/free_run_reading.h"
 
 namespace orvicel::test {
 namespace {
 
-std::vector<std::u16string> namesOf(Exploration& exploration) {
+std::vector<std::u16string> namesOf(FoundLists& found) {
   std::vector<std::u16string> names;
-  const DynList& list = exploration.lists.entryList;
+  const DynList& list = found.lists.entryList;
   for (std::uint64_t i = 0; i < scanEntryCount(list); ++i) {
     const ScanEntry record = readScanEntry(list, i);
-    names.emplace_back(exploration.lists.lostNames.find(record.name.get()).value_or(u""));
+    names.emplace_back(found.lists.lostNames.find(record.name.get()).value_or(u""));
   }
   std::sort(names.begin(), names.end());
   return names;
@@ -38,7 +38,7 @@ class ExfatInspectorTest : public ::testing::Test {
   }
 
   TestVolume disk;
-  Exploration exploration;
+  FoundLists found;
 };
 
 // A folder's data at cluster 40 after a re-format: a file with clusters,
@@ -60,20 +60,20 @@ void writeReformattedFolder(TestVolume& disk) {
 
 TEST_F(ExfatInspectorTest, EntrySetsInFreeSpaceAreFoundOnce) {
   writeReformattedFolder(disk);
-  ExfatFreeSpaceInspector inspector(disk.volume(), exploration, test::noContentChecks());
+  ExfatFreeSpaceInspector inspector(disk.volume(), found.results(), test::noContentChecks());
   inspect(inspector, 30, 20);
 
   const std::vector<std::u16string> expected{u"annual report.pdf", u"empty-a.txt", u"empty-b.txt", u"gone.bin",
                                              u"stray notes.txt"};
-  EXPECT_EQ(namesOf(exploration), expected);
-  EXPECT_EQ(exploration.control.lostCount.load(), expected.size());
+  EXPECT_EQ(namesOf(found), expected);
+  EXPECT_EQ(found.lostCount.load(), expected.size());
   EXPECT_NE(allocMapGet(disk.volume().allocationMap, 40) & clusterUsed, 0);
 
   // Met again (a second pass, a continued session's new inspector): nothing new.
   inspect(inspector, 30, 20);
-  ExfatFreeSpaceInspector again(disk.volume(), exploration, test::noContentChecks());
+  ExfatFreeSpaceInspector again(disk.volume(), found.results(), test::noContentChecks());
   inspect(again, 40, 2);
-  EXPECT_EQ(namesOf(exploration), expected);
+  EXPECT_EQ(namesOf(found), expected);
 }
 
 TEST_F(ExfatInspectorTest, AStraySetWithoutItsNameIsListedAsNoName) {
@@ -82,9 +82,9 @@ TEST_F(ExfatInspectorTest, AStraySetWithoutItsNameIsListedAsNoName) {
   // The stream entry gives the name no length; its name entry is blank.
   stray.set({.name = u"", .firstCluster = 70, .size = 300, .secondaryCount = 2}).slot(0xC1);
   disk.writeCluster(41, stray.bytes());
-  ExfatFreeSpaceInspector inspector(disk.volume(), exploration, test::noContentChecks());
+  ExfatFreeSpaceInspector inspector(disk.volume(), found.results(), test::noContentChecks());
   inspect(inspector, 41, 1);
-  EXPECT_EQ(namesOf(exploration), (std::vector<std::u16string>{u"NO NAME"}));
+  EXPECT_EQ(namesOf(found), (std::vector<std::u16string>{u"NO NAME"}));
 }
 
 // A stray set has no folder to vouch for it: it is kept only with a name,
@@ -107,12 +107,12 @@ TEST(ExfatRemnantTest, AStraySetIsKeptOnlyWithANameSizeAndClusterExfatWrites) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TestVolume volume;
-    Exploration scanned;
+    FoundLists scanned;
     FolderBytes stray;
     for (int i = 0; i < 4; ++i) stray.slot(0x00);
     stray.set(c.set);
     volume.writeCluster(41, stray.bytes());
-    ExfatFreeSpaceInspector inspector(volume.volume(), scanned, test::noContentChecks());
+    ExfatFreeSpaceInspector inspector(volume.volume(), scanned.results(), test::noContentChecks());
     inspectClusters(inspector, volume.volume(), 41, 1);
     EXPECT_EQ(namesOf(scanned).size(), c.kept ? 1u : 0u);
   }
@@ -120,7 +120,7 @@ TEST(ExfatRemnantTest, AStraySetIsKeptOnlyWithANameSizeAndClusterExfatWrites) {
 
 TEST_F(ExfatInspectorTest, FreeClustersByTheBitmap) {
   disk.markUsed(10);
-  ExfatFreeSpaceInspector inspector(disk.volume(), exploration, test::noContentChecks());
+  ExfatFreeSpaceInspector inspector(disk.volume(), found.results(), test::noContentChecks());
   struct Case {
     const char* what;
     std::uint64_t cluster;
@@ -137,7 +137,7 @@ TEST_F(ExfatInspectorTest, FreeClustersByTheBitmap) {
 }
 
 TEST_F(ExfatInspectorTest, RunsFillTheClusterWorkBuffer) {
-  ExfatFreeSpaceInspector inspector(disk.volume(), exploration, test::noContentChecks());
+  ExfatFreeSpaceInspector inspector(disk.volume(), found.results(), test::noContentChecks());
   EXPECT_EQ(inspector.largestRun(), 1024u);  // 1 MiB of 1 KiB clusters
   EXPECT_EQ(inspector.extraSectors(), 0u);
 }

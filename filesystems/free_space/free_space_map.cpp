@@ -1,10 +1,10 @@
-#include "scan/deep/free_space_map.h"
+#include "filesystems/free_space/free_space_map.h"
 
 #include <bit>
 
 #include "core/little_endian.h"
 #include "filesystems/file_system/file_system.h"
-#include "scan/deep/scan_percent.h"
+#include "filesystems/free_space/scan_percent.h"
 
 namespace orvicel {
 namespace {
@@ -65,6 +65,12 @@ bool isClusterFree(const MountedVolume& volume, std::uint64_t cluster) {
   if (bit / 8 >= volume.allocationBitmapBytes) return true;
   const auto* bitmap = reinterpret_cast<const std::uint8_t*>(volume.allocationBitmap.data());
   return ((bitmap[bit / 8] >> (bit % 8)) & 1) == 0;
+}
+
+std::uint64_t freeClustersToScan(const MountedVolume& volume) {
+  if (currentDriveSettings(volume).damaged == 0) return volume.freeClusterCount;
+  if (volume.sectorsPerCluster == 0 || volume.volumeSectors == noSector) return 0;
+  return volume.volumeSectors / volume.sectorsPerCluster;
 }
 
 }  // namespace orvicel

@@ -1,4 +1,4 @@
-#include "scan/deep/lost_fat_folders.h"
+#include "filesystems/fat/lost_fat_folders.h"
 
 #include <algorithm>
 #include <array>
@@ -97,10 +97,10 @@ std::size_t countLeadingFolderSlots(std::span<const std::uint8_t> bytes, std::ui
   return accepted;
 }
 
-LostFatFolderFinder::LostFatFolderFinder(MountedVolume& volume, Exploration& exploration, EntryChecks& checks,
+LostFatFolderFinder::LostFatFolderFinder(MountedVolume& volume, ScanResults results, EntryChecks& checks,
                                          LostEntryAppender& appender)
     : volume_(volume),
-      exploration_(exploration),
+      results_(results),
       checks_(checks),
       appender_(appender),
       bounds_(remnantBoundsOf(volume)),
@@ -111,7 +111,7 @@ void LostFatFolderFinder::findLostDirectories(std::span<const std::uint8_t> byte
   const std::size_t clusterBytes = volume_.bytesPerCluster;
   if (clusterBytes == 0) return;
   const std::uint64_t whole = std::min<std::uint64_t>(clusterCount, bytes.size() / clusterBytes);
-  for (std::uint64_t i = 0; i < whole && !exploration_.control.abortAll; ++i) {
+  for (std::uint64_t i = 0; i < whole && !results_.stopRequested(); ++i) {
     const std::uint64_t number = firstCluster + i;
     if (number > volume_.lastCluster) break;
     inspectCluster(bytes.subspan(static_cast<std::size_t>(i) * clusterBytes, clusterBytes),
@@ -140,7 +140,7 @@ std::uint32_t LostFatFolderFinder::listFolder(std::uint32_t folderId, Visit visi
   std::uint32_t size = 0;
   std::int32_t arrayBytes = 0;
   std::uint32_t lastSlot = 0;
-  auto handle = fatFindFirst(volume_, checks_, &exploration_.lists, folderId, record, fatModeFullChecks, index, size, arrayBytes,
+  auto handle = fatFindFirst(volume_, checks_, &results_.lists(), folderId, record, fatModeFullChecks, index, size, arrayBytes,
                              noDisplayFilter, {});
   if (!handle) return 0;
   handle->noFilter = 1;
@@ -163,7 +163,7 @@ std::uint32_t LostFatFolderFinder::listFolder(std::uint32_t folderId, Visit visi
     lastSlot = std::max(lastSlot, record.slotOffset.get());
     if (record.firstCluster.get() == unusableShortNameCluster) continue;
     if (!visit(record, handle->currentLongName())) break;
-  } while (!exploration_.control.abortAll && fatFindNext(*handle, record, fatModeFullChecks, index) == FindNext::found);
+  } while (!results_.stopRequested() && fatFindNext(*handle, record, fatModeFullChecks, index) == FindNext::found);
   fatCloseDir(std::move(handle));
   return lastSlot;
 }

@@ -1,4 +1,4 @@
-#include "scan/deep/lost_entry_index.h"
+#include "filesystems/free_space/lost_entry_index.h"
 
 #include <functional>
 

@@ -1,4 +1,4 @@
-#include "scan/deep/lost_entry_appender.h"
+#include "filesystems/free_space/lost_entry_appender.h"
 
 #include <mutex>
 
@@ -16,16 +16,17 @@ void applyLostEntryStatus(ScanEntry& record) {
 }
 
 AppendOutcome LostEntryAppender::appendUnlessListed(ScanEntry record, std::u16string_view name) {
-  const std::lock_guard walk(lists_.resultsWalkLock);
-  const std::lock_guard guard(lists_.entryListLock);
-  if (index_.listed(lists_, index_.keyOf(record, name))) return AppendOutcome::alreadyListed;
-  const std::uint32_t handle = lists_.lostNames.add(name);
+  ResultLists& lists = results_.lists();
+  const std::lock_guard walk(lists.resultsWalkLock);
+  const std::lock_guard guard(lists.entryListLock);
+  if (index_.listed(lists, index_.keyOf(record, name))) return AppendOutcome::alreadyListed;
+  const std::uint32_t handle = lists.lostNames.add(name);
   if (handle == noName && !name.empty()) return AppendOutcome::listFull;
   record.name.set(handle);
   record.borrowedName = 0;
   applyLostEntryStatus(record);
-  if (dynListAppendBytes(lists_.entryList, &record, scanEntrySize) == nullptr) return AppendOutcome::listFull;
-  control_.lostCount += 1;
+  if (dynListAppendBytes(lists.entryList, &record, scanEntrySize) == nullptr) return AppendOutcome::listFull;
+  results_.countLost();
   return AppendOutcome::appended;
 }
 

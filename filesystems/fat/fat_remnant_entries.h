@@ -7,20 +7,17 @@
 #include <span>
 
 #include "disk/mounted_volume.h"
+#include "filesystems/free_space/cluster_claims.h"
+#include "filesystems/free_space/lost_entry_appender.h"
+#include "filesystems/free_space/remnant_plausibility.h"
+#include "filesystems/free_space/scan_results.h"
 #include "filesystems/listing/dir_handle.h"
-#include "scan/deep/cluster_claims.h"
-#include "scan/deep/lost_entry_appender.h"
-#include "scan/deep/remnant_plausibility.h"
-#include "scan/scan_control.h"
 
 namespace orvicel {
 
-// The parent of a find whose folder is not known.
-inline constexpr std::uint32_t noKnownParentFolder = 0xAA000001;
-
 class FatRemnantSearch {
  public:
-  FatRemnantSearch(MountedVolume& volume, ScanControl& control, LostEntryAppender& appender);
+  FatRemnantSearch(MountedVolume& volume, ScanResults results, LostEntryAppender& appender);
 
   // Searches the first `searchedBytes` of `bytes`, a run of clusters from
   // `firstCluster` on; what follows them is only read, for an entry that
@@ -34,7 +31,7 @@ class FatRemnantSearch {
   std::size_t takeEntryAt(std::span<const std::uint8_t> bytes, std::size_t offset);
 
   MountedVolume& volume_;
-  ScanControl& control_;
+  ScanResults results_;
   LostEntryAppender& appender_;
   const RemnantBounds bounds_;
   DirHandle parser_;

@@ -1,4 +1,4 @@
-#include "scan/deep/fat_remnant_entries.h"
+#include "filesystems/fat/fat_remnant_entries.h"
 
 #include <algorithm>
 
@@ -46,8 +46,8 @@ bool endsLongNamedEntry(std::span<const std::uint8_t> bytes, std::size_t slot) {
 
 }  // namespace
 
-FatRemnantSearch::FatRemnantSearch(MountedVolume& volume, ScanControl& control, LostEntryAppender& appender)
-    : volume_(volume), control_(control), appender_(appender), bounds_(remnantBoundsOf(volume)) {
+FatRemnantSearch::FatRemnantSearch(MountedVolume& volume, ScanResults results, LostEntryAppender& appender)
+    : volume_(volume), results_(results), appender_(appender), bounds_(remnantBoundsOf(volume)) {
   parser_.volume = &volume;
   parser_.folderId = noKnownParentFolder;
   parser_.allocateWork(volume.bytesPerCluster, volume.source->sourceBytesPerSector(), parserWorkClusters);
@@ -70,7 +70,7 @@ void FatRemnantSearch::search(std::span<const std::uint8_t> bytes, std::size_t s
   // the 8.3 slot of an entry refused for its long name is no entry either.
   std::size_t judgedUpTo = 0;
   for (std::size_t clusterStart = 0; clusterStart <= lastSlot; clusterStart += clusterBytes) {
-    if (control_.abortAll) return;
+    if (results_.stopRequested()) return;
     if (folders.claimed(firstCluster + clusterStart / clusterBytes)) continue;
     const std::size_t clusterLastSlot = std::min(lastSlot, clusterStart + clusterBytes - 1);
     for (std::size_t slot = std::max(clusterStart, judgedUpTo); slot <= clusterLastSlot; slot += fatSlotBytes) {

@@ -16,12 +16,12 @@
 #include <vector>
 
 #include "disk/mounted_volume.h"
-#include "filesystems/store/scan_entry.h"
-#include "scan/deep/cluster_claims.h"
-#include "scan/deep/lost_entry_appender.h"
-#include "scan/deep/remnant_plausibility.h"
+#include "filesystems/free_space/cluster_claims.h"
+#include "filesystems/free_space/lost_entry_appender.h"
+#include "filesystems/free_space/remnant_plausibility.h"
+#include "filesystems/free_space/scan_results.h"
 #include "filesystems/listing/entry_checks.h"
-#include "scan/exploration.h"
+#include "filesystems/store/scan_entry.h"
 
 namespace orvicel {
 
@@ -36,7 +36,7 @@ std::size_t countLeadingFolderSlots(std::span<const std::uint8_t> bytes, std::ui
 class LostFatFolderFinder {
  public:
   // `appender` keeps the duplicate index; the scan owns it across calls.
-  LostFatFolderFinder(MountedVolume& volume, Exploration& exploration, EntryChecks& checks, LostEntryAppender& appender);
+  LostFatFolderFinder(MountedVolume& volume, ScanResults results, EntryChecks& checks, LostEntryAppender& appender);
 
   // Looks at each of `clusterCount` whole clusters of `bytes`, the first
   // being cluster `firstCluster`. Stops early when everything is aborted.
@@ -69,7 +69,7 @@ class LostFatFolderFinder {
   const NamedFolder* subfolderOf(std::uint32_t parent, std::uint32_t cluster);
 
   MountedVolume& volume_;
-  Exploration& exploration_;
+  ScanResults results_;
   EntryChecks& checks_;
   LostEntryAppender& appender_;
   const RemnantBounds bounds_;

@@ -8,17 +8,17 @@
 
 #include "disk/mounted_volume.h"
 #include "filesystems/exfat/exfat_entry_set.h"
-#include "scan/deep/free_space_inspector.h"
-#include "scan/deep/lost_entry_appender.h"
-#include "scan/deep/remnant_plausibility.h"
+#include "filesystems/free_space/free_space_inspector.h"
+#include "filesystems/free_space/lost_entry_appender.h"
+#include "filesystems/free_space/remnant_plausibility.h"
+#include "filesystems/free_space/scan_results.h"
 #include "filesystems/listing/entry_checks.h"
-#include "scan/exploration.h"
 
 namespace orvicel {
 
 class ExfatFreeSpaceInspector final : public FreeSpaceInspector {
  public:
-  ExfatFreeSpaceInspector(MountedVolume& volume, Exploration& exploration, EntryChecks& checks);
+  ExfatFreeSpaceInspector(MountedVolume& volume, ScanResults results, EntryChecks& checks);
 
   std::uint64_t prepare(FreeSpaceMappingProgress& progress) override;
   bool isFree(std::uint64_t cluster) const override;
@@ -30,7 +30,7 @@ class ExfatFreeSpaceInspector final : public FreeSpaceInspector {
   void takeFolderData(std::uint32_t cluster);
 
   MountedVolume& volume_;
-  Exploration& exploration_;
+  ScanResults results_;
   EntryChecks& checks_;
   LostEntryAppender appender_;
   const RemnantBounds bounds_;

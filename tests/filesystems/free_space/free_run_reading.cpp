@@ -1,4 +1,4 @@
-#include "tests/scan/deep/free_run_reading.h"
+#include "tests/filesystems/free_space/free_run_reading.h"
 
 #include <gtest/gtest.h>
 

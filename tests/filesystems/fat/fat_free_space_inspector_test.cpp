@@ -2,9 +2,8 @@
 // wiped as a quick format leaves it: lost folders found with their names
 // and parents, folder data without "." entries, stray entries, and each
 // find added once however often it is met.
-#include "tests/scan/deep/quiet_deep_scan_events.h"
+#include "filesystems/fat/fat_free_space_inspector.h"
 #include "tests/support/no_content_checks.h"
-#include "scan/deep/fat_free_space_inspector.h"
 
 #include <gtest/gtest.h>
 
@@ -14,12 +13,13 @@
 #include <vector>
 
 #include "core/little_endian.h"
+#include "filesystems/fat/lost_fat_folders.h"
 #include "filesystems/store/scan_entry_codes.h"
 #include "filesystems/store/scan_entry_list.h"
-#include "scan/deep/lost_fat_folders.h"
 #include "tests/disk/fake_device.h"
 #include "tests/filesystems/fat/fat_test_slots.h"
-#include "tests/scan/deep/free_run_reading.h"
+#include "tests/filesystems/free_space/found_lists.h"
+#include "tests/filesystems/free_space/free_run_reading.h"
 #include "tests/support/test_disk.h"
 
 namespace orvicel::test {
@@ -30,12 +30,12 @@ struct Found {
   ScanEntry record;
 };
 
-std::vector<Found> entryList(Exploration& exploration) {
+std::vector<Found> entryList(FoundLists& scanned) {
   std::vector<Found> found;
-  const DynList& list = exploration.lists.entryList;
+  const DynList& list = scanned.lists.entryList;
   for (std::uint64_t i = 0; i < scanEntryCount(list); ++i) {
     const ScanEntry record = readScanEntry(list, i);
-    found.push_back({std::u16string(exploration.lists.lostNames.find(record.name.get()).value_or(u"")), record});
+    found.push_back({std::u16string(scanned.lists.lostNames.find(record.name.get()).value_or(u"")), record});
   }
   return found;
 }
@@ -65,7 +65,7 @@ class FatInspectorTest : public ::testing::Test {
   }
 
   SyntheticFat16 fat{20000, 512};
-  Exploration exploration;
+  FoundLists scanned;
 };
 
 // The tree of a quick-formatted volume: the root is empty and the FAT
@@ -92,10 +92,10 @@ void writeQuickFormattedTree(SyntheticFat16& fat) {
 TEST_F(FatInspectorTest, LostFoldersAreFoundWithTheirNamesParentsAndEntries) {
   writeQuickFormattedTree(fat);
   ASSERT_TRUE(fat.mount());
-  FatFreeSpaceInspector inspector(volume(), exploration, test::noContentChecks());
+  FatFreeSpaceInspector inspector(volume(), scanned.results(), test::noContentChecks());
   inspect(inspector, 2, 60);
 
-  const std::vector<Found> found = entryList(exploration);
+  const std::vector<Found> found = entryList(scanned);
   // The root lists no "Projects" any more: the folder is known by its cluster.
   const auto projects = named(found, u"#000000010");
   ASSERT_EQ(projects.size(), 1u);
@@ -121,7 +121,7 @@ TEST_F(FatInspectorTest, LostFoldersAreFoundWithTheirNamesParentsAndEntries) {
     EXPECT_EQ(photo[0].record.size.get(), 5000u);
   }
   EXPECT_EQ(found.size(), 14u);
-  EXPECT_EQ(exploration.control.lostCount.load(), 14u);
+  EXPECT_EQ(scanned.lostCount.load(), 14u);
   for (std::uint32_t cluster : {10u, 20u, 21u}) {
     EXPECT_NE(allocMapGet(volume().allocationMap, cluster) & clusterUsed, 0) << cluster;
   }
@@ -130,27 +130,27 @@ TEST_F(FatInspectorTest, LostFoldersAreFoundWithTheirNamesParentsAndEntries) {
 TEST_F(FatInspectorTest, TheSameOrphanMetAgainIsNotAddedAgain) {
   writeQuickFormattedTree(fat);
   ASSERT_TRUE(fat.mount());
-  FatFreeSpaceInspector first(volume(), exploration, test::noContentChecks());
+  FatFreeSpaceInspector first(volume(), scanned.results(), test::noContentChecks());
   inspect(first, 2, 60);
-  const std::uint64_t records = scanEntryCount(exploration.lists.entryList);
+  const std::uint64_t records = scanEntryCount(scanned.lists.entryList);
 
   // Met again by the same scan, and by a new scan over the same lists (a
   // continued session), whose index is built from the list.
   inspect(first, 2, 60);
-  FatFreeSpaceInspector second(volume(), exploration, test::noContentChecks());
+  FatFreeSpaceInspector second(volume(), scanned.results(), test::noContentChecks());
   inspect(second, 10, 1);
   inspect(second, 20, 2);
-  EXPECT_EQ(scanEntryCount(exploration.lists.entryList), records);
-  EXPECT_EQ(exploration.control.lostCount.load(), records);
+  EXPECT_EQ(scanEntryCount(scanned.lists.entryList), records);
+  EXPECT_EQ(scanned.lostCount.load(), records);
 }
 
 TEST_F(FatInspectorTest, AnAbortedScanTakesNothingMore) {
   writeQuickFormattedTree(fat);
   ASSERT_TRUE(fat.mount());
-  FatFreeSpaceInspector inspector(volume(), exploration, test::noContentChecks());
-  exploration.control.abortEverything();
+  FatFreeSpaceInspector inspector(volume(), scanned.results(), test::noContentChecks());
+  scanned.stop = true;
   inspect(inspector, 2, 60);
-  EXPECT_EQ(scanEntryCount(exploration.lists.entryList), 0u);
+  EXPECT_EQ(scanEntryCount(scanned.lists.entryList), 0u);
 }
 
 TEST_F(FatInspectorTest, AFolderWhoseParentListsItTakesItsLongName) {
@@ -166,12 +166,12 @@ TEST_F(FatInspectorTest, AFolderWhoseParentListsItTakesItsLongName) {
   fat.writeCluster(40, removed.bytes());
   ASSERT_TRUE(fat.mount());
 
-  FatFreeSpaceInspector inspector(volume(), exploration, test::noContentChecks());
+  FatFreeSpaceInspector inspector(volume(), scanned.results(), test::noContentChecks());
   ASSERT_TRUE(inspector.isFree(40));
   ASSERT_FALSE(inspector.isFree(30));
   inspect(inspector, 40, 1);
 
-  const std::vector<Found> found = entryList(exploration);
+  const std::vector<Found> found = entryList(scanned);
   const auto letters = named(found, u"Removed Letters");
   ASSERT_EQ(letters.size(), 1u);
   EXPECT_EQ(letters[0].record.parent.get(), 30u);
@@ -191,9 +191,9 @@ TEST_F(FatInspectorTest, FolderDataWithoutDotEntriesGivesTheEntriesThatAreNotInU
   fat.writeCluster(50, rest.bytes());
   ASSERT_TRUE(fat.mount());
 
-  FatFreeSpaceInspector inspector(volume(), exploration, test::noContentChecks());
+  FatFreeSpaceInspector inspector(volume(), scanned.results(), test::noContentChecks());
   inspect(inspector, 50, 1);
-  const std::vector<Found> found = entryList(exploration);
+  const std::vector<Found> found = entryList(scanned);
   // A live entry in a free folder lost its clusters to whatever uses them
   // now: it is kept as a duplicate to discard.
   ASSERT_EQ(named(found, u"INUSE.TXT").size(), 1u);
@@ -215,9 +215,9 @@ TEST_F(FatInspectorTest, FolderDataWithoutDotEntriesKeepsOnlyEntriesAFileSystemW
   fat.writeCluster(50, data.bytes());
   ASSERT_TRUE(fat.mount());
 
-  FatFreeSpaceInspector inspector(volume(), exploration, test::noContentChecks());
+  FatFreeSpaceInspector inspector(volume(), scanned.results(), test::noContentChecks());
   inspect(inspector, 50, 1);
-  const std::vector<Found> found = entryList(exploration);
+  const std::vector<Found> found = entryList(scanned);
   ASSERT_EQ(found.size(), 1u);
   EXPECT_EQ(found[0].name, u"holiday 2024.jpg");
 }
@@ -237,10 +237,10 @@ TEST_F(FatInspectorTest, AStrayEntryInTheLastClusterOfARunIsReadIntoTheExtraSect
   fat.writeCluster(70, clusters.bytes());
   ASSERT_TRUE(fat.mount());
 
-  FatFreeSpaceInspector inspector(volume(), exploration, test::noContentChecks());
+  FatFreeSpaceInspector inspector(volume(), scanned.results(), test::noContentChecks());
   EXPECT_EQ(inspector.extraSectors(), 1u);
   inspect(inspector, 66, 5);  // clusters 66..70; 71 is the extra sector
-  const std::vector<Found> found = entryList(exploration);
+  const std::vector<Found> found = entryList(scanned);
   ASSERT_EQ(found.size(), 1u);
   EXPECT_EQ(found[0].name, u"a remnant with a long name.txt");
   EXPECT_EQ(found[0].record.parent.get(), noKnownParentFolder);
@@ -295,8 +295,8 @@ TEST(FatRemnantTest, AStrayEntryIsKeptOnlyWithANameSizeAndClusterAFileSystemWrit
     ASSERT_TRUE(volumeWithStray.mount());
     MountedVolume& volume = testDisk().volume;
     currentDriveSettings(volume).damaged = c.damaged ? 1 : 0;
-    Exploration scanned;
-    FatFreeSpaceInspector inspector(volume, scanned, test::noContentChecks());
+    FoundLists scanned;
+    FatFreeSpaceInspector inspector(volume, scanned.results(), test::noContentChecks());
     inspectClusters(inspector, volume, 8000, 2);
     EXPECT_EQ(scanEntryCount(scanned.lists.entryList), c.kept ? 1u : 0u);
   }
@@ -305,13 +305,13 @@ TEST(FatRemnantTest, AStrayEntryIsKeptOnlyWithANameSizeAndClusterAFileSystemWrit
 
 TEST_F(FatInspectorTest, RunsAndTotals) {
   ASSERT_TRUE(fat.mount());
-  FatFreeSpaceInspector inspector(volume(), exploration, test::noContentChecks());
-  test::QuietDeepScanEvents quietEvents;
+  FatFreeSpaceInspector inspector(volume(), scanned.results(), test::noContentChecks());
+  test::UnwatchedMapping unwatched;
   EXPECT_EQ(inspector.largestRun(), 2048u);  // 1 MiB of 512-byte clusters
-  EXPECT_EQ(inspector.prepare(quietEvents), volume().freeClusterCount);
+  EXPECT_EQ(inspector.prepare(unwatched), volume().freeClusterCount);
   EXPECT_FALSE(inspector.isFree(volume().lastCluster + 1));
   currentDriveSettings(volume()).damaged = 1;
-  EXPECT_EQ(inspector.prepare(quietEvents), volume().volumeSectors);
+  EXPECT_EQ(inspector.prepare(unwatched), volume().volumeSectors);
   EXPECT_TRUE(inspector.isFree(2));
 }
 

@@ -2,19 +2,23 @@
 // records of files and folders the MFT no longer lists (a volume formatted
 // again, records of an old MFT). They gather in the MftFreeSpaceList and are
 // merged into the EntryList, without duplicates, whenever a run does not
-// begin with one, before the scan parks, and at the end.
+// begin with one, before the scan parks, and at the end: the scan merges
+// them (GatheredFinds), since the merge reaches the folder index and the
+// windows that show the folders.
 #pragma once
 
+#include <memory>
+
+#include "filesystems/free_space/deep_scan_side.h"
+#include "filesystems/free_space/free_space_inspector.h"
+#include "filesystems/free_space/scan_results.h"
 #include "filesystems/ntfs/record_parser.h"
-#include "scan/deep/free_space_inspector.h"
-#include "scan/exploration.h"
-#include "scan/free_space_merge.h"
 
 namespace orvicel {
 
 class NtfsFreeSpaceInspector final : public FreeSpaceInspector {
  public:
-  NtfsFreeSpaceInspector(MountedVolume& volume, Exploration& exploration, MergeEvents* mergeEvents);
+  NtfsFreeSpaceInspector(MountedVolume& volume, ScanResults results, std::unique_ptr<GatheredFinds> gathered);
 
   // Maps the bitmap into the allocation map (made here when the mount did
   // not make it) and answers its free clusters; without a bitmap, the last
@@ -31,11 +35,9 @@ class NtfsFreeSpaceInspector final : public FreeSpaceInspector {
   void beforePause() override;
 
  private:
-  void mergePendingFinds();
-
   MountedVolume& volume_;
-  Exploration& exploration_;
-  MergeEvents* mergeEvents_;
+  ScanResults results_;
+  std::unique_ptr<GatheredFinds> gathered_;
   MftRecordParser parser_;
 };
 

@@ -1,4 +1,4 @@
-#include "scan/deep/exfat_free_space_inspector.h"
+#include "filesystems/exfat/exfat_free_space_inspector.h"
 
 #include <algorithm>
 #include <array>
@@ -9,9 +9,7 @@
 #include "filesystems/exfat/exfat_volume_checks.h"
 #include "filesystems/listing/display_filter_flags.h"
 #include "filesystems/store/scan_entry_codes.h"
-#include "scan/deep/fat_free_space_inspector.h"
-#include "scan/deep/fat_remnant_entries.h"
-#include "scan/deep/free_space_map.h"
+#include "filesystems/free_space/free_space_map.h"
 
 namespace orvicel {
 namespace {
@@ -31,8 +29,8 @@ constexpr std::array<std::uint8_t, 5> folderStartTypes{0x05, 0x81, 0x82, 0x83, 0
 
 }  // namespace
 
-ExfatFreeSpaceInspector::ExfatFreeSpaceInspector(MountedVolume& volume, Exploration& exploration, EntryChecks& checks)
-    : volume_(volume), exploration_(exploration), checks_(checks), appender_(exploration.lists, exploration.control, exfatLostEntryKey),
+ExfatFreeSpaceInspector::ExfatFreeSpaceInspector(MountedVolume& volume, ScanResults results, EntryChecks& checks)
+    : volume_(volume), results_(results), checks_(checks), appender_(results, exfatLostEntryKey),
       bounds_(remnantBoundsOf(volume)) {
   parser_.volume = &volume;
   parser_.checks = &checks;
@@ -56,7 +54,7 @@ void ExfatFreeSpaceInspector::inspectRun(const FreeRun& run) {
   const std::size_t clusterBytes = volume_.bytesPerCluster;
   if (clusterBytes == 0) return;
   const std::uint64_t whole = std::min<std::uint64_t>(run.clusterCount, bytes.size() / clusterBytes);
-  for (std::uint64_t i = 0; i < whole && !exploration_.control.abortAll; ++i) {
+  for (std::uint64_t i = 0; i < whole && !results_.stopRequested(); ++i) {
     const std::uint64_t cluster = run.firstCluster + i;
     if (cluster > volume_.lastCluster) break;
     const auto type = static_cast<std::uint8_t>(bytes[static_cast<std::size_t>(i) * clusterBytes]);
@@ -71,7 +69,7 @@ void ExfatFreeSpaceInspector::searchEntrySets(std::span<const std::byte> bytes) 
   parser_.folder = bytes;
   ExfatEntrySetSearch search(bytes);
   std::size_t position = 0;
-  while (position < bytes.size() && bytes.size() - position >= minBytesFromSet && !exploration_.control.abortAll) {
+  while (position < bytes.size() && bytes.size() - position >= minBytesFromSet && !results_.stopRequested()) {
     const auto found = search.next(position);
     if (!found) break;
     const std::size_t slot = *found;
@@ -95,7 +93,7 @@ void ExfatFreeSpaceInspector::takeFolderData(std::uint32_t cluster) {
   std::uint32_t index = 0;
   std::uint32_t size = 0;
   std::int32_t arrayBytes = 0;
-  auto handle = exfatFindFirst(volume_, checks_, &exploration_.lists, folder, record, exfatModeScan, index, size, arrayBytes,
+  auto handle = exfatFindFirst(volume_, checks_, &results_.lists(), folder, record, exfatModeScan, index, size, arrayBytes,
                                noDisplayFilter, {});
   if (!handle) return;
   handle->common.noFilter = 1;
@@ -107,7 +105,7 @@ void ExfatFreeSpaceInspector::takeFolderData(std::uint32_t cluster) {
     if (existing) continue;
     allocMapMark(volume_.allocationMap, cluster, clusterUsed);
     if (appender_.appendUnlessListed(record, shownName(handle->currentLongName())) == AppendOutcome::listFull) break;
-  } while (!exploration_.control.abortAll && exfatFindNext(*handle, record, exfatModeScan, index) == FindNext::found);
+  } while (!results_.stopRequested() && exfatFindNext(*handle, record, exfatModeScan, index) == FindNext::found);
   exfatCloseDir(std::move(handle));
 }
 

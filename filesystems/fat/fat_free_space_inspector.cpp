@@ -1,9 +1,10 @@
-#include "scan/deep/fat_free_space_inspector.h"
+#include "filesystems/fat/fat_free_space_inspector.h"
 
 #include <algorithm>
 #include <limits>
 
 #include "filesystems/fat/fat_cluster_state.h"
+#include "filesystems/free_space/free_space_map.h"
 
 namespace orvicel {
 namespace {
@@ -13,17 +14,11 @@ constexpr std::uint64_t runBytes = 1024 * 1024;
 
 }  // namespace
 
-std::uint64_t freeClustersToScan(const MountedVolume& volume) {
-  if (currentDriveSettings(volume).damaged == 0) return volume.freeClusterCount;
-  if (volume.sectorsPerCluster == 0 || volume.volumeSectors == noSector) return 0;
-  return volume.volumeSectors / volume.sectorsPerCluster;
-}
-
-FatFreeSpaceInspector::FatFreeSpaceInspector(MountedVolume& volume, Exploration& exploration, EntryChecks& checks)
+FatFreeSpaceInspector::FatFreeSpaceInspector(MountedVolume& volume, ScanResults results, EntryChecks& checks)
     : volume_(volume),
-      appender_(exploration.lists, exploration.control, fatLostEntryKey),
-      folders_(volume, exploration, checks, appender_),
-      remnants_(volume, exploration.control, appender_) {}
+      appender_(results, fatLostEntryKey),
+      folders_(volume, results, checks, appender_),
+      remnants_(volume, results, appender_) {}
 
 std::uint64_t FatFreeSpaceInspector::prepare(FreeSpaceMappingProgress&) { return freeClustersToScan(volume_); }
 

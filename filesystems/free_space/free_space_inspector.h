@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <span>
 
-#include "scan/deep/free_space_map.h"
+#include "filesystems/free_space/free_space_map.h"
 
 namespace orvicel {
 

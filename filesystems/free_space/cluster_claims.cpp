@@ -1,4 +1,4 @@
-#include "scan/deep/cluster_claims.h"
+#include "filesystems/free_space/cluster_claims.h"
 
 #include <algorithm>
 #include <iterator>

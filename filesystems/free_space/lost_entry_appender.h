@@ -4,14 +4,18 @@
 // as lost.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "filesystems/store/result_lists.h"
 #include "filesystems/store/scan_entry.h"
-#include "scan/deep/lost_entry_index.h"
-#include "scan/scan_control.h"
+#include "filesystems/free_space/lost_entry_index.h"
+#include "filesystems/free_space/scan_results.h"
 
 namespace orvicel {
+
+// The parent of a find whose folder is not known.
+inline constexpr std::uint32_t noKnownParentFolder = 0xAA000001;
 
 // Folders are not judged by their clusters (status 245), entries whose
 // start cluster holds something else are duplicates to be discarded (244);
@@ -26,16 +30,13 @@ enum class AppendOutcome : std::uint8_t {
 
 class LostEntryAppender {
  public:
-  LostEntryAppender(ResultLists& lists, ScanControl& control, LostEntryKeyRule rule)
-      : lists_(lists), control_(control), index_(rule) {}
+  LostEntryAppender(ScanResults results, LostEntryKeyRule rule) : results_(results), index_(rule) {}
 
   // Appends the record unless the EntryList already holds the same entry.
   AppendOutcome appendUnlessListed(ScanEntry record, std::u16string_view name);
 
  private:
-
-  ResultLists& lists_;
-  ScanControl& control_;
+  ScanResults results_;
   LostEntryIndex index_;
 };
 

@@ -1,4 +1,4 @@
-#include "scan/deep/remnant_plausibility.h"
+#include "filesystems/free_space/remnant_plausibility.h"
 
 #include <algorithm>
 
