@@ -4,7 +4,7 @@
 #pragma once
 
 #include "app/explorer/folder_listing.h"
-#include "scan/recovery/recovery_walk.h"
+#include "recovery/recovery_walk.h"
 
 namespace orvicel {
 

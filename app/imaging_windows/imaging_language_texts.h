@@ -3,7 +3,7 @@
 // the doubling rule, its level, for a translation that shows them.
 #pragma once
 
-#include "scan/imaging/imaging_texts.h"
+#include "imaging/imaging_texts.h"
 
 namespace orvicel {
 

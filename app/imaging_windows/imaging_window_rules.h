@@ -12,7 +12,7 @@
 
 #include "disk/volume_record.h"
 #include "platform/clock.h"
-#include "scan/imaging/skip_rule.h"
+#include "imaging/skip_rule.h"
 
 namespace orvicel {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "scan/partition_repair/repair_access.h"
+#include "partition_repair/repair_access.h"
 
 namespace orvicel {
 

@@ -10,7 +10,7 @@
 
 #include "app/start_window/drive_tables.h"
 #include "disk/volume_record.h"
-#include "scan/partition_repair/backup_file.h"
+#include "partition_repair/backup_file.h"
 
 namespace orvicel {
 

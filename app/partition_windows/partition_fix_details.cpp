@@ -5,7 +5,7 @@
 #include "app/language/ui_string_table.h"
 #include "app/partition_windows/found_partition_rows.h"
 #include "disk/partitions/mbr.h"
-#include "scan/partition_repair/boot_copies.h"
+#include "partition_repair/boot_copies.h"
 
 namespace orvicel {
 namespace {

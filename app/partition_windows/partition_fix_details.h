@@ -14,7 +14,7 @@
 
 #include "disk/partitions/sector_reader.h"
 #include "disk/volume_record.h"
-#include "scan/partition_repair/repair_plan.h"
+#include "partition_repair/repair_plan.h"
 
 namespace orvicel {
 

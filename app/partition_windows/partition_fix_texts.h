@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "scan/partition_repair/backup_file.h"
-#include "scan/partition_repair/repair_plan.h"
-#include "scan/partition_repair/repair_writes.h"
+#include "partition_repair/backup_file.h"
+#include "partition_repair/repair_plan.h"
+#include "partition_repair/repair_writes.h"
 
 namespace orvicel {
 

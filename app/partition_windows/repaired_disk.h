@@ -12,7 +12,7 @@
 #include "app/partition_windows/found_partition_status.h"
 #include "disk/source_with_volume.h"
 #include "disk/volume_record.h"
-#include "scan/partition_repair/repair_access.h"
+#include "partition_repair/repair_access.h"
 
 namespace orvicel {
 

@@ -9,8 +9,8 @@
 #include <string_view>
 
 #include "filesystems/filedata/recovery_hooks.h"
-#include "scan/recovery/recovery.h"
-#include "scan/recovery/recovery_statistics.h"
+#include "recovery/recovery.h"
+#include "recovery/recovery_statistics.h"
 
 namespace orvicel {
 

@@ -18,7 +18,7 @@
 
 #include "app/thumbnails/entry_decryption.h"
 #include "app/thumbnails/tile_source.h"
-#include "scan/recovery/recovery.h"
+#include "recovery/recovery.h"
 
 namespace orvicel {
 

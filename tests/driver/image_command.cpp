@@ -6,9 +6,9 @@
 #include "disk/drives/output_target.h"
 #include "disk/source_with_volume.h"
 #include "platform/utf.h"
-#include "scan/imaging/image_target.h"
-#include "scan/imaging/imaging_job.h"
-#include "scan/imaging/imaging_source.h"
+#include "imaging/image_target.h"
+#include "imaging/imaging_job.h"
+#include "imaging/imaging_source.h"
 #include "tests/driver/json_line.h"
 #include "tests/driver/mount_messages.h"
 

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "scan/imaging/skip_rule.h"
+#include "imaging/skip_rule.h"
 
 namespace orvicel::test {
 

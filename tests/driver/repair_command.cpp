@@ -10,7 +10,7 @@
 #include "disk/disk_source.h"
 #include "platform/folders.h"
 #include "platform/utf.h"
-#include "scan/partition_repair/repair_access.h"
+#include "partition_repair/repair_access.h"
 #include "tests/driver/json_line.h"
 #include "tests/driver/partition_search_command.h"
 

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "filesystems/store/scan_entry_codes.h"
-#include "scan/recovery/reassembly/reassembling_saver.h"
-#include "scan/recovery/recovery.h"
+#include "recovery/reassembly/reassembling_saver.h"
+#include "recovery/recovery.h"
 #include "tests/driver/entry_report.h"
 
 namespace orvicel::test {

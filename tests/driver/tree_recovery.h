@@ -13,7 +13,7 @@
 #include "disk/mounted_volume.h"
 #include "filesystems/filedata/recovery_hooks.h"
 #include "filesystems/filedata/saving_context.h"
-#include "scan/recovery/recovery.h"
+#include "recovery/recovery.h"
 #include "tests/driver/volume_walk.h"
 
 namespace orvicel::test {

@@ -20,7 +20,7 @@
 #include "app/scan_windows/win32/deep_scan_thread.h"
 #include "app/startup/volume_deep_scan.h"
 #include "filesystems/store/scan_entry_codes.h"
-#include "scan/recovery/reassembly/reassembling_saver.h"
+#include "recovery/reassembly/reassembling_saver.h"
 #include "resources/dialogs/explorer_ids.h"
 
 namespace orvicel::win32 {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/explorer/win32/explorer.h"
-#include "scan/recovery/recovery_walk.h"
+#include "recovery/recovery_walk.h"
 
 namespace orvicel::win32 {
 

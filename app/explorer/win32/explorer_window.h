@@ -26,7 +26,7 @@
 #include "disk/drives/output_target.h"
 #include "disk/mounted_volume.h"
 #include "scan/exploration.h"
-#include "scan/recovery/recovery.h"
+#include "recovery/recovery.h"
 
 namespace orvicel::win32 {
 

@@ -14,9 +14,9 @@
 #include "core/number_text.h"
 #include "core/path_names.h"
 #include "disk/drives/output_target.h"
-#include "scan/imaging/boot_replacement.h"
-#include "scan/imaging/image_target.h"
-#include "scan/imaging/imaging_source.h"
+#include "imaging/boot_replacement.h"
+#include "imaging/image_target.h"
+#include "imaging/imaging_source.h"
 
 namespace orvicel::win32 {
 

@@ -10,7 +10,7 @@
 
 #include <string>
 
-#include "scan/imaging/imaging_job.h"
+#include "imaging/imaging_job.h"
 
 namespace orvicel::win32 {
 

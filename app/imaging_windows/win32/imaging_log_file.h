@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "scan/imaging/imaging_log.h"
+#include "imaging/imaging_log.h"
 
 namespace orvicel::win32 {
 

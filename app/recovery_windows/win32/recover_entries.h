@@ -16,8 +16,8 @@
 #include "disk/mounted_volume.h"
 #include "filesystems/filedata/saving_context.h"
 #include "filesystems/listing/folder_enumeration.h"
-#include "scan/recovery/recovery.h"
-#include "scan/recovery/recovery_walk.h"
+#include "recovery/recovery.h"
+#include "recovery/recovery_walk.h"
 
 namespace orvicel::win32 {
 

@@ -17,7 +17,7 @@
 #include <string>
 
 #include "app/recovery_windows/saving_mail.h"
-#include "scan/recovery/recovery.h"
+#include "recovery/recovery.h"
 
 namespace orvicel::win32 {
 

@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "app/recovery_windows/win32/recovery_link.h"
-#include "scan/recovery/recovery.h"
+#include "recovery/recovery.h"
 
 namespace orvicel::win32 {
 

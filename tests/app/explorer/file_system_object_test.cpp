@@ -12,7 +12,7 @@
 #include "app/explorer/explorer_rows.h"
 #include "app/explorer/folder_listing.h"
 #include "app/explorer/listing_folder_contents.h"
-#include "scan/recovery/recovery.h"
+#include "recovery/recovery.h"
 #include "tests/app/explorer/explored_image.h"
 #include "tests/app/explorer/fake_folder_listing.h"
 #include "tests/app/explorer/listing_rows.h"

@@ -22,7 +22,7 @@
 #include "disk/source_with_volume.h"
 #include "filesystems/readers/file_system_readers.h"
 #include "platform/clock.h"
-#include "scan/recovery/recovery.h"
+#include "recovery/recovery.h"
 #include "tests/app/explorer/fake_folder_listing.h"
 #include "tests/filesystems/filedata/filedata_test_support.h"
 #include "tests/support/fake_file_system.h"

@@ -27,7 +27,7 @@
 #include "disk/disk_source.h"
 #include "disk/partitions/source_sectors.h"
 #include "resources/dialogs/dialog_ids.h"
-#include "scan/partition_repair/repair_access.h"
+#include "partition_repair/repair_access.h"
 #include "tests/app/language/win32/test_language_folder.h"
 #include "tests/app/read_errors/win32/reading_windows_setup.h"
 #include "tests/gui/harness/gui_harness.h"
