@@ -115,22 +115,28 @@ void loadImage(DrivenProgram& program, HWND start, const std::filesystem::path& 
 // explores it; the explorer's window.
 HWND exploreVolume(DrivenProgram& program, HWND start, const std::wstring& imageName) {
   const HWND list = GetDlgItem(start, IDC_START_LIST);
-  int row = -1;
-  program.waitFor(
-      [&] {
-        const std::vector<std::wstring> labels = program.listTexts(list, 0);
-        for (std::size_t i = 0; i < labels.size(); ++i) {
-          if (!labels[i].empty() && labels[i] != imageName) row = static_cast<int>(i);
-        }
-        return row >= 0;
-      },
-      stepPatience);
-  if (row < 0) {
+  const auto volumeRow = [&] {
+    int row = -1;
+    const std::vector<std::wstring> labels = program.listTexts(list, 0);
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+      if (!labels[i].empty() && labels[i] != imageName) row = static_cast<int>(i);
+    }
+    return row;
+  };
+  if (!program.waitFor([&] { return volumeRow() >= 0; }, stepPatience)) {
     ADD_FAILURE() << "the image's volume is listed:" << narrow(printable(program.listTexts(list, 0)));
     return nullptr;
   }
-  program.selectListRow(list, row);
-  if (!program.waitFor([&] { return IsWindowEnabled(GetDlgItem(start, IDOK)) != FALSE; }, stepPatience)) {
+  // The start window lists its drives again when it is activated (as the
+  // file dialog closes) or a device comes or goes, which drops a selection
+  // made meanwhile: select the row again until OK shows it taken.
+  if (!program.waitFor(
+          [&] {
+            if (IsWindowEnabled(GetDlgItem(start, IDOK)) != FALSE) return true;
+            if (const int row = volumeRow(); row >= 0) program.selectListRow(list, row);
+            return false;
+          },
+          stepPatience)) {
     ADD_FAILURE() << "the row was selected";
     return nullptr;
   }
