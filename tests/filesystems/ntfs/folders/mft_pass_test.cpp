@@ -1,6 +1,6 @@
 // The MFT pass on hand-made MFTs: chunks, Skip and Abort, run lists that
-// end early, records bigger than a cluster, and the records met in a
-// window of sectors.
+// end early, records bigger than a cluster, the records met in a window of
+// sectors, and the results it is handed as all it reaches of the scan.
 #include <gtest/gtest.h>
 
 #include <atomic>
