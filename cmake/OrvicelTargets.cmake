@@ -17,6 +17,10 @@ function(orvicel_add_gtest name)
   endif()
   cmake_parse_arguments(arg "" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${arg_SOURCES})
+  # The test program's own files are mostly GoogleTest's macros and
+  # templates, which -O2 takes a quarter longer to compile for no gain: the
+  # code under test comes optimised from its libraries.
+  target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O1>)
   target_link_libraries(${name} PRIVATE orvicel::build_flags orvicel_test_support ${arg_LIBS} GTest::gmock GTest::gtest_main)
   # Every test carries at least the label of the build it runs in (an empty
   # label list would vanish from the property list below).
@@ -66,6 +70,12 @@ function(orvicel_add_fuzzer name)
   add_executable(${name} ${arg_SOURCES})
   target_link_libraries(${name} PRIVATE orvicel::build_flags ${arg_LIBS})
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  # The fuzz build makes the fuzz targets and what they link, not every
+  # library of the tree.
+  if(NOT TARGET orvicel_fuzz_targets)
+    add_custom_target(orvicel_fuzz_targets)
+  endif()
+  add_dependencies(orvicel_fuzz_targets ${name})
   set(work ${CMAKE_BINARY_DIR}/fuzz-work/${name})
   set(seeds ${CMAKE_SOURCE_DIR}/tests/fuzz/corpus/${name})
   add_test(NAME fuzz.${name}

@@ -4,6 +4,8 @@
 
 namespace orvicel {
 
+UiStringTable::UiStringTable() = default;
+
 UiStringTable uiStrings;
 
 std::vector<UiTextEntry> uiTextEntries(UiStringTable& table) {

@@ -27,6 +27,10 @@ constexpr std::array<char16_t, capacity> english(const char16_t (&text)[size]) {
 }  // namespace ui_text_detail
 
 struct UiStringTable {
+  // Out of line: the optimiser takes most of a minute over the few hundred
+  // buffer initialisers in every file that makes a table.
+  UiStringTable();
+
 #define UI_TEXT(section, name, capacity, text) \
   std::array<char16_t, capacity> name = ui_text_detail::english<capacity>(text);
 #define UI_TEXT_KEYED(section, name, key, capacity, text) UI_TEXT(section, name, capacity, text)

@@ -23,8 +23,12 @@ demuxers=mov,matroska,avi,asf,flv,mpegps,mpegts,mpegvideo,m4v,h264,hevc,ogg,rm,m
 decoders=h264,hevc,mpeg4,mpeg1video,mpeg2video,mjpeg,vp8,vp9,wmv1,wmv2,wmv3,vc1,msmpeg4v1,msmpeg4v2,msmpeg4v3,h263,flv,theora,rv10,rv20,rv30,rv40,dvvideo,prores,png
 parsers=h264,hevc,mpeg4video,mpegvideo,vp8,vp9,vc1,mjpeg,h263,rv30,rv40
 
-# The cache key holds the selection too, so that changing it rebuilds.
-selection=$(printf '%s|%s|%s' "$demuxers" "$decoders" "$parsers" | sha1sum | cut -c1-8)
+# Without debugging information: nobody steps into FFmpeg, and writing it
+# lengthens every cold build.
+options="--disable-debug"
+# The cache key holds the selection and the options too, so that changing
+# them rebuilds.
+selection=$(printf '%s|%s|%s|%s' "$demuxers" "$decoders" "$parsers" "$options" | sha1sum | cut -c1-8)
 cache=${ORVICEL_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/orvicel}
 prefix=$cache/ffmpeg/$upstream-$selection/$triplet
 
@@ -68,7 +72,7 @@ log "configuring"
 (cd "$build" && "$src_root/tree/configure" \
   --prefix="$prefix" --enable-cross-compile --target-os=mingw32 --arch=$arch \
   --cross-prefix=$triplet- --cc=$triplet-gcc-posix --cxx=$triplet-g++-posix \
-  --disable-everything --disable-programs --disable-doc --disable-network \
+  --disable-everything --disable-programs --disable-doc --disable-network $options \
   --disable-autodetect --enable-static --disable-shared \
   --disable-avdevice --disable-avfilter --disable-swresample --disable-postproc \
   --enable-avformat --enable-avcodec --enable-swscale \
