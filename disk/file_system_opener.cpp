@@ -47,6 +47,14 @@ FsKind bootSectorKind(std::span<const std::uint8_t> sector) {
   return FsKind::none;
 }
 
+bool buildBootSectorFromStructures(const MountedVolume& volume, std::uint64_t bootSector, std::uint64_t sizeHint,
+                                   std::uint64_t lastSector, std::span<std::uint8_t> bootOut) {
+  for (VolumeFileSystem* fileSystem : installedFileSystems()) {
+    if (fileSystem->opener()->buildBootSector(volume, bootSector, sizeHint, lastSector, bootOut)) return true;
+  }
+  return false;
+}
+
 namespace {
 
 // No file system stands behind these: a plain range of sectors, a volume

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "disk/disk_events.h"
@@ -20,7 +21,9 @@
 namespace orvicel {
 
 class DiskSectors;
+class VolumeBytes;
 struct MountedVolume;
+struct NativeRecognition;
 
 // How an attempt to open a volume as one file system ended. The mount acts
 // on each differently: a damaged structure first moves to the backup copy
@@ -99,6 +102,13 @@ struct NotLocated {
   FsKind layoutKind = FsKind::none;
 };
 
+// A kind the user may force on a whole disk whose first sector names no
+// file system, and the name the list shows a volume found so by.
+struct ForcibleKind {
+  FsKind kind = FsKind::none;
+  std::u16string_view listName;
+};
+
 class FileSystemOpener {
  public:
   virtual ~FileSystemOpener() = default;
@@ -153,6 +163,48 @@ class FileSystemOpener {
   // Whether a recovery from a volume this reader recognises blocks
   // duplicate files; detection turns the blocking off for every other.
   virtual bool blocksDuplicates() const = 0;
+
+  // What the drive list and the partition search learn from raw boot
+  // sectors found on a disk, before anything is mounted.
+
+  // The volume a boot sector this reader named `kind` describes
+  // (disk/partitions/native_volume.h), read from `volume`, which starts at
+  // the sector where it was found.
+  virtual NativeRecognition describeVolume(std::span<const std::uint8_t> bootSector, FsKind kind,
+                                           const VolumeBytes& volume) const = 0;
+
+  // Whether two copies of a boot sector of `kind`, each at least 512
+  // bytes, describe the same volume but differ in the fields that give its
+  // geometry: one of them was damaged or rewritten.
+  virtual bool copiesDisagree(std::span<const std::uint8_t> boot, std::span<const std::uint8_t> backup,
+                              FsKind kind) const = 0;
+
+  // Makes a backup copy of a boot sector of `kind` stand in for the main
+  // one `boot`: takes over the fields the system rewrites in the main copy
+  // alone.
+  virtual void standInForMain(std::span<std::uint8_t> backup, std::span<const std::uint8_t> boot,
+                              FsKind kind) const = 0;
+
+  // Whether a copy of its boot sector found `position` sectors into a
+  // volume can be that volume's backup: a copy that names its volume's
+  // size lies where that size puts it, so the boot sector of the next
+  // volume is not taken for it.
+  virtual bool copyFitsPlace(std::span<const std::uint8_t> copy, std::uint64_t position) const = 0;
+
+  // Whether its volumes keep a copy of their boot sector at their end (in
+  // the last sector, or just past it) that names the volume's size. The
+  // partition search trusts such a copy in a partition's last sector
+  // before anything else; takes one just past a volume as that volume's,
+  // and a boot sector of this kind there as a volume that ends the open
+  // extended partition; and takes no backup copy for a start whose disk's
+  // first volume is of this kind, since its copy at the end could pass
+  // for that start's.
+  virtual bool keepsBootCopyAtEnd() const = 0;
+
+  // The kinds the user may force on a whole disk whose first sector names
+  // nothing, in the order they are tried: those whose structures this
+  // reader locates without a boot sector. Empty when none.
+  virtual std::span<const ForcibleKind> forcibleKinds() const = 0;
 };
 
 // What disk/ knows of a file system: the reader the mount opens its volumes
@@ -192,6 +244,12 @@ FileSystemTable fileSystemTable();
 // recognises it wins (so "EXFAT" at 3 wins over "FAT32" at 82, and FAT's
 // signatures over "NTFS"). none when none does.
 FsKind bootSectorKind(std::span<const std::uint8_t> sector);
+
+// A sector that names nothing: builds a boot sector into `bootOut` from
+// the structures the first reader of the table finds behind it
+// (FileSystemOpener::buildBootSector). True when one did.
+bool buildBootSectorFromStructures(const MountedVolume& volume, std::uint64_t bootSector, std::uint64_t sizeHint,
+                                   std::uint64_t lastSector, std::span<std::uint8_t> bootOut);
 
 // The reader of a kind; null for the kinds no file system stands behind
 // (none, unrecognised, detect). A kind without its reader in the table ends

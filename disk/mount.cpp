@@ -394,12 +394,9 @@ Attempt openRecognisedVolume(MountRun& run, MountedVolume& volume, FsKind kind, 
 
 // A sector 0 that names nothing: the first reader that finds its structures
 // behind it builds a boot sector in its place. True when one did.
-bool buildBootSectorFromStructures(MountRun& run, const MountedVolume& volume) {
-  const std::span<std::uint8_t> bootOut(run.boot.data(), bootSectorBytes);
-  for (VolumeFileSystem* fileSystem : fileSystemTable().fileSystems) {
-    if (fileSystem->opener()->buildBootSector(volume, run.bootPosition, run.partitionSectors, volume.lastSector, bootOut)) return true;
-  }
-  return false;
+bool bootSectorFromStructures(MountRun& run, const MountedVolume& volume) {
+  return buildBootSectorFromStructures(volume, run.bootPosition, run.partitionSectors, volume.lastSector,
+                                       std::span<std::uint8_t>(run.boot.data(), bootSectorBytes));
 }
 
 // One attempt: open, read the boot sector at run.bootPosition, recognise,
@@ -461,7 +458,7 @@ Attempt mountAttempt(MountRun& run) {
         return Attempt::retryAtBackup;
       }
     }
-    if (kind == FsKind::none && buildBootSectorFromStructures(run, volume)) {
+    if (kind == FsKind::none && bootSectorFromStructures(run, volume)) {
       keepBootCopy();
       kind = bootSectorKind(bootView(run));
     }

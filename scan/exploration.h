@@ -2,11 +2,13 @@
 // freed as one when the explorer closes: the result lists with their names
 // (the RebuildList among them), the NTFS parent index over their
 // EntryList, and the flags and counters the scans share with their
-// windows. Listings, paths, the MFT pass, merges and savers are handed it,
-// or the part of it they read.
+// windows. Listings, paths, merges and savers are handed it, or the part
+// of it they read; the deep-scan inspectors and the MFT pass reach it
+// through the results made below.
 #pragma once
 
 #include "filesystems/free_space/scan_results.h"
+#include "filesystems/ntfs/folders/mft_record_results.h"
 #include "filesystems/ntfs/folders/ntfs_folder_index.h"
 #include "filesystems/store/result_lists.h"
 #include "scan/scan_control.h"
@@ -28,6 +30,10 @@ class Exploration {
 
   // What a file system's deep-scan inspector reaches of this exploration.
   ScanResults results() { return {lists, control.abortAll, control.lostCount}; }
+  // What the MFT pass and the merge of NTFS free-space finds reach of it.
+  MftRecordResults mftRecordResults() {
+    return {ntfsFolders, control.abortAll, control.mftExploreNow, control.mftEntryCount, control.lostCount};
+  }
 
   ResultLists lists;
   NtfsFolderIndex ntfsFolders{lists};

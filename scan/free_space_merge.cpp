@@ -6,12 +6,12 @@
 
 #include "core/activity_table.h"
 #include "core/case_tables.h"
+#include "filesystems/ntfs/folders/mft_entry_append.h"
 #include "filesystems/ntfs/folders/ntfs_folder_index.h"
 #include "filesystems/ntfs/folders/record_keys.h"
 #include "filesystems/store/scan_entry_codes.h"
 #include "filesystems/store/scan_entry_fields.h"
 #include "filesystems/store/scan_entry_list.h"
-#include "scan/mft_entry_append.h"
 
 namespace orvicel {
 namespace {
@@ -94,7 +94,7 @@ std::uint64_t mergeFreeSpaceMftEntries(Exploration& exploration, MergeEvents* ev
     markDuplicatesAmongFinds(finds, same);
     markFindsAlreadyListed(finds, lists, control.mftEntryCount.load(), same);
     std::erase_if(finds, [](const ScanEntry& e) { return e.status == entryStatusDuplicateFind; });
-    const bool appended = appendMftEntriesInWalk(lists, control, finds, LostCounting::every);
+    const bool appended = appendMftEntriesInWalk(exploration.mftRecordResults(), finds, LostCounting::every);
     dynListInit(lists.mftFreeSpaceList, mftFreeSpaceListStep, DynListId::mftFreeSpaceList);
     control.pendingMftFinds = 0;
     if (!appended || finds.empty()) return 0;

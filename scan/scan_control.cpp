@@ -58,4 +58,13 @@ void ScanControl::scanEnded() {
   notify();
 }
 
+void resetForMftPass(ScanControl& control) {
+  // An abort ended the exploration before this one, not this one.
+  control.abortAll = false;
+  control.mftEntryCount = 0;
+  control.pendingMftFinds = 0;
+  control.lostCount = 0;
+  control.mftExploreNow = false;
+}
+
 }  // namespace orvicel

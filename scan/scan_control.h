@@ -65,4 +65,8 @@ class ScanControl {
   std::condition_variable changed_;
 };
 
+// The counters, Skip and Abort start afresh for the MFT pass of a new
+// exploration; call before the window that may set them exists.
+void resetForMftPass(ScanControl& control);
+
 }  // namespace orvicel

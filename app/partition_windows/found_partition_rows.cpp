@@ -7,6 +7,7 @@
 #include "app/start_window/image_loading.h"
 #include "core/number_text.h"
 #include "core/text_writer.h"
+#include "filesystems/recognition/forced_kind_probe.h"
 
 namespace orvicel {
 
@@ -60,10 +61,7 @@ std::u16string foundListGroupHeader(const VolumeRecord& disk, std::u16string_vie
   return std::u16string(uiStrings.szImageGroup.data()) + u" " + std::u16string(imageFileName(path));
 }
 
-bool isWholeDiskFind(const VolumeRecord& record) {
-  const std::u16string name = record.fileSystemName.get();
-  return name == u"FAT16(-)" || name == u"FAT32(-)" || name == u"EXFAT(-)";
-}
+bool isWholeDiskFind(const VolumeRecord& record) { return isForcedKindFind(record.fileSystemName.get()); }
 
 FoundPartitionChoice::FoundPartitionChoice(std::span<const VolumeRecord> records)
     : records_(records.begin(), records.end()), settings_(records.size()) {}

@@ -3,7 +3,7 @@
 #include "disk/partitions/source_sectors.h"
 #include "disk/source_with_volume.h"
 #include "disk/mount_requests.h"
-#include "filesystems/recognition/ntfs_structure_probe.h"
+#include "filesystems/recognition/structure_probe.h"
 
 namespace orvicel {
 
@@ -69,7 +69,7 @@ ImageLoad loadImageIntoTables(std::u16string_view path, DriveTables& tables, con
   probe.diskIndex = slot;
   probe.image = true;
   // An NTFS partition whose boot sectors are both gone is still named.
-  probe.ntfsFromMft = ntfsStructureSearch(opened.volume, sectorCount - 1);
+  probe.bootFromStructures = structureSearch(opened.volume, sectorCount - 1);
   load.listing = listDiskPartitions(probe, {}, path, tables);
   opened.source.closeSource();
 

@@ -1,7 +1,9 @@
 // The exFAT reader's part in the mount: recognising its boot sector,
 // opening the volume it describes (geometry, the FAT, the allocation
 // bitmap and the map filled from it), its backup boot sector, and locating
-// a volume whose boot sectors are gone.
+// a volume whose boot sectors are gone; and what the drive list and the
+// partition search read of an exFAT boot sector on a disk
+// (exfat_volume_recognition.cpp).
 #pragma once
 
 #include "disk/file_system_opener.h"
@@ -28,6 +30,17 @@ class ExfatOpener : public FileSystemOpener {
                        std::span<std::uint8_t> bootOut) override;
   NotLocated notLocated(FsKind kind) const override;
   bool blocksDuplicates() const override;
+  // The label from the root folder's label entry.
+  NativeRecognition describeVolume(std::span<const std::uint8_t> bootSector, FsKind kind,
+                                   const VolumeBytes& volume) const override;
+  // The same serial, and the geometry up to the boot code differs.
+  bool copiesDisagree(std::span<const std::uint8_t> boot, std::span<const std::uint8_t> backup,
+                      FsKind kind) const override;
+  // Nothing: the copy is the main sector's as it stands.
+  void standInForMain(std::span<std::uint8_t> backup, std::span<const std::uint8_t> boot, FsKind kind) const override;
+  bool copyFitsPlace(std::span<const std::uint8_t> copy, std::uint64_t position) const override;
+  bool keepsBootCopyAtEnd() const override;
+  std::span<const ForcibleKind> forcibleKinds() const override;
 };
 
 }  // namespace orvicel

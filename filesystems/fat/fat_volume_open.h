@@ -1,7 +1,9 @@
 // The FAT reader's part in the mount: recognising a FAT12, FAT16 or FAT32
 // boot sector, opening the volume it describes (geometry, the FAT, the
 // allocation map), the backups of a FAT32 boot sector, and locating a
-// FAT16 or FAT32 volume whose boot sector is gone.
+// FAT16 or FAT32 volume whose boot sector is gone; and what the drive list
+// and the partition search read of a FAT boot sector on a disk
+// (fat_volume_recognition.cpp).
 #pragma once
 
 #include "disk/file_system_opener.h"
@@ -28,6 +30,20 @@ class FatOpener : public FileSystemOpener {
                        std::span<std::uint8_t> bootOut) override;
   NotLocated notLocated(FsKind kind) const override;
   bool blocksDuplicates() const override;
+  // The label from the root folder, else the boot sector's; rejected when
+  // the root folder's label is no short name.
+  NativeRecognition describeVolume(std::span<const std::uint8_t> bootSector, FsKind kind,
+                                   const VolumeBytes& volume) const override;
+  // FAT32 only (FAT12 and FAT16 keep no copy): the same serial, and the
+  // copy differs outside the fields rewritten in the main copy alone.
+  bool copiesDisagree(std::span<const std::uint8_t> boot, std::span<const std::uint8_t> backup,
+                      FsKind kind) const override;
+  // FAT32's hidden-sector count and the drive's dirty byte.
+  void standInForMain(std::span<std::uint8_t> backup, std::span<const std::uint8_t> boot, FsKind kind) const override;
+  bool copyFitsPlace(std::span<const std::uint8_t> copy, std::uint64_t position) const override;
+  bool keepsBootCopyAtEnd() const override;
+  // FAT16, then FAT32.
+  std::span<const ForcibleKind> forcibleKinds() const override;
 };
 
 }  // namespace orvicel

@@ -2,7 +2,8 @@
 // the volume it describes (geometry, the $MFT record buffers, $MFT's run
 // list and $Bitmap), the backups at the partition's end, a boot sector
 // rebuilt from the MFT where the real one is gone, and a volume the user
-// placed by hand.
+// placed by hand; and what the drive list and the partition search read of
+// an NTFS boot sector on a disk (ntfs_volume_recognition.cpp).
 #pragma once
 
 #include "disk/file_system_opener.h"
@@ -30,6 +31,20 @@ class NtfsOpener : public FileSystemOpener {
                        std::span<std::uint8_t> bootOut) override;
   NotLocated notLocated(FsKind kind) const override;
   bool blocksDuplicates() const override;
+  // The label from the $Volume record.
+  NativeRecognition describeVolume(std::span<const std::uint8_t> bootSector, FsKind kind,
+                                   const VolumeBytes& volume) const override;
+  // The same size, and the geometry differs.
+  bool copiesDisagree(std::span<const std::uint8_t> boot, std::span<const std::uint8_t> backup,
+                      FsKind kind) const override;
+  // Nothing: the copy is the main sector's as it stands.
+  void standInForMain(std::span<std::uint8_t> backup, std::span<const std::uint8_t> boot, FsKind kind) const override;
+  // The copy names the volume's size, which is where it lies.
+  bool copyFitsPlace(std::span<const std::uint8_t> copy, std::uint64_t position) const override;
+  bool keepsBootCopyAtEnd() const override;
+  // None: the reader places a volume it is forced on without finding its
+  // structures.
+  std::span<const ForcibleKind> forcibleKinds() const override;
 };
 
 }  // namespace orvicel

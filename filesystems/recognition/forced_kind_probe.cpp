@@ -1,23 +1,12 @@
 #include "filesystems/recognition/forced_kind_probe.h"
 
 #include <algorithm>
-#include <string_view>
 
 #include "disk/disk_source.h"
 #include "disk/file_system_opener.h"
 
 namespace orvicel {
 namespace {
-
-struct ForcedKind {
-  FsKind kind;
-  std::u16string_view name;
-};
-constexpr ForcedKind forcedKinds[] = {
-    {FsKind::exfat, u"EXFAT(-)"},
-    {FsKind::fat16, u"FAT16(-)"},
-    {FsKind::fat32, u"FAT32(-)"},
-};
 
 // The structure searches look for a FAT within the first 16 MiB or so: a
 // boot sector that owns what they found lies before it.
@@ -52,13 +41,25 @@ std::vector<std::u16string> forcedKindFinds(MountedVolume& volume, const VolumeT
   const FsKind named = volume.fsKind;
   volume.source->closeSource();
   if (named != FsKind::none && named != FsKind::unrecognised) return names;
-  for (const ForcedKind& forced : forcedKinds) {
-    if (!mountVolume(volume, {.where = wholeDisk, .kind = forced.kind, .load = MountLoad::kindOnly}).mounted) continue;
-    const bool ownsTheStart = nothingBootsBeforeTheData(volume);
-    volume.source->closeSource();
-    if (ownsTheStart) names.emplace_back(forced.name);
+  for (VolumeFileSystem* fileSystem : fileSystemTable().fileSystems) {
+    for (const ForcibleKind& forced : fileSystem->opener()->forcibleKinds()) {
+      if (!mountVolume(volume, {.where = wholeDisk, .kind = forced.kind, .load = MountLoad::kindOnly}).mounted) continue;
+      const bool ownsTheStart = nothingBootsBeforeTheData(volume);
+      volume.source->closeSource();
+      if (ownsTheStart) names.emplace_back(forced.listName);
+    }
   }
   return names;
+}
+
+bool isForcedKindFind(std::u16string_view fileSystemName) {
+  for (VolumeFileSystem* fileSystem : fileSystemTable().fileSystems) {
+    const std::span<const ForcibleKind> kinds = fileSystem->opener()->forcibleKinds();
+    if (std::any_of(kinds.begin(), kinds.end(),
+                    [&](const ForcibleKind& forced) { return forced.listName == fileSystemName; }))
+      return true;
+  }
+  return false;
 }
 
 }  // namespace orvicel

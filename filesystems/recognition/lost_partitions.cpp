@@ -67,12 +67,14 @@ class LostPartitionSearcher {
       lastSize = volume.sectorCount.get();
       const std::uint64_t past = volume.startSector.get() + lastSize;
       const std::vector<std::uint8_t> behind = readDiskSector(probe_.disk, past);
+      const FileSystemOpener* behindReader = openerFor(bootSectorKind(behind));
       if (isBootCopyOf(behind, volume)) {
         addToTable(volume);
         position = past + 1;
-      } else if (!behind.empty() && bootSectorKind(behind) == FsKind::ntfs) {
-        // Another NTFS volume starts right behind this one: the open
-        // extended partition does not reach over it.
+      } else if (behindReader != nullptr && behindReader->keepsBootCopyAtEnd()) {
+        // Another volume starts right behind this one, of a file system
+        // that keeps its copy at its end (NTFS): the open extended
+        // partition does not reach over it.
         extendedStart_.reset();
         found_.table.addVolume(volume.fittingType, volume.startSector.get(), lastSize);
         position = past;
@@ -160,8 +162,8 @@ std::uint64_t nextSearchPosition(VolumeProbe& probe, std::uint64_t position, std
 }
 
 bool isBootCopyOf(std::span<const std::uint8_t> sector, const VolumeRecord& volume) {
-  return sector.size() >= 48 && bootSectorKind(sector) == FsKind::ntfs &&
-         loadLittleEndian<std::uint64_t>(sector.data() + 40) == volume.sectorCount.get();
+  const FileSystemOpener* opener = openerFor(bootSectorKind(sector));
+  return opener != nullptr && opener->keepsBootCopyAtEnd() && opener->copyFitsPlace(sector, volume.sectorCount.get());
 }
 
 bool isPrimaryEntryInvalid(VolumeProbe& probe, const MbrEntry& entry) {

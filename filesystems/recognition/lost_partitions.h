@@ -43,9 +43,10 @@ LostPartitionSearch searchLostPartitions(VolumeProbe& probe, const DriveClass& d
 std::uint64_t nextSearchPosition(VolumeProbe& probe, std::uint64_t position, std::uint64_t lastVolumeSectors);
 
 // Whether `sector`, read just past `volume`, is the copy of the boot
-// sector the volume keeps there (NTFS's, which names the volume's own
-// size): the volume behind it then starts one sector later. Another
-// volume's boot sector there is not a copy.
+// sector the volume keeps there (a file system's that keeps its copy at
+// the volume's end and names the volume's own size there, NTFS's): the
+// volume behind it then starts one sector later. Another volume's boot
+// sector there is not a copy.
 bool isBootCopyOf(std::span<const std::uint8_t> sector, const VolumeRecord& volume);
 
 // An entry whose CHS fields match its own start or end is judged by its

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "disk/boot_sector.h"
-#include "filesystems/recognition/padded_label.h"
+#include "disk/padded_label.h"
 
 namespace orvicel {
 namespace {

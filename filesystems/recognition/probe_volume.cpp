@@ -2,19 +2,17 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <limits>
 
 #include "disk/file_system_opener.h"
-#include "filesystems/recognition/native_volumes.h"
+#include "disk/partitions/native_volume.h"
+#include "disk/partitions/volume_bytes.h"
 #include "filesystems/recognition/other_file_systems.h"
-#include "filesystems/recognition/volume_bytes.h"
 
 namespace orvicel {
 namespace {
 
 constexpr std::u16string_view unknownName = u"UNKNOWN";
-constexpr std::u16string_view noName = u"NO NAME";
 constexpr std::u16string_view msReservedLabel = u"MS Reserved Partition";
 constexpr std::u16string_view bitLockerLabel = u"BitLocker Boot";
 // E3C9E316-0B5C-4DB8-817D-F92DF00215AE as stored.
@@ -31,10 +29,6 @@ constexpr std::uint64_t firstTrackVolume = 63;
 // recognises at most this many times.
 constexpr int maxPasses = 4;
 
-bool damagedBootsListed(FsKind kind) {
-  return kind == FsKind::exfat || kind == FsKind::fat32 || kind == FsKind::ntfs;
-}
-
 class Prober {
  public:
   Prober(VolumeProbe& probe, VolumeRecord& record) : probe_(probe), record_(record) {}
@@ -47,13 +41,13 @@ class Prober {
     if (!takeEntries(request)) return false;
     for (int pass = 0; pass < maxPasses; ++pass) {
       const FsKind kind = bootSectorKind(boot_);
-      if (kind != FsKind::none) {
-        if (!throughBackup_) chooseBetweenCopies(kind);
-        const NativeRecognition found = describeNativeVolume(kind, boot_, volumeBytes());
+      if (FileSystemOpener* opener = openerFor(kind)) {
+        if (!throughBackup_) chooseBetweenCopies(*opener, kind);
+        const NativeRecognition found = opener->describeVolume(boot_, kind, volumeBytes());
         if (found.verdict == NativeVerdict::rejected) return false;
-        if (found.verdict == NativeVerdict::recognised) return finishNative(kind, found.volume);
+        if (found.verdict == NativeVerdict::recognised) return finishNative(found.volume);
       }
-      if (takeLastSectorNtfs() || takeNtfsFromMft()) continue;
+      if (takeCopyAtEnd() || takeBootFromStructures()) continue;
       if (const auto other = recogniseOther()) return finishOther(*other);
       if (isMsReserved()) {
         record_.fileSystemName.set({});
@@ -76,7 +70,7 @@ class Prober {
     record_.startSector.set(request.start);
     record_.bytesPerSector.set(probe_.disk.sectorBytes());
     record_.fileSystemName.set(unknownName);
-    record_.displayLabel.set(noName);
+    record_.displayLabel.set(unnamedVolumeLabel);
     if (request.gptEntry) {
       const GptEntry& entry = *request.gptEntry;
       if (entry.firstLba() == 0 || entry.lastLba() == 0 || entry.lastLba() < entry.firstLba() ||
@@ -117,44 +111,37 @@ class Prober {
   // judged: when they disagree, the backup stands in only when its own
   // geometry holds; a backup that is damaged too leaves the main copy,
   // and the record says the two differ either way.
-  void chooseBetweenCopies(FsKind kind) {
-    FileSystemOpener* opener = openerFor(kind);
-    if (opener == nullptr) return;
-    for (const BootCopy& copy : opener->backupBootSectors(count())) {
+  void chooseBetweenCopies(const FileSystemOpener& opener, FsKind kind) {
+    for (const BootCopy& copy : opener.backupBootSectors(count())) {
       if (copy.position == 0 || copy.kind != kind) continue;
       std::vector<std::uint8_t> backup = sectorAt(copy.position);
-      if (backup.empty() || bootSectorKind(backup) != kind || !bootCopyFitsPlace(kind, backup, copy.position))
-        continue;
-      if (!bootCopiesDisagree(kind, boot_, backup)) return;
+      if (backup.empty() || bootSectorKind(backup) != kind || !opener.copyFitsPlace(backup, copy.position)) continue;
+      if (!opener.copiesDisagree(boot_, backup, kind)) return;
       record_.bootDiffersFromBackup.set(1);
-      if (!opener->geometryHolds(backup, kind)) return;
-      if (kind == FsKind::fat32) {
-        // The copy keeps the main sector's hidden-sector count and dirty byte.
-        std::memcpy(backup.data() + 28, boot_.data() + 28, 4);
-        backup[65] = boot_[65];
-      }
+      if (!opener.geometryHolds(backup, kind)) return;
+      opener.standInForMain(backup, boot_, kind);
       useBackup(std::move(backup));
       return;
     }
   }
 
-  // An NTFS volume whose boot sector is gone but whose copy in the
-  // partition's last sector survives.
-  bool takeLastSectorNtfs() {
+  // A volume whose boot sector is gone but whose copy in the partition's
+  // last sector survives, of a file system that keeps one there (NTFS).
+  bool takeCopyAtEnd() {
     if (lastSectorTried_ || count() == 0) return false;
     lastSectorTried_ = true;
     std::vector<std::uint8_t> last = sectorAt(count() - 1);
-    if (last.empty() || bootSectorKind(last) != FsKind::ntfs || !bootCopyFitsPlace(FsKind::ntfs, last, count() - 1))
-      return false;
+    const FileSystemOpener* opener = openerFor(bootSectorKind(last));
+    if (opener == nullptr || !opener->keepsBootCopyAtEnd() || !opener->copyFitsPlace(last, count() - 1)) return false;
     useBackup(std::move(last));
     return true;
   }
 
-  bool takeNtfsFromMft() {
-    if (mftTried_ || !probe_.ntfsFromMft) return false;
-    mftTried_ = true;
+  bool takeBootFromStructures() {
+    if (structuresTried_ || !probe_.bootFromStructures) return false;
+    structuresTried_ = true;
     std::vector<std::uint8_t> built(probe_.disk.sectorBytes());
-    if (!probe_.ntfsFromMft(start(), count(), built)) return false;
+    if (!probe_.bootFromStructures(start(), count(), built)) return false;
     boot_ = std::move(built);
     record_.foundThroughMft.set(1);
     return true;
@@ -165,14 +152,17 @@ class Prober {
   bool takeBackupCopy() {
     if (backupsTried_) return false;
     backupsTried_ = true;
-    const std::vector<std::uint8_t> nextTrack = sectorAt(firstTrackVolume);
-    if (!nextTrack.empty() && bootSectorKind(nextTrack) == FsKind::ntfs) return false;
+    // Of a file system that keeps its copy at the volume's end: that copy
+    // could pass for this one's.
+    const FileSystemOpener* firstVolume = openerFor(bootSectorKind(sectorAt(firstTrackVolume)));
+    if (firstVolume != nullptr && firstVolume->keepsBootCopyAtEnd()) return false;
     for (VolumeFileSystem* fileSystem : fileSystemTable().fileSystems) {
-      for (const BootCopy& copy : fileSystem->opener()->backupBootSectors(count())) {
+      const FileSystemOpener& opener = *fileSystem->opener();
+      for (const BootCopy& copy : opener.backupBootSectors(count())) {
         if (copy.position == 0) continue;
         std::vector<std::uint8_t> candidate = sectorAt(copy.position);
         if (candidate.empty() || bootSectorKind(candidate) != copy.kind ||
-            !bootCopyFitsPlace(copy.kind, candidate, copy.position))
+            !opener.copyFitsPlace(candidate, copy.position))
           continue;
         useBackup(std::move(candidate));
         backupProbe_ = true;
@@ -221,7 +211,7 @@ class Prober {
     return true;
   }
 
-  bool finishNative(FsKind kind, const NativeVolume& volume) {
+  bool finishNative(const NativeVolume& volume) {
     record_.startSector.set(start() - volume.startsEarlierBy);
     record_.fileSystemName.set(volume.name);
     record_.fittingType = backupProbe_ ? 0 : volume.fittingType;
@@ -241,8 +231,9 @@ class Prober {
     static constexpr std::array<std::uint8_t, 4> bitLockerTail{0x1F, 0x2C, 0x55, 0xAA};
     if (std::equal(bitLockerTail.begin(), bitLockerTail.end(), boot_.begin() + 508))
       record_.displayLabel.set(bitLockerLabel);
-    if (record_.backupUsed.get() != 0 && damagedBootsListed(kind) && probe_.damagedBoots != nullptr)
-      probe_.damagedBoots->add(record_);
+    // Only the kinds that keep copies of their boot sector come here
+    // through one: those the partition repair writes back.
+    if (record_.backupUsed.get() != 0 && probe_.damagedBoots != nullptr) probe_.damagedBoots->add(record_);
     return true;
   }
 
@@ -253,7 +244,7 @@ class Prober {
   bool throughBackup_ = false;
   bool backupProbe_ = false;
   bool lastSectorTried_ = false;
-  bool mftTried_ = false;
+  bool structuresTried_ = false;
   bool backupsTried_ = false;
 };
 

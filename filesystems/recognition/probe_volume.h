@@ -1,8 +1,9 @@
 // Recognising the volume that begins at a sector of a disk (from a
 // partition entry, a lost-partition search, or given directly): its file
 // system, label, serial, size and sector size, and whether its boot sector
-// was damaged and a backup copy stood in. exFAT, FAT and NTFS are named by
-// the readers' table and described by their own parsers; HPFS, ext2/3/4,
+// was damaged and a backup copy stood in. The file systems the program
+// reads are named and described by their readers in the readers' table
+// (exFAT, FAT and NTFS, each by its own parser); HPFS, ext2/3/4,
 // ReiserFS and Linux swap are named and sized; Microsoft reserved
 // partitions are told by type or by size and place.
 #pragma once
@@ -40,10 +41,11 @@ struct VolumeProbe {
   bool image = false;                            // an image file: no drive letters
   std::span<const WindowsVolume> windowsVolumes;
   DamagedBootList* damagedBoots = nullptr;  // receives volumes found through a backup
-  // Builds an NTFS boot sector from the $MFT found behind a volume start
-  // whose own boot sector is gone (start and size in the disk's sectors);
-  // not set: volumes without a boot sector are not looked for that way.
-  std::function<bool(std::uint64_t start, std::uint64_t sectors, std::span<std::uint8_t> bootOut)> ntfsFromMft;
+  // Builds a boot sector from the structures found behind a volume start
+  // whose own boot sector is gone (start and size in the disk's sectors),
+  // as NTFS's reader does from the $MFT (structure_probe.h); not set:
+  // volumes without a boot sector are not looked for that way.
+  std::function<bool(std::uint64_t start, std::uint64_t sectors, std::span<std::uint8_t> bootOut)> bootFromStructures;
 };
 
 struct ProbeRequest {

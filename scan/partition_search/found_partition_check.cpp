@@ -8,7 +8,7 @@
 #include "filesystems/fat/fat_boot_sector.h"
 #include "filesystems/ntfs/mft_record.h"
 #include "filesystems/ntfs/ntfs_boot_sector.h"
-#include "filesystems/recognition/volume_bytes.h"
+#include "disk/partitions/volume_bytes.h"
 
 namespace orvicel {
 namespace {

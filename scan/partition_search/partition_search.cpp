@@ -69,7 +69,7 @@ class PartitionSearch::Run {
     probe_.damagedBoots = search.setup_.damagedBoots;
     // A volume whose boot sectors are gone, met at the start a lead gives,
     // is looked for through its MFT on the same (stoppable) reads.
-    probe_.ntfsFromMft = [this](std::uint64_t start, std::uint64_t sectors, std::span<std::uint8_t> bootOut) {
+    probe_.bootFromStructures = [this](std::uint64_t start, std::uint64_t sectors, std::span<std::uint8_t> bootOut) {
       return rebuildNtfsBootAtStart(sectors_, start, sectors, bound_, bootOut);
     };
   }

@@ -3,7 +3,7 @@
 #include "disk/source_with_volume.h"
 #include "disk/partitions/source_sectors.h"
 #include "filesystems/recognition/lost_partitions.h"
-#include "filesystems/recognition/ntfs_structure_probe.h"
+#include "filesystems/recognition/structure_probe.h"
 #include "filesystems/recognition/volume_enumeration.h"
 #include "platform/utf.h"
 #include "tests/driver/json_line.h"
@@ -38,7 +38,8 @@ std::optional<std::vector<VolumeRecord>> diskPartitions(const DiskPartitionsRequ
   // As the start window probes an image: NTFS without boot sectors is
   // looked for by its $MFT.
   const std::uint64_t diskSectors = source.sourceSectorCount();
-  if (diskSectors != 0 && diskSectors != noSector) probe.ntfsFromMft = ntfsStructureSearch(disk.volume, diskSectors - 1);
+  if (diskSectors != 0 && diskSectors != noSector)
+    probe.bootFromStructures = structureSearch(disk.volume, diskSectors - 1);
   std::vector<VolumeRecord> volumes = request.search ? searchLostPartitions(probe, {}, path, volumeRoom).volumes
                                                      : enumeratePartitions(probe, {}, path, volumeRoom).volumes;
   source.closeSource();

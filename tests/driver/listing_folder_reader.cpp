@@ -3,9 +3,9 @@
 #include <atomic>
 
 #include "app/explorer/explorer_rows.h"
+#include "filesystems/ntfs/folders/mft_pass.h"
 #include "filesystems/store/scan_entry_codes.h"
 #include "filesystems/store/scan_entry_fields.h"
-#include "scan/mft_pass.h"
 
 namespace orvicel::test {
 namespace {
@@ -20,7 +20,7 @@ class NoProgress final : public ListingProgress {
 bool ListingFolderReader::readMft(const MountedVolume& volume, Exploration& exploration) {
   resetForMftPass(exploration.control);
   MftPassEvents quiet;
-  return readMftPass(volume, exploration, quiet) == MftPassEnd::completed;
+  return readMftPass(volume, exploration.mftRecordResults(), quiet) == MftPassEnd::completed;
 }
 
 void ListingFolderReader::listFolder(const ScanEntry* folder, const Found& found) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "disk/file_system_opener.h"
+#include "disk/partitions/native_volume.h"
 
 namespace orvicel::test {
 
@@ -29,6 +30,16 @@ class StubOpener : public FileSystemOpener {
   }
   NotLocated notLocated(FsKind) const override { return {}; }
   bool blocksDuplicates() const override { return false; }
+  NativeRecognition describeVolume(std::span<const std::uint8_t>, FsKind, const VolumeBytes&) const override {
+    return {};
+  }
+  bool copiesDisagree(std::span<const std::uint8_t>, std::span<const std::uint8_t>, FsKind) const override {
+    return false;
+  }
+  void standInForMain(std::span<std::uint8_t>, std::span<const std::uint8_t>, FsKind) const override {}
+  bool copyFitsPlace(std::span<const std::uint8_t>, std::uint64_t) const override { return true; }
+  bool keepsBootCopyAtEnd() const override { return false; }
+  std::span<const ForcibleKind> forcibleKinds() const override { return {}; }
 };
 
 }  // namespace orvicel::test

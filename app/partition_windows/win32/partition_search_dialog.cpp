@@ -264,6 +264,9 @@ void finish(HWND dialog, DialogState& state, PartitionSearchOutcome outcome) {
 }
 
 void onSearchEnded(HWND dialog, DialogState& state, PartitionSearchEnd end) {
+  // The position is final: the timer's next refresh would put the sector
+  // line back over the status that says the search is done.
+  KillTimer(dialog, refreshTimer);
   if (state.worker) state.worker->join();
   state.phase = SearchPhase::ended;
   state.readErrorHost.reading.store(false);

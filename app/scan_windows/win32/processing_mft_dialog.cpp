@@ -21,6 +21,7 @@
 #include "app/layout/win32/window_placement.h"
 #include "app/read_errors/win32/read_error_dialogs.h"
 #include "app/scan_windows/mft_pass_buttons.h"
+#include "app/scan_windows/mft_sector_line.h"
 #include "app/scan_windows/win32/read_mft_thread.h"
 #include "disk/disk_source.h"
 #include "resources/dialogs/dialog_ids.h"

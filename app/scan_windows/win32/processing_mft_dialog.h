@@ -8,8 +8,8 @@
 #include <windows.h>
 
 #include "disk/mounted_volume.h"
+#include "filesystems/ntfs/folders/mft_pass.h"
 #include "scan/exploration.h"
-#include "scan/mft_pass.h"
 
 namespace orvicel::win32 {
 

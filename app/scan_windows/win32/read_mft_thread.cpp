@@ -22,7 +22,7 @@ class PostingMftPassEvents final : public MftPassEvents {
 
 void readMftThread(HWND dialog, MftPassJob& job, MftPassMail& mail) {
   PostingMftPassEvents events(dialog, mail);
-  job.end = readMftPass(job.volume, job.exploration, events, job.options);
+  job.end = readMftPass(job.volume, job.exploration.mftRecordResults(), events, job.options);
   mail.passEnded.store(true);
   PostMessageW(dialog, msgMftPassEnded, 0, 0);
 }

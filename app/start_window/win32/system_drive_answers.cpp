@@ -15,7 +15,7 @@
 #include "disk/image_classify.h"
 #include "disk/mount.h"
 #include "disk/partitions/source_sectors.h"
-#include "filesystems/recognition/ntfs_structure_probe.h"
+#include "filesystems/recognition/structure_probe.h"
 
 namespace orvicel::win32 {
 
@@ -132,7 +132,8 @@ DiskPartitionListing SystemDrives::listDisk(int driveNumber, const PhysicalDiskR
   probe.windowsVolumes = mounted;
   // An NTFS partition whose boot sectors are both gone is still named.
   const std::uint64_t diskSectors = opened_.source.sourceSectorCount();
-  if (diskSectors != 0 && diskSectors != noSector) probe.ntfsFromMft = ntfsStructureSearch(opened_.volume, diskSectors - 1);
+  if (diskSectors != 0 && diskSectors != noSector)
+    probe.bootFromStructures = structureSearch(opened_.volume, diskSectors - 1);
   return listDiskPartitions(probe, driveClassOf(disk), u"", tables);
 }
 

@@ -22,9 +22,9 @@
 #include "disk/mount.h"
 #include "tests/support/test_disk.h"
 #include "filesystems/ntfs/attributes.h"
+#include "filesystems/ntfs/folders/mft_pass.h"
 #include "filesystems/store/scan_entry_list.h"
 #include "platform/utf.h"
-#include "scan/mft_pass.h"
 #include "tests/filesystems/ntfs/folders/ntfs_test_lists.h"
 #include "tests/filesystems/ntfs/record_builder.h"
 
@@ -109,7 +109,7 @@ void BM_MftPassFromPageCache(benchmark::State& state) {
     test::NtfsTestLists lists;
     MftPassEvents events;
     const auto start = std::chrono::steady_clock::now();
-    const MftPassEnd end = readMftPass(volume, lists.exploration, events);
+    const MftPassEnd end = readMftPass(volume, lists.exploration.mftRecordResults(), events);
     const auto elapsed = std::chrono::steady_clock::now() - start;
     if (end != MftPassEnd::completed) {
       state.SkipWithError("the pass did not complete");

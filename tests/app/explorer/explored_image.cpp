@@ -2,8 +2,8 @@
 
 #include "app/explorer/explorer_rows.h"
 #include "disk/mount.h"
+#include "filesystems/ntfs/folders/mft_pass.h"
 #include "filesystems/ntfs/folders/ntfs_folder_ids.h"
-#include "scan/mft_pass.h"
 #include "tests/support/test_paths.h"
 
 namespace orvicel::test {
@@ -20,7 +20,7 @@ ExploredImage::ExploredImage(const std::string& fixture) : checks_(wiring().entr
     // NTFS folders are listed from what the MFT pass read.
     resetForMftPass(exploration_.control);
     MftPassEvents quiet;
-    mounted_ = readMftPass(disk_.volume, exploration_, quiet) == MftPassEnd::completed;
+    mounted_ = readMftPass(disk_.volume, exploration_.mftRecordResults(), quiet) == MftPassEnd::completed;
   }
 }
 

@@ -1,7 +1,8 @@
 // A file system the program has never heard of, put in the readers' table
 // and nowhere else: the mount recognises and binds it, and the explorer's
 // listing, the search and the recovery reach its files through the object
-// the volume carries. Nothing above the table may need its kind.
+// the volume carries; the drive list and the partition search find its
+// volumes through its reader. Nothing above the table may need its kind.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,13 +18,18 @@
 #include "app/explorer/listing_folder_contents.h"
 #include "app/search/search_engine.h"
 #include "app/startup/program_wiring.h"
+#include "disk/disk_source.h"
 #include "disk/file_system_opener.h"
 #include "disk/mount.h"
+#include "disk/partitions/native_volume.h"
 #include "disk/source_with_volume.h"
 #include "filesystems/readers/file_system_readers.h"
+#include "filesystems/recognition/forced_kind_probe.h"
+#include "filesystems/recognition/lost_partitions.h"
 #include "platform/clock.h"
 #include "recovery/recovery.h"
 #include "tests/app/explorer/fake_folder_listing.h"
+#include "tests/disk/partitions/memory_disk.h"
 #include "tests/filesystems/filedata/filedata_test_support.h"
 #include "tests/support/fake_file_system.h"
 #include "tests/support/stub_opener.h"
@@ -37,11 +43,16 @@ namespace {
 constexpr FsKind unheardOfKind = static_cast<FsKind>(8);
 constexpr std::uint64_t imageSectors = 64;
 
-// Its boot sector carries "UNHEARD" at 3; a volume of it is 64 clusters of
-// one sector.
+// Its boot sector carries "UNHEARD" at 3 and the volume's label at 16; a
+// volume of it is 64 clusters of one sector. Its table, sector 2, begins
+// with "TABLE": what its structure search finds when the boot sector is
+// gone.
 class UnheardOfReader final : public StubOpener {
  public:
   static constexpr char signature[] = "UNHEARD";
+  static constexpr char label[] = "HEARD NOW";
+  static constexpr char tableMark[] = "TABLE";
+  static constexpr std::uint64_t tableSector = 2;
 
   bool reads(FsKind kind) const override { return kind == unheardOfKind; }
   FsKind recognise(std::span<const std::uint8_t> bootSector) const override {
@@ -57,7 +68,48 @@ class UnheardOfReader final : public StubOpener {
     volume.rootCluster = FakeFileSystem::rootReference;
     return OpenOutcome::opened;
   }
+  OpenOutcome locateWithoutBootSector(VolumeOpening& opening) override {
+    std::array<std::byte, 512> table{};
+    if (opening.volume.source->readSectors(tableSector, table, 1) != ReadOutcome::read ||
+        std::memcmp(table.data(), tableMark, sizeof tableMark - 1) != 0)
+      return OpenOutcome::notThisFileSystem;
+    opening.volume.firstDataSector = tableSector + 1;
+    return open(opening);
+  }
+  NativeRecognition describeVolume(std::span<const std::uint8_t> bootSector, FsKind,
+                                   const VolumeBytes&) const override {
+    const auto* text = reinterpret_cast<const char*>(bootSector.data() + 16);
+    NativeRecognition found{.verdict = NativeVerdict::recognised, .volume = {}};
+    found.volume.name = u"UNHEARD";
+    found.volume.label = std::u16string(text, text + sizeof label - 1);
+    found.volume.fittingType = 0x7F;
+    found.volume.sectors = imageSectors;
+    return found;
+  }
+  std::span<const ForcibleKind> forcibleKinds() const override { return forcedKinds; }
+
+ private:
+  static constexpr std::array<ForcibleKind, 1> forcedKinds{{{unheardOfKind, u"UNHEARD(-)"}}};
 };
+
+// A volume of it from its first sector, with its boot sector or without.
+std::vector<char> unheardVolume(bool withBootSector) {
+  std::vector<char> image(imageSectors * 512);
+  if (withBootSector) {
+    std::memcpy(image.data() + 3, UnheardOfReader::signature, sizeof UnheardOfReader::signature - 1);
+    std::memcpy(image.data() + 16, UnheardOfReader::label, sizeof UnheardOfReader::label - 1);
+    image[510] = '\x55';
+    image[511] = '\xAA';
+  }
+  std::memcpy(image.data() + UnheardOfReader::tableSector * 512, UnheardOfReader::tableMark,
+              sizeof UnheardOfReader::tableMark - 1);
+  return image;
+}
+
+std::filesystem::path writtenImage(const std::filesystem::path& path, const std::vector<char>& image) {
+  std::ofstream(path, std::ios::binary).write(image.data(), static_cast<std::streamsize>(image.size()));
+  return path;
+}
 
 class CountingRecoveryEvents final : public SavingEventsRecorder<RecoveryEvents> {
  public:
@@ -89,12 +141,7 @@ class RegisteredFileSystem : public ::testing::Test {
                                     .plainClusterSpace = program.plainClusterSpace,
                                     .unplacedKind = program.unplacedKind});
 
-    std::vector<char> image(imageSectors * 512);
-    std::memcpy(image.data() + 3, UnheardOfReader::signature, 7);
-    image[510] = '\x55';
-    image[511] = '\xAA';
-    image_ = scratch_.path() / "unheard.img";
-    std::ofstream(image_, std::ios::binary).write(image.data(), static_cast<std::streamsize>(image.size()));
+    image_ = writtenImage(scratch_.path() / "unheard.img", unheardVolume(true));
   }
   ~RegisteredFileSystem() override { setFileSystemTable(previous_); }
 
@@ -193,6 +240,38 @@ TEST_F(RegisteredFileSystem, ItsFilesAreRecoveredWithTheirBytes) {
   EXPECT_EQ(fileBytes(output / "a.txt"), bytesOfText("alpha"));
   EXPECT_EQ(fileBytes(output / "Docs" / "inner.txt"), bytesOfText("the needle lies here"));
   EXPECT_EQ(fileBytes(output / "Docs" / "other.bin"), bytesOfText("binary"));
+}
+
+TEST_F(RegisteredFileSystem, ThePartitionSearchFindsItsVolumeByItsBootSector) {
+  // A disk that lost its table, the volume at the usual first place.
+  constexpr std::uint64_t start = 63;
+  MemoryDisk disk(256);
+  const std::vector<char> volume = unheardVolume(true);
+  std::memcpy(disk.sector(start).data(), volume.data(), volume.size());
+  VolumeProbe probe(disk);
+  const LostPartitionSearch search = searchLostPartitions(probe, {}, u"", 4);
+  ASSERT_EQ(search.volumes.size(), 1u);
+  const VolumeRecord& found = search.volumes.front();
+  EXPECT_EQ(found.fileSystemName.get(), u"UNHEARD");
+  EXPECT_EQ(found.displayLabel.get(), u"HEARD NOW");
+  EXPECT_EQ(found.startSector.get(), start);
+  EXPECT_EQ(found.sectorCount.get(), imageSectors);
+  EXPECT_EQ(found.fittingType, 0x7F);
+}
+
+TEST_F(RegisteredFileSystem, AWholeDiskWithoutItsBootSectorIsFoundAsItsForcedKind) {
+  const std::filesystem::path blankStart = writtenImage(scratch_.path() / "blank-start.img", unheardVolume(false));
+  const std::filesystem::path zeros =
+      writtenImage(scratch_.path() / "zeros.img", std::vector<char>(imageSectors * 512));
+  auto finds = [](const std::filesystem::path& image) {
+    SourceWithVolume whole;
+    return forcedKindFinds(whole.volume, {.imagePath = toUtf16(image)});
+  };
+  EXPECT_EQ(finds(blankStart), std::vector<std::u16string>{u"UNHEARD(-)"});
+  EXPECT_EQ(finds(zeros), std::vector<std::u16string>{});
+  // The found partitions' list takes the name for a whole-disk find.
+  EXPECT_TRUE(isForcedKindFind(u"UNHEARD(-)"));
+  EXPECT_FALSE(isForcedKindFind(u"UNHEARD"));
 }
 
 }  // namespace

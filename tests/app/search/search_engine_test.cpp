@@ -429,10 +429,12 @@ TEST(SearchEngineBreak, EndsAContentSearchInTheMiddleOfALargeFile) {
   request.query.criteria = std::get<SearchCriteria>(criteriaFrom(form));
   engine.start(request);
   while (writer.chunks.load() < 3) std::this_thread::yield();
-  const auto asked = std::chrono::steady_clock::now();
   engine.breakSearch();
+  const std::uint64_t chunksWhenAsked = writer.chunks.load();
   const SearchEnd end = events.waitForEnd();
-  EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::milliseconds(300));
+  // Counted, not timed, so that a loaded machine cannot fail it: after the
+  // break at most the chunk in hand is read, not the rest of the file.
+  EXPECT_LE(writer.chunks.load(), chunksWhenAsked + 1);
   EXPECT_EQ(end.reason, SearchEndReason::broken);
   EXPECT_FALSE(engine.running());
 }

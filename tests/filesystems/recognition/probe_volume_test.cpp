@@ -302,7 +302,7 @@ TEST(ProbeVolume, StructureSearchBuildsTheBootSectorItWasNotGiven) {
   std::memset(disk.sector(32767).data(), 0, 512);
   VolumeProbe probe(disk);
   int searches = 0;
-  probe.ntfsFromMft = [&](std::uint64_t start, std::uint64_t, std::span<std::uint8_t> bootOut) {
+  probe.bootFromStructures = [&](std::uint64_t start, std::uint64_t, std::span<std::uint8_t> bootOut) {
     ++searches;
     if (start != 0) return false;
     std::copy(lost.begin(), lost.end(), bootOut.begin());

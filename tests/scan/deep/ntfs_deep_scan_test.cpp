@@ -14,6 +14,7 @@
 #include "disk/mount.h"
 #include "disk/source_with_volume.h"
 #include "filesystems/ntfs/data/ntfs_file_data.h"
+#include "filesystems/ntfs/folders/mft_pass.h"
 #include "filesystems/ntfs/folders/ntfs_folder_ids.h"
 #include "filesystems/store/scan_entry_codes.h"
 #include "filesystems/store/scan_entry_fields.h"
@@ -23,7 +24,6 @@
 #include "filesystems/ntfs/ntfs_free_space_inspector.h"
 #include "scan/free_space_merge.h"
 #include "scan/exploration.h"
-#include "scan/mft_pass.h"
 #include "tests/scan/deep/quiet_deep_scan_events.h"
 #include "tests/support/sha256.h"
 #include "tests/support/test_paths.h"
@@ -92,7 +92,7 @@ class NtfsDeepScanTest : public ::testing::Test {
     // As the explorer does: the MFT pass lists the new volume's records first.
     resetForMftPass(exploration.control);
     MftPassEvents quiet;
-    ASSERT_EQ(readMftPass(disk.volume, exploration, quiet), MftPassEnd::completed);
+    ASSERT_EQ(readMftPass(disk.volume, exploration.mftRecordResults(), quiet), MftPassEnd::completed);
   }
 
   DeepScanEnd scan() {

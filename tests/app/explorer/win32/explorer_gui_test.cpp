@@ -44,11 +44,11 @@
 #include "app/layout/win32/ui_fonts.h"
 #include "app/startup/program_wiring.h"
 #include "disk/mount.h"
+#include "filesystems/ntfs/folders/mft_pass.h"
 #include "filesystems/store/scan_entry_fields.h"
 #include "resources/dialogs/dialog_ids.h"
 #include "resources/dialogs/explorer_ids.h"
 #include "scan/exploration.h"
-#include "scan/mft_pass.h"
 #include "tests/app/explorer/win32/explorer_test_driving.h"
 #include "tests/app/explorer/win32/test_explorer_setup.h"
 #include "tests/app/read_errors/win32/reading_windows_setup.h"
@@ -78,7 +78,7 @@ class ExplorerWindowTest : public ::testing::Test {
     if (test::testDisk().volume.fsKind == FsKind::ntfs) {
       resetForMftPass(exploration.control);
       MftPassEvents quiet;
-      ASSERT_EQ(readMftPass(test::testDisk().volume, exploration, quiet), MftPassEnd::completed);
+      ASSERT_EQ(readMftPass(test::testDisk().volume, exploration.mftRecordResults(), quiet), MftPassEnd::completed);
     }
     explorer = openExplorer(test::fixtureExplorerSetup(
         wiring, exploration, loop, features, u'F', std::nullopt,

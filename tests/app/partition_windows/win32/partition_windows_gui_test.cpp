@@ -111,10 +111,14 @@ TEST_F(PartitionWindowsTest, SearchFindsTheVolumesSavesAndGoesOnToTheResults) {
   std::wstring log;
   std::wstring caption;
   bool pauseLiveAtTheEnd = true;
+  bool doneStaysShown = false;
   WhenShown script(IDC_PARTITION_SEARCH_LOG, [&](HWND dialog) {
     caption = test::gui::windowText(dialog);
     if (!waitForSearchEnd(dialog)) return;
     test::gui::pumpUntilIdle();
+    // Several refresh periods later the status still says the search is done.
+    test::gui::pumpMessages(400ms);
+    doneStaysShown = searchDone(dialog);
     log = logText(dialog);
     pauseLiveAtTheEnd = enabled(dialog, IDC_PARTITION_SEARCH_PAUSE);
     EXPECT_TRUE(enabled(dialog, IDC_PARTITION_SEARCH_SAVE));
@@ -129,6 +133,7 @@ TEST_F(PartitionWindowsTest, SearchFindsTheVolumesSavesAndGoesOnToTheResults) {
 
   EXPECT_EQ(caption, L"Searching partitions on: search-mbr-zeroed.img (56 MB)");
   EXPECT_FALSE(pauseLiveAtTheEnd);
+  EXPECT_TRUE(doneStaysShown);
   // The table's entries were zeroed: each find is lost.
   for (const wchar_t* line : {L"FAT32 detected at sector: 2048", L"NTFS detected at sector: 71680",
                               L"EXFAT detected at sector: 96256", L"(12 MB) - Lost", L"State of search saved:"}) {

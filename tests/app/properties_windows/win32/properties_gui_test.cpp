@@ -21,10 +21,10 @@
 #include "app/startup/program_wiring.h"
 #include "app/win32/explorer_properties.h"
 #include "disk/mount.h"
+#include "filesystems/ntfs/folders/mft_pass.h"
 #include "resources/dialogs/dialog_ids.h"
 #include "resources/dialogs/explorer_ids.h"
 #include "scan/exploration.h"
-#include "scan/mft_pass.h"
 #include "tests/app/explorer/win32/explorer_test_driving.h"
 #include "tests/app/explorer/win32/test_explorer_setup.h"
 #include "tests/app/read_errors/win32/reading_windows_setup.h"
@@ -70,7 +70,7 @@ class PropertiesGuiTest : public ::testing::Test {
     if (test::testDisk().volume.fsKind == FsKind::ntfs) {
       resetForMftPass(exploration.control);
       MftPassEvents quiet;
-      ASSERT_EQ(readMftPass(test::testDisk().volume, exploration, quiet), MftPassEnd::completed);
+      ASSERT_EQ(readMftPass(test::testDisk().volume, exploration.mftRecordResults(), quiet), MftPassEnd::completed);
     }
     properties.explore(&test::testDisk().volume);
     explorer = openExplorer(test::fixtureExplorerSetup(wiring, exploration, loop, commands, 0));

@@ -10,13 +10,13 @@
 #include "disk/mount.h"
 #include "disk/mounted_volume.h"
 #include "tests/support/test_disk.h"
+#include "filesystems/ntfs/folders/mft_pass.h"
 #include "filesystems/ntfs/folders/ntfs_find.h"
 #include "filesystems/ntfs/folders/ntfs_folder_ids.h"
 #include "filesystems/ntfs/folders/ntfs_paths.h"
 #include "filesystems/store/scan_entry_codes.h"
 #include "filesystems/store/scan_entry_fields.h"
 #include "platform/utf.h"
-#include "scan/mft_pass.h"
 #include "tests/disk/truth_facts.h"
 #include "tests/filesystems/ntfs/folders/ntfs_test_lists.h"
 #include "tests/support/test_paths.h"
@@ -107,7 +107,7 @@ TEST_P(MftPassFixtureTest, EveryFolderListsWhatTheTruthHolds) {
   ScanControl& control = lists.exploration.control;
   resetForMftPass(control);
   EndRecorder events;
-  EXPECT_EQ(readMftPass(testDisk().volume, lists.exploration, events), MftPassEnd::completed);
+  EXPECT_EQ(readMftPass(testDisk().volume, lists.exploration.mftRecordResults(), events), MftPassEnd::completed);
   EXPECT_EQ(events.ended, MftPassEnd::completed);
   EXPECT_EQ(events.lastProgress, 1000u);
   EXPECT_GT(control.mftEntryCount.load(), 10u);

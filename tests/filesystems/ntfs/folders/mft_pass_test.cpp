@@ -1,8 +1,9 @@
 // The MFT pass on hand-made MFTs: chunks, Skip and Abort, run lists that
-// end early, records bigger than a cluster, and the records met in a
-// window of sectors.
+// end early, records bigger than a cluster, the records met in a window of
+// sectors, and the results it is handed as all it reaches of the scan.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <mutex>
 #include <vector>
 
@@ -10,9 +11,9 @@
 #include "disk/mount.h"
 #include "tests/support/test_disk.h"
 #include "filesystems/ntfs/attributes.h"
+#include "filesystems/ntfs/folders/mft_pass.h"
 #include "filesystems/ntfs/record_parser.h"
 #include "filesystems/store/scan_entry_list.h"
-#include "scan/mft_pass.h"
 #include "tests/filesystems/ntfs/folders/ntfs_test_lists.h"
 #include "tests/filesystems/ntfs/record_builder.h"
 #include "tests/filesystems/ntfs/sparse_disk.h"
@@ -43,10 +44,11 @@ struct HandMadeMft {
     }
   }
 
-  // Stores record `number` (a file) where the runs put it.
-  void putFile(std::uint32_t number) {
+  // Stores record `number` (a file, deleted unless in use) where the runs
+  // put it.
+  void putFile(std::uint32_t number, bool inUse = true) {
     const std::uint8_t data[3] = {1, 2, 3};
-    const auto record = RecordBuilder(volume.mftRecordBytes, number)
+    const auto record = RecordBuilder(volume.mftRecordBytes, number, inUse)
                             .standardInformation()
                             .fileName(u"file", 5, 3)
                             .resident(attributeData, data)
@@ -118,7 +120,7 @@ TEST_F(MftPassTest, EveryRecordOfAFragmentedMftIsReadWithItsSector) {
   }
   openDisk();
   StopAtPiece events(control, 0, false);
-  EXPECT_EQ(readMftPass(mft.volume, lists.exploration, events, {.chunkBytes = 8192}), MftPassEnd::completed);
+  EXPECT_EQ(readMftPass(mft.volume, lists.exploration.mftRecordResults(), events, {.chunkBytes = 8192}), MftPassEnd::completed);
   const auto numbers = numbersListed();
   ASSERT_EQ(numbers.size(), 19u) << "record 7 is empty";
   EXPECT_EQ(numbers[7], 8u);
@@ -140,7 +142,7 @@ TEST_F(MftPassTest, ARecordTornByACrashIsListedWithItsNameAsDamaged) {
   mft.putBytes(1, torn);
   openDisk();
   StopAtPiece events(control, 0, false);
-  ASSERT_EQ(readMftPass(mft.volume, lists.exploration, events, {}), MftPassEnd::completed);
+  ASSERT_EQ(readMftPass(mft.volume, lists.exploration.mftRecordResults(), events, {}), MftPassEnd::completed);
   ASSERT_EQ(numbersListed(), (std::vector<std::uint64_t>{0, 1}));
   const ScanEntry entry = lists.entry(1);
   EXPECT_EQ(lists.lists.lostNames.find(entry.name.get()), std::u16string_view(u"half-written.doc"));
@@ -163,7 +165,7 @@ TEST_F(MftPassTest, SkipKeepsWhatWasReadAndAbortKeepsNothingOfTheChunk) {
     for (std::uint32_t n = 0; n < 20; ++n) mft.putFile(n);
     openDisk();
     StopAtPiece events(flags, c.piece, c.abort);
-    EXPECT_EQ(readMftPass(mft.volume, fresh.exploration, events, {.chunkBytes = 8192}), c.end) << c.piece;
+    EXPECT_EQ(readMftPass(mft.volume, fresh.exploration.mftRecordResults(), events, {.chunkBytes = 8192}), c.end) << c.piece;
     EXPECT_EQ(scanEntryCount(fresh.lists.entryList), c.entries) << c.piece << " " << c.abort;
     testDisk().source.closeSource();
   }
@@ -177,7 +179,7 @@ TEST_F(MftPassTest, AnAbortOfAnEarlierExplorationDoesNotEndTheNextPass) {
   control.mftExploreNow = true;
   resetForMftPass(control);
   StopAtPiece events(control, 0, false);
-  EXPECT_EQ(readMftPass(mft.volume, lists.exploration, events, {.chunkBytes = 8192}), MftPassEnd::completed);
+  EXPECT_EQ(readMftPass(mft.volume, lists.exploration.mftRecordResults(), events, {.chunkBytes = 8192}), MftPassEnd::completed);
   EXPECT_EQ(numbersListed().size(), 20u);
 }
 
@@ -186,7 +188,7 @@ TEST_F(MftPassTest, ARunAtLcnZeroEndsTheRunsThatAreRead) {
   for (std::uint32_t n = 0; n < 8; ++n) mft.putFile(n);
   openDisk();
   StopAtPiece events(control, 0, false);
-  EXPECT_EQ(readMftPass(mft.volume, lists.exploration, events), MftPassEnd::completed);
+  EXPECT_EQ(readMftPass(mft.volume, lists.exploration.mftRecordResults(), events), MftPassEnd::completed);
   EXPECT_EQ(numbersListed().size(), 8u);
   EXPECT_EQ(events.progress_.back(), 1000u);
 }
@@ -196,14 +198,34 @@ TEST_F(MftPassTest, RecordsBiggerThanAClusterFillAChunkOfHalfAsManyRecords) {
   for (std::uint32_t n = 0; n < 9; ++n) mft.putFile(n);
   openDisk();
   StopAtPiece skip(control, 2, false);
-  EXPECT_EQ(readMftPass(mft.volume, lists.exploration, skip, {.chunkBytes = 8 * 2048}), MftPassEnd::skipped);
+  EXPECT_EQ(readMftPass(mft.volume, lists.exploration.mftRecordResults(), skip, {.chunkBytes = 8 * 2048}), MftPassEnd::skipped);
   EXPECT_EQ(numbersListed().size(), 4u) << "8 clusters of 2,048 bytes hold 4 records";
 
   NtfsTestLists whole;
   ScanControl& flags = whole.exploration.control;
   StopAtPiece none(flags, 0, false);
-  EXPECT_EQ(readMftPass(mft.volume, whole.exploration, none, {.chunkBytes = 8 * 2048}), MftPassEnd::completed);
+  EXPECT_EQ(readMftPass(mft.volume, whole.exploration.mftRecordResults(), none, {.chunkBytes = 8 * 2048}), MftPassEnd::completed);
   EXPECT_EQ(scanEntryCount(whole.lists.entryList), 9u);
+}
+
+TEST_F(MftPassTest, ThePassReadsAndCountsOnlyThroughTheResultsItIsHanded) {
+  HandMadeMft mft(1024, 4096, {{2, 100}});
+  for (std::uint32_t n = 0; n < 8; ++n) mft.putFile(n, n % 4 != 0);
+  openDisk();
+  std::atomic<bool> abort{false};
+  std::atomic<bool> exploreNow{false};
+  std::atomic<std::uint64_t> records{0};
+  std::atomic<std::uint64_t> lost{0};
+  const MftRecordResults results(lists.folders, abort, exploreNow, records, lost);
+  control.abortAll = true;  // the exploration's own flag, which the pass was not handed
+  StopAtPiece events(control, 0, false);
+  EXPECT_EQ(readMftPass(mft.volume, results, events), MftPassEnd::completed);
+  EXPECT_EQ(records.load(), 8u);
+  EXPECT_EQ(lost.load(), 2u) << "records 0 and 4 are deleted";
+  EXPECT_EQ(control.mftEntryCount.load(), 0u);
+  EXPECT_EQ(control.lostCount.load(), 0u);
+  const std::lock_guard guard(lists.lists.entryListLock);
+  EXPECT_EQ(lists.folders.indexedCount(), 8u) << "the parent index is built";
 }
 
 TEST_F(MftPassTest, WithoutMftRunsNothingIsRead) {
@@ -211,12 +233,7 @@ TEST_F(MftPassTest, WithoutMftRunsNothingIsRead) {
   mft.volume.mftRunList.clear();
   openDisk();
   StopAtPiece events(control, 0, false);
-  EXPECT_EQ(readMftPass(mft.volume, lists.exploration, events), MftPassEnd::noMft);
-}
-
-TEST_F(MftPassTest, TheStatusLineGroupsTheSectorInThrees) {
-  EXPECT_EQ(mftSectorStatusLine(u"Sector:", 1234567), u"Sector: 1 234 567");
-  EXPECT_EQ(mftSectorStatusLine(u"Sector:", 12), u"Sector: 12");
+  EXPECT_EQ(readMftPass(mft.volume, lists.exploration.mftRecordResults(), events), MftPassEnd::noMft);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "filesystems/recognition/volume_bytes.h"
+#include "disk/partitions/volume_bytes.h"
 
 #include <limits>
 
@@ -15,6 +15,14 @@ std::vector<std::uint8_t> VolumeBytes::read(std::uint64_t offset, std::size_t le
   if (bytes.empty()) return {};
   return std::vector<std::uint8_t>(bytes.begin() + static_cast<std::ptrdiff_t>(within),
                                    bytes.begin() + static_cast<std::ptrdiff_t>(within + length));
+}
+
+std::uint64_t VolumeBytes::inDiskSectors(std::uint64_t sectors, std::uint32_t volumeSectorBytes) const {
+  const std::uint32_t diskBytes = disk_.sectorBytes();
+  if (volumeSectorBytes < diskBytes) return sectors / (diskBytes / volumeSectorBytes);
+  const std::uint64_t factor = volumeSectorBytes / diskBytes;
+  return sectors > std::numeric_limits<std::uint64_t>::max() / factor ? std::numeric_limits<std::uint64_t>::max()
+                                                                     : sectors * factor;
 }
 
 }  // namespace orvicel

@@ -1,4 +1,4 @@
-#include "scan/mft_entry_append.h"
+#include "filesystems/ntfs/folders/mft_entry_append.h"
 
 #include <algorithm>
 #include <mutex>
@@ -8,14 +8,14 @@
 
 namespace orvicel {
 
-bool appendMftEntries(ResultLists& lists, ScanControl& control, std::span<const ScanEntry> entries,
-                      LostCounting counting) {
-  const std::lock_guard walk(lists.resultsWalkLock);
-  return appendMftEntriesInWalk(lists, control, entries, counting);
+bool appendMftEntries(const MftRecordResults& results, std::span<const ScanEntry> entries, LostCounting counting) {
+  const std::lock_guard walk(results.lists().resultsWalkLock);
+  return appendMftEntriesInWalk(results, entries, counting);
 }
 
-bool appendMftEntriesInWalk(ResultLists& lists, ScanControl& control, std::span<const ScanEntry> entries,
+bool appendMftEntriesInWalk(const MftRecordResults& results, std::span<const ScanEntry> entries,
                             LostCounting counting) {
+  ResultLists& lists = results.lists();
   lists.resultsWalkLock.requireHeld();
   if (entries.empty()) return true;
   {
@@ -27,8 +27,7 @@ bool appendMftEntriesInWalk(ResultLists& lists, ScanControl& control, std::span<
                         : static_cast<std::size_t>(std::count_if(entries.begin(), entries.end(), [](const ScanEntry& e) {
                             return e.status <= entryStatusFullyFree;
                           }));
-  control.mftEntryCount += entries.size();
-  control.lostCount += lost;
+  results.countAppended(entries.size(), lost);
   return true;
 }
 

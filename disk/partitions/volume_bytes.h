@@ -22,6 +22,11 @@ class VolumeBytes {
   // cannot be read, or `length` is above maxProbeReadBytes.
   std::vector<std::uint8_t> read(std::uint64_t offset, std::size_t length) const;
 
+  // `sectors` of the volume's own `volumeSectorBytes` in the disk's
+  // sectors; a count too large to convert saturates (the probe cuts a size
+  // to the disk).
+  std::uint64_t inDiskSectors(std::uint64_t sectors, std::uint32_t volumeSectorBytes) const;
+
   DiskSectors& disk() const { return disk_; }
   std::uint64_t start() const { return start_; }
 

@@ -1,12 +1,11 @@
 // Appending entries made from MFT records to the EntryList, as the MFT
-// pass, the reverse RAW scan and the merge of free-space finds do.
+// pass and the merge of free-space finds do.
 #pragma once
 
 #include <span>
 
-#include "filesystems/store/result_lists.h"
+#include "filesystems/ntfs/folders/mft_record_results.h"
 #include "filesystems/store/scan_entry.h"
-#include "scan/scan_control.h"
 
 namespace orvicel {
 
@@ -16,13 +15,14 @@ enum class LostCounting : bool {
 };
 
 // Appends the entries in one piece under resultsWalkLock then
-// entryListLock and counts them in mftEntryCount and lostCount. False
-// when the EntryList could not grow (nothing appended; the store warned).
-bool appendMftEntries(ResultLists& lists, ScanControl& control, std::span<const ScanEntry> entries,
+// entryListLock and counts them in the results' mftEntryCount and
+// lostCount. False when the EntryList could not grow (nothing appended;
+// the store warned).
+bool appendMftEntries(const MftRecordResults& results, std::span<const ScanEntry> entries,
                       LostCounting counting = LostCounting::deletedOnly);
 
 // The same for a caller that already holds resultsWalkLock.
-bool appendMftEntriesInWalk(ResultLists& lists, ScanControl& control, std::span<const ScanEntry> entries,
+bool appendMftEntriesInWalk(const MftRecordResults& results, std::span<const ScanEntry> entries,
                             LostCounting counting);
 
 }  // namespace orvicel

@@ -1,21 +1,19 @@
-#include "scan/mft_pass.h"
+#include "filesystems/ntfs/folders/mft_pass.h"
 
 #include <algorithm>
-#include <array>
 #include <mutex>
 #include <span>
 #include <vector>
 
 #include "core/activity_table.h"
-#include "core/number_text.h"
 #include "disk/cluster_chain.h"
 #include "disk/disk_source.h"
 #include "filesystems/ntfs/data_runs.h"
+#include "filesystems/ntfs/folders/mft_entry_append.h"
 #include "filesystems/ntfs/folders/ntfs_folder_index.h"
 #include "filesystems/ntfs/mft_reader.h"
 #include "filesystems/ntfs/record_parser.h"
 #include "filesystems/store/scan_entry_codes.h"
-#include "scan/mft_entry_append.h"
 
 namespace orvicel {
 namespace {
@@ -55,9 +53,9 @@ class StatusToEvents final : public RunReadStatus {
   MftPassEvents& events_;
 };
 
-MftPassEnd stopRequested(const ScanControl& control) {
-  if (control.abortAll.load(std::memory_order_relaxed)) return MftPassEnd::aborted;
-  if (control.mftExploreNow.load(std::memory_order_relaxed)) return MftPassEnd::skipped;
+MftPassEnd stopRequested(const MftRecordResults& results) {
+  if (results.abortRequested()) return MftPassEnd::aborted;
+  if (results.exploreNowRequested()) return MftPassEnd::skipped;
   return MftPassEnd::completed;
 }
 
@@ -66,13 +64,13 @@ MftPassEnd stopRequested(const ScanControl& control) {
 // cluster (zero-filled: its records are no FILE records), never the chunk
 // or stale bytes of the one before; Skip and Abort are heeded between those
 // slow reads. deviceGone when the user ended a wait for the device.
-MftPassEnd readChunk(const MountedVolume& volume, const ScanControl& control, std::uint64_t first,
+MftPassEnd readChunk(const MountedVolume& volume, const MftRecordResults& results, std::uint64_t first,
                      std::uint64_t count, std::span<std::uint8_t> buffer, RunReadStatus& status) {
   const RunReadResult whole = readRunClusters(volume, volume.mftRunList, first, buffer, count, &status);
   if (whole.result == ReadOutcome::deviceGone) return MftPassEnd::deviceGone;
   const std::size_t clusterBytes = volume.bytesPerCluster;
   for (std::uint64_t done = whole.clustersRead; done < count; ++done) {
-    if (const MftPassEnd stop = stopRequested(control); stop != MftPassEnd::completed) return stop;
+    if (const MftPassEnd stop = stopRequested(results); stop != MftPassEnd::completed) return stop;
     const auto cluster = buffer.subspan(static_cast<std::size_t>(done) * clusterBytes, clusterBytes);
     const RunReadResult one = readRunClusters(volume, volume.mftRunList, first + done, cluster, 1, &status);
     if (one.result == ReadOutcome::deviceGone) return MftPassEnd::deviceGone;
@@ -98,11 +96,10 @@ bool usableGeometry(const MountedVolume& volume) {
 
 class MftPass {
  public:
-  MftPass(const MountedVolume& volume, Exploration& exploration, MftPassEvents& events)
+  MftPass(const MountedVolume& volume, const MftRecordResults& results, MftPassEvents& events)
       : volume_(volume),
-        lists_(exploration.lists),
-        folders_(exploration.ntfsFolders),
-        control_(exploration.control),
+        results_(results),
+        lists_(results.lists()),
         events_(events),
         parser_(volume, &lists_.mftExtensionRecordList), status_(events) {}
 
@@ -115,9 +112,9 @@ class MftPass {
     std::vector<std::uint8_t> chunk(static_cast<std::size_t>(clusters * volume_.bytesPerCluster));
     ExtentCursor cursor(extents);
     for (std::uint64_t first = 0; first < total; first += clusters) {
-      if (const MftPassEnd stop = stopRequested(control_); stop != MftPassEnd::completed) return stop;
+      if (const MftPassEnd stop = stopRequested(results_); stop != MftPassEnd::completed) return stop;
       const std::uint64_t count = std::min(clusters, total - first);
-      if (const MftPassEnd read = readChunk(volume_, control_, first, count, chunk, status_);
+      if (const MftPassEnd read = readChunk(volume_, results_, first, count, chunk, status_);
           read != MftPassEnd::completed) {
         return read;
       }
@@ -136,7 +133,7 @@ class MftPass {
     batch_.clear();
     MftPassEnd end = MftPassEnd::completed;
     for (std::size_t at = 0; bytes.size() - at >= recordBytes; at += recordBytes) {
-      end = stopRequested(control_);
+      end = stopRequested(results_);
       if (end != MftPassEnd::completed) break;
       const std::uint64_t lcn = cursor.lcnAt(firstCluster + at / clusterBytes);
       const auto clusterSector = clusterToSector(volume_, lcn);
@@ -149,18 +146,19 @@ class MftPass {
       batch_.push_back(entry);
     }
     if (end == MftPassEnd::aborted) return end;
-    if (!appendMftEntries(lists_, control_, batch_)) return MftPassEnd::listFull;
+    if (!appendMftEntries(results_, batch_)) return MftPassEnd::listFull;
     // Indexed chunk by chunk, while the records just appended are still in
     // the cache: a pass over the whole list afterwards reads it all again.
     const std::lock_guard guard(lists_.entryListLock);
-    folders_.caughtUp();
+    results_.folders().caughtUp();
     return end;
   }
 
   const MountedVolume& volume_;
+  // Held by value, so that the flags read for every record are one
+  // reference away.
+  const MftRecordResults results_;
   ResultLists& lists_;
-  NtfsFolderIndex& folders_;
-  ScanControl& control_;
   MftPassEvents& events_;
   MftRecordParser parser_;
   StatusToEvents status_;
@@ -169,36 +167,17 @@ class MftPass {
 
 }  // namespace
 
-void resetForMftPass(ScanControl& control) {
-  // An abort ended the exploration before this one, not this one.
-  control.abortAll = false;
-  control.mftEntryCount = 0;
-  control.pendingMftFinds = 0;
-  control.lostCount = 0;
-  control.mftExploreNow = false;
-}
-
-MftPassEnd readMftPass(const MountedVolume& volume, Exploration& exploration, MftPassEvents& events,
+MftPassEnd readMftPass(const MountedVolume& volume, const MftRecordResults& results, MftPassEvents& events,
                        const MftPassOptions& options) {
   const ActivityScope activity{ActivityId::readMftThread};
-  MftPass pass(volume, exploration, events);
+  MftPass pass(volume, results, events);
   const MftPassEnd end = pass.run(options);
   if (end != MftPassEnd::aborted) {
-    const std::lock_guard guard(exploration.lists.entryListLock);
-    exploration.ntfsFolders.caughtUp();
+    const std::lock_guard guard(results.lists().entryListLock);
+    results.folders().caughtUp();
   }
   events.passEnded(end);
   return end;
-}
-
-std::u16string mftSectorStatusLine(std::u16string_view label, std::uint64_t sector) {
-  std::array<char16_t, 32> number{};
-  TextWriter writer(number);
-  appendGroupedDecimal(writer, sector);
-  std::u16string line(label);
-  line += u' ';
-  line += number.data();
-  return line;
 }
 
 }  // namespace orvicel

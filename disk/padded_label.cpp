@@ -1,4 +1,4 @@
-#include "filesystems/recognition/padded_label.h"
+#include "disk/padded_label.h"
 
 #include <algorithm>
 #include <array>
