@@ -16,7 +16,15 @@ platform::PageMemory PagePool::take(std::size_t bytes) {
       return pages;
     }
   }
-  return platform::PageMemory::allocate(bytes);
+  platform::PageMemory fresh = platform::PageMemory::allocate(bytes);
+  // Each page written once now, as a read into it would find it unwritten:
+  // under Wine a read touches its buffer's pages before filling them, so an
+  // unwritten page is mapped to the shared zero page and then copied, the
+  // copy flushing every processor that runs the program, all while the
+  // reader holds the device. One write fault a page is far cheaper.
+  const std::size_t page = platform::pageSize();
+  for (std::size_t at = 0; at < fresh.size(); at += page) fresh.data()[at] = std::byte{0};
+  return fresh;
 }
 
 void PagePool::keep(platform::PageMemory pages) {

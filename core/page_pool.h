@@ -29,8 +29,9 @@ class PagePool {
   PagePool& operator=(const PagePool&) = delete;
 
   // The smallest kept buffer of at least `bytes` (of equal ones the newest),
-  // else fresh zero-filled pages; empty when the system has no room or bytes
-  // is 0. A kept buffer holds what was written into it before.
+  // else fresh zero-filled pages, each already written; empty when the
+  // system has no room or bytes is 0. A kept buffer holds what was written
+  // into it before.
   platform::PageMemory take(std::size_t bytes);
 
   // Keeps `pages` for a later take; the oldest kept make room for it.

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "app/thumbnails/jpeg_segments.h"
 
@@ -84,75 +85,53 @@ class HuffmanTable {
 };
 
 // For stepping over AC coefficients: what one look-up of the next bits
-// says about the one or two coefficients they code, code and value bits
-// taken together, so that the common short codes cost one look-up for two.
-// Fields: the first coefficient's bits and how far it moves the index
-// (0 at the end of the block), and the same for both together (no bits
-// when the second does not lie within the look-up). 0: the first code is
-// longer than the look-up.
+// says about the codes they begin with, each with its value bits: as many
+// whole codes as the look-up holds, up to the block's end code. Camera
+// pictures spend five to seven bits on a coefficient, so a look-up mostly
+// steps over two. An entry packs the bits the codes take (bits 0-4), how
+// far they move the index in the block (bits 5-12; sixteen for a run of
+// zeros) and whether the block ends among them. 0: the first code and its
+// value bits are longer than the look-up.
 class AcSkipTable {
  public:
-  static constexpr int bits = 11;
-
-  struct Step {
-    int firstBits;
-    int firstAdvance;  // 0: the block ends
-    int bothBits;      // 0: no second coefficient in the look-up
-    int bothAdvance;   // the second's share 0: the block ends there
-    bool secondEnds;
-  };
+  static constexpr int bits = 13;
+  static constexpr std::uint32_t endsBlock = 1u << 13;
 
   void build(const HuffmanTable& table) {
     for (std::uint32_t prefix = 0; prefix < (1u << bits); ++prefix) {
-      const std::uint64_t top = std::uint64_t{prefix} << (64 - bits);
-      const std::uint32_t first = table.decode(top);
-      const int firstLength = static_cast<int>(first >> 8);
-      const int firstBits = firstLength + static_cast<int>(first & 0x0F);
-      if (first == 0 || firstBits > bits) {
-        entries_[prefix] = 0;
-        continue;
+      std::uint32_t entry = 0;
+      int taken = 0;
+      std::uint32_t advance = 0;
+      for (;;) {
+        const std::uint32_t code = table.decode(std::uint64_t{prefix} << (64 - bits) << taken);
+        const int length = static_cast<int>(code >> 8);
+        const int codeBits = length + static_cast<int>(code & 0x0F);
+        // Only codes wholly within the look-up's bits.
+        if (code == 0 || taken + codeBits > bits) break;
+        const std::uint32_t single = singleEntry(length, code & 0xFF);
+        taken += codeBits;
+        advance += single >> 5 & 0xFF;
+        entry = static_cast<std::uint32_t>(taken) | advance << 5 | (single & endsBlock);
+        // Nothing past the block's end code or its last index.
+        if ((single & endsBlock) != 0 || advance >= 64) break;
       }
-      std::uint32_t entry = packed(firstBits, advanceOf(first & 0xFF));
-      if (advanceOf(first & 0xFF) != 0) {
-        const std::uint32_t second = table.decode(top << firstBits);
-        const int secondBits = static_cast<int>(second >> 8) + static_cast<int>(second & 0x0F);
-        if (second != 0 && firstBits + secondBits <= bits) {
-          const int secondAdvance = advanceOf(second & 0xFF);
-          entry |= packed(firstBits + secondBits, advanceOf(first & 0xFF) + secondAdvance) << 12;
-          if (secondAdvance == 0) entry |= secondEndsFlag;
-        }
-      }
-      entries_[prefix] = entry;
+      entries_[prefix] = static_cast<std::uint16_t>(entry);
     }
   }
 
   std::uint32_t lookUp(std::uint64_t top) const { return entries_[static_cast<std::size_t>(top >> (64 - bits))]; }
 
-  // The step of a single code of `length` bits for `symbol`.
+  // The entry of one code of `length` bits for `symbol`.
   static std::uint32_t singleEntry(int length, std::uint32_t symbol) {
-    return packed(length + static_cast<int>(symbol & 0x0F), advanceOf(symbol));
-  }
-  static Step stepOf(std::uint32_t entry) {
-    return {static_cast<int>(entry & 0x3F), static_cast<int>(entry >> 6 & 0x3F),
-            static_cast<int>(entry >> 12 & 0x3F), static_cast<int>(entry >> 18 & 0x3F),
-            (entry & secondEndsFlag) != 0};
+    const std::uint32_t run = symbol >> 4;
+    const std::uint32_t size = symbol & 0x0F;
+    const std::uint32_t dropped = static_cast<std::uint32_t>(length) + size;
+    if (size == 0 && run != 15) return dropped | endsBlock;
+    return dropped | (size == 0 ? 16 : run + 1) << 5;
   }
 
  private:
-  static constexpr std::uint32_t secondEndsFlag = 1u << 24;
-
-  // How far a symbol moves the coefficient index: its run of zeros and
-  // itself (sixteen zeros for 0xF0); 0 for the end of the block.
-  static int advanceOf(std::uint32_t symbol) {
-    const auto run = static_cast<int>(symbol >> 4);
-    if ((symbol & 0x0F) == 0 && run != 15) return 0;
-    return run + 1;
-  }
-  static std::uint32_t packed(int dropped, int advance) {
-    return static_cast<std::uint32_t>(dropped) | static_cast<std::uint32_t>(advance) << 6;
-  }
-
-  std::array<std::uint32_t, 1 << bits> entries_{};
+  std::array<std::uint16_t, 1 << bits> entries_{};
 };
 
 // The entropy-coded bytes of a scan as bits, stuffed zero bytes removed.
@@ -182,33 +161,21 @@ class ScanBits {
 
   // Steps over the AC coefficients of a block; false on a code the table
   // does not have or a run past the block's end. The hottest loop of the
-  // decode: the bits stay in registers.
+  // decode: the bits stay in registers, a look-up mostly steps over two
+  // codes, and the one branch that is hard to foresee is the block's end.
   bool skipAcCoefficients(const HuffmanTable& table, const AcSkipTable& skip) {
-    for (int k = 1; k < 64;) {
+    std::uint32_t k = 1;  // the index of the next coefficient
+    for (;;) {
       ensure();
-      std::uint32_t entry = skip.lookUp(bits_);
-      if (entry == 0) {
-        const std::uint32_t code = table.decode(bits_);
-        if (code == 0) return false;
-        entry = AcSkipTable::singleEntry(static_cast<int>(code >> 8), code & 0xFF);
-      }
-      const AcSkipTable::Step step = AcSkipTable::stepOf(entry);
-      if (step.firstAdvance == 0) {
-        drop(step.firstBits);
-        break;
-      }
-      // Both coefficients belong to this block unless the first fills it.
-      if (step.bothBits != 0 && k + step.firstAdvance < 64) {
-        drop(step.bothBits);
-        if (step.secondEnds) break;
-        k += step.bothAdvance;
-      } else {
-        drop(step.firstBits);
-        k += step.firstAdvance;
-      }
-      if (k > 64) return false;
+      const std::uint32_t entry = skip.lookUp(bits_);
+      const std::uint32_t advance = entry >> 5 & 0xFF;
+      // A code longer than the look-up, or codes that may reach the last
+      // index (where the next block's DC code may follow): one by one.
+      if (entry == 0 || k + advance >= 64) [[unlikely]] return skipCodesOneByOne(table, k);
+      drop(static_cast<int>(entry & 0x1F));
+      if ((entry & AcSkipTable::endsBlock) != 0) return true;
+      k += advance;
     }
-    return true;
   }
 
   // Past the restart marker that must follow the interval just decoded.
@@ -255,6 +222,20 @@ class ScanBits {
       }
       bits_ |= next << (56 - count_);
       count_ += 8;
+    }
+  }
+
+  // The rest of the block from index k, a code at a time.
+  bool skipCodesOneByOne(const HuffmanTable& table, std::uint32_t k) {
+    for (;;) {
+      ensure();
+      const std::uint32_t code = table.decode(bits_);
+      if (code == 0) return false;
+      const std::uint32_t single = AcSkipTable::singleEntry(static_cast<int>(code >> 8), code & 0xFF);
+      drop(static_cast<int>(single & 0x1F));
+      if ((single & AcSkipTable::endsBlock) != 0) return true;
+      k += single >> 5;
+      if (k >= 64) return k == 64;
     }
   }
 
@@ -504,11 +485,13 @@ std::optional<EighthScalePicture> decodeJpegAtEighthScale(std::span<const std::b
   }
 
   std::array<AcSkipTable, 4> skipTables;
+  std::array<bool, 4> skipTableBuilt{};
   std::array<BlockTables, 3> tables{};
   for (const int index : header->scanOrder) {
     const Component& component = header->components[static_cast<std::size_t>(index)];
     const auto acSlot = static_cast<std::size_t>(component.acTable);
-    skipTables[acSlot].build(header->acTables[acSlot]);
+    // Components mostly share a table (the chroma ones always): built once.
+    if (!std::exchange(skipTableBuilt[acSlot], true)) skipTables[acSlot].build(header->acTables[acSlot]);
     tables[static_cast<std::size_t>(index)] = {&header->dcTables[static_cast<std::size_t>(component.dcTable)],
                                                &header->acTables[acSlot], &skipTables[acSlot],
                                                header->dcQuantisers[static_cast<std::size_t>(component.quantisation)]};

@@ -11,8 +11,8 @@
 #include "filesystems/filedata/cluster_reads.h"
 #include "filesystems/filedata/carved_file_data.h"
 #include "filesystems/filedata/unchained_layout.h"
+#include "filesystems/filedata/work_buffer.h"
 #include "filesystems/store/scan_entry_codes.h"
-#include "platform/page_memory.h"
 
 namespace orvicel {
 namespace {
@@ -72,7 +72,7 @@ class RangeCopy {
       // The range may start inside a cluster: one more than it covers.
       const std::uint64_t clusters =
           std::min<std::uint64_t>(chunkClusters(volume_, clusterBytes_), ceilDiv(rangeBytes, clusterBytes_) + 1);
-      own_ = platform::PageMemory::allocate(static_cast<std::size_t>(clusters * clusterBytes_));
+      own_ = WorkBuffer(static_cast<std::size_t>(clusters * clusterBytes_));
       work_ = own_.bytes();
     }
     workClusters_ = static_cast<std::uint32_t>(std::min<std::uint64_t>(work_.size() / clusterBytes_,
@@ -86,7 +86,7 @@ class RangeCopy {
   const std::uint64_t size_;
   const std::uint32_t clusterBytes_;
   std::span<std::byte> work_;
-  platform::PageMemory own_;
+  WorkBuffer own_;
   std::uint32_t workClusters_ = 0;
 };
 
@@ -101,9 +101,9 @@ std::size_t readCarvedRange(MountedVolume& volume, CarvedFileData& carved, const
   if (sectorBytes == 0) return 0;
   const std::uint64_t start = carved.rawEntryStartSector(entry);
   const std::uint64_t lastSector = volume.lastSector;
-  const platform::PageMemory local = platform::PageMemory::allocate(std::max<std::size_t>(carvedReadBytes, sectorBytes));
+  const WorkBuffer local(std::max<std::size_t>(carvedReadBytes, sectorBytes));
   if (local.empty()) return 0;
-  const std::uint32_t batchLimit = static_cast<std::uint32_t>(local.size() / sectorBytes);
+  const std::uint32_t batchLimit = static_cast<std::uint32_t>(local.bytes().size() / sectorBytes);
 
   std::uint64_t copied = 0;
   while (copied < wanted) {
@@ -121,7 +121,7 @@ std::size_t readCarvedRange(MountedVolume& volume, CarvedFileData& carved, const
       break;
     }
     const std::uint64_t piece = std::min(count * sectorBytes - within, wanted - copied);
-    std::memcpy(destination.data() + copied, local.data() + within, static_cast<std::size_t>(piece));
+    std::memcpy(destination.data() + copied, local.bytes().data() + within, static_cast<std::size_t>(piece));
     copied += piece;
   }
   return static_cast<std::size_t>(copied);

@@ -95,6 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
                     LayoutCase{"yuv420-restart-3.jpg", EighthScaleLayout::yuv420, AV_PIX_FMT_YUVJ420P},
                     LayoutCase{"yuv422-restart-row.jpg", EighthScaleLayout::yuv422, AV_PIX_FMT_YUVJ422P},
                     LayoutCase{"grey-restart-5.jpg", EighthScaleLayout::grey, AV_PIX_FMT_GRAY8},
+                    LayoutCase{"yuv422-quality-100.jpg", EighthScaleLayout::yuv422, AV_PIX_FMT_YUVJ422P},
                     LayoutCase{"small-optimized.jpg", EighthScaleLayout::yuv420, AV_PIX_FMT_YUVJ420P},
                     LayoutCase{"large-1600x1200.jpg", EighthScaleLayout::yuv420, AV_PIX_FMT_YUVJ420P}));
 

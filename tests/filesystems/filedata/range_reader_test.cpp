@@ -15,6 +15,7 @@
 
 #include "disk/cluster_chain.h"
 #include "filesystems/filedata/chain_saver.h"
+#include "filesystems/filedata/work_buffer.h"
 #include "filesystems/store/scan_entry_codes.h"
 #include "platform/page_memory.h"
 #include "tests/filesystems/filedata/fake_fat_volume.h"
@@ -101,6 +102,43 @@ TEST_F(RangeReaderTest, ThreadsReadingAtOnceEachGetTheirOwnBytes) {
   }
   for (std::thread& thread : threads) thread.join();
   EXPECT_EQ(wrong.load(), 0);
+}
+
+// A read handed no buffer borrows the pooled one instead of mapping fresh
+// pages: a tile worker reads a picture after picture, and fresh pages
+// fault on their first write (under Wine twice, with every other processor
+// running the program interrupted, as a read touches its buffer's pages
+// before filling it). The pool hands out the smallest fitting buffer, the
+// newest of equal ones: a marked buffer of the read's size given back just
+// before must be the one the read fills.
+TEST_F(RangeReaderTest, AReadHandedNoBufferBorrowsThePooledOne) {
+  constexpr std::byte mark{0xA5};
+  ScanEntry carved;
+  carved.kind = entryKindCarved;
+  carved.sector.set(21);
+  carved.size.set(40'000);
+  struct Case {
+    const char* what;
+    const ScanEntry& read;
+    std::size_t bufferBytes;  // what the read asks the pool for
+  };
+  const std::size_t readBytes = 2 * c;
+  const Case cases[] = {{"the clusters the range covers and one more", entry, readBytes + c},
+                        {"a carved file's batch of sectors", carved, 32 * 1024}};
+  for (const Case& rc : cases) {
+    SCOPED_TRACE(rc.what);
+    {
+      const WorkBuffer marked(rc.bufferBytes);
+      ASSERT_FALSE(marked.empty());
+      std::fill(marked.bytes().begin(), marked.bytes().end(), mark);
+    }
+    std::vector<std::byte> destination(readBytes);
+    EXPECT_EQ(fileSystemOf(testDisk().volume).readRange(testDisk().volume, saving.carved, rc.read, 0, destination),
+              destination.size());
+    const WorkBuffer again(rc.bufferBytes);
+    EXPECT_TRUE(std::any_of(again.bytes().begin(), again.bytes().end(), [&](std::byte b) { return b != mark; }))
+        << "the read mapped pages of its own";
+  }
 }
 
 TEST_F(RangeReaderTest, NothingForEntriesWithoutUsableData) {
