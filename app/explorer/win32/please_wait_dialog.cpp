@@ -1,8 +1,10 @@
 #include "app/explorer/win32/please_wait_dialog.h"
 
 #include <functional>
+#include <optional>
 #include <utility>
 
+#include "app/controls/win32/dialog_procedure.h"
 #include "app/controls/win32/dialog_state.h"
 #include "app/language/win32/localize_window.h"
 #include "resources/dialogs/explorer_ids.h"
@@ -13,24 +15,24 @@ namespace {
 using Cancel = std::function<void()>;
 using CancelSlot = OwnedDialogState<Cancel>;
 
-INT_PTR CALLBACK pleaseWaitProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-  Cancel* cancel = CancelSlot::of(dialog);
-  switch (message) {
-    case WM_INITDIALOG:
-      CancelSlot::make(dialog, std::move(*reinterpret_cast<Cancel*>(lParam)));
-      localizeWindow(dialog, u"WINDOW_PLEASE_WAIT");
-      return TRUE;
-    case WM_COMMAND:
-      // The close box arrives here as IDCANCEL too.
-      if (LOWORD(wParam) != IDCANCEL) return FALSE;
-      if (cancel != nullptr && *cancel) (*cancel)();
-      return TRUE;
-    case WM_DESTROY:
-      CancelSlot::free(dialog);
-      return FALSE;
-    default:
-      return FALSE;
+struct PleaseWaitDialog {
+  using Slot = CancelSlot;
+
+  static void init(HWND dialog, Cancel& cancel) {
+    CancelSlot::make(dialog, std::move(cancel));
+    localizeWindow(dialog, u"WINDOW_PLEASE_WAIT");
   }
+
+  static std::optional<INT_PTR> handle(HWND, Cancel& cancel, UINT message, WPARAM wParam, LPARAM) {
+    // The close box arrives here as IDCANCEL too.
+    if (message != WM_COMMAND || LOWORD(wParam) != IDCANCEL) return std::nullopt;
+    if (cancel) cancel();
+    return TRUE;
+  }
+};
+
+INT_PTR CALLBACK pleaseWaitProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  return dialogProcedure<PleaseWaitDialog, plainDialogTail>(dialog, message, wParam, lParam);
 }
 
 }  // namespace
