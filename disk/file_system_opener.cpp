@@ -47,6 +47,14 @@ FsKind bootSectorKind(std::span<const std::uint8_t> sector) {
   return FsKind::none;
 }
 
+FsKind fileSystemKindNamed(std::u16string_view fileSystemName) {
+  for (VolumeFileSystem* fileSystem : installedFileSystems()) {
+    const FsKind kind = fileSystem->opener()->kindNamed(fileSystemName);
+    if (kind != FsKind::none) return kind;
+  }
+  return FsKind::none;
+}
+
 bool buildBootSectorFromStructures(const MountedVolume& volume, std::uint64_t bootSector, std::uint64_t sizeHint,
                                    std::uint64_t lastSector, std::span<std::uint8_t> bootOut) {
   for (VolumeFileSystem* fileSystem : installedFileSystems()) {

@@ -201,6 +201,11 @@ class FileSystemOpener {
   // for that start's.
   virtual bool keepsBootCopyAtEnd() const = 0;
 
+  // The kind a found volume's file-system name (describeVolume's name, as
+  // volume records and partition-search sessions keep it) stands for; none
+  // when it is none of this reader's names.
+  virtual FsKind kindNamed(std::u16string_view fileSystemName) const = 0;
+
   // The kinds the user may force on a whole disk whose first sector names
   // nothing, in the order they are tried: those whose structures this
   // reader locates without a boot sector. Empty when none.
@@ -244,6 +249,10 @@ FileSystemTable fileSystemTable();
 // recognises it wins (so "EXFAT" at 3 wins over "FAT32" at 82, and FAT's
 // signatures over "NTFS"). none when none does.
 FsKind bootSectorKind(std::span<const std::uint8_t> sector);
+
+// The kind a found volume's file-system name stands for, asked of every
+// reader of the table; none when no reader knows the name.
+FsKind fileSystemKindNamed(std::u16string_view fileSystemName);
 
 // A sector that names nothing: builds a boot sector into `bootOut` from
 // the structures the first reader of the table finds behind it

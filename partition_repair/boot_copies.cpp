@@ -11,14 +11,6 @@
 namespace orvicel {
 namespace {
 
-FsKind kindOf(const VolumeRecord& volume) {
-  const std::u16string name = volume.fileSystemName.get();
-  if (name == u"NTFS") return FsKind::ntfs;
-  if (name == u"FAT32") return FsKind::fat32;
-  if (name == u"EXFAT") return FsKind::exfat;
-  return FsKind::none;
-}
-
 // The probe as the drive list runs it on a partition of the volume's size:
 // the volume must be found where it is, of its kind, through its copy.
 bool probeTakesCopy(DiskSectors& disk, const VolumeRecord& volume) {
@@ -47,14 +39,19 @@ bool bootRecordDamaged(DiskSectors& disk, const VolumeRecord& volume, FsKind kin
 
 bool holdsVolumeBootSector(std::span<const std::uint8_t> sector) { return bootSectorKind(sector) != FsKind::none; }
 
-bool ntfsCopyAt(DiskSectors& disk, std::uint64_t start, std::uint64_t count) {
+bool bootCopyJustPast(DiskSectors& disk, const VolumeRecord& volume) {
+  const FsKind kind = fileSystemKindNamed(volume.fileSystemName.get());
+  const FileSystemOpener* opener = openerFor(kind);
+  if (opener == nullptr || !opener->keepsBootCopyAtEnd()) return false;
+  const std::uint64_t start = volume.startSector.get();
+  const std::uint64_t count = volume.sectorCount.get();
   if (start > ~std::uint64_t{0} - count) return false;
   const std::vector<std::uint8_t> copy = readDiskSector(disk, start + count);
-  return !copy.empty() && bootSectorKind(copy) == FsKind::ntfs && loadLittleEndian<std::uint64_t>(copy.data() + 40) == count;
+  return !copy.empty() && bootSectorKind(copy) == kind && opener->copyFitsPlace(copy, count);
 }
 
 std::optional<std::vector<PlannedWrite>> bootRecordWrites(DiskSectors& disk, const VolumeRecord& volume) {
-  const FsKind kind = kindOf(volume);
+  const FsKind kind = fileSystemKindNamed(volume.fileSystemName.get());
   const std::uint64_t start = volume.startSector.get();
   if (kind == FsKind::none || volume.sectorCount.get() == 0) return std::vector<PlannedWrite>{};
   const std::vector<std::uint8_t> first = readDiskSector(disk, start);

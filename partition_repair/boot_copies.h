@@ -26,9 +26,9 @@ std::optional<std::vector<PlannedWrite>> bootRecordWrites(DiskSectors& disk, con
 // Whether a sector is the boot sector of a volume of any kind the readers know.
 bool holdsVolumeBootSector(std::span<const std::uint8_t> sector);
 
-// Whether the sector at start + count holds the copy of the boot sector of
-// an NTFS volume of `count` sectors at `start` (the copy then belongs to
-// the volume).
-bool ntfsCopyAt(DiskSectors& disk, std::uint64_t start, std::uint64_t count);
+// Whether the sector just past the volume holds the copy of its boot sector
+// that its kind keeps there (NTFS's, naming the volume's size): the copy
+// then belongs to the volume.
+bool bootCopyJustPast(DiskSectors& disk, const VolumeRecord& volume);
 
 }  // namespace orvicel

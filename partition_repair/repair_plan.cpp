@@ -112,12 +112,12 @@ std::variant<PlannedWrite, PlanFailure> tableWrite(DiskSectors& disk, std::span<
   return write;
 }
 
-// The sectors a found volume takes: NTFS's copy of its boot sector lies in
-// the sector behind the last its boot sector counts, and belongs to it.
+// The sectors a found volume takes: a copy of its boot sector in the sector
+// behind the last its boot sector counts (NTFS keeps one there) belongs to
+// it.
 Extent extentOf(DiskSectors& disk, const VolumeRecord& volume) {
   Extent extent{volume.startSector.get(), volume.sectorCount.get()};
-  if (volume.fileSystemName.get() != u"NTFS") return extent;
-  if (ntfsCopyAt(disk, extent.start, extent.count)) ++extent.count;
+  if (bootCopyJustPast(disk, volume)) ++extent.count;
   return extent;
 }
 

@@ -40,6 +40,7 @@ class ExfatOpener : public FileSystemOpener {
   void standInForMain(std::span<std::uint8_t> backup, std::span<const std::uint8_t> boot, FsKind kind) const override;
   bool copyFitsPlace(std::span<const std::uint8_t> copy, std::uint64_t position) const override;
   bool keepsBootCopyAtEnd() const override;
+  FsKind kindNamed(std::u16string_view fileSystemName) const override;
   std::span<const ForcibleKind> forcibleKinds() const override;
 };
 

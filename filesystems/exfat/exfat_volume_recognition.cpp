@@ -60,6 +60,10 @@ bool ExfatOpener::copyFitsPlace(std::span<const std::uint8_t> /*copy*/, std::uin
 
 bool ExfatOpener::keepsBootCopyAtEnd() const { return false; }
 
+FsKind ExfatOpener::kindNamed(std::u16string_view fileSystemName) const {
+  return fileSystemName == u"EXFAT" ? FsKind::exfat : FsKind::none;
+}
+
 std::span<const ForcibleKind> ExfatOpener::forcibleKinds() const { return forcedExfat; }
 
 }  // namespace orvicel

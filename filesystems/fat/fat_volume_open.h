@@ -42,6 +42,7 @@ class FatOpener : public FileSystemOpener {
   void standInForMain(std::span<std::uint8_t> backup, std::span<const std::uint8_t> boot, FsKind kind) const override;
   bool copyFitsPlace(std::span<const std::uint8_t> copy, std::uint64_t position) const override;
   bool keepsBootCopyAtEnd() const override;
+  FsKind kindNamed(std::u16string_view fileSystemName) const override;
   // FAT16, then FAT32.
   std::span<const ForcibleKind> forcibleKinds() const override;
 };

@@ -99,6 +99,13 @@ bool FatOpener::copyFitsPlace(std::span<const std::uint8_t> /*copy*/, std::uint6
 
 bool FatOpener::keepsBootCopyAtEnd() const { return false; }
 
+FsKind FatOpener::kindNamed(std::u16string_view fileSystemName) const {
+  if (fileSystemName == u"FAT12") return FsKind::fat12;
+  if (fileSystemName == u"FAT16") return FsKind::fat16;
+  if (fileSystemName == u"FAT32") return FsKind::fat32;
+  return FsKind::none;
+}
+
 std::span<const ForcibleKind> FatOpener::forcibleKinds() const { return forcedFatKinds; }
 
 }  // namespace orvicel

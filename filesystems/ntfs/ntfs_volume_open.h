@@ -42,6 +42,7 @@ class NtfsOpener : public FileSystemOpener {
   // The copy names the volume's size, which is where it lies.
   bool copyFitsPlace(std::span<const std::uint8_t> copy, std::uint64_t position) const override;
   bool keepsBootCopyAtEnd() const override;
+  FsKind kindNamed(std::u16string_view fileSystemName) const override;
   // None: the reader places a volume it is forced on without finding its
   // structures.
   std::span<const ForcibleKind> forcibleKinds() const override;

@@ -54,6 +54,10 @@ bool NtfsOpener::copyFitsPlace(std::span<const std::uint8_t> copy, std::uint64_t
 
 bool NtfsOpener::keepsBootCopyAtEnd() const { return true; }
 
+FsKind NtfsOpener::kindNamed(std::u16string_view fileSystemName) const {
+  return fileSystemName == u"NTFS" ? FsKind::ntfs : FsKind::none;
+}
+
 std::span<const ForcibleKind> NtfsOpener::forcibleKinds() const { return {}; }
 
 }  // namespace orvicel

@@ -39,6 +39,7 @@ class StubOpener : public FileSystemOpener {
   void standInForMain(std::span<std::uint8_t>, std::span<const std::uint8_t>, FsKind) const override {}
   bool copyFitsPlace(std::span<const std::uint8_t>, std::uint64_t) const override { return true; }
   bool keepsBootCopyAtEnd() const override { return false; }
+  FsKind kindNamed(std::u16string_view) const override { return FsKind::none; }
   std::span<const ForcibleKind> forcibleKinds() const override { return {}; }
 };
 

@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 
+#include "disk/file_system_opener.h"
 #include "filesystems/recognition/lost_partitions.h"
 #include "filesystems/recognition/volume_enumeration.h"
 #include "tests/disk/partitions/memory_disk.h"
@@ -24,6 +25,17 @@ std::u16string fileSystemName(const std::string& fs) {
   };
   const auto found = names.find(fs);
   return found == names.end() ? u"?" + std::u16string(fs.begin(), fs.end()) : found->second;
+}
+
+// The kind whose reader the partition repair goes through for a volume of
+// the truth's file system; none where no reader of ours stands behind it.
+FsKind readerKind(const std::string& fs) {
+  static const std::map<std::string, FsKind> kinds{
+      {"fat12", FsKind::fat12}, {"fat16", FsKind::fat16}, {"fat32", FsKind::fat32},
+      {"exfat", FsKind::exfat}, {"ntfs", FsKind::ntfs},
+  };
+  const auto found = kinds.find(fs);
+  return found == kinds.end() ? FsKind::none : found->second;
 }
 
 std::u16string widened(const std::string& text) { return std::u16string(text.begin(), text.end()); }
@@ -60,6 +72,7 @@ TEST_P(PartitionFixtures, TablesGiveTheToolsPartitions) {
     EXPECT_EQ(record.startSector.get(), row.startSector);
     EXPECT_EQ(record.sectorCount.get(), row.sectorCount);
     EXPECT_EQ(record.fileSystemName.get(), fileSystemName(row.fs));
+    EXPECT_EQ(fileSystemKindNamed(record.fileSystemName.get()), readerKind(row.fs)) << "the name leads back to the reader";
     EXPECT_EQ(record.bytesPerSector.get(), fixture.sectorBytes);
     EXPECT_EQ(record.usb.get(), 1u);
     EXPECT_EQ(record.imagePath.get(), u"disk.img");
