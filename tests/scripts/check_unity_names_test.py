@@ -65,6 +65,15 @@ class CheckUnityNamesTest(unittest.TestCase):
                           "EXPECT_EQ(\"bytesOf(\", t); }\n",
         })
 
+    def test_variables_and_members_of_the_same_name_pass(self):
+        self.assert_passes({
+            "a_test.cpp": HELPER_A,
+            "b_test.cpp": "struct Disk {\n  Bytes bytesOf(int n) const;\n};\n"
+                          "TEST(B, C) { std::vector<std::byte> bytesOf(4); Disk d; }\n",
+        })
+        self.assert_fails({"a_test.cpp": HELPER_A, "b_test.cpp": "Bytes f() {\n  return bytesOf(\"x\");\n}\n"},
+                          "'bytesOf'")
+
     def test_functions_declared_for_every_file_pass(self):
         shared = "namespace orvicel {\n\nstd::vector<std::byte> bytesOf(std::string_view text) {\n  return {};\n}\n\n}\n"
         self.assert_passes({"support.cpp": shared, "b_test.cpp": "TEST(B, C) { bytesOf(\"x\"); }\n"})
