@@ -6,6 +6,34 @@ set(ORVICEL_TEST_TIMEOUT 300)
 # together.
 set(ORVICEL_PROGRAM_TIMEOUT 900)
 
+# orvicel_unity_source(<name> <unity variable> <others variable> <sources...>)
+# A test program's C++ files are compiled as one translation unit that
+# includes them all: each file on its own spends most of its compile time
+# parsing the same GoogleTest and product headers again, three quarters of
+# a cold build. The file includes them by their path from the checkout's
+# root (found through its include path), never by an absolute path, so that
+# the compiler cache serves it to every clone. Names local to one test file
+# must therefore be unique within its program; scripts/lib/check-unity-names
+# checks that no file calls a function another file of its program defines
+# for itself. Other sources (resource scripts) are returned as they are.
+function(orvicel_unity_source name unity_var others_var)
+  set(includes "")
+  set(others "")
+  foreach(source ${ARGN})
+    get_filename_component(path ${source} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    if(path MATCHES "\\.cpp$")
+      file(RELATIVE_PATH relative ${CMAKE_SOURCE_DIR} ${path})
+      string(APPEND includes "#include \"${relative}\"\n")
+    else()
+      list(APPEND others ${source})
+    endif()
+  endforeach()
+  set(unity ${CMAKE_CURRENT_BINARY_DIR}/${name}.unity.cpp)
+  file(CONFIGURE OUTPUT ${unity} CONTENT "// Every C++ file of ${name}, one translation unit.\n${includes}")
+  set(${unity_var} ${unity} PARENT_SCOPE)
+  set(${others_var} ${others} PARENT_SCOPE)
+endfunction()
+
 # orvicel_add_gtest(<name> SOURCES <files> [LIBS <targets>] [LABELS <labels>])
 # Natively every test case becomes its own ctest entry. Under Wine a process
 # start costs about a second and under qemu a tenth of one (with the listing
@@ -16,7 +44,8 @@ function(orvicel_add_gtest name)
     return()
   endif()
   cmake_parse_arguments(arg "" "" "SOURCES;LIBS;LABELS" ${ARGN})
-  add_executable(${name} ${arg_SOURCES})
+  orvicel_unity_source(${name} unity_source other_sources ${arg_SOURCES})
+  add_executable(${name} ${unity_source} ${other_sources})
   # The test program's own files are mostly GoogleTest's macros and
   # templates, which -O2 takes a quarter longer to compile for no gain: the
   # code under test comes optimised from its libraries.

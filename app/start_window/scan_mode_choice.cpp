@@ -30,11 +30,11 @@ void ScanModeChoice::chooseMode(PartitionSearchMode mode) {
 
 std::uint64_t ScanModeChoice::sectorsPer(ScanStartField which) const {
   switch (which) {
-    case ScanStartField::sector:
+    case ScanStartField::sectorNumber:
       return 1;
-    case ScanStartField::mebibytes:
+    case ScanStartField::mebibyteCount:
       return sectorsPerMebibyte_;
-    case ScanStartField::gibibytes:
+    case ScanStartField::gibibyteCount:
       return sectorsPerMebibyte_ * mebibytesPerGibibyte;
   }
   return 1;

@@ -14,7 +14,7 @@ namespace orvicel {
 
 inline constexpr int scanStartSliderSteps = 250;
 
-enum class ScanStartField { sector, mebibytes, gibibytes };
+enum class ScanStartField { sectorNumber, mebibyteCount, gibibyteCount };
 
 class ScanModeChoice {
  public:

@@ -23,7 +23,7 @@ std::vector<std::uint32_t> straight(std::uint32_t n, std::uint32_t last) {
   return table;
 }
 
-struct Case {
+struct ChainWalkCase {
   const char* what;
   std::vector<std::uint32_t> table;
   std::uint64_t limit;
@@ -32,7 +32,7 @@ struct Case {
 };
 
 TEST(WalkChain, CountsEachLinkOnceAndTellsHowTheChainEnds) {
-  const Case cases[] = {
+  const ChainWalkCase cases[] = {
       {"a plain chain", straight(5, endMark), noLimit, 4, ChainEnd::end},
       {"a start that ends at once", straight(2, endMark), noLimit, 1, ChainEnd::end},
       {"a loop back to the start", straight(5, 1), noLimit, 4, ChainEnd::loop},
@@ -46,7 +46,7 @@ TEST(WalkChain, CountsEachLinkOnceAndTellsHowTheChainEnds) {
       {"the limit inside a loop", straight(100, 1), 10, 10, ChainEnd::limit},
       {"a limit of 0", straight(5, endMark), 0, 0, ChainEnd::limit},
   };
-  for (const Case& c : cases) {
+  for (const ChainWalkCase& c : cases) {
     std::uint64_t calls = 0;
     const auto next = [&](std::uint32_t link) {
       ++calls;

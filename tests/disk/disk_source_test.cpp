@@ -20,14 +20,14 @@ namespace orvicel::test {
 namespace {
 
 using platform::DeviceAccess;
-constexpr std::uint32_t sectorBytes = 512;
+constexpr std::uint32_t sourceSectorBytes = 512;
 
 std::vector<std::byte> staleBuffer(std::uint32_t sectors) {
-  return std::vector<std::byte>(std::size_t{sectors} * sectorBytes, std::byte{0xCC});
+  return std::vector<std::byte>(std::size_t{sectors} * sourceSectorBytes, std::byte{0xCC});
 }
 
-std::span<const std::byte> slot(const std::vector<std::byte>& buffer, std::uint32_t index) {
-  return std::span<const std::byte>(buffer).subspan(std::size_t{index} * sectorBytes, sectorBytes);
+std::span<const std::byte> sectorSlot(const std::vector<std::byte>& buffer, std::uint32_t index) {
+  return std::span<const std::byte>(buffer).subspan(std::size_t{index} * sourceSectorBytes, sourceSectorBytes);
 }
 
 bool allZero(std::span<const std::byte> bytes) {
@@ -72,8 +72,8 @@ TEST_F(DiskSourceTest, ReadsTheSectorsAtThePartitionBase) {
   SectorReadInfo info;
   ASSERT_EQ(testDisk().source.readSectors(3, buffer, 4, &info), ReadOutcome::read);
   EXPECT_EQ(info.sectorsValid, 4u);
-  for (std::uint32_t i = 0; i < 4; ++i) EXPECT_TRUE(disk->holdsPattern(slot(buffer, i), 103 + i)) << i;
-  EXPECT_EQ(testDisk().source.diskSourceInfo().positionCache, 107u * sectorBytes);
+  for (std::uint32_t i = 0; i < 4; ++i) EXPECT_TRUE(disk->holdsPattern(sectorSlot(buffer, i), 103 + i)) << i;
+  EXPECT_EQ(testDisk().source.diskSourceInfo().positionCache, 107u * sourceSectorBytes);
 }
 
 struct ClipCase {
@@ -95,10 +95,10 @@ TEST_P(VolumeClipTest, ClipsToTheVolumesLastSector) {
   const int readsBefore = disk->reads.load();
   EXPECT_EQ(testDisk().source.readSectors(c.lba, buffer, c.count, &info), c.result);
   EXPECT_EQ(info.sectorsValid, c.valid);
-  for (std::uint32_t i = 0; i < c.valid; ++i) EXPECT_TRUE(disk->holdsPattern(slot(buffer, i), c.lba + i));
+  for (std::uint32_t i = 0; i < c.valid; ++i) EXPECT_TRUE(disk->holdsPattern(sectorSlot(buffer, i), c.lba + i));
   // What was cut off is zeros, never what the buffer held before.
   if (c.result == ReadOutcome::read) {
-    EXPECT_TRUE(allZero(std::span<const std::byte>(buffer).subspan(std::size_t{c.valid} * sectorBytes)));
+    EXPECT_TRUE(allZero(std::span<const std::byte>(buffer).subspan(std::size_t{c.valid} * sourceSectorBytes)));
   } else {
     EXPECT_EQ(disk->reads.load(), readsBefore);
   }
@@ -123,17 +123,17 @@ TEST_F(DiskSourceTest, AReadMayEndAtTheSourceBoundButNotPastIt) {
 }
 
 TEST_F(DiskSourceTest, ABufferTooSmallForTheRequestIsRefusedUnread) {
-  std::vector<std::byte> buffer(3 * sectorBytes);
+  std::vector<std::byte> buffer(3 * sourceSectorBytes);
   EXPECT_EQ(testDisk().source.readSectors(0, buffer, 4), ReadOutcome::unreadable);
   EXPECT_EQ(disk->reads.load(), 0);
 }
 
 TEST_F(DiskSourceTest, RequestsWhoseBytesOverflowAreRefused) {
-  std::vector<std::byte> buffer(sectorBytes);
+  std::vector<std::byte> buffer(sourceSectorBytes);
   testDisk().source.setPartitionBase(~std::uint64_t{0} - 2);
   EXPECT_EQ(testDisk().source.readSectors(5, buffer, 1), ReadOutcome::unreadable);
   testDisk().source.setPartitionBase(0);
-  EXPECT_EQ(testDisk().source.readSectors(~std::uint64_t{0} / sectorBytes, buffer, 1), ReadOutcome::unreadable);
+  EXPECT_EQ(testDisk().source.readSectors(~std::uint64_t{0} / sourceSectorBytes, buffer, 1), ReadOutcome::unreadable);
   EXPECT_EQ(disk->reads.load(), 0);
 }
 
@@ -168,7 +168,7 @@ TEST_F(DiskSourceTest, AFileThatEndsInsideTheRequestCountsAsReadWithZerosBeyondI
   SectorReadInfo info;
   ASSERT_EQ(testDisk().source.readSectors(0, buffer, 4, &info), ReadOutcome::read);
   EXPECT_EQ(info.sectorsValid, 2u);
-  EXPECT_TRUE(disk->holdsPattern(slot(buffer, 0), 0));
+  EXPECT_TRUE(disk->holdsPattern(sectorSlot(buffer, 0), 0));
   EXPECT_TRUE(allZero(std::span<const std::byte>(buffer).subspan(1000)));
   // Past the file's end there is nothing: no read, not a buffer of zeros
   // passed off as data.
@@ -189,9 +189,9 @@ TEST_F(DiskSourceTest, ABadSectorIsZeroFilledAndCountedWhileTheOthersAreRead) {
   EXPECT_EQ(info.sectorsUnreadable, 1u);
   for (std::uint32_t i = 0; i < 8; ++i) {
     if (i == 3) {
-      EXPECT_TRUE(allZero(slot(buffer, i))) << "never what an earlier read left there";
+      EXPECT_TRUE(allZero(sectorSlot(buffer, i))) << "never what an earlier read left there";
     } else {
-      EXPECT_TRUE(disk->holdsPattern(slot(buffer, i), 102 + i)) << i;
+      EXPECT_TRUE(disk->holdsPattern(sectorSlot(buffer, i), 102 + i)) << i;
     }
   }
   EXPECT_EQ(testDisk().source.readErrorState().errorCount(), 1u);
@@ -208,7 +208,7 @@ TEST_F(DiskSourceTest, ABlockThatFailsOnceButReadsSectorBySectorIsWhole) {
    public:
     explicit FlakyOnce(std::shared_ptr<FakeDisk> d) : inner_(d, DeviceAccess::readOnly) {}
     platform::IoStatus readAt(std::uint64_t offset, std::span<std::byte> buffer) override {
-      if (buffer.size() > sectorBytes && !failed_) {
+      if (buffer.size() > sourceSectorBytes && !failed_) {
         failed_ = true;
         return {0, 5};
       }
@@ -216,7 +216,7 @@ TEST_F(DiskSourceTest, ABlockThatFailsOnceButReadsSectorBySectorIsWhole) {
     }
     platform::IoStatus writeAt(std::uint64_t, std::span<const std::byte>) override { return {0, 5}; }
     std::optional<std::uint64_t> sizeInBytes() const override { return inner_.sizeInBytes(); }
-    std::uint32_t bytesPerSector() const override { return sectorBytes; }
+    std::uint32_t bytesPerSector() const override { return sourceSectorBytes; }
     platform::DeviceKind kind() const override { return platform::DeviceKind::imageFile; }
     platform::DeviceAccess access() const override { return DeviceAccess::readOnly; }
 
@@ -232,7 +232,7 @@ TEST_F(DiskSourceTest, ABlockThatFailsOnceButReadsSectorBySectorIsWhole) {
   openFakeSource();
   auto buffer = staleBuffer(4);
   EXPECT_EQ(testDisk().source.readSectors(8, buffer, 4), ReadOutcome::read);
-  for (std::uint32_t i = 0; i < 4; ++i) EXPECT_TRUE(disk->holdsPattern(slot(buffer, i), 8 + i));
+  for (std::uint32_t i = 0; i < 4; ++i) EXPECT_TRUE(disk->holdsPattern(sectorSlot(buffer, i), 8 + i));
   EXPECT_EQ(testDisk().source.readErrorState().errorCount(), 0u);
 }
 
@@ -261,8 +261,8 @@ TEST_F(DiskSourceTest, AnImagingJobThatWasAbortedEndsTheSalvagePass) {
   EXPECT_EQ(events.imagingFailures, (std::vector<std::uint64_t>{2}));
   EXPECT_EQ(testDisk().source.readErrorState().errorCount(), 0u);
   EXPECT_EQ(info.sectorsValid, 3u);
-  EXPECT_TRUE(disk->holdsPattern(slot(buffer, 1), 1));
-  EXPECT_TRUE(allZero(std::span<const std::byte>(buffer).subspan(2 * sectorBytes))) << "the sectors not reached";
+  EXPECT_TRUE(disk->holdsPattern(sectorSlot(buffer, 1), 1));
+  EXPECT_TRUE(allZero(std::span<const std::byte>(buffer).subspan(2 * sourceSectorBytes))) << "the sectors not reached";
 }
 
 // --- The wait for a device that went away. ---
@@ -272,7 +272,7 @@ TEST_F(DiskSourceTest, ADevicePulledDuringAReadIsWaitedForAndTheReadResumes) {
   auto buffer = staleBuffer(4);
   SectorReadInfo info;
   EXPECT_EQ(testDisk().source.readSectors(40, buffer, 4, &info), ReadOutcome::read);
-  for (std::uint32_t i = 0; i < 4; ++i) EXPECT_TRUE(disk->holdsPattern(slot(buffer, i), 40 + i));
+  for (std::uint32_t i = 0; i < 4; ++i) EXPECT_TRUE(disk->holdsPattern(sectorSlot(buffer, i), 40 + i));
   EXPECT_EQ(events.waitsStarted.load(), 1);
   EXPECT_EQ(events.waitsEnded.load(), 1);
   EXPECT_TRUE(events.lastWaitEndedWithDevice);
@@ -285,7 +285,7 @@ TEST_F(DiskSourceTest, ADevicePulledDuringAReadIsWaitedForAndTheReadResumes) {
   // Reopened by the path it was opened with, and still for reading only.
   for (const auto& path : opener.paths()) EXPECT_EQ(path, u"\\\\.\\PhysicalDrive7");
   EXPECT_EQ(testDisk().source.diskSourceInfo().access, DeviceAccess::readOnly);
-  EXPECT_EQ(testDisk().source.diskSourceInfo().positionCache, 44u * sectorBytes);
+  EXPECT_EQ(testDisk().source.diskSourceInfo().positionCache, 44u * sourceSectorBytes);
 }
 
 TEST_F(DiskSourceTest, OtherReadersFailAtOnceWhileOneWaitsAndTheUserCancelLeavesTheDeviceGone) {
@@ -364,7 +364,7 @@ TEST_F(DiskSourceTest, ACancelRaisedBeforeAReadHasNoEffectOnIt) {
   disk->disconnect(3);
   auto buffer = staleBuffer(1);
   EXPECT_EQ(testDisk().source.readSectors(7, buffer, 1), ReadOutcome::read);
-  EXPECT_TRUE(disk->holdsPattern(slot(buffer, 0), 7));
+  EXPECT_TRUE(disk->holdsPattern(sectorSlot(buffer, 0), 7));
 }
 
 TEST_F(DiskSourceTest, ClosingTheSourceEndsAWait) {
@@ -405,10 +405,10 @@ TEST_F(DiskSourceTest, ADevicePulledDuringTheSalvagePassIsWaitedForThere) {
   // device; after the wait 22 and 23 are read from the device that came back.
   EXPECT_EQ(testDisk().source.readSectors(19, buffer, 4, &info), ReadOutcome::unreadable);
   EXPECT_EQ(info.sectorsUnreadable, 1u);
-  EXPECT_TRUE(disk->holdsPattern(slot(buffer, 0), 19));
-  EXPECT_TRUE(allZero(slot(buffer, 1)));
-  EXPECT_TRUE(disk->holdsPattern(slot(buffer, 2), 21));
-  EXPECT_TRUE(disk->holdsPattern(slot(buffer, 3), 22));
+  EXPECT_TRUE(disk->holdsPattern(sectorSlot(buffer, 0), 19));
+  EXPECT_TRUE(allZero(sectorSlot(buffer, 1)));
+  EXPECT_TRUE(disk->holdsPattern(sectorSlot(buffer, 2), 21));
+  EXPECT_TRUE(disk->holdsPattern(sectorSlot(buffer, 3), 22));
   EXPECT_EQ(events.waitsStarted.load(), 1);
   EXPECT_EQ(testDisk().source.readErrorState().errorCount(), 1u);
 }
@@ -418,7 +418,7 @@ TEST_F(DiskSourceTest, ReadSectorsAtUsesItsOwnBaseAndLeavesTheSourcesAlone) {
   testDisk().volume.lastSector = 9;
   auto buffer = staleBuffer(2);
   ASSERT_EQ(testDisk().source.readSectorsAt(60, buffer, 2, 0), ReadOutcome::read);  // beyond the volume's last sector: not its business
-  EXPECT_TRUE(disk->holdsPattern(slot(buffer, 0), 60));
+  EXPECT_TRUE(disk->holdsPattern(sectorSlot(buffer, 0), 60));
   EXPECT_EQ(testDisk().source.partitionBase(), 100u);
 }
 
@@ -446,8 +446,8 @@ TEST_F(DiskSourceTest, TheImagingReadCutsARequestToTheBoundInsteadOfFailing) {
   SectorReadInfo info;
   ASSERT_EQ(testDisk().source.readSectorsForImage(36, buffer, 8, state, &info), ReadOutcome::read);  // absolute 46..53 -> 46..49
   EXPECT_EQ(info.sectorsValid, 4u);
-  EXPECT_TRUE(disk->holdsPattern(slot(buffer, 3), 49));
-  EXPECT_TRUE(allZero(std::span<const std::byte>(buffer).subspan(4 * sectorBytes)));
+  EXPECT_TRUE(disk->holdsPattern(sectorSlot(buffer, 3), 49));
+  EXPECT_TRUE(allZero(std::span<const std::byte>(buffer).subspan(4 * sourceSectorBytes)));
   EXPECT_EQ(state.skipLevel, 0);
 }
 
@@ -479,9 +479,9 @@ TEST_F(DiskSourceTest, TheImagingPassZeroFillsAndLogsEachBadSector) {
   EXPECT_TRUE(state.errorInChunk);
   for (std::uint32_t i = 0; i < 8; ++i) {
     if (i == 2 || i == 5) {
-      EXPECT_TRUE(allZero(slot(buffer, i)));
+      EXPECT_TRUE(allZero(sectorSlot(buffer, i)));
     } else {
-      EXPECT_TRUE(disk->holdsPattern(slot(buffer, i), 100 + i)) << i;
+      EXPECT_TRUE(disk->holdsPattern(sectorSlot(buffer, i), 100 + i)) << i;
     }
   }
   EXPECT_EQ(testDisk().source.readErrorState().errorCount(), 0u) << "the job counts its own errors";
@@ -496,8 +496,8 @@ TEST_F(DiskSourceTest, InSkipModeTheFirstBadSectorEndsTheImagingPass) {
   auto buffer = staleBuffer(8);
   EXPECT_EQ(testDisk().source.readSectorsForImage(0, buffer, 8, state), ReadOutcome::unreadable);
   EXPECT_EQ(recorder.logged.size(), 1u);
-  EXPECT_TRUE(disk->holdsPattern(slot(buffer, 2), 2));
-  EXPECT_TRUE(allZero(std::span<const std::byte>(buffer).subspan(3 * sectorBytes))) << "the rest stays zeros";
+  EXPECT_TRUE(disk->holdsPattern(sectorSlot(buffer, 2), 2));
+  EXPECT_TRUE(allZero(std::span<const std::byte>(buffer).subspan(3 * sourceSectorBytes))) << "the rest stays zeros";
 }
 
 // A device that fails a whole block without saying where (a disk served
@@ -538,7 +538,7 @@ TEST_F(DiskSourceTest, TheImagingPassFindsBadSectorsWhereverTheDeviceStops) {
       EXPECT_EQ(info.sectorsValid, 256u);
       EXPECT_EQ(info.sectorsUnreadable, c.bad.size());
       for (std::uint32_t i = 0; i < 256; ++i) {
-        EXPECT_TRUE(c.bad.contains(i) ? allZero(slot(buffer, i)) : disk->holdsPattern(slot(buffer, i), i)) << i;
+        EXPECT_TRUE(c.bad.contains(i) ? allZero(sectorSlot(buffer, i)) : disk->holdsPattern(sectorSlot(buffer, i), i)) << i;
       }
       if (!says) {
         EXPECT_LE(disk->reads.load() - readsBefore, c.mostReads);
@@ -562,7 +562,7 @@ TEST_F(DiskSourceTest, ADeviceGoneThatFailsReadsAsBadSectorsIsWaitedFor) {
   EXPECT_EQ(testDisk().source.readSectorsForImage(40, buffer, 64, state), ReadOutcome::read);
   EXPECT_TRUE(recorder.logged.empty());
   EXPECT_EQ(events.waitsStarted.load(), 1);
-  for (std::uint32_t i = 0; i < 64; ++i) EXPECT_TRUE(disk->holdsPattern(slot(buffer, i), 40 + i)) << i;
+  for (std::uint32_t i = 0; i < 64; ++i) EXPECT_TRUE(disk->holdsPattern(sectorSlot(buffer, i), 40 + i)) << i;
 
   // The explorer's reads, which salvage a failed block, wait as well.
   disk->disconnectAtSector = 10;
@@ -595,11 +595,11 @@ TEST_F(DiskSourceTest, TheImagingWaitShowsNoDriveName) {
 // --- The writer. ---
 
 TEST_F(DiskSourceTest, ASourceOpenedForReadingTakesNoWrites) {
-  const std::vector<std::byte> data(sectorBytes, std::byte{0x5A});
+  const std::vector<std::byte> data(sourceSectorBytes, std::byte{0x5A});
   EXPECT_EQ(testDisk().source.diskSourceInfo().access, DeviceAccess::readOnly);
   EXPECT_EQ(testDisk().source.writeSectors(4, data, 1), WriteOutcome::failed);
   EXPECT_EQ(disk->writes.load(), 0);
-  EXPECT_TRUE(disk->holdsPattern(std::span<const std::byte>(disk->bytes).subspan(4 * sectorBytes, sectorBytes), 4));
+  EXPECT_TRUE(disk->holdsPattern(std::span<const std::byte>(disk->bytes).subspan(4 * sourceSectorBytes, sourceSectorBytes), 4));
 }
 
 struct WriteCase {
@@ -615,12 +615,12 @@ TEST_P(WriteRangeTest, WritesOnlyInsideTheSource) {
   const WriteCase c = GetParam();
   openFakeSource(DeviceAccess::readWrite);
   testDisk().source.setPartitionBase(100);  // writes are absolute: the base must not matter
-  const std::vector<std::byte> data(c.dataSectors * sectorBytes, std::byte{0x5A});
+  const std::vector<std::byte> data(c.dataSectors * sourceSectorBytes, std::byte{0x5A});
   EXPECT_EQ(testDisk().source.writeSectors(c.lba, data, c.count), c.result);
   const bool written = c.result == WriteOutcome::written;
   EXPECT_EQ(disk->writes.load(), written ? 1 : 0);
   if (written) {
-    EXPECT_EQ(disk->bytes[static_cast<std::size_t>(c.lba * sectorBytes)], std::byte{0x5A});
+    EXPECT_EQ(disk->bytes[static_cast<std::size_t>(c.lba * sourceSectorBytes)], std::byte{0x5A});
   }
 }
 
@@ -640,7 +640,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, WriteRangeTest,
 TEST_F(DiskSourceTest, WritesStopAtTheSourcesBoundToo) {
   openFakeSource(DeviceAccess::readWrite);
   testDisk().source.setSectorBound(100);
-  const std::vector<std::byte> data(2 * sectorBytes, std::byte{0x5A});
+  const std::vector<std::byte> data(2 * sourceSectorBytes, std::byte{0x5A});
   EXPECT_EQ(testDisk().source.writeSectors(99, data, 2), WriteOutcome::failed);
   EXPECT_EQ(testDisk().source.writeSectors(98, data, 2), WriteOutcome::written);
 }

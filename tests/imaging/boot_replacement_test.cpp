@@ -16,10 +16,10 @@
 namespace orvicel {
 namespace {
 
-constexpr std::uint64_t diskSectors = 200;
+constexpr std::uint64_t bootDiskSectors = 200;
 constexpr std::uint64_t partitionBase = 50;
 
-struct Case {
+struct BackupCase {
   const char16_t* fileSystem;
   std::set<std::uint64_t> namingFat32;  // partition sectors holding "FAT32" at 82
   std::set<std::uint64_t> bad;          // unreadable, relative to the partition
@@ -27,8 +27,8 @@ struct Case {
 };
 
 TEST(BootReplacementTest, TheBackupIsTakenWhereTheFileSystemKeepsIt) {
-  const std::uint64_t total = diskSectors - partitionBase;
-  const Case cases[] = {
+  const std::uint64_t total = bootDiskSectors - partitionBase;
+  const BackupCase cases[] = {
       {u"FAT32", {6, 2}, {}, 6},
       {u"FAT32", {2}, {}, 2},  // sector 6 does not name FAT32
       {u"FAT32", {6, 2}, {6}, 2},
@@ -38,9 +38,9 @@ TEST(BootReplacementTest, TheBackupIsTakenWhereTheFileSystemKeepsIt) {
       {u"EXFAT", {}, {12}, std::nullopt},
       {u"HPFS", {6}, {}, std::nullopt},
   };
-  for (const Case& c : cases) {
+  for (const BackupCase& c : cases) {
     test::resetDiskState();
-    auto disk = std::make_shared<test::FakeDisk>(diskSectors);
+    auto disk = std::make_shared<test::FakeDisk>(bootDiskSectors);
     for (const std::uint64_t sector : c.namingFat32) {
       std::memcpy(disk->bytes.data() + (partitionBase + sector) * 512 + 82, "FAT32   ", 8);
     }

@@ -11,13 +11,13 @@
 namespace orvicel {
 namespace {
 
-const BackupDiskIdentity disk{u"/images/disk.img", 2048, 512};
+const BackupDiskIdentity backedUpDisk{u"/images/disk.img", 2048, 512};
 
 std::vector<std::uint8_t> filled(std::size_t bytes, std::uint8_t value) { return std::vector<std::uint8_t>(bytes, value); }
 
 PartitionBackup twoRecords() {
   PartitionBackup backup;
-  backup.disk = disk;
+  backup.disk = backedUpDisk;
   backup.records.push_back({0, 1, filled(512, 0x11)});
   backup.records.push_back({63, 16, filled(8192, 0x22)});
   return backup;
@@ -43,7 +43,7 @@ TEST(PartitionBackupFile, ReadsBackWhatWasWritten) {
   EXPECT_EQ(loadLittleEndian<std::uint16_t>(file.data() + 146), 1u);
   EXPECT_EQ(std::memcmp(file.data() + recordsEnd, "OVBC", 4), 0);
 
-  const BackupCheck check = checkPartitionBackup(file, disk);
+  const BackupCheck check = checkPartitionBackup(file, backedUpDisk);
   ASSERT_TRUE(std::holds_alternative<PartitionBackup>(check));
   const PartitionBackup& back = std::get<PartitionBackup>(check);
   EXPECT_TRUE(back.checksummed);
@@ -78,7 +78,7 @@ TEST(PartitionBackupFile, FourKilobyteSectorsAreSizedInUnitsOf512) {
 }
 
 TEST(PartitionBackupFile, AFileMadeBeforeChecksumsLoadsUnchecked) {
-  const BackupCheck check = checkPartitionBackup(olderFile(), disk);
+  const BackupCheck check = checkPartitionBackup(olderFile(), backedUpDisk);
   ASSERT_TRUE(std::holds_alternative<PartitionBackup>(check));
   EXPECT_FALSE(std::get<PartitionBackup>(check).checksummed);
   EXPECT_EQ(std::get<PartitionBackup>(check).records.size(), 2u);
@@ -131,7 +131,7 @@ class PartitionBackupRefusal : public testing::TestWithParam<RefusalCase> {};
 
 TEST_P(PartitionBackupRefusal, IsRefusedWithItsReason) {
   std::vector<std::uint8_t> file = olderFile();
-  BackupDiskIdentity target = disk;
+  BackupDiskIdentity target = backedUpDisk;
   GetParam().damage(file, target);
   const BackupCheck check = checkPartitionBackup(file, target);
   ASSERT_TRUE(std::holds_alternative<BackupCheckFailure>(check));
@@ -177,7 +177,7 @@ class PartitionBackupDamage : public testing::TestWithParam<DamageCase> {};
 TEST_P(PartitionBackupDamage, IsRefused) {
   std::vector<std::uint8_t> file = encodePartitionBackup(twoRecords());
   GetParam().damage(file);
-  const BackupCheck check = checkPartitionBackup(file, disk);
+  const BackupCheck check = checkPartitionBackup(file, backedUpDisk);
   ASSERT_TRUE(std::holds_alternative<BackupCheckFailure>(check));
   EXPECT_EQ(std::get<BackupCheckFailure>(check).refusal, GetParam().refusal);
 }
@@ -188,9 +188,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, PartitionBackupDamage, testing::ValuesIn(damageC
 TEST(PartitionBackupFile, AFileThatSaysNothingOfItsSectorSizeIsSizedByTheDisk) {
   std::vector<std::uint8_t> file = olderFile();
   setU32(file, 144, 0);
-  EXPECT_TRUE(std::holds_alternative<PartitionBackup>(checkPartitionBackup(file, disk)));
+  EXPECT_TRUE(std::holds_alternative<PartitionBackup>(checkPartitionBackup(file, backedUpDisk)));
   // The same records cannot be whole on a disk of 4 KiB sectors.
-  const BackupDiskIdentity fourK{disk.name, 256, 4096};
+  const BackupDiskIdentity fourK{backedUpDisk.name, 256, 4096};
   EXPECT_TRUE(std::holds_alternative<BackupCheckFailure>(checkPartitionBackup(file, fourK)));
 }
 

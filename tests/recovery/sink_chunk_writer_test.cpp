@@ -27,7 +27,7 @@ class FedMatcher final : public ContentMatcher {
   std::vector<std::byte> fed;
 };
 
-std::vector<std::byte> bytes(std::initializer_list<int> values) {
+std::vector<std::byte> chunkBytes(std::initializer_list<int> values) {
   std::vector<std::byte> out;
   for (const int value : values) out.push_back(static_cast<std::byte>(value));
   return out;
@@ -53,15 +53,15 @@ class SinkChunkWriterTest : public ::testing::Test {
 // file's order, in every sink.
 TEST_F(SinkChunkWriterTest, HolesAreZerosInEverySink) {
   constexpr std::uint64_t hole = 200'000;
-  std::vector<std::byte> expected = bytes({1, 2});
+  std::vector<std::byte> expected = chunkBytes({1, 2});
   expected.resize(2 + hole);
-  const std::vector<std::byte> tail = bytes({3});
+  const std::vector<std::byte> tail = chunkBytes({3});
   expected.insert(expected.end(), tail.begin(), tail.end());
   const std::uint64_t size = expected.size();
 
   auto pass = [&](const ChunkDestination& to) {
     writer.beginFile(to);
-    EXPECT_TRUE(writer.writeRecoveredChunk(to, bytes({1, 2}), size));
+    EXPECT_TRUE(writer.writeRecoveredChunk(to, chunkBytes({1, 2}), size));
     EXPECT_TRUE(writer.writeZeroChunk(to, hole, size));
     EXPECT_TRUE(writer.writeRecoveredChunk(to, tail, size));
     writer.endFile(to, size);
@@ -88,8 +88,8 @@ TEST_F(SinkChunkWriterTest, TheMemorySinkNeverWritesPastItsBuffer) {
   std::vector<std::byte> memory(10, std::byte{0x55});
   MemoryCursor cursor(std::span<std::byte>(memory).first(8));
   const ChunkDestination to{.memory = &cursor};
-  EXPECT_TRUE(writer.writeRecoveredChunk(to, bytes({1, 2, 3, 4, 5}), 8));
-  EXPECT_FALSE(writer.writeRecoveredChunk(to, bytes({6, 7, 8, 9}), 8));
+  EXPECT_TRUE(writer.writeRecoveredChunk(to, chunkBytes({1, 2, 3, 4, 5}), 8));
+  EXPECT_FALSE(writer.writeRecoveredChunk(to, chunkBytes({6, 7, 8, 9}), 8));
   EXPECT_FALSE(writer.writeZeroChunk(to, 4, 8));
   EXPECT_EQ(cursor.used(), 5u);
   EXPECT_EQ(memory[8], std::byte{0x55});
@@ -101,10 +101,10 @@ TEST_F(SinkChunkWriterTest, ASkipEndsTheFileAtTheChunkItArrivesIn) {
   OutputFile file = newFile("skip.bin");
   const ChunkDestination to{.file = &file, .run = &run};
   writer.beginFile(to);
-  EXPECT_TRUE(writer.writeRecoveredChunk(to, bytes({1}), 4));
+  EXPECT_TRUE(writer.writeRecoveredChunk(to, chunkBytes({1}), 4));
   run.skipCurrentFile = true;
-  EXPECT_FALSE(writer.writeRecoveredChunk(to, bytes({2}), 4));
-  EXPECT_FALSE(writer.writeRecoveredChunk(to, bytes({3}), 4));
+  EXPECT_FALSE(writer.writeRecoveredChunk(to, chunkBytes({2}), 4));
+  EXPECT_FALSE(writer.writeRecoveredChunk(to, chunkBytes({3}), 4));
   writer.endFile(to, 4);
   EXPECT_FALSE(run.currentFileWriteFailed);
   EXPECT_DOUBLE_EQ(run.bytesWritten, 4) << "a skipped file counts whole for the overall bar";
@@ -123,7 +123,7 @@ TEST_F(SinkChunkWriterTest, AFullDiskIsAskedAboutAndTheAnswerKept) {
     OutputFile file = OutputFile::own(std::move(full).value(), u"", std::nullopt);
     const ChunkDestination to{.file = &file, .run = &failing};
     writer.beginFile(to);
-    EXPECT_FALSE(writer.writeRecoveredChunk(to, bytes({1, 2, 3}), 3));
+    EXPECT_FALSE(writer.writeRecoveredChunk(to, chunkBytes({1, 2, 3}), 3));
     EXPECT_TRUE(failing.currentFileWriteFailed);
     EXPECT_EQ(asked.writeFailures, std::vector<bool>{true});
     EXPECT_EQ(failing.abortSaving.load(), answer == WriteFailureAnswer::abortRecovery);

@@ -32,7 +32,7 @@ class FakeEnumeration final : public FolderEnumeration {
   std::size_t at_ = 0;
 };
 
-ScanEntry recordAt(std::uint32_t cluster, std::uint64_t size, bool folder, bool deleted) {
+ScanEntry fakeRecordAt(std::uint32_t cluster, std::uint64_t size, bool folder, bool deleted) {
   ScanEntry record;
   record.firstCluster.set(cluster);
   record.size.set(size);
@@ -46,7 +46,7 @@ ScanEntry recordAt(std::uint32_t cluster, std::uint64_t size, bool folder, bool 
 
 std::uint32_t FakeFileSystem::addFolder(std::uint32_t parent, std::u16string_view name) {
   const std::uint32_t reference = nextCluster_++;
-  folders_[parent].push_back({recordAt(reference, 0, true, false), std::u16string(name)});
+  folders_[parent].push_back({fakeRecordAt(reference, 0, true, false), std::u16string(name)});
   folders_[reference];
   return reference;
 }
@@ -56,7 +56,7 @@ void FakeFileSystem::addFile(std::uint32_t parent, std::u16string_view name, std
   std::vector<std::byte>& bytes = files_[cluster];
   bytes.resize(text.size());
   std::memcpy(bytes.data(), text.data(), text.size());
-  folders_[parent].push_back({recordAt(cluster, text.size(), false, deleted), std::u16string(name)});
+  folders_[parent].push_back({fakeRecordAt(cluster, text.size(), false, deleted), std::u16string(name)});
 }
 
 std::unique_ptr<FolderEnumeration> FakeFileSystem::openFolder(const FolderSource&, const FolderToList& folder,

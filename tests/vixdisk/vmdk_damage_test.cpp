@@ -20,7 +20,6 @@ using vixdisk::VirtualDisk;
 
 constexpr std::uint64_t grainSectors = 128;
 constexpr std::uint64_t grainBytes = grainSectors * 512;
-constexpr std::uint64_t patternSectors = 8195;
 
 std::uint64_t get(const Bytes& b, std::uint64_t offset, int width) {
   std::uint64_t value = 0;
@@ -75,9 +74,9 @@ void appendCompressedGrain(Bytes& file, std::uint64_t grain, std::size_t bytes) 
 // Allocated grains whose data reaches past `cut` bytes.
 std::set<std::uint64_t> grainsBeyond(const Bytes& file, std::uint64_t cut) {
   std::set<std::uint64_t> grains;
-  for (std::uint64_t g = 0; g * grainSectors < patternSectors; ++g) {
+  for (std::uint64_t g = 0; g * grainSectors < vmdkPatternSectors; ++g) {
     const std::uint64_t entry = entryOf(file, g);
-    const std::uint64_t needed = std::min(grainSectors, patternSectors - g * grainSectors) * 512;
+    const std::uint64_t needed = std::min(grainSectors, vmdkPatternSectors - g * grainSectors) * 512;
     if (entry > 1 && entry * 512 + needed > cut) grains.insert(g);
   }
   return grains;
@@ -85,7 +84,7 @@ std::set<std::uint64_t> grainsBeyond(const Bytes& file, std::uint64_t cut) {
 
 std::set<std::uint64_t> grainsFrom(std::uint64_t first) {
   std::set<std::uint64_t> grains;
-  for (std::uint64_t g = first; g * grainSectors < patternSectors; ++g) grains.insert(g);
+  for (std::uint64_t g = first; g * grainSectors < vmdkPatternSectors; ++g) grains.insert(g);
   return grains;
 }
 
@@ -235,8 +234,8 @@ TEST_P(Damage, FailsExactlyWhereTheDamageIs) {
   ASSERT_TRUE(opened.status.ok()) << opened.status.detail;
   const Bytes raw = readFile(vmdkFixture("pattern.raw"));
   Bytes buffer(grainBytes);
-  for (std::uint64_t g = 0; g * grainSectors < patternSectors; ++g) {
-    const std::uint64_t n = std::min(grainSectors, patternSectors - g * grainSectors);
+  for (std::uint64_t g = 0; g * grainSectors < vmdkPatternSectors; ++g) {
+    const std::uint64_t n = std::min(grainSectors, vmdkPatternSectors - g * grainSectors);
     // Twice: a failed grain must fail again, never come back from a cache.
     for (int attempt = 0; attempt < 2; ++attempt) {
       const vixdisk::Status status = opened.disk->read(g * grainSectors, n, buffer.data());

@@ -15,8 +15,6 @@
 namespace orvicel::test {
 namespace {
 
-constexpr std::uint64_t patternSectors = 8195;
-
 struct Format {
   const char* vmdk;
   const char* raw;
@@ -28,7 +26,7 @@ class EveryFormat : public ::testing::TestWithParam<Format> {
  protected:
   void SetUp() override {
     raw_ = readFile(vmdkFixture(GetParam().raw));
-    ASSERT_EQ(raw_.size(), patternSectors * 512);
+    ASSERT_EQ(raw_.size(), vmdkPatternSectors * 512);
     ASSERT_NE(disk_, nullptr);
   }
 
@@ -54,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_P(EveryFormat, ReportsTheCapacity) {
   VixDiskInfo* info = nullptr;
   ASSERT_EQ(VixDiskLib_GetInfo(disk_, &info), vixDiskOk);
-  EXPECT_EQ(info->capacity, patternSectors);
+  EXPECT_EQ(info->capacity, vmdkPatternSectors);
   EXPECT_EQ(info->linkCount, 1);
   EXPECT_EQ(info->parentHint, nullptr);
   VixDiskLib_FreeInfo(info);
@@ -64,9 +62,9 @@ TEST_P(EveryFormat, ReportsTheCapacity) {
 // phase, and to end on the partial last grain.
 TEST_P(EveryFormat, EverySectorEqualsTheRawDisk) {
   for (const std::uint64_t chunk : {std::uint64_t{1}, std::uint64_t{7}, std::uint64_t{127}, std::uint64_t{129},
-                                    std::uint64_t{1000}, patternSectors}) {
+                                    std::uint64_t{1000}, vmdkPatternSectors}) {
     SCOPED_TRACE("pieces of " + std::to_string(chunk) + " sectors");
-    const Bytes read = readWholeDisk(disk_, patternSectors, chunk);
+    const Bytes read = readWholeDisk(disk_, vmdkPatternSectors, chunk);
     ASSERT_TRUE(read == raw_) << firstDifference(read, raw_);
   }
 }
@@ -76,13 +74,13 @@ TEST_P(EveryFormat, RandomReadsEqualTheRawDisk) { expectRandomReadsMatch(disk_, 
 
 TEST_P(EveryFormat, RangesBeyondTheCapacityFail) {
   std::vector<std::uint8_t> buffer(4 * 512);
-  EXPECT_EQ(VixDiskLib_Read(disk_, patternSectors - 1, 1, buffer.data()), vixDiskOk);
-  EXPECT_EQ(std::memcmp(buffer.data(), raw_.data() + (patternSectors - 1) * 512, 512), 0);
+  EXPECT_EQ(VixDiskLib_Read(disk_, vmdkPatternSectors - 1, 1, buffer.data()), vixDiskOk);
+  EXPECT_EQ(std::memcmp(buffer.data(), raw_.data() + (vmdkPatternSectors - 1) * 512, 512), 0);
 
   struct Range {
     std::uint64_t start, count;
   };
-  for (const Range r : {Range{patternSectors, 1}, Range{patternSectors - 1, 2}, Range{UINT64_MAX, 2},
+  for (const Range r : {Range{vmdkPatternSectors, 1}, Range{vmdkPatternSectors - 1, 2}, Range{UINT64_MAX, 2},
                         Range{1, UINT64_MAX}, Range{UINT64_MAX / 512, 1}}) {
     EXPECT_EQ(vixDiskErrorCode(VixDiskLib_Read(disk_, r.start, r.count, buffer.data())), vixDiskErrorOutOfRange)
         << r.start << "+" << r.count;
@@ -260,15 +258,15 @@ TEST(VmdkCaches, SectorBySectorReadsReuseTablesAndGrains) {
     const char* vmdk;
     std::uint64_t maxFileReads;
   };
-  const std::uint64_t grains = (patternSectors + 127) / 128;
+  const std::uint64_t grains = (vmdkPatternSectors + 127) / 128;
   for (const Case& c : {Case{"streamOptimized.vmdk", 2 * grains + 4}, Case{"stream-at-end.vmdk", 2 * grains + 8},
-                        Case{"monolithicSparse.vmdk", patternSectors + 4}}) {
+                        Case{"monolithicSparse.vmdk", vmdkPatternSectors + 4}}) {
     vixdisk::MemoryFolder folder = memoryFixtures({c.vmdk});
     auto opened = vixdisk::VirtualDisk::open(folder, memoryPath(c.vmdk), true);
     ASSERT_TRUE(opened.status.ok()) << opened.status.detail;
     const std::uint64_t before = folder.reads();
     std::vector<std::byte> sector(512);
-    for (std::uint64_t s = 0; s < patternSectors; ++s) ASSERT_TRUE(opened.disk->read(s, 1, sector.data()).ok());
+    for (std::uint64_t s = 0; s < vmdkPatternSectors; ++s) ASSERT_TRUE(opened.disk->read(s, 1, sector.data()).ok());
     EXPECT_LE(folder.reads() - before, c.maxFileReads) << c.vmdk;
   }
 }

@@ -16,6 +16,10 @@ namespace orvicel::test {
 
 using Bytes = std::vector<std::byte>;
 
+// The sectors of the fixture set's pattern disk (pattern.raw), which its
+// virtual disks hold.
+inline constexpr std::uint64_t vmdkPatternSectors = 8195;
+
 // A file of the fixture set (tests/vixdisk/fixtures/vmdk-fixtures.tar.xz),
 // extracted into this build's folder.
 std::filesystem::path vmdkFixture(std::string_view name);

@@ -13,15 +13,13 @@
 namespace orvicel::test {
 namespace {
 
-constexpr std::uint64_t patternSectors = 8195;
-
 Bytes stamp(std::uint64_t count, std::uint8_t seed) {
   Bytes bytes(static_cast<std::size_t>(count * 512));
   for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::byte>((i * 7 + seed) & 0xFF);
   return bytes;
 }
 
-struct Write {
+struct WrittenRange {
   std::uint64_t start;
   std::uint64_t count;
 };
@@ -30,7 +28,7 @@ struct WriteCase {
   const char* name;
   std::vector<const char*> files;  // the first is opened
   const char* raw;
-  std::vector<Write> writes;
+  std::vector<WrittenRange> writes;
 };
 
 void PrintTo(const WriteCase& c, std::ostream* out) { *out << c.name; }
@@ -44,11 +42,11 @@ INSTANTIATE_TEST_SUITE_P(
     Vmdk, WriteRoundTrip,
     ::testing::Values(
         WriteCase{"monolithicFlat", {"monolithicFlat.vmdk", "monolithicFlat-flat.vmdk"}, "pattern.raw",
-                  {{0, 1}, {100, 300}, {patternSectors - 5, 5}}},
+                  {{0, 1}, {100, 300}, {vmdkPatternSectors - 5, 5}}},
         WriteCase{"twoGbMaxExtentFlat", {"twoGbMaxExtentFlat.vmdk", "twoGbMaxExtentFlat-f001.vmdk"}, "pattern.raw",
                   {{127, 2}, {8000, 195}}},
         WriteCase{"monolithicSparse", {"monolithicSparse.vmdk"}, "pattern.raw",
-                  {{10, 5}, {130, 11}, {250, 20}, {700, 600}, {2100, 1}, {patternSectors - 1, 1}}},
+                  {{10, 5}, {130, 11}, {250, 20}, {700, 600}, {2100, 1}, {vmdkPatternSectors - 1, 1}}},
         WriteCase{"twoGbMaxExtentSparse", {"twoGbMaxExtentSparse.vmdk", "twoGbMaxExtentSparse-s001.vmdk"},
                   "pattern.raw", {{120, 200}, {4000, 100}}},
         WriteCase{"zeroGrainEntries", {"zeroed.vmdk"}, "zeroed.raw", {{260, 3}, {5119, 2}}}),
@@ -65,19 +63,19 @@ TEST_P(WriteRoundTrip, WrittenSectorsReadBackAfterReopening) {
   VixDiskHandle disk = nullptr;
   ASSERT_EQ(VixDiskLib_Open(session.connection(), path.c_str(), vixDiskOpenUnbuffered, &disk), vixDiskOk);
   std::uint8_t seed = 1;
-  for (const Write& w : c.writes) {
+  for (const WrittenRange& w : c.writes) {
     const Bytes data = stamp(w.count, seed++);
     ASSERT_EQ(VixDiskLib_Write(disk, w.start, w.count, reinterpret_cast<const std::uint8_t*>(data.data())), vixDiskOk)
         << w.start << "+" << w.count << ": " << vixDiskLastFailureDetail();
     std::memcpy(expected.data() + w.start * 512, data.data(), data.size());
   }
   // Before closing: the caches must show the new data too.
-  Bytes read = readWholeDisk(disk, patternSectors, 1000);
+  Bytes read = readWholeDisk(disk, vmdkPatternSectors, 1000);
   ASSERT_TRUE(read == expected) << "before reopening: " << firstDifference(read, expected);
   ASSERT_EQ(VixDiskLib_Close(disk), vixDiskOk);
 
   ASSERT_EQ(VixDiskLib_Open(session.connection(), path.c_str(), vixDiskOpenReadOnly, &disk), vixDiskOk);
-  read = readWholeDisk(disk, patternSectors, 129);
+  read = readWholeDisk(disk, vmdkPatternSectors, 129);
   EXPECT_TRUE(read == expected) << "after reopening: " << firstDifference(read, expected);
   EXPECT_EQ(VixDiskLib_Close(disk), vixDiskOk);
 }
@@ -129,7 +127,7 @@ TEST(VmdkRefusedWrites, ReadingNeverOpensForWritingAndRefusalsChangeNothing) {
   struct Case {
     const char* disk;
     bool readOnly;
-    Write write;
+    WrittenRange write;
     VixDiskError expected;
   };
   for (const Case& c : {Case{"mixed.vmdk", false, {50, 100}, vixDiskErrorReadOnly},   // RW into RDONLY

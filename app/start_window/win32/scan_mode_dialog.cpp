@@ -28,9 +28,9 @@ struct FieldControls {
   int spin;
 };
 constexpr FieldControls fields[] = {
-    {ScanStartField::sector, IDC_SCAN_MODE_SECTOR, IDC_SCAN_MODE_SECTOR_SPIN},
-    {ScanStartField::mebibytes, IDC_SCAN_MODE_MEBIBYTES, IDC_SCAN_MODE_MEBIBYTES_SPIN},
-    {ScanStartField::gibibytes, IDC_SCAN_MODE_GIBIBYTES, IDC_SCAN_MODE_GIBIBYTES_SPIN},
+    {ScanStartField::sectorNumber, IDC_SCAN_MODE_SECTOR, IDC_SCAN_MODE_SECTOR_SPIN},
+    {ScanStartField::mebibyteCount, IDC_SCAN_MODE_MEBIBYTES, IDC_SCAN_MODE_MEBIBYTES_SPIN},
+    {ScanStartField::gibibyteCount, IDC_SCAN_MODE_GIBIBYTES, IDC_SCAN_MODE_GIBIBYTES_SPIN},
 };
 
 struct ModeButton {

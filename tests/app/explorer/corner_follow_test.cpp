@@ -7,7 +7,7 @@
 namespace orvicel::test {
 namespace {
 
-struct Step {
+struct CornerFollowStep {
   const char* what;
   ScreenBox explorer;
   std::optional<PopupShift> shift;
@@ -15,7 +15,7 @@ struct Step {
 
 // One explorer's life: every step's shift follows from the step before.
 TEST(CornerFollow, PopupsFollowTheLowerRightCornerFromTheSecondChangeOn) {
-  const std::vector<Step> steps{
+  const std::vector<CornerFollowStep> steps{
       {"first placement moves nothing", {100, 100, 900, 700}, std::nullopt},
       {"moved right and down", {110, 105, 910, 705}, PopupShift{10, 5}},
       {"wider to the right", {110, 105, 930, 705}, PopupShift{20, 0}},
@@ -24,7 +24,7 @@ TEST(CornerFollow, PopupsFollowTheLowerRightCornerFromTheSecondChangeOn) {
       {"shrunk from the lower right", {0, 0, 700, 600}, PopupShift{-120, -55}},
   };
   CornerFollow follow;
-  for (const Step& step : steps) EXPECT_EQ(follow.explorerMoved(step.explorer), step.shift) << step.what;
+  for (const CornerFollowStep& step : steps) EXPECT_EQ(follow.explorerMoved(step.explorer), step.shift) << step.what;
 }
 
 }  // namespace

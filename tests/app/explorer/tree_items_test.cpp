@@ -21,7 +21,7 @@ struct RecordSpec {
   std::uint64_t size = 0;
 };
 
-ScanEntry recordOf(const RecordSpec& spec) {
+ScanEntry treeRecordOf(const RecordSpec& spec) {
   ScanEntry record;
   record.attribute = static_cast<std::uint8_t>(spec.attribute | (spec.folder ? attributeFolder : 0));
   record.status = spec.status;
@@ -58,7 +58,8 @@ TEST(TreeItems, OnlySubfoldersBecomeItems) {
       {"ntfs_question_mark", {.deleted = 1}, u"?", ntfsRules(), true},
       {"deleted_folder", {.deleted = 1}, u"Old", fatRules(), true},
   };
-  for (const auto& c : cases) EXPECT_EQ(becomesTreeItem(recordOf(c.record), c.name, c.rules), c.expected) << c.title;
+  for (const auto& c : cases)
+    EXPECT_EQ(becomesTreeItem(treeRecordOf(c.record), c.name, c.rules), c.expected) << c.title;
 }
 
 TEST(TreeItems, StatePicturesByFamily) {
@@ -76,7 +77,7 @@ TEST(TreeItems, StatePicturesByFamily) {
       {"fat_recycled", {.kind = entryKindOverwritten}, u"RECYCLED", fatRules(), TreeState::recycleBin},
       {"recycler", {}, u"Recycler", exfatRules(), TreeState::recycleBin},
   };
-  for (const auto& c : cases) EXPECT_EQ(treeStateOf(recordOf(c.record), c.name, c.rules), c.expected) << c.title;
+  for (const auto& c : cases) EXPECT_EQ(treeStateOf(treeRecordOf(c.record), c.name, c.rules), c.expected) << c.title;
 }
 
 TEST(TreeItems, TextColours) {

@@ -8,14 +8,14 @@
 #include "app/hex_view/hex_rows.h"
 #include "app/hex_view/hex_view_model.h"
 #include "tests/app/hex_view/fake_byte_source.h"
+#include "tests/app/hex_view/gibibyte.h"
 
 namespace orvicel {
 namespace {
 
 using test::byteAt;
 using test::FakeByteSource;
-
-constexpr std::uint64_t gib = 1024ull * 1024 * 1024;
+using test::gib;
 
 std::vector<std::byte> expectedRow(std::uint64_t size, std::uint64_t row) {
   std::vector<std::byte> bytes;

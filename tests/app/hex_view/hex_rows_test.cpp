@@ -4,10 +4,12 @@
 
 #include <vector>
 
+#include "tests/app/hex_view/gibibyte.h"
+
 namespace orvicel {
 namespace {
 
-constexpr std::uint64_t gib = 1024ull * 1024 * 1024;
+using test::gib;
 
 TEST(HexRows, RowsAndTheLastRowsBytesFollowTheSize) {
   struct Case {

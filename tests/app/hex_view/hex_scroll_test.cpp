@@ -5,11 +5,12 @@
 #include <limits>
 
 #include "app/hex_view/hex_rows.h"
+#include "tests/app/hex_view/gibibyte.h"
 
 namespace orvicel {
 namespace {
 
-constexpr std::uint64_t gib = 1024ull * 1024 * 1024;
+using test::gib;
 
 HexScrollState at(std::uint64_t rows, std::uint32_t visible, std::uint64_t top) {
   HexScrollState state;

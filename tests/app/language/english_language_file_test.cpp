@@ -17,7 +17,7 @@
 namespace orvicel {
 namespace {
 
-std::string narrow(std::u16string_view text) { return std::string(text.begin(), text.end()); }
+std::string narrowForMessage(std::u16string_view text) { return std::string(text.begin(), text.end()); }
 
 class EnglishLanguageFile : public ::testing::Test {
  protected:
@@ -39,7 +39,7 @@ TEST_F(EnglishLanguageFile, HoldsEveryBuiltInTextAsItIs) {
     std::vector<char16_t> read(entry.buffer.size(), u'\0');
     readIniText(*language, entry.section, entry.key, read);
     EXPECT_TRUE(std::equal(read.begin(), read.end(), entry.buffer.begin()))
-        << narrow(entry.section) << "/" << narrow(entry.key) << " differs from the built-in text";
+        << narrowForMessage(entry.section) << "/" << narrowForMessage(entry.key) << " differs from the built-in text";
   }
 }
 
@@ -56,7 +56,7 @@ TEST_F(EnglishLanguageFile, HoldsNoSharedTextThatTheProgramDoesNotKnow) {
       // Window sections also hold their windows' own keys ("#C", "#12").
       if (section != u"EXT_STRINGS" && !key.starts_with(u"sz")) continue;
       EXPECT_TRUE(known.contains({std::u16string(section), std::u16string(key)}))
-          << narrow(section) << "/" << narrow(key) << " is not a text of the program";
+          << narrowForMessage(section) << "/" << narrowForMessage(key) << " is not a text of the program";
     }
   }
 }

@@ -14,7 +14,7 @@
 namespace orvicel {
 namespace {
 
-std::u16string textOf(std::span<const char16_t> buffer) {
+std::u16string appliedText(std::span<const char16_t> buffer) {
   return std::u16string(buffer.data(), std::find(buffer.begin(), buffer.end(), u'\0') - buffer.begin());
 }
 
@@ -31,14 +31,15 @@ TEST(ApplyLanguage, TakesEachTextFromItsSectionCutToItsBuffer) {
                              u"szPhysicalDrivesString=Physische Laufwerke\r\n"
                              u"#22=Achtung\u00A6Zeile zwei\u00A6Zeile drei\r\n");
   applyLanguage(language, table);
-  EXPECT_EQ(textOf(table.szWarning), u"Orvicel - Warnung!");
-  EXPECT_EQ(textOf(table.szEvent), std::u16string(63, u'w'));
+  EXPECT_EQ(appliedText(table.szWarning), u"Orvicel - Warnung!");
+  EXPECT_EQ(appliedText(table.szEvent), std::u16string(63, u'w'));
   EXPECT_EQ(std::u16string(table.szIMG.data(), 15), std::u16string(u"Abbilder\0*.img\0", 15));
   EXPECT_EQ(table.szIMG[15], u'\0') << "nothing of the English filter is left behind";
-  EXPECT_EQ(textOf(table.szPhysicalDrivesString), u"Physische Laufwerke");
-  EXPECT_EQ(textOf(table.startWindowWarning), u"Achtung\r\nZeile zwei\r\nZeile drei");
-  EXPECT_EQ(textOf(table.szCloseWindow), textOf(UiStringTable{}.szCloseWindow)) << "an empty value keeps the text";
-  EXPECT_EQ(textOf(table.szUp), u"Up") << "a missing key keeps the text";
+  EXPECT_EQ(appliedText(table.szPhysicalDrivesString), u"Physische Laufwerke");
+  EXPECT_EQ(appliedText(table.startWindowWarning), u"Achtung\r\nZeile zwei\r\nZeile drei");
+  EXPECT_EQ(appliedText(table.szCloseWindow), appliedText(UiStringTable{}.szCloseWindow))
+      << "an empty value keeps the text";
+  EXPECT_EQ(appliedText(table.szUp), u"Up") << "a missing key keeps the text";
 }
 
 TEST(ApplyLanguage, UsesATranslatedFormatOnlyWhenItTakesTheSameArguments) {
@@ -56,7 +57,7 @@ TEST(ApplyLanguage, UsesATranslatedFormatOnlyWhenItTakesTheSameArguments) {
   for (const Case& c : cases) {
     UiStringTable table;
     applyLanguage(IniDocument(u"[EXT_STRINGS]\r\nszSkippingData=" + std::u16string(c.translated) + u"\r\n"), table);
-    EXPECT_EQ(textOf(table.szSkippingData), c.result);
+    EXPECT_EQ(appliedText(table.szSkippingData), c.result);
   }
 }
 
@@ -64,8 +65,8 @@ TEST(ApplyLanguage, ANewLanguageStartsFromEnglishNotFromThePreviousOne) {
   UiStringTable table;
   applyLanguage(IniDocument(u"[EXT_STRINGS]\r\nszUp=Nach oben\r\n"), table);
   applyLanguage(IniDocument(u"[EXT_STRINGS]\r\nszBack=Retour\r\n"), table);
-  EXPECT_EQ(textOf(table.szUp), u"Up");
-  EXPECT_EQ(textOf(table.szBack), u"Retour");
+  EXPECT_EQ(appliedText(table.szUp), u"Up");
+  EXPECT_EQ(appliedText(table.szBack), u"Retour");
 }
 
 TEST(LanguageFiles, PathsAreBuiltWithinTheirBuffersOrNotAtAll) {
@@ -119,7 +120,7 @@ TEST_F(LanguageFolder, LoadsTheNamedLanguageAndFallsBackToEnglish) {
     UiStringTable table;
     const LoadedLanguage language = loadLanguageTexts(programFolder_, name, table);
     EXPECT_EQ(std::u16string(name.data()), c.name);
-    EXPECT_EQ(textOf(table.szUp), c.up);
+    EXPECT_EQ(appliedText(table.szUp), c.up);
     EXPECT_TRUE(language.path.ends_with(std::u16string(c.name) + u".lng"));
   }
 }
@@ -129,7 +130,7 @@ TEST_F(LanguageFolder, WithoutAnyLanguageFileTheBuiltInEnglishStays) {
   UiStringTable table;
   loadLanguageTexts(programFolder_, name, table);
   EXPECT_EQ(std::u16string(name.data()), u"English");
-  EXPECT_EQ(textOf(table.szUp), u"Up");
+  EXPECT_EQ(appliedText(table.szUp), u"Up");
 }
 
 TEST_F(LanguageFolder, ListsTheLanguageFilesByName) {

@@ -9,7 +9,7 @@ bool overlaps(const PixelRect& a, const PixelRect& b) {
   return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
 
-constexpr PixelRect screen{0, 0, 1280, 1000};
+constexpr PixelRect placementScreen{0, 0, 1280, 1000};
 constexpr PixelSize preview{400, 320};
 // The explorer's search box, at the top right as the rebar puts it.
 constexpr PixelRect searchBox{1000, 40, 1180, 62};
@@ -27,13 +27,13 @@ class PreviewPlacement : public testing::TestWithParam<PlaceCase> {};
 
 TEST_P(PreviewPlacement, CoversNeitherTheRowNorTheSearchBox) {
   const PlaceCase& c = GetParam();
-  const PixelPoint at = previewPlace({screen, preview, c.pointer, c.row, searchBox});
+  const PixelPoint at = previewPlace({placementScreen, preview, c.pointer, c.row, searchBox});
   EXPECT_EQ(at, c.expected);
   const PixelRect box{at.x, at.y, at.x + preview.width, at.y + preview.height};
   EXPECT_FALSE(overlaps(box, c.row)) << "the previewed row stays readable";
   EXPECT_FALSE(overlaps(box, searchBox));
-  EXPECT_TRUE(box.left >= screen.left && box.right <= screen.right && box.top >= screen.top &&
-              box.bottom <= screen.bottom);
+  EXPECT_TRUE(box.left >= placementScreen.left && box.right <= placementScreen.right &&
+              box.top >= placementScreen.top && box.bottom <= placementScreen.bottom);
 }
 
 INSTANTIATE_TEST_SUITE_P(

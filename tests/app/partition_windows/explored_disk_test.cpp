@@ -12,7 +12,7 @@
 namespace orvicel {
 namespace {
 
-VolumeRecord row(std::uint32_t disk, bool whole, std::u16string_view image, std::u16string_view label) {
+VolumeRecord volumeRow(std::uint32_t disk, bool whole, std::u16string_view image, std::u16string_view label) {
   VolumeRecord record{};
   record.diskIndex.set(disk);
   record.wholeDisk.set(whole ? 1 : 0);
@@ -23,10 +23,10 @@ VolumeRecord row(std::uint32_t disk, bool whole, std::u16string_view image, std:
 
 TEST(DiskOfExploredSource, IsTheWholeDiskRowOfTheSameDriveOrImage) {
   const std::vector<VolumeRecord> rows{
-      row(0, true, u"", u"disk 0"),           row(0, false, u"", u"C:"),
-      row(1, true, u"", u"disk 1"),           row(1, false, u"", u"E:"),
-      row(2, true, u"D:\\a.img", u"a.img"),   row(2, false, u"D:\\a.img", u"a.img part"),
-      row(3, true, u"D:\\b.img", u"b.img"),
+      volumeRow(0, true, u"", u"disk 0"),           volumeRow(0, false, u"", u"C:"),
+      volumeRow(1, true, u"", u"disk 1"),           volumeRow(1, false, u"", u"E:"),
+      volumeRow(2, true, u"D:\\a.img", u"a.img"),   volumeRow(2, false, u"D:\\a.img", u"a.img part"),
+      volumeRow(3, true, u"D:\\b.img", u"b.img"),
   };
   struct Case {
     const char* what;
@@ -34,16 +34,16 @@ TEST(DiskOfExploredSource, IsTheWholeDiskRowOfTheSameDriveOrImage) {
     const char16_t* disk;  // the label of the row offered, or none
   };
   const Case cases[] = {
-      {"a partition of disk 1", row(1, false, u"", u"found"), u"disk 1"},
-      {"a partition of disk 0", row(0, false, u"", u"found"), u"disk 0"},
-      {"a whole disk is its own", row(1, true, u"", u"disk 1 itself"), u"disk 1 itself"},
-      {"a partition of an image", row(2, false, u"D:\\a.img", u"found"), u"a.img"},
-      {"an image whose slot number another image had", row(3, false, u"D:\\a.img", u"found"), u"a.img"},
-      {"an image the rows do not list", row(2, false, u"D:\\c.img", u"found"), nullptr},
-      {"a drive the rows do not list", row(5, false, u"", u"found"), nullptr},
-      {"a drive whose number only images' rows carry", row(2, false, u"", u"found"), nullptr},
-      {"a drive letter", row(letterDiskIndex, false, u"", u"E:"), nullptr},
-      {"a drive letter's whole volume", row(letterDiskIndex, true, u"", u"E:"), nullptr},
+      {"a partition of disk 1", volumeRow(1, false, u"", u"found"), u"disk 1"},
+      {"a partition of disk 0", volumeRow(0, false, u"", u"found"), u"disk 0"},
+      {"a whole disk is its own", volumeRow(1, true, u"", u"disk 1 itself"), u"disk 1 itself"},
+      {"a partition of an image", volumeRow(2, false, u"D:\\a.img", u"found"), u"a.img"},
+      {"an image whose slot number another image had", volumeRow(3, false, u"D:\\a.img", u"found"), u"a.img"},
+      {"an image the rows do not list", volumeRow(2, false, u"D:\\c.img", u"found"), nullptr},
+      {"a drive the rows do not list", volumeRow(5, false, u"", u"found"), nullptr},
+      {"a drive whose number only images' rows carry", volumeRow(2, false, u"", u"found"), nullptr},
+      {"a drive letter", volumeRow(letterDiskIndex, false, u"", u"E:"), nullptr},
+      {"a drive letter's whole volume", volumeRow(letterDiskIndex, true, u"", u"E:"), nullptr},
   };
   for (const Case& c : cases) {
     const std::optional<VolumeRecord> disk = diskOfExploredSource(c.explored, rows);

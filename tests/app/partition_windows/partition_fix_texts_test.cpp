@@ -21,7 +21,7 @@ PlannedWrite write(RepairStep step, std::uint64_t first, std::uint32_t count, st
   return planned;
 }
 
-MbrEntry row(std::uint8_t type, std::uint32_t start, std::uint32_t count) {
+MbrEntry mbrRow(std::uint8_t type, std::uint32_t start, std::uint32_t count) {
   MbrEntry entry{};
   entry.bytes[4] = type;
   storeLittleEndian<std::uint32_t>(entry.bytes.data() + 8, start);
@@ -35,7 +35,7 @@ TEST(PartitionFixTexts, APlanIsALinePerWriteInItsOrder) {
   plan.writes.push_back(write(RepairStep::fsInfo, 2049, 1, 2055));
   plan.writes.push_back(write(RepairStep::ebr, 4096, 1));
   plan.writes.push_back(write(RepairStep::partitionTable, 0, 1));
-  plan.restoredRows = {row(0x0C, 2048, 69632), row(0x07, 71680, 28673)};
+  plan.restoredRows = {mbrRow(0x0C, 2048, 69632), mbrRow(0x07, 71680, 28673)};
   const std::vector<std::u16string> expected{
       u"Boot record (sectors 71 680 to 71 695) from its copy at sector 100 351",
       u"FSInfo (sector 2 049) from its copy at sector 2 055",

@@ -13,7 +13,7 @@
 namespace orvicel {
 namespace {
 
-std::vector<std::byte> fileBytes(std::string_view relative) {
+std::vector<std::byte> programFileBytes(std::string_view relative) {
   std::ifstream in(test::sourcePath(relative), std::ios::binary);
   const std::vector<char> chars((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   std::vector<std::byte> bytes(chars.size());
@@ -86,7 +86,7 @@ TEST(ProgramVersionInfo, IsReadFromProgramsMadeByTheResourceCompiler) {
   for (const Case& c : {Case{"tests/fixtures/programs/two-tables64.exe", 0x00040002, u"Beispiel Textverarbeitung"},
                         Case{"tests/fixtures/programs/one-table32.exe", 0x00010000, u"Tiny Tool"}}) {
     SCOPED_TRACE(c.file);
-    const std::vector<std::byte> program = fileBytes(c.file);
+    const std::vector<std::byte> program = programFileBytes(c.file);
     ASSERT_FALSE(program.empty());
     const std::optional<VersionInfo> info = readProgramVersionInfo(readerOver(program, program.size()));
     ASSERT_TRUE(info);
@@ -96,7 +96,7 @@ TEST(ProgramVersionInfo, IsReadFromProgramsMadeByTheResourceCompiler) {
 }
 
 TEST(ProgramVersionInfo, AProgramCutAnywhereGivesNothingOrItsOwnDescription) {
-  const std::vector<std::byte> program = fileBytes("tests/fixtures/programs/two-tables64.exe");
+  const std::vector<std::byte> program = programFileBytes("tests/fixtures/programs/two-tables64.exe");
   bool sawNothing = false;
   for (std::size_t visible = 0; visible <= program.size(); ++visible) {
     const std::optional<VersionInfo> info = readProgramVersionInfo(readerOver(program, visible));

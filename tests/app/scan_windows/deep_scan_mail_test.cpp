@@ -10,7 +10,7 @@
 namespace orvicel {
 namespace {
 
-DeepScanProgress progressOf(std::uint32_t percent, std::uint64_t bytes, std::uint64_t lost, std::uint64_t raw) {
+DeepScanProgress mailedProgress(std::uint32_t percent, std::uint64_t bytes, std::uint64_t lost, std::uint64_t raw) {
   DeepScanProgress progress;
   progress.percent = percent;
   progress.bytesPassed = bytes;
@@ -28,11 +28,11 @@ void expectSame(const DeepScanProgress& a, const DeepScanProgress& b) {
 
 TEST(DeepScanMail, OneMessageCarriesTheNewestProgress) {
   DeepScanMail mail;
-  EXPECT_TRUE(mail.putProgress(progressOf(1, 10, 1, 2)));
-  EXPECT_FALSE(mail.putProgress(progressOf(2, 20, 3, 4)));  // a message is on its way
-  expectSame(mail.takeProgress(), progressOf(2, 20, 3, 4));
-  EXPECT_TRUE(mail.putProgress(progressOf(3, 30, 5, 6)));  // taken: the next one tells again
-  expectSame(mail.takeProgress(), progressOf(3, 30, 5, 6));
+  EXPECT_TRUE(mail.putProgress(mailedProgress(1, 10, 1, 2)));
+  EXPECT_FALSE(mail.putProgress(mailedProgress(2, 20, 3, 4)));  // a message is on its way
+  expectSame(mail.takeProgress(), mailedProgress(2, 20, 3, 4));
+  EXPECT_TRUE(mail.putProgress(mailedProgress(3, 30, 5, 6)));  // taken: the next one tells again
+  expectSame(mail.takeProgress(), mailedProgress(3, 30, 5, 6));
 }
 
 TEST(DeepScanMail, KeepsTheLastPosition) {

@@ -8,7 +8,7 @@
 namespace orvicel {
 namespace {
 
-DeepScanProgress progressOf(std::uint32_t percent, std::uint64_t bytesPassed) {
+DeepScanProgress titleProgress(std::uint32_t percent, std::uint64_t bytesPassed) {
   DeepScanProgress progress;
   progress.percent = percent;
   progress.bytesPassed = bytesPassed;
@@ -21,11 +21,11 @@ TEST(DeepScanTitle, ProgressShowsPercentAndWholeMegabytesGrouped) {
     std::u16string title;
   };
   const Case cases[] = {
-      {progressOf(0, 0), u"D: - scanning free region [ 0%, 0 MB ]"},
-      {progressOf(7, (1 << 20) - 1), u"D: - scanning free region [ 7%, 0 MB ]"},  // megabytes round down
-      {progressOf(42, 1234ULL << 20), u"D: - scanning free region [ 42%, 1 234 MB ]"},
-      {progressOf(100, 5ULL << 40), u"D: - scanning free region [ 100%, 5 242 880 MB ]"},  // past 4 GiB of megabytes
-      {progressOf(250, 0), u"D: - scanning free region [ 100%, 0 MB ]"},
+      {titleProgress(0, 0), u"D: - scanning free region [ 0%, 0 MB ]"},
+      {titleProgress(7, (1 << 20) - 1), u"D: - scanning free region [ 7%, 0 MB ]"},  // megabytes round down
+      {titleProgress(42, 1234ULL << 20), u"D: - scanning free region [ 42%, 1 234 MB ]"},
+      {titleProgress(100, 5ULL << 40), u"D: - scanning free region [ 100%, 5 242 880 MB ]"},  // past 4 GiB of megabytes
+      {titleProgress(250, 0), u"D: - scanning free region [ 100%, 0 MB ]"},
   };
   for (const Case& c : cases) EXPECT_EQ(deepScanProgressTitle(u"D:", u"scanning free region", c.progress), c.title);
 }

@@ -12,17 +12,10 @@
 #include "filesystems/ntfs/folders/ntfs_listing_rules.h"
 #include "filesystems/store/scan_entry_codes.h"
 #include "filesystems/store/scan_entry_fields.h"
+#include "tests/app/search/case_name.h"
 
 namespace orvicel::test {
 namespace {
-
-// The case's own name, for its ctest entry.
-struct CaseName {
-  template <class Case>
-  std::string operator()(const ::testing::TestParamInfo<Case>& info) const {
-    return info.param.name;
-  }
-};
 
 SearchCriteria criteriaOf(const SearchForm& form) {
   auto made = criteriaFrom(form);

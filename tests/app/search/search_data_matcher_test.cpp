@@ -8,22 +8,14 @@
 #include <vector>
 
 #include "core/case_tables.h"
+#include "tests/app/search/case_name.h"
 
 namespace orvicel::test {
 namespace {
 
 const std::atomic<bool> notStopped{false};
 
-// The case's own name, for its ctest entry.
-struct CaseName {
-  template <class Case>
-  std::string operator()(const ::testing::TestParamInfo<Case>& info) const {
-    return info.param.name;
-  }
-};
-
-
-std::vector<std::uint8_t> bytesOf(std::string_view text) { return {text.begin(), text.end()}; }
+std::vector<std::uint8_t> textBytesOf(std::string_view text) { return {text.begin(), text.end()}; }
 
 std::vector<std::uint8_t> utf16Of(std::string_view text) {
   std::vector<std::uint8_t> bytes;
@@ -37,7 +29,7 @@ std::vector<std::uint8_t> utf16Of(std::string_view text) {
 ContentPattern patternOf(ContentKind kind, std::string_view text, bool caseSensitive, bool wholeWords) {
   ContentPattern pattern;
   pattern.kind = kind;
-  pattern.bytes = kind == ContentKind::unicode ? utf16Of(text) : bytesOf(text);
+  pattern.bytes = kind == ContentKind::unicode ? utf16Of(text) : textBytesOf(text);
   pattern.caseSensitive = caseSensitive;
   pattern.wholeWords = wholeWords;
   return pattern;
@@ -108,7 +100,7 @@ class MatcherCases : public ::testing::TestWithParam<MatcherCase> {};
 TEST_P(MatcherCases, FindsThePatternWhereverTheChunksSplitIt) {
   const MatcherCase& c = GetParam();
   const ContentPattern pattern = patternOf(c.kind, c.pattern, c.caseSensitive, c.wholeWords);
-  const std::vector<std::uint8_t> file = c.kind == ContentKind::unicode ? utf16Of(c.text) : bytesOf(c.text);
+  const std::vector<std::uint8_t> file = c.kind == ContentKind::unicode ? utf16Of(c.text) : textBytesOf(c.text);
   EXPECT_EQ(search(pattern, file, {}), c.found);
   for (std::size_t split = 1; split < file.size(); ++split) {
     EXPECT_EQ(search(pattern, file, {split}), c.found) << "split at " << split;
@@ -164,7 +156,7 @@ TEST(SearchDataMatcher, AgreesWithTheSlowSearchOnRandomTextsAndChunkings) {
     const ContentPattern pattern = patternOf(kind, patternText, random() % 2 == 0, random() % 2 == 0);
     std::string text(random() % 40, 'a');
     for (char& c : text) c = letters[random() % letters.size()];
-    const std::vector<std::uint8_t> file = kind == ContentKind::unicode ? utf16Of(text) : bytesOf(text);
+    const std::vector<std::uint8_t> file = kind == ContentKind::unicode ? utf16Of(text) : textBytesOf(text);
     std::vector<std::size_t> chunks;
     for (std::size_t total = 0; total < file.size();) {
       chunks.push_back(1 + random() % 7);
@@ -184,8 +176,8 @@ TEST(SearchDataMatcher, AHoleOfManyMegabytesBetweenTheHalvesOfNothing) {
   SearchDataMatcher matcher(pattern, notStopped);
   matcher.restartFile();
   const std::vector<std::byte> hole(64u << 20);
-  const std::vector<std::uint8_t> start = bytesOf("ab");
-  const std::vector<std::uint8_t> end = bytesOf("cd");
+  const std::vector<std::uint8_t> start = textBytesOf("ab");
+  const std::vector<std::uint8_t> end = textBytesOf("cd");
   EXPECT_TRUE(matcher.feed(std::as_bytes(std::span(start))));
   EXPECT_TRUE(matcher.feed(hole));
   EXPECT_TRUE(matcher.feed(std::as_bytes(std::span(end))));
@@ -206,8 +198,8 @@ TEST(SearchDataMatcher, AFileRestartedForgetsWhatWasFed) {
   const ContentPattern pattern = patternOf(ContentKind::ascii, "xy", true, false);
   SearchDataMatcher matcher(pattern, notStopped);
   matcher.restartFile();
-  const std::vector<std::uint8_t> first = bytesOf("ax");
-  const std::vector<std::uint8_t> second = bytesOf("yb");
+  const std::vector<std::uint8_t> first = textBytesOf("ax");
+  const std::vector<std::uint8_t> second = textBytesOf("yb");
   matcher.feed(std::as_bytes(std::span(first)));
   matcher.restartFile();  // a pattern cannot span two files (or two reads of one)
   matcher.feed(std::as_bytes(std::span(second)));

@@ -95,7 +95,7 @@ class LockWatchingWriter final : public ChunkWriter {
   SinkChunkWriter sink_;
 };
 
-ProgramWiring& wiring() {
+ProgramWiring& testProgramWiring() {
   static ProgramWiring programWiring;
   return programWiring;
 }
@@ -130,7 +130,7 @@ class SearchEngineTest : public ::testing::TestWithParam<std::string> {
   void SetUp() override {
     image_ = std::make_unique<ExploredImage>(GetParam());
     ASSERT_TRUE(image_->mounted());
-    SavingContext saving = wiring().saving();
+    SavingContext saving = testProgramWiring().saving();
     context_ = std::make_unique<SavingContext>(SavingContext{writer_, saving.carved});
     engine_ = std::make_unique<SearchEngine>(image_->explored(), *context_, events_);
   }
@@ -289,7 +289,7 @@ TEST(SearchAfterTheDeepScan, AnEntryTheTreeWalkMetIsNotFoundAgainInLostFiles) {
   FatFreeSpaceInspector inspector(image.volume(), image.exploration().results(), explored.checks);
   ASSERT_TRUE(deepScanWithoutCarving(inspector, image.volume(), image.exploration().control));
   RecordedSearchEvents events;
-  SearchEngine engine(explored, wiring().saving(), events);
+  SearchEngine engine(explored, testProgramWiring().saving(), events);
   SearchRequest request;
   request.query.nameMask = u"*";
   request.paths.root = u"X:\\";
@@ -369,7 +369,7 @@ TEST_P(RatingAgreement, AHitShowsTheStarsOfItsRowInTheListing) {
   const ListingRules& rules = listing->rules();
 
   RecordedSearchEvents events;
-  SearchEngine engine(image.explored(), wiring().saving(), events);
+  SearchEngine engine(image.explored(), testProgramWiring().saving(), events);
   SearchRequest request;
   request.query.nameMask = u"*";
   engine.start(request);
@@ -420,7 +420,7 @@ TEST(SearchEngineBreak, EndsAContentSearchInTheMiddleOfALargeFile) {
   ASSERT_TRUE(image.mounted());
   RecordedSearchEvents events;
   LockWatchingWriter writer;
-  const SavingContext saving{writer, wiring().saving().carved};
+  const SavingContext saving{writer, testProgramWiring().saving().carved};
   SearchEngine engine(image.explored(), saving, events);
   SearchForm form = resetSearchForm(platform::localNow());
   form.contentOn = true;
@@ -455,7 +455,7 @@ TEST(SearchEngineLoops, ALoopingFolderTreeIsWalkedOnce) {
   const std::filesystem::path looping = scratch.path() / "looping.img";
   std::ofstream(looping, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 
-  ProgramWiring& program = wiring();  // installs the readers the mount asks
+  ProgramWiring& program = testProgramWiring();  // installs the readers the mount asks
   SourceWithVolume disk;
   ASSERT_EQ(disk.source.allocSectorBuffers(), BufferAllocation::allocated);
   ASSERT_TRUE(mountVolume(disk.volume, {.where = {.imagePath = toUtf16(looping)}}).mounted);

@@ -31,9 +31,9 @@ TEST(ScanModeChoice, TheSliderEndsOnTheLastSectorAndShowsTheFieldsInSectorsMiBAn
   ScanModeChoice choice(sectorsOf4GiB, 512);
   choice.moveSlider(scanStartSliderSteps);
   EXPECT_EQ(choice.start(), sectorsOf4GiB - 1);
-  EXPECT_EQ(choice.field(ScanStartField::sector), sectorsOf4GiB - 1);
-  EXPECT_EQ(choice.field(ScanStartField::mebibytes), 4095U);
-  EXPECT_EQ(choice.field(ScanStartField::gibibytes), 3U);
+  EXPECT_EQ(choice.field(ScanStartField::sectorNumber), sectorsOf4GiB - 1);
+  EXPECT_EQ(choice.field(ScanStartField::mebibyteCount), 4095U);
+  EXPECT_EQ(choice.field(ScanStartField::gibibyteCount), 3U);
 
   choice.moveSlider(scanStartSliderSteps + 40);
   EXPECT_EQ(choice.start(), sectorsOf4GiB - 1) << "a position past the end is the end";
@@ -49,15 +49,15 @@ TEST(ScanModeChoice, TypedValuesAreClampedToTheDiskAndConvertedToSectors) {
     std::uint64_t start;
   };
   const Case cases[] = {
-      {512, ScanStartField::sector, 12345, 12345},
-      {512, ScanStartField::sector, ~std::uint64_t{0}, sectorsOf4GiB - 1},
-      {512, ScanStartField::mebibytes, 3, 3 * 2048},
-      {512, ScanStartField::mebibytes, 99999, 4095 * 2048},
-      {512, ScanStartField::gibibytes, 2, 2 * 2048 * 1024},
-      {512, ScanStartField::gibibytes, 7, 3 * 2048 * 1024},
-      {4096, ScanStartField::mebibytes, 3, 3 * 256},  // a 4 KiB-sector disk of 32 GiB
-      {0, ScanStartField::mebibytes, 3, 3 * 2048},    // a sector size no disk has counts as 512
-      {1000, ScanStartField::mebibytes, 3, 3 * 2048},
+      {512, ScanStartField::sectorNumber, 12345, 12345},
+      {512, ScanStartField::sectorNumber, ~std::uint64_t{0}, sectorsOf4GiB - 1},
+      {512, ScanStartField::mebibyteCount, 3, 3 * 2048},
+      {512, ScanStartField::mebibyteCount, 99999, 4095 * 2048},
+      {512, ScanStartField::gibibyteCount, 2, 2 * 2048 * 1024},
+      {512, ScanStartField::gibibyteCount, 7, 3 * 2048 * 1024},
+      {4096, ScanStartField::mebibyteCount, 3, 3 * 256},  // a 4 KiB-sector disk of 32 GiB
+      {0, ScanStartField::mebibyteCount, 3, 3 * 2048},    // a sector size no disk has counts as 512
+      {1000, ScanStartField::mebibyteCount, 3, 3 * 2048},
   };
   for (const Case& c : cases) {
     ScanModeChoice choice(sectorsOf4GiB, c.bytesPerSector);
@@ -68,16 +68,16 @@ TEST(ScanModeChoice, TypedValuesAreClampedToTheDiskAndConvertedToSectors) {
 
 TEST(ScanModeChoice, SpinClicksStayInsideTheField) {
   ScanModeChoice choice(sectorsOf4GiB, 512);
-  EXPECT_FALSE(choice.stepField(ScanStartField::gibibytes, false));
+  EXPECT_FALSE(choice.stepField(ScanStartField::gibibyteCount, false));
   EXPECT_EQ(choice.start(), 0U);
-  EXPECT_TRUE(choice.stepField(ScanStartField::gibibytes, true));
-  EXPECT_EQ(choice.field(ScanStartField::gibibytes), 1U);
+  EXPECT_TRUE(choice.stepField(ScanStartField::gibibyteCount, true));
+  EXPECT_EQ(choice.field(ScanStartField::gibibyteCount), 1U);
 
-  choice.editField(ScanStartField::sector, sectorsOf4GiB - 1);
-  EXPECT_FALSE(choice.stepField(ScanStartField::sector, true));
-  EXPECT_FALSE(choice.stepField(ScanStartField::gibibytes, true));
+  choice.editField(ScanStartField::sectorNumber, sectorsOf4GiB - 1);
+  EXPECT_FALSE(choice.stepField(ScanStartField::sectorNumber, true));
+  EXPECT_FALSE(choice.stepField(ScanStartField::gibibyteCount, true));
   EXPECT_EQ(choice.start(), sectorsOf4GiB - 1);
-  EXPECT_TRUE(choice.stepField(ScanStartField::sector, false));
+  EXPECT_TRUE(choice.stepField(ScanStartField::sectorNumber, false));
   EXPECT_EQ(choice.start(), sectorsOf4GiB - 2);
 }
 

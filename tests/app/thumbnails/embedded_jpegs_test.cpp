@@ -10,38 +10,39 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-void append(Bytes& out, const Bytes& more) { out.insert(out.end(), more.begin(), more.end()); }
+void appendBytes(Bytes& out, const Bytes& more) { out.insert(out.end(), more.begin(), more.end()); }
 
 // A JPEG of `width` x `height`: SOI, an APP1 segment holding `inner` (a
 // camera puts its thumbnail there, end mark and all), a frame header, a
 // scan whose data holds a stuffed FF 00 and a restart mark, then EOI.
-Bytes jpeg(int width, int height, const Bytes& inner = {}, std::size_t scanBytes = 40) {
+Bytes jpegWithApp1(int width, int height, const Bytes& inner = {}, std::size_t scanBytes = 40) {
   Bytes out{0xFF, 0xD8};
   const std::size_t app1 = inner.size() + 2;
-  append(out, {0xFF, 0xE1, static_cast<std::uint8_t>(app1 >> 8), static_cast<std::uint8_t>(app1)});
-  append(out, inner);
-  append(out, {0xFF, 0xC0, 0x00, 0x0B, 0x08, static_cast<std::uint8_t>(height >> 8), static_cast<std::uint8_t>(height),
-               static_cast<std::uint8_t>(width >> 8), static_cast<std::uint8_t>(width), 0x01, 0x01, 0x11, 0x00});
-  append(out, {0xFF, 0xDA, 0x00, 0x08, 0x01, 0x01, 0x00, 0x00, 0x3F, 0x00});
+  appendBytes(out, {0xFF, 0xE1, static_cast<std::uint8_t>(app1 >> 8), static_cast<std::uint8_t>(app1)});
+  appendBytes(out, inner);
+  appendBytes(out, {0xFF, 0xC0, 0x00, 0x0B, 0x08, static_cast<std::uint8_t>(height >> 8),
+                    static_cast<std::uint8_t>(height), static_cast<std::uint8_t>(width >> 8),
+                    static_cast<std::uint8_t>(width), 0x01, 0x01, 0x11, 0x00});
+  appendBytes(out, {0xFF, 0xDA, 0x00, 0x08, 0x01, 0x01, 0x00, 0x00, 0x3F, 0x00});
   for (std::size_t i = 0; i < scanBytes; ++i) out.push_back(static_cast<std::uint8_t>(0x11 + i % 0x60));
-  append(out, {0xFF, 0x00, 0x12, 0xFF, 0xD3, 0x34});
-  append(out, {0xFF, 0xD9});
+  appendBytes(out, {0xFF, 0x00, 0x12, 0xFF, 0xD3, 0x34});
+  appendBytes(out, {0xFF, 0xD9});
   return out;
 }
 
 std::span<const std::byte> view(const Bytes& bytes) { return std::as_bytes(std::span(bytes)); }
 
 TEST(EmbeddedJpegs, AWholeJpegEndsAtItsOwnEndMarkNotAtItsThumbnails) {
-  const Bytes thumbnail = jpeg(160, 120);
-  const Bytes preview = jpeg(1600, 1200, thumbnail, 500);
+  const Bytes thumbnail = jpegWithApp1(160, 120);
+  const Bytes preview = jpegWithApp1(1600, 1200, thumbnail, 500);
   Bytes trailing = preview;
-  append(trailing, {0x00, 0xFF, 0xD9, 0x55});
+  appendBytes(trailing, {0x00, 0xFF, 0xD9, 0x55});
   EXPECT_EQ(wholeJpegLength(view(trailing)), preview.size());
   EXPECT_EQ(wholeJpegLength(view(thumbnail)), thumbnail.size());
 }
 
 TEST(EmbeddedJpegs, BrokenPicturesAreNotWhole) {
-  const Bytes whole = jpeg(640, 480);
+  const Bytes whole = jpegWithApp1(640, 480);
   struct Case {
     const char* name;
     Bytes bytes;
@@ -68,15 +69,15 @@ TEST(EmbeddedJpegs, TheLargestWholePictureOfARawFileIsFound) {
   raw[100] = 0xFF;
   raw[101] = 0xD8;
   raw[102] = 0xFF;  // a start that leads nowhere
-  const Bytes small = jpeg(160, 120);
-  append(raw, small);
+  const Bytes small = jpegWithApp1(160, 120);
+  appendBytes(raw, small);
   const std::size_t largeAt = raw.size();
-  const Bytes large = jpeg(2000, 1500, jpeg(160, 120), 800);
-  append(raw, large);
-  append(raw, Bytes(50, 0));
-  append(raw, jpeg(1000, 750));
-  const Bytes cut = jpeg(6000, 4000);
-  append(raw, Bytes(cut.begin(), cut.end() - 3));
+  const Bytes large = jpegWithApp1(2000, 1500, jpegWithApp1(160, 120), 800);
+  appendBytes(raw, large);
+  appendBytes(raw, Bytes(50, 0));
+  appendBytes(raw, jpegWithApp1(1000, 750));
+  const Bytes cut = jpegWithApp1(6000, 4000);
+  appendBytes(raw, Bytes(cut.begin(), cut.end() - 3));
 
   const std::optional<EmbeddedJpeg> found = largestEmbeddedJpeg(view(raw));
   ASSERT_TRUE(found);

@@ -81,7 +81,7 @@ Bytes damagedTiff(bool big, const std::function<void(Bytes&)>& damage) {
   return t;
 }
 
-struct Case {
+struct ExifCase {
   std::string name;
   Bytes jpeg;
   std::optional<std::size_t> thumbnailOffset;  // in the picture
@@ -92,7 +92,7 @@ struct Case {
 std::size_t placed(std::size_t before = 0) { return 2 + before + 4 + 6 + thumbnailAt; }
 
 TEST(ExifThumbnail, IsFoundOnlyWhereTheSegmentNamesOneWhole) {
-  const std::vector<Case> cases{
+  const std::vector<ExifCase> cases{
       {"IntelOrder", picture({exifSegment(tiffBlock(false)), tables}), placed()},
       {"MotorolaOrder", picture({exifSegment(tiffBlock(true)), tables}), placed()},
       {"AfterJfif", picture({jfif, exifSegment(tiffBlock(false))}), placed(jfif.size())},
@@ -136,7 +136,7 @@ TEST(ExifThumbnail, IsFoundOnlyWhereTheSegmentNamesOneWhole) {
       {"OnlyTheStart", Bytes{0xFF, 0xD8}, std::nullopt},
       {"NotAJpeg", Bytes(200, 0x41), std::nullopt},
   };
-  for (const Case& c : cases) {
+  for (const ExifCase& c : cases) {
     SCOPED_TRACE(c.name);
     const auto found = exifThumbnailOf(std::as_bytes(std::span(c.jpeg)));
     ASSERT_EQ(found.has_value(), c.thumbnailOffset.has_value());

@@ -11,7 +11,7 @@
 namespace orvicel {
 namespace {
 
-std::vector<std::byte> bytesOf(std::initializer_list<int> values) {
+std::vector<std::byte> bytesFromInts(std::initializer_list<int> values) {
   std::vector<std::byte> bytes;
   for (const int value : values) bytes.push_back(static_cast<std::byte>(value));
   return bytes;
@@ -27,7 +27,7 @@ std::vector<std::uint8_t> markersWalked(const std::vector<std::byte>& jpeg) {
 }
 
 TEST(JpegSegments, WalksTheSegmentsInOrderUpToTheScanSkippingFillBytes) {
-  const auto jpeg = bytesOf({0xFF, 0xD8,                          // start of image
+  const auto jpeg = bytesFromInts({0xFF, 0xD8,                          // start of image
                              0xFF, 0xE0, 0x00, 0x04, 0xAA, 0xBB,  // APP0, two body bytes
                              0xFF, 0xFF, 0xFF,                    // fill bytes
                              0xFF, 0xDB, 0x00, 0x02,              // tables, empty body
@@ -46,10 +46,10 @@ TEST(JpegSegments, StopsAtBytesThatAreNoSegment) {
     const char* what;
     std::vector<std::byte> jpeg;
   } cases[] = {
-      {"no JPEG start", bytesOf({0xFF, 0xD9, 0xFF, 0xE0, 0x00, 0x02})},
-      {"no marker", bytesOf({0xFF, 0xD8, 0x12, 0xE0, 0x00, 0x02})},
-      {"a length below its own two bytes", bytesOf({0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x01})},
-      {"a length past the end", bytesOf({0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x09, 0x00})},
+      {"no JPEG start", bytesFromInts({0xFF, 0xD9, 0xFF, 0xE0, 0x00, 0x02})},
+      {"no marker", bytesFromInts({0xFF, 0xD8, 0x12, 0xE0, 0x00, 0x02})},
+      {"a length below its own two bytes", bytesFromInts({0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x01})},
+      {"a length past the end", bytesFromInts({0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x09, 0x00})},
   };
   for (const auto& c : cases) EXPECT_TRUE(markersWalked(c.jpeg).empty()) << c.what;
 }

@@ -36,7 +36,7 @@ std::pair<std::size_t, std::vector<std::uint8_t>> head(std::size_t at, std::uint
 }
 std::pair<std::size_t, std::vector<std::uint8_t>> endMark(std::size_t at) { return {at, {0xFF, 0xD9}}; }
 
-struct Case {
+struct PreviewCase {
   std::string name;
   PictureKind kind;
   Layout file;
@@ -46,8 +46,8 @@ struct Case {
   std::size_t bytesRead;      // the data handed back
 };
 
-const std::vector<Case>& cases() {
-  static const std::vector<Case> table{
+const std::vector<PreviewCase>& cases() {
+  static const std::vector<PreviewCase> table{
       {"PlainPictureIsTheWholeFile", PictureKind::plain, {5000, {}}, PreviewOutcome::found, 0, 5000, 5000},
       {"EmptyFileIsNotRead", PictureKind::plain, {0, {}}, PreviewOutcome::notRead, 0, 0, 0},
       {"SmallJpegIsTheWholeFile", PictureKind::jpeg, {9000, {head(0, 0xE0)}}, PreviewOutcome::found, 0, 9000, 9000},
@@ -210,10 +210,10 @@ const std::vector<Case>& cases() {
   return table;
 }
 
-class PreviewSearch : public testing::TestWithParam<Case> {};
+class PreviewSearch : public testing::TestWithParam<PreviewCase> {};
 
 TEST_P(PreviewSearch, FindsThePictureWithinTheBytesItRead) {
-  const Case& c = GetParam();
+  const PreviewCase& c = GetParam();
   test::BufferPreviewReads reads(c.file.bytes());
   auto running = std::async(std::launch::async, [&] { return readPreviewData(c.kind, reads); });
   ASSERT_EQ(running.wait_for(std::chrono::seconds(20)), std::future_status::ready) << "the search does not end";
@@ -237,7 +237,7 @@ TEST_P(PreviewSearch, FindsThePictureWithinTheBytesItRead) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PreviewSearch, testing::ValuesIn(cases()),
-                         [](const testing::TestParamInfo<Case>& param) { return param.param.name; });
+                         [](const testing::TestParamInfo<PreviewCase>& param) { return param.param.name; });
 
 TEST(PreviewSearchReads, AFailedReadIsNotReadForEveryKindAndEveryRead) {
   const Layout withPreview{12 * mib, {head(0, 0xE1), endMark(mib + 4000)}};

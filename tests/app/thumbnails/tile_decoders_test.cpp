@@ -8,7 +8,7 @@
 namespace orvicel {
 namespace {
 
-std::vector<std::byte> bytesOf(std::initializer_list<std::uint8_t> values) {
+std::vector<std::byte> headBytes(std::initializer_list<std::uint8_t> values) {
   std::vector<std::byte> bytes;
   for (const std::uint8_t value : values) bytes.push_back(static_cast<std::byte>(value));
   return bytes;
@@ -21,12 +21,14 @@ TEST(TileDecoders, EachFormatGoesFirstToItsFasterDecoderWithTheOtherBehind) {
     std::vector<TileDecoder> order;
   };
   const Case cases[] = {
-      {bytesOf({0xFF, 0xD8, 0xFF, 0xE1}), TilePictureFormat::jpeg, {TileDecoder::ffmpeg, TileDecoder::pictureLibrary}},
-      {bytesOf({0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0}),
+      {headBytes({0xFF, 0xD8, 0xFF, 0xE1}),
+       TilePictureFormat::jpeg,
+       {TileDecoder::ffmpeg, TileDecoder::pictureLibrary}},
+      {headBytes({0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0}),
        TilePictureFormat::png,
        {TileDecoder::pictureLibrary, TileDecoder::ffmpeg}},
-      {bytesOf({'G', 'I', 'F', '8', '9', 'a'}), TilePictureFormat::other, {TileDecoder::pictureLibrary}},
-      {bytesOf({0xFF, 0xD8}), TilePictureFormat::other, {TileDecoder::pictureLibrary}},
+      {headBytes({'G', 'I', 'F', '8', '9', 'a'}), TilePictureFormat::other, {TileDecoder::pictureLibrary}},
+      {headBytes({0xFF, 0xD8}), TilePictureFormat::other, {TileDecoder::pictureLibrary}},
       {{}, TilePictureFormat::other, {TileDecoder::pictureLibrary}},
   };
   for (const Case& c : cases) {

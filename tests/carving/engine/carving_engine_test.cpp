@@ -20,6 +20,7 @@
 #include "filesystems/listing/display_filter_flags.h"
 #include "filesystems/store/virtual_folder.h"
 #include "tests/carving/engine/engine_harness.h"
+#include "tests/carving/engine/planted_heads.h"
 #include "tests/filesystems/ntfs/boot_sector_builder.h"
 
 namespace orvicel::test {
@@ -27,10 +28,6 @@ namespace {
 
 using namespace std::string_view_literals;
 
-constexpr std::uint32_t unit = EngineHarness::unit;
-constexpr auto jpegHead = "\xFF\xD8\xFF\xE0"sv;
-constexpr auto zipHead = "PK\x03\x04"sv;
-constexpr auto psdHead = "8BPS"sv;
 constexpr auto pdfHead = "%PDF-1.4"sv;
 constexpr auto tiffHead = "II*\x00"sv;
 constexpr auto mp3Head = "ID3\x03"sv;

@@ -18,13 +18,13 @@
 #include "carving/types/type_indexes.h"
 #include "tests/carving/formats/archives/rar_blocks.h"
 #include "tests/carving/engine/engine_harness.h"
+#include "tests/carving/engine/planted_heads.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/test_paths.h"
 
 namespace orvicel::test {
 namespace {
 
-constexpr std::uint32_t unit = EngineHarness::unit;
 constexpr std::uint64_t leadingNoiseUnits = 3;
 
 std::vector<std::uint8_t> sample(std::string_view path) {

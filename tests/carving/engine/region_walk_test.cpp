@@ -15,17 +15,14 @@
 #include "carving/engine/reverse_region_walk.h"
 #include "carving/types/type_indexes.h"
 #include "tests/carving/engine/engine_harness.h"
+#include "tests/carving/engine/planted_heads.h"
 
 namespace orvicel::test {
 namespace {
 
 using namespace std::string_view_literals;
 
-constexpr std::uint32_t unit = EngineHarness::unit;
 constexpr std::size_t bufferUnits = 16;
-constexpr auto jpegHead = "\xFF\xD8\xFF\xE0"sv;
-constexpr auto zipHead = "PK\x03\x04"sv;
-constexpr auto psdHead = "8BPS"sv;
 
 RawSize sizeAt16(RawAnalysis& analysis) {
   std::uint64_t size = 0;
@@ -40,7 +37,7 @@ TestCatalogue sizedCatalogue() {
   return catalogue;
 }
 
-void plantFile(EngineHarness& harness, std::uint64_t atUnit, std::string_view head, std::uint64_t units) {
+void plantFileOfUnits(EngineHarness& harness, std::uint64_t atUnit, std::string_view head, std::uint64_t units) {
   harness.put(atUnit, 0, head);
   harness.putU64(atUnit, 16, units * unit);
 }
@@ -72,9 +69,9 @@ using Items = std::vector<std::pair<std::uint64_t, std::uint64_t>>;
 TEST(RegionWalk, AFileRunningPastItsBufferIsSkippedAndTheWalkGoesOnBehindIt) {
   const TestCatalogue catalogue = sizedCatalogue();
   EngineHarness harness(400, catalogue);
-  plantFile(harness, 5, zipHead, 40);    // to unit 45, past the next buffer
-  plantFile(harness, 20, jpegHead, 2);   // inside the ZIP, in the next buffer
-  plantFile(harness, 60, jpegHead, 3);
+  plantFileOfUnits(harness, 5, zipHead, 40);    // to unit 45, past the next buffer
+  plantFileOfUnits(harness, 20, jpegHead, 2);   // inside the ZIP, in the next buffer
+  plantFileOfUnits(harness, 60, jpegHead, 3);
   MemoryCarveSource source(harness.volume, unit);
   std::vector<std::uint8_t> buffer(bufferUnits * unit);
   EXPECT_TRUE(carveRegion(harness.engine(), source, buffer, 0, 400));
@@ -85,7 +82,7 @@ TEST(RegionWalk, AFailedReadEndsTheRegionWhereItBegan) {
   const TestCatalogue catalogue = sizedCatalogue();
   EngineHarness harness(400, catalogue);
   harness.put(10, 0, psdHead);  // pending until the region ends
-  plantFile(harness, 50, jpegHead, 3);
+  plantFileOfUnits(harness, 50, jpegHead, 3);
   FailingSource source(harness.volume, 40);  // in the third buffer, units 32 to 47
   std::vector<std::uint8_t> buffer(bufferUnits * unit);
   EXPECT_FALSE(carveRegion(harness.engine(), source, buffer, 0, 400));
@@ -95,10 +92,10 @@ TEST(RegionWalk, AFailedReadEndsTheRegionWhereItBegan) {
 TEST(RegionWalk, OnlyTheRegionsUnitsAreWalked) {
   const TestCatalogue catalogue = sizedCatalogue();
   EngineHarness harness(400, catalogue);
-  plantFile(harness, 50, jpegHead, 3);
-  plantFile(harness, 150, jpegHead, 3);
+  plantFileOfUnits(harness, 50, jpegHead, 3);
+  plantFileOfUnits(harness, 150, jpegHead, 3);
   harness.put(190, 0, psdHead);  // ends with the region at 205, not the volume's end
-  plantFile(harness, 300, jpegHead, 3);
+  plantFileOfUnits(harness, 300, jpegHead, 3);
   MemoryCarveSource source(harness.volume, unit);
   std::vector<std::uint8_t> buffer(bufferUnits * unit);
   EXPECT_TRUE(carveRegion(harness.engine(), source, buffer, 100, 205));
@@ -152,10 +149,10 @@ Items sortedItems(const EngineHarness& harness) {
 }
 
 void plantSameFiles(EngineHarness& harness) {
-  plantFile(harness, 5, jpegHead, 3);
-  plantFile(harness, 95, zipHead, 30);   // across the edge at 100, into the window above
-  plantFile(harness, 199, jpegHead, 2);  // its last unit in the window above
-  plantFile(harness, 250, jpegHead, 4);
+  plantFileOfUnits(harness, 5, jpegHead, 3);
+  plantFileOfUnits(harness, 95, zipHead, 30);   // across the edge at 100, into the window above
+  plantFileOfUnits(harness, 199, jpegHead, 2);  // its last unit in the window above
+  plantFileOfUnits(harness, 250, jpegHead, 4);
 }
 
 TEST(ReverseRegionWalk, FindsWhatAForwardCarveFindsAcrossWindowEdges) {

@@ -15,7 +15,7 @@
 namespace orvicel {
 namespace {
 
-struct Case {
+struct ClassificationCase {
   const char* what;
   std::string start;  // the unit's first bytes; plain prose fills the rest
   const char* label;  // "none": not text
@@ -29,13 +29,13 @@ std::string unitStarting(std::string_view start) {
   return unit;
 }
 
-std::string labelOf(const std::optional<TextKind>& kind) {
+std::string kindLabelOf(const std::optional<TextKind>& kind) {
   if (!kind) return "none";
   const RawFileType* type = findRawType(kind->type);
   return type == nullptr ? "not in the catalogue" : std::string(type->label.narrow());
 }
 
-const std::vector<Case> cases = {
+const std::vector<ClassificationCase> classificationCases = {
     {"plain prose", "Dear keeper,\n", "TXTa"},
     {"shell script", "#!/bin/sh\necho hello\n", "SH"},
     {"shebang not bin", "#!/big/thing\n", "TXTa"},
@@ -96,17 +96,17 @@ const std::vector<Case> cases = {
     {"python", "import sys\n", "PY"},
 };
 
-class TextClassification : public testing::TestWithParam<Case> {};
+class TextClassification : public testing::TestWithParam<ClassificationCase> {};
 
 TEST_P(TextClassification, GivesTheKindOfTheTextsStart) {
-  const Case& c = GetParam();
+  const ClassificationCase& c = GetParam();
   const std::string unit = unitStarting(c.start);
-  EXPECT_EQ(labelOf(classifyEightBitText({reinterpret_cast<const std::uint8_t*>(unit.data()), unit.size()}, 512)),
+  EXPECT_EQ(kindLabelOf(classifyEightBitText({reinterpret_cast<const std::uint8_t*>(unit.data()), unit.size()}, 512)),
             c.label);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, TextClassification, testing::ValuesIn(cases),
-                         [](const testing::TestParamInfo<Case>& row) { return test::caseName(row.param.what); });
+INSTANTIATE_TEST_SUITE_P(Cases, TextClassification, testing::ValuesIn(classificationCases),
+                         [](const testing::TestParamInfo<ClassificationCase>& row) { return test::caseName(row.param.what); });
 
 TEST(TextClassificationNames, TellWhereTheNameComesFrom) {
   const auto sourceOf = [](std::string_view start) {

@@ -17,20 +17,20 @@ using namespace std::string_literals;
 
 using KindTest = bool (*)(TextBytes);
 
-struct Case {
+struct KindTestCase {
   const char* what;
   KindTest test;
   std::string text;
   bool holds;
 };
 
-TextBytes bytesOf(const std::string& text) {
+TextBytes textBytesOf(const std::string& text) {
   return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
 
 const std::string xmlHead = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
 
-const std::vector<Case> cases = {
+const std::vector<KindTestCase> kindTestCases = {
     {"batch echo in any case", isBatchText, "rem x\r\n@ECHO OFF\r\n", true},
     {"batch needs the space", isBatchText, "@echo.\r\n", false},
     {"cobol division", isCobolText, "       IDENTIFICATION DIVISION.\n", true},
@@ -86,15 +86,15 @@ const std::vector<Case> cases = {
     {"cult3d", isCult3dText, xmlHead + "<cult3d-scene>", true},
 };
 
-class TextKindTests : public testing::TestWithParam<Case> {};
+class TextKindTests : public testing::TestWithParam<KindTestCase> {};
 
 TEST_P(TextKindTests, HoldOnlyForTheirKind) {
-  const Case& c = GetParam();
-  EXPECT_EQ(c.test(bytesOf(c.text)), c.holds) << c.text;
+  const KindTestCase& c = GetParam();
+  EXPECT_EQ(c.test(textBytesOf(c.text)), c.holds) << c.text;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, TextKindTests, testing::ValuesIn(cases),
-                         [](const testing::TestParamInfo<Case>& row) { return test::caseName(row.param.what); });
+INSTANTIATE_TEST_SUITE_P(Cases, TextKindTests, testing::ValuesIn(kindTestCases),
+                         [](const testing::TestParamInfo<KindTestCase>& row) { return test::caseName(row.param.what); });
 
 // 512 bytes of rows "ab,cd,ef..." with `separators` commas in the sampled
 // windows (bytes 3..23 of every 32).
@@ -109,13 +109,13 @@ std::string csvWithSampledCommas(std::size_t separators) {
 }
 
 TEST(CsvText, NeedsAtLeast16AndFewerThan128SeparatorsInItsWindows) {
-  EXPECT_FALSE(isCsvText(bytesOf(csvWithSampledCommas(15))));
-  EXPECT_TRUE(isCsvText(bytesOf(csvWithSampledCommas(16))));
-  EXPECT_TRUE(isCsvText(bytesOf(csvWithSampledCommas(112))));
+  EXPECT_FALSE(isCsvText(textBytesOf(csvWithSampledCommas(15))));
+  EXPECT_TRUE(isCsvText(textBytesOf(csvWithSampledCommas(16))));
+  EXPECT_TRUE(isCsvText(textBytesOf(csvWithSampledCommas(112))));
   std::string dense;
   while (dense.size() < 512) dense += ",;x";
   dense[0] = 'x';
-  EXPECT_FALSE(isCsvText(bytesOf(dense.substr(0, 512)))) << "128 or more";
+  EXPECT_FALSE(isCsvText(textBytesOf(dense.substr(0, 512)))) << "128 or more";
 }
 
 TEST(CsvText, RefusesPunctuationCloseSeparatorsAndScriptStarts) {
@@ -128,8 +128,8 @@ TEST(CsvText, RefusesPunctuationCloseSeparatorsAndScriptStarts) {
   script.replace(0, 4, "var ");
   std::string leading = csvWithSampledCommas(32);
   leading[0] = ';';
-  for (const auto& unit : {punctuated, close, script, leading}) EXPECT_FALSE(isCsvText(bytesOf(unit)));
-  EXPECT_FALSE(isCsvText(bytesOf(csvWithSampledCommas(32).substr(0, 511))));
+  for (const auto& unit : {punctuated, close, script, leading}) EXPECT_FALSE(isCsvText(textBytesOf(unit)));
+  EXPECT_FALSE(isCsvText(textBytesOf(csvWithSampledCommas(32).substr(0, 511))));
 }
 
 }  // namespace

@@ -13,13 +13,13 @@
 namespace orvicel {
 namespace {
 
-TextBytes bytesOf(std::string_view text) { return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}; }
+TextBytes nameSourceBytes(std::string_view text) { return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}; }
 
 template <class Extractor>
 std::u16string nameOf(std::string_view text, Extractor extractor) {
   RawFoundName name;
   name.assign(u"stale");
-  extractor(bytesOf(text), name);
+  extractor(nameSourceBytes(text), name);
   return std::u16string(name.text());
 }
 
@@ -56,7 +56,7 @@ TEST(HtmlTitleName, StopsAtTheTextsEndWithoutAClosingTag) {
             u"Unclosed title running to the end.html");
 }
 
-std::string utf16Of(std::u16string_view text, bool byteOrderMark) {
+std::string utf16PageOf(std::u16string_view text, bool byteOrderMark) {
   std::string bytes = byteOrderMark ? "\xFF\xFE" : "";
   for (const char16_t c : text) bytes += {static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)};
   return bytes;
@@ -69,11 +69,11 @@ TEST(HtmlTitleName, OfAPageSavedAsUtf16) {
     std::u16string name;
   };
   const Case cases[] = {
-      {"mark and capitals", utf16Of(u"<HTML><HEAD><TITLE>Home</TITLE>", true), u"Home.html"},
-      {"no mark, Czech title", utf16Of(u"<html><title>P\u0159\u00edlohy</title>", false), u"P\u0159\u00edlohy.html"},
-      {"a title that never closes", utf16Of(u"<html><title>Home and the rest", true), u"Home and the rest.html"},
-      {"an odd last byte", utf16Of(u"<title>Odd</title>", true) + "x", u"Odd.html"},
-      {"no title", utf16Of(u"<html><body>Home</body>", true), u""},
+      {"mark and capitals", utf16PageOf(u"<HTML><HEAD><TITLE>Home</TITLE>", true), u"Home.html"},
+      {"no mark, Czech title", utf16PageOf(u"<html><title>P\u0159\u00edlohy</title>", false), u"P\u0159\u00edlohy.html"},
+      {"a title that never closes", utf16PageOf(u"<html><title>Home and the rest", true), u"Home and the rest.html"},
+      {"an odd last byte", utf16PageOf(u"<title>Odd</title>", true) + "x", u"Odd.html"},
+      {"no title", utf16PageOf(u"<html><body>Home</body>", true), u""},
   };
   for (const auto& [what, page, name] : cases) EXPECT_EQ(nameOf(page, nameFromUtf16HtmlTitle), name) << what;
 }
@@ -123,18 +123,18 @@ TEST(ProjectName, IsTheQuotedNameAfterEachFilesMarker) {
   };
   for (const Case& c : cases) {
     RawFoundName name;
-    nameFromProject(bytesOf(c.text), c.file, name);
+    nameFromProject(nameSourceBytes(c.text), c.file, name);
     EXPECT_EQ(std::u16string(name.text()), c.name) << c.text;
   }
 }
 
 TEST(CsvHeaderName, JoinsTheFirstThreeFields) {
   RawFoundName name;
-  nameFromCsvHeader(bytesOf("Name;Date/Time;Value;Extra\r\nA;B;C;D\r\n"), name);
+  nameFromCsvHeader(nameSourceBytes("Name;Date/Time;Value;Extra\r\nA;B;C;D\r\n"), name);
   EXPECT_EQ(std::u16string(name.text()), u"Name-Date_Time-Value.csv");
-  nameFromCsvHeader(bytesOf("\"id\",\"label\"\n1,2\n"), name);
+  nameFromCsvHeader(nameSourceBytes("\"id\",\"label\"\n1,2\n"), name);
   EXPECT_EQ(std::u16string(name.text()), u"id-label.csv");
-  nameFromCsvHeader(bytesOf(",,\n"), name);
+  nameFromCsvHeader(nameSourceBytes(",,\n"), name);
   EXPECT_EQ(std::u16string(name.text()), u"-.csv") << "an empty first field keeps its separator";
 }
 

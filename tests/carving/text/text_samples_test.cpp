@@ -45,7 +45,7 @@ std::vector<std::uint8_t> sampleBytes(const Sample& sample) {
   return test::readFileBytes(test::sourcePath("tests/carving/text/data/" + sample.file));
 }
 
-std::string labelOf(RawTypeIndex type) {
+std::string typeLabelOf(RawTypeIndex type) {
   const RawFileType* found = findRawType(type);
   return found == nullptr ? "none" : std::string(found->label.narrow());
 }
@@ -71,7 +71,7 @@ TEST_P(TextSamples, AreFoundOnceWithTheirKindSizeAndName) {
   const auto found = test::runTextPass(volume.bytes, 512, 8, flags);
   ASSERT_EQ(found.size(), 1u) << "texts found in the volume";
   EXPECT_EQ(found[0].offset, volume.textOffset);
-  EXPECT_EQ(labelOf(found[0].type), sample.kind);
+  EXPECT_EQ(typeLabelOf(found[0].type), sample.kind);
   EXPECT_EQ(found[0].size, text.size());
   EXPECT_EQ(found[0].name, sample.foundName == "-" ? u"" : test::utf16Of(sample.foundName));
   EXPECT_EQ(found[0].fillsFirstUnit, text.size() >= 512);

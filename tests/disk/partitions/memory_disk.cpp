@@ -9,7 +9,7 @@ namespace orvicel::test {
 namespace {
 
 template <typename T>
-void put(std::span<std::uint8_t> bytes, std::size_t offset, T value) {
+void putLittleEndian(std::span<std::uint8_t> bytes, std::size_t offset, T value) {
   storeLittleEndian<T>(bytes.data() + offset, value);
 }
 
@@ -40,8 +40,8 @@ void MemoryDisk::writeMbrEntry(std::uint64_t sector, int index, std::uint8_t typ
   const std::size_t at = 446 + static_cast<std::size_t>(index) * 16;
   bytes[at] = bootFlag;
   bytes[at + 4] = type;
-  put<std::uint32_t>(bytes, at + 8, start);
-  put<std::uint32_t>(bytes, at + 12, count);
+  putLittleEndian<std::uint32_t>(bytes, at + 8, start);
+  putLittleEndian<std::uint32_t>(bytes, at + 12, count);
   bytes[510] = 0x55;
   bytes[511] = 0xAA;
 }
@@ -54,24 +54,24 @@ void MemoryDisk::writeGpt(std::uint64_t headerLba, std::uint64_t alternateLba, s
     const std::span<std::uint8_t> entry = std::span<std::uint8_t>(array).subspan(i * entryBytes, entryBytes);
     std::memcpy(entry.data(), partitions[i].type.data(), 16);
     entry[16] = static_cast<std::uint8_t>(i + 1);  // a partition GUID of its own
-    put<std::uint64_t>(entry, 32, partitions[i].firstLba);
-    put<std::uint64_t>(entry, 40, partitions[i].lastLba);
+    putLittleEndian<std::uint64_t>(entry, 32, partitions[i].firstLba);
+    putLittleEndian<std::uint64_t>(entry, 40, partitions[i].lastLba);
   }
   std::memcpy(bytes_.data() + entriesLba * sectorBytes_, array.data(), array.size());
   const std::span<std::uint8_t> header = sector(headerLba);
   std::memset(header.data(), 0, header.size());
   std::memcpy(header.data(), "EFI PART", 8);
-  put<std::uint32_t>(header, 8, 0x00010000);
-  put<std::uint32_t>(header, 12, 92);
-  put<std::uint64_t>(header, 24, headerLba);
-  put<std::uint64_t>(header, 32, alternateLba);
-  put<std::uint64_t>(header, 40, 34);
-  put<std::uint64_t>(header, 48, sectorCount() - 34);
-  put<std::uint64_t>(header, 72, entriesLba);
-  put<std::uint32_t>(header, 80, entryCount);
-  put<std::uint32_t>(header, 84, entryBytes);
-  put<std::uint32_t>(header, 88, crc32(array));
-  put<std::uint32_t>(header, 16, crc32(header.first(92)));
+  putLittleEndian<std::uint32_t>(header, 8, 0x00010000);
+  putLittleEndian<std::uint32_t>(header, 12, 92);
+  putLittleEndian<std::uint64_t>(header, 24, headerLba);
+  putLittleEndian<std::uint64_t>(header, 32, alternateLba);
+  putLittleEndian<std::uint64_t>(header, 40, 34);
+  putLittleEndian<std::uint64_t>(header, 48, sectorCount() - 34);
+  putLittleEndian<std::uint64_t>(header, 72, entriesLba);
+  putLittleEndian<std::uint32_t>(header, 80, entryCount);
+  putLittleEndian<std::uint32_t>(header, 84, entryBytes);
+  putLittleEndian<std::uint32_t>(header, 88, crc32(array));
+  putLittleEndian<std::uint32_t>(header, 16, crc32(header.first(92)));
 }
 
 void MemoryDisk::writeFullGpt(const std::vector<GptPartition>& partitions) {

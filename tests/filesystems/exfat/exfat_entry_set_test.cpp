@@ -253,16 +253,14 @@ TEST_P(StaleChain, IsFollowedOnlyWhenWhollyConsistent) {
   EXPECT_EQ(entry.status, c.status);
 }
 
-constexpr std::uint32_t endOfChain = 0xFFFFFFFF;
-
 INSTANTIATE_TEST_SUITE_P(
     Cases, StaleChain,
     ::testing::Values(
-        StaleChainCase{"whole_chain", {{30, 40}, {40, 50}, {50, endOfChain}}, {31, 32}, true, 100},
-        StaleChainCase{"through_a_used_cluster", {{30, 40}, {40, 50}, {50, endOfChain}}, {40}, false, 100},
+        StaleChainCase{"whole_chain", {{30, 40}, {40, 50}, {50, exfatEndOfChain}}, {31, 32}, true, 100},
+        StaleChainCase{"through_a_used_cluster", {{30, 40}, {40, 50}, {50, exfatEndOfChain}}, {40}, false, 100},
         StaleChainCase{"loop", {{30, 31}, {31, 30}}, {}, false, 100},
-        StaleChainCase{"too_short", {{30, 40}, {40, endOfChain}}, {}, false, 100},
-        StaleChainCase{"too_long", {{30, 40}, {40, 50}, {50, 60}, {60, endOfChain}}, {}, false, 100},
+        StaleChainCase{"too_short", {{30, 40}, {40, exfatEndOfChain}}, {}, false, 100},
+        StaleChainCase{"too_long", {{30, 40}, {40, 50}, {50, 60}, {60, exfatEndOfChain}}, {}, false, 100},
         StaleChainCase{"cleared_entries", {}, {31}, false, 66}),
     [](const auto& p) { return std::string(p.param.label); });
 

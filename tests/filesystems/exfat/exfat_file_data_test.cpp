@@ -22,13 +22,12 @@
 namespace orvicel::test {
 namespace {
 
-constexpr std::uint64_t c = TestVolume::clusterBytes;
-constexpr std::uint32_t endOfChain = 0xFFFFFFFF;
+constexpr std::uint64_t clusterSize = TestVolume::clusterBytes;
 
 // The bytes of a file of `size` bytes made of these clusters.
 std::vector<std::byte> bytesOf(const std::vector<std::uint32_t>& clusters, std::uint64_t size) {
   std::vector<std::byte> bytes;
-  for (const std::uint32_t cluster : clusters) bytes.insert(bytes.end(), c, static_cast<std::byte>(cluster));
+  for (const std::uint32_t cluster : clusters) bytes.insert(bytes.end(), clusterSize, static_cast<std::byte>(cluster));
   bytes.resize(static_cast<std::size_t>(size));
   return bytes;
 }
@@ -43,26 +42,26 @@ struct ExfatSaveCase {
 };
 
 const ExfatSaveCase saveCases[] = {
-    {"in one piece: its stale FAT entries are not followed", {{50, 90}, {51, 91}}, true, 3 * c - 10, {50, 51, 52}, false},
-    {"in one piece across chunks", {}, true, 9 * c, {50, 51, 52, 53, 54, 55, 56, 57, 58}, false},
-    {"chained: the FAT is followed", {{50, 80}, {80, 81}, {81, endOfChain}}, false, 3 * c, {50, 80, 81}, false},
-    {"a free entry inside a chain means the next cluster", {{50, 0}, {51, endOfChain}}, false, 2 * c, {50, 51}, false},
-    {"an end mark before the size breaks the chain", {{50, 80}, {80, endOfChain}}, false, 3 * c, {50, 51, 52}, true},
-    {"the bad-cluster mark breaks the chain", {{50, 0xFFFFFFF7}}, false, 2 * c, {50, 51}, true},
+    {"in one piece: its stale FAT entries are not followed", {{50, 90}, {51, 91}}, true, 3 * clusterSize - 10, {50, 51, 52}, false},
+    {"in one piece across chunks", {}, true, 9 * clusterSize, {50, 51, 52, 53, 54, 55, 56, 57, 58}, false},
+    {"chained: the FAT is followed", {{50, 80}, {80, 81}, {81, exfatEndOfChain}}, false, 3 * clusterSize, {50, 80, 81}, false},
+    {"a free entry inside a chain means the next cluster", {{50, 0}, {51, exfatEndOfChain}}, false, 2 * clusterSize, {50, 51}, false},
+    {"an end mark before the size breaks the chain", {{50, 80}, {80, exfatEndOfChain}}, false, 3 * clusterSize, {50, 51, 52}, true},
+    {"the bad-cluster mark breaks the chain", {{50, 0xFFFFFFF7}}, false, 2 * clusterSize, {50, 51}, true},
 };
 
 class ExfatVolumeTest : public ::testing::Test {
  protected:
   void SetUp() override {
     for (std::uint32_t cluster = 2; cluster <= 100; ++cluster) {
-      const std::vector<std::byte> fill(c, static_cast<std::byte>(cluster));
+      const std::vector<std::byte> fill(clusterSize, static_cast<std::byte>(cluster));
       volume.writeCluster(cluster, fill);
     }
   }
 
   TestVolume volume;
   TestSaving saving;
-  ChunkSize chunk{4 * c};
+  ChunkSize chunk{4 * clusterSize};
 };
 
 class ExfatFileDataTest : public ExfatVolumeTest, public ::testing::WithParamInterface<ExfatSaveCase> {
@@ -93,7 +92,7 @@ TEST_P(ExfatFileDataTest, RangeReadsAgreeWithTheSavedBytesUpToABreak) {
   const ExfatSaveCase& file = GetParam();
   const ScanEntry entry = fileEntry(file);
   const std::vector<std::byte> whole = bytesOf(file.expectedClusters, file.size);
-  const std::uint64_t offset = c + 7;  // inside the second cluster, to the end
+  const std::uint64_t offset = clusterSize + 7;  // inside the second cluster, to the end
   const std::vector<std::byte> range = readChainFileRange(testDisk().volume, exfatChainAccess(), entry, offset, file.size, {});
   if (file.broken) {
     // A range read stops where the chain breaks; it never reads on blindly.
@@ -115,10 +114,10 @@ struct DeletedFileCase {
 };
 
 const DeletedFileCase deletedCases[] = {
-    {"a whole stale chain wins over the layout around live clusters", {{50, 80}, {80, 81}, {81, endOfChain}}, {51, 52},
+    {"a whole stale chain wins over the layout around live clusters", {{50, 80}, {80, 81}, {81, exfatEndOfChain}}, {51, 52},
      false, {50, 80, 81}},
     {"a cleared chain is read around the live clusters", {}, {51, 52}, false, {50, 53, 54}},
-    {"a stale chain through a live cluster is read around them", {{50, 51}, {51, 52}, {52, endOfChain}}, {51}, false,
+    {"a stale chain through a live cluster is read around them", {{50, 51}, {51, 52}, {52, exfatEndOfChain}}, {51}, false,
      {50, 52, 53}},
     {"a run in one piece left free is read straight", {}, {}, true, {50, 51, 52}},
     {"a run in one piece taken in part is read around it", {}, {52}, true, {50, 51, 53}},
@@ -144,7 +143,7 @@ class DeletedExfatFile : public ExfatVolumeTest, public ::testing::WithParamInte
     return entry;
   }
 
-  const std::uint64_t size = 3 * c - 10;
+  const std::uint64_t size = 3 * clusterSize - 10;
 };
 
 TEST_P(DeletedExfatFile, IsReadAlongItsStaleChainOrAroundLiveClusters) {
@@ -156,7 +155,7 @@ TEST_P(DeletedExfatFile, IsReadAlongItsStaleChainOrAroundLiveClusters) {
   EXPECT_EQ(outcome.end, SaveEnd::complete);
   EXPECT_FALSE(outcome.chainBroken);
   EXPECT_EQ(memory, expected);
-  const std::uint64_t offset = c - 3;
+  const std::uint64_t offset = clusterSize - 3;
   EXPECT_EQ(readChainFileRange(testDisk().volume, exfatChainAccess(), entry, offset, size, {}),
             std::vector<std::byte>(expected.begin() + static_cast<std::ptrdiff_t>(offset), expected.end()));
 }

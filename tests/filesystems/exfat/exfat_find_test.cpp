@@ -26,7 +26,6 @@ namespace {
 constexpr std::uint32_t rootCluster = 5;
 constexpr std::uint32_t subCluster = 6;
 constexpr std::uint32_t deepCluster = 7;
-constexpr std::uint32_t endOfChain = 0xFFFFFFFF;
 
 struct Listed {
   ScanEntry record;
@@ -92,7 +91,7 @@ class ExfatFindTest : public ::testing::Test {
     for (std::uint32_t cluster = 20; cluster <= 23; ++cluster) useCluster(cluster);
   }
 
-  void useCluster(std::uint32_t cluster, std::uint32_t fat = endOfChain) {
+  void useCluster(std::uint32_t cluster, std::uint32_t fat = exfatEndOfChain) {
     volume.setFat(cluster, fat);
     volume.markUsed(cluster);
   }

@@ -31,16 +31,16 @@ namespace orvicel::test {
 namespace {
 
 // What the walk found of one entry set.
-struct Found {
+struct ParsedSet {
   ScanEntry entry;
   bool folder = false;
 };
 
-constexpr int maxDepth = 16;
+constexpr int maxParsedDepth = 16;
 
 // Lists a folder and every folder below it, live or deleted.
-void walk(const ExfatFolderLocation& location, const std::string& path, int depth, std::map<std::string, Found>& found) {
-  ASSERT_LT(depth, maxDepth) << path;
+void walkParsedSets(const ExfatFolderLocation& location, const std::string& path, int depth, std::map<std::string, ParsedSet>& found) {
+  ASSERT_LT(depth, maxParsedDepth) << path;
   ExfatEntrySetContext context;
   context.volume = &testDisk().volume;
   context.checks = &noContentChecks();
@@ -61,7 +61,7 @@ void walk(const ExfatFolderLocation& location, const std::string& path, int dept
     if (folder) {
       const ExfatAllocation allocation =
           exfatNoFatChain(entry) ? ExfatAllocation::contiguous : ExfatAllocation::fatChain;
-      walk({entry.firstCluster.get(), allocation, entry.size.get()}, child, depth + 1, found);
+      walkParsedSets({entry.firstCluster.get(), allocation, entry.size.get()}, child, depth + 1, found);
     }
   }
 }
@@ -93,9 +93,9 @@ class MountedExfatImage : public ::testing::Test {
   }
   void TearDown() override { resetDiskState(); }
 
-  std::map<std::string, Found> walkAll() {
-    std::map<std::string, Found> found;
-    walk({testDisk().volume.rootCluster}, "", 0, found);
+  std::map<std::string, ParsedSet> walkAll() {
+    std::map<std::string, ParsedSet> found;
+    walkParsedSets({testDisk().volume.rootCluster}, "", 0, found);
     return found;
   }
 

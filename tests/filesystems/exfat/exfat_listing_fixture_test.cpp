@@ -34,9 +34,9 @@
 namespace orvicel::test {
 namespace {
 
-constexpr int maxDepth = 16;
+constexpr int maxListedDepth = 16;
 
-struct Found {
+struct ListedExfatEntry {
   ScanEntry record;
   std::u16string name;
   bool folder = false;
@@ -44,8 +44,8 @@ struct Found {
 };
 
 // Lists a folder and every folder below it, live or deleted.
-void walk(const ExfatFolderRef& folder, const std::string& path, int depth, std::map<std::string, Found>& found) {
-  ASSERT_LT(depth, maxDepth) << path;
+void walkListing(const ExfatFolderRef& folder, const std::string& path, int depth, std::map<std::string, ListedExfatEntry>& found) {
+  ASSERT_LT(depth, maxListedDepth) << path;
   ScanEntry record;
   std::uint32_t index = 0;
   std::uint32_t size = 0;
@@ -56,7 +56,7 @@ void walk(const ExfatFolderRef& folder, const std::string& path, int depth, std:
     ASSERT_EQ(record.kind, entryKindDotRecord) << path;
     found[path].dotDotParent = record.firstCluster.get();
   }
-  std::vector<Found> folders;
+  std::vector<ListedExfatEntry> folders;
   do {
     if (record.kind == entryKindDotRecord) continue;
     const std::u16string name(handle->currentLongName());
@@ -65,8 +65,8 @@ void walk(const ExfatFolderRef& folder, const std::string& path, int depth, std:
     if (isFolder) folders.push_back({record, name, true, 0});
   } while (exfatFindNext(*handle, record, exfatModeFullChecks, index) == FindNext::found);
   exfatCloseDir(std::move(handle));
-  for (const Found& child : folders) {
-    walk(exfatFolderOf(child.record), path + "/" + platform::utf16ToUtf8(child.name), depth + 1, found);
+  for (const ListedExfatEntry& child : folders) {
+    walkListing(exfatFolderOf(child.record), path + "/" + platform::utf16ToUtf8(child.name), depth + 1, found);
   }
 }
 
@@ -75,7 +75,7 @@ class ExfatListingFixture : public ::testing::TestWithParam<std::string> {
   void SetUp() override {
     resetDiskState();
     ASSERT_TRUE(mountVolume(testDisk().volume, {.where = {.imagePath = toUtf16(fixtureImage(GetParam()))}}).mounted);
-    walk(exfatFolderById(testDisk().volume.rootCluster), "", 0, found);
+    walkListing(exfatFolderById(testDisk().volume.rootCluster), "", 0, found);
   }
   void TearDown() override {
     resetDiskState();
@@ -86,7 +86,7 @@ class ExfatListingFixture : public ::testing::TestWithParam<std::string> {
   RecordingSavingEvents events;
   TestSaving saving;
   RecoveryRun recovery{events};  // a fresh run for every test
-  std::map<std::string, Found> found;
+  std::map<std::string, ListedExfatEntry> found;
 };
 
 TEST_P(ExfatListingFixture, EveryFolderListsWhatTheFixtureScriptWrote) {

@@ -12,7 +12,7 @@
 namespace orvicel::test {
 namespace {
 
-void put16(std::uint8_t* at, std::uint16_t value) { storeLittleEndian<std::uint16_t>(at, value); }
+void exfatPut16(std::uint8_t* at, std::uint16_t value) { storeLittleEndian<std::uint16_t>(at, value); }
 
 }  // namespace
 
@@ -28,7 +28,7 @@ FolderBytes& FolderBytes::set(const SetSpec& spec) {
   slot(spec.deleted ? 0x05 : 0x85);
   auto* f = reinterpret_cast<std::uint8_t*>(bytes_.data() + file);
   f[1] = static_cast<std::uint8_t>(spec.secondaryCount >= 0 ? spec.secondaryCount : 1 + nameEntries);
-  put16(f + 4, spec.attributes);
+  exfatPut16(f + 4, spec.attributes);
   storeLittleEndian<std::uint32_t>(f + 16, spec.lastAccessed);
   const std::size_t stream = bytes_.size();
   slot(spec.deleted ? 0x40 : 0xC0);
@@ -41,7 +41,7 @@ FolderBytes& FolderBytes::set(const SetSpec& spec) {
     const std::size_t entry = bytes_.size();
     slot(spec.deleted ? 0x41 : 0xC1);
     auto* e = reinterpret_cast<std::uint8_t*>(bytes_.data() + entry);
-    for (std::size_t i = 0; i < 15 && n * 15 + i < spec.name.size(); ++i) put16(e + 2 + 2 * i, spec.name[n * 15 + i]);
+    for (std::size_t i = 0; i < 15 && n * 15 + i < spec.name.size(); ++i) exfatPut16(e + 2 + 2 * i, spec.name[n * 15 + i]);
   }
   return *this;
 }

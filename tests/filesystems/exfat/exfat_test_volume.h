@@ -15,6 +15,9 @@
 
 namespace orvicel::test {
 
+// The FAT value that ends a chain.
+inline constexpr std::uint32_t exfatEndOfChain = 0xFFFFFFFF;
+
 struct SetSpec {
   std::u16string name = u"file.bin";
   std::uint16_t attributes = 0x20;

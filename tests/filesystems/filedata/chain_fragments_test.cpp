@@ -11,8 +11,6 @@
 namespace orvicel::test {
 namespace {
 
-constexpr std::uint64_t c = fakeClusterBytes;
-
 class ChainFragmentsTest : public ::testing::Test {
  protected:
   ChainFragmentsTest() {
@@ -34,15 +32,15 @@ TEST_F(ChainFragmentsTest, CountsThePiecesOfTheClustersTheSizeNeeds) {
     std::optional<std::uint64_t> fragments;
   };
   const Case cases[] = {
-      {"chain of four pieces", fatFile(10, 4 * c + c / 2), 4},
-      {"only the clusters the size needs", fatFile(10, 2 * c), 2},
-      {"contiguous chain", fatFile(50, 3 * c), 1},
-      {"deleted, read on from its first cluster", fatFile(10, 3 * c, true), 1},
+      {"chain of four pieces", fatFile(10, 4 * fakeClusterBytes + fakeClusterBytes / 2), 4},
+      {"only the clusters the size needs", fatFile(10, 2 * fakeClusterBytes), 2},
+      {"contiguous chain", fatFile(50, 3 * fakeClusterBytes), 1},
+      {"deleted, read on from its first cluster", fatFile(10, 3 * fakeClusterBytes, true), 1},
       // Clusters 20, 30 and 31 are live: the recovery passes over them and
       // takes 15-19, 21-29 and 32-37.
-      {"deleted around live clusters", fatFile(15, 20 * c - 3, true), 3},
+      {"deleted around live clusters", fatFile(15, 20 * fakeClusterBytes - 3, true), 3},
       {"empty", fatFile(10, 0), 0},
-      {"no first cluster", fatFile(0, c), std::nullopt},
+      {"no first cluster", fatFile(0, fakeClusterBytes), std::nullopt},
   };
   for (const Case& test : cases) EXPECT_EQ(fragments(test.entry), test.fragments) << test.what;
 }

@@ -29,7 +29,6 @@
 namespace orvicel::test {
 namespace {
 
-constexpr std::uint64_t c = fakeClusterBytes;
 constexpr std::uint32_t brokenMark = 0x0FFFFFF9;  // above the end-of-chain bound
 
 class ChainSaverTest : public ::testing::Test {
@@ -70,26 +69,26 @@ struct SaveCase {
 };
 
 const SaveCase saveCases[] = {
-    {"two clusters, the chain going on", {{10, 20}, {20, 30}, {30, fatEndOfChain}}, 10, 2 * c, false, {10, 20}, false},
-    {"two and a half clusters", {{10, 20}, {20, 30}, {30, fatEndOfChain}}, 10, 2 * c + c / 2, false, {10, 20, 30}, false},
+    {"two clusters, the chain going on", {{10, 20}, {20, 30}, {30, fatEndOfChain}}, 10, 2 * fakeClusterBytes, false, {10, 20}, false},
+    {"two and a half clusters", {{10, 20}, {20, 30}, {30, fatEndOfChain}}, 10, 2 * fakeClusterBytes + fakeClusterBytes / 2, false, {10, 20, 30}, false},
     {"runs across chunks", {{10, 11}, {11, 12}, {12, 13}, {13, 40}, {40, 41}, {41, 42}, {42, fatEndOfChain}},
-     10, 7 * c - 100, false, {10, 11, 12, 13, 40, 41, 42}, false},
+     10, 7 * fakeClusterBytes - 100, false, {10, 11, 12, 13, 40, 41, 42}, false},
     {"a free entry in the chain means the next cluster", {{10, 11}, {11, 0}, {12, fatEndOfChain}},
-     10, 3 * c, false, {10, 11, 12}, false},
-    {"a value above the bound breaks the chain", {{10, 20}, {20, brokenMark}}, 10, 4 * c, false, {10, 11, 12, 13}, true},
-    {"a chain shorter than the size is broken", {{10, 20}, {20, fatEndOfChain}}, 10, 3 * c, false, {10, 11, 12}, true},
-    {"a successor beyond the volume breaks the chain", {{10, 5000}}, 10, 2 * c, false, {10, 11}, true},
-    {"a looping chain ends at the size", {{10, 11}, {11, 10}}, 10, 5 * c, false, {10, 11, 10, 11, 10}, false},
-    {"a deleted file is read contiguously", {}, 10, 2 * c + 1, true, {10, 11, 12}, false},
+     10, 3 * fakeClusterBytes, false, {10, 11, 12}, false},
+    {"a value above the bound breaks the chain", {{10, 20}, {20, brokenMark}}, 10, 4 * fakeClusterBytes, false, {10, 11, 12, 13}, true},
+    {"a chain shorter than the size is broken", {{10, 20}, {20, fatEndOfChain}}, 10, 3 * fakeClusterBytes, false, {10, 11, 12}, true},
+    {"a successor beyond the volume breaks the chain", {{10, 5000}}, 10, 2 * fakeClusterBytes, false, {10, 11}, true},
+    {"a looping chain ends at the size", {{10, 11}, {11, 10}}, 10, 5 * fakeClusterBytes, false, {10, 11, 10, 11, 10}, false},
+    {"a deleted file is read contiguously", {}, 10, 2 * fakeClusterBytes + 1, true, {10, 11, 12}, false},
     {"a deleted file passes over the clusters live files hold", {{11, 12}, {12, fatEndOfChain}, {14, fatEndOfChain}},
-     10, 3 * c + 1, true, {10, 13, 15, 16}, false},
+     10, 3 * fakeClusterBytes + 1, true, {10, 13, 15, 16}, false},
     {"a deleted file written over since is read straight on", {{10, 11}, {11, 12}, {12, fatEndOfChain}},
-     10, 2 * c + 1, true, {10, 11, 12}, false},
+     10, 2 * fakeClusterBytes + 1, true, {10, 11, 12}, false},
     {"a deleted empty file", {}, 0, 0, true, {}, false},
 };
 
 TEST_F(ChainSaverTest, FilesAndBuffersHoldExactlyTheFilesBytes) {
-  const ChunkSize chunk(2 * c);
+  const ChunkSize chunk(2 * fakeClusterBytes);
   for (const SaveCase& sc : saveCases) {
     SCOPED_TRACE(sc.name);
     for (const auto& [cluster, value] : sc.fat) volume.setFat(cluster, value);
@@ -121,7 +120,7 @@ TEST_F(ChainSaverTest, AFileWhoseChainBrokeIsNoLongerShownWhole) {
   ASSERT_EQ(map.allocate(256 / 2), 1);
   for (const std::uint32_t used : {10u, 11u, 12u, 20u}) allocMapMark(map, used, clusterUsed);
 
-  ScanEntry entry = fatFile(10, 3 * c);
+  ScanEntry entry = fatFile(10, 3 * fakeClusterBytes);
   EXPECT_EQ(fatFreeClusterPercent(testDisk().volume, entry), entryStatusFullyFree) << "a live file with its chain is whole";
   saveToMemory(entry);
   ASSERT_TRUE(last.chainBroken);
@@ -147,15 +146,15 @@ TEST_F(ChainSaverTest, ABrokenChainInJoinModeKeepsTheFilesJoinedBeforeIt) {
   volume.chain({10, 11});
   volume.setFat(20, 21);
   volume.setFat(21, brokenMark);
-  ScanEntry first = fatFile(10, 2 * c);
-  ScanEntry second = fatFile(20, 3 * c);
+  ScanEntry first = fatFile(10, 2 * fakeClusterBytes);
+  ScanEntry second = fatFile(20, 3 * fakeClusterBytes);
   (void)saveToFile(first, "joined.bin");
   (void)saveToFile(second, "second.bin");
   EXPECT_TRUE(last.chainBroken);
   (void)recovery.joinFile.close();
 
-  std::vector<std::byte> expected = volume.clusterBytes({10, 11}, 2 * c);
-  const auto secondBytes = volume.clusterBytes({20, 21, 22}, 3 * c);
+  std::vector<std::byte> expected = volume.clusterBytes({10, 11}, 2 * fakeClusterBytes);
+  const auto secondBytes = volume.clusterBytes({20, 21, 22}, 3 * fakeClusterBytes);
   expected.insert(expected.end(), secondBytes.begin(), secondBytes.end());
   EXPECT_EQ(fileBytes(scratch / "joined.bin"), expected);
   EXPECT_FALSE(std::filesystem::exists(scratch / "second.bin"));
@@ -179,39 +178,39 @@ class OneChunkAfterRestart : public SinkChunkWriter {
 };
 
 TEST_F(ChainSaverTest, ARestartedOutputIsCutBackSoNoBytesOfTheFirstPassRemain) {
-  const ChunkSize chunk(c);
+  const ChunkSize chunk(fakeClusterBytes);
   OneChunkAfterRestart writer;
   writerInUse = &writer;
   volume.setFat(10, 11);
   volume.setFat(11, brokenMark);
-  ScanEntry entry = fatFile(10, 3 * c);
-  EXPECT_EQ(saveToFile(entry), volume.clusterBytes({10}, c));
+  ScanEntry entry = fatFile(10, 3 * fakeClusterBytes);
+  EXPECT_EQ(saveToFile(entry), volume.clusterBytes({10}, fakeClusterBytes));
   EXPECT_EQ(last.end, SaveEnd::writerEnded);
-  EXPECT_DOUBLE_EQ(recovery.bytesWritten, static_cast<double>(c));
+  EXPECT_DOUBLE_EQ(recovery.bytesWritten, static_cast<double>(fakeClusterBytes));
 }
 
 TEST_F(ChainSaverTest, UnreadableSectorsBecomeCountedZeros) {
-  const ChunkSize chunk(c);
+  const ChunkSize chunk(fakeClusterBytes);
   volume.makeUnreadable(12);
-  ScanEntry entry = fatFile(10, 4 * c, true);
+  ScanEntry entry = fatFile(10, 4 * fakeClusterBytes, true);
   const auto written = saveToFile(entry);
-  std::vector<std::byte> expected = volume.clusterBytes({10, 11, 12, 13}, 4 * c);
-  std::fill(expected.begin() + 2 * c, expected.begin() + 3 * c, std::byte{0});
+  std::vector<std::byte> expected = volume.clusterBytes({10, 11, 12, 13}, 4 * fakeClusterBytes);
+  std::fill(expected.begin() + 2 * fakeClusterBytes, expected.begin() + 3 * fakeClusterBytes, std::byte{0});
   EXPECT_EQ(written, expected);
-  EXPECT_EQ(last.unreadableBytes, c);
-  EXPECT_EQ(events.unreadable, (std::vector<RecordingSavingEvents::Unreadable>{{2 * c, c}}));
+  EXPECT_EQ(last.unreadableBytes, fakeClusterBytes);
+  EXPECT_EQ(events.unreadable, (std::vector<RecordingSavingEvents::Unreadable>{{2 * fakeClusterBytes, fakeClusterBytes}}));
 }
 
 // The thread's buffer is reused from file to file: what one file left in it
 // never stands in for bytes of the next that the device failed.
 TEST_F(ChainSaverTest, AReusedBufferNeverLendsItsLastFileToTheNext) {
-  const ChunkSize chunk(4 * c);
-  ScanEntry first = fatFile(40, 4 * c, true);
-  EXPECT_EQ(saveToMemory(first), volume.clusterBytes({40, 41, 42, 43}, 4 * c));
+  const ChunkSize chunk(4 * fakeClusterBytes);
+  ScanEntry first = fatFile(40, 4 * fakeClusterBytes, true);
+  EXPECT_EQ(saveToMemory(first), volume.clusterBytes({40, 41, 42, 43}, 4 * fakeClusterBytes));
   volume.makeUnreadable(12);
-  ScanEntry second = fatFile(10, 4 * c, true);
-  std::vector<std::byte> expected = volume.clusterBytes({10, 11, 12, 13}, 4 * c);
-  std::fill(expected.begin() + 2 * c, expected.begin() + 3 * c, std::byte{0});
+  ScanEntry second = fatFile(10, 4 * fakeClusterBytes, true);
+  std::vector<std::byte> expected = volume.clusterBytes({10, 11, 12, 13}, 4 * fakeClusterBytes);
+  std::fill(expected.begin() + 2 * fakeClusterBytes, expected.begin() + 3 * fakeClusterBytes, std::byte{0});
   EXPECT_EQ(saveToFile(second, "second.bin"), expected);
 }
 
@@ -219,7 +218,7 @@ TEST_F(ChainSaverTest, AReusedBufferNeverLendsItsLastFileToTheNext) {
 // deleted file's tail past the end): the output ends where the volume's data
 // clusters end, and says that it was cut short.
 TEST_F(ChainSaverTest, OutputEndsWithTheVolumeWhateverTheSizeClaims) {
-  const ChunkSize chunk(2 * c);
+  const ChunkSize chunk(2 * fakeClusterBytes);
   const std::uint64_t volumeBytes = volumeDataBytes(testDisk().volume);
   const std::uint64_t lastCluster = testDisk().volume.lastCluster;
   struct Case {
@@ -230,12 +229,12 @@ TEST_F(ChainSaverTest, OutputEndsWithTheVolumeWhateverTheSizeClaims) {
     std::uint64_t expectedBytes;
   };
   const Case cases[] = {
-      {"a deleted file whose tail lies past the volume", 254, 4 * c, true, (lastCluster - 253) * c},
-      {"a deleted file of size 0xFFFFFFFF", 10, 0xFFFFFFFF, true, (lastCluster - 9) * c},
-      {"an existing file of size 0xFFFFFFFF", 10, 0xFFFFFFFF, false, (lastCluster - 9) * c},
-      {"an existing file whose size has the high bits set", 10, 0xFFFFFFFFFFFFFFFF, false, (lastCluster - 9) * c},
-      {"a deleted file starting beyond the volume", 5000, c, true, 0},
-      {"a deleted file passing live clusters runs out of free ones", 250, 100 * c, true, (lastCluster - 251) * c},
+      {"a deleted file whose tail lies past the volume", 254, 4 * fakeClusterBytes, true, (lastCluster - 253) * fakeClusterBytes},
+      {"a deleted file of size 0xFFFFFFFF", 10, 0xFFFFFFFF, true, (lastCluster - 9) * fakeClusterBytes},
+      {"an existing file of size 0xFFFFFFFF", 10, 0xFFFFFFFF, false, (lastCluster - 9) * fakeClusterBytes},
+      {"an existing file whose size has the high bits set", 10, 0xFFFFFFFFFFFFFFFF, false, (lastCluster - 9) * fakeClusterBytes},
+      {"a deleted file starting beyond the volume", 5000, fakeClusterBytes, true, 0},
+      {"a deleted file passing live clusters runs out of free ones", 250, 100 * fakeClusterBytes, true, (lastCluster - 251) * fakeClusterBytes},
   };
   volume.chain({10, 11});
   volume.chain({252, 253});
@@ -271,7 +270,7 @@ TEST(VolumeDataBytes, AreTheDataClustersAndSaturateWithoutAnEnd) {
 TEST_F(ChainSaverTest, AbortEndsTheFileBeforeItsNextRead) {
   recovery.abortSaving = true;
   const int readsBefore = volume.disk->reads.load();
-  ScanEntry entry = fatFile(10, 2 * c, true);
+  ScanEntry entry = fatFile(10, 2 * fakeClusterBytes, true);
   EXPECT_EQ(saveToFile(entry), std::nullopt);
   EXPECT_EQ(last.end, SaveEnd::stopped);
   EXPECT_EQ(volume.disk->reads.load(), readsBefore);
@@ -279,26 +278,26 @@ TEST_F(ChainSaverTest, AbortEndsTheFileBeforeItsNextRead) {
 
 TEST_F(ChainSaverTest, ASkippedFileStillCountsWholeForTheOverallProgress) {
   recovery.skipCurrentFile = true;
-  ScanEntry entry = fatFile(10, 3 * c, true);
+  ScanEntry entry = fatFile(10, 3 * fakeClusterBytes, true);
   (void)saveToFile(entry);
   EXPECT_EQ(last.end, SaveEnd::skipped);
-  EXPECT_DOUBLE_EQ(recovery.bytesWritten, static_cast<double>(3 * c));
+  EXPECT_DOUBLE_EQ(recovery.bytesWritten, static_cast<double>(3 * fakeClusterBytes));
   EXPECT_FALSE(recovery.skipCurrentFile.load());
 }
 
 TEST_F(ChainSaverTest, ABlockedDuplicateIsSkippedNotWrittenButMovesTheProgress) {
   recovery.options.blockDuplicates = true;
   std::ofstream(scratch / "out.bin") << "old";
-  ScanEntry entry = fatFile(10, 3 * c, true);
+  ScanEntry entry = fatFile(10, 3 * fakeClusterBytes, true);
   (void)saveToFile(entry);
   EXPECT_EQ(last.end, SaveEnd::nameTaken);
   EXPECT_EQ(last.bytesPassed, 0u);
-  EXPECT_DOUBLE_EQ(recovery.bytesWritten, static_cast<double>(3 * c));
+  EXPECT_DOUBLE_EQ(recovery.bytesWritten, static_cast<double>(3 * fakeClusterBytes));
 }
 
 TEST_F(ChainSaverTest, TheSavingDialogShowsTheNameMade) {
   std::ofstream(scratch / "out.bin") << "old";
-  ScanEntry entry = fatFile(10, c, true);
+  ScanEntry entry = fatFile(10, fakeClusterBytes, true);
   (void)saveToFile(entry);
   const std::u16string& made = recovery.madeName;
   EXPECT_TRUE(made.ends_with(u"out[001].bin"));
@@ -308,14 +307,14 @@ TEST_F(ChainSaverTest, TheSavingDialogShowsTheNameMade) {
 }
 
 TEST_F(ChainSaverTest, EntriesNothingHereReadsAreReportedNotSaved) {
-  ScanEntry carved = fatFile(10, c);
+  ScanEntry carved = fatFile(10, fakeClusterBytes);
   carved.kind = entryKindCarved;
   EXPECT_EQ(saveToFile(carved), std::nullopt) << "no empty file stands for it";
   EXPECT_EQ(last.end, SaveEnd::notSaved);
 
   testDisk().volume.fsKind = FsKind::unrecognised;  // a plain cluster space has no chains
   test::bindFileSystemOfKind(testDisk().volume);
-  ScanEntry exfat = fatFile(10, c);
+  ScanEntry exfat = fatFile(10, fakeClusterBytes);
   EXPECT_EQ(saveToFile(exfat), std::nullopt);
   EXPECT_EQ(last.end, SaveEnd::notSaved);
   EXPECT_EQ(events.notSavedCount, 2);
@@ -344,7 +343,7 @@ TEST_F(ChainSaverTest, TheSearchIsFedUpToItsPerFileLimit) {
   RecordingMatcher matcher;
   matcher.limit = 1500;
   volume.chain({10, 30});
-  ScanEntry entry = fatFile(10, 2 * c);
+  ScanEntry entry = fatFile(10, 2 * fakeClusterBytes);
   EXPECT_EQ(fileSystemOf(testDisk().volume).save(testDisk().volume, saving.context(&matcher), std::nullopt, entry, nullptr).bytesPassed, 1500u);
   EXPECT_EQ(matcher.fed, volume.clusterBytes({10, 30}, 1500));
   EXPECT_EQ(matcher.restarts, 1);
@@ -379,15 +378,15 @@ class ContiguousExfatAccess : public ChainAccess {
 };
 
 TEST_F(ChainSaverTest, AContiguousExfatFileIsExactlyItsSizeAcrossChunks) {
-  const ChunkSize chunk(2 * c);
+  const ChunkSize chunk(2 * fakeClusterBytes);
   ContiguousExfatAccess access;
   testDisk().volume.fsKind = FsKind::exfat;
   test::bindFileSystemOfKind(testDisk().volume);
-  ScanEntry entry = fatFile(10, 5 * c + 7, true);  // exFAT reads every file along its chain, deleted or not
+  ScanEntry entry = fatFile(10, 5 * fakeClusterBytes + 7, true);  // exFAT reads every file along its chain, deleted or not
   std::vector<std::byte> memory;
   (void)saveChainFile(testDisk().volume, &access, saving.context(), std::nullopt, entry, &memory);
-  EXPECT_EQ(memory, volume.clusterBytes({10, 11, 12, 13, 14, 15}, 5 * c + 7));
-  EXPECT_EQ(access.bytesLeftAsked, (std::vector<std::uint64_t>{5 * c + 7, 3 * c + 7, c + 7}));
+  EXPECT_EQ(memory, volume.clusterBytes({10, 11, 12, 13, 14, 15}, 5 * fakeClusterBytes + 7));
+  EXPECT_EQ(access.bytesLeftAsked, (std::vector<std::uint64_t>{5 * fakeClusterBytes + 7, 3 * fakeClusterBytes + 7, fakeClusterBytes + 7}));
 }
 
 }  // namespace

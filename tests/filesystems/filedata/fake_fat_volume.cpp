@@ -13,24 +13,24 @@
 namespace orvicel::test {
 namespace {
 
-constexpr std::uint32_t sectorsPerCluster = 2;
-constexpr std::uint32_t sectorBytes = fakeClusterBytes / sectorsPerCluster;
+constexpr std::uint32_t fakeFatSectorsPerCluster = 2;
+constexpr std::uint32_t fakeFatSectorBytes = fakeClusterBytes / fakeFatSectorsPerCluster;
 
 }  // namespace
 
 FakeFatVolume::FakeFatVolume(std::uint32_t clusters, FsKind kind)
-    : disk(std::make_shared<FakeDisk>(std::uint64_t{clusters} * sectorsPerCluster, sectorBytes)), opener_(disk) {
+    : disk(std::make_shared<FakeDisk>(std::uint64_t{clusters} * fakeFatSectorsPerCluster, fakeFatSectorBytes)), opener_(disk) {
   resetDiskState();
   openFakeSource();
   MountedVolume& volume = testDisk().volume;
   volume.fsKind = kind;
   test::bindFileSystemOfKind(volume);
-  volume.sectorsPerCluster = sectorsPerCluster;
+  volume.sectorsPerCluster = fakeFatSectorsPerCluster;
   volume.bytesPerCluster = fakeClusterBytes;
   volume.clusterBase = 0;
-  volume.firstDataSector = 2 * sectorsPerCluster;
+  volume.firstDataSector = 2 * fakeFatSectorsPerCluster;
   volume.lastCluster = clusters - 1;
-  volume.lastSector = std::uint64_t{clusters} * sectorsPerCluster - 1;
+  volume.lastSector = std::uint64_t{clusters} * fakeFatSectorsPerCluster - 1;
   volume.fatEntries = clusters;
   volume.fatBytes = clusters * 4;
   volume.fat = platform::PageMemory::allocate(volume.fatBytes);
@@ -60,7 +60,7 @@ std::vector<std::byte> FakeFatVolume::clusterBytes(const std::vector<std::uint32
 }
 
 void FakeFatVolume::makeUnreadable(std::uint32_t cluster) {
-  for (std::uint32_t s = 0; s < sectorsPerCluster; ++s) disk->badSectors.insert(std::uint64_t{cluster} * sectorsPerCluster + s);
+  for (std::uint32_t s = 0; s < fakeFatSectorsPerCluster; ++s) disk->badSectors.insert(std::uint64_t{cluster} * fakeFatSectorsPerCluster + s);
 }
 
 ScanEntry fatFile(std::uint32_t firstCluster, std::uint64_t size, bool deleted) {

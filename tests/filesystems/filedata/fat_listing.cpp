@@ -13,12 +13,12 @@
 namespace orvicel::test {
 namespace {
 
-constexpr std::size_t slotBytes = 32;
-constexpr std::uint8_t deletedMark = 0xE5;
-constexpr std::uint8_t longNameAttributes = 0x0F;
-constexpr int maxDepth = 8;
+constexpr std::size_t folderSlotBytes = 32;
+constexpr std::uint8_t deletedSlotMark = 0xE5;
+constexpr std::uint8_t longNameSlotAttributes = 0x0F;
+constexpr int maxFatListingDepth = 8;
 
-std::vector<std::uint8_t> readFolder(std::uint32_t cluster, bool deleted) {
+std::vector<std::uint8_t> readFatFolder(std::uint32_t cluster, bool deleted) {
   const MountedVolume& volume = testDisk().volume;
   std::vector<std::byte> bytes;
   if (cluster < 2) {  // the fixed FAT12/16 root
@@ -36,7 +36,7 @@ std::vector<std::uint8_t> readFolder(std::uint32_t cluster, bool deleted) {
           reinterpret_cast<const std::uint8_t*>(bytes.data()) + bytes.size()};
 }
 
-std::u16string longNamePiece(const std::uint8_t* slot) {
+std::u16string fatLongNamePiece(const std::uint8_t* slot) {
   static constexpr int offsets[] = {1, 3, 5, 7, 9, 14, 16, 18, 20, 22, 24, 28, 30};
   std::u16string piece;
   for (const int offset : offsets) {
@@ -47,7 +47,7 @@ std::u16string longNamePiece(const std::uint8_t* slot) {
   return piece;
 }
 
-std::u16string shortName(const std::uint8_t* slot, bool deleted) {
+std::u16string fatShortName(const std::uint8_t* slot, bool deleted) {
   const std::uint8_t caseFlags = slot[12];
   auto part = [&](int from, int count, bool lower) {
     std::u16string text;
@@ -66,26 +66,26 @@ std::u16string shortName(const std::uint8_t* slot, bool deleted) {
   return name;
 }
 
-void listFolder(const std::vector<std::uint8_t>& bytes, const std::u16string& parent, bool parentDeleted, int depth,
+void listFatFolder(const std::vector<std::uint8_t>& bytes, const std::u16string& parent, bool parentDeleted, int depth,
                 std::vector<ListedEntry>& out) {
   const bool fat32 = testDisk().volume.fsKind == FsKind::fat32;
   std::u16string longName;
-  for (std::size_t offset = 0; offset + slotBytes <= bytes.size(); offset += slotBytes) {
+  for (std::size_t offset = 0; offset + folderSlotBytes <= bytes.size(); offset += folderSlotBytes) {
     const std::uint8_t* slot = bytes.data() + offset;
     if (slot[0] == 0) break;
     const std::uint8_t attributes = slot[11];
-    if (attributes == longNameAttributes) {
-      longName = longNamePiece(slot) + longName;  // the slots stand last piece first
+    if (attributes == longNameSlotAttributes) {
+      longName = fatLongNamePiece(slot) + longName;  // the slots stand last piece first
       continue;
     }
-    const std::u16string name = longName.empty() ? shortName(slot, slot[0] == deletedMark) : longName;
+    const std::u16string name = longName.empty() ? fatShortName(slot, slot[0] == deletedSlotMark) : longName;
     longName.clear();
     if (slot[0] == u'.' || (attributes & 0x08) != 0) continue;
 
     ListedEntry listed;
     listed.path = parent + u"/" + name;
     listed.folder = (attributes & 0x10) != 0;
-    const bool deleted = parentDeleted || slot[0] == deletedMark;
+    const bool deleted = parentDeleted || slot[0] == deletedSlotMark;
     const std::uint32_t high = fat32 ? loadLittleEndian<std::uint16_t>(slot + 20) : 0;
     listed.entry.firstCluster.set((high << 16) | loadLittleEndian<std::uint16_t>(slot + 26));
     listed.entry.size.set(loadLittleEndian<std::uint32_t>(slot + 28));
@@ -95,8 +95,8 @@ void listFolder(const std::vector<std::uint8_t>& bytes, const std::u16string& pa
     listed.entry.accessDate.set(loadLittleEndian<std::uint16_t>(slot + 18));
     out.push_back(listed);
     const std::uint32_t cluster = listed.entry.firstCluster.get();
-    if (listed.folder && cluster >= 2 && depth < maxDepth) {
-      listFolder(readFolder(cluster, deleted), listed.path, deleted, depth + 1, out);
+    if (listed.folder && cluster >= 2 && depth < maxFatListingDepth) {
+      listFatFolder(readFatFolder(cluster, deleted), listed.path, deleted, depth + 1, out);
     }
   }
 }
@@ -107,7 +107,7 @@ std::vector<ListedEntry> listMountedFatVolume() {
   const MountedVolume& volume = testDisk().volume;
   std::vector<ListedEntry> listed;
   const std::uint32_t root = volume.fsKind == FsKind::fat32 ? volume.rootCluster : 0;
-  listFolder(readFolder(root, false), u"", false, 0, listed);
+  listFatFolder(readFatFolder(root, false), u"", false, 0, listed);
   return listed;
 }
 

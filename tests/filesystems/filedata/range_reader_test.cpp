@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <initializer_list>
 #include <thread>
 #include <vector>
 
@@ -25,8 +26,6 @@
 namespace orvicel::test {
 namespace {
 
-constexpr std::uint64_t c = fakeClusterBytes;
-
 std::vector<std::byte> slice(const std::vector<std::byte>& bytes, std::uint64_t offset, std::uint64_t length) {
   const std::uint64_t from = std::min<std::uint64_t>(offset, bytes.size());
   const std::uint64_t to = std::min<std::uint64_t>(from + length, bytes.size());
@@ -41,7 +40,7 @@ class RangeReaderTest : public ::testing::Test {
   ScopedEvents scopedDiskEvents{diskEvents};
   FakeFatVolume volume;
   const std::vector<std::uint32_t> clusters{10, 20, 30, 31, 40};
-  const std::uint64_t size = 4 * c + c / 2;
+  const std::uint64_t size = 4 * fakeClusterBytes + fakeClusterBytes / 2;
   const ScanEntry entry = fatFile(10, size);
   const std::vector<std::byte> content = volume.clusterBytes(clusters, size);
   TestSaving saving;
@@ -52,25 +51,25 @@ TEST_F(RangeReaderTest, RangesFollowTheChainAndEndAtTheSize) {
     std::uint64_t offset;
     std::uint64_t length;
   };
-  const Case cases[] = {{0, size}, {1000, 100}, {c, 3 * c}, {3000, 5000}, {size - 10, 100}, {size, 10}, {size + 5, 1}, {7, 0}};
-  platform::PageMemory work = platform::PageMemory::allocate(c);
+  const Case cases[] = {{0, size}, {1000, 100}, {fakeClusterBytes, 3 * fakeClusterBytes}, {3000, 5000}, {size - 10, 100}, {size, 10}, {size + 5, 1}, {7, 0}};
+  platform::PageMemory work = platform::PageMemory::allocate(fakeClusterBytes);
   for (const Case& rc : cases) {
     SCOPED_TRACE(::testing::Message() << rc.offset << "+" << rc.length);
     EXPECT_EQ(readChainFileRange(testDisk().volume, fatChainAccess(), entry, rc.offset, rc.length), slice(content, rc.offset, rc.length));
-    EXPECT_EQ(readChainFileRange(testDisk().volume, fatChainAccess(), entry, rc.offset, rc.length, work.bytes().first(c)), slice(content, rc.offset, rc.length));
+    EXPECT_EQ(readChainFileRange(testDisk().volume, fatChainAccess(), entry, rc.offset, rc.length, work.bytes().first(fakeClusterBytes)), slice(content, rc.offset, rc.length));
   }
 }
 
 TEST_F(RangeReaderTest, ADeletedFileIsReadContiguouslyAsItIsSaved) {
-  const ScanEntry deleted = fatFile(10, 3 * c, true);
-  EXPECT_EQ(readChainFileRange(testDisk().volume, fatChainAccess(), deleted, c - 4, c), slice(volume.clusterBytes({10, 11, 12}, 3 * c), c - 4, c));
+  const ScanEntry deleted = fatFile(10, 3 * fakeClusterBytes, true);
+  EXPECT_EQ(readChainFileRange(testDisk().volume, fatChainAccess(), deleted, fakeClusterBytes - 4, fakeClusterBytes), slice(volume.clusterBytes({10, 11, 12}, 3 * fakeClusterBytes), fakeClusterBytes - 4, fakeClusterBytes));
 }
 
 // The live file's clusters 20, 30, 31 and 40 lie inside the run from 15 on:
 // the hex view shows what the recovery saves, whichever cluster a range
 // starts in.
 TEST_F(RangeReaderTest, ADeletedFileAroundLiveClustersReadsAsItIsSaved) {
-  const std::uint64_t deletedSize = 20 * c - 3;
+  const std::uint64_t deletedSize = 20 * fakeClusterBytes - 3;
   ScanEntry deleted = fatFile(15, deletedSize, true);
   std::vector<std::byte> saved;
   (void)saveChainFile(testDisk().volume, &fatChainAccess(), saving.context(), std::nullopt, deleted, &saved);
@@ -79,9 +78,9 @@ TEST_F(RangeReaderTest, ADeletedFileAroundLiveClustersReadsAsItIsSaved) {
     if (cluster != 20 && cluster != 30 && cluster != 31 && cluster != 40) around.push_back(cluster);
   }
   ASSERT_EQ(saved, volume.clusterBytes(around, deletedSize));
-  for (const std::uint64_t offset : {std::uint64_t{0}, 4 * c + 5, 5 * c, 13 * c - 1, deletedSize - 1}) {
+  for (const std::uint64_t offset : std::initializer_list<std::uint64_t>{0, 4 * fakeClusterBytes + 5, 5 * fakeClusterBytes, 13 * fakeClusterBytes - 1, deletedSize - 1}) {
     SCOPED_TRACE(offset);
-    EXPECT_EQ(readChainFileRange(testDisk().volume, fatChainAccess(), deleted, offset, 3 * c), slice(saved, offset, 3 * c));
+    EXPECT_EQ(readChainFileRange(testDisk().volume, fatChainAccess(), deleted, offset, 3 * fakeClusterBytes), slice(saved, offset, 3 * fakeClusterBytes));
   }
 }
 
@@ -122,8 +121,8 @@ TEST_F(RangeReaderTest, AReadHandedNoBufferBorrowsThePooledOne) {
     const ScanEntry& read;
     std::size_t bufferBytes;  // what the read asks the pool for
   };
-  const std::size_t readBytes = 2 * c;
-  const Case cases[] = {{"the clusters the range covers and one more", entry, readBytes + c},
+  const std::size_t readBytes = 2 * fakeClusterBytes;
+  const Case cases[] = {{"the clusters the range covers and one more", entry, readBytes + fakeClusterBytes},
                         {"a carved file's batch of sectors", carved, 32 * 1024}};
   for (const Case& rc : cases) {
     SCOPED_TRACE(rc.what);
@@ -150,7 +149,7 @@ TEST_F(RangeReaderTest, NothingForEntriesWithoutUsableData) {
 
 TEST_F(RangeReaderTest, AFailedReadCutsTheRangeBeforeIt) {
   volume.makeUnreadable(30);
-  EXPECT_EQ(readChainFileRange(testDisk().volume, fatChainAccess(), entry, 100, size), slice(content, 100, 2 * c - 100));
+  EXPECT_EQ(readChainFileRange(testDisk().volume, fatChainAccess(), entry, 100, size), slice(content, 100, 2 * fakeClusterBytes - 100));
 }
 
 TEST_F(RangeReaderTest, ReadFileRangeTellsHowManyBytesAreValid) {

@@ -31,7 +31,7 @@ using Bytes = std::vector<std::uint8_t>;
 constexpr std::uint64_t dataRecord = 70;
 constexpr std::uint64_t dataCluster = 2564;
 constexpr std::uint64_t dataBytes = 5000;
-constexpr std::uint64_t clusterBytes = 4096;
+constexpr std::uint64_t imageClusterBytes = 4096;
 constexpr std::uint64_t mftStart = 16 * 1024;  // cluster 4
 // Clusters no file of the image uses (ntfscluster).
 constexpr std::uint64_t freeClusterA = 3000;
@@ -82,16 +82,16 @@ TEST_F(ExtensionRecordsTest, ANonResidentListIsReadThroughAllItsRuns) {
   // A list of two clusters in two places: a cluster of entries that name
   // the base record, then the entry that names the data.
   Bytes first;
-  while (first.size() < clusterBytes) append(first, attributeListEntry(attributeStandardInformation, 200));
+  while (first.size() < imageClusterBytes) append(first, attributeListEntry(attributeStandardInformation, 200));
   Bytes second = attributeListEntry(attributeData, dataRecord);
   const auto image = copyOfImage();
-  writeAt(image, freeClusterA * clusterBytes, first);
-  writeAt(image, freeClusterB * clusterBytes, second);
+  writeAt(image, freeClusterA * imageClusterBytes, first);
+  writeAt(image, freeClusterB * imageClusterBytes, second);
   ASSERT_TRUE(mountFile(image));
   expectDataOfRecord70(RecordBuilder(1024, 200)
                            .standardInformation()
                            .nonResident(attributeAttributeList, makeRunList({{1, freeClusterA}, {1, freeClusterB}}),
-                                        clusterBytes + 32)
+                                        imageClusterBytes + 32)
                            .fileName(u"split.bin", rootRecord, 1)
                            .build());
 }
@@ -122,7 +122,7 @@ TEST_F(ExtensionRecordsTest, ASlotHoldingAnotherRecordGivesWayToAKeptOne) {
 TEST_F(ExtensionRecordsTest, ReadRunClustersReportsShortReads) {
   ASSERT_TRUE(mount("ntfs"));
   const MountedVolume& v = testDisk().volume;
-  Bytes buffer(4 * clusterBytes);
+  Bytes buffer(4 * imageClusterBytes);
   struct Case {
     const char* what;
     Bytes runs;
@@ -149,7 +149,7 @@ TEST_F(ExtensionRecordsTest, ReadRunClustersNamesTheFirstSectorOfEachPiece) {
     std::vector<std::uint64_t> sectors;
   };
   ASSERT_TRUE(mount("ntfs"));
-  Bytes buffer(4 * clusterBytes);
+  Bytes buffer(4 * imageClusterBytes);
   Recorder status;
   ASSERT_EQ(readRunClusters(testDisk().volume, makeRunList({{2, 4}, {2, 10}}), 0, buffer, 4, &status).result, ReadOutcome::read);
   EXPECT_EQ(status.sectors, (std::vector<std::uint64_t>{4 * 8, 10 * 8}));
@@ -173,7 +173,7 @@ TEST_F(ExtensionRecordsTest, PiecesInExtensionRecordsJoinIntoOneRunList) {
     const auto image = folder / "ntfs.img";
     std::filesystem::copy_file(fixtureImage("ntfs"), image);
     writeAt(image, mftStart + 106 * 1024,
-            RecordBuilder(1024, 106).nonResident(attributeData, makeRunList({{10, 1000}}), 30 * clusterBytes).build());
+            RecordBuilder(1024, 106).nonResident(attributeData, makeRunList({{10, 1000}}), 30 * imageClusterBytes).build());
     writeAt(image, mftStart + 107 * 1024,
             RecordBuilder(1024, 107).nonResident(attributeData, makeRunList({{20, 2000}}), 0, {}, 0, c.secondVcn).build());
     ASSERT_TRUE(mountFile(image)) << c.what;

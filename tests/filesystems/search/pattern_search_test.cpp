@@ -39,7 +39,7 @@ std::int64_t searchBytesWIn(const std::vector<std::uint8_t>& buffer, std::u16str
                       static_cast<std::uint32_t>(pattern.size()));
 }
 
-struct ByteCase {
+struct ByteSearchCase {
   std::string_view buffer;
   std::string_view pattern;
   std::int64_t noCase;  // findNoCase
@@ -47,7 +47,7 @@ struct ByteCase {
 };
 
 TEST(PatternSearch, ByteSearchesFollowTheirEndRules) {
-  const ByteCase cases[] = {
+  const ByteSearchCase cases[] = {
       {"xxABc", "abc", 2, -1},
       {"xxAB", "abc", -1, -1},
       {"xab", "ab", 1, -1},  // searchBytes wants a byte after the match
@@ -66,7 +66,7 @@ TEST(PatternSearch, ByteSearchesFollowTheirEndRules) {
       {"xx\xE8\xB3y", "\xC8\xA3", 2, -1},
       {"\xB5", "\xB5", 0, -1},  // micro sign has no windows-1250 upper case
   };
-  for (const ByteCase& c : cases) {
+  for (const ByteSearchCase& c : cases) {
     SCOPED_TRACE(testing::Message() << "buffer '" << c.buffer << "' pattern '" << c.pattern << "'");
     const std::vector<std::uint8_t> buffer = bytesOf(c.buffer);
     EXPECT_EQ(findNoCaseIn(buffer, c.pattern), c.noCase);

@@ -15,14 +15,14 @@ using namespace std::string_view_literals;
 using test::bytesOf;
 using test::utf16le;
 
-struct ByteCase {
+struct ByteTextCase {
   std::string_view buffer;
   bool plain;           // isPlainText
   std::uint32_t count;  // countTextBytes
 };
 
 TEST(TextTests, ByteTextStopsAtControlCodesAndCountingAlsoAtHighControls) {
-  const ByteCase cases[] = {
+  const ByteTextCase cases[] = {
       {"ab\r\n", true, 4},
       {"a\tb", true, 3},
       {"", true, 0},
@@ -36,7 +36,7 @@ TEST(TextTests, ByteTextStopsAtControlCodesAndCountingAlsoAtHighControls) {
       {"\xA1\xFF\xE8", true, 3},
       {"\x9F\x07", false, 0},
   };
-  for (const ByteCase& c : cases) {
+  for (const ByteTextCase& c : cases) {
     SCOPED_TRACE(testing::Message() << "case " << (&c - cases));
     const std::vector<std::uint8_t> buffer = bytesOf(c.buffer);
     const auto size = static_cast<std::uint32_t>(buffer.size());

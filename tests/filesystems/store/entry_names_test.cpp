@@ -12,7 +12,7 @@ namespace {
 
 using test::entryWith;
 
-void append(DynList& list, const ScanEntry& entry) { ASSERT_NE(dynListAppendBytes(list, &entry, sizeof entry), nullptr); }
+void appendStoredEntry(DynList& list, const ScanEntry& entry) { ASSERT_NE(dynListAppendBytes(list, &entry, sizeof entry), nullptr); }
 
 std::vector<std::uint32_t> nameSlots(const DynList& list) {
   std::vector<std::uint32_t> slots;
@@ -31,10 +31,10 @@ TEST(EntryNames, FreeingAListsNamesClearsItsSlotsAndOrphansBorrowedCopies) {
     handles.push_back(names.add(name));
     ScanEntry entry = entryWith(7, 9, handles.back());
     entry.size.set(1234);
-    append(entries, entry);
-    append(copies, entry);
+    appendStoredEntry(entries, entry);
+    appendStoredEntry(copies, entry);
   }
-  append(entries, entryWith(8, 9, noName));
+  appendStoredEntry(entries, entryWith(8, 9, noName));
 
   freeScanEntryNames(entries, names);
 
@@ -60,7 +60,7 @@ TEST_P(FreeRawNames, ClearsFoundNamesAndKeepsGeneratedMarkers) {
     ScanEntry entry = entryWith(0, 0, named ? names.add(u"Holiday.jpg") : generatedName);
     entry.kind = entryKindCarved;
     entry.borrowedName = 1;
-    append(raw, entry);
+    appendStoredEntry(raw, entry);
     expected.push_back(named ? noName : generatedName);
   }
   freeRawEntryNames(raw, names);

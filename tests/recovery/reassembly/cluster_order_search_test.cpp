@@ -93,16 +93,16 @@ TEST_P(ClusterOrderSearch, FindsTheFilesOrderOrLeavesItAsRecoverReadsIt) {
   }
 }
 
-constexpr const char* jpeg = "tests/fixtures/carving/samples/plasma.jpg";
-constexpr const char* png = "tests/fixtures/carving/samples/plasma.png";
-constexpr const char* docx = "tests/fixtures/carving/samples/letter.docx";
-constexpr const char* deflatedZip = "tests/carving/formats/archives/data/deflated.zip";
-constexpr const char* mp4 = "tests/fixtures/carving/samples/testsrc.mp4";
-constexpr const char* avi = "tests/fixtures/carving/samples/testsrc.avi";
-constexpr const char* mp3 = "tests/fixtures/carving/samples/sine.mp3";
-constexpr const char* ogg = "tests/carving/formats/audio_video/data/tone.ogg";
-constexpr const char* pdf = "tests/fixtures/carving/samples/page.pdf";
-constexpr const char* wav = "tests/fixtures/carving/samples/sine.wav";
+constexpr const char* jpegSample = "tests/fixtures/carving/samples/plasma.jpg";
+constexpr const char* pngSample = "tests/fixtures/carving/samples/plasma.png";
+constexpr const char* docxSample = "tests/fixtures/carving/samples/letter.docx";
+constexpr const char* deflatedZipSample = "tests/carving/formats/archives/data/deflated.zip";
+constexpr const char* mp4Sample = "tests/fixtures/carving/samples/testsrc.mp4";
+constexpr const char* aviSample = "tests/fixtures/carving/samples/testsrc.avi";
+constexpr const char* mp3Sample = "tests/fixtures/carving/samples/sine.mp3";
+constexpr const char* oggSample = "tests/carving/formats/audio_video/data/tone.ogg";
+constexpr const char* pdfSample = "tests/fixtures/carving/samples/page.pdf";
+constexpr const char* wavSample = "tests/fixtures/carving/samples/sine.wav";
 
 using enum GapOwner;
 using enum Filler;
@@ -112,29 +112,29 @@ INSTANTIATE_TEST_SUITE_P(
     Layouts, ClusterOrderSearch,
     ::testing::Values(
         // In one piece: Recover's order, whatever lies after it.
-        LayoutCase{"jpeg_one_piece", jpeg, "a.jpg", {100}, 0, nobody, noise, asRecovered},
-        LayoutCase{"zip_one_piece", docx, "a.docx", {100}, 0, nobody, noise, asRecovered},
+        LayoutCase{"jpeg_one_piece", jpegSample, "a.jpg", {100}, 0, nobody, noise, asRecovered},
+        LayoutCase{"zip_one_piece", docxSample, "a.docx", {100}, 0, nobody, noise, asRecovered},
         // Around live files Recover already reads it right.
-        LayoutCase{"jpeg_three_pieces_around_live", jpeg, "a.jpg", {5, 7}, 3, liveFile, otherJpeg, asRecovered},
+        LayoutCase{"jpeg_three_pieces_around_live", jpegSample, "a.jpg", {5, 7}, 3, liveFile, otherJpeg, asRecovered},
         // Around other deleted files that claim their clusters.
-        LayoutCase{"jpeg_two_pieces_claimed", jpeg, "a.jpg", {9}, 4, claimed, otherJpeg, reassembled},
-        LayoutCase{"jpeg_many_pieces_claimed", jpeg, "a.jpg", {3, 4, 2, 5, 3}, 2, claimed, otherJpeg, reassembled},
-        LayoutCase{"png_three_pieces_claimed", png, "a.png", {40, 90}, 6, claimed, noise, reassembled},
-        LayoutCase{"zip_many_pieces_claimed", docx, "a.docx", {2, 3, 4, 5}, 1, claimed, noise, reassembled},
-        LayoutCase{"mp4_two_pieces_claimed", mp4, "a.mp4", {6}, 3, claimed, otherJpeg, reassembled},
-        LayoutCase{"avi_three_pieces_claimed", avi, "a.avi", {10, 8}, 2, claimed, noise, reassembled},
-        LayoutCase{"mp3_many_pieces_claimed", mp3, "a.mp3", {4, 4, 4, 4}, 3, claimed, zeros, reassembled},
-        LayoutCase{"ogg_two_pieces_claimed", ogg, "a.ogg", {3}, 2, claimed, noise, reassembled},
-        LayoutCase{"pdf_two_pieces_claimed", pdf, "a.pdf", {2}, 1, claimed, text, reassembled},
+        LayoutCase{"jpeg_two_pieces_claimed", jpegSample, "a.jpg", {9}, 4, claimed, otherJpeg, reassembled},
+        LayoutCase{"jpeg_many_pieces_claimed", jpegSample, "a.jpg", {3, 4, 2, 5, 3}, 2, claimed, otherJpeg, reassembled},
+        LayoutCase{"png_three_pieces_claimed", pngSample, "a.png", {40, 90}, 6, claimed, noise, reassembled},
+        LayoutCase{"zip_many_pieces_claimed", docxSample, "a.docx", {2, 3, 4, 5}, 1, claimed, noise, reassembled},
+        LayoutCase{"mp4_two_pieces_claimed", mp4Sample, "a.mp4", {6}, 3, claimed, otherJpeg, reassembled},
+        LayoutCase{"avi_three_pieces_claimed", aviSample, "a.avi", {10, 8}, 2, claimed, noise, reassembled},
+        LayoutCase{"mp3_many_pieces_claimed", mp3Sample, "a.mp3", {4, 4, 4, 4}, 3, claimed, zeros, reassembled},
+        LayoutCase{"ogg_two_pieces_claimed", oggSample, "a.ogg", {3}, 2, claimed, noise, reassembled},
+        LayoutCase{"pdf_two_pieces_claimed", pdfSample, "a.pdf", {2}, 1, claimed, text, reassembled},
         LayoutCase{"text_two_pieces_claimed", "text", "a.txt", {6}, 2, claimed, noise, reassembled},
         // Nothing to check: the claims alone decide.
-        LayoutCase{"wav_three_pieces_claimed", wav, "a.wav", {8, 8}, 2, claimed, noise, reassembled},
+        LayoutCase{"wav_three_pieces_claimed", wavSample, "a.wav", {8, 8}, 2, claimed, noise, reassembled},
         // Gaps nobody claims: the format's check finds the continuation.
-        LayoutCase{"jpeg_two_pieces_in_noise", jpeg, "a.jpg", {11}, 5, nobody, noise, reassembled},
+        LayoutCase{"jpeg_two_pieces_in_noise", jpegSample, "a.jpg", {11}, 5, nobody, noise, reassembled},
         // Another picture's entropy-coded data decodes for a while under
         // this one's tables, and without restart markers the check cannot
         // tell the continuations apart: the picture's content can.
-        LayoutCase{"jpeg_three_pieces_in_another_jpeg", jpeg, "a.jpg", {6, 9}, 3, nobody, otherJpeg, reassembled},
+        LayoutCase{"jpeg_three_pieces_in_another_jpeg", jpegSample, "a.jpg", {6, 9}, 3, nobody, otherJpeg, reassembled},
         // Photos of one camera: every continuation decodes validly under
         // the same tables, to the end of the picture; the blocks that fit
         // those above them decide, past more candidates than the check
@@ -145,26 +145,26 @@ INSTANTIATE_TEST_SUITE_P(
         // Unless the last piece is what is missing: the cluster that holds
         // the picture's end where the file's size puts it anchors it, past
         // more clusters than the search tries one by one.
-        LayoutCase{"jpeg_last_piece_far_past_another_jpeg", jpeg, "a.jpg", {24}, 60, nobody, otherJpeg, reassembled},
-        LayoutCase{"png_last_piece_far_past_noise", png, "a.png", {300}, 80, nobody, noise, reassembled},
-        LayoutCase{"png_two_pieces_in_noise", png, "a.png", {150}, 7, nobody, noise, reassembled},
-        LayoutCase{"zip_three_pieces_in_noise", deflatedZip, "a.zip", {1, 2}, 2, nobody, noise, reassembled},
+        LayoutCase{"jpeg_last_piece_far_past_another_jpeg", jpegSample, "a.jpg", {24}, 60, nobody, otherJpeg, reassembled},
+        LayoutCase{"png_last_piece_far_past_noise", pngSample, "a.png", {300}, 80, nobody, noise, reassembled},
+        LayoutCase{"png_two_pieces_in_noise", pngSample, "a.png", {150}, 7, nobody, noise, reassembled},
+        LayoutCase{"zip_three_pieces_in_noise", deflatedZipSample, "a.zip", {1, 2}, 2, nobody, noise, reassembled},
         // A stored member shows a break only at its CRC: the break points
         // back to the member's start are tried.
-        LayoutCase{"stored_zip_in_noise", docx, "a.docx", {7}, 2, nobody, noise, reassembled},
-        LayoutCase{"ogg_two_pieces_in_zeros", ogg, "a.ogg", {2}, 3, nobody, zeros, reassembled},
-        LayoutCase{"mp3_two_pieces_in_noise", mp3, "a.mp3", {12}, 4, nobody, noise, reassembled},
-        LayoutCase{"avi_two_pieces_in_noise", avi, "a.avi", {15}, 2, nobody, noise, reassembled},
+        LayoutCase{"stored_zip_in_noise", docxSample, "a.docx", {7}, 2, nobody, noise, reassembled},
+        LayoutCase{"ogg_two_pieces_in_zeros", oggSample, "a.ogg", {2}, 3, nobody, zeros, reassembled},
+        LayoutCase{"mp3_two_pieces_in_noise", mp3Sample, "a.mp3", {12}, 4, nobody, noise, reassembled},
+        LayoutCase{"avi_two_pieces_in_noise", aviSample, "a.avi", {15}, 2, nobody, noise, reassembled},
         LayoutCase{"text_two_pieces_in_noise", "text", "a.txt", {8}, 3, nobody, noise, reassembled},
         // Nothing tells the gap is not the file's: saved as Recover reads it.
-        LayoutCase{"wav_in_unclaimed_noise", wav, "a.wav", {8}, 2, nobody, noise, asRecovered},
+        LayoutCase{"wav_in_unclaimed_noise", wavSample, "a.wav", {8}, 2, nobody, noise, asRecovered},
         LayoutCase{"text_in_unclaimed_text", "text", "a.txt", {8}, 2, nobody, text, asRecovered}),
     [](const ::testing::TestParamInfo<LayoutCase>& param) { return std::string(param.param.name); });
 
 // A file whose second piece was written over validates in no order: it is
 // not reported reassembled, however many continuations the search tries.
 TEST(ClusterOrderSearchTest, AFileThatValidatesInNoOrderIsNotReassembled) {
-  const std::vector<std::uint8_t> file = sampleFile(jpeg);
+  const std::vector<std::uint8_t> file = sampleFile(jpegSample);
   const std::vector<std::uint8_t> noise = fillerBytes(Filler::noise);
   ReassemblyLayout layout;
   layout.layOut(file, 100, {10}, 3, GapOwner::claimed, noise);
@@ -206,12 +206,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         LayoutCase{"carved_jpeg_in_one_piece", cameraPicture, "a.jpg", {100}, 0, nobody, sameCamera, asRecovered},
         LayoutCase{"carved_jpeg_three_pieces_in_same_camera", cameraPicture, "a.jpg", {20, 25}, 9, nobody, sameCamera, reassembled},
-        LayoutCase{"carved_jpeg_around_claims", jpeg, "a.jpg", {9}, 4, claimed, otherJpeg, reassembled},
-        LayoutCase{"carved_png_two_pieces_in_noise", png, "a.png", {150}, 7, nobody, noise, reassembled},
-        LayoutCase{"carved_ogg_three_pieces_in_noise", ogg, "a.ogg", {3, 5}, 2, nobody, noise, reassembled},
-        LayoutCase{"carved_ogg_in_one_piece", ogg, "a.ogg", {100}, 0, nobody, noise, asRecovered},
-        LayoutCase{"carved_zip_three_pieces_in_noise", deflatedZip, "a.zip", {1, 2}, 2, nobody, noise, reassembled},
-        LayoutCase{"carved_docx_two_pieces_claimed", docx, "a.docx", {7}, 2, claimed, noise, reassembled},
+        LayoutCase{"carved_jpeg_around_claims", jpegSample, "a.jpg", {9}, 4, claimed, otherJpeg, reassembled},
+        LayoutCase{"carved_png_two_pieces_in_noise", pngSample, "a.png", {150}, 7, nobody, noise, reassembled},
+        LayoutCase{"carved_ogg_three_pieces_in_noise", oggSample, "a.ogg", {3, 5}, 2, nobody, noise, reassembled},
+        LayoutCase{"carved_ogg_in_one_piece", oggSample, "a.ogg", {100}, 0, nobody, noise, asRecovered},
+        LayoutCase{"carved_zip_three_pieces_in_noise", deflatedZipSample, "a.zip", {1, 2}, 2, nobody, noise, reassembled},
+        LayoutCase{"carved_docx_two_pieces_claimed", docxSample, "a.docx", {7}, 2, claimed, noise, reassembled},
         LayoutCase{"carved_jpeg_rest_overwritten", cameraPicture, "a.jpg", {25}, 6, nobody, sameCamera, notReassembled}),
     [](const ::testing::TestParamInfo<LayoutCase>& param) { return std::string(param.param.name); });
 
@@ -232,7 +232,7 @@ TEST(ClusterOrderSearchTest, APhotoWhoseRestIsAnotherPhotoOfItsCameraIsNotReasse
 // make a structural file come out wrong: its check refuses the claims'
 // order, and Recover's, which holds, stands.
 TEST(ClusterOrderSearchTest, WrongClaimsDoNotOverrideAnOrderThatHolds) {
-  const std::vector<std::uint8_t> file = sampleFile(docx);
+  const std::vector<std::uint8_t> file = sampleFile(docxSample);
   ReassemblyLayout layout;
   layout.layOut(file, 100, {100}, 0, GapOwner::nobody, {});
   layout.fillAfter(10, fillerBytes(Filler::noise));
@@ -246,7 +246,7 @@ TEST(ClusterOrderSearchTest, WrongClaimsDoNotOverrideAnOrderThatHolds) {
 // looked at the region it spans and one gap past it, and having checked
 // no more bytes than its budget (each check reads its clusters once).
 TEST(ClusterOrderSearchTest, TheSearchIsBounded) {
-  const std::vector<std::uint8_t> file = sampleFile(png);
+  const std::vector<std::uint8_t> file = sampleFile(pngSample);
   const std::vector<std::uint8_t> noise = fillerBytes(Filler::noise);
   ReassemblyLayout layout;
   layout.layOut(file, 100, {20}, 2, GapOwner::nobody, noise);

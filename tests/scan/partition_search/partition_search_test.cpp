@@ -252,7 +252,7 @@ class SparseSectors : public DiskSectors {
       std::memcpy(out.data() + (at->first - first) * 512, at->second.data(), 512);
     return true;
   }
-  void put(std::uint64_t sector, std::span<const std::uint8_t> bytes) {
+  void writeSectors(std::uint64_t sector, std::span<const std::uint8_t> bytes) {
     for (std::size_t at = 0; at < bytes.size(); at += 512)
       written_[sector + at / 512].assign(bytes.begin() + static_cast<std::ptrdiff_t>(at),
                                          bytes.begin() + static_cast<std::ptrdiff_t>(at + 512));
@@ -289,8 +289,8 @@ TEST(PartitionSearch, AVolumeWithoutBootSectorsIsFoundAndSizedByItsBitmapRecord)
     const std::uint64_t mftAt = volumeStart + c.mftCluster * clusterSectors;
     const std::uint64_t volumeSectors = c.bitmapBytes * 8 * clusterSectors;
     SparseSectors disk(volumeStart + volumeSectors + 2048);
-    disk.put(mftAt, test::mftFirstRecords({.mftCluster = c.mftCluster, .mirrorCluster = c.mftCluster + 64,
-                                           .clusterBytes = c.clusterBytes, .bitmapBytes = c.bitmapBytes}));
+    disk.writeSectors(mftAt, test::mftFirstRecords({.mftCluster = c.mftCluster, .mirrorCluster = c.mftCluster + 64,
+                                                    .clusterBytes = c.clusterBytes, .bitmapBytes = c.bitmapBytes}));
     test::RecordingSearchEvents events;
     PartitionSearchControl control;
     PartitionSearchSetup setup;
@@ -313,11 +313,11 @@ TEST(PartitionSearch, AVolumeWithoutBootSectorsIsFoundAndSizedByItsBitmapRecord)
 
 TEST(PartitionSearch, ABitmapRecordTooNearTheDiskStartImpliesNoVolume) {
   SparseSectors disk(200'000);
-  disk.put(5000, test::RecordBuilder(1024, 6)
-                     .standardInformation()
-                     .fileName(u"$Bitmap")
-                     .nonResident(0x80, test::makeRunList({{1, 100}}), 800)
-                     .build());
+  disk.writeSectors(5000, test::RecordBuilder(1024, 6)
+                              .standardInformation()
+                              .fileName(u"$Bitmap")
+                              .nonResident(0x80, test::makeRunList({{1, 100}}), 800)
+                              .build());
   EXPECT_TRUE(searchFrom(disk, 0).found.empty());
 }
 

@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 using test::ScratchFolder;
 using test::toUtf16;
 
-std::u16string toUtf16(const std::string& ascii) { return std::u16string(ascii.begin(), ascii.end()); }
+std::u16string asciiToUtf16(const std::string& ascii) { return std::u16string(ascii.begin(), ascii.end()); }
 
 void makeFile(const fs::path& path) { std::ofstream(path) << "x"; }
 
@@ -32,7 +32,7 @@ TEST(CreateFolderPath, CreatesEveryMissingFolderBeyondMaxPath) {
   std::u16string levels;
   std::vector<std::wstring> created;
   while (given.size() + levels.size() < 300) {
-    levels += u"\\level-" + toUtf16(std::to_string(created.size())) + u"-folder";
+    levels += u"\\level-" + asciiToUtf16(std::to_string(created.size())) + u"-folder";
     created.push_back(LR"(\\?\)" + fs::path(given + levels).make_preferred().native());
   }
 

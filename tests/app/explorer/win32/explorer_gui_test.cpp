@@ -179,10 +179,14 @@ class ExplorerWindowTest : public ::testing::Test {
     SetKeyboardState(keys.data());
   }
 
-  // The file popup at a point of the list, as the user opens it: it runs
-  // its own loop, from which a thread timer takes the picture and closes it.
+  // The file popup at a point of the list, as a right click opens it: the
+  // cursor moves there first, since the list takes the row under the
+  // cursor (wherever an earlier program left the shared display's cursor
+  // is no row of this list). The popup runs its own loop, from which a
+  // thread timer takes the picture and closes it.
   void openFileMenu(POINT at) {
     ClientToScreen(list, &at);
+    SetCursorPos(at.x, at.y);
     menuShot_ = opened->window();
     menuShown_ = false;
     // On a busy display the menu can close before the timer's first tick
@@ -203,9 +207,15 @@ class ExplorerWindowTest : public ::testing::Test {
     return GetMenuState(GetSubMenu(opened->menus().filePopup(), 0), command, MF_BYCOMMAND);
   }
 
-  // The same with the popup opened over a row.
+  // The same with the popup opened over a row, scrolled to the top of the
+  // list first as the user would, since a row below the screen's edge
+  // cannot be right-clicked.
   UINT fileMenuStateOver(int row, int command) {
+    RECT top{};
     RECT item{};
+    ListView_GetItemRect(list, ListView_GetTopIndex(list), &top, LVIR_BOUNDS);
+    ListView_GetItemRect(list, row, &item, LVIR_BOUNDS);
+    ListView_Scroll(list, 0, item.top - top.top);
     ListView_GetItemRect(list, row, &item, LVIR_LABEL);
     openFileMenu({(item.left + item.right) / 2, (item.top + item.bottom) / 2});
     return GetMenuState(GetSubMenu(opened->menus().filePopup(), 0), command, MF_BYCOMMAND);

@@ -43,8 +43,8 @@ namespace fs = std::filesystem;
 using test::gui::MessageBoxSeen;
 using test::gui::WhenShown;
 
-std::wstring wide(const char16_t* text) { return reinterpret_cast<const wchar_t*>(text); }
-std::wstring wide(const std::u16string& text) { return wide(text.c_str()); }
+std::wstring wideText(const char16_t* text) { return reinterpret_cast<const wchar_t*>(text); }
+std::wstring wideText(const std::u16string& text) { return wideText(text.c_str()); }
 
 std::wstring itemText(HWND tree, HTREEITEM item) {
   wchar_t buffer[512] = {};
@@ -217,18 +217,18 @@ TEST_F(PartitionFixTest, RestoreWritesWhatTheDriverWritesAndItsAutomaticBackupUn
   EXPECT_TRUE(contains(plan, L"Boot record (sector 2 048) from its copy at sector 2 054")) << plan;
   EXPECT_TRUE(contains(plan, L"Partition table (sector 0): row at 2 048, 69 632 sectors, row at 71 680")) << plan;
   const fs::path automatic = folder / "backups" / "window.img repair-1.ovb";
-  EXPECT_EQ(backupLine, wide(uiStrings.szAutoBackupIn.data()) + L" " + automatic.wstring());
+  EXPECT_EQ(backupLine, wideText(uiStrings.szAutoBackupIn.data()) + L" " + automatic.wstring());
   ASSERT_GE(details.size(), 6u);
-  EXPECT_EQ(details[0], L"[x] " + wide(uiStrings.szMissingPrmaryEntries.data()));
+  EXPECT_EQ(details[0], L"[x] " + wideText(uiStrings.szMissingPrmaryEntries.data()));
   EXPECT_TRUE(details[1].starts_with(L"  [x] Primary partition - sector: 2 048, total sectors: 69 632")) << details[1];
   EXPECT_TRUE(contains(details[2], L"(FAT32) - ")) << details[2];
-  EXPECT_NE(std::find(details.begin(), details.end(), L"[x] " + wide(uiStrings.szDamagedBR.data())), details.end());
+  EXPECT_NE(std::find(details.begin(), details.end(), L"[x] " + wideText(uiStrings.szDamagedBR.data())), details.end());
 
   ASSERT_EQ(boxes.size(), 2u);
   EXPECT_TRUE(contains(boxes[0].text, windowImage.wstring() + L" (50 MB, 512 bytes per sector)")) << boxes[0].text;
   EXPECT_TRUE(boxes[0].text.ends_with(automatic.wstring())) << boxes[0].text;
-  EXPECT_EQ(boxes[1].text, wide(uiStrings.szPartitionFixDone.data()) + L"\r\n" + automatic.wstring());
-  EXPECT_EQ(planAfter, wide(uiStrings.szNothingToRestore.data()) + L"\r\n");
+  EXPECT_EQ(boxes[1].text, wideText(uiStrings.szPartitionFixDone.data()) + L"\r\n" + automatic.wstring());
+  EXPECT_EQ(planAfter, wideText(uiStrings.szNothingToRestore.data()) + L"\r\n");
   EXPECT_FALSE(restoreLiveAfter);
 
   ASSERT_EQ(repairAsTheDriverDoes(driverImage, folder / "driver.ovb").result, DiskWriteResult::done);
@@ -283,10 +283,10 @@ TEST_F(PartitionFixTest, TableRowsBeyondTheFreeSlotsAreRefusedAndNothingCheckedW
 
   ASSERT_GE(before.size(), 4u);
   EXPECT_TRUE(before[1].starts_with(L"  [x] Primary partition - sector: 2 048")) << before[1];
-  EXPECT_EQ(slotsTold.text, wide(uiStrings.szNotEnoughSlotsInPartitionTable.data()));
+  EXPECT_EQ(slotsTold.text, wideText(uiStrings.szNotEnoughSlotsInPartitionTable.data()));
   EXPECT_EQ(refused, before) << "a refused check changed the plan";
-  EXPECT_EQ(planAfterDetails, wide(uiStrings.szNothingToRestore.data()) + L"\r\n");
-  EXPECT_EQ(nothingTold.text, wide(uiStrings.szNothingToRestore.data()));
+  EXPECT_EQ(planAfterDetails, wideText(uiStrings.szNothingToRestore.data()) + L"\r\n");
+  EXPECT_EQ(nothingTold.text, wideText(uiStrings.szNothingToRestore.data()));
   EXPECT_TRUE(test::readFileBytes(windowImage) == damaged);
   EXPECT_TRUE(fs::is_empty(folder / "backups"));
 }
@@ -313,10 +313,10 @@ TEST_F(PartitionFixTest, OnAFirstRunTheBackupFolderIsMadeShownAndTheRepairWritte
   EXPECT_FALSE(runPartitionFixDialog(GetModuleHandleW(nullptr), owner.get(), fix));
 
   EXPECT_TRUE(folderMadeBeforeAsking);
-  EXPECT_EQ(backupLine, wide(uiStrings.szAutoBackupIn.data()) + L" " + automatic.wstring());
+  EXPECT_EQ(backupLine, wideText(uiStrings.szAutoBackupIn.data()) + L" " + automatic.wstring());
   ASSERT_EQ(boxes.size(), 2u);
   EXPECT_TRUE(boxes[0].text.ends_with(automatic.wstring())) << boxes[0].text;
-  EXPECT_EQ(boxes[1].text, wide(uiStrings.szPartitionFixDone.data()) + L"\r\n" + automatic.wstring());
+  EXPECT_EQ(boxes[1].text, wideText(uiStrings.szPartitionFixDone.data()) + L"\r\n" + automatic.wstring());
   EXPECT_TRUE(fs::exists(automatic));
   const std::vector<std::uint8_t> repaired = test::readFileBytes(windowImage);
   EXPECT_NE(std::vector<std::uint8_t>(repaired.begin() + 446, repaired.begin() + 510),
@@ -339,9 +339,9 @@ TEST_F(PartitionFixTest, WithoutABackupFolderTheWindowSaysWhyAndWritesNothing) {
     SendMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
   });
   runPartitionFixDialog(GetModuleHandleW(nullptr), owner.get(), fix);
-  EXPECT_TRUE(contains(backupLine, wide(uiStrings.szNoBackupFolder.data()))) << backupLine;
-  EXPECT_TRUE(contains(told.text, wide(uiStrings.szRepairNotWritten.data()))) << told.text;
-  EXPECT_TRUE(contains(told.text, wide(uiStrings.szNoBackupFolder.data()))) << told.text;
+  EXPECT_TRUE(contains(backupLine, wideText(uiStrings.szNoBackupFolder.data()))) << backupLine;
+  EXPECT_TRUE(contains(told.text, wideText(uiStrings.szRepairNotWritten.data()))) << told.text;
+  EXPECT_TRUE(contains(told.text, wideText(uiStrings.szNoBackupFolder.data()))) << told.text;
   EXPECT_TRUE(test::readFileBytes(windowImage) == damaged);
 }
 
@@ -362,7 +362,7 @@ TEST_F(PartitionFixTest, OpenHandsThePickedVolumeOutOnItsDisk) {
     SendMessageW(dialog, WM_COMMAND, IDOK, 0);
   });
   const std::optional<FoundPartitionsChoice> opened = runPartitionFixDialog(GetModuleHandleW(nullptr), owner.get(), fix);
-  EXPECT_EQ(lastColumn, wide(uiStrings.szFreeColumn.data()));
+  EXPECT_EQ(lastColumn, wideText(uiStrings.szFreeColumn.data()));
   EXPECT_FALSE(openBefore);
   EXPECT_TRUE(openAfter);
   ASSERT_TRUE(opened);
@@ -425,11 +425,11 @@ class BackupRestoreTest : public PartitionFixTest {
 TEST_F(BackupRestoreTest, WritesTheBackupBackOnceTheDiskIsConfirmedAndKeepsWhatItReplaced) {
   const std::vector<MessageBoxSeen> boxes = restore(folder / "backup.ovb", {IDYES, IDOK});
   ASSERT_EQ(boxes.size(), 2u);
-  EXPECT_TRUE(contains(boxes[0].text, wide(uiStrings.szBackupQuestion.data()))) << boxes[0].text;
+  EXPECT_TRUE(contains(boxes[0].text, wideText(uiStrings.szBackupQuestion.data()))) << boxes[0].text;
   EXPECT_TRUE(contains(boxes[0].text, windowImage.wstring() + L" (50 MB, 512 bytes per sector)?")) << boxes[0].text;
   const fs::path undo = folder / "backups" / "window.img undo-1.ovb";
   EXPECT_TRUE(boxes[0].text.ends_with(undo.wstring())) << boxes[0].text;
-  EXPECT_TRUE(boxes[1].text.starts_with(wide(uiStrings.szBackupSucces.data()))) << boxes[1].text;
+  EXPECT_TRUE(boxes[1].text.starts_with(wideText(uiStrings.szBackupSucces.data()))) << boxes[1].text;
   EXPECT_TRUE(test::readFileBytes(windowImage) == damaged) << "the backup was not written back";
   // The undo file takes the restore back.
   ASSERT_TRUE(fs::exists(undo));
@@ -454,12 +454,12 @@ TEST_F(BackupRestoreTest, RefusesWithoutWritingAndSaysWhy) {
     std::wstring told;
   };
   const std::vector<Case> cases = {
-      {"not a backup", {'h', 'e', 'l', 'l', 'o'}, {IDOK}, wide(uiStrings.szBadBackupFile.data())},
+      {"not a backup", {'h', 'e', 'l', 'l', 'o'}, {IDOK}, wideText(uiStrings.szBadBackupFile.data())},
       {"record moved past the disk's end", outside, {IDOK},
-       wide(uiStrings.szBackupFail.data()) + L"\r\n\r\n" + wide(backupRefusalText({BackupRefusal::checksumFails, 0}))},
-      {"no checksum, not accepted", older, {IDNO}, wide(uiStrings.szBackupWithoutChecksum.data())},
-      {"disk not connected", otherDisk, {IDOK}, wide(uiStrings.szDiskMissing.data())},
-      {"the user says no", good, {IDNO}, wide(uiStrings.szBackupQuestion.data())},
+       wideText(uiStrings.szBackupFail.data()) + L"\r\n\r\n" + wideText(backupRefusalText({BackupRefusal::checksumFails, 0}))},
+      {"no checksum, not accepted", older, {IDNO}, wideText(uiStrings.szBackupWithoutChecksum.data())},
+      {"disk not connected", otherDisk, {IDOK}, wideText(uiStrings.szDiskMissing.data())},
+      {"the user says no", good, {IDNO}, wideText(uiStrings.szBackupQuestion.data())},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

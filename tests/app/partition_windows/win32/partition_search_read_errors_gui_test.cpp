@@ -32,7 +32,7 @@ using test::gui::WhenShown;
 
 constexpr std::uint64_t diskSectors = 32768;  // 16 MiB
 
-std::wstring wide(const char16_t* text) { return std::wstring(reinterpret_cast<const wchar_t*>(text)); }
+std::wstring wideUiText(const char16_t* text) { return std::wstring(reinterpret_cast<const wchar_t*>(text)); }
 
 class PartitionSearchReadErrorsTest : public ::testing::Test {
  protected:
@@ -65,7 +65,7 @@ class PartitionSearchReadErrorsTest : public ::testing::Test {
   }
 
   static bool searchDone(HWND dialog) {
-    return test::gui::windowText(GetDlgItem(dialog, IDC_PARTITION_SEARCH_STATUS)) == wide(uiStrings.szHDDScanDone.data());
+    return test::gui::windowText(GetDlgItem(dialog, IDC_PARTITION_SEARCH_STATUS)) == wideUiText(uiStrings.szHDDScanDone.data());
   }
 
   std::shared_ptr<test::FakeDisk> disk;
@@ -119,8 +119,8 @@ TEST_F(PartitionSearchReadErrorsTest, BadSectorsAreCountedWarnedOfAndExitStopsTh
   EXPECT_GE(counted, 30u) << "each bad sector counted";
   EXPECT_EQ(exitText, L"&Break");
   ASSERT_EQ(warning.wait_for(10s), std::future_status::ready) << "the warning when errors pile up";
-  EXPECT_EQ(warning.get().text, wide(uiStrings.szDamagedDiskDetectedOnScan.data()));
-  EXPECT_NE(log.find(wide(uiStrings.szSearchStoppedOnErrors.data())), std::wstring::npos) << std::string(log.begin(), log.end());
+  EXPECT_EQ(warning.get().text, wideUiText(uiStrings.szDamagedDiskDetectedOnScan.data()));
+  EXPECT_NE(log.find(wideUiText(uiStrings.szSearchStoppedOnErrors.data())), std::wstring::npos) << std::string(log.begin(), log.end());
   EXPECT_TRUE(nextAfterStop) << "the search ended as by Next: its results stay offered";
   EXPECT_LT(search.reached.position, diskSectors) << "the reading stopped before the end";
   EXPECT_TRUE(test::testDisk().source.readErrorState().stopAll());

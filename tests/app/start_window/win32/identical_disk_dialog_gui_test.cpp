@@ -39,7 +39,7 @@ HWND awaitDialog() {
   return dialog;
 }
 
-void selectRow(HWND list, int row) {
+void selectListRow(HWND list, int row) {
   LVITEMW select{};
   select.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
   select.state = LVIS_SELECTED | LVIS_FOCUSED;
@@ -74,7 +74,7 @@ TEST_F(IdenticalDiskDialog, ListsTheCandidatesAndReturnsThePick) {
   EXPECT_EQ(test::gui::windowText(GetDlgItem(dialog, IDC_CHOOSE_DISK_GROUP)), L"Identical disks");
   EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, IDOK))) << "nothing selected yet";
 
-  selectRow(list, 2);
+  selectListRow(list, 2);
   EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog, IDOK)));
   saveScreenshotAtThisResolution(dialog, "IdenticalDisks");
   PostMessageW(dialog, WM_COMMAND, IDOK, 0);
@@ -85,7 +85,7 @@ TEST_F(IdenticalDiskDialog, CancelPicksNone) {
   std::future<std::optional<std::uint32_t>> chosen = show();
   HWND dialog = awaitDialog();
   ASSERT_NE(dialog, nullptr);
-  selectRow(GetDlgItem(dialog, IDC_CHOOSE_DISK_LIST), 0);
+  selectListRow(GetDlgItem(dialog, IDC_CHOOSE_DISK_LIST), 0);
   PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
   EXPECT_EQ(chosen.get(), std::nullopt);
 }

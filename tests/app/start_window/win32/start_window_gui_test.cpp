@@ -57,7 +57,7 @@ std::wstring answerBoxOfStartWindow() {
   return caption;
 }
 
-void selectRow(int row) {
+void selectStartRow(int row) {
   LVITEMW select{};
   select.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
   select.state = LVIS_SELECTED | LVIS_FOCUSED;
@@ -106,7 +106,7 @@ TEST_F(StartWindowGui, ListsDroppedImagesAndOpensAPartition) {
   EXPECT_EQ(test::gui::listViewCellText(list(), 7, 0), L"mbr-disk-monolithicSparse.vmdk");
 
   // The second partition of the VMDK is chosen and opened.
-  selectRow(5);
+  selectStartRow(5);
   EXPECT_TRUE(IsWindowEnabled(GetDlgItem(window, IDOK)));
   PostMessageW(window, WM_COMMAND, IDOK, 0);
 
@@ -171,12 +171,12 @@ TEST_F(StartWindowGui, DriveSettingsTakeOnlyAVolumeAndExploreItWithThem) {
 
   PostMessageW(window, WM_COMMAND, cmdDriveSettings, 0);
   EXPECT_EQ(answerBoxOfStartWindow(), L"Orvicel") << "no row is selected";
-  selectRow(3);  // the whole image
+  selectStartRow(3);  // the whole image
   PostMessageW(window, WM_COMMAND, cmdDriveSettings, 0);
   EXPECT_EQ(answerBoxOfStartWindow(), L"Orvicel - mbr-disk.img") << "a whole disk has no drive settings";
   EXPECT_EQ(shown.load(), 0);
 
-  selectRow(1);
+  selectStartRow(1);
   PostMessageW(window, WM_COMMAND, cmdDriveSettings, 0);
   ASSERT_EQ(close(), IDOK) << "the settings' OK explores the volume";
   EXPECT_EQ(shown.load(), 1);
@@ -197,7 +197,7 @@ TEST_F(StartWindowGui, MountNtfsProposesTheSelectedRowAndExploresTheRowChosen) {
   HWND window = open();
   ASSERT_NE(window, nullptr);
   drop(test::fixtureImage("mbr-disk"));
-  selectRow(1);
+  selectStartRow(1);
 
   PostMessageW(window, WM_COMMAND, cmdMountNtfs, 0);
   ASSERT_EQ(close(), IDOK) << "the dialog's OK explores the row it chose";
@@ -231,7 +231,7 @@ TEST_F(StartWindowGui, AWholeDiskOpensThroughTheScanModeChoice) {
   HWND window = open();
   ASSERT_NE(window, nullptr);
   drop(test::fixtureImage("mbr-disk"));  // 12 MiB: 24,576 sectors
-  selectRow(3);
+  selectStartRow(3);
 
   PostMessageW(window, WM_COMMAND, IDOK, 0);
   HWND dialog = awaitScanModeDialog();

@@ -66,7 +66,7 @@ test::AnalysedHit analyse(const Layout& file, RawSizeAnalyser analyser, std::siz
 
 // RAR 4 ----------------------------------------------------------------------
 
-Layout& rar4Marker(Layout& rar) { return rar.append(test::rar4Marker()); }
+Layout& rar4Start(Layout& rar) { return rar.append(test::rar4Marker()); }
 Layout& rar4Main(Layout& rar) { return rar.append(test::rar4Block(0x73, 0, test::BlockBytes(6, 0))); }
 Layout& rar4File(Layout& rar, std::uint32_t packed) {
   Layout fields;
@@ -77,7 +77,7 @@ Layout& rar4End(Layout& rar) { return rar.append(test::rar4Block(0x7B, 0x4000, {
 
 TEST(Rar4, ABlockOverOneGibibyteRejects) {
   Layout rar;
-  rar4File(rar4Main(rar4Marker(rar)), 0);
+  rar4File(rar4Main(rar4Start(rar)), 0);
   std::vector<std::uint8_t> bytes = rar.data();
   storeLittleEndian<std::uint32_t>(bytes.data() + 20 + 7, 0x40000000);
   Layout damaged;
@@ -87,7 +87,7 @@ TEST(Rar4, ABlockOverOneGibibyteRejects) {
 
 // RAR 5 ----------------------------------------------------------------------
 
-Layout& rar5Signature(Layout& rar) { return rar.append(test::rar5Signature()); }
+Layout& rar5Start(Layout& rar) { return rar.append(test::rar5Signature()); }
 // Main: archive flags 0.
 Layout& rar5Main(Layout& rar) { return rar.append(test::rar5Block(1, 0, {0})); }
 // File: flags 2 (data area), 1,000 data bytes, 20 bytes of the file's fields.
@@ -105,11 +105,11 @@ TEST(Rar, WalksEachGenerationsBlocksToItsEndBlock) {
     RawHitStatus status;
   };
   Layout rar4;
-  rar4File(rar4File(rar4Main(rar4Marker(rar4)), 1000), 300);
+  rar4File(rar4File(rar4Main(rar4Start(rar4)), 1000), 300);
   Layout rar4Ended = rar4;
   rar4End(rar4Ended);
   Layout rar5;
-  rar5File(rar5Main(rar5Signature(rar5)));
+  rar5File(rar5Main(rar5Start(rar5)));
   Layout rar5Ended = rar5;
   rar5End(rar5Ended);
   Layout rar5Unknown = rar5;
@@ -139,10 +139,10 @@ TEST(Rar, AHeaderWhoseCrcFailsEndsTheWalkBeforeIt) {
     std::size_t damagedByte;   // from there
   };
   Layout rar4;
-  rar4End(rar4File(rar4File(rar4Main(rar4Marker(rar4)), 1000), 300));
+  rar4End(rar4File(rar4File(rar4Main(rar4Start(rar4)), 1000), 300));
   const std::size_t rar4Second = 7 + 13 + 40 + 1000;
   Layout rar5;
-  rar5End(rar5File(rar5File(rar5Main(rar5Signature(rar5)))));
+  rar5End(rar5File(rar5File(rar5Main(rar5Start(rar5)))));
   const std::size_t rar5Second = 8 + 8 + (4 + 1 + 24 + 1000);
   const Case cases[] = {
       {"RAR 4: a member's packed size", rar4, rar4Second, 7},
@@ -163,7 +163,7 @@ TEST(Rar, AHeaderWhoseCrcFailsEndsTheWalkBeforeIt) {
 
 TEST(Rar5, AnEndlessSizeNumberRejects) {
   Layout rar;
-  rar5Signature(rar).u32(0).fill(12, 0xFF);
+  rar5Start(rar).u32(0).fill(12, 0xFF);
   EXPECT_EQ(analyse(rar, &analyseRar).size, rawSizeRejected);
 }
 

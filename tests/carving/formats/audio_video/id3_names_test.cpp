@@ -22,7 +22,7 @@ struct Id3Frame {
   std::uint8_t formatFlags = 0;
 };
 
-std::vector<std::uint8_t> id3v2Tag(std::uint8_t version, std::initializer_list<Id3Frame> frames) {
+std::vector<std::uint8_t> id3v2TagWithFrames(std::uint8_t version, std::initializer_list<Id3Frame> frames) {
   ByteBuilder body;
   for (const Id3Frame& frame : frames) {
     body.text(frame.id);
@@ -99,20 +99,20 @@ TEST(Id3Names, ByEncodingAndVersion) {
   const std::string tail = id3v1("Title One", "Artist One");
   const Case cases[] = {
       {"8-bit text in windows-1250",
-       mp3With(id3v2Tag(3, {{"TPE1", "\x00" "Dvo\xB9k"sv}, {"TIT2", "\x00Largo"sv}})), u"Dvoąk - Largo.mp3"},
+       mp3With(id3v2TagWithFrames(3, {{"TPE1", "\x00" "Dvo\xB9k"sv}, {"TIT2", "\x00Largo"sv}})), u"Dvoąk - Largo.mp3"},
       {"UTF-16 with a byte-order mark, little-endian",
-       mp3With(id3v2Tag(3, {{"TIT2", "\x01\xFF\xFEL\x00" "a\x00\x00\x00"sv}})), u"La.mp3"},
+       mp3With(id3v2TagWithFrames(3, {{"TIT2", "\x01\xFF\xFEL\x00" "a\x00\x00\x00"sv}})), u"La.mp3"},
       {"UTF-16 with a byte-order mark, big-endian",
-       mp3With(id3v2Tag(3, {{"TPE1", "\x01\xFE\xFF\x00Z\x01\x7E"sv}})), u"Zž.mp3"},
-      {"UTF-16 big-endian without a mark", mp3With(id3v2Tag(4, {{"TPE1", "\x02\x00" "A\x00" "B"sv}})), u"AB.mp3"},
-      {"UTF-8", mp3With(id3v2Tag(4, {{"TIT2", "\x03S\xC3\xA1l"sv}, {"TPE1", "\x03X"sv}})), u"X - Sál.mp3"},
-      {"version 2.2", mp3With(id3v2Tag(2, {{"TT2", "\x00T"sv}, {"TP1", "\x00P"sv}})), u"P - T.mp3"},
-      {"a length before the content", mp3With(id3v2Tag(4, {{"TIT2", "\x00\x00\x00\x02\x00Q"sv, 0x01}})), u"Q.mp3"},
+       mp3With(id3v2TagWithFrames(3, {{"TPE1", "\x01\xFE\xFF\x00Z\x01\x7E"sv}})), u"Zž.mp3"},
+      {"UTF-16 big-endian without a mark", mp3With(id3v2TagWithFrames(4, {{"TPE1", "\x02\x00" "A\x00" "B"sv}})), u"AB.mp3"},
+      {"UTF-8", mp3With(id3v2TagWithFrames(4, {{"TIT2", "\x03S\xC3\xA1l"sv}, {"TPE1", "\x03X"sv}})), u"X - Sál.mp3"},
+      {"version 2.2", mp3With(id3v2TagWithFrames(2, {{"TT2", "\x00T"sv}, {"TP1", "\x00P"sv}})), u"P - T.mp3"},
+      {"a length before the content", mp3With(id3v2TagWithFrames(4, {{"TIT2", "\x00\x00\x00\x02\x00Q"sv, 0x01}})), u"Q.mp3"},
       {"an encrypted frame gives way to the ID3v1 tag",
-       mp3With(id3v2Tag(3, {{"TIT2", "\x00Secret"sv, 0x40}, {"TPE1", "\x00" "Band"sv}}), tail), u"Band - Title One.mp3"},
+       mp3With(id3v2TagWithFrames(3, {{"TIT2", "\x00Secret"sv, 0x40}, {"TPE1", "\x00" "Band"sv}}), tail), u"Band - Title One.mp3"},
       {"only the ID3v1 tag", mp3With({}, tail), u"Artist One - Title One.mp3"},
       {"no tags", mp3With({}), u""},
-      {"characters no file name holds", mp3With(id3v2Tag(3, {{"TPE1", "\x00" "AC/DC"sv}, {"TIT2", "\x00Why?"sv}})),
+      {"characters no file name holds", mp3With(id3v2TagWithFrames(3, {{"TPE1", "\x00" "AC/DC"sv}, {"TIT2", "\x00Why?"sv}})),
        u"AC DC - Why.mp3"},
   };
   for (const Case& c : cases) {
@@ -125,7 +125,7 @@ TEST(Id3Names, TheRealEncodersTag) { EXPECT_EQ(foundName(mediaSample("tagged.mp3
 
 TEST(Id3Names, ALongTitleIsClipped) {
   const std::string title = std::string(1, '\0') + std::string(400, 'w');
-  const std::u16string name = foundName(mp3With(id3v2Tag(3, {{"TIT2", title}})));
+  const std::u16string name = foundName(mp3With(id3v2TagWithFrames(3, {{"TIT2", title}})));
   EXPECT_EQ(name, std::u16string(251, u'w') + u".mp3");
 }
 
@@ -179,7 +179,7 @@ TEST(Id3Names, ATagInsideTheFramesLeavesTheSizeAndFillsOnlyWhatIsMissing) {
   volume.addNoise(2);
   EXPECT_EQ(analyseHit(&analyseMp3, volume, at).size, inside.size());
 
-  std::vector<std::uint8_t> titled = id3v2Tag(3, {{"TIT2", "\x00" "Front"sv}});
+  std::vector<std::uint8_t> titled = id3v2TagWithFrames(3, {{"TIT2", "\x00" "Front"sv}});
   const std::vector<std::uint8_t> frames = framesWithTagInside(id3v1("Inside", "Band"), 0);
   titled.insert(titled.end(), frames.begin(), frames.end());
   EXPECT_EQ(foundName(titled), u"Band - Front.mp3");

@@ -58,7 +58,7 @@ std::vector<std::uint8_t> frames(std::size_t count, bool at48kHz = false) {
   return run.bytes;
 }
 
-std::vector<std::uint8_t> id3v2Tag(std::uint8_t version, std::uint8_t flags, std::uint32_t bodyBytes) {
+std::vector<std::uint8_t> id3v2TagOfSize(std::uint8_t version, std::uint8_t flags, std::uint32_t bodyBytes) {
   ByteBuilder tag;
   tag.text("ID3").bigEndian(version, 1).bigEndian(0, 1).bigEndian(flags, 1);
   for (int shift = 21; shift >= 0; shift -= 7) tag.bigEndian((bodyBytes >> shift) & 0x7F, 1);
@@ -79,11 +79,11 @@ TEST(Mp3, FramesOfOneStreamEndTheFile) {
   ByteBuilder rateChange;
   rateChange.append(frames(3)).append(frames(3, true));
   ByteBuilder v24WithFooter;
-  v24WithFooter.append(id3v2Tag(4, 0x10, 40)).append(frames(5));
+  v24WithFooter.append(id3v2TagOfSize(4, 0x10, 40)).append(frames(5));
   ByteBuilder v23;
-  v23.append(id3v2Tag(3, 0, 300)).append(frames(4));
+  v23.append(id3v2TagOfSize(3, 0, 300)).append(frames(4));
   ByteBuilder paddedBehindTag;
-  paddedBehindTag.append(id3v2Tag(3, 0, 30)).filler(2000).append(frames(4));
+  paddedBehindTag.append(id3v2TagOfSize(3, 0, 30)).filler(2000).append(frames(4));
   ByteBuilder plainTail;
   plainTail.append(frames(3)).text("TAG").filler(125, 0x20);
   ByteBuilder extendedTail;
@@ -115,7 +115,7 @@ TEST(Mp3, TheSizeDoesNotDependOnWhereTheScanBufferEnds) {
   ByteBuilder extendedTail;
   extendedTail.append(frames(3)).text("TAG+").filler(223, 0x20).text("TAG").filler(125, 0x20);
   ByteBuilder farBehindTag;
-  farBehindTag.append(id3v2Tag(3, 0, 30)).filler(9000).append(frames(4));
+  farBehindTag.append(id3v2TagOfSize(3, 0, 30)).filler(9000).append(frames(4));
   const SizeCase cases[] = {
       {"an extended ID3v1 tail", extendedTail.bytes, 3 * 417 + 227 + 128},
       {"a first frame far behind the tag", farBehindTag.bytes, 10 + 30 + 9000 + 4 * 417},
@@ -141,7 +141,7 @@ TEST(Mp3, APlayingTimeWithoutTruncation) {
 
 TEST(Mp3, ATagWithoutAudioIsKeptToWholeUnits) {
   ByteBuilder tagOnly;
-  tagOnly.append(id3v2Tag(3, 0, 700)).filler(20'000);
+  tagOnly.append(id3v2TagOfSize(3, 0, 700)).filler(20'000);
   const AnalysedHit hit = analyseAlone(tagOnly.bytes);
   EXPECT_EQ(hit.size, 1024u);
   EXPECT_EQ(hit.outcome.status, RawHitStatus::estimated);
@@ -149,7 +149,7 @@ TEST(Mp3, ATagWithoutAudioIsKeptToWholeUnits) {
 
 TEST(Mp3, AnUnknownTagVersionIsNoFile) {
   ByteBuilder file;
-  file.append(id3v2Tag(5, 0, 30)).append(frames(4));
+  file.append(id3v2TagOfSize(5, 0, 30)).append(frames(4));
   EXPECT_EQ(analyseAlone(file.bytes).size, rawSizeRejected);
 }
 

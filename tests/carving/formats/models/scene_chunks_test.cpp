@@ -36,7 +36,7 @@ TEST_P(Scene, EndsAtItsLastByteChecked) {
 
 INSTANTIATE_TEST_SUITE_P(Scenes, Scene, ::testing::Combine(::testing::ValuesIn(sceneCases), ::testing::Values(512u, 4096u)));
 
-struct Damage {
+struct SceneDamage {
   const char* what;
   std::string_view sample;
   RawSizeAnalyser analyser;
@@ -49,7 +49,7 @@ struct Damage {
 constexpr RawSize ownSize = ~RawSize{0};
 
 TEST(Scene, DamageIsRejectedOrEstimated) {
-  const Damage damages[] = {
+  const SceneDamage damages[] = {
       {"3DS child length broken", "cube.3ds", &analyse3ds, 8, 0x07, ownSize, RawHitStatus::estimated},
       {"3DS first child past the main chunk", "cube.3ds", &analyse3ds, 10, 0x10, rawSizeRejected, RawHitStatus::unverified},
       {"3DS main chunk shorter than a child", "cube.3ds", &analyse3ds, 3, 0, rawSizeRejected, RawHitStatus::unverified},

@@ -13,12 +13,12 @@ using namespace std::string_literals;
 using test::analyseAlone;
 using test::bytesOf;
 
-std::string u32(std::uint64_t value) {
+std::string bigEndian32(std::uint64_t value) {
   return {char(value >> 24), char(value >> 16), char(value >> 8), char(value)};
 }
 
 std::string box(const std::string& type, const std::string& payload) {
-  return u32(payload.size() + 8) + type + payload;
+  return bigEndian32(payload.size() + 8) + type + payload;
 }
 
 // SOC, a SIZ segment, SOT, SOD, tile data and EOC.
@@ -38,21 +38,21 @@ TEST(AnalyseJp2, ACodestreamBoxOfStatedLengthEndsTheFile) {
 
 TEST(AnalyseJp2, ACodestreamBoxWithAnExtendedLengthEndsTheFileToo) {
   const std::string stream = codestream(700);
-  const std::string file = signature + u32(1) + "jp2c" + u32(0) + u32(stream.size() + 16) + stream;
+  const std::string file = signature + bigEndian32(1) + "jp2c" + bigEndian32(0) + bigEndian32(stream.size() + 16) + stream;
   const auto run = analyseAlone(raw_type::jp2, bytesOf(file));
   EXPECT_EQ(run.size, file.size());
   EXPECT_EQ(run.outcome.status, RawHitStatus::verified);
 }
 
 TEST(AnalyseJp2, ACodestreamBoxReachingTheFilesEndIsWalkedToItsEndMarker) {
-  const std::string file = signature + u32(0) + "jp2c" + codestream(1500);
+  const std::string file = signature + bigEndian32(0) + "jp2c" + codestream(1500);
   const auto run = analyseAlone(raw_type::jp2, bytesOf(file));
   EXPECT_EQ(run.size, file.size());
 }
 
 TEST(AnalyseJp2, BrokenBoxesOrMarkersAreNoPicture) {
   // A box shorter than its own header.
-  EXPECT_EQ(analyseAlone(raw_type::jp2, bytesOf(signature + u32(4) + "jp2h")).size, rawSizeRejected);
+  EXPECT_EQ(analyseAlone(raw_type::jp2, bytesOf(signature + bigEndian32(4) + "jp2h")).size, rawSizeRejected);
   // Boxes that end without a codestream box.
   EXPECT_EQ(analyseAlone(raw_type::jp2, bytesOf(signature + "\x00\x00\x00\x09\x01\x02\x03\x04"s)).size, rawSizeRejected);
   // A bare codestream whose second segment does not start with FF.
@@ -68,7 +68,7 @@ TEST(AnalyseJp2, TileDataWithoutEndMarkerWithin8MiBIsNoPicture) {
 }
 
 TEST(AnalyseJp2, ABoxPastTheVolumesEndIsCutThere) {
-  const std::string file = signature + u32(0x7FFFFFFF) + "jp2c" + codestream(10);
+  const std::string file = signature + bigEndian32(0x7FFFFFFF) + "jp2c" + codestream(10);
   const auto run = analyseAlone(raw_type::jp2, bytesOf(file), 8);
   EXPECT_EQ(run.size, 7u * 512);
   EXPECT_EQ(run.outcome.status, RawHitStatus::estimated);

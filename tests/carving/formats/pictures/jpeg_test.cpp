@@ -31,13 +31,13 @@ std::string jpegWith(const std::string& head, std::size_t scanBytes) {
          std::string(scanBytes, '\x55') + "\xFF\xD9";
 }
 
-test::AnalyserRun analyseAlone(const std::string& picture) {
+test::AnalyserRun analyseJpegAlone(const std::string& picture) {
   return test::analyseAlone(raw_type::jpg, test::bytesOf(picture));
 }
 
 TEST(AnalyseJpeg, EndsAfterTheEndMarkerBehindTheFirstScan) {
   const std::string picture = jpegWith(segment('\xE0', "JFIF\0\x01\x02"s), 3000);
-  const auto run = analyseAlone(picture);
+  const auto run = analyseJpegAlone(picture);
   EXPECT_EQ(run.size, picture.size());
   EXPECT_EQ(run.outcome.status, RawHitStatus::unverified);
   // The walk may skip what lies before the quantisation tables: no other
@@ -47,28 +47,28 @@ TEST(AnalyseJpeg, EndsAfterTheEndMarkerBehindTheFirstScan) {
 
 TEST(AnalyseJpeg, FillBytesBeforeAMarkerAreSkipped) {
   const std::string picture = jpegWith(segment('\xE0', "JFIF\0\x01\x02"s) + "\xFF\xFF", 2000);
-  const auto run = analyseAlone(picture);
+  const auto run = analyseJpegAlone(picture);
   EXPECT_EQ(run.size, picture.size());
   EXPECT_EQ(run.outcome.skipBytes, 2 + 9 + 2 + 2);
 }
 
 TEST(AnalyseJpeg, RejectsMotionJpegFramesAndLoneTableHeaders) {
-  EXPECT_EQ(analyseAlone(jpegWith(segment('\xE0', "AVI1\0\0"s), 100)).size, rawSizeRejected);
-  EXPECT_EQ(analyseAlone("\xFF\xD8\xFF\xC4" + jpegWith("", 100).substr(2)).size, rawSizeRejected);
-  EXPECT_EQ(analyseAlone("\xFF\xD8\xFF\xC3" + jpegWith("", 100).substr(2)).size, rawSizeRejected);
+  EXPECT_EQ(analyseJpegAlone(jpegWith(segment('\xE0', "AVI1\0\0"s), 100)).size, rawSizeRejected);
+  EXPECT_EQ(analyseJpegAlone("\xFF\xD8\xFF\xC4" + jpegWith("", 100).substr(2)).size, rawSizeRejected);
+  EXPECT_EQ(analyseJpegAlone("\xFF\xD8\xFF\xC3" + jpegWith("", 100).substr(2)).size, rawSizeRejected);
 }
 
 TEST(AnalyseJpeg, ABrokenSegmentChainNearTheStartIsNoPicture) {
   // The byte after the first segment is no marker.
-  EXPECT_EQ(analyseAlone("\xFF\xD8" + segment('\xE0', "JFIF\0"s) + "\x12\x34" + std::string(600, '\0')).size,
+  EXPECT_EQ(analyseJpegAlone("\xFF\xD8" + segment('\xE0', "JFIF\0"s) + "\x12\x34" + std::string(600, '\0')).size,
             rawSizeRejected);
   // A segment of length 0 right at the start.
-  EXPECT_EQ(analyseAlone("\xFF\xD8\xFF\xE0\x00\x00"s).size, rawSizeRejected);
+  EXPECT_EQ(analyseJpegAlone("\xFF\xD8\xFF\xE0\x00\x00"s).size, rawSizeRejected);
 }
 
 TEST(AnalyseJpeg, ASegmentOfLengthZeroLaterEndsAnEstimateThere) {
   const std::string head = "\xFF\xD8"s + segment('\xE0', std::string(40, 'j'));
-  const auto run = analyseAlone(head + "\xFF\xE2\x00\x00" + std::string(600, '\0'));
+  const auto run = analyseJpegAlone(head + "\xFF\xE2\x00\x00" + std::string(600, '\0'));
   EXPECT_EQ(run.size, head.size());
   EXPECT_EQ(run.outcome.status, RawHitStatus::estimated);
 }
@@ -106,7 +106,7 @@ TEST(AnalyseJpeg, AnEndMarkerInTheVolumesLastBytesCounts) {
 }
 
 // A TIFF header whose IFD0 holds the texts.
-std::string tiffWith(bool bigEndian, const std::vector<std::pair<std::uint16_t, std::string>>& texts) {
+std::string tiffWithTexts(bool bigEndian, const std::vector<std::pair<std::uint16_t, std::string>>& texts) {
   test::TiffDirectorySpec first;
   for (const auto& [tag, text] : texts) first.fields.push_back({tag, text});
   return test::tiffWith(bigEndian, {first});
@@ -142,7 +142,7 @@ class ExifName : public ::testing::TestWithParam<ExifCase> {};
 
 TEST_P(ExifName, IsBuiltFromMakeModelAndDate) {
   const ExifCase& c = GetParam();
-  const auto bytes = bytesOf(tiffWith(c.bigEndian, c.texts));
+  const auto bytes = bytesOf(tiffWithTexts(c.bigEndian, c.texts));
   RawFoundName name;
   EXPECT_EQ(buildExifName(TiffHeader(bytes), name), !c.name.empty());
   EXPECT_EQ(name.text(), test::utf16(c.name));
@@ -152,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ExifName, ::testing::ValuesIn(exifCases),
                          [](const auto& suiteCase) { return test::caseName(suiteCase.param.what); });
 
 TEST(ExifNameDamage, ADirectoryOfMoreThan64EntriesOrCutShortGivesNoName) {
-  auto bytes = bytesOf(tiffWith(false, {{0x132, "2001:02:03 04:05:06\0"s}}));
+  auto bytes = bytesOf(tiffWithTexts(false, {{0x132, "2001:02:03 04:05:06\0"s}}));
   RawFoundName name;
   bytes[8] = 65;
   EXPECT_FALSE(buildExifName(TiffHeader(bytes), name));
@@ -163,10 +163,10 @@ TEST(ExifNameDamage, ADirectoryOfMoreThan64EntriesOrCutShortGivesNoName) {
 }
 
 TEST(AnalyseJpeg, NamesThePictureFromItsExifBlock) {
-  const std::string exif = "Exif\0\0"s + tiffWith(true, {{0x10F, "Canon\0"s}, {0x110, "Canon EOS 5D\0"s},
+  const std::string exif = "Exif\0\0"s + tiffWithTexts(true, {{0x10F, "Canon\0"s}, {0x110, "Canon EOS 5D\0"s},
                                                           {0x132, "2020:01:02 10:11:12\0"s}});
   const std::string picture = jpegWith(segment('\xE1', exif), 2000);
-  const auto run = analyseAlone(picture);
+  const auto run = analyseJpegAlone(picture);
   EXPECT_EQ(run.size, picture.size());
   EXPECT_EQ(run.name(), u"CANON EOS 5D 20200102_101112.jpg");
 }

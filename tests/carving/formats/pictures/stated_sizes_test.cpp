@@ -21,7 +21,7 @@ std::string be32(std::uint64_t value) { return {char(value >> 24), char(value >>
 std::string le64(std::uint64_t value) { return le32(value & 0xFFFFFFFF) + le32(value >> 32); }
 
 // Writes `bytes` at `offset` of `text`.
-void put(std::string& text, std::size_t offset, const std::string& bytes) { text.replace(offset, bytes.size(), bytes); }
+void overwriteAt(std::string& text, std::size_t offset, const std::string& bytes) { text.replace(offset, bytes.size(), bytes); }
 
 struct DdsFields {
   std::uint32_t width = 256, height = 256, mipLevels = 0, depth = 0;
@@ -36,23 +36,23 @@ std::string ddsHeader(const DdsFields& f) {
   std::uint32_t flags = 0x1007;
   if (f.mipLevels != 0) flags |= 0x20000;
   if (f.depth != 0) flags |= 0x800000;
-  put(header, 8, le32(flags));
-  put(header, 12, le32(f.height));
-  put(header, 16, le32(f.width));
-  put(header, 24, le32(f.depth));
-  put(header, 28, le32(f.mipLevels));
-  put(header, 76, le32(32));
+  overwriteAt(header, 8, le32(flags));
+  overwriteAt(header, 12, le32(f.height));
+  overwriteAt(header, 16, le32(f.width));
+  overwriteAt(header, 24, le32(f.depth));
+  overwriteAt(header, 28, le32(f.mipLevels));
+  overwriteAt(header, 76, le32(32));
   if (f.bitCount != 0) {
-    put(header, 80, le32(0x40));
-    put(header, 88, le32(f.bitCount));
+    overwriteAt(header, 80, le32(0x40));
+    overwriteAt(header, 88, le32(f.bitCount));
   } else {
-    put(header, 80, le32(0x4));
-    put(header, 84, f.fourCc);
+    overwriteAt(header, 80, le32(0x4));
+    overwriteAt(header, 84, f.fourCc);
   }
-  if (f.cube) put(header, 112, le32(0xFE00));
-  put(header, 128, le32(f.dxgiFormat));
-  put(header, 132, le32(3));
-  put(header, 140, le32(f.arraySize));
+  if (f.cube) overwriteAt(header, 112, le32(0xFE00));
+  overwriteAt(header, 128, le32(f.dxgiFormat));
+  overwriteAt(header, 132, le32(3));
+  overwriteAt(header, 140, le32(f.arraySize));
   return header;
 }
 
@@ -111,8 +111,8 @@ TEST(AnalyseAstc, CountsBlocksOfEachDimension) {
 std::string rafHeader(std::uint32_t preview, std::uint32_t previewBytes, std::uint32_t cfa, std::uint32_t cfaBytes,
                       const std::string& version) {
   std::string header = "FUJIFILMCCD-RAW " + std::string(92, '\0');
-  put(header, 60, version);
-  put(header, 84, be32(preview) + be32(previewBytes) + be32(200) + be32(100) + be32(cfa) + be32(cfaBytes));
+  overwriteAt(header, 60, version);
+  overwriteAt(header, 84, be32(preview) + be32(previewBytes) + be32(200) + be32(100) + be32(cfa) + be32(cfaBytes));
   return header;
 }
 

@@ -16,14 +16,14 @@ using namespace std::string_literals;
 using test::analyseAlone;
 using test::bytesOf;
 
-std::string u16(std::uint32_t value) { return {char(value & 0xFF), char(value >> 8)}; }
+std::string le16(std::uint32_t value) { return {char(value & 0xFF), char(value >> 8)}; }
 
 // A Targa header: ID length, colour map type, image type, a map of
 // `mapEntries` entries of `mapBits`, the size and the pixel depth.
 std::string tgaHeader(std::uint8_t idBytes, std::uint8_t imageType, std::uint32_t mapEntries, std::uint8_t mapBits,
                       std::uint32_t width, std::uint32_t height, std::uint8_t depth) {
-  return std::string{char(idBytes), char(mapEntries != 0 ? 1 : 0), char(imageType)} + u16(0) + u16(mapEntries) +
-         char(mapBits) + u16(0) + u16(0) + u16(width) + u16(height) + char(depth) + '\0';
+  return std::string{char(idBytes), char(mapEntries != 0 ? 1 : 0), char(imageType)} + le16(0) + le16(mapEntries) +
+         char(mapBits) + le16(0) + le16(0) + le16(width) + le16(height) + char(depth) + '\0';
 }
 
 struct ShapeCase {
@@ -62,8 +62,8 @@ TEST(AnalyseTga, AFooterBehindThePixelsOrBehindItsExtensionAreaConfirmsTheEnd) {
   EXPECT_EQ(run.outcome.status, RawHitStatus::verified);
 
   const auto at = static_cast<std::uint32_t>(pixels.size());
-  std::string extension = u16(495) + std::string(493, 'e');
-  std::string withExtension = pixels + extension + u16(at & 0xFFFF) + u16(at >> 16) + std::string(4, '\0') + footerSignature;
+  std::string extension = le16(495) + std::string(493, 'e');
+  std::string withExtension = pixels + extension + le16(at & 0xFFFF) + le16(at >> 16) + std::string(4, '\0') + footerSignature;
   run = analyseAlone(raw_type::tga, bytesOf(withExtension));
   EXPECT_EQ(run.size, withExtension.size());
   EXPECT_EQ(run.outcome.status, RawHitStatus::verified);
@@ -103,9 +103,9 @@ TEST(AnalyseTga, PicturesAbove20MiBAreNoTarga) {
 // bytes per line.
 std::string pcxHeader(std::uint8_t bits, std::uint32_t xMin, std::uint32_t yMin, std::uint32_t xMax,
                       std::uint32_t yMax, std::uint8_t planes, std::uint32_t bytesPerLine) {
-  std::string header = "\x0A\x05\x01"s + char(bits) + u16(xMin) + u16(yMin) + u16(xMax) + u16(yMax);
+  std::string header = "\x0A\x05\x01"s + char(bits) + le16(xMin) + le16(yMin) + le16(xMax) + le16(yMax);
   header.resize(65, '\0');
-  header += char(planes) + u16(bytesPerLine);
+  header += char(planes) + le16(bytesPerLine);
   header.resize(128, '\0');
   return header;
 }

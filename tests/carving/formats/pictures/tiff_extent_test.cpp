@@ -25,12 +25,12 @@ RawTypeIndex tiffRowOf(std::span<const std::uint8_t> file) {
   return file[0] == 'M' ? raw_type::tiffMotorola : raw_type::tiffIntel;
 }
 
-struct SampleCase {
+struct TiffSampleCase {
   std::string_view file;
   std::string_view layout;
 };
 
-const SampleCase sampleCases[] = {
+const TiffSampleCase tiffSampleCases[] = {
     {"strip.tif", "one uncompressed strip, IFD0 past 16 KiB"},
     {"far-directory.tif", "big-endian, IFD0 past the first 128 KiB"},
     {"lzw-strips.tif", "LZW strips"},
@@ -40,7 +40,7 @@ const SampleCase sampleCases[] = {
     {"pages.tif", "three pages"},
 };
 
-class PlainTiffSample : public ::testing::TestWithParam<SampleCase> {};
+class PlainTiffSample : public ::testing::TestWithParam<TiffSampleCase> {};
 
 TEST_P(PlainTiffSample, EndsAtItsLastByteWithAnotherFileBehindIt) {
   const auto file = pictureSample(GetParam().file);
@@ -69,13 +69,13 @@ TEST_P(PlainTiffSample, CutByTheVolumesEndIsLeftToACameraItem) {
   EXPECT_EQ(run.outcome.cameraItemType, raw_type::tiffPhoto);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, PlainTiffSample, ::testing::ValuesIn(sampleCases),
+INSTANTIATE_TEST_SUITE_P(Files, PlainTiffSample, ::testing::ValuesIn(tiffSampleCases),
                          [](const auto& suiteCase) { return test::caseName(suiteCase.param.file); });
 
 TEST(PlainTiffSamples, BackToBackEachEndsAtItsLastByte) {
   std::vector<std::vector<std::uint8_t>> files;
   std::size_t units = 4;
-  for (const SampleCase& sample : sampleCases) {
+  for (const TiffSampleCase& sample : tiffSampleCases) {
     files.push_back(pictureSample(sample.file));
     units += files.back().size() / 512 + 1;
   }
@@ -88,7 +88,7 @@ TEST(PlainTiffSamples, BackToBackEachEndsAtItsLastByte) {
   }
   for (std::size_t i = 0; i < files.size(); ++i) {
     EXPECT_EQ(analyseHit(tiffRowOf(files[i]), volume.bytes(), 512, starts[i], 4).size, files[i].size())
-        << sampleCases[i].file;
+        << tiffSampleCases[i].file;
   }
 }
 

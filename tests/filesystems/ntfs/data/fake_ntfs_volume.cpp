@@ -11,26 +11,26 @@
 namespace orvicel::test {
 namespace {
 
-constexpr std::uint32_t sectorsPerCluster = 2;
-constexpr std::uint32_t sectorBytes = fakeNtfsClusterBytes / sectorsPerCluster;
+constexpr std::uint32_t fakeNtfsSectorsPerCluster = 2;
+constexpr std::uint32_t fakeNtfsSectorBytes = fakeNtfsClusterBytes / fakeNtfsSectorsPerCluster;
 
 }  // namespace
 
 FakeNtfsVolume::FakeNtfsVolume(std::uint64_t clusters)
-    : disk(std::make_shared<FakeDisk>(clusters * sectorsPerCluster, sectorBytes)), opener_(disk) {
+    : disk(std::make_shared<FakeDisk>(clusters * fakeNtfsSectorsPerCluster, fakeNtfsSectorBytes)), opener_(disk) {
   resetDiskState();
   openFakeSource();
   MountedVolume& volume = testDisk().volume;
   volume.fsKind = FsKind::ntfs;
   test::bindFileSystemOfKind(volume);
-  volume.sectorsPerCluster = sectorsPerCluster;
+  volume.sectorsPerCluster = fakeNtfsSectorsPerCluster;
   volume.bytesPerCluster = fakeNtfsClusterBytes;
   volume.firstDataSector = 2;
   volume.lastCluster = clusters - 1;
-  volume.lastSector = clusters * sectorsPerCluster - 1;
+  volume.lastSector = clusters * fakeNtfsSectorsPerCluster - 1;
   volume.mftCluster = mftFirstCluster;
   volume.mftRecordBytes = fakeNtfsClusterBytes;
-  volume.mftRecordSectors = sectorsPerCluster;
+  volume.mftRecordSectors = fakeNtfsSectorsPerCluster;
   volume.mftRecordsPerCluster = 1;
   volume.mftRunList = makeRunList({{mftRecordCount, mftFirstCluster}});
 }
@@ -39,7 +39,7 @@ FakeNtfsVolume::~FakeNtfsVolume() { resetDiskState(); }
 
 std::uint64_t FakeNtfsVolume::putRecord(std::uint64_t number, std::span<const std::uint8_t> record) {
   write(mftFirstCluster + number, record);
-  return (mftFirstCluster + number) * sectorsPerCluster;
+  return (mftFirstCluster + number) * fakeNtfsSectorsPerCluster;
 }
 
 void FakeNtfsVolume::write(std::uint64_t cluster, std::span<const std::uint8_t> bytes) {

@@ -10,20 +10,12 @@
 #include "core/little_endian.h"
 #include "filesystems/ntfs/attributes.h"
 #include "tests/filesystems/ntfs/data/fake_ntfs_volume.h"
+#include "tests/filesystems/ntfs/efs/fake_encrypted_import.h"
 #include "tests/filesystems/ntfs/record_builder.h"
 #include "tests/support/test_disk.h"
 
 namespace orvicel::test {
 namespace {
-
-using Bytes = std::vector<std::uint8_t>;
-constexpr std::uint64_t c = fakeNtfsClusterBytes;
-
-Bytes metadataOf(std::uint32_t length, std::uint8_t fill) {
-  Bytes metadata(length, fill);
-  storeLittleEndian<std::uint32_t>(metadata.data(), length);
-  return metadata;
-}
 
 Bytes toBytes(const std::vector<std::byte>& data) {
   Bytes bytes(data.size());
@@ -40,7 +32,7 @@ class EfsClustersTest : public ::testing::Test {
   }
 
   FakeNtfsVolume volume;
-  std::vector<std::byte> work = std::vector<std::byte>(4 * c);
+  std::vector<std::byte> work = std::vector<std::byte>(4 * fakeNtfsClusterBytes);
 };
 
 TEST_F(EfsClustersTest, ReadsTheMetadataResidentOrFromItsClusters) {
@@ -48,7 +40,7 @@ TEST_F(EfsClustersTest, ReadsTheMetadataResidentOrFromItsClusters) {
   EXPECT_EQ(metadataOfRecord(record().resident(attributeLoggedUtilityStream, metadata, u"$EFS")), metadata);
 
   Bytes inClusters = metadataOf(1500, 0x6B);
-  inClusters.resize(2 * c, 0);  // the rest of its second cluster
+  inClusters.resize(2 * fakeNtfsClusterBytes, 0);  // the rest of its second cluster
   volume.write(300, inClusters);
   inClusters.resize(1500);
   EXPECT_EQ(metadataOfRecord(record().nonResident(attributeLoggedUtilityStream, makeRunList({{2, 300}}), 1500, u"$EFS")),
@@ -84,19 +76,19 @@ TEST_F(EfsClustersTest, ReadsTheCiphertextThroughFragmentedAndSparseRuns) {
     SCOPED_TRACE(k.name);
     std::vector<std::byte> expected;
     for (const RunSpec& run : k.runs) {
-      const auto part = run.sparse ? std::vector<std::byte>(run.length * c) : volume.clusterBytes(run.lcn, run.length);
+      const auto part = run.sparse ? std::vector<std::byte>(run.length * fakeNtfsClusterBytes) : volume.clusterBytes(run.lcn, run.length);
       expected.insert(expected.end(), part.begin(), part.end());
     }
     const std::vector<RunExtent> runs = runExtents(makeRunList(k.runs));
     RunCiphertextSource source(testDisk().volume, runs, work);
-    Bytes all(8 * c);
+    Bytes all(8 * fakeNtfsClusterBytes);
     ASSERT_TRUE(source.read(0, all));
     EXPECT_EQ(all, toBytes(expected));
     Bytes middle(1500);
-    ASSERT_TRUE(source.read(2 * c + 100, middle));
-    EXPECT_EQ(middle, Bytes(all.begin() + 2 * c + 100, all.begin() + 2 * c + 1600));
-    Bytes past(c + 1);
-    EXPECT_FALSE(source.read(7 * c, past)) << "the runs end before the bytes asked for";
+    ASSERT_TRUE(source.read(2 * fakeNtfsClusterBytes + 100, middle));
+    EXPECT_EQ(middle, Bytes(all.begin() + 2 * fakeNtfsClusterBytes + 100, all.begin() + 2 * fakeNtfsClusterBytes + 1600));
+    Bytes past(fakeNtfsClusterBytes + 1);
+    EXPECT_FALSE(source.read(7 * fakeNtfsClusterBytes, past)) << "the runs end before the bytes asked for";
   }
 }
 
@@ -104,21 +96,21 @@ TEST_F(EfsClustersTest, BuildsTheImportStreamOfAFragmentedFile) {
   const std::vector<RunSpec> layout{{40, 1000}, {30, 0, true}, {10, 2000}};
   const std::vector<RunExtent> runs = runExtents(makeRunList(layout));
   const Bytes metadata = metadataOf(800, 0x33);
-  const std::uint64_t size = 70 * c + 10;
+  const std::uint64_t size = 70 * fakeNtfsClusterBytes + 10;
   RunCiphertextSource source(testDisk().volume, runs, work);
   EfsImportStream stream(metadata, size, 512, source);
   Bytes out;
   Bytes piece(3000);
   while (const std::size_t got = stream.read(piece)) out.insert(out.end(), piece.begin(), piece.begin() + got);
   ASSERT_FALSE(stream.failed());
-  ASSERT_EQ(out.size(), efsRawStreamSize(70 * c + 512, 800));
+  ASSERT_EQ(out.size(), efsRawStreamSize(70 * fakeNtfsClusterBytes + 512, 800));
   // The second block's data starts 64 KiB into the file (cluster 64): in
   // the hole.
   const std::size_t firstBlock = 66 + 800 + 42;
   const std::size_t secondData = firstBlock + 512 + 65536 + 512;
   EXPECT_EQ(loadLittleEndian<std::uint64_t>(out.data() + secondData - 512 + 16), 65536u);
   Bytes firstCluster = toBytes(volume.clusterBytes(1000, 1));
-  EXPECT_EQ(Bytes(out.begin() + firstBlock + 512, out.begin() + firstBlock + 512 + c), firstCluster);
+  EXPECT_EQ(Bytes(out.begin() + firstBlock + 512, out.begin() + firstBlock + 512 + fakeNtfsClusterBytes), firstCluster);
   EXPECT_EQ(Bytes(out.begin() + secondData, out.begin() + secondData + 4096), Bytes(4096, 0));
   // The last block ends with the whole sector past the size.
   Bytes lastCluster = toBytes(volume.clusterBytes(2000, 1));  // the file's cluster 70

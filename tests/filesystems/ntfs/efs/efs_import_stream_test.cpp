@@ -34,7 +34,7 @@ class PatternSource final : public EfsCiphertextSource {
   std::uint64_t failAt_;
 };
 
-Bytes metadataOf(std::uint32_t length) {
+Bytes streamMetadata(std::uint32_t length) {
   Bytes metadata(length, 0xE5);
   storeLittleEndian<std::uint32_t>(metadata.data(), length);
   return metadata;
@@ -86,7 +86,7 @@ TEST(EfsImportStream, LaysOutHeadersMetadataAndBlocks) {
       {65537, 512, {65536, 512}, {65536, 1}},
       {200000, 512, {65536, 65536, 65536, 3584}, {65536, 65536, 65536, 3392}},
   };
-  const Bytes metadata = metadataOf(0x1F4);
+  const Bytes metadata = streamMetadata(0x1F4);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fileSize);
     PatternSource source;
@@ -131,7 +131,7 @@ TEST(EfsImportStream, LaysOutHeadersMetadataAndBlocks) {
 }
 
 TEST(EfsImportStream, GivesTheSameBytesWhateverTheImportAsksFor) {
-  const Bytes metadata = metadataOf(300);
+  const Bytes metadata = streamMetadata(300);
   PatternSource reference;
   EfsImportStream whole(metadata, 140000, 512, reference);
   const Bytes expected = readWhole(whole, 1 << 20);
@@ -146,7 +146,7 @@ TEST(EfsImportStream, GivesTheSameBytesWhateverTheImportAsksFor) {
 
 TEST(EfsImportStream, EndsWhenTheCiphertextCannotBeRead) {
   PatternSource source(70000);
-  EfsImportStream stream(metadataOf(100), 200000, 512, source);
+  EfsImportStream stream(streamMetadata(100), 200000, 512, source);
   const Bytes bytes = readWhole(stream, 4096);
   EXPECT_TRUE(stream.failed());
   EXPECT_LT(bytes.size(), stream.size());
@@ -160,15 +160,15 @@ TEST(EfsImportStream, TakesOnlyMetadataOfTheLengthItStates) {
     Bytes value;
     std::optional<std::size_t> length;
   };
-  Bytes longer = metadataOf(400);
+  Bytes longer = streamMetadata(400);
   longer.resize(512, 0x77);  // a value longer than its metadata: slack
-  Bytes overstated = metadataOf(400);
+  Bytes overstated = streamMetadata(400);
   storeLittleEndian<std::uint32_t>(overstated.data(), 401);
   const Case cases[] = {
-      {"exact", metadataOf(400), 400},
+      {"exact", streamMetadata(400), 400},
       {"with slack", longer, 400},
-      {"largest", metadataOf(maxEfsMetadataBytes), maxEfsMetadataBytes},
-      {"too large", metadataOf(maxEfsMetadataBytes + 1), std::nullopt},
+      {"largest", streamMetadata(maxEfsMetadataBytes), maxEfsMetadataBytes},
+      {"too large", streamMetadata(maxEfsMetadataBytes + 1), std::nullopt},
       {"longer than the value", overstated, std::nullopt},
       {"length of zero", Bytes(16, 0), std::nullopt},
       {"shorter than its length field", Bytes{3, 0, 0}, std::nullopt},

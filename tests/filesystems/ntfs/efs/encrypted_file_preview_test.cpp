@@ -28,13 +28,12 @@
 namespace orvicel::test {
 namespace {
 
-constexpr std::uint64_t c = fakeNtfsClusterBytes;
-constexpr std::uint64_t fileRecord = 41;
+constexpr std::uint64_t previewedFileRecord = 41;
 
 class EncryptedFilePreviewTest : public ::testing::Test {
  public:
   ScanEntry putEncryptedFile(std::uint64_t size) {
-    return test::putEncryptedFile(volume, fileRecord, layout, size, metadata);
+    return test::putEncryptedFile(volume, previewedFileRecord, layout, size, metadata);
   }
 
   SavingContext context() {
@@ -70,7 +69,7 @@ class EncryptedFilePreviewTest : public ::testing::Test {
 };
 
 TEST_F(EncryptedFilePreviewTest, TheImportedFileIsReadBackFromItsStartAndDeleted) {
-  const ScanEntry entry = putEncryptedFile(70 * c + 10);
+  const ScanEntry entry = putEncryptedFile(70 * fakeNtfsClusterBytes + 10);
   std::vector<std::byte> out(5000);
   const EncryptedPreview got = preview(entry, out);
   ASSERT_FALSE(got.problem);
@@ -79,7 +78,7 @@ TEST_F(EncryptedFilePreviewTest, TheImportedFileIsReadBackFromItsStartAndDeleted
   // temporary file's start.
   ASSERT_GE(importer.received.size(), out.size());
   EXPECT_EQ(0, std::memcmp(out.data(), importer.received.data(), out.size()));
-  EXPECT_EQ(importer.received.size(), efsRawStreamSize(70 * c + 512, 600));
+  EXPECT_EQ(importer.received.size(), efsRawStreamSize(70 * fakeNtfsClusterBytes + 512, 600));
   EXPECT_TRUE(importer.importedTo.starts_with(temporaryFolder()));
   EXPECT_TRUE(importer.importedTo.ends_with(u".tmp"));
   EXPECT_TRUE(folderEmpty()) << "the temporary file is deleted";
@@ -136,7 +135,7 @@ TEST_F(EncryptedFilePreviewTest, RefusalsLeaveNothingBehindAndSayWhy) {
     folder = temporaryFolder();
     stop = false;
     row.arrange(*this);
-    const ScanEntry entry = putEncryptedFile(70 * c + 10);
+    const ScanEntry entry = putEncryptedFile(70 * fakeNtfsClusterBytes + 10);
     std::vector<std::byte> out(16, std::byte{0xEE});
     const EncryptedPreview got = preview(entry, out, folder);
     EXPECT_EQ(got.problem, row.problem);
@@ -167,7 +166,7 @@ class OverlapCountingImport final : public EncryptedFileImport {
 };
 
 TEST_F(EncryptedFilePreviewTest, TwoPreviewsNeverImportAtOnce) {
-  const ScanEntry entry = putEncryptedFile(3 * c);
+  const ScanEntry entry = putEncryptedFile(3 * fakeNtfsClusterBytes);
   OverlapCountingImport counting;
   SavingContext with = saving.context();
   with.encryptedImport = &counting;

@@ -29,19 +29,18 @@ namespace orvicel::test {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-constexpr std::uint64_t c = fakeNtfsClusterBytes;
-constexpr std::uint64_t fileRecord = 41;
+constexpr std::uint64_t savedFileRecord = 41;
 
 class EncryptedFileSaveTest : public ::testing::Test {
  protected:
   // An encrypted file of `size` bytes in two fragments, with resident key
   // records; `withMetadata` false leaves its $EFS out.
   ScanEntry putEncryptedFile(std::uint64_t size, bool withMetadata = true) {
-    RecordBuilder builder(1024, static_cast<std::uint32_t>(fileRecord));
+    RecordBuilder builder(1024, static_cast<std::uint32_t>(savedFileRecord));
     builder.standardInformation().fileName(u"secret.docx");
     if (withMetadata) builder.resident(attributeLoggedUtilityStream, metadata, u"$EFS");
     builder.nonResident(attributeData, makeRunList(layout), size);
-    return ntfsEntry(fileRecord, volume.putRecord(fileRecord, builder.build()), size, ntfsAttributeEncrypted);
+    return ntfsEntry(savedFileRecord, volume.putRecord(savedFileRecord, builder.build()), size, ntfsAttributeEncrypted);
   }
 
   SavingContext context() {
@@ -57,7 +56,7 @@ class EncryptedFileSaveTest : public ::testing::Test {
 
   // The stream the import must see: built here over the same clusters.
   Bytes expectedStream(std::uint64_t size) {
-    std::vector<std::byte> work(4 * c);
+    std::vector<std::byte> work(4 * fakeNtfsClusterBytes);
     const std::vector<RunExtent> runs = runExtents(makeRunList(layout));
     RunCiphertextSource source(testDisk().volume, runs, work);
     EfsImportStream stream(metadata, size, 512, source);
@@ -80,7 +79,7 @@ class EncryptedFileSaveTest : public ::testing::Test {
 };
 
 TEST_F(EncryptedFileSaveTest, TheWholeStreamIsImportedAndTheFileCountsAsSaved) {
-  const std::uint64_t size = 70 * c + 10;  // two blocks, the last one padded to its sector
+  const std::uint64_t size = 70 * fakeNtfsClusterBytes + 10;  // two blocks, the last one padded to its sector
   ScanEntry entry = putEncryptedFile(size);
   const SaveOutcome outcome = save(context(), entry);
   EXPECT_EQ(outcome.end, SaveEnd::complete);
@@ -88,7 +87,7 @@ TEST_F(EncryptedFileSaveTest, TheWholeStreamIsImportedAndTheFileCountsAsSaved) {
   EXPECT_EQ(importer.asked, std::vector<std::u16string>{target()});
   EXPECT_EQ(importer.importedTo, target());
   EXPECT_EQ(importer.received, expectedStream(size));
-  EXPECT_EQ(importer.received.size(), efsRawStreamSize(70 * c + 512, 600));
+  EXPECT_EQ(importer.received.size(), efsRawStreamSize(70 * fakeNtfsClusterBytes + 512, 600));
   EXPECT_TRUE(std::filesystem::exists(scratch / "secret.docx"));
   EXPECT_TRUE(events.encryptedNotSavedAt.empty());
   EXPECT_EQ(events.shown.size(), 1u) << "the file's name is shown";
@@ -105,7 +104,7 @@ TEST_F(EncryptedFileSaveTest, ATakenNameIsNumberedAndTheImportMadeUnderTheNewOne
 }
 
 TEST_F(EncryptedFileSaveTest, AnImportRefusedMidwayLeavesNoFileAndCountsAsNotSaved) {
-  ScanEntry entry = putEncryptedFile(70 * c);
+  ScanEntry entry = putEncryptedFile(70 * fakeNtfsClusterBytes);
   importer.refuseAfter = 40000;
   const SaveOutcome outcome = save(context(), entry);
   EXPECT_EQ(outcome.end, SaveEnd::notSaved);
@@ -114,15 +113,15 @@ TEST_F(EncryptedFileSaveTest, AnImportRefusedMidwayLeavesNoFileAndCountsAsNotSav
   ASSERT_EQ(events.encryptedNotSavedAt.size(), 1u);
   EXPECT_EQ(events.encryptedNotSavedAt[0].first, target());
   EXPECT_EQ(events.encryptedNotSavedAt[0].second, EncryptedSaveProblem::importFailed);
-  EXPECT_DOUBLE_EQ(recovery.bytesWritten, static_cast<double>(70 * c)) << "the overall bar still moves past it";
+  EXPECT_DOUBLE_EQ(recovery.bytesWritten, static_cast<double>(70 * fakeNtfsClusterBytes)) << "the overall bar still moves past it";
 }
 
 TEST_F(EncryptedFileSaveTest, ASkipUnderWayEndsTheImportAndLeavesNoFile) {
-  ScanEntry entry = putEncryptedFile(70 * c);
+  ScanEntry entry = putEncryptedFile(70 * fakeNtfsClusterBytes);
   importer.skipAfterFirstPiece = &recovery;
   EXPECT_EQ(save(context(), entry).end, SaveEnd::skipped);
   EXPECT_FALSE(std::filesystem::exists(scratch / "secret.docx"));
-  EXPECT_LT(importer.received.size(), efsRawStreamSize(70 * c, 600));
+  EXPECT_LT(importer.received.size(), efsRawStreamSize(70 * fakeNtfsClusterBytes, 600));
   EXPECT_FALSE(recovery.skipCurrentFile.load()) << "the next file is not skipped too";
   EXPECT_TRUE(events.encryptedNotSavedAt.empty()) << "the user asked for it";
 }
