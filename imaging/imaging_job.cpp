@@ -133,7 +133,8 @@ ImagingResult ImagingRun::run() {
   counters_.writtenEnd.store(job_.firstSector);
   log(ImagingEventKind::information, texts_.started(job_.continued, job_.imageName));
   const std::size_t chunkBytes = std::size_t{chunkSectors_} * sectorBytes_;
-  for (auto& buffer : buffers_) buffer = platform::PageMemory::allocate(chunkBytes);
+  // The reads go past the cache straight into these buffers.
+  for (auto& buffer : buffers_) buffer = platform::PageMemory::allocateForTransfers(chunkBytes);
   zeros_ = platform::PageMemory::allocate(chunkBytes);
   if (buffers_[0].empty() || buffers_[1].empty() || zeros_.empty()) return ending(ImagingEnd::noMemory);
 
