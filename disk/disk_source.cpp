@@ -443,6 +443,7 @@ ReadOutcome DiskSource::lockedRead(std::uint64_t lba, std::span<std::byte> buffe
     if (waitForDevice(imaging == nullptr) == WaitOutcome::ended) return nothingRead(ReadOutcome::deviceGone);
     // The device is back: the same read again.
   }
+  if (imaging && imaging->wholeOrNothing) return nothingRead(ReadOutcome::unreadable);
   return imaging ? imagingPass(request, target, *imaging, delivered, info) : salvagePass(request, target, info);
 }
 

@@ -102,6 +102,10 @@ struct ImagingReadState {
   bool errorInChunk = false;
   // The user's skip mode: end the per-sector pass at the first bad sector.
   std::atomic<bool> skipping{false};
+  // A read of several chunks at once: one that fails is not read again
+  // sector by sector but returns unreadable with nothing logged or counted,
+  // and the job reads those chunks again one at a time.
+  bool wholeOrNothing = false;
   ImagingReadEvents* events = nullptr;
 };
 

@@ -16,6 +16,13 @@ namespace {
 // How often a paused job looks whether it may go on.
 constexpr std::uint32_t pausePollMilliseconds = 1;
 
+// While the disk has given no error, reads take several chunks at once, up
+// to about this much: fewer, larger requests keep a device busier. They
+// begin only after a few whole chunks, so a disk that fails from its start
+// is read chunk by chunk from its start.
+constexpr std::size_t severalChunksBytes = std::size_t{4} << 20;
+constexpr std::uint32_t wholeChunksBeforeSeveral = 2;
+
 const ImagingTexts& builtInTexts() {
   static const ImagingTexts english;
   return english;
@@ -33,6 +40,9 @@ class ImagingRun final : public ImagingReadEvents {
         sectorBytes_(source_.sourceBytesPerSector()),
         chunkSectors_(static_cast<std::uint32_t>(
             std::max<std::size_t>(source_.readChunkBytes() / std::max<std::uint32_t>(sectorBytes_, 1), 1))),
+        severalChunks_(static_cast<std::uint32_t>(std::max<std::size_t>(
+            1, (severalChunksBytes + std::size_t{chunkSectors_} * sectorBytes_ - 1) /
+                   (std::size_t{chunkSectors_} * sectorBytes_)))),
         writer_(*job.sink, sectorBytes_, counters_.writtenEnd) {
     readState_.events = this;
   }
@@ -68,6 +78,10 @@ class ImagingRun final : public ImagingReadEvents {
   ImagingCounters& counters_;
   const std::uint32_t sectorBytes_;
   const std::uint32_t chunkSectors_;
+  // Chunks one read takes while the disk gives no error; 1 from the first
+  // error on.
+  std::uint32_t severalChunks_;
+  std::uint32_t wholeChunks_ = 0;  // chunks read whole, one at a time, before any error
   ImagingReadState readState_;
   DoublingSkip doubling_;
   platform::PageMemory buffers_[2];
@@ -133,7 +147,9 @@ ImagingResult ImagingRun::run() {
   counters_.writtenEnd.store(job_.firstSector);
   log(ImagingEventKind::information, texts_.started(job_.continued, job_.imageName));
   const std::size_t chunkBytes = std::size_t{chunkSectors_} * sectorBytes_;
-  for (auto& buffer : buffers_) buffer = platform::PageMemory::allocate(chunkBytes);
+  const std::size_t bufferBytes = chunkBytes * severalChunks_;
+  // The reads go past the cache straight into these buffers.
+  for (auto& buffer : buffers_) buffer = platform::PageMemory::allocateForTransfers(bufferBytes);
   zeros_ = platform::PageMemory::allocate(chunkBytes);
   if (buffers_[0].empty() || buffers_[1].empty() || zeros_.empty()) return ending(ImagingEnd::noMemory);
 
@@ -147,15 +163,34 @@ ImagingResult ImagingRun::run() {
   while (position < job_.totalSectors) {
     if (!waitWhilePaused() || stopRequested()) return ending(ImagingEnd::aborted);
     // The writer may still hold the other buffer, never this one.
-    const std::span<std::byte> chunk = buffers_[next].bytes().first(chunkBytes);
+    const std::span<std::byte> chunk = buffers_[next].bytes().first(bufferBytes);
     next ^= 1;
-    const auto count = static_cast<std::uint32_t>(std::min<std::uint64_t>(chunkSectors_, job_.totalSectors - position));
+    const std::uint64_t left = job_.totalSectors - position;
+    const bool several = severalChunks_ > 1 && wholeChunks_ >= wholeChunksBeforeSeveral && left > chunkSectors_;
+    const auto count = static_cast<std::uint32_t>(
+        std::min<std::uint64_t>(std::uint64_t{chunkSectors_} * (several ? severalChunks_ : 1), left));
     readState_.errorInChunk = false;
     readState_.skipping.store(control_.skipping.load());
+    readState_.wholeOrNothing = several;
     SectorReadInfo info;
     const ReadOutcome read = source_.readSectorsForImage(position, chunk, count, readState_, &info);
+    readState_.wholeOrNothing = false;
     if (read == ReadOutcome::deviceGone) return ending(ImagingEnd::deviceGaveUp);
     if (control_.abort.load()) return ending(ImagingEnd::aborted);
+    const bool whole = read == ReadOutcome::read && info.sectorsValid == count && !readState_.errorInChunk;
+    if (!whole) {
+      // The disk failed somewhere here: from now on a chunk at a time, so
+      // that its errors are met, logged and skipped as ever. What a read of
+      // several chunks met, the chunk reads meet again, into the same
+      // buffer (the writer may hold the other).
+      severalChunks_ = 1;
+      if (several) {
+        next ^= 1;
+        continue;
+      }
+    } else if (!several) {
+      ++wholeChunks_;
+    }
     if (readState_.skipping.load() && readState_.errorInChunk) {
       skipPastFailure(position, chunk);
       continue;

@@ -5,12 +5,28 @@
 
 namespace orvicel::platform {
 
-PageMemory PageMemory::allocate(std::size_t bytes) {
+namespace {
+
+// 0 when `bytes` is 0 or no whole number of pages can hold it.
+std::size_t wholePages(std::size_t bytes) {
   const std::size_t page = pageSize();
-  if (bytes == 0 || bytes > std::numeric_limits<std::size_t>::max() - (page - 1)) return {};
-  const std::size_t rounded = (bytes + page - 1) / page * page;
-  std::byte* pages = mapPages(rounded);
+  if (bytes == 0 || bytes > std::numeric_limits<std::size_t>::max() - (page - 1)) return 0;
+  return (bytes + page - 1) / page * page;
+}
+
+}  // namespace
+
+PageMemory PageMemory::allocate(std::size_t bytes) {
+  const std::size_t rounded = wholePages(bytes);
+  std::byte* pages = rounded ? mapPages(rounded) : nullptr;
   return pages ? PageMemory(pages, rounded) : PageMemory();
+}
+
+PageMemory PageMemory::allocateForTransfers(std::size_t bytes) {
+  const std::size_t pages = wholePages(bytes);
+  const std::size_t rounded = pages ? transferPagesSize(pages) : 0;
+  std::byte* mapped = rounded ? mapTransferPages(rounded) : nullptr;
+  return mapped ? PageMemory(mapped, rounded) : PageMemory();
 }
 
 PageMemory::PageMemory(PageMemory&& other) noexcept

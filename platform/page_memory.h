@@ -15,6 +15,13 @@ class PageMemory {
   // Committed, writable and zero-filled; the size is rounded up to whole
   // pages. Empty when the system has no room or bytes is 0.
   static PageMemory allocate(std::size_t bytes);
+  // As allocate, for a buffer that large uncached reads go through: where
+  // the system has huge pages (Linux), it is aligned to them and asks for
+  // them, so a read into it reaches the device as a few contiguous segments
+  // instead of one per page (many devices take no more than a few hundred
+  // segments per request, which splits a read of a few MiB into several).
+  // The size may then be rounded up to whole huge pages.
+  static PageMemory allocateForTransfers(std::size_t bytes);
 
   PageMemory() = default;
   PageMemory(PageMemory&& other) noexcept;
@@ -33,6 +40,9 @@ class PageMemory {
 
   // Implemented per system.
   static std::byte* mapPages(std::size_t bytes);
+  // Whole pages in, the size mapTransferPages maps for them out.
+  static std::size_t transferPagesSize(std::size_t bytes);
+  static std::byte* mapTransferPages(std::size_t bytes);
   static void unmapPages(std::byte* data, std::size_t bytes);
 
   std::byte* data_ = nullptr;

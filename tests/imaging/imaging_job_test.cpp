@@ -80,12 +80,14 @@ struct SkipSettings {
   std::uint64_t length = 0;
 };
 
+struct SkipCase;
+
 class ImagingJobTest : public ::testing::Test {
  protected:
   void SetUp() override {
     test::resetDiskState();
     opener.reset();
-    disk = std::make_shared<FakeDisk>(diskSectors, sectorBytes);
+    disk = std::make_shared<FakeDisk>(totalSectors, sectorBytes);
     opener = std::make_unique<test::FakeOpener>(disk);
     test::openFakeSource();
     state = std::make_unique<JobState>();
@@ -99,7 +101,7 @@ class ImagingJobTest : public ::testing::Test {
     ImagingJob made;
     made.source = &testDisk().source;
     made.sink = &state->sink;
-    made.totalSectors = diskSectors;
+    made.totalSectors = totalSectors;
     made.firstSector = firstSector;
     made.continued = firstSector != 0;
     made.imageName = u"disk.img";
@@ -142,6 +144,9 @@ class ImagingJobTest : public ::testing::Test {
     user.join();
     return result;
   }
+  // Runs the job over the case's bad sectors with its skip settings and
+  // checks the image, the skip lines and the counters.
+  void checkSkipCase(const SkipCase& c);
   std::vector<std::string> logTexts(ImagingEventKind kind) const {
     std::vector<std::string> texts;
     for (const ImagingLogEntry& entry : state->log.entriesFrom(0)) {
@@ -153,6 +158,7 @@ class ImagingJobTest : public ::testing::Test {
   std::shared_ptr<FakeDisk> disk;
   std::unique_ptr<test::FakeOpener> opener;
   std::unique_ptr<JobState> state;
+  std::uint64_t totalSectors = diskSectors;  // of the disk and the job
 };
 
 std::set<std::uint64_t> range(std::uint64_t first, std::uint64_t end) {
@@ -207,6 +213,20 @@ std::string skipLine(std::uint64_t from, std::uint64_t to) {
   return "Skipping data from sector " + std::to_string(from) + " to sector " + std::to_string(to) + " ";
 }
 
+void ImagingJobTest::checkSkipCase(const SkipCase& c) {
+  SCOPED_TRACE(c.name);
+  SetUp();
+  disk->badSectors = c.bad;
+  const ImagingResult result = run(c.skip);
+  EXPECT_EQ(result.end, ImagingEnd::finished);
+  expectImage(c.zeroed, totalSectors);
+  EXPECT_EQ(logTexts(ImagingEventKind::skipped), c.skips);
+  EXPECT_EQ(state->counters.skippedSectors.load(), c.zeroed.size() - (c.turnedOff ? 1 : 0));
+  EXPECT_EQ(state->events.turnedOff.load(), c.turnedOff);
+  EXPECT_EQ(state->control.skipping.load(), c.turnedOff == 0);
+  TearDown();
+}
+
 TEST_F(ImagingJobTest, SkipModesJumpPastFailuresAsChosen) {
   std::set<std::uint64_t> onceZeroed = range(5000, 5100);
   onceZeroed.insert(8000);
@@ -228,19 +248,7 @@ TEST_F(ImagingJobTest, SkipModesJumpPastFailuresAsChosen) {
       {"a jump past the end stops at the last sector", {true, SkipMode::cyclic, 500}, {diskSectors - 3},
        {skipLine(diskSectors - 3, diskSectors)}, range(diskSectors - 3, diskSectors), 0},
   };
-  for (const SkipCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    SetUp();
-    disk->badSectors = c.bad;
-    const ImagingResult result = run(c.skip);
-    EXPECT_EQ(result.end, ImagingEnd::finished);
-    expectImage(c.zeroed);
-    EXPECT_EQ(logTexts(ImagingEventKind::skipped), c.skips);
-    EXPECT_EQ(state->counters.skippedSectors.load(), c.zeroed.size() - (c.turnedOff ? 1 : 0));
-    EXPECT_EQ(state->events.turnedOff.load(), c.turnedOff);
-    EXPECT_EQ(state->control.skipping.load(), c.turnedOff == 0);
-    TearDown();
-  }
+  for (const SkipCase& c : cases) checkSkipCase(c);
 }
 
 TEST_F(ImagingJobTest, ADeviceThatComesBackLeavesNoTraceInTheImage) {
@@ -381,6 +389,114 @@ TEST_F(ImagingJobTest, AReplacementBootSectorTakesSectorZerosPlaceAndIsLogged) {
   EXPECT_EQ(state->sink.bytes[sectorBytes - 1], std::byte{0xAB});
   EXPECT_TRUE(disk->holdsPattern(std::span(state->sink.bytes).subspan(sectorBytes, sectorBytes), 1));
   EXPECT_EQ(logTexts(ImagingEventKind::information).back(), "Boot sector replaced by its backup from sector 9999");
+}
+
+// A disk that has given no error is read several chunks at a time after its
+// first two chunks (here two chunks a read: 8,192..16,383, 16,384..24,575,
+// and so on). Whatever such a read meets must end as chunk reads end it.
+class SeveralChunkReadsTest : public ImagingJobTest {
+ protected:
+  static constexpr std::uint64_t largeDiskSectors = 45'000;
+
+  SeveralChunkReadsTest() { totalSectors = largeDiskSectors; }
+};
+
+TEST_F(SeveralChunkReadsTest, AHealthyDiskIsReadInFewerReadsThanChunks) {
+  const ImagingResult result = run();
+  EXPECT_EQ(result.end, ImagingEnd::finished);
+  expectImage({}, largeDiskSectors);
+  // Two chunks alone, four reads of two chunks, the remainder: 7 reads for 11 chunks.
+  EXPECT_EQ(disk->reads.load(), 7);
+}
+
+TEST_F(SeveralChunkReadsTest, BadSectorsMetByAReadOfSeveralChunksAreLoggedOnceInOrder) {
+  const BadSectorCase cases[] = {
+      {"one inside such a read", {20000}},
+      {"at its edges", {16383, 16384, 24575}},
+      {"a bad area across two of them", range(24500, 24700)},
+      {"one in the first such read, one far behind", {8192, 44000}},
+  };
+  for (const bool sayWhere : {true, false}) {
+    for (const BadSectorCase& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (sayWhere ? ", the device says where" : ", the device does not say where"));
+      SetUp();
+      disk->badSectors = c.bad;
+      disk->readsSayWhereTheyFail = sayWhere;
+      const ImagingResult result = run();
+      EXPECT_EQ(result.end, ImagingEnd::finished);
+      EXPECT_EQ(result.writtenEnd, largeDiskSectors);
+      expectImage(c.bad, largeDiskSectors);
+      std::vector<std::string> expected;
+      for (const std::uint64_t sector : c.bad) {
+        expected.push_back("Read error occured on sector: " + std::to_string(sector));
+      }
+      EXPECT_EQ(logTexts(ImagingEventKind::readError), expected);
+      EXPECT_EQ(state->counters.readErrors.load(), c.bad.size());
+      TearDown();
+    }
+  }
+}
+
+TEST_F(SeveralChunkReadsTest, SkippingFromABadSectorMetByAReadOfSeveralChunks) {
+  std::set<std::uint64_t> onceZeroed = range(20000, 20100);
+  onceZeroed.insert(30000);
+  const SkipCase cases[] = {
+      {"once", {true, SkipMode::once, 100}, {20000, 30000}, {skipLine(20000, 20100)}, onceZeroed, 1},
+      {"cyclic", {true, SkipMode::cyclic, 10}, range(20000, 20015), {skipLine(20000, 20010), skipLine(20010, 20020)},
+       range(20000, 20020), 0},
+  };
+  for (const SkipCase& c : cases) checkSkipCase(c);
+}
+
+TEST_F(SeveralChunkReadsTest, ADeviceLostInAReadOfSeveralChunksIsWaitedFor) {
+  disk->disconnectAtSector = 16384;
+  disk->disconnectReopens = 3;
+  EXPECT_EQ(run().end, ImagingEnd::finished);
+  expectImage({}, largeDiskSectors);
+  EXPECT_EQ(state->counters.readErrors.load(), 0u);
+  TearDown();
+
+  SetUp();
+  disk->disconnectAtSector = 16384;
+  disk->disconnectReopens = -1;
+  std::thread user([] {
+    while (!testDisk().source.waitingForDevice()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    testDisk().source.cancelDeviceWait();
+  });
+  const ImagingResult result = runImagingJob(job());
+  user.join();
+  EXPECT_EQ(result.end, ImagingEnd::deviceGaveUp);
+  EXPECT_EQ(result.writtenEnd, 16384u);
+  expectImage({}, 16384);
+}
+
+// The user pauses, then aborts, while a read of several chunks is held in
+// the device: what it read is not written while paused, and not at all once
+// aborted.
+TEST_F(SeveralChunkReadsTest, PauseAndAbortDuringAReadOfSeveralChunks) {
+  for (const bool abort : {false, true}) {
+    SCOPED_TRACE(abort ? "abort" : "pause");
+    SetUp();
+    disk->slowDown(20000, 20001, 0, 20000);
+    ImagingThread thread(job());
+    while (!disk->readHeld()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    state->control.pause = true;
+    if (abort) state->control.abort = true;
+    disk->releaseHeldRead();
+    // The chunks before the held read are written; nothing after them.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (state->counters.writtenEnd.load() < 16384 && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_EQ(state->counters.writtenEnd.load(), 16384u);
+    state->control.pause = false;
+    const ImagingResult result = thread.join();
+    EXPECT_EQ(result.end, abort ? ImagingEnd::aborted : ImagingEnd::finished);
+    EXPECT_EQ(result.writtenEnd, abort ? 16384u : largeDiskSectors);
+    expectImage({}, result.writtenEnd);
+    TearDown();
+  }
 }
 
 }  // namespace

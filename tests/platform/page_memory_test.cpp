@@ -46,6 +46,47 @@ TEST(PageMemory, ImpossibleSizesGiveEmptyMemory) {
   }
 }
 
+// Transfer buffers: whatever the system gives, they hold what was asked,
+// zeroed and writable; on Linux a buffer of half a huge page or more is
+// whole, aligned huge pages, or a read into it still goes out page by page.
+TEST(PageMemory, TransferBuffersHoldWhatWasAskedAndLargeOnesAreHugePageAligned) {
+  const std::size_t page = pageSize();
+  constexpr std::size_t mib = std::size_t{1} << 20;
+  struct {
+    std::size_t asked;
+    std::size_t linuxSize;  // 0: as allocate rounds it
+  } const cases[] = {
+      {1, 0},
+      {mib / 2 - 1, 0},
+      {mib, 2 * mib},
+      {2 * mib, 2 * mib},
+      {2 * mib + mib / 4, 4 * mib},
+      {4 * mib, 4 * mib},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.asked);
+    const PageMemory memory = PageMemory::allocateForTransfers(c.asked);
+    ASSERT_FALSE(memory.empty());
+    const std::size_t pages = (c.asked + page - 1) / page * page;
+#ifdef __linux__
+    EXPECT_EQ(memory.size(), c.linuxSize ? c.linuxSize : pages);
+    if (c.linuxSize) {
+      EXPECT_EQ(reinterpret_cast<std::uintptr_t>(memory.data()) % (2 * mib), 0u);
+    }
+#else
+    EXPECT_EQ(memory.size(), pages);
+#endif
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(memory.data()) % page, 0u);
+    const auto bytes = memory.bytes();
+    EXPECT_TRUE(std::all_of(bytes.begin(), bytes.end(), [](std::byte b) { return b == std::byte{0}; }));
+    std::fill(bytes.begin(), bytes.end(), std::byte{0x5A});
+    EXPECT_EQ(bytes.front(), std::byte{0x5A});
+    EXPECT_EQ(bytes.back(), std::byte{0x5A});
+  }
+  EXPECT_TRUE(PageMemory::allocateForTransfers(0).empty());
+  EXPECT_TRUE(PageMemory::allocateForTransfers(std::numeric_limits<std::size_t>::max()).empty());
+}
+
 TEST(PageMemory, MovingHandsOverThePages) {
   PageMemory first = PageMemory::allocate(1);
   std::byte* const pages = first.data();
