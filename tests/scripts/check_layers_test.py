@@ -7,6 +7,8 @@ import sys
 import tempfile
 import unittest
 
+from script_check_case import ScriptCheckCase
+
 CHECK = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts", "lib", "check-layers")
 
 
@@ -22,16 +24,8 @@ def run_check(files):
         return done.returncode, done.stdout
 
 
-class CheckLayersTest(unittest.TestCase):
-    def assert_fails(self, files, *expected):
-        code, out = run_check(files)
-        self.assertEqual(code, 1, out)
-        for text in expected:
-            self.assertIn(text, out)
-
-    def assert_passes(self, files):
-        code, out = run_check(files)
-        self.assertEqual(code, 0, out)
+class CheckLayersTest(ScriptCheckCase):
+    run_check = staticmethod(run_check)
 
     def test_an_include_of_a_higher_layer_fails(self):
         self.assert_fails({"disk/mount.cpp": '#include "filesystems/fat/fat_boot.h"\n'},

@@ -8,6 +8,8 @@ import sys
 import tempfile
 import unittest
 
+from script_check_case import ScriptCheckCase
+
 CHECK = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts", "lib", "check-unity-names")
 
 
@@ -36,16 +38,8 @@ std::vector<std::byte> bytesOf(std::string_view text) {
 """
 
 
-class CheckUnityNamesTest(unittest.TestCase):
-    def assert_fails(self, files, *expected):
-        code, out = run_check(files)
-        self.assertEqual(code, 1, out)
-        for text in expected:
-            self.assertIn(text, out)
-
-    def assert_passes(self, files):
-        code, out = run_check(files)
-        self.assertEqual(code, 0, out)
+class CheckUnityNamesTest(ScriptCheckCase):
+    run_check = staticmethod(run_check)
 
     def test_a_helper_another_file_overloads_fails(self):
         other = HELPER_A.replace("std::string_view text", "std::u16string_view text")
