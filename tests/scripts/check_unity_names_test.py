@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The unity-name check fails on file-local names that reach another file of
-the same test program, on small programs made for each case, and passes
-them once the names differ."""
+the same unit, on small programs made for each case, and passes them once
+the names differ."""
 import os
 import subprocess
 import sys
@@ -88,6 +88,19 @@ class CheckUnityNamesTest(ScriptCheckCase):
         self.assert_passes({
             "a_test.cpp": "namespace {\nint helper(int);\nconst int answer = compute(4);\n}\n",
             "b_test.cpp": "TEST(B, C) { helper(1); compute(2); }\n",
+        })
+
+    def test_a_using_directive_at_namespace_scope_fails_unless_every_file_has_it(self):
+        directive = "namespace orvicel {\nusing namespace exfat;\nint a() { return entrySize(); }\n}\n"
+        other = "namespace orvicel {\nint b() { return entrySize(); }\n}\n"
+        self.assert_fails({"a.cpp": directive, "b.cpp": other}, "a.cpp has 'using namespace exfat;'", "b.cpp")
+        self.assert_passes({"a.cpp": directive, "b.cpp": directive.replace("a()", "b()")})
+
+    def test_using_directives_in_functions_and_of_literals_pass(self):
+        self.assert_passes({
+            "a.cpp": "using namespace std::string_view_literals;\n"
+                     "int a() {\n  using namespace exfat;\n  return entrySize();\n}\n",
+            "b.cpp": "int b() { return 2; }\n",
         })
 
 
