@@ -110,9 +110,9 @@ std::uint64_t exfatScanDirLength(const MountedVolume& volume, std::uint32_t clus
     // An entry set may run on from one cluster into the next.
     const bool continues = at != cluster && exfat::isFolderEntryType(static_cast<std::uint8_t>(clusterData[0]));
     if (!continues && !beginsFolderData(clusterData)) break;
-    const std::uint64_t slotBytes = leadingFolderSlots(clusterData) * std::uint64_t{exfat::slotBytes};
-    accepted += slotBytes;
-    if (slotBytes < clusterBytes) break;
+    const std::uint64_t folderDataBytes = leadingFolderSlots(clusterData) * std::uint64_t{exfat::slotBytes};
+    accepted += folderDataBytes;
+    if (folderDataBytes < clusterBytes) break;
   }
   return std::min(roundUp(accepted, clusterBytes), exfatMaxFolderBytes / clusterBytes * clusterBytes);
 }
@@ -170,9 +170,9 @@ ExfatDirRead exfatReadDirClusters(const MountedVolume& volume, std::uint32_t clu
         buffer.subspan(static_cast<std::size_t>(wholeBytes + piece), static_cast<std::size_t>(dirPieceBytes));
     const ReadOutcome result = volume.source->readSectors(*lastSector + piece / sectorBytes, target, pieceSectors);
     if (result != ReadOutcome::read) return {result, wholeBytes + accepted};
-    const std::uint64_t slotBytes = leadingFolderSlots(target) * std::uint64_t{exfat::slotBytes};
-    accepted += slotBytes;
-    if (slotBytes < dirPieceBytes) break;
+    const std::uint64_t folderDataBytes = leadingFolderSlots(target) * std::uint64_t{exfat::slotBytes};
+    accepted += folderDataBytes;
+    if (folderDataBytes < dirPieceBytes) break;
   }
   return {ReadOutcome::read, wholeBytes + accepted};
 }
