@@ -72,6 +72,11 @@ class CheckUnityNamesTest(ScriptCheckCase):
         shared = "namespace orvicel {\n\nstd::vector<std::byte> bytesOf(std::string_view text) {\n  return {};\n}\n\n}\n"
         self.assert_passes({"support.cpp": shared, "b_test.cpp": "TEST(B, C) { bytesOf(\"x\"); }\n"})
 
+    def test_a_comparison_with_a_name_is_no_call_but_a_template_call_is(self):
+        helper = "namespace {\nint found(int x) {\n  return x;\n}\n}\n"
+        self.assert_passes({"a.cpp": helper, "b.cpp": "void b() {\n  while (misses < 2 && found < limit) {}\n}\n"})
+        self.assert_fails({"a.cpp": helper, "b.cpp": "void b() {\n  int n = found<int>(2);\n}\n"}, "'found'")
+
     def test_a_static_function_is_the_file_s_own(self):
         self.assert_fails({"a_test.cpp": "static int unit(int x) {\n  return x;\n}\n",
                            "b_test.cpp": "TEST(B, C) { unit(2); }\n"}, "'unit'")
