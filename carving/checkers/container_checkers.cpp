@@ -19,7 +19,7 @@ bool zipWith(In in, std::string_view member) {
   return has(in, 0, "PK") && containsIn(in, Offset, Length, member);
 }
 
-constexpr CheckerRow rows[] = {
+constexpr CheckerRow containerRows[] = {
     {{"3MF"}, {[](In in) { return zipWith<0, 512>(in, "[Content_Types].xml") && containsIn(in, 32, 1024, "Metadata/thumbnail"); }}},
     {{"APK"}, {[](In in) { return zipWith<16, 128>(in, "AndroidManifest.xml"); }}},
     {{"XLSX", "PPTX", "DOCX"}, {[](In in) { return zipWith<0, 512>(in, "[Content_Types].xml"); }}},
@@ -43,6 +43,6 @@ constexpr CheckerRow rows[] = {
 
 }  // namespace
 
-std::span<const CheckerRow> containerCheckers() { return rows; }
+std::span<const CheckerRow> containerCheckers() { return containerRows; }
 
 }  // namespace orvicel

@@ -66,7 +66,7 @@ bool isCinema4d(In in) { return has(in, 0, "QC4DC4D"); }
 // and the "SCRM" tag at offset 44.
 bool isS3m(In in) { return byteAt(in, 28) == 0x1A && byteAt(in, 29) == 16 && has(in, 44, "SCRM"); }
 
-constexpr CheckerRow rows[] = {
+constexpr CheckerRow fixedSignatureRows[] = {
     {{"3DM"}, {[](In in) { return has(in, 2, " Geometr") && has(in, 19, "rmat"); }}},
     {{"3G2", "3GPP2"}, {[](In in) { return has(in, 8, "3g2a") && has(in, 16, "3g2a"); }}},
     {{"3GP", "3GPP"}, {[](In in) { return isFtyp(in, "3g"); }}},
@@ -233,6 +233,6 @@ constexpr CheckerRow rows[] = {
 
 }  // namespace
 
-std::span<const CheckerRow> fixedSignatureCheckers() { return rows; }
+std::span<const CheckerRow> fixedSignatureCheckers() { return fixedSignatureRows; }
 
 }  // namespace orvicel

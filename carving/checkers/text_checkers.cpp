@@ -74,7 +74,7 @@ bool looksLikeCsv(In in) {
   return separators >= 16 && separators <= 127;
 }
 
-constexpr CheckerRow rows[] = {
+constexpr CheckerRow textRows[] = {
     {{"ASM"}, {[](In in) {
        return plainTextWithAny(in, {"86\r\n", "86p\r\n", ".code", ".data", "eax,", ",eax", " struct", "\tstruct", ".if",
                                     "invoke", "push ", "push\t", ":dword", "\tdb", "\tdd", "\tdw", "proc ", "proc\t", "cmp"});
@@ -117,6 +117,6 @@ constexpr CheckerRow rows[] = {
 
 }  // namespace
 
-std::span<const CheckerRow> textCheckers() { return rows; }
+std::span<const CheckerRow> textCheckers() { return textRows; }
 
 }  // namespace orvicel
