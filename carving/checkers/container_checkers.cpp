@@ -10,7 +10,10 @@ namespace orvicel {
 namespace {
 
 using namespace std::string_view_literals;
-using namespace checker_bytes;
+using checker_bytes::containsIn;
+using checker_bytes::has;
+using checker_bytes::size32;
+using checker_bytes::u32At;
 using In = const CheckerInput&;
 
 // A ZIP package whose first local header names `member` within the range.

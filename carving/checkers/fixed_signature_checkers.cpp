@@ -10,7 +10,15 @@ namespace orvicel {
 namespace {
 
 using namespace std::string_view_literals;
-using namespace checker_bytes;
+using checker_bytes::bigU32At;
+using checker_bytes::byteAt;
+using checker_bytes::containsIn;
+using checker_bytes::containsNoCase;
+using checker_bytes::fits;
+using checker_bytes::has;
+using checker_bytes::size32;
+using checker_bytes::u16At;
+using checker_bytes::u32At;
 using In = const CheckerInput&;
 
 bool isFtyp(In in, std::string_view brand) { return has(in, 4, "ftyp") && has(in, 8, brand); }

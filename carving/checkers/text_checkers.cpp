@@ -15,7 +15,9 @@ namespace orvicel {
 namespace {
 
 using namespace std::string_view_literals;
-using namespace checker_bytes;
+using checker_bytes::containsNoCase;
+using checker_bytes::fits;
+using checker_bytes::has;
 using In = const CheckerInput&;
 using Keywords = std::initializer_list<std::string_view>;
 
