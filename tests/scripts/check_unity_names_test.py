@@ -78,11 +78,11 @@ class CheckUnityNamesTest(ScriptCheckCase):
         self.assert_fails({"a.cpp": helper, "b.cpp": "void b() {\n  int n = found<int>(2);\n}\n"}, "'found'")
 
     def test_slashes_and_quotes_in_literals_hide_no_code(self):
-        public = ("namespace {\nconst Row rows[] = {{\"http://www.\"}};\nchar quote = '\"';\n}\n"
-                  "std::vector<Row> textRows() {\n  return {};\n}\n")
-        self.assert_passes({"a.cpp": public, "b.cpp": "void b() { textRows(); }\n"})
-        local = "namespace {\nconst char* raw = R\"(//)\";\nint helper(int x) {\n  return x;\n}\n}\n"
-        self.assert_fails({"a.cpp": local, "b.cpp": "void b() { helper(1); }\n"}, "'helper'")
+        rows = "namespace {\nconst Row rows[] = {{\"http://www.\", '\"'}};\n"
+        helper = "int helper(int x) {\n  return x;\n}\n"
+        self.assert_fails({"a.cpp": rows + helper + "}\n", "b.cpp": "void b() { helper(1); }\n"}, "'helper'")
+        raw = "const char* raw = R\"(//\")\";\n}\n"
+        self.assert_passes({"a.cpp": rows + raw + helper, "b.cpp": "void b() { helper(1); }\n"})
 
     def test_a_static_function_is_the_file_s_own(self):
         self.assert_fails({"a_test.cpp": "static int unit(int x) {\n  return x;\n}\n",
