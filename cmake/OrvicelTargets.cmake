@@ -43,19 +43,20 @@ function(orvicel_unity_source_of name source_dir binary_dir unity_var others_var
   set(${others_var} ${others} PARENT_SCOPE)
 endfunction()
 
-# orvicel_unity_libraries(<directory>)
-# Every library under the directory with more than one C++ file becomes one
-# translation unit too. Called once the whole tree is defined, so that
-# sources added by platform or option (target_sources) are in.
-function(orvicel_unity_libraries directory)
+# orvicel_unity_targets(<directory>)
+# Every library and program under the directory with more than one C++ file
+# becomes one translation unit too (test programs are one already). Called
+# once the whole tree is defined, so that sources added by platform or
+# option (target_sources) are in.
+function(orvicel_unity_targets directory)
   get_property(subdirectories DIRECTORY ${directory} PROPERTY SUBDIRECTORIES)
   foreach(subdirectory ${subdirectories})
-    orvicel_unity_libraries(${subdirectory})
+    orvicel_unity_targets(${subdirectory})
   endforeach()
   get_property(targets DIRECTORY ${directory} PROPERTY BUILDSYSTEM_TARGETS)
   foreach(target ${targets})
     get_target_property(type ${target} TYPE)
-    if(NOT type MATCHES "^(STATIC|OBJECT|SHARED)_LIBRARY$")
+    if(NOT type MATCHES "^((STATIC|OBJECT|SHARED)_LIBRARY|EXECUTABLE)$")
       continue()
     endif()
     get_target_property(sources ${target} SOURCES)
