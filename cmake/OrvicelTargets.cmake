@@ -7,31 +7,73 @@ set(ORVICEL_TEST_TIMEOUT 300)
 set(ORVICEL_PROGRAM_TIMEOUT 900)
 
 # orvicel_unity_source(<name> <unity variable> <others variable> <sources...>)
-# A test program's C++ files are compiled as one translation unit that
-# includes them all: each file on its own spends most of its compile time
-# parsing the same GoogleTest and product headers again, three quarters of
-# a cold build. The file includes them by their path from the checkout's
-# root (found through its include path), never by an absolute path, so that
-# the compiler cache serves it to every clone. Names local to one test file
-# must therefore be unique within its program; scripts/lib/check-unity-names
-# checks that no file calls a function another file of its program defines
-# for itself. Other sources (resource scripts) are returned as they are.
+# A program's or library's C++ files are compiled as one translation unit
+# that includes them all: each file on its own spends most of its compile
+# time parsing the same standard, GoogleTest and product headers again,
+# most of a cold build. The file includes them by their path from the
+# checkout's root (found through its include path), never by an absolute
+# path, so that the compiler cache serves it to every clone. Names local to
+# one file must therefore be unique within its unit;
+# scripts/lib/check-unity-names checks that no file reaches a function,
+# macro or using-directive another file of its unit keeps for itself.
+# Other sources (resource scripts, headers) are returned as they are.
 function(orvicel_unity_source name unity_var others_var)
+  orvicel_unity_source_of(${name} ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_BINARY_DIR} unity others ${ARGN})
+  set(${unity_var} ${unity} PARENT_SCOPE)
+  set(${others_var} ${others} PARENT_SCOPE)
+endfunction()
+
+# The same for sources named relative to source_dir, with the unit written
+# into binary_dir.
+function(orvicel_unity_source_of name source_dir binary_dir unity_var others_var)
   set(includes "")
   set(others "")
   foreach(source ${ARGN})
-    get_filename_component(path ${source} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
-    if(path MATCHES "\\.cpp$")
+    if(source MATCHES "\\.cpp$" AND NOT source MATCHES "^\\$<")
+      get_filename_component(path ${source} ABSOLUTE BASE_DIR ${source_dir})
       file(RELATIVE_PATH relative ${CMAKE_SOURCE_DIR} ${path})
       string(APPEND includes "#include \"${relative}\"\n")
     else()
       list(APPEND others ${source})
     endif()
   endforeach()
-  set(unity ${CMAKE_CURRENT_BINARY_DIR}/${name}.unity.cpp)
+  set(unity ${binary_dir}/${name}.unity.cpp)
   file(CONFIGURE OUTPUT ${unity} CONTENT "// Every C++ file of ${name}, one translation unit.\n${includes}")
   set(${unity_var} ${unity} PARENT_SCOPE)
   set(${others_var} ${others} PARENT_SCOPE)
+endfunction()
+
+# orvicel_unity_targets(<directory>)
+# Every library and program under the directory with more than one C++ file
+# becomes one translation unit too (test programs are one already). Called
+# once the whole tree is defined, so that sources added by platform or
+# option (target_sources) are in.
+function(orvicel_unity_targets directory)
+  get_property(subdirectories DIRECTORY ${directory} PROPERTY SUBDIRECTORIES)
+  foreach(subdirectory ${subdirectories})
+    orvicel_unity_targets(${subdirectory})
+  endforeach()
+  get_property(targets DIRECTORY ${directory} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target ${targets})
+    get_target_property(type ${target} TYPE)
+    if(NOT type MATCHES "^((STATIC|OBJECT|SHARED)_LIBRARY|EXECUTABLE)$")
+      continue()
+    endif()
+    get_target_property(sources ${target} SOURCES)
+    set(cpp_count 0)
+    foreach(source ${sources})
+      if(source MATCHES "\\.cpp$")
+        math(EXPR cpp_count "${cpp_count} + 1")
+      endif()
+    endforeach()
+    if(cpp_count LESS 2)
+      continue()
+    endif()
+    get_target_property(source_dir ${target} SOURCE_DIR)
+    get_target_property(binary_dir ${target} BINARY_DIR)
+    orvicel_unity_source_of(${target} ${source_dir} ${binary_dir} unity others ${sources})
+    set_property(TARGET ${target} PROPERTY SOURCES ${unity} ${others})
+  endforeach()
 endfunction()
 
 # orvicel_add_gtest(<name> SOURCES <files> [LIBS <targets>] [LABELS <labels>])

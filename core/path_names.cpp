@@ -10,7 +10,7 @@
 namespace orvicel {
 namespace {
 
-constexpr std::u16string_view separators = u"\\:";
+constexpr std::u16string_view pathSeparators = u"\\:";
 
 std::size_t copyOut(std::u16string_view text, std::span<char16_t> out) {
   TextWriter writer(out);
@@ -32,7 +32,7 @@ void cutTo(std::span<char16_t> buffer, std::size_t length) {
 std::optional<std::u16string_view> fileNamePart(std::u16string_view path) {
   const std::size_t last = path.find_last_not_of(u'\\');
   if (last == std::u16string_view::npos) return std::nullopt;
-  const std::size_t separator = path.find_last_of(separators, last);
+  const std::size_t separator = path.find_last_of(pathSeparators, last);
   if (separator == std::u16string_view::npos) return std::nullopt;
   return path.substr(separator + 1);
 }
@@ -59,7 +59,7 @@ std::u16string_view withoutExtension(std::u16string_view name) {
 }  // namespace
 
 std::size_t folderOfPath(std::u16string_view path, std::span<char16_t> out) {
-  const std::size_t separator = path.find_last_of(separators);
+  const std::size_t separator = path.find_last_of(pathSeparators);
   return copyOut(separator == std::u16string_view::npos ? std::u16string_view{} : path.substr(0, separator + 1), out);
 }
 
@@ -68,7 +68,7 @@ std::size_t fileNameOfPath(std::u16string_view path, std::span<char16_t> out) {
 }
 
 std::size_t fileTitleOfPath(std::u16string_view path, std::span<char16_t> out) {
-  const bool hasSeparator = path.find_first_of(separators) != std::u16string_view::npos;
+  const bool hasSeparator = path.find_first_of(pathSeparators) != std::u16string_view::npos;
   const std::u16string_view name = hasSeparator ? fileNamePart(path).value_or(std::u16string_view{}) : path;
   return copyOut(withoutExtension(name), out);
 }
@@ -157,7 +157,7 @@ std::size_t sanitizeFileName(std::span<char16_t> name) {
 }
 
 std::size_t uniqueNumberedName(std::u16string_view path, std::uint32_t number, std::span<char16_t> out) {
-  const std::size_t separator = path.find_last_of(separators);
+  const std::size_t separator = path.find_last_of(pathSeparators);
   const std::size_t nameStart = separator == std::u16string_view::npos ? 0 : separator + 1;
   const std::u16string_view name = path.substr(nameStart);
   // A dot that starts or ends the name marks no extension.

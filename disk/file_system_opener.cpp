@@ -11,7 +11,7 @@ namespace orvicel {
 namespace {
 
 std::mutex tableMutex;
-FileSystemTable table;
+FileSystemTable installedTable;
 
 [[noreturn]] void missingReader(const char* what) {
   std::fprintf(stderr, "orvicel: %s: the file-system readers are not installed (filesystems/readers)\n", what);
@@ -31,12 +31,12 @@ FileSystemTable setFileSystemTable(FileSystemTable installed) {
     if (fileSystem->opener() == nullptr) missingReader("a file system of the table without its reader");
   }
   const std::lock_guard lock(tableMutex);
-  return std::exchange(table, installed);
+  return std::exchange(installedTable, installed);
 }
 
 FileSystemTable fileSystemTable() {
   const std::lock_guard lock(tableMutex);
-  return table;
+  return installedTable;
 }
 
 FsKind bootSectorKind(std::span<const std::uint8_t> sector) {

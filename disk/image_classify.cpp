@@ -13,11 +13,11 @@
 namespace orvicel {
 namespace {
 
-constexpr std::size_t sectorBytes = 512;
+constexpr std::size_t imageSectorBytes = 512;
 constexpr std::size_t partitionTableOffset = 446;
 
 bool endsInBootSignature(std::span<const std::uint8_t> sector) {
-  return sector.size() >= sectorBytes && sector[510] == 0x55 && sector[511] == 0xAA;
+  return sector.size() >= imageSectorBytes && sector[510] == 0x55 && sector[511] == 0xAA;
 }
 
 enum class EntryKind { empty, plausible, implausible };
@@ -44,7 +44,7 @@ EntryKind judgeEntry(const std::uint8_t* entry, std::uint64_t fileSectors) {
 
 int classifyImageSectors(std::span<const std::uint8_t> sector0, std::span<const std::uint8_t> sector63,
                          std::uint64_t fileSectors) {
-  if (sector0.size() < sectorBytes) return imageIsVolume;
+  if (sector0.size() < imageSectorBytes) return imageIsVolume;
   // A volume's own boot sector also ends in 55 AA, and its boot code may
   // leave bytes 446.. looking like boot flags: it decides first.
   if (bootSectorKind(sector0) != FsKind::none) return imageIsVolume;
@@ -78,13 +78,13 @@ int classifyImageFile(const DiskSource& source, std::u16string_view path) {
   auto opened = source.openSectorDeviceThroughOpener(path, platform::DeviceAccess::readOnly);
   if (!opened.ok()) return imageIsVolume;
   platform::SectorDevice& file = *opened.value();
-  std::array<std::uint8_t, sectorBytes> sector0{};
-  std::array<std::uint8_t, sectorBytes> sector63{};
+  std::array<std::uint8_t, imageSectorBytes> sector0{};
+  std::array<std::uint8_t, imageSectorBytes> sector63{};
   const platform::IoStatus first = file.readAt(0, std::as_writable_bytes(std::span(sector0)));
-  if (!first.ok() || first.transferred < sectorBytes) return imageIsVolume;
-  const platform::IoStatus at63 = file.readAt(63 * sectorBytes, std::as_writable_bytes(std::span(sector63)));
-  const bool have63 = at63.ok() && at63.transferred == sectorBytes;
-  const std::uint64_t fileSectors = file.sizeInBytes().value_or(0) / sectorBytes;
+  if (!first.ok() || first.transferred < imageSectorBytes) return imageIsVolume;
+  const platform::IoStatus at63 = file.readAt(63 * imageSectorBytes, std::as_writable_bytes(std::span(sector63)));
+  const bool have63 = at63.ok() && at63.transferred == imageSectorBytes;
+  const std::uint64_t fileSectors = file.sizeInBytes().value_or(0) / imageSectorBytes;
   return classifyImageSectors(sector0, have63 ? std::span<const std::uint8_t>(sector63) : std::span<const std::uint8_t>(),
                               fileSectors);
 }

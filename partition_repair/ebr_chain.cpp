@@ -17,7 +17,7 @@ struct ChainLink {
   bool volumeListed = false;  // its first entry lists the volume already
 };
 
-bool overlaps(const LogicalVolume& a, const LogicalVolume& b) {
+bool volumesOverlap(const LogicalVolume& a, const LogicalVolume& b) {
   return a.start < b.start + b.count && b.start < a.start + a.count;
 }
 
@@ -136,7 +136,7 @@ std::variant<std::vector<PlannedWrite>, PlanFailure> ebrChainWrites(DiskSectors&
     // Neither over a volume the chain lists nor over one of its records.
     for (const ChainLink& link : links) {
       const bool overRecord = link.ebr >= volume.start && link.ebr - volume.start < volume.count;
-      if (overRecord || (link.volume && overlaps(*link.volume, volume)))
+      if (overRecord || (link.volume && volumesOverlap(*link.volume, volume)))
         return PlanFailure{PlanRefusal::rowsOverlap, volume.start};
     }
     if (ChainLink* holder = recordWithoutVolumeBefore(links, volume)) {

@@ -16,7 +16,7 @@ std::uint64_t saturatedProduct(std::uint64_t a, std::uint64_t b) {
 
 std::uint64_t saturatedSum(std::uint64_t a, std::uint64_t b) { return a > farthest - b ? farthest : a + b; }
 
-bool overlaps(const platform::VolumeExtent& extent, const SectorSpan& span, std::uint32_t sectorBytes) {
+bool extentOverlapsSpan(const platform::VolumeExtent& extent, const SectorSpan& span, std::uint32_t sectorBytes) {
   if (extent.length == 0 || span.count == 0) return false;
   const std::uint64_t start = saturatedProduct(span.first, sectorBytes);
   const std::uint64_t end = saturatedSum(start, saturatedProduct(span.count, sectorBytes));
@@ -32,7 +32,7 @@ std::vector<std::size_t> volumesOverSectors(std::span<const platform::MountedVol
   for (std::size_t i = 0; i < volumes.size(); ++i) {
     const bool over = std::ranges::any_of(volumes[i].extents, [&](const platform::VolumeExtent& extent) {
       return extent.disk == diskNumber &&
-             std::ranges::any_of(spans, [&](const SectorSpan& span) { return overlaps(extent, span, sectorBytes); });
+             std::ranges::any_of(spans, [&](const SectorSpan& span) { return extentOverlapsSpan(extent, span, sectorBytes); });
     });
     if (over) found.push_back(i);
   }

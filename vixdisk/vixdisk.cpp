@@ -73,7 +73,7 @@ VixDiskError finish(Status status, VixDiskLogFunction report = nullptr) {
   return status.error;
 }
 
-VixDiskError fail(VixDiskError code, std::string detail) {
+VixDiskError failCall(VixDiskError code, std::string detail) {
   return finish(vixdisk::failure(code, std::move(detail)));
 }
 
@@ -142,7 +142,7 @@ const char* vixDiskLastFailureDetail() { return lastFailure.data(); }
 VixDiskError VixDiskLib_Init(std::uint32_t majorVersion, std::uint32_t /*minorVersion*/, VixDiskLogFunction log,
                              VixDiskLogFunction warning, VixDiskLogFunction /*panic*/, const char* /*libraryFolder*/) {
   // Nothing here ever panics: damage is reported through errors.
-  if (majorVersion != 1) return fail(vixDiskErrorNotSupported, "library version " + std::to_string(majorVersion));
+  if (majorVersion != 1) return failCall(vixDiskErrorNotSupported, "library version " + std::to_string(majorVersion));
   Library& lib = library();
   std::lock_guard lock(lib.mutex);
   if (!lib.initialized) {
@@ -169,15 +169,15 @@ void VixDiskLib_Exit() {
 }
 
 VixDiskError VixDiskLib_Connect(const VixDiskConnectParams* params, VixDiskConnection* connection) {
-  if (params == nullptr || connection == nullptr) return fail(vixDiskErrorInvalidArgument, "Connect: null argument");
+  if (params == nullptr || connection == nullptr) return failCall(vixDiskErrorInvalidArgument, "Connect: null argument");
   *connection = nullptr;
   const auto given = [](const char* text) { return text != nullptr && text[0] != '\0'; };
   if (given(params->virtualMachine) || given(params->server) || params->port != 0) {
-    return fail(vixDiskErrorNotSupported, "only local virtual disk files can be opened");
+    return failCall(vixDiskErrorNotSupported, "only local virtual disk files can be opened");
   }
   Library& lib = library();
   std::lock_guard lock(lib.mutex);
-  if (!lib.initialized) return fail(vixDiskErrorNotInitialized, "Connect before Init");
+  if (!lib.initialized) return failCall(vixDiskErrorNotInitialized, "Connect before Init");
   const std::uintptr_t key = lib.nextHandle++;
   lib.connections[key] = true;
   *connection = reinterpret_cast<VixDiskConnection>(key);
@@ -187,26 +187,26 @@ VixDiskError VixDiskLib_Connect(const VixDiskConnectParams* params, VixDiskConne
 VixDiskError VixDiskLib_Disconnect(VixDiskConnection connection) {
   Library& lib = library();
   std::lock_guard lock(lib.mutex);
-  if (!lib.initialized) return fail(vixDiskErrorNotInitialized, "Disconnect after Exit");
-  if (lib.connections.erase(keyOf(connection)) == 0) return fail(vixDiskErrorInvalidArgument, "unknown connection");
+  if (!lib.initialized) return failCall(vixDiskErrorNotInitialized, "Disconnect after Exit");
+  if (lib.connections.erase(keyOf(connection)) == 0) return failCall(vixDiskErrorInvalidArgument, "unknown connection");
   // Disks opened through the connection stay usable until they are closed.
   return finish(vixdisk::success());
 }
 
 VixDiskError VixDiskLib_Open(VixDiskConnection connection, const char* path, std::uint32_t flags,
                              VixDiskHandle* disk) {
-  if (path == nullptr || disk == nullptr) return fail(vixDiskErrorInvalidArgument, "Open: null argument");
+  if (path == nullptr || disk == nullptr) return failCall(vixDiskErrorInvalidArgument, "Open: null argument");
   *disk = nullptr;
   if ((flags & ~(vixDiskOpenUnbuffered | vixDiskOpenReadOnly)) != 0) {
-    return fail(vixDiskErrorInvalidArgument, "Open: unknown flags " + std::to_string(flags));
+    return failCall(vixDiskErrorInvalidArgument, "Open: unknown flags " + std::to_string(flags));
   }
   Library& lib = library();
   VixDiskPathDecoder decoder = nullptr;
   VixDiskLogFunction log = nullptr;
   {
     std::lock_guard lock(lib.mutex);
-    if (!lib.initialized) return fail(vixDiskErrorNotInitialized, "Open before Init");
-    if (lib.connections.count(keyOf(connection)) == 0) return fail(vixDiskErrorInvalidArgument, "unknown connection");
+    if (!lib.initialized) return failCall(vixDiskErrorNotInitialized, "Open before Init");
+    if (lib.connections.count(keyOf(connection)) == 0) return failCall(vixDiskErrorInvalidArgument, "unknown connection");
     decoder = lib.decoder;
     log = lib.log;
   }
@@ -214,7 +214,7 @@ VixDiskError VixDiskLib_Open(VixDiskConnection connection, const char* path, std
   const std::string_view text(path);
   std::optional<std::u16string> widePath;
   if (!text.empty()) widePath = decoder != nullptr ? decoder(text) : defaultPathDecoder(text);
-  if (!widePath || widePath->empty()) return fail(vixDiskErrorInvalidArgument, "Open: the path cannot be decoded");
+  if (!widePath || widePath->empty()) return failCall(vixDiskErrorInvalidArgument, "Open: the path cannot be decoded");
 
   // Opening reads metadata only, without the library lock: a slow network
   // file must not stall the other disks.
@@ -222,7 +222,7 @@ VixDiskError VixDiskLib_Open(VixDiskConnection connection, const char* path, std
   try {
     opened = VirtualDisk::open(lib.files, std::move(*widePath), (flags & vixDiskOpenReadOnly) != 0);
   } catch (const std::bad_alloc&) {
-    return fail(vixDiskErrorOutOfMemory, "Open: out of memory");
+    return failCall(vixDiskErrorOutOfMemory, "Open: out of memory");
   }
   // Open failures go to the log, not the warnings: the program probes every
   // image file the user picks by trying to open it.
@@ -233,7 +233,7 @@ VixDiskError VixDiskLib_Open(VixDiskConnection connection, const char* path, std
   entry->disk = std::move(opened.disk);
   {
     std::lock_guard lock(lib.mutex);
-    if (!lib.initialized) return fail(vixDiskErrorNotInitialized, "Exit during Open");
+    if (!lib.initialized) return failCall(vixDiskErrorNotInitialized, "Exit during Open");
     const std::uintptr_t key = lib.nextHandle++;
     lib.disks[key] = std::move(entry);
     *disk = reinterpret_cast<VixDiskHandle>(key);
@@ -250,9 +250,9 @@ VixDiskError VixDiskLib_Close(VixDiskHandle disk) {
   std::shared_ptr<OpenDisk> closing;
   {
     std::lock_guard lock(lib.mutex);
-    if (!lib.initialized) return fail(vixDiskErrorNotInitialized, "Close after Exit");
+    if (!lib.initialized) return failCall(vixDiskErrorNotInitialized, "Close after Exit");
     const auto found = lib.disks.find(keyOf(disk));
-    if (found == lib.disks.end()) return fail(vixDiskErrorInvalidArgument, "Close: unknown disk handle");
+    if (found == lib.disks.end()) return failCall(vixDiskErrorInvalidArgument, "Close: unknown disk handle");
     closing = std::move(found->second);
     lib.disks.erase(found);
   }
@@ -260,22 +260,22 @@ VixDiskError VixDiskLib_Close(VixDiskHandle disk) {
 }
 
 VixDiskError VixDiskLib_GetInfo(VixDiskHandle disk, VixDiskInfo** info) {
-  if (info == nullptr) return fail(vixDiskErrorInvalidArgument, "GetInfo: null argument");
+  if (info == nullptr) return failCall(vixDiskErrorInvalidArgument, "GetInfo: null argument");
   *info = nullptr;
   const std::shared_ptr<OpenDisk> open = findDisk(disk, nullptr);
-  if (!open) return fail(vixDiskErrorInvalidArgument, "GetInfo: unknown disk handle");
+  if (!open) return failCall(vixDiskErrorInvalidArgument, "GetInfo: unknown disk handle");
   std::lock_guard lock(open->mutex);
   VixDiskInfo answer = open->disk->info();
   const std::string& hint = open->disk->parentHint();
   if (!hint.empty()) {
     answer.parentHint = new (std::nothrow) char[hint.size() + 1];
-    if (answer.parentHint == nullptr) return fail(vixDiskErrorOutOfMemory, "GetInfo: out of memory");
+    if (answer.parentHint == nullptr) return failCall(vixDiskErrorOutOfMemory, "GetInfo: out of memory");
     std::memcpy(answer.parentHint, hint.c_str(), hint.size() + 1);
   }
   *info = new (std::nothrow) VixDiskInfo(answer);
   if (*info == nullptr) {
     delete[] answer.parentHint;
-    return fail(vixDiskErrorOutOfMemory, "GetInfo: out of memory");
+    return failCall(vixDiskErrorOutOfMemory, "GetInfo: out of memory");
   }
   return finish(vixdisk::success());
 }
@@ -291,12 +291,12 @@ namespace {
 // The report to the warning callback happens after the disk's lock is
 // released, so a callback that reads the disk again cannot deadlock.
 template <typename Transfer>
-VixDiskError transfer(VixDiskHandle disk, std::uint64_t start, std::uint64_t count, bool bufferGiven,
+VixDiskError transferSectors(VixDiskHandle disk, std::uint64_t start, std::uint64_t count, bool bufferGiven,
                       const char* what, Transfer run) {
   VixDiskLogFunction warning = nullptr;
   const std::shared_ptr<OpenDisk> open = findDisk(disk, &warning);
-  if (!open) return fail(vixDiskErrorInvalidArgument, std::string(what) + ": unknown disk handle");
-  if (!bufferGiven) return fail(vixDiskErrorInvalidArgument, std::string(what) + ": null buffer");
+  if (!open) return failCall(vixDiskErrorInvalidArgument, std::string(what) + ": unknown disk handle");
+  if (!bufferGiven) return failCall(vixDiskErrorInvalidArgument, std::string(what) + ": null buffer");
   Status status;
   {
     std::lock_guard lock(open->mutex);
@@ -315,14 +315,14 @@ VixDiskError transfer(VixDiskHandle disk, std::uint64_t start, std::uint64_t cou
 
 VixDiskError VixDiskLib_Read(VixDiskHandle disk, std::uint64_t startSector, std::uint64_t sectorCount,
                              std::uint8_t* buffer) {
-  return transfer(disk, startSector, sectorCount, buffer != nullptr, "Read", [&](VirtualDisk& d) {
+  return transferSectors(disk, startSector, sectorCount, buffer != nullptr, "Read", [&](VirtualDisk& d) {
     return d.read(startSector, sectorCount, reinterpret_cast<std::byte*>(buffer));
   });
 }
 
 VixDiskError VixDiskLib_Write(VixDiskHandle disk, std::uint64_t startSector, std::uint64_t sectorCount,
                               const std::uint8_t* buffer) {
-  return transfer(disk, startSector, sectorCount, buffer != nullptr, "Write", [&](VirtualDisk& d) {
+  return transferSectors(disk, startSector, sectorCount, buffer != nullptr, "Write", [&](VirtualDisk& d) {
     return d.write(startSector, sectorCount, reinterpret_cast<const std::byte*>(buffer));
   });
 }

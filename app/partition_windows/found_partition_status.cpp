@@ -14,7 +14,7 @@ namespace {
 // a table row up to this much larger than the volume still holds it.
 constexpr std::uint64_t slackBytes = 1024 * 1024;
 
-bool holds(const ListedPartition& listed, const VolumeRecord& found, std::uint32_t sectorBytes) {
+bool listedHoldsFind(const ListedPartition& listed, const VolumeRecord& found, std::uint32_t sectorBytes) {
   const std::uint64_t sectors = found.sectorCount.get();
   if (listed.start != found.startSector.get() || listed.count < sectors) return false;
   if (!listed.liveFileSystem.empty() && listed.liveFileSystem != found.fileSystemName.get()) return false;
@@ -56,7 +56,7 @@ FoundStatus foundPartitionStatus(const VolumeRecord& found, const DiskTable& tab
   const std::span<const ListedPartition> listed = table.partitions;
   const bool wholeDisk = isWholeDiskFind(found);
   if (!wholeDisk && std::any_of(listed.begin(), listed.end(), [&](const ListedPartition& partition) {
-        return holds(partition, found, table.sectorBytes);
+        return listedHoldsFind(partition, found, table.sectorBytes);
       }))
     return FoundStatus::ok;
   if (found.damaged.get() == 1) return FoundStatus::overwritten;

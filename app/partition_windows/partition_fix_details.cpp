@@ -10,13 +10,13 @@
 namespace orvicel {
 namespace {
 
-std::u16string text(std::span<const char16_t> buffer) { return buffer.data(); }
+std::u16string detailText(std::span<const char16_t> buffer) { return buffer.data(); }
 
 // "Primary partition - sector: 2048, total sectors: 24576 (12 MB)"
 std::u16string extentText(std::u16string_view kind, std::uint64_t start, std::uint64_t count, std::uint32_t sectorBytes) {
   std::u16string line(kind);
-  line += u" - " + text(uiStrings.szSectorString) + u" " + std::u16string(groupedNumberText(start)) + u", " +
-          text(uiStrings.szTotalSectorsString) + u" " + groupedNumberText(count);
+  line += u" - " + detailText(uiStrings.szSectorString) + u" " + std::u16string(groupedNumberText(start)) + u", " +
+          detailText(uiStrings.szTotalSectorsString) + u" " + groupedNumberText(count);
   const std::u16string size = byteSizeText(count * sectorBytes);
   if (!size.empty()) line += u" (" + size + u")";
   return line;
@@ -28,7 +28,7 @@ std::u16string heldText(const VolumeRecord& volume) {
          byteSizeText(volume.sectorCount.get() * std::uint64_t{volume.bytesPerSector.get()});
 }
 
-bool holds(const MbrEntry& row, const VolumeRecord& volume) {
+bool rowHoldsVolume(const MbrEntry& row, const VolumeRecord& volume) {
   const std::uint64_t start = volume.startSector.get();
   if (!isExtendedType(row.type())) return start == row.start();
   return start > row.start() && start < std::uint64_t{row.start()} + row.count();
@@ -50,17 +50,17 @@ FixDetails::FixDetails(DiskSectors& disk, std::span<const VolumeRecord> found)
     if (row.start() == 0) continue;
     const bool extended = isExtendedType(row.type());
     FixItem item;
-    item.text = extentText(text(extended ? uiStrings.szExtendedPartitionString : uiStrings.szPrimaryPartitionString),
+    item.text = extentText(detailText(extended ? uiStrings.szExtendedPartitionString : uiStrings.szPrimaryPartitionString),
                            row.start(), row.count(), sectorBytes);
     item.checked = offered_.rows[at].primary.get() == 1 && slotsLeft-- > 0;
     for (const VolumeRecord& volume : found)
-      if (holds(row, volume)) item.held.push_back(heldText(volume));
+      if (rowHoldsVolume(row, volume)) item.held.push_back(heldText(volume));
     branches_[index(FixBranch::tableRows)].push_back(std::move(item));
     rowOf_.push_back(at);
   }
   for (const LogicalVolume& logical : offered_.logicals) {
     branches_[index(FixBranch::logicals)].push_back(
-        {extentText(text(uiStrings.szLogicalDriveString), logical.start, logical.count, sectorBytes), true, {}});
+        {extentText(detailText(uiStrings.szLogicalDriveString), logical.start, logical.count, sectorBytes), true, {}});
   }
   for (std::size_t at = 0; at < offered_.bootVolumes.size(); ++at) {
     const VolumeRecord& volume = offered_.bootVolumes[at];

@@ -9,13 +9,13 @@
 namespace orvicel {
 namespace {
 
-std::u16string text(std::span<const char16_t> buffer) { return buffer.data(); }
+std::u16string fixText(std::span<const char16_t> buffer) { return buffer.data(); }
 
 std::u16string number(std::uint64_t value) { return groupedNumberText(value); }
 
 std::u16string rangeText(std::uint64_t first, std::uint32_t count) {
-  if (count == 1) return text(uiStrings.szPlanSector) + u" " + number(first);
-  return text(uiStrings.szPlanSectors) + u" " + number(first) + u" " + text(uiStrings.szPlanTo) + u" " +
+  if (count == 1) return fixText(uiStrings.szPlanSector) + u" " + number(first);
+  return fixText(uiStrings.szPlanSectors) + u" " + number(first) + u" " + fixText(uiStrings.szPlanTo) + u" " +
          number(first + count - 1);
 }
 
@@ -26,7 +26,7 @@ std::uint64_t sectorsChanged(const RepairPlan& plan) {
 }
 
 std::u16string fromCopy(std::span<const char16_t> what, std::u16string_view where, std::uint64_t copy) {
-  return text(what) + u" (" + std::u16string(where) + u") " + text(uiStrings.szPlanFromCopyAt) + u" " + number(copy);
+  return fixText(what) + u" (" + std::u16string(where) + u") " + fixText(uiStrings.szPlanFromCopyAt) + u" " + number(copy);
 }
 
 }  // namespace
@@ -37,18 +37,18 @@ std::vector<std::u16string> planLines(const RepairPlan& plan) {
     const std::u16string where = rangeText(write.firstSector, write.sectorCount);
     switch (write.step) {
       case RepairStep::partitionTable: {
-        std::u16string line = text(uiStrings.szPlanPartitionTable) + u" (" + where + u"): ";
+        std::u16string line = fixText(uiStrings.szPlanPartitionTable) + u" (" + where + u"): ";
         for (std::size_t i = 0; i < plan.restoredRows.size(); ++i) {
           const MbrEntry& row = plan.restoredRows[i];
           if (i != 0) line += u", ";
-          line += text(uiStrings.szPlanRowAt) + u" " + number(row.start()) + u", " + number(row.count()) + u" " +
-                  text(uiStrings.szPlanSectors);
+          line += fixText(uiStrings.szPlanRowAt) + u" " + number(row.start()) + u", " + number(row.count()) + u" " +
+                  fixText(uiStrings.szPlanSectors);
         }
         lines.push_back(std::move(line));
         break;
       }
       case RepairStep::ebr:
-        lines.push_back(text(uiStrings.szPlanEbr) + u" (" + where + u"): " + text(uiStrings.szPlanEbrRestored));
+        lines.push_back(fixText(uiStrings.szPlanEbr) + u" (" + where + u"): " + fixText(uiStrings.szPlanEbrRestored));
         break;
       case RepairStep::bootSector:
         lines.push_back(fromCopy(uiStrings.szPlanBootRecord, where, write.copiedFrom));
@@ -91,14 +91,14 @@ std::u16string planRefusalText(const PlanFailure& failure) {
     }
     return {uiStrings.szNothingToRestore, false};
   }();
-  std::u16string line = text(reason.text);
-  if (reason.namesSector) line += u" " + text(uiStrings.szPlanSector) + u" " + number(failure.sector) + u".";
+  std::u16string line = fixText(reason.text);
+  if (reason.namesSector) line += u" " + fixText(uiStrings.szPlanSector) + u" " + number(failure.sector) + u".";
   return line;
 }
 
 std::u16string diskWriteFailureText(const DiskWriteOutcome& outcome) {
   const std::u16string sector = number(outcome.sector);
-  const std::u16string nothing = u" " + text(uiStrings.szNothingWritten);
+  const std::u16string nothing = u" " + fixText(uiStrings.szNothingWritten);
   // Appended piece by piece: 32-bit GCC takes the chained operator+ for an
   // overlapping copy and stops the build.
   std::u16string written = nothing;
@@ -106,49 +106,49 @@ std::u16string diskWriteFailureText(const DiskWriteOutcome& outcome) {
     written = u" ";
     written += number(outcome.sectorsWritten);
     written += u" ";
-    written += text(uiStrings.szWrittenBefore);
+    written += fixText(uiStrings.szWrittenBefore);
   }
-  const std::u16string sectorLine = text(uiStrings.szSectorWord) + u" " + sector + u" ";
+  const std::u16string sectorLine = fixText(uiStrings.szSectorWord) + u" " + sector + u" ";
   switch (outcome.result) {
     case DiskWriteResult::done:
     case DiskWriteResult::notConfirmed:
       return {};
     case DiskWriteResult::backupOnChangedDisk:
-      return text(uiStrings.szBackupOnRepairedDisk) + nothing;
+      return fixText(uiStrings.szBackupOnRepairedDisk) + nothing;
     case DiskWriteResult::backupNotSaved:
-      return text(uiStrings.szBackupNotSaved);
+      return fixText(uiStrings.szBackupNotSaved);
     case DiskWriteResult::unreadable:
-      return sectorLine + text(uiStrings.szSectorUnreadableFirst) + nothing;
+      return sectorLine + fixText(uiStrings.szSectorUnreadableFirst) + nothing;
     case DiskWriteResult::changedSincePlanned:
-      return sectorLine + text(uiStrings.szSectorChangedSince) + written;
+      return sectorLine + fixText(uiStrings.szSectorChangedSince) + written;
     case DiskWriteResult::writeFailed:
-      return text(uiStrings.szWritingSector) + u" " + sector + u" " + text(uiStrings.szWriteFailed) + written;
+      return fixText(uiStrings.szWritingSector) + u" " + sector + u" " + fixText(uiStrings.szWriteFailed) + written;
     case DiskWriteResult::verifyFailed:
-      return sectorLine + text(uiStrings.szReadsBackOther) + written;
+      return sectorLine + fixText(uiStrings.szReadsBackOther) + written;
     case DiskWriteResult::refusedFile:
       return backupRefusalText(outcome.refusal);
     case DiskWriteResult::volumeInUse:
-      return text(uiStrings.szTheVolume) + u" " + outcome.volume + u" " + text(uiStrings.szVolumeNotLocked) + nothing;
+      return fixText(uiStrings.szTheVolume) + u" " + outcome.volume + u" " + fixText(uiStrings.szVolumeNotLocked) + nothing;
   }
   return {};
 }
 
 std::u16string diskIdentityText(const BackupDiskIdentity& disk) {
   return disk.name + u" (" + byteSizeText(disk.sectorCount * disk.sectorBytes) + u", " + number(disk.sectorBytes) +
-         u" " + text(uiStrings.szBytesPerSector) + u")";
+         u" " + fixText(uiStrings.szBytesPerSector) + u")";
 }
 
 std::u16string repairQuestion(const BackupDiskIdentity& disk, const RepairPlan& plan, std::u16string_view backupPath) {
   const std::uint64_t changed = sectorsChanged(plan);
-  return text(uiStrings.szRepairQuestion) + u"\r\n" + diskIdentityText(disk) + u"\r\n\r\n" +
-         number(changed) + u" " + text(changed == 1 ? uiStrings.szSectorChanges : uiStrings.szSectorsChange) +
+  return fixText(uiStrings.szRepairQuestion) + u"\r\n" + diskIdentityText(disk) + u"\r\n\r\n" +
+         number(changed) + u" " + fixText(changed == 1 ? uiStrings.szSectorChanges : uiStrings.szSectorsChange) +
          u"\r\n" +
-         text(uiStrings.szAutoBackupIn) + u"\r\n" + std::u16string(backupPath);
+         fixText(uiStrings.szAutoBackupIn) + u"\r\n" + std::u16string(backupPath);
 }
 
 std::u16string restoreQuestion(const BackupDiskIdentity& disk, std::u16string_view undoPath) {
-  return text(uiStrings.szBackupQuestion) + u"\r\n" + diskIdentityText(disk) + u"?\r\n\r\n" +
-         text(uiStrings.szUndoBackupIn) + u"\r\n" + std::u16string(undoPath);
+  return fixText(uiStrings.szBackupQuestion) + u"\r\n" + diskIdentityText(disk) + u"?\r\n\r\n" +
+         fixText(uiStrings.szUndoBackupIn) + u"\r\n" + std::u16string(undoPath);
 }
 
 std::u16string automaticBackupBase(std::u16string_view folder, std::u16string_view diskName, std::u16string_view what) {

@@ -46,7 +46,7 @@ std::optional<std::uint32_t> diskOfLetter(const SavedDisk& saved, const DriveTab
   return number;
 }
 
-SavedDiskLookup found(std::uint32_t disk) { return {SavedDiskOutcome::found, disk}; }
+SavedDiskLookup foundDisk(std::uint32_t disk) { return {SavedDiskOutcome::found, disk}; }
 
 }  // namespace
 
@@ -68,19 +68,19 @@ std::vector<std::uint32_t> identicalDisks(const DriveTables& tables, std::uint32
 SavedDiskLookup findSavedDisk(const SavedDisk& saved, const DriveTables& tables, const IdenticalDiskChooser& choose) {
   if (!hasIdentity(saved)) {
     // Nothing to know the disk by: it is taken where it was.
-    if (saved.savedNumber && connected(tables, *saved.savedNumber) != nullptr) return found(*saved.savedNumber);
+    if (saved.savedNumber && connected(tables, *saved.savedNumber) != nullptr) return foundDisk(*saved.savedNumber);
     return {};
   }
   if (const std::optional<std::uint32_t> first = firstMatch(saved, tables)) {
     const std::vector<std::uint32_t> candidates = identicalDisks(tables, *first);
-    if (candidates.size() < 2) return found(*first);
+    if (candidates.size() < 2) return foundDisk(*first);
     const std::optional<std::uint32_t> picked = choose ? choose(candidates) : std::nullopt;
     if (!picked || std::find(candidates.begin(), candidates.end(), *picked) == candidates.end()) {
       return {SavedDiskOutcome::cancelled, 0};
     }
-    return found(*picked);
+    return foundDisk(*picked);
   }
-  if (const std::optional<std::uint32_t> byLetter = diskOfLetter(saved, tables)) return found(*byLetter);
+  if (const std::optional<std::uint32_t> byLetter = diskOfLetter(saved, tables)) return foundDisk(*byLetter);
   return {};
 }
 

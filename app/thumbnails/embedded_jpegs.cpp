@@ -9,12 +9,12 @@ namespace {
 
 // Segments walked in one picture (a progressive JPEG has a scan and its
 // tables per pass, a dozen or so); a walk over damaged bytes stops here.
-constexpr int mostSegments = 256;
+constexpr int mostPictureSegments = 256;
 // Start marks followed in one file: RAW files carry a few pictures, while
 // compressed sensor data may hold many FF D8 pairs by chance.
 constexpr int mostStarts = 4096;
 
-std::uint32_t byteAt(std::span<const std::byte> bytes, std::size_t at) {
+std::uint32_t embeddedByteAt(std::span<const std::byte> bytes, std::size_t at) {
   return std::to_integer<std::uint32_t>(bytes[at]);
 }
 
@@ -36,7 +36,7 @@ class ScanDataEnds {
       const void* found = std::memchr(bytes_.data() + at, 0xFF, bytes_.size() - 1 - at);
       if (found == nullptr) break;
       at = static_cast<std::size_t>(static_cast<const std::byte*>(found) - bytes_.data());
-      const std::uint32_t next = byteAt(bytes_, at + 1);
+      const std::uint32_t next = embeddedByteAt(bytes_, at + 1);
       if (next != 0xFF && !isRestartOrStuffing(next)) {
         lastFrom_ = start;
         lastEnd_ = at;
@@ -57,22 +57,22 @@ class ScanDataEnds {
 
 // The length of the whole JPEG at `head` of the bytes the ends are of.
 std::optional<std::size_t> wholeJpegAt(std::span<const std::byte> bytes, std::size_t head, ScanDataEnds& ends) {
-  if (bytes.size() - head < 4 || byteAt(bytes, head) != 0xFF || byteAt(bytes, head + 1) != 0xD8 ||
-      byteAt(bytes, head + 2) != 0xFF) {
+  if (bytes.size() - head < 4 || embeddedByteAt(bytes, head) != 0xFF || embeddedByteAt(bytes, head + 1) != 0xD8 ||
+      embeddedByteAt(bytes, head + 2) != 0xFF) {
     return std::nullopt;
   }
   std::size_t at = head + 2;
   bool scanned = false;
-  for (int segment = 0; segment < mostSegments && at + 2 <= bytes.size(); ++segment) {
-    if (byteAt(bytes, at) != 0xFF) return std::nullopt;
-    const std::uint32_t marker = byteAt(bytes, at + 1);
+  for (int segment = 0; segment < mostPictureSegments && at + 2 <= bytes.size(); ++segment) {
+    if (embeddedByteAt(bytes, at) != 0xFF) return std::nullopt;
+    const std::uint32_t marker = embeddedByteAt(bytes, at + 1);
     if (marker == 0xFF) {  // a fill byte before the marker
       ++at;
       continue;
     }
     if (marker == 0xD9) return scanned ? std::optional<std::size_t>(at + 2 - head) : std::nullopt;
     if (marker == 0xD8 || isRestartOrStuffing(marker) || at + 4 > bytes.size()) return std::nullopt;
-    const std::size_t length = byteAt(bytes, at + 2) << 8 | byteAt(bytes, at + 3);
+    const std::size_t length = embeddedByteAt(bytes, at + 2) << 8 | embeddedByteAt(bytes, at + 3);
     if (length < 2 || length > bytes.size() - at - 2) return std::nullopt;
     at += 2 + length;
     if (marker == 0xDA) {
@@ -91,7 +91,7 @@ std::optional<std::size_t> nextStartMark(std::span<const std::byte> bytes, std::
     const void* found = std::memchr(bytes.data() + from, 0xFF, bytes.size() - 3 - from);
     if (found == nullptr) return std::nullopt;
     const auto at = static_cast<std::size_t>(static_cast<const std::byte*>(found) - bytes.data());
-    if (byteAt(bytes, at + 1) == 0xD8 && byteAt(bytes, at + 2) == 0xFF) return at;
+    if (embeddedByteAt(bytes, at + 1) == 0xD8 && embeddedByteAt(bytes, at + 2) == 0xFF) return at;
     from = at + 1;
   }
   return std::nullopt;

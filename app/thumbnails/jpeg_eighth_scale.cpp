@@ -15,14 +15,14 @@ constexpr std::uint8_t defineHuffmanTables = 0xC4;
 constexpr std::uint8_t defineQuantisationTables = 0xDB;
 constexpr std::uint8_t defineRestartInterval = 0xDD;
 constexpr std::uint8_t adobeSegment = 0xEE;
-constexpr std::uint8_t startOfScan = 0xDA;
+constexpr std::uint8_t scanMarker = 0xDA;
 // The segments that matter come within a few dozen; a walk over damaged
 // bytes stops here.
-constexpr int mostSegments = 256;
+constexpr int mostHeaderSegments = 256;
 
-std::uint8_t byteAt(std::span<const std::byte> bytes, std::size_t at) { return std::to_integer<std::uint8_t>(bytes[at]); }
+std::uint8_t headerByteAt(std::span<const std::byte> bytes, std::size_t at) { return std::to_integer<std::uint8_t>(bytes[at]); }
 
-int bigEndian16(std::span<const std::byte> bytes, std::size_t at) { return byteAt(bytes, at) << 8 | byteAt(bytes, at + 1); }
+int headerBigEndian16(std::span<const std::byte> bytes, std::size_t at) { return headerByteAt(bytes, at) << 8 | headerByteAt(bytes, at + 1); }
 
 // Eight bytes read in memory order as the number they spell big-endian.
 std::uint64_t bigEndianWord(std::uint64_t loaded) {
@@ -280,13 +280,13 @@ struct Header {
 bool readQuantisationTables(std::span<const std::byte> body, Header& header) {
   std::size_t at = 0;
   while (at < body.size()) {
-    const int precision = byteAt(body, at) >> 4;
-    const int slot = byteAt(body, at) & 0x0F;
+    const int precision = headerByteAt(body, at) >> 4;
+    const int slot = headerByteAt(body, at) & 0x0F;
     const std::size_t entries = precision == 0 ? 64 : 128;
     if (precision > 1 || slot > 3 || body.size() - at - 1 < entries) return false;
     // The first entry in zigzag order is the DC quantiser.
     header.dcQuantisers[static_cast<std::size_t>(slot)] =
-        static_cast<std::uint16_t>(precision == 0 ? byteAt(body, at + 1) : bigEndian16(body, at + 1));
+        static_cast<std::uint16_t>(precision == 0 ? headerByteAt(body, at + 1) : headerBigEndian16(body, at + 1));
     header.quantiserDefined[static_cast<std::size_t>(slot)] = true;
     at += 1 + entries;
   }
@@ -297,13 +297,13 @@ bool readHuffmanTables(std::span<const std::byte> body, Header& header) {
   std::size_t at = 0;
   while (at < body.size()) {
     if (body.size() - at < 17) return false;
-    const int tableClass = byteAt(body, at) >> 4;
-    const int slot = byteAt(body, at) & 0x0F;
+    const int tableClass = headerByteAt(body, at) >> 4;
+    const int slot = headerByteAt(body, at) & 0x0F;
     if (tableClass > 1 || slot > 3) return false;
     std::array<std::uint8_t, 16> counts{};
     std::size_t symbols = 0;
     for (std::size_t i = 0; i < 16; ++i) {
-      counts[i] = byteAt(body, at + 1 + i);
+      counts[i] = headerByteAt(body, at + 1 + i);
       symbols += counts[i];
     }
     if (symbols > 256 || body.size() - at - 17 < symbols) return false;
@@ -319,19 +319,19 @@ bool readFrame(const JpegSegment& frame, Header& header) {
   // Baseline or extended sequential, Huffman-coded.
   if (frame.marker != 0xC0 && frame.marker != 0xC1) return false;
   const std::span<const std::byte> body = frame.body;
-  if (!header.components.empty() || body.size() < 6 || byteAt(body, 0) != 8) return false;
-  header.height = bigEndian16(body, 1);
-  header.width = bigEndian16(body, 3);
-  const int count = byteAt(body, 5);
+  if (!header.components.empty() || body.size() < 6 || headerByteAt(body, 0) != 8) return false;
+  header.height = headerBigEndian16(body, 1);
+  header.width = headerBigEndian16(body, 3);
+  const int count = headerByteAt(body, 5);
   if (count != 1 && count != 3) return false;
   if (body.size() < 6 + 3 * static_cast<std::size_t>(count)) return false;
   for (int i = 0; i < count; ++i) {
     const std::size_t at = 6 + 3 * static_cast<std::size_t>(i);
     Component component;
-    component.id = byteAt(body, at);
-    component.horizontal = byteAt(body, at + 1) >> 4;
-    component.vertical = byteAt(body, at + 1) & 0x0F;
-    component.quantisation = byteAt(body, at + 2);
+    component.id = headerByteAt(body, at);
+    component.horizontal = headerByteAt(body, at + 1) >> 4;
+    component.vertical = headerByteAt(body, at + 1) & 0x0F;
+    component.quantisation = headerByteAt(body, at + 2);
     if (component.quantisation > 3) return false;
     for (const Component& earlier : header.components) {
       if (earlier.id == component.id) return false;
@@ -343,19 +343,19 @@ bool readFrame(const JpegSegment& frame, Header& header) {
 
 bool readScan(std::span<const std::byte> body, Header& header) {
   if (body.empty()) return false;
-  const int count = byteAt(body, 0);
+  const int count = headerByteAt(body, 0);
   if (count != static_cast<int>(header.components.size()) || body.size() != 4 + 2 * static_cast<std::size_t>(count)) {
     return false;
   }
   for (int i = 0; i < count; ++i) {
     const std::size_t at = 1 + 2 * static_cast<std::size_t>(i);
-    const int id = byteAt(body, at);
+    const int id = headerByteAt(body, at);
     const auto found = std::find_if(header.components.begin(), header.components.end(),
                                     [&](const Component& component) { return component.id == id; });
     if (found == header.components.end() || found->inScan) return false;
     found->inScan = true;
-    found->dcTable = byteAt(body, at + 1) >> 4;
-    found->acTable = byteAt(body, at + 1) & 0x0F;
+    found->dcTable = headerByteAt(body, at + 1) >> 4;
+    found->acTable = headerByteAt(body, at + 1) & 0x0F;
     if (found->dcTable > 3 || found->acTable > 3 || !header.dcTables[static_cast<std::size_t>(found->dcTable)].defined() ||
         !header.acTables[static_cast<std::size_t>(found->acTable)].defined() ||
         !header.quantiserDefined[static_cast<std::size_t>(found->quantisation)]) {
@@ -365,7 +365,7 @@ bool readScan(std::span<const std::byte> body, Header& header) {
   }
   // One sequential scan: every coefficient, no successive approximation.
   const std::size_t tail = 1 + 2 * static_cast<std::size_t>(count);
-  return byteAt(body, tail) == 0 && byteAt(body, tail + 1) == 63 && byteAt(body, tail + 2) == 0;
+  return headerByteAt(body, tail) == 0 && headerByteAt(body, tail + 1) == 63 && headerByteAt(body, tail + 2) == 0;
 }
 
 // The layout of the components' sampling, or none for one not taken.
@@ -391,10 +391,10 @@ std::optional<EighthScaleLayout> layoutOf(const std::vector<Component>& componen
 // The header up to the scan; `scanData` is left where the coded data
 // begins. None for a picture not taken.
 std::optional<Header> readHeader(std::span<const std::byte> jpeg, std::size_t& scanData) {
-  if (jpeg.size() < 4 || byteAt(jpeg, 0) != 0xFF || byteAt(jpeg, 1) != 0xD8) return std::nullopt;
+  if (jpeg.size() < 4 || headerByteAt(jpeg, 0) != 0xFF || headerByteAt(jpeg, 1) != 0xD8) return std::nullopt;
   Header header;
   std::size_t at = 2;
-  for (int walked = 0; walked < mostSegments; ++walked) {
+  for (int walked = 0; walked < mostHeaderSegments; ++walked) {
     const std::optional<JpegSegment> segment = nextJpegSegment(jpeg, at);
     if (!segment) break;
     const std::uint8_t marker = segment->marker;
@@ -405,7 +405,7 @@ std::optional<Header> readHeader(std::span<const std::byte> jpeg, std::size_t& s
       read = readHuffmanTables(segment->body, header);
     } else if (marker == defineRestartInterval) {
       read = segment->body.size() == 2;
-      if (read) header.restartInterval = bigEndian16(segment->body, 0);
+      if (read) header.restartInterval = headerBigEndian16(segment->body, 0);
     } else if (marker == adobeSegment) {
       header.adobe = true;
     } else if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) {
@@ -414,9 +414,9 @@ std::optional<Header> readHeader(std::span<const std::byte> jpeg, std::size_t& s
     if (!read) return std::nullopt;
   }
   // The walk ends at the scan's marker when the header is whole.
-  if (jpeg.size() - at < 4 || byteAt(jpeg, at) != 0xFF || byteAt(jpeg, at + 1) != startOfScan) return std::nullopt;
+  if (jpeg.size() - at < 4 || headerByteAt(jpeg, at) != 0xFF || headerByteAt(jpeg, at + 1) != scanMarker) return std::nullopt;
   if (header.components.empty() || header.adobe || header.width == 0 || header.height == 0) return std::nullopt;
-  const std::size_t length = static_cast<std::size_t>(bigEndian16(jpeg, at + 2));
+  const std::size_t length = static_cast<std::size_t>(headerBigEndian16(jpeg, at + 2));
   if (length < 2 || length > jpeg.size() - at - 2) return std::nullopt;
   if (!readScan(jpeg.subspan(at + 4, length - 2), header)) return std::nullopt;
   scanData = at + 2 + length;

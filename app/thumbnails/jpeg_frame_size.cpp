@@ -7,7 +7,7 @@
 namespace orvicel {
 namespace {
 
-int bigEndian16(std::span<const std::byte> bytes, std::size_t at) {
+int frameBigEndian16(std::span<const std::byte> bytes, std::size_t at) {
   return std::to_integer<int>(bytes[at]) << 8 | std::to_integer<int>(bytes[at + 1]);
 }
 
@@ -24,7 +24,7 @@ std::optional<PixelSize> jpegFrameSize(std::span<const std::byte> jpeg) {
   const std::optional<JpegSegment> frame = findJpegSegment(jpeg, isFrameHeader);
   // Precision, height, width.
   if (!frame || frame->body.size() < 5) return std::nullopt;
-  const PixelSize size{bigEndian16(frame->body, 3), bigEndian16(frame->body, 1)};
+  const PixelSize size{frameBigEndian16(frame->body, 3), frameBigEndian16(frame->body, 1)};
   if (size.width == 0 || size.height == 0) return std::nullopt;
   return size;
 }

@@ -27,7 +27,7 @@ constexpr std::size_t smallestPreview = 256;
 constexpr std::size_t innerThumbnailBytes = 128 * 1024;
 constexpr std::size_t largePreviewEndSkip = mebibyte;
 
-struct PictureRange {
+struct FoundPictureRange {
   std::size_t offset;
   std::size_t length;
 };
@@ -90,7 +90,7 @@ bool readFirstBytes(PreviewReads& reads, std::vector<std::byte>& data, std::uint
 }
 
 PreviewData withOutcome(PreviewOutcome outcome, PictureKind kind, std::vector<std::byte> bytes = {},
-                        PictureRange picture = {0, 0}) {
+                        FoundPictureRange picture = {0, 0}) {
   PreviewData result;
   result.outcome = outcome;
   result.kind = kind;
@@ -118,7 +118,7 @@ PreviewData readWholePicture(PictureKind kind, PreviewReads& reads) {
 }
 
 // crw, mos, raf, x3f: the first JPEG head of the first 5 MiB to its end.
-std::optional<PictureRange> findWholeSearchPicture(PictureKind kind, std::span<const std::uint8_t> data) {
+std::optional<FoundPictureRange> findWholeSearchPicture(PictureKind kind, std::span<const std::uint8_t> data) {
   const std::optional<std::size_t> head = findJpegHead(data, 0, HeadMarkers::any);
   if (!head) return std::nullopt;
   std::size_t endFrom = *head;
@@ -127,7 +127,7 @@ std::optional<PictureRange> findWholeSearchPicture(PictureKind kind, std::span<c
   }
   const std::optional<std::size_t> endMark = findJpegEndMark(data, endFrom);
   if (!endMark) return std::nullopt;
-  return PictureRange{*head, *endMark + 2 - *head};
+  return FoundPictureRange{*head, *endMark + 2 - *head};
 }
 
 // srw: the next head whose marker is DB or C4 after a first one. Kept from
@@ -152,7 +152,7 @@ class SecondHeadSearch {
 };
 
 struct RawSearch {
-  std::optional<PictureRange> picture;
+  std::optional<FoundPictureRange> picture;
   bool readFailed = false;
 };
 
@@ -197,7 +197,7 @@ RawSearch findRawPicture(PictureKind kind, PreviewReads& reads, std::vector<std:
       from = *endMark;
       continue;
     }
-    return {.picture = PictureRange{*head, *endMark + 2 - *head}};
+    return {.picture = FoundPictureRange{*head, *endMark + 2 - *head}};
   }
 }
 
@@ -220,7 +220,7 @@ PreviewData readRawPreview(PictureKind kind, PreviewReads& reads) {
 PreviewData readWholeSearchPreview(PictureKind kind, PreviewReads& reads) {
   std::vector<std::byte> data;
   if (!readFirstBytes(reads, data, wholeSearchRead) || data.empty()) return withOutcome(PreviewOutcome::notRead, kind);
-  if (const std::optional<PictureRange> picture = findWholeSearchPicture(kind, viewOf(data))) {
+  if (const std::optional<FoundPictureRange> picture = findWholeSearchPicture(kind, viewOf(data))) {
     return withOutcome(PreviewOutcome::found, kind, std::move(data), *picture);
   }
   return wholeData(PreviewOutcome::noEmbeddedPicture, kind, std::move(data));

@@ -10,6 +10,7 @@ extern "C" {
 #include <libavformat/avio.h>
 #include <libavutil/frame.h>
 #include <libavutil/mem.h>
+#include <libswscale/swscale.h>
 }
 
 namespace orvicel {
@@ -33,6 +34,9 @@ struct FrameDeleter {
 };
 struct PacketDeleter {
   void operator()(AVPacket* packet) const { av_packet_free(&packet); }
+};
+struct ScalerDeleter {
+  void operator()(SwsContext* scaler) const { sws_freeContext(scaler); }
 };
 
 using IoContextOwner = std::unique_ptr<AVIOContext, IoContextDeleter>;

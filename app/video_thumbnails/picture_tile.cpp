@@ -20,10 +20,6 @@ namespace {
 
 constexpr int mostReducedScale = 3;  // 1/8, the smallest FFmpeg's JPEG decoder makes
 
-struct ScalerDeleter {
-  void operator()(SwsContext* scaler) const { sws_freeContext(scaler); }
-};
-
 std::uint8_t byteAt(std::span<const std::byte> bytes, std::size_t at) { return std::to_integer<std::uint8_t>(bytes[at]); }
 
 // A side at a reduced scale, as the decoder rounds it (up).

@@ -10,14 +10,9 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include "app/video_thumbnails/ffmpeg_owners.h"
+
 namespace orvicel {
-namespace {
-
-struct ScalerDeleter {
-  void operator()(SwsContext* scaler) const { sws_freeContext(scaler); }
-};
-
-}  // namespace
 
 BoxedFrame boxFrame(const AVFrame& frame, ThumbnailBox box) {
   if (!frameSizeAllowed(frame.width, frame.height) || !pictureSizeAllowed(box)) return {BoxedFrameOutcome::outOfBounds, {}};

@@ -10,7 +10,10 @@ namespace orvicel {
 namespace {
 
 using namespace std::string_view_literals;
-using namespace checker_bytes;
+using checker_bytes::containsIn;
+using checker_bytes::has;
+using checker_bytes::size32;
+using checker_bytes::u32At;
 using In = const CheckerInput&;
 
 // A ZIP package whose first local header names `member` within the range.
@@ -19,7 +22,7 @@ bool zipWith(In in, std::string_view member) {
   return has(in, 0, "PK") && containsIn(in, Offset, Length, member);
 }
 
-constexpr CheckerRow rows[] = {
+constexpr CheckerRow containerRows[] = {
     {{"3MF"}, {[](In in) { return zipWith<0, 512>(in, "[Content_Types].xml") && containsIn(in, 32, 1024, "Metadata/thumbnail"); }}},
     {{"APK"}, {[](In in) { return zipWith<16, 128>(in, "AndroidManifest.xml"); }}},
     {{"XLSX", "PPTX", "DOCX"}, {[](In in) { return zipWith<0, 512>(in, "[Content_Types].xml"); }}},
@@ -43,6 +46,6 @@ constexpr CheckerRow rows[] = {
 
 }  // namespace
 
-std::span<const CheckerRow> containerCheckers() { return rows; }
+std::span<const CheckerRow> containerCheckers() { return containerRows; }
 
 }  // namespace orvicel

@@ -10,7 +10,15 @@ namespace orvicel {
 namespace {
 
 using namespace std::string_view_literals;
-using namespace checker_bytes;
+using checker_bytes::bigU32At;
+using checker_bytes::byteAt;
+using checker_bytes::containsIn;
+using checker_bytes::containsNoCase;
+using checker_bytes::fits;
+using checker_bytes::has;
+using checker_bytes::size32;
+using checker_bytes::u16At;
+using checker_bytes::u32At;
 using In = const CheckerInput&;
 
 bool isFtyp(In in, std::string_view brand) { return has(in, 4, "ftyp") && has(in, 8, brand); }
@@ -66,7 +74,7 @@ bool isCinema4d(In in) { return has(in, 0, "QC4DC4D"); }
 // and the "SCRM" tag at offset 44.
 bool isS3m(In in) { return byteAt(in, 28) == 0x1A && byteAt(in, 29) == 16 && has(in, 44, "SCRM"); }
 
-constexpr CheckerRow rows[] = {
+constexpr CheckerRow fixedSignatureRows[] = {
     {{"3DM"}, {[](In in) { return has(in, 2, " Geometr") && has(in, 19, "rmat"); }}},
     {{"3G2", "3GPP2"}, {[](In in) { return has(in, 8, "3g2a") && has(in, 16, "3g2a"); }}},
     {{"3GP", "3GPP"}, {[](In in) { return isFtyp(in, "3g"); }}},
@@ -233,6 +241,6 @@ constexpr CheckerRow rows[] = {
 
 }  // namespace
 
-std::span<const CheckerRow> fixedSignatureCheckers() { return rows; }
+std::span<const CheckerRow> fixedSignatureCheckers() { return fixedSignatureRows; }
 
 }  // namespace orvicel

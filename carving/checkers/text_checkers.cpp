@@ -15,7 +15,9 @@ namespace orvicel {
 namespace {
 
 using namespace std::string_view_literals;
-using namespace checker_bytes;
+using checker_bytes::containsNoCase;
+using checker_bytes::fits;
+using checker_bytes::has;
 using In = const CheckerInput&;
 using Keywords = std::initializer_list<std::string_view>;
 
@@ -74,7 +76,7 @@ bool looksLikeCsv(In in) {
   return separators >= 16 && separators <= 127;
 }
 
-constexpr CheckerRow rows[] = {
+constexpr CheckerRow textRows[] = {
     {{"ASM"}, {[](In in) {
        return plainTextWithAny(in, {"86\r\n", "86p\r\n", ".code", ".data", "eax,", ",eax", " struct", "\tstruct", ".if",
                                     "invoke", "push ", "push\t", ":dword", "\tdb", "\tdd", "\tdw", "proc ", "proc\t", "cmp"});
@@ -117,6 +119,6 @@ constexpr CheckerRow rows[] = {
 
 }  // namespace
 
-std::span<const CheckerRow> textCheckers() { return rows; }
+std::span<const CheckerRow> textCheckers() { return textRows; }
 
 }  // namespace orvicel

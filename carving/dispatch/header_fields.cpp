@@ -9,7 +9,6 @@ namespace orvicel {
 
 namespace {
 
-using namespace raw_type;
 using namespace std::string_view_literals;
 
 bool isOneOf(std::uint8_t byte, std::string_view set) { return set.find(static_cast<char>(byte)) != set.npos; }
@@ -63,6 +62,9 @@ bool isBlackmagicRaw(RawUnitHead head) {
 // An ISO base media file's "ftyp" box, by its major brand and, for 3GPP, its
 // first compatible brand.
 RawTypeIndex fileTypeBrand(RawUnitHead head) {
+  // Inside the functions only: the library is compiled as one unit, where a
+  // directive at namespace scope would reach every file after this one.
+  using namespace raw_type;
   if (headHas<8, "niko">(head)) return nev;
   if (headHas<8, "M4A ">(head)) return m4a;
   if (headHas<8, "f4v ">(head)) return f4v;
@@ -77,6 +79,7 @@ RawTypeIndex fileTypeBrand(RawUnitHead head) {
 }  // namespace
 
 RawTypeIndex detectByHeaderFields(RawUnitHead head) {
+  using namespace raw_type;
   if (headHas<257, "ustar">(head)) return tar;
   if (isDbaseTable(head)) return dbf;
   if (isTransportStream(head)) return mts;

@@ -13,12 +13,10 @@
 namespace orvicel {
 namespace {
 
-constexpr std::size_t fillHead = 512;     // the zero fill is looked for in the first 512 bytes
-constexpr std::size_t leastFill = 16;     // fewer trailing zeros are data, not a fill
-constexpr std::size_t shortestRun = 384;  // a shorter run is text only before a fill
+constexpr std::size_t fillHead = 512;             // the zero fill is looked for in the first 512 bytes
+constexpr std::size_t leastEightBitFill = 16;     // fewer trailing zeros are data, not a fill
+constexpr std::size_t shortestEightBitRun = 384;  // a shorter run is text only before a fill
 constexpr std::size_t jsonGap = 16;
-
-bool beginsJsonObject(TextBytes unit) { return beginsWith(unit, "{\"") || beginsWith(unit, "{\n"); }
 
 std::uint32_t textBytesIn(TextBytes bytes) {
   return countTextBytes(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
@@ -36,15 +34,15 @@ bool bridgesJsonGap(TextBytes unit, std::size_t run) {
 
 // With a zero fill, the text must end exactly where it begins, on a last
 // line of plain ASCII (binary data followed by zeros rarely does).
-bool fitsZeroFill(TextBytes unit, std::size_t run, std::size_t zeros) {
-  if (zeros < leastFill) return true;
+bool fitsEightBitZeroFill(TextBytes unit, std::size_t run, std::size_t zeros) {
+  if (zeros < leastEightBitFill) return true;
   return run <= fillHead && fillHead - run == zeros && isAsciiTail(unit.first(run));
 }
 
-bool hasTextShape(TextBytes unit, std::size_t run, std::size_t zeros) {
+bool hasEightBitTextShape(TextBytes unit, std::size_t run, std::size_t zeros) {
   const TextControlCounts counts = countTextControlBytes(unit.first(run));
   const bool layout = counts.spaces > 1 || counts.tabs != 0 || counts.carriageReturns != 0 || counts.lineFeeds != 0;
-  return layout || zeros > leastFill || beginsWith(unit, "QklF") || beginsJsonObject(unit);
+  return layout || zeros > leastEightBitFill || beginsWith(unit, "QklF") || beginsJsonObject(unit);
 }
 
 // Sixteen-bit words 0x0D75 at bytes 2 and 6: a binary record layout whose
@@ -65,9 +63,9 @@ RawTextHit detectEightBitText(RawAnalysis& analysis, const TextScanFlags& flags)
   if (bridgesJsonGap(unit, run)) run = unit.size();
 
   const std::size_t zeros = trailingZeroCount(unit);
-  if (!fitsZeroFill(unit, run, zeros) || isKnownBinaryPattern(unit)) return hit;
-  if (run <= shortestRun && (zeros < leastFill || run <= 3)) return hit;
-  if (!hasTextShape(unit, run, zeros)) return hit;
+  if (!fitsEightBitZeroFill(unit, run, zeros) || isKnownBinaryPattern(unit)) return hit;
+  if (run <= shortestEightBitRun && (zeros < leastEightBitFill || run <= 3)) return hit;
+  if (!hasEightBitTextShape(unit, run, zeros)) return hit;
 
   const auto kind = classifyEightBitText(unit, run);
   if (!kind) return hit;

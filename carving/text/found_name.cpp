@@ -13,7 +13,7 @@ namespace {
 // Characters a file name cannot hold read as blanks here, so that a title
 // such as "Sales: North / South" loses its edges' blanks before the name is
 // made safe.
-bool isBlank(char16_t c) { return c <= u' ' || std::u16string_view(u"<>:\"/\\|?*").find(c) != std::u16string_view::npos; }
+bool isTrimmedFromName(char16_t c) { return c <= u' ' || std::u16string_view(u"<>:\"/\\|?*").find(c) != std::u16string_view::npos; }
 
 bool isHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 
@@ -22,7 +22,7 @@ bool isHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 
 void setFoundName(RawFoundName& out, std::u16string_view stem, std::u16string_view extension) {
   out.clear();
-  stem = trimmed(stem, isBlank);
+  stem = trimmed(stem, isTrimmedFromName);
   if (stem.empty() || extension.size() >= longestFoundName) return;
   stem = stem.substr(0, longestFoundName - extension.size());
   // A cut between the halves of a surrogate pair would leave half a character.

@@ -13,7 +13,7 @@
 namespace orvicel {
 namespace {
 
-constexpr std::size_t longestHeader = 4096;
+constexpr std::size_t longestMailHeader = 4096;
 constexpr std::size_t longestDecoded = 4000;
 constexpr std::size_t longestCharset = 40;
 constexpr std::size_t longestSubject = 252;
@@ -55,9 +55,9 @@ std::optional<std::string> subjectHeader(TextBytes text) {
   std::string value;
   for (;;) {
     const std::size_t end = lineEndFrom(text, at);
-    value.append(reinterpret_cast<const char*>(text.data() + at), std::min(end - at, longestHeader - value.size()));
+    value.append(reinterpret_cast<const char*>(text.data() + at), std::min(end - at, longestMailHeader - value.size()));
     const std::size_t next = nextLineFrom(text, end);
-    if (next >= text.size() || !isFoldBlank(text[next]) || value.size() >= longestHeader) break;
+    if (next >= text.size() || !isFoldBlank(text[next]) || value.size() >= longestMailHeader) break;
     value.push_back(' ');
     at = next + 1;
   }
@@ -91,7 +91,7 @@ std::string decodeBase64(std::string_view text) {
   return out;
 }
 
-int hexValue(char c) {
+int hexDigitOf(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   const char lower = lowered(c);
   return (lower >= 'a' && lower <= 'f') ? lower - 'a' + 10 : -1;
@@ -100,8 +100,8 @@ int hexValue(char c) {
 std::string decodeQuotedPrintable(std::string_view text) {
   std::string out;
   for (std::size_t at = 0; at < text.size(); ++at) {
-    if (text[at] == '=' && at + 2 < text.size() && hexValue(text[at + 1]) >= 0 && hexValue(text[at + 2]) >= 0) {
-      out.push_back(static_cast<char>(hexValue(text[at + 1]) << 4 | hexValue(text[at + 2])));
+    if (text[at] == '=' && at + 2 < text.size() && hexDigitOf(text[at + 1]) >= 0 && hexDigitOf(text[at + 2]) >= 0) {
+      out.push_back(static_cast<char>(hexDigitOf(text[at + 1]) << 4 | hexDigitOf(text[at + 2])));
       at += 2;
     } else {
       out.push_back(text[at] == '_' ? ' ' : text[at]);

@@ -13,8 +13,6 @@ namespace {
 using namespace std::string_view_literals;
 namespace type = raw_type;
 
-bool beginsJsonObject(TextBytes unit) { return beginsWith(unit, "{\"") || beginsWith(unit, "{\n"); }
-
 TextBytes firstBytes(TextBytes unit, std::size_t count) { return unit.first(std::min(count, unit.size())); }
 
 // A file's first bytes name some kinds; a first rule whose opening bytes

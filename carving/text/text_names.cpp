@@ -12,7 +12,7 @@
 namespace orvicel {
 namespace {
 
-constexpr std::size_t longestTitle = 252;
+constexpr std::size_t longestPageTitle = 252;
 
 struct ProjectMarker {
   std::string_view searched;
@@ -51,7 +51,7 @@ void nameFromHtmlTitle(TextBytes text, RawFoundName& out) {
   const TextEncoding encoding = detectTextEncoding(text);
   std::u16string title;
   std::size_t at = static_cast<std::size_t>(found) + opening.size();
-  while (at < text.size() && text[at] != '<' && title.size() < longestTitle) {
+  while (at < text.size() && text[at] != '<' && title.size() < longestPageTitle) {
     title.push_back(nextCodeUnit(encoding, text, at));
   }
   setFoundName(out, title, u".html");
@@ -67,7 +67,7 @@ void nameFromUtf16HtmlTitle(TextBytes text, RawFoundName& out) {
   if (found == std::u16string::npos) return;
   // As in an 8-bit page, a title that never closes runs to the text's end.
   const std::size_t start = found + opening.size();
-  const std::size_t end = std::min({page.find(u'<', start), page.size(), start + longestTitle});
+  const std::size_t end = std::min({page.find(u'<', start), page.size(), start + longestPageTitle});
   setFoundName(out, std::u16string_view(page).substr(start, end - start), u".html");
 }
 

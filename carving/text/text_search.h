@@ -40,4 +40,9 @@ inline bool beginsWith(std::span<const std::uint8_t> bytes, std::string_view exp
   return bytesAt(bytes, 0, expected);
 }
 
+// Serialised JSON: an object whose first member name or line follows its brace.
+inline bool beginsJsonObject(std::span<const std::uint8_t> bytes) {
+  return beginsWith(bytes, "{\"") || beginsWith(bytes, "{\n");
+}
+
 }  // namespace orvicel

@@ -14,20 +14,20 @@
 namespace orvicel {
 namespace {
 
-constexpr std::size_t leastFill = 16;
-constexpr std::size_t shortestRun = 384;
+constexpr std::size_t leastUtf16Fill = 16;
+constexpr std::size_t shortestUtf16Run = 384;
 
 // The last unit of ASCII text ends in a zero byte, so a text that ends where
 // the fill begins leaves one zero more than the bytes it does not cover.
-bool fitsZeroFill(TextBytes unit, std::size_t run, std::size_t zeros) {
-  if (zeros < leastFill) return true;
+bool fitsUtf16ZeroFill(TextBytes unit, std::size_t run, std::size_t zeros) {
+  if (zeros < leastUtf16Fill) return true;
   return run <= 513 && 513 - run == zeros && isUtf16Ascii(unit.first(run));
 }
 
-bool hasTextShape(TextBytes run, std::size_t zeros) {
+bool hasUtf16TextShape(TextBytes run, std::size_t zeros) {
   const Utf16ControlCounts counts = countTextControlChars(run);
   return ((counts.spaces > 2 || counts.tabs > 2) && counts.carriageReturns > 1) || counts.lineFeeds > 1 ||
-         zeros > leastFill;
+         zeros > leastUtf16Fill;
 }
 
 }  // namespace
@@ -42,9 +42,9 @@ RawTextHit detectUtf16Text(RawAnalysis& analysis, const TextScanFlags& flags) {
   const std::size_t run = 2 * units;
 
   const std::size_t zeros = trailingZeroCount(unit);
-  if (!fitsZeroFill(unit, run, zeros)) return hit;
-  if (run <= shortestRun && (zeros < leastFill || units <= 3)) return hit;
-  if (!hasTextShape(unit.first(run), zeros)) return hit;
+  if (!fitsUtf16ZeroFill(unit, run, zeros)) return hit;
+  if (run <= shortestUtf16Run && (zeros < leastUtf16Fill || units <= 3)) return hit;
+  if (!hasUtf16TextShape(unit.first(run), zeros)) return hit;
 
   const auto size = textSize(analysis, run, TextForm::utf16, flags);
   if (!size) return hit;

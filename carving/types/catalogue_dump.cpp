@@ -36,11 +36,11 @@ std::string_view pageLabel(const RawFileType& type) {
   return type.label.narrow();
 }
 
-char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+char lowerAsciiChar(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool labelBefore(const Row& left, const Row& right) {
   return std::lexicographical_compare(left.label.begin(), left.label.end(), right.label.begin(), right.label.end(),
-                                      [](char a, char b) { return lowerAscii(a) < lowerAscii(b); });
+                                      [](char a, char b) { return lowerAsciiChar(a) < lowerAsciiChar(b); });
 }
 
 std::string_view orDash(std::string_view text) { return text.empty() ? std::string_view("-") : text; }

@@ -18,24 +18,22 @@
 namespace orvicel {
 namespace {
 
-using namespace exfat;
-
 const std::uint8_t* slotBytesAt(std::span<const std::byte> folder, std::size_t at) {
   return reinterpret_cast<const std::uint8_t*>(folder.data() + at);
 }
 
-bool hasSlot(std::span<const std::byte> folder, std::size_t at) { return at + slotBytes <= folder.size(); }
+bool hasSlot(std::span<const std::byte> folder, std::size_t at) { return at + exfat::slotBytes <= folder.size(); }
 
 bool isFolderAttribute(std::uint16_t attributes) { return (attributes & attributeFolder) != 0; }
 
 // The File entry of the next set at or after `at`, or none at the end of
 // the folder (a zero type byte or its last slot).
 std::optional<std::size_t> findFileEntry(std::span<const std::byte> folder, std::size_t at, ExfatListMode mode) {
-  for (; hasSlot(folder, at); at += slotBytes) {
+  for (; hasSlot(folder, at); at += exfat::slotBytes) {
     const std::uint8_t* entry = slotBytesAt(folder, at);
-    if (entry[0] == endOfFolder) return std::nullopt;
-    if (!isFileEntry(entry[0])) continue;
-    if (mode == exfatModeFoldersOnly && !isFolderAttribute(loadLittleEndian<std::uint16_t>(entry + fileAttributes))) {
+    if (entry[0] == exfat::endOfFolder) return std::nullopt;
+    if (!exfat::isFileEntry(entry[0])) continue;
+    if (mode == exfatModeFoldersOnly && !isFolderAttribute(loadLittleEndian<std::uint16_t>(entry + exfat::fileAttributes))) {
       continue;
     }
     return at;
@@ -57,12 +55,12 @@ std::optional<std::uint32_t> readNameEntries(ExfatEntrySetContext& context, std:
   std::uint32_t taken = 0;
   std::size_t units = 0;
   bool ended = false;
-  for (; taken < available; ++taken, at += slotBytes) {
+  for (; taken < available; ++taken, at += exfat::slotBytes) {
     if (!hasSlot(context.folder, at)) break;
     const std::uint8_t* entry = slotBytesAt(context.folder, at);
-    if (!isNameEntry(entry[0])) break;
-    const std::uint8_t* nameUnits = entry + nameUnitsOffset;
-    for (std::size_t i = 0; i < unitsPerNameEntry && !ended && units < wanted; ++i) {
+    if (!exfat::isNameEntry(entry[0])) break;
+    const std::uint8_t* nameUnits = entry + exfat::nameUnitsOffset;
+    for (std::size_t i = 0; i < exfat::unitsPerNameEntry && !ended && units < wanted; ++i) {
       const auto unit = static_cast<char16_t>(loadLittleEndian<std::uint16_t>(nameUnits + 2 * i));
       ended = unit == 0;
       if (!ended) context.longName[units++] = unit;
@@ -103,7 +101,7 @@ void checkFolderStart(ScanEntry& out, ExfatEntrySetContext& context) {
   if (cluster >= 2) {
     if (readClusterSector(volume, cluster, context.workBuffer.bytes()) != ReadOutcome::read) return;  // unreadable: not judged
     const auto first = static_cast<std::uint8_t>(context.workBuffer.data()[0]);
-    holdsFolder = isFileEntry(first) || (first == endOfFolder && out.deleted == 0);
+    holdsFolder = exfat::isFileEntry(first) || (first == exfat::endOfFolder && out.deleted == 0);
   }
   if (!holdsFolder) {
     out.kind = entryKindOverwritten;
@@ -125,27 +123,27 @@ ExfatSetResult exfatParseEntrySet(std::uint32_t slot, ScanEntry& out, ExfatListM
   const auto fileAt = findFileEntry(folder, slot, mode);
   if (!fileAt) return {ExfatSetOutcome::endOfFolder, 0};
   const auto passedOver = static_cast<std::uint32_t>(*fileAt - slot);
-  const ExfatSetResult damaged{ExfatSetOutcome::damaged, passedOver + static_cast<std::uint32_t>(slotBytes)};
+  const ExfatSetResult damaged{ExfatSetOutcome::damaged, passedOver + static_cast<std::uint32_t>(exfat::slotBytes)};
 
   const std::uint8_t* file = slotBytesAt(folder, *fileAt);
   context.setOffset = static_cast<std::uint32_t>(*fileAt);
-  const std::uint8_t secondaryCount = file[fileSecondaryCount];
-  if (secondaryCount < minSecondaryCount || secondaryCount > maxSecondaryCount) return damaged;
+  const std::uint8_t secondaryCount = file[exfat::fileSecondaryCount];
+  if (secondaryCount < exfat::minSecondaryCount || secondaryCount > exfat::maxSecondaryCount) return damaged;
   context.longNameLength = 0;
   context.longName[0] = u'\0';
-  const bool deleted = file[0] == deletedFileEntry;
-  const bool folderSet = isFolderAttribute(loadLittleEndian<std::uint16_t>(file + fileAttributes));
+  const bool deleted = file[0] == exfat::deletedFileEntry;
+  const bool folderSet = isFolderAttribute(loadLittleEndian<std::uint16_t>(file + exfat::fileAttributes));
 
-  const std::size_t streamAt = *fileAt + slotBytes;
+  const std::size_t streamAt = *fileAt + exfat::slotBytes;
   if (!hasSlot(folder, streamAt)) return damaged;
   const std::uint8_t* stream = slotBytesAt(folder, streamAt);
-  const std::uint8_t nameLength = stream[streamNameLength];
-  if (!isStreamEntry(stream[0])) return damaged;
-  const std::uint32_t firstCluster = loadLittleEndian<std::uint32_t>(stream + streamFirstCluster);
+  const std::uint8_t nameLength = stream[exfat::streamNameLength];
+  if (!exfat::isStreamEntry(stream[0])) return damaged;
+  const std::uint32_t firstCluster = loadLittleEndian<std::uint32_t>(stream + exfat::streamFirstCluster);
   if (firstCluster > volume.lastCluster) return damaged;
   // The deep scan keeps a set whose name entries are blank (it names it
   // itself); a folder's listing takes such a set for damage.
-  const auto names = readNameEntries(context, streamAt + slotBytes, secondaryCount - 1u, nameLength, mode == exfatModeScan);
+  const auto names = readNameEntries(context, streamAt + exfat::slotBytes, secondaryCount - 1u, nameLength, mode == exfatModeScan);
   if (!names) return damaged;
 
   out.deleted = deleted ? 1 : 0;
@@ -153,13 +151,13 @@ ExfatSetResult exfatParseEntrySet(std::uint32_t slot, ScanEntry& out, ExfatListM
   out.endVerified = 0;
   out.borrowedName = 0;
   out.kind = entryKindNormal;
-  out.attribute = file[fileAttributes];
-  out.lastAccessed.set(loadLittleEndian<std::uint32_t>(file + fileLastAccessed));
+  out.attribute = file[exfat::fileAttributes];
+  out.lastAccessed.set(loadLittleEndian<std::uint32_t>(file + exfat::fileLastAccessed));
   out.firstCluster.set(firstCluster);
-  out.size.set(loadLittleEndian<std::uint64_t>(stream + streamDataLength));
-  setExfatNoFatChain(out, (stream[streamFlags] & streamFlagNoFatChain) != 0);
+  out.size.set(loadLittleEndian<std::uint64_t>(stream + exfat::streamDataLength));
+  setExfatNoFatChain(out, (stream[exfat::streamFlags] & exfat::streamFlagNoFatChain) != 0);
   const ExfatSetResult parsed{ExfatSetOutcome::parsed,
-                              passedOver + static_cast<std::uint32_t>((2 + *names) * slotBytes)};
+                              passedOver + static_cast<std::uint32_t>((2 + *names) * exfat::slotBytes)};
 
   if (firstCluster < 2) {
     // An empty file owns no cluster: nothing to look up in the bitmap.

@@ -22,7 +22,7 @@ constexpr std::uint64_t chainPieceBytes = 1024 * 1024;
 
 std::uint64_t roundUp(std::uint64_t value, std::uint64_t unit) { return (value + unit - 1) / unit * unit; }
 
-bool isVolumeCluster(const MountedVolume& volume, std::uint64_t cluster) {
+bool isClusterInVolume(const MountedVolume& volume, std::uint64_t cluster) {
   return cluster >= 2 && cluster <= volume.lastCluster;
 }
 
@@ -89,7 +89,7 @@ ReadOutcome loadChainedFolder(const MountedVolume& volume, std::uint32_t firstCl
 ReadOutcome exfatLoadDirectory(const MountedVolume& volume, const ExfatFolderLocation& location, std::span<std::byte> workBuffer, ExfatFolderData& out) {
   const ActivityScope activity{ActivityId::exfatLoadDirectory};
   out = ExfatFolderData{};
-  if (volume.bytesPerCluster == 0 || !isVolumeCluster(volume, location.firstCluster)) return ReadOutcome::unreadable;
+  if (volume.bytesPerCluster == 0 || !isClusterInVolume(volume, location.firstCluster)) return ReadOutcome::unreadable;
   const ReadOutcome result = location.allocation == ExfatAllocation::contiguous && location.dataLength != 0
                          ? loadContiguousFolder(volume, location, out)
                          : loadChainedFolder(volume, location.firstCluster, workBuffer, out);
@@ -105,14 +105,14 @@ std::uint64_t exfatScanDirLength(const MountedVolume& volume, std::uint32_t clus
   if (clusterBytes == 0 || workBuffer.size() < clusterBytes) return 0;
   const std::span<std::byte> clusterData = workBuffer.first(static_cast<std::size_t>(clusterBytes));
   std::uint64_t accepted = 0;
-  for (std::uint64_t at = cluster; isVolumeCluster(volume, at) && accepted < exfatMaxFolderBytes; ++at) {
+  for (std::uint64_t at = cluster; isClusterInVolume(volume, at) && accepted < exfatMaxFolderBytes; ++at) {
     if (readClusters(volume, at, clusterData, 1) != ReadOutcome::read) break;
     // An entry set may run on from one cluster into the next.
     const bool continues = at != cluster && exfat::isFolderEntryType(static_cast<std::uint8_t>(clusterData[0]));
     if (!continues && !beginsFolderData(clusterData)) break;
-    const std::uint64_t slotBytes = leadingFolderSlots(clusterData) * std::uint64_t{exfat::slotBytes};
-    accepted += slotBytes;
-    if (slotBytes < clusterBytes) break;
+    const std::uint64_t folderDataBytes = leadingFolderSlots(clusterData) * std::uint64_t{exfat::slotBytes};
+    accepted += folderDataBytes;
+    if (folderDataBytes < clusterBytes) break;
   }
   return std::min(roundUp(accepted, clusterBytes), exfatMaxFolderBytes / clusterBytes * clusterBytes);
 }
@@ -124,7 +124,7 @@ ReadOutcome exfatReadClusterChain(const MountedVolume& volume, std::uint32_t clu
   const std::uint64_t pieceLimit = std::max(clusterBytes, chainPieceBytes);
   std::uint64_t done = 0;
   while (done < byteCount) {
-    if (!isVolumeCluster(volume, cluster)) return ReadOutcome::unreadable;  // the chain is shorter than asked
+    if (!isClusterInVolume(volume, cluster)) return ReadOutcome::unreadable;  // the chain is shorter than asked
     const std::uint64_t left = byteCount - done;
     const std::uint32_t run = exfatContiguousRun(volume, cluster, std::min(left, pieceLimit));
     if (run == 0) {
@@ -170,9 +170,9 @@ ExfatDirRead exfatReadDirClusters(const MountedVolume& volume, std::uint32_t clu
         buffer.subspan(static_cast<std::size_t>(wholeBytes + piece), static_cast<std::size_t>(dirPieceBytes));
     const ReadOutcome result = volume.source->readSectors(*lastSector + piece / sectorBytes, target, pieceSectors);
     if (result != ReadOutcome::read) return {result, wholeBytes + accepted};
-    const std::uint64_t slotBytes = leadingFolderSlots(target) * std::uint64_t{exfat::slotBytes};
-    accepted += slotBytes;
-    if (slotBytes < dirPieceBytes) break;
+    const std::uint64_t folderDataBytes = leadingFolderSlots(target) * std::uint64_t{exfat::slotBytes};
+    accepted += folderDataBytes;
+    if (folderDataBytes < dirPieceBytes) break;
   }
   return {ReadOutcome::read, wholeBytes + accepted};
 }
@@ -182,7 +182,7 @@ ReadOutcome exfatReadFileClusters(const MountedVolume& volume, std::uint64_t clu
   const ActivityScope activity{ActivityId::exfatReadFileClusters};
   if (info != nullptr) *info = {};
   const std::uint32_t sectorBytes = volume.source->sourceBytesPerSector();
-  if (count == 0 || sectorBytes == 0 || !isVolumeCluster(volume, cluster) ||
+  if (count == 0 || sectorBytes == 0 || !isClusterInVolume(volume, cluster) ||
       count - 1 > volume.lastCluster - cluster) {
     return ReadOutcome::unreadable;
   }

@@ -20,7 +20,7 @@ constexpr std::u16string_view unnamedEntrySetName = u"NO NAME";
 
 std::u16string_view shownName(std::u16string_view name) { return name.empty() ? unnamedEntrySetName : name; }
 
-constexpr std::size_t slotBytes = 32;
+constexpr std::size_t entrySlotBytes = 32;
 constexpr std::size_t minBytesFromSet = 96;
 
 // Entry types a cluster of folder data begins with: a File entry (live or
@@ -81,7 +81,7 @@ void ExfatFreeSpaceInspector::searchEntrySets(std::span<const std::byte> bytes) 
       record.folderId.set(noKnownParentFolder);
       appender_.appendUnlessListed(record, name);
     }
-    position = slot + slotBytes;
+    position = slot + entrySlotBytes;
   }
   parser_.folder = {};
 }

@@ -35,7 +35,7 @@ constexpr std::uint64_t heapAlignmentSectors = 2048;
 // and the root folder.
 constexpr std::uint64_t usualUpcaseTableBytes = 5836;
 constexpr std::uint32_t largestClusterSectors = 65536;
-constexpr std::uint64_t maxClusters = 0xFFFFFFF5;  // cluster numbers stay below the FAT's marks
+constexpr std::uint64_t maxVolumeClusters = 0xFFFFFFF5;  // cluster numbers stay below the FAT's marks
 // Tables are read this many sectors at a time.
 constexpr std::uint64_t tableChunkSectors = 2048;
 
@@ -84,7 +84,7 @@ class Search {
   std::optional<Layout> layoutFor(std::uint64_t fatSector, std::uint32_t perCluster) {
     const std::uint64_t clusterBytes = std::uint64_t{perCluster} * sectorBytes_;
     const std::uint64_t estimate = sectors_ / perCluster;
-    if (estimate == 0 || estimate > maxClusters || sector_.empty()) return std::nullopt;
+    if (estimate == 0 || estimate > maxVolumeClusters || sector_.empty()) return std::nullopt;
     const std::uint64_t fatSectors = ceilDiv((estimate + 2) * 4, sectorBytes_);
     const std::uint64_t heap = ceilDiv(fatSector + fatSectors, heapAlignmentSectors) * heapAlignmentSectors;
     if (heap >= sectors_) return std::nullopt;

@@ -14,8 +14,6 @@
 namespace orvicel {
 namespace {
 
-using namespace exfat;
-
 constexpr std::size_t setSlots = 3;  // File, Stream Extension, one File Name entry
 constexpr std::uint8_t firstUnusedAttributeBit = 0x80;
 constexpr std::size_t bootSignatureOffset = 3;
@@ -31,7 +29,7 @@ const std::uint8_t* bytesAt(std::span<const std::byte> data, std::size_t at) {
 // Whether the sector at `sector` begins with the FAT's first entry.
 bool fatStartsAt(const MountedVolume& volume, std::uint64_t sector, std::span<std::byte> buffer) {
   return volume.source->readSectors(sector, buffer, 1) == ReadOutcome::read &&
-         loadLittleEndian<std::uint32_t>(reinterpret_cast<const std::uint8_t*>(buffer.data())) == fatMediaEntry;
+         loadLittleEndian<std::uint32_t>(reinterpret_cast<const std::uint8_t*>(buffer.data())) == exfat::fatMediaEntry;
 }
 
 }  // namespace
@@ -50,9 +48,9 @@ void ExfatEntrySetSearch::TypeBytes::findFrom(const std::uint8_t* bytes, std::si
 
 ExfatEntrySetSearch::ExfatEntrySetSearch(std::span<const std::byte> data)
     : bytes_(bytesAt(data, 0)),
-      limit_(data.size() < setSlots * slotBytes ? 0 : data.size() - setSlots * slotBytes + 1),
-      inUse_{.type = fileEntry},
-      deleted_{.type = deletedFileEntry} {
+      limit_(data.size() < setSlots * exfat::slotBytes ? 0 : data.size() - setSlots * exfat::slotBytes + 1),
+      inUse_{.type = exfat::fileEntry},
+      deleted_{.type = exfat::deletedFileEntry} {
   inUse_.findFrom(bytes_, limit_, 0);
   deleted_.findFrom(bytes_, limit_, 0);
 }
@@ -71,12 +69,12 @@ std::optional<std::size_t> ExfatEntrySetSearch::next(std::size_t from) {
       continue;
     }
     nearer.findFrom(bytes_, limit_, at + 1);
-    if (at % slotBytes != 0) continue;
+    if (at % exfat::slotBytes != 0) continue;
     const std::uint8_t* file = bytes_ + at;
-    if (!isStreamEntry(file[slotBytes])) continue;
-    const std::uint8_t secondaryCount = file[fileSecondaryCount];
-    if (file[fileAttributes] < firstUnusedAttributeBit && secondaryCount >= minSecondaryCount &&
-        secondaryCount <= maxSecondaryCount) {
+    if (!exfat::isStreamEntry(file[exfat::slotBytes])) continue;
+    const std::uint8_t secondaryCount = file[exfat::fileSecondaryCount];
+    if (file[exfat::fileAttributes] < firstUnusedAttributeBit && secondaryCount >= exfat::minSecondaryCount &&
+        secondaryCount <= exfat::maxSecondaryCount) {
       return at;
     }
   }
@@ -86,16 +84,16 @@ std::optional<std::size_t> exfatFindEntrySet(std::span<const std::byte> data) { 
 
 std::u16string exfatReadVolumeLabel(std::span<const std::byte> rootData) {
   const ActivityScope activity{ActivityId::exfatReadVolumeLabel};
-  for (std::size_t at = 0; at + slotBytes <= rootData.size(); at += slotBytes) {
+  for (std::size_t at = 0; at + exfat::slotBytes <= rootData.size(); at += exfat::slotBytes) {
     const std::uint8_t type = typeAt(rootData, at);
-    if (type == endOfFolder) break;
-    if (type == unsetLabelEntry) return u"NO NAME";
-    if (type != labelEntry) continue;
+    if (type == exfat::endOfFolder) break;
+    if (type == exfat::unsetLabelEntry) return u"NO NAME";
+    if (type != exfat::labelEntry) continue;
     const std::uint8_t* entry = bytesAt(rootData, at);
-    const std::size_t units = std::min<std::size_t>(entry[labelCharacterCount], maxLabelUnits);
+    const std::size_t units = std::min<std::size_t>(entry[exfat::labelCharacterCount], exfat::maxLabelUnits);
     std::u16string label(units, u'\0');
     for (std::size_t i = 0; i < units; ++i) {
-      label[i] = static_cast<char16_t>(loadLittleEndian<std::uint16_t>(entry + labelUnitsOffset + 2 * i));
+      label[i] = static_cast<char16_t>(loadLittleEndian<std::uint16_t>(entry + exfat::labelUnitsOffset + 2 * i));
     }
     return label;
   }
@@ -103,8 +101,8 @@ std::u16string exfatReadVolumeLabel(std::span<const std::byte> rootData) {
 }
 
 bool startsExfatRoot(std::span<const std::byte> sector) {
-  return sector.size() >= 3 * slotBytes && isLabelEntry(typeAt(sector, 0)) &&
-         typeAt(sector, slotBytes) == bitmapEntry && typeAt(sector, 2 * slotBytes) == upcaseEntry;
+  return sector.size() >= 3 * exfat::slotBytes && exfat::isLabelEntry(typeAt(sector, 0)) &&
+         typeAt(sector, exfat::slotBytes) == exfat::bitmapEntry && typeAt(sector, 2 * exfat::slotBytes) == exfat::upcaseEntry;
 }
 
 bool isExfatRootDirectory(const MountedVolume& volume, std::uint32_t cluster) {

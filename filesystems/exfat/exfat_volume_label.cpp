@@ -8,12 +8,12 @@
 namespace orvicel {
 namespace {
 
-constexpr std::size_t entryBytes = 32;
+constexpr std::size_t rootEntryBytes = 32;
 
 }  // namespace
 
 std::u16string exfatReadVolumeLabel(std::span<const std::uint8_t> rootFolder) {
-  for (std::size_t at = 0; at + entryBytes <= rootFolder.size(); at += entryBytes) {
+  for (std::size_t at = 0; at + rootEntryBytes <= rootFolder.size(); at += rootEntryBytes) {
     const std::uint8_t* entry = rootFolder.data() + at;
     if (entry[0] == 0) break;  // the end of the folder
     if (entry[0] != exfat::labelEntry) continue;

@@ -36,7 +36,7 @@ void resetRecord(ScanEntry& out) {
   out.status = entryStatusNotComputable;
 }
 
-MutableFatSlot slotAt(DirHandle& handle, std::uint32_t offset) {
+MutableFatSlot writableSlotAt(DirHandle& handle, std::uint32_t offset) {
   return MutableFatSlot(handle.folder.data() + offset, fatSlotBytes);
 }
 
@@ -139,7 +139,7 @@ std::uint32_t fatParseEntry(DirHandle& handle, std::uint32_t offset, ScanEntry& 
   out.slotOffset.set(offset);
   handle.clearLongName();
   if (!fitsSlot(handle, offset)) return 0;
-  const FatSlot first = slotAt(handle, offset);
+  const FatSlot first = writableSlotAt(handle, offset);
   if (first[0] == 0) return 0;
   // Only the end marker ends a folder: a slot no entry can begin with hides
   // itself, not the entries after it.
@@ -152,7 +152,7 @@ std::uint32_t fatParseEntry(DirHandle& handle, std::uint32_t offset, ScanEntry& 
   const std::uint32_t longSlots = isLongNameSlot(first) ? countLongNameSlots(folder, offset, false) : 0;
   const std::uint64_t shortOffset = offset + std::uint64_t{longSlots} * fatSlotBytes;
   if (!fitsSlot(handle, shortOffset)) return 0;
-  const MutableFatSlot slot = slotAt(handle, static_cast<std::uint32_t>(shortOffset));
+  const MutableFatSlot slot = writableSlotAt(handle, static_cast<std::uint32_t>(shortOffset));
   if (slot[0] == 0) return 0;
   if (slot[0] == fatDeletedMark || isLongNameSlot(slot) || !isValidFatDirEntry(slot)) {
     return unusable(out, longSlots * fatSlotBytes);
@@ -182,7 +182,7 @@ std::uint32_t fatParseDeletedEntry(DirHandle& handle, std::uint32_t offset, Scan
   const std::uint32_t longSlots = countLongNameSlots(folder, offset, true);
   const std::uint64_t shortOffset = offset + std::uint64_t{longSlots} * fatSlotBytes;
   if (!fitsSlot(handle, shortOffset)) return 0;
-  const MutableFatSlot slot = slotAt(handle, static_cast<std::uint32_t>(shortOffset));
+  const MutableFatSlot slot = writableSlotAt(handle, static_cast<std::uint32_t>(shortOffset));
   if (slot[0] == 0) return 0;
   // Deleted long-name slots in front of a live entry belonged to another.
   if (slot[0] != fatDeletedMark) return unusable(out, longSlots * fatSlotBytes);

@@ -10,7 +10,7 @@ namespace orvicel {
 namespace {
 
 constexpr std::uint64_t fat12RunClusters = 16;
-constexpr std::uint64_t runBytes = 1024 * 1024;
+constexpr std::uint64_t largestFreeRunBytes = 1024 * 1024;
 
 }  // namespace
 
@@ -29,7 +29,7 @@ bool FatFreeSpaceInspector::isFree(std::uint64_t cluster) const {
 
 std::uint64_t FatFreeSpaceInspector::largestRun() const {
   if (isFat12(volume_)) return fat12RunClusters;
-  return std::max<std::uint64_t>(1, runBytes / std::max<std::uint32_t>(volume_.bytesPerCluster, 1));
+  return std::max<std::uint64_t>(1, largestFreeRunBytes / std::max<std::uint32_t>(volume_.bytesPerCluster, 1));
 }
 
 void FatFreeSpaceInspector::inspectRun(const FreeRun& run) {

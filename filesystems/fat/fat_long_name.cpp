@@ -11,7 +11,7 @@ namespace {
 constexpr std::uint8_t lastSlotFlag = 0x40;
 constexpr std::uint32_t maxSetSlots = 20;
 
-FatSlot slotAt(std::span<const std::uint8_t> folder, std::uint32_t offset) {
+FatSlot slotAtOffset(std::span<const std::uint8_t> folder, std::uint32_t offset) {
   return FatSlot(folder.subspan(offset, fatSlotBytes));
 }
 
@@ -37,7 +37,7 @@ bool plausibleFirstByte(std::uint8_t byte) {
 std::uint32_t countLongNameSlots(std::span<const std::uint8_t> folder, std::uint32_t offset, bool deleted) {
   std::uint32_t count = 0;
   for (std::uint64_t at = offset; at + fatSlotBytes <= folder.size(); at += fatSlotBytes, ++count) {
-    const FatSlot slot = slotAt(folder, static_cast<std::uint32_t>(at));
+    const FatSlot slot = slotAtOffset(folder, static_cast<std::uint32_t>(at));
     if (!isLongNameSlot(slot) || slot[0] == 0) break;
     if ((slot[0] == fatDeletedMark) != deleted) break;
   }
@@ -47,8 +47,8 @@ std::uint32_t countLongNameSlots(std::span<const std::uint8_t> folder, std::uint
 bool attachLongName(std::span<const std::uint8_t> folder, std::uint32_t runStart, std::uint32_t shortOffset,
                     bool deleted, DirHandle& handle) {
   if (shortOffset <= runStart) return false;
-  const FatSlot shortSlot = slotAt(folder, shortOffset);
-  const std::uint8_t checksum = slotAt(folder, shortOffset - fatSlotBytes)[13];
+  const FatSlot shortSlot = slotAtOffset(folder, shortOffset);
+  const std::uint8_t checksum = slotAtOffset(folder, shortOffset - fatSlotBytes)[13];
   if (deleted ? !plausibleFirstByte(fatFirstByteForChecksum(nameBytes(shortSlot), checksum))
               : checksum != fatShortNameChecksum(nameBytes(shortSlot))) {
     return false;
@@ -59,7 +59,7 @@ bool attachLongName(std::span<const std::uint8_t> folder, std::uint32_t runStart
   std::uint32_t sequence = 1;
   for (std::uint32_t at = shortOffset; at > runStart && sequence <= maxSetSlots; ++sequence) {
     at -= fatSlotBytes;
-    const FatSlot slot = slotAt(folder, at);
+    const FatSlot slot = slotAtOffset(folder, at);
     if (slot[13] != checksum) break;
     if (!deleted && (slot[0] & 0x3F) != sequence) return false;
     if (going) going = appendUnits(slot, name);

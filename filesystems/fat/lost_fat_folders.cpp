@@ -21,7 +21,7 @@ constexpr std::size_t folderTestBytes = 512;
 constexpr std::array<std::uint8_t, 11> dotName{'.', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
 constexpr std::array<std::uint8_t, 11> dotDotName{'.', '.', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
 
-FatSlot slotAt(std::span<const std::uint8_t> bytes, std::size_t index) {
+FatSlot slotByIndex(std::span<const std::uint8_t> bytes, std::size_t index) {
   return FatSlot(bytes.data() + index * fatSlotBytes, fatSlotBytes);
 }
 
@@ -33,7 +33,7 @@ bool startsWithName(FatSlot slot, const std::array<std::uint8_t, 11>& name) {
 bool startsLostFolder(std::span<const std::uint8_t> cluster) {
   if (cluster.size() < 3 * fatSlotBytes) return false;
   const std::uint8_t third = cluster[2 * fatSlotBytes];
-  return startsWithName(slotAt(cluster, 0), dotName) && startsWithName(slotAt(cluster, 1), dotDotName) && third != 0 &&
+  return startsWithName(slotByIndex(cluster, 0), dotName) && startsWithName(slotByIndex(cluster, 1), dotDotName) && third != 0 &&
          third != fatDeletedMark;
 }
 
@@ -72,7 +72,7 @@ bool isPlaceholder(const ScanEntry& record, std::u16string_view name) {
 // follows, often the data of the folder's own files.
 bool continuesFolder(std::span<const std::uint8_t> cluster, std::uint64_t lastCluster) {
   if (cluster.size() < fatSlotBytes) return false;
-  const FatSlot first = slotAt(cluster, 0);
+  const FatSlot first = slotByIndex(cluster, 0);
   return first[0] != 0 && acceptableFolderSlot(first, lastCluster, NameSlotsAllowed::anyOfName);
 }
 
@@ -90,7 +90,7 @@ std::size_t countLeadingFolderSlots(std::span<const std::uint8_t> bytes, std::ui
   const std::size_t slots = std::min(bytes.size(), folderTestBytes) / fatSlotBytes;
   std::size_t accepted = 0;
   while (accepted < slots) {
-    const FatSlot slot = slotAt(bytes, accepted);
+    const FatSlot slot = slotByIndex(bytes, accepted);
     if (slot[0] == 0 || !acceptableFolderSlot(slot, lastCluster, NameSlotsAllowed::firstOfName)) break;
     ++accepted;
   }
@@ -192,7 +192,7 @@ const LostFatFolderFinder::NamedFolder* LostFatFolderFinder::subfolderOf(std::ui
 }
 
 void LostFatFolderFinder::takeLostFolder(std::span<const std::uint8_t> cluster, std::uint32_t number) {
-  std::uint32_t parent = fatSlotFirstCluster(slotAt(cluster, 1));
+  std::uint32_t parent = fatSlotFirstCluster(slotByIndex(cluster, 1));
   if (parent == 0) parent = volume_.rootCluster;
 
   ScanEntry folder;

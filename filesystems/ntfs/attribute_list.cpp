@@ -11,7 +11,6 @@ namespace orvicel {
 namespace {
 
 constexpr std::size_t entryFixedBytes = 26;
-constexpr std::uint64_t recordNumberMask = 0xFFFFFFFFFFFFull;
 
 }  // namespace
 

@@ -122,7 +122,7 @@ std::uint64_t volumeExtent(std::uint64_t bitmapBytes, std::optional<std::uint64_
   return extent * sectorsPerCluster;
 }
 
-std::uint8_t clusterCode(std::uint64_t sectorsPerCluster) {
+std::uint8_t sectorsPerClusterCode(std::uint64_t sectorsPerCluster) {
   if (sectorsPerCluster <= 0x80) return static_cast<std::uint8_t>(sectorsPerCluster);
   // Larger clusters: 2^(256 - code) sectors.
   return static_cast<std::uint8_t>(256 - std::countr_zero(sectorsPerCluster));
@@ -186,7 +186,7 @@ std::optional<std::uint64_t> rebuildNtfsBootFromMft(DiskSectors& disk, std::uint
   std::memset(boot, 0, rebuiltNtfsBootBytes);
   std::memcpy(boot + 3, "NTFS    ", 8);
   storeLittleEndian<std::uint16_t>(boot + 11, static_cast<std::uint16_t>(sectorBytes));
-  boot[13] = clusterCode(sectorsPerCluster);
+  boot[13] = sectorsPerClusterCode(sectorsPerCluster);
   storeLittleEndian<std::uint32_t>(boot + 28, static_cast<std::uint32_t>(start));
   storeLittleEndian<std::uint32_t>(boot + 36, 0x00800080);
   storeLittleEndian<std::uint64_t>(boot + 40, sectors);

@@ -11,6 +11,9 @@ namespace orvicel {
 
 inline constexpr std::uint32_t fixupBlockBytes = 512;
 inline constexpr std::uint16_t recordFlagInUse = 0x0001;
+// A file reference holds the record's number in its low 48 bits and the
+// record's sequence number above them.
+inline constexpr std::uint64_t recordNumberMask = 0xFFFFFFFFFFFFull;
 
 // A field of a record or attribute; 0 when it lies outside the bytes.
 template <typename T>

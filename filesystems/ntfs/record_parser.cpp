@@ -9,13 +9,13 @@
 #include "filesystems/ntfs/cluster_status.h"
 #include "filesystems/ntfs/data_runs.h"
 #include "filesystems/ntfs/mft_reader.h"
+#include "filesystems/ntfs/mft_record.h"
 #include "filesystems/store/scan_entry_codes.h"
 #include "filesystems/store/scan_entry_fields.h"
 
 namespace orvicel {
 namespace {
 
-constexpr std::uint64_t recordNumberMask = 0xFFFFFFFFFFFFull;
 constexpr std::uint64_t maxEntryBytes = std::uint64_t{1} << 44;
 constexpr std::uint32_t fileNameFolderFlag = 0x10000000;
 

@@ -9,7 +9,7 @@
 namespace orvicel {
 namespace {
 
-constexpr std::uint32_t mostChunks = 1u << 22;
+constexpr std::uint32_t mostAviChunks = 1u << 22;
 
 bool isDigit(std::uint8_t b) { return b >= '0' && b <= '9'; }
 
@@ -46,7 +46,7 @@ class AviCheck {
 
  private:
   std::optional<OrderVerdict> walk(std::uint64_t at, std::uint64_t end, int depth) {
-    for (std::uint32_t i = 0; i < mostChunks && at + 8 <= end; ++i) {
+    for (std::uint32_t i = 0; i < mostAviChunks && at + 8 <= end; ++i) {
       if (!bytes_.has(at, 12)) return OrderVerdict::holds(verified_);
       if (inMovie_ && !isMovieChunk(bytes_, at)) return OrderVerdict::breaks(verified_, at);
       if (!bytes_.isFourCc(at)) return OrderVerdict::breaks(verified_, at);

@@ -68,6 +68,12 @@ std::optional<std::uint64_t> afterId3v2(const OrderBytes& bytes) {
   return 10 + size + (footer ? 10 : 0);
 }
 
+// The file ends with the frame or tag that starts at `last`: whole once its
+// bytes are all at hand, and confirmed only up to it while they are not.
+OrderVerdict endsHere(const OrderBytes& bytes, std::uint64_t fileSize, std::uint64_t last) {
+  return fileSize <= bytes.size() ? OrderVerdict::whole(fileSize) : OrderVerdict::holds(last);
+}
+
 }  // namespace
 
 OrderVerdict checkMpegAudioOrder(std::span<const std::uint8_t> data, std::uint64_t fileSize) {
@@ -82,7 +88,7 @@ OrderVerdict checkMpegAudioOrder(std::span<const std::uint8_t> data, std::uint64
   for (std::uint32_t frame = 0; frame < mostFrames && at < fileSize; ++frame) {
     if (!bytes.has(at, 4)) return OrderVerdict::holds(previous);
     const bool tagAtEnd = fileSize - at == id3v1Bytes && bytes.matches(at, std::array<std::uint8_t, 3>{'T', 'A', 'G'});
-    if (tagAtEnd) return OrderVerdict::whole(fileSize);
+    if (tagAtEnd) return endsHere(bytes, fileSize, at);
     const auto header = frameAt(bytes, at);
     const bool alike = header && (!first || (header->version == first->version && header->layer == first->layer &&
                                              header->sampleRate == first->sampleRate));
@@ -94,7 +100,7 @@ OrderVerdict checkMpegAudioOrder(std::span<const std::uint8_t> data, std::uint64
     previous = at;
     at += header->length;
   }
-  return at == fileSize ? OrderVerdict::whole(fileSize) : OrderVerdict::holds(previous);
+  return at == fileSize ? endsHere(bytes, fileSize, previous) : OrderVerdict::holds(previous);
 }
 
 }  // namespace orvicel

@@ -13,7 +13,7 @@ namespace {
 
 constexpr std::array<std::uint8_t, 8> pngSignature = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
 constexpr std::uint64_t chunkOverhead = 12;  // length, type, CRC
-constexpr std::uint32_t mostChunks = 1u << 20;
+constexpr std::uint32_t mostPngChunks = 1u << 20;
 
 bool isChunkType(const OrderBytes& bytes, std::uint64_t at) {
   for (std::uint64_t i = 0; i < 4; ++i) {
@@ -71,7 +71,7 @@ OrderVerdict checkPngOrder(std::span<const std::uint8_t> data, std::uint64_t fil
   if (!bytes.matches(0, pngSignature)) return OrderVerdict::breaks(0, 0);
   ImageDataStream image;
   std::uint64_t at = pngSignature.size();
-  for (std::uint32_t chunk = 0; chunk < mostChunks; ++chunk) {
+  for (std::uint32_t chunk = 0; chunk < mostPngChunks; ++chunk) {
     if (!bytes.has(at, 8)) return OrderVerdict::holds(at);
     const std::uint64_t length = *bytes.be(at, 4);
     if (length > 0x7FFFFFFF || !isChunkType(bytes, at + 4) || at + chunkOverhead + length > fileSize) {

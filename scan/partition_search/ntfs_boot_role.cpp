@@ -13,7 +13,7 @@ namespace orvicel {
 namespace {
 
 // The boot sector's fields that describe the volume (the copies agree on them).
-constexpr std::size_t describedBytes = 84;
+constexpr std::size_t volumeDescribingBytes = 84;
 
 bool mftBeginsAt(DiskSectors& disk, std::uint64_t volumeStart, const NtfsBootGeometry& geometry) {
   const std::uint64_t clusterBytes = std::uint64_t{geometry.sectorsPerCluster} * geometry.bytesPerSector;
@@ -23,7 +23,7 @@ bool mftBeginsAt(DiskSectors& disk, std::uint64_t volumeStart, const NtfsBootGeo
 
 bool sameBootSectorAt(DiskSectors& disk, std::uint64_t sector, std::span<const std::uint8_t> boot) {
   const std::vector<std::uint8_t> other = readDiskSector(disk, sector);
-  return other.size() >= describedBytes && std::equal(boot.begin(), boot.begin() + describedBytes, other.begin());
+  return other.size() >= volumeDescribingBytes && std::equal(boot.begin(), boot.begin() + volumeDescribingBytes, other.begin());
 }
 
 NtfsBootRole firstOfVolume() {

@@ -24,22 +24,6 @@ constexpr std::uint64_t smallestJump = 63;
 // The $Bitmap's record number in the MFT.
 constexpr std::uint64_t bitmapRecordNumber = 6;
 
-// Every read of the disk fails once the search is to end, so a probe in
-// the middle of its reads gives up at its next one.
-class EndingSectors : public DiskSectors {
- public:
-  EndingSectors(DiskSectors& disk, const PartitionSearchControl& control) : disk_(disk), control_(control) {}
-  std::uint32_t sectorBytes() const override { return disk_.sectorBytes(); }
-  std::uint64_t sectorCount() const override { return disk_.sectorCount(); }
-  bool read(std::uint64_t first, std::uint32_t count, std::span<std::uint8_t> out) override {
-    return !control_.ending() && disk_.read(first, count, out);
-  }
-
- private:
-  DiskSectors& disk_;
-  const PartitionSearchControl& control_;
-};
-
 RecordTime utcRecordTime() {
   const platform::DateTime now = platform::dateTimeFromTicks(platform::utcNowTicks());
   RecordTime time;
@@ -56,6 +40,22 @@ std::uint64_t saturatingAdd(std::uint64_t a, std::uint64_t b) {
 }  // namespace
 
 class PartitionSearch::Run {
+  // Every read of the disk fails once the search is to end, so a probe in
+  // the middle of its reads gives up at its next one.
+  class EndingSectors : public DiskSectors {
+   public:
+    EndingSectors(DiskSectors& disk, const PartitionSearchControl& control) : disk_(disk), control_(control) {}
+    std::uint32_t sectorBytes() const override { return disk_.sectorBytes(); }
+    std::uint64_t sectorCount() const override { return disk_.sectorCount(); }
+    bool read(std::uint64_t first, std::uint32_t count, std::span<std::uint8_t> out) override {
+      return !control_.ending() && disk_.read(first, count, out);
+    }
+
+   private:
+    DiskSectors& disk_;
+    const PartitionSearchControl& control_;
+  };
+
  public:
   explicit Run(PartitionSearch& search)
       : search_(search),

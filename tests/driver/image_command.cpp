@@ -16,7 +16,7 @@ namespace orvicel::test {
 
 namespace {
 
-const char* endName(ImagingEnd end) {
+const char* imagingEndName(ImagingEnd end) {
   switch (end) {
     case ImagingEnd::finished:
       return "finished";
@@ -135,7 +135,7 @@ int imageSource(const ImageRequest& request) {
   disk.source.setDiskEvents(nullptr);
 
   std::fputs(JsonLine()
-                 .text("end", endName(result.end))
+                 .text("end", imagingEndName(result.end))
                  .number("first_sector", opened.firstSector)
                  .number("written_sectors", result.writtenEnd)
                  .number("total_sectors", *total)

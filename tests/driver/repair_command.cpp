@@ -102,7 +102,7 @@ int refuse(const char* what) {
   return 1;
 }
 
-int run(const RepairArguments& arguments) {
+int runRepair(const RepairArguments& arguments) {
   const ProgramWiring wiring;
   DiskSource source;
   const bool writes = arguments.command == "restore" || arguments.write;
@@ -162,7 +162,7 @@ std::optional<int> runRepairCommand(int argc, char** argv) {
     std::fprintf(stderr, "usage:\n%s", repairCommandsUsage);
     return 2;
   }
-  return run(*arguments);
+  return runRepair(*arguments);
 }
 
 }  // namespace orvicel::test

@@ -185,7 +185,7 @@ std::optional<SearchArguments> parseSearchArguments(int argc, char** argv) {
   return arguments;
 }
 
-std::string_view endName(SearchEndReason reason) {
+std::string_view searchEndName(SearchEndReason reason) {
   switch (reason) {
     case SearchEndReason::finished: return "finished";
     case SearchEndReason::nothingFound: return "nothingFound";
@@ -275,7 +275,7 @@ int search(const SearchArguments& arguments) {
                  stdout);
     }
   }
-  std::fputs(JsonLine().text("end", endName(end.reason)).number("hits", end.hits).finish().c_str(), stdout);
+  std::fputs(JsonLine().text("end", searchEndName(end.reason)).number("hits", end.hits).finish().c_str(), stdout);
   engine.clear();
   disk.source.closeSource();
   disk.source.setDiskEvents(nullptr);

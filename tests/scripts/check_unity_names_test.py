@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The unity-name check fails on file-local names that reach another file of
-the same test program, on small programs made for each case, and passes
-them once the names differ."""
+the same unit, on small programs made for each case, and passes them once
+the names differ."""
 import os
 import subprocess
 import sys
@@ -72,6 +72,18 @@ class CheckUnityNamesTest(ScriptCheckCase):
         shared = "namespace orvicel {\n\nstd::vector<std::byte> bytesOf(std::string_view text) {\n  return {};\n}\n\n}\n"
         self.assert_passes({"support.cpp": shared, "b_test.cpp": "TEST(B, C) { bytesOf(\"x\"); }\n"})
 
+    def test_a_comparison_with_a_name_is_no_call_but_a_template_call_is(self):
+        helper = "namespace {\nint found(int x) {\n  return x;\n}\n}\n"
+        self.assert_passes({"a.cpp": helper, "b.cpp": "void b() {\n  while (misses < 2 && found < limit) {}\n}\n"})
+        self.assert_fails({"a.cpp": helper, "b.cpp": "void b() {\n  int n = found<int>(2);\n}\n"}, "'found'")
+
+    def test_slashes_and_quotes_in_literals_hide_no_code(self):
+        rows = "namespace {\nconst Row rows[] = {{\"http://www.\", '\"'}};\n"
+        helper = "int helper(int x) {\n  return x;\n}\n"
+        self.assert_fails({"a.cpp": rows + helper + "}\n", "b.cpp": "void b() { helper(1); }\n"}, "'helper'")
+        raw = "const char* raw = R\"(//\")\";\n}\n"
+        self.assert_passes({"a.cpp": rows + raw + helper, "b.cpp": "void b() { helper(1); }\n"})
+
     def test_a_static_function_is_the_file_s_own(self):
         self.assert_fails({"a_test.cpp": "static int unit(int x) {\n  return x;\n}\n",
                            "b_test.cpp": "TEST(B, C) { unit(2); }\n"}, "'unit'")
@@ -88,6 +100,19 @@ class CheckUnityNamesTest(ScriptCheckCase):
         self.assert_passes({
             "a_test.cpp": "namespace {\nint helper(int);\nconst int answer = compute(4);\n}\n",
             "b_test.cpp": "TEST(B, C) { helper(1); compute(2); }\n",
+        })
+
+    def test_a_using_directive_at_namespace_scope_fails_unless_every_file_has_it(self):
+        directive = "namespace orvicel {\nusing namespace exfat;\nint a() { return entrySize(); }\n}\n"
+        other = "namespace orvicel {\nint b() { return entrySize(); }\n}\n"
+        self.assert_fails({"a.cpp": directive, "b.cpp": other}, "a.cpp has 'using namespace exfat;'", "b.cpp")
+        self.assert_passes({"a.cpp": directive, "b.cpp": directive.replace("a()", "b()")})
+
+    def test_using_directives_in_functions_and_of_literals_pass(self):
+        self.assert_passes({
+            "a.cpp": "using namespace std::string_view_literals;\n"
+                     "int a() {\n  using namespace exfat;\n  return entrySize();\n}\n",
+            "b.cpp": "int b() { return 2; }\n",
         })
 
 

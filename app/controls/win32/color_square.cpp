@@ -18,9 +18,9 @@ struct SwatchState {
   HBRUSH brush = nullptr;
 };
 
-SwatchState* stateOf(HWND swatch) { return reinterpret_cast<SwatchState*>(GetWindowLongPtrW(swatch, 0)); }
+SwatchState* swatchStateOf(HWND swatch) { return reinterpret_cast<SwatchState*>(GetWindowLongPtrW(swatch, 0)); }
 
-void paint(HWND swatch, HDC dc, const SwatchState& state) {
+void paintSwatch(HWND swatch, HDC dc, const SwatchState& state) {
   if (state.brush == nullptr) return;
   RECT client{};
   GetClientRect(swatch, &client);
@@ -32,7 +32,7 @@ void paint(HWND swatch, HDC dc, const SwatchState& state) {
   }
 }
 
-void redraw(HWND swatch) { InvalidateRect(swatch, nullptr, TRUE); }
+void redrawSwatch(HWND swatch) { InvalidateRect(swatch, nullptr, TRUE); }
 
 LRESULT CALLBACK colorSquareProc(HWND swatch, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_CREATE) {
@@ -45,38 +45,38 @@ LRESULT CALLBACK colorSquareProc(HWND swatch, UINT message, WPARAM wParam, LPARA
     SetWindowLongPtrW(swatch, 0, reinterpret_cast<LONG_PTR>(state));
     return 0;
   }
-  SwatchState* state = stateOf(swatch);
+  SwatchState* state = swatchStateOf(swatch);
   if (state == nullptr) return DefWindowProcW(swatch, message, wParam, lParam);
   switch (message) {
     case WM_PAINT: {
       PAINTSTRUCT paintInfo{};
       HDC dc = BeginPaint(swatch, &paintInfo);
-      paint(swatch, dc, *state);
+      paintSwatch(swatch, dc, *state);
       EndPaint(swatch, &paintInfo);
       return 1;
     }
     case WM_ERASEBKGND:
-      paint(swatch, reinterpret_cast<HDC>(wParam), *state);
+      paintSwatch(swatch, reinterpret_cast<HDC>(wParam), *state);
       return 1;
     case WM_LBUTTONDOWN:
       state->pressed = true;
-      redraw(swatch);
+      redrawSwatch(swatch);
       return 0;
     case WM_LBUTTONUP:
       if (state->pressed) {
         state->pressed = false;
         SendMessageW(GetParent(swatch), WM_COMMAND, MAKEWPARAM(state->commandId, 0), reinterpret_cast<LPARAM>(swatch));
       }
-      redraw(swatch);
+      redrawSwatch(swatch);
       return 0;
     case msgHoverEnter:
       state->highlighted = true;
-      redraw(swatch);
+      redrawSwatch(swatch);
       return 0;
     case msgHoverLeave:
       state->highlighted = false;
       state->pressed = false;
-      redraw(swatch);
+      redrawSwatch(swatch);
       return 0;
     case WM_NCDESTROY:
       delete state;
@@ -105,9 +105,9 @@ HWND createColorSquare(HWND parent, int x, int y, int width, int height, int com
 
 void setColorSquareBrush(HWND swatch, HBRUSH brush) {
   if (!hasWindowClass(swatch, colorSquareClassName)) return;
-  if (SwatchState* state = stateOf(swatch)) {
+  if (SwatchState* state = swatchStateOf(swatch)) {
     state->brush = brush;
-    redraw(swatch);
+    redrawSwatch(swatch);
   }
 }
 

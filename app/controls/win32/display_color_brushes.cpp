@@ -17,7 +17,7 @@ std::vector<HWND> views;
 
 std::size_t slot(DisplayColor color) { return static_cast<std::size_t>(color); }
 
-void redraw(HWND window) {
+void redrawWithChildren(HWND window) {
   if (window != nullptr && IsWindow(window)) RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
@@ -45,8 +45,8 @@ void refreshDisplayColorBrushes(HWND window) {
     if (swatches[i] != nullptr) setColorSquareBrush(swatches[i], brushes[i]);
     if (old != nullptr) DeleteObject(old);
   }
-  redraw(window);
-  for (HWND view : views) redraw(view);
+  redrawWithChildren(window);
+  for (HWND view : views) redrawWithChildren(view);
 }
 
 void resetDisplayColors() {

@@ -25,9 +25,9 @@ struct LinkState {
   std::array<wchar_t, maxLinkText> text{};
 };
 
-LinkState* stateOf(HWND link) { return reinterpret_cast<LinkState*>(GetWindowLongPtrW(link, 0)); }
+LinkState* linkStateOf(HWND link) { return reinterpret_cast<LinkState*>(GetWindowLongPtrW(link, 0)); }
 
-void paint(HWND link, LinkState& state) {
+void paintLink(HWND link, LinkState& state) {
   GetWindowTextW(link, state.text.data(), static_cast<int>(state.text.size()));
   PAINTSTRUCT paint{};
   HDC dc = BeginPaint(link, &paint);
@@ -64,11 +64,11 @@ LRESULT CALLBACK linkControlProc(HWND link, UINT message, WPARAM wParam, LPARAM 
     SetWindowLongPtrW(link, 0, reinterpret_cast<LONG_PTR>(state));
     return 0;
   }
-  LinkState* state = stateOf(link);
+  LinkState* state = linkStateOf(link);
   if (state == nullptr) return DefWindowProcW(link, message, wParam, lParam);
   switch (message) {
     case WM_PAINT:
-      paint(link, *state);
+      paintLink(link, *state);
       return 1;
     case WM_LBUTTONDOWN:
       update(link, *state, state->hot, true);
@@ -102,7 +102,7 @@ bool registerLinkControlClass(HINSTANCE instance) {
 
 void linkControlSetBackground(HWND link, COLORREF colour) {
   if (!hasWindowClass(link, linkControlClassName)) return;
-  if (LinkState* state = stateOf(link)) {
+  if (LinkState* state = linkStateOf(link)) {
     state->hasBackground = true;
     state->background = colour;
     InvalidateRect(link, nullptr, TRUE);

@@ -39,14 +39,14 @@ constexpr int overrideControls[] = {IDC_DRIVE_FILE_SYSTEM,        IDC_DRIVE_CLUS
                                     IDC_DRIVE_FAT_COPY,           IDC_DRIVE_CLUSTER_SIZE_LABEL,
                                     IDC_DRIVE_FAT_COPY_LABEL,     IDC_DRIVE_FILE_SYSTEM_LABEL};
 
-struct DialogState {
+struct DriveSettingsState {
   DriveSettings& settings;
   std::u16string_view driveTitle;
   DriveSettingsForm form{settings};
   HICON largeIcon = nullptr;
 };
 
-using StateSlot = BorrowedDialogState<DialogState>;
+using DriveSettingsSlot = BorrowedDialogState<DriveSettingsState>;
 
 void showButtons(HWND dialog, const DriveSettingsForm& form) {
   for (const ButtonControl& control : buttonControls) {
@@ -64,8 +64,8 @@ void captionWithTitle(HWND dialog, std::u16string_view driveTitle) {
   SetWindowTextW(dialog, asWide(caption.c_str()));
 }
 
-void initialize(HWND dialog, DialogState& state) {
-  StateSlot::keep(dialog, state);
+void initializeDriveSettings(HWND dialog, DriveSettingsState& state) {
+  DriveSettingsSlot::keep(dialog, state);
   if (HICON big = uiResources().mainIcon) SendMessageW(dialog, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
   state.largeIcon =
       static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), L"AAA", IMAGE_ICON, largeIconSize, largeIconSize, 0));
@@ -86,7 +86,7 @@ void initialize(HWND dialog, DialogState& state) {
   centerWindow(dialog);
 }
 
-void accept(HWND dialog, DialogState& state) {
+void acceptDriveSettings(HWND dialog, DriveSettingsState& state) {
   DriveSettingsForm& form = state.form;
   form.rawAnalysis = IsDlgButtonChecked(dialog, IDC_DRIVE_RAW_ANALYSIS) == BST_CHECKED;
   // A list left without a pick keeps the record's value.
@@ -97,7 +97,7 @@ void accept(HWND dialog, DialogState& state) {
   EndDialog(dialog, IDOK);
 }
 
-bool onCommand(HWND dialog, DialogState& state, int id, int notice) {
+bool onDriveSettingsCommand(HWND dialog, DriveSettingsState& state, int id, int notice) {
   for (const ButtonControl& control : buttonControls) {
     if (control.id != id || notice != BN_CLICKED) continue;
     state.form.click(control.button);
@@ -106,7 +106,7 @@ bool onCommand(HWND dialog, DialogState& state, int id, int notice) {
   }
   switch (id) {
     case IDOK:
-      accept(dialog, state);
+      acceptDriveSettings(dialog, state);
       return true;
     case IDCANCEL:
       EndDialog(dialog, IDCANCEL);
@@ -117,19 +117,19 @@ bool onCommand(HWND dialog, DialogState& state, int id, int notice) {
 }
 
 void destroyIcon(HWND dialog) {
-  DialogState* state = StateSlot::of(dialog);
+  DriveSettingsState* state = DriveSettingsSlot::of(dialog);
   if (state == nullptr || state->largeIcon == nullptr) return;
   DestroyIcon(state->largeIcon);
   state->largeIcon = nullptr;
 }
 
 struct DriveSettingsDialog {
-  using Slot = StateSlot;
-  static constexpr auto init = initialize;
+  using Slot = DriveSettingsSlot;
+  static constexpr auto init = initializeDriveSettings;
 
-  static std::optional<INT_PTR> handle(HWND dialog, DialogState& state, UINT message, WPARAM wParam, LPARAM) {
+  static std::optional<INT_PTR> handle(HWND dialog, DriveSettingsState& state, UINT message, WPARAM wParam, LPARAM) {
     if (message != WM_COMMAND) return std::nullopt;
-    return onCommand(dialog, state, LOWORD(wParam), HIWORD(wParam)) ? TRUE : FALSE;
+    return onDriveSettingsCommand(dialog, state, LOWORD(wParam), HIWORD(wParam)) ? TRUE : FALSE;
   }
 
   static constexpr auto destroy = destroyIcon;
@@ -138,7 +138,7 @@ struct DriveSettingsDialog {
 }  // namespace
 
 bool showDriveSettingsDialog(HWND owner, DriveSettings& settings, std::u16string_view driveTitle) {
-  DialogState state{settings, driveTitle};
+  DriveSettingsState state{settings, driveTitle};
   return DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_DRIVE_SETTINGS), owner,
                          driveSettingsDialogProc, reinterpret_cast<LPARAM>(&state)) == IDOK;
 }

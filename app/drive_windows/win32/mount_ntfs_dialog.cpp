@@ -22,14 +22,14 @@ namespace {
 
 constexpr std::size_t fieldCapacity = 64;
 
-struct DialogState {
+struct MountNtfsState {
   const DriveTables& tables;
   std::optional<std::size_t> selectedRow;
   DriveSettings& settings;
   std::optional<std::size_t> chosen;
 };
 
-using StateSlot = BorrowedDialogState<DialogState>;
+using MountNtfsSlot = BorrowedDialogState<MountNtfsState>;
 
 std::u16string fieldText(HWND dialog, int id) {
   std::array<wchar_t, fieldCapacity + 1> text{};
@@ -42,14 +42,14 @@ void setField(HWND dialog, int id, std::uint64_t value) {
 }
 
 // The row picked in the drive list; none while nothing is.
-const VolumeRecord* pickedRow(HWND dialog, const DialogState& state) {
+const VolumeRecord* pickedRow(HWND dialog, const MountNtfsState& state) {
   const LRESULT picked = SendDlgItemMessageW(dialog, IDC_MOUNT_NTFS_DRIVE, CB_GETCURSEL, 0, 0);
   if (picked < 0 || static_cast<std::size_t>(picked) >= state.tables.volumes.size()) return nullptr;
   return &state.tables.volumes[static_cast<std::size_t>(picked)];
 }
 
-void initialize(HWND dialog, DialogState& state) {
-  StateSlot::keep(dialog, state);
+void initializeMountNtfs(HWND dialog, MountNtfsState& state) {
+  MountNtfsSlot::keep(dialog, state);
   if (HICON big = uiResources().mainIcon) SendMessageW(dialog, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
   applyUiFontToChildren(dialog);
   setDialogButtonIcon(dialog, IDOK, ButtonIcon::ok);
@@ -71,7 +71,7 @@ void initialize(HWND dialog, DialogState& state) {
   localizeWindow(dialog, u"WINDOW_DRIVE_MOUNTNTFS");
 }
 
-void accept(HWND dialog, DialogState& state) {
+void acceptMountNtfs(HWND dialog, MountNtfsState& state) {
   const VolumeRecord* row = pickedRow(dialog, state);
   if (row == nullptr) return;
   const std::optional<NtfsPlacement> placement = ntfsPlacementOnRow(
@@ -90,7 +90,7 @@ void accept(HWND dialog, DialogState& state) {
   EndDialog(dialog, IDOK);
 }
 
-bool onCommand(HWND dialog, DialogState& state, int id) {
+bool onMountNtfsCommand(HWND dialog, MountNtfsState& state, int id) {
   switch (id) {
     case IDC_MOUNT_NTFS_MAX:
       if (const VolumeRecord* row = pickedRow(dialog, state)) {
@@ -99,7 +99,7 @@ bool onCommand(HWND dialog, DialogState& state, int id) {
       }
       return true;
     case IDOK:
-      accept(dialog, state);
+      acceptMountNtfs(dialog, state);
       return true;
     case IDCANCEL:
       EndDialog(dialog, IDCANCEL);
@@ -110,12 +110,12 @@ bool onCommand(HWND dialog, DialogState& state, int id) {
 }
 
 struct MountNtfsDialog {
-  using Slot = StateSlot;
-  static constexpr auto init = initialize;
+  using Slot = MountNtfsSlot;
+  static constexpr auto init = initializeMountNtfs;
 
-  static std::optional<INT_PTR> handle(HWND dialog, DialogState& state, UINT message, WPARAM wParam, LPARAM) {
+  static std::optional<INT_PTR> handle(HWND dialog, MountNtfsState& state, UINT message, WPARAM wParam, LPARAM) {
     if (message != WM_COMMAND) return std::nullopt;
-    return onCommand(dialog, state, LOWORD(wParam)) ? TRUE : FALSE;
+    return onMountNtfsCommand(dialog, state, LOWORD(wParam)) ? TRUE : FALSE;
   }
 };
 
@@ -123,7 +123,7 @@ struct MountNtfsDialog {
 
 std::optional<std::size_t> showMountNtfsDialog(HWND owner, const DriveTables& tables,
                                                std::optional<std::size_t> selectedRow, DriveSettings& settings) {
-  DialogState state{tables, selectedRow, settings, std::nullopt};
+  MountNtfsState state{tables, selectedRow, settings, std::nullopt};
   DialogBoxParamW(GetModuleHandleW(nullptr), L"MOUNTNTFSDLG", owner, mountNtfsDialogProc,
                   reinterpret_cast<LPARAM>(&state));
   return state.chosen;

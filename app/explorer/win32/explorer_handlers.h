@@ -9,6 +9,7 @@
 
 #include <vector>
 
+#include "app/controls/win32/dialog_state.h"
 #include "app/explorer/win32/explorer.h"
 #include "recovery/recovery_walk.h"
 
@@ -21,6 +22,10 @@ inline constexpr UINT_PTR listCountTimer = 6;
 // The explorer window open now, null when none: the message loop follows
 // it as it changes.
 const HWND& openExplorerWindow();
+
+// The explorer an explorer window carries, kept there when the window
+// starts.
+using ExplorerSlot = BorrowedDialogState<Explorer>;
 
 // Makes every explorer that is open when the user picks a language take its
 // texts (explorer_language.cpp); once per run.

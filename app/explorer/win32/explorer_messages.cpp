@@ -20,8 +20,6 @@ namespace {
 
 HWND explorerOpenNow = nullptr;
 
-using ExplorerSlot = BorrowedDialogState<Explorer>;
-
 }  // namespace
 
 const HWND& openExplorerWindow() { return explorerOpenNow; }

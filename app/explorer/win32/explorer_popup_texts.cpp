@@ -17,7 +17,7 @@ namespace {
 
 using CommandText = std::pair<UINT, const char16_t*>;
 
-void applyTexts(HMENU menu, std::span<const CommandText> texts) {
+void applyCommandTexts(HMENU menu, std::span<const CommandText> texts) {
   if (menu == nullptr) return;
   for (const auto& [command, text] : texts) setMenuItemText(menu, command, text);
 }
@@ -65,10 +65,10 @@ void applyPopupMenuTexts(HMENU filePopup, HMENU folderPopup, HMENU searchPopup) 
   }};
   // The menus are loaded with one popup each, whose items these are.
   HMENU file = filePopup != nullptr ? GetSubMenu(filePopup, 0) : nullptr;
-  applyTexts(file, fileTexts);
+  applyCommandTexts(file, fileTexts);
   if (file != nullptr) setSubmenuText(file, uiStrings.szPopupView.data());
-  applyTexts(folderPopup != nullptr ? GetSubMenu(folderPopup, 0) : nullptr, folderTexts);
-  applyTexts(searchPopup != nullptr ? GetSubMenu(searchPopup, 0) : nullptr, searchTexts);
+  applyCommandTexts(folderPopup != nullptr ? GetSubMenu(folderPopup, 0) : nullptr, folderTexts);
+  applyCommandTexts(searchPopup != nullptr ? GetSubMenu(searchPopup, 0) : nullptr, searchTexts);
 }
 
 void applySearchCueBanner(HWND searchCombo) {

@@ -8,11 +8,6 @@
 #include "resources/dialogs/explorer_ids.h"
 
 namespace orvicel::win32 {
-namespace {
-
-using ExplorerSlot = BorrowedDialogState<Explorer>;
-
-}  // namespace
 
 void ExplorerEnd::operator()(Explorer* explorer) const { delete explorer; }
 

@@ -45,7 +45,7 @@ std::vector<IconResource> allResources() {
   return all;
 }
 
-const std::vector<IconResource>& resources() {
+const std::vector<IconResource>& iconResources() {
   static const std::vector<IconResource> all = allResources();
   return all;
 }
@@ -59,14 +59,14 @@ bool sameName(LPCWSTR a, LPCWSTR b) {
 
 }  // namespace
 
-std::span<const IconResource> namedIconResources() { return resources(); }
+std::span<const IconResource> namedIconResources() { return iconResources(); }
 std::span<const LPCWSTR> driveIconNames() { return driveIcons; }
 std::span<const LPCWSTR> logIconNames() { return logIcons; }
 
 void loadNamedIcons() {
   destroyNamedIcons();
   HINSTANCE program = GetModuleHandleW(nullptr);
-  for (const IconResource& icon : resources()) {
+  for (const IconResource& icon : iconResources()) {
     loaded.push_back(static_cast<HICON>(LoadImageW(program, icon.name, IMAGE_ICON, icon.size, icon.size, 0)));
   }
 }
@@ -79,7 +79,7 @@ void destroyNamedIcons() {
 }
 
 HICON uiIcon(LPCWSTR name, int size) {
-  const auto& all = resources();
+  const auto& all = iconResources();
   for (std::size_t i = 0; i < loaded.size(); ++i) {
     if (all[i].size == size && sameName(all[i].name, name)) return loaded[i];
   }

@@ -6,26 +6,26 @@ namespace orvicel::win32 {
 
 namespace {
 
-QlxLibrary library;
+QlxLibrary loadedQlx;
 
 }  // namespace
 
 HMODULE loadQlxLibrary(const wchar_t* path) {
   unloadQlxLibrary();
-  library.module = LoadLibraryW(path);
-  if (library.module == nullptr) return nullptr;
-  library.memDrawImage = systemRoutine<QlxMemDrawImage>(library.module, "MemDrawImage");
-  library.loadBitmapAsResource = systemRoutine<QlxLoadBitmapAsResourceW>(library.module, "qlxLoadBitmapAsResourceW");
-  library.freeBitmap = systemRoutine<QlxFreeBitmap>(library.module, "qlxFreeBitmap");
-  library.freeMemoryStream = systemRoutine<QlxFreeMemoryStream>(library.module, "qlxFreeMemoryStream");
-  return library.module;
+  loadedQlx.module = LoadLibraryW(path);
+  if (loadedQlx.module == nullptr) return nullptr;
+  loadedQlx.memDrawImage = systemRoutine<QlxMemDrawImage>(loadedQlx.module, "MemDrawImage");
+  loadedQlx.loadBitmapAsResource = systemRoutine<QlxLoadBitmapAsResourceW>(loadedQlx.module, "qlxLoadBitmapAsResourceW");
+  loadedQlx.freeBitmap = systemRoutine<QlxFreeBitmap>(loadedQlx.module, "qlxFreeBitmap");
+  loadedQlx.freeMemoryStream = systemRoutine<QlxFreeMemoryStream>(loadedQlx.module, "qlxFreeMemoryStream");
+  return loadedQlx.module;
 }
 
 void unloadQlxLibrary() {
-  if (library.module != nullptr) FreeLibrary(library.module);
-  library = QlxLibrary{};
+  if (loadedQlx.module != nullptr) FreeLibrary(loadedQlx.module);
+  loadedQlx = QlxLibrary{};
 }
 
-const QlxLibrary& qlxLibrary() { return library; }
+const QlxLibrary& qlxLibrary() { return loadedQlx; }
 
 }  // namespace orvicel::win32

@@ -13,7 +13,7 @@ namespace orvicel::win32 {
 
 namespace {
 
-UiResources resources;
+UiResources loadedResources;
 
 constexpr int mainIconSize = 32;
 
@@ -28,23 +28,23 @@ int fixedDriveIconIndex() {
 
 bool loadUiResources() {
   const bool gdiplus = startGdiplus();
-  resources.setLayeredWindowAttributes =
+  loadedResources.setLayeredWindowAttributes =
       systemRoutine<SetLayeredWindowAttributesRoutine>(GetModuleHandleW(L"user32.dll"), "SetLayeredWindowAttributes");
-  resources.systemLists = loadSystemImageLists();
-  prepareTypeThumbnails(resources.systemLists.thumbnails, resources.systemLists.jumbo,
-                        resources.systemLists.extraLarge);
-  resources.strips = loadToolbarStrips(qlxLibrary());
+  loadedResources.systemLists = loadSystemImageLists();
+  prepareTypeThumbnails(loadedResources.systemLists.thumbnails, loadedResources.systemLists.jumbo,
+                        loadedResources.systemLists.extraLarge);
+  loadedResources.strips = loadToolbarStrips(qlxLibrary());
 
   HINSTANCE program = GetModuleHandleW(nullptr);
-  resources.mainIcon =
+  loadedResources.mainIcon =
       static_cast<HICON>(LoadImageW(program, L"AAA", IMAGE_ICON, mainIconSize, mainIconSize, 0));
-  resources.logoBitmap = static_cast<HBITMAP>(LoadImageW(program, L"ICON_LOGO", IMAGE_BITMAP, 0, 0, 0));
+  loadedResources.logoBitmap = static_cast<HBITMAP>(LoadImageW(program, L"ICON_LOGO", IMAGE_BITMAP, 0, 0, 0));
   loadNamedIcons();
-  resources.driveList = makeIconList(driveIconNames(), 32);
-  resources.logList = makeIconList(logIconNames(), 16);
-  resources.fixedDriveIconIndex = fixedDriveIconIndex();
+  loadedResources.driveList = makeIconList(driveIconNames(), 32);
+  loadedResources.logList = makeIconList(logIconNames(), 16);
+  loadedResources.fixedDriveIconIndex = fixedDriveIconIndex();
 
-  resources.palette = makeUiPalette();
+  loadedResources.palette = makeUiPalette();
   resetDisplayColors();
   return gdiplus;
 }
@@ -52,19 +52,19 @@ bool loadUiResources() {
 void freeUiResources() {
   stopGdiplus();
   freeTypeThumbnails();
-  destroyToolbarStrips(resources.strips);
-  for (HIMAGELIST list : {resources.driveList, resources.logList}) {
+  destroyToolbarStrips(loadedResources.strips);
+  for (HIMAGELIST list : {loadedResources.driveList, loadedResources.logList}) {
     if (list != nullptr) ImageList_Destroy(list);
   }
   destroyNamedIcons();
-  if (resources.mainIcon != nullptr) DestroyIcon(resources.mainIcon);
-  if (resources.logoBitmap != nullptr) DeleteObject(resources.logoBitmap);
-  deleteUiPalette(resources.palette);
+  if (loadedResources.mainIcon != nullptr) DestroyIcon(loadedResources.mainIcon);
+  if (loadedResources.logoBitmap != nullptr) DeleteObject(loadedResources.logoBitmap);
+  deleteUiPalette(loadedResources.palette);
   deleteDisplayColorBrushes();
-  releaseSystemImageLists(resources.systemLists);
-  resources = UiResources{};
+  releaseSystemImageLists(loadedResources.systemLists);
+  loadedResources = UiResources{};
 }
 
-const UiResources& uiResources() { return resources; }
+const UiResources& uiResources() { return loadedResources; }
 
 }  // namespace orvicel::win32

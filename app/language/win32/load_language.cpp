@@ -16,7 +16,7 @@ struct FlagIcons {
   HICON highlighted = nullptr;
 };
 
-FlagIcons flags;
+FlagIcons languageFlags;
 
 std::vector<LanguageListener>& listeners() {
   static std::vector<LanguageListener> registered;
@@ -38,21 +38,21 @@ void loadLanguage(std::span<char16_t> name, HWND window) {
   setCurrentLanguage(loadLanguageTexts(folder, name, uiStrings));
 
   destroyLanguageFlagIcons();
-  flags.normal = loadFlag(folder, name.data(), flagIconExtension);
-  flags.highlighted = loadFlag(folder, name.data(), highlightedFlagIconExtension);
+  languageFlags.normal = loadFlag(folder, name.data(), flagIconExtension);
+  languageFlags.highlighted = loadFlag(folder, name.data(), highlightedFlagIconExtension);
 
   for (const LanguageListener listener : listeners()) listener(window);
 }
 
 void addLanguageListener(LanguageListener listener) { listeners().push_back(listener); }
 
-HICON languageFlagIcon(bool highlighted) { return highlighted ? flags.highlighted : flags.normal; }
+HICON languageFlagIcon(bool highlighted) { return highlighted ? languageFlags.highlighted : languageFlags.normal; }
 
 void destroyLanguageFlagIcons() {
-  for (const HICON icon : {flags.normal, flags.highlighted}) {
+  for (const HICON icon : {languageFlags.normal, languageFlags.highlighted}) {
     if (icon != nullptr) DestroyIcon(icon);
   }
-  flags = {};
+  languageFlags = {};
 }
 
 }  // namespace orvicel::win32

@@ -16,7 +16,7 @@
 namespace orvicel::win32 {
 namespace {
 
-void tell(HWND owner, const std::u16string& text, UINT icon) {
+void showBackupMessage(HWND owner, const std::u16string& text, UINT icon) {
   MessageBoxW(owner, asWide(text.c_str()), L"Orvicel", MB_OK | icon);
 }
 
@@ -30,25 +30,25 @@ void restoreBackupFile(HWND owner, std::u16string_view backupPath, const DriveTa
                        std::u16string_view undoFolder) {
   const std::optional<std::vector<std::uint8_t>> file = readBackupFile(backupPath);
   if (!file) {
-    tell(owner, uiStrings.szBadBackupFile.data(), MB_ICONERROR);
+    showBackupMessage(owner, uiStrings.szBadBackupFile.data(), MB_ICONERROR);
     return;
   }
   const auto target = readBackupTarget(*file);
   if (const auto* refusal = std::get_if<BackupCheckFailure>(&target)) {
-    tell(owner, std::u16string(uiStrings.szBadBackupFile.data()) + u"\r\n\r\n" + backupRefusalText(*refusal),
+    showBackupMessage(owner, std::u16string(uiStrings.szBadBackupFile.data()) + u"\r\n\r\n" + backupRefusalText(*refusal),
          MB_ICONERROR);
     return;
   }
   const BackupTarget& named = std::get<BackupTarget>(target);
   const std::optional<VolumeRecord> disk = backupRestoreDisk(named, tables, platform::pathExists(named.name));
   if (!disk) {
-    tell(owner, std::u16string(uiStrings.szDiskMissing.data()) + u" " + named.name, MB_ICONERROR);
+    showBackupMessage(owner, std::u16string(uiStrings.szDiskMissing.data()) + u" " + named.name, MB_ICONERROR);
     return;
   }
   RepairedDisk repaired(*disk, disk->imagePath.get().empty() ? disk->displayLabel.get() : disk->imagePath.get(),
                         RepairedDisk::Access::writing);
   if (!repaired.opened()) {
-    tell(owner, failed(uiStrings.szDiskNotWritable.data()), MB_ICONERROR);
+    showBackupMessage(owner, failed(uiStrings.szDiskNotWritable.data()), MB_ICONERROR);
     return;
   }
   // Without a place for the undo file nothing is asked, and nothing written.
@@ -56,7 +56,7 @@ void restoreBackupFile(HWND owner, std::u16string_view backupPath, const DriveTa
   if (!place.ready()) {
     std::array<char16_t, 512> reason{};
     if (place.folderError != 0) systemErrorText(place.folderError, reason, false);
-    tell(owner, failed(automaticBackupProblem(place, reason.data())), MB_ICONERROR);
+    showBackupMessage(owner, failed(automaticBackupProblem(place, reason.data())), MB_ICONERROR);
     return;
   }
   const std::u16string& undoPath = place.path;
@@ -76,7 +76,7 @@ void restoreBackupFile(HWND owner, std::u16string_view backupPath, const DriveTa
     case DiskWriteResult::notConfirmed:
       return;
     case DiskWriteResult::done:
-      tell(owner,
+      showBackupMessage(owner,
            std::u16string(uiStrings.szBackupSucces.data()) + u"\r\n\r\n" + uiStrings.szUndoBackupIn.data() + u"\r\n" +
                undoPath,
            MB_ICONINFORMATION);
@@ -84,7 +84,7 @@ void restoreBackupFile(HWND owner, std::u16string_view backupPath, const DriveTa
     default: {
       std::u16string why = diskWriteFailureText(outcome);
       if (outcome.result == DiskWriteResult::backupNotSaved && !undo.why().empty()) why += u"\r\n" + undo.why();
-      tell(owner, failed(why), MB_ICONERROR);
+      showBackupMessage(owner, failed(why), MB_ICONERROR);
       return;
     }
   }

@@ -26,17 +26,17 @@ LPARAM paramOf(FixBranch branch, std::size_t index) {
 }
 LPARAM paramOf(FixBranch branch) { return static_cast<LPARAM>(branch) << 16; }
 
-struct DialogSetup {
+struct FixDetailsSetup {
   const std::u16string* diskText;
   FixDetails* details;
 };
 
-struct DialogState {
+struct FixDetailsState {
   FixDetails edited;
   FixDetails* kept;
 };
 
-using StateSlot = OwnedDialogState<DialogState>;
+using FixDetailsSlot = OwnedDialogState<FixDetailsState>;
 
 HWND treeOf(HWND dialog) { return GetDlgItem(dialog, IDC_FIX_DETAILS_TREE); }
 
@@ -104,7 +104,7 @@ void showChecks(HWND tree, const FixDetails& details) {
   }
 }
 
-void onToggled(HWND dialog, DialogState& state, HTREEITEM item) {
+void onToggled(HWND dialog, FixDetailsState& state, HTREEITEM item) {
   HWND tree = treeOf(dialog);
   const LPARAM param = paramOfItem(tree, item);
   if (param != withoutBox) {
@@ -122,8 +122,8 @@ void onToggled(HWND dialog, DialogState& state, HTREEITEM item) {
   showChecks(tree, state.edited);
 }
 
-void onInit(HWND dialog, const DialogSetup& setup) {
-  DialogState* state = StateSlot::make(dialog, *setup.details, setup.details);
+void onFixDetailsInit(HWND dialog, const FixDetailsSetup& setup) {
+  FixDetailsState* state = FixDetailsSlot::make(dialog, *setup.details, setup.details);
   // Without its state no button would answer: the details stay as they were.
   if (state == nullptr) {
     EndDialog(dialog, IDCANCEL);
@@ -143,7 +143,7 @@ void onInit(HWND dialog, const DialogSetup& setup) {
   centerWindow(dialog);
 }
 
-INT_PTR onNotify(HWND dialog, const NMHDR& header) {
+INT_PTR onFixDetailsNotify(HWND dialog, const NMHDR& header) {
   if (header.idFrom != IDC_FIX_DETAILS_TREE) return FALSE;
   HWND tree = treeOf(dialog);
   // The tree changes a box after it tells of the click or key: the rules
@@ -162,17 +162,17 @@ INT_PTR onNotify(HWND dialog, const NMHDR& header) {
 }
 
 struct FixDetailsDialog {
-  using Slot = StateSlot;
+  using Slot = FixDetailsSlot;
 
-  static constexpr auto init = onInit;
+  static constexpr auto init = onFixDetailsInit;
 
-  static std::optional<INT_PTR> handle(HWND dialog, DialogState& state, UINT message, WPARAM wParam, LPARAM lParam) {
+  static std::optional<INT_PTR> handle(HWND dialog, FixDetailsState& state, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
       case msgFixDetailsCheckToggled:
         onToggled(dialog, state, reinterpret_cast<HTREEITEM>(lParam));
         return TRUE;
       case WM_NOTIFY:
-        return onNotify(dialog, *reinterpret_cast<const NMHDR*>(lParam));
+        return onFixDetailsNotify(dialog, *reinterpret_cast<const NMHDR*>(lParam));
       case WM_COMMAND:
         if (LOWORD(wParam) == IDOK) {
           *state.kept = state.edited;
@@ -194,7 +194,7 @@ INT_PTR CALLBACK fixDetailsDialogProc(HWND dialog, UINT message, WPARAM wParam, 
 }  // namespace
 
 bool editFixDetails(HINSTANCE instance, HWND owner, const std::u16string& diskText, FixDetails& details) {
-  const DialogSetup setup{&diskText, &details};
+  const FixDetailsSetup setup{&diskText, &details};
   return DialogBoxParamW(instance, L"FIXDETAILS", owner, fixDetailsDialogProc, reinterpret_cast<LPARAM>(&setup)) ==
          IDOK;
 }

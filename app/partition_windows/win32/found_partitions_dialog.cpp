@@ -26,19 +26,19 @@
 namespace orvicel::win32 {
 namespace {
 
-constexpr int buttonIconSize = 16;
+constexpr int foundButtonIconSize = 16;
 
 constexpr BYTE inactiveAlpha = 180;
 
-struct DialogSetup {
+struct FoundPartitionsSetup {
   std::span<const VolumeRecord> records;
   FoundPartitionsActions actions;
   FoundPartitionsLooks looks;
   bool besideExplorer = false;
 };
 
-struct DialogState {
-  explicit DialogState(const DialogSetup& setup)
+struct FoundPartitionsState {
+  explicit FoundPartitionsState(const FoundPartitionsSetup& setup)
       : choice(setup.records), actions(setup.actions), looks(setup.looks), besideExplorer(setup.besideExplorer) {}
   FoundPartitionChoice choice;
   FoundPartitionsActions actions;
@@ -51,25 +51,25 @@ struct DialogState {
   }
 };
 
-using StateSlot = OwnedDialogState<DialogState>;
+using FoundPartitionsSlot = OwnedDialogState<FoundPartitionsState>;
 
-HWND listOf(HWND dialog) { return GetDlgItem(dialog, IDC_FOUND_PARTITIONS_LIST); }
+HWND foundListOf(HWND dialog) { return GetDlgItem(dialog, IDC_FOUND_PARTITIONS_LIST); }
 
-void setButtonIcon(HWND dialog, int id, LPCWSTR icon, LPCWSTR disabledIcon) {
+void setFoundButtonIcon(HWND dialog, int id, LPCWSTR icon, LPCWSTR disabledIcon) {
   HWND button = GetDlgItem(dialog, id);
-  themeButtonSetIcon(button, uiIcon(icon, buttonIconSize), buttonIconSize, buttonIconSize);
-  themeButtonSetIconEx(button, uiIcon(disabledIcon, buttonIconSize), buttonIconSize, buttonIconSize);
+  themeButtonSetIcon(button, uiIcon(icon, foundButtonIconSize), foundButtonIconSize, foundButtonIconSize);
+  themeButtonSetIconEx(button, uiIcon(disabledIcon, foundButtonIconSize), foundButtonIconSize, foundButtonIconSize);
 }
 
-void showButtons(HWND dialog, const DialogState& state) {
+void showFoundButtons(HWND dialog, const FoundPartitionsState& state) {
   const FoundPartitionButtons buttons = state.choice.buttons();
   EnableWindow(GetDlgItem(dialog, IDOK), buttons.open);
   EnableWindow(GetDlgItem(dialog, IDC_FOUND_PARTITIONS_SETTINGS), buttons.settings);
   EnableWindow(GetDlgItem(dialog, IDC_FOUND_PARTITIONS_REPAIR), buttons.open);
 }
 
-void onInit(HWND dialog, const DialogSetup& setup) {
-  DialogState* state = StateSlot::make(dialog, setup);
+void onFoundPartitionsInit(HWND dialog, const FoundPartitionsSetup& setup) {
+  FoundPartitionsState* state = FoundPartitionsSlot::make(dialog, setup);
   // Without its state no button would answer. The chooser ends as if Back
   // were pressed; the list beside the explorer is destroyed by show, which
   // made it.
@@ -80,12 +80,12 @@ void onInit(HWND dialog, const DialogSetup& setup) {
   if (HICON big = uiResources().mainIcon) SendMessageW(dialog, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
   localizeWindow(dialog, u"WINDOW_SUBPART");
   applyUiFontToChildren(dialog);
-  setButtonIcon(dialog, IDOK, L"NEXT", L"NEXT0");
-  setButtonIcon(dialog, IDCANCEL, L"BACK", L"BACK0");
-  setButtonIcon(dialog, IDC_FOUND_PARTITIONS_SETTINGS, L"DRIVE_SETTINGS", L"DRIVE_SETTINGS0");
+  setFoundButtonIcon(dialog, IDOK, L"NEXT", L"NEXT0");
+  setFoundButtonIcon(dialog, IDCANCEL, L"BACK", L"BACK0");
+  setFoundButtonIcon(dialog, IDC_FOUND_PARTITIONS_SETTINGS, L"DRIVE_SETTINGS", L"DRIVE_SETTINGS0");
   ShowWindow(GetDlgItem(dialog, IDC_FOUND_PARTITIONS_REPAIR), state->actions.repair ? SW_SHOW : SW_HIDE);
-  showFoundPartitions(listOf(dialog), state->content());
-  showButtons(dialog, *state);
+  showFoundPartitions(foundListOf(dialog), state->content());
+  showFoundButtons(dialog, *state);
   // Beside the explorer the list steps back while the explorer is used.
   if (state->besideExplorer) {
     SetWindowLongPtrW(dialog, GWL_EXSTYLE, GetWindowLongPtrW(dialog, GWL_EXSTYLE) | WS_EX_LAYERED);
@@ -94,28 +94,28 @@ void onInit(HWND dialog, const DialogSetup& setup) {
   centerWindow(dialog);
 }
 
-void onActivate(HWND dialog, const DialogState& state, bool active) {
+void onActivate(HWND dialog, const FoundPartitionsState& state, bool active) {
   if (state.besideExplorer) SetLayeredWindowAttributes(dialog, 0, active ? 255 : inactiveAlpha, LWA_ALPHA);
 }
 
-void onSelection(HWND dialog, DialogState& state) {
-  state.choice.pick(selectedFoundRecord(listOf(dialog), state.choice.size()));
-  showButtons(dialog, state);
+void onFoundSelection(HWND dialog, FoundPartitionsState& state) {
+  state.choice.pick(selectedFoundRecord(foundListOf(dialog), state.choice.size()));
+  showFoundButtons(dialog, state);
 }
 
-void onOpen(HWND dialog, DialogState& state) {
+void onFoundOpen(HWND dialog, FoundPartitionsState& state) {
   const VolumeRecord* picked = state.choice.picked();
   DriveSettings* settings = state.choice.pickedSettings();
   if (picked != nullptr && settings != nullptr && state.actions.open) state.actions.open(dialog, *picked, *settings);
 }
 
-void onSettings(HWND dialog, DialogState& state) {
+void onFoundSettings(HWND dialog, FoundPartitionsState& state) {
   if (!state.choice.buttons().settings) return;
   const VolumeRecord& picked = *state.choice.picked();
   showDriveSettingsDialog(dialog, *state.choice.pickedSettings(), picked.foundLabel.get());
 }
 
-void showRowMenu(HWND dialog, DialogState& state, LPARAM at) {
+void showFoundRowMenu(HWND dialog, FoundPartitionsState& state, LPARAM at) {
   if (state.choice.picked() == nullptr) return;
   HMENU menu = CreatePopupMenu();
   if (menu == nullptr) return;
@@ -129,17 +129,17 @@ void showRowMenu(HWND dialog, DialogState& state, LPARAM at) {
   DestroyMenu(menu);
 }
 
-void onCommand(HWND dialog, DialogState& state, int id) {
+void onFoundPartitionsCommand(HWND dialog, FoundPartitionsState& state, int id) {
   switch (id) {
     case IDOK:
     case IDM_FOUND_PARTITIONS_OPEN:
-      onOpen(dialog, state);
+      onFoundOpen(dialog, state);
       return;
     case IDCANCEL:
       if (state.actions.back) state.actions.back(dialog);
       return;
     case IDC_FOUND_PARTITIONS_SETTINGS:
-      onSettings(dialog, state);
+      onFoundSettings(dialog, state);
       return;
     case IDC_FOUND_PARTITIONS_REPAIR:
       if (state.actions.repair && state.choice.picked() != nullptr) state.actions.repair(dialog, *state.choice.picked());
@@ -149,13 +149,13 @@ void onCommand(HWND dialog, DialogState& state, int id) {
   }
 }
 
-INT_PTR onNotify(HWND dialog, DialogState& state, const NMHDR& header) {
+INT_PTR onFoundPartitionsNotify(HWND dialog, FoundPartitionsState& state, const NMHDR& header) {
   if (header.idFrom != IDC_FOUND_PARTITIONS_LIST) return FALSE;
   if (header.code == LVN_ITEMCHANGED) {
     const auto& change = reinterpret_cast<const NMLISTVIEW&>(header);
-    if ((change.uChanged & LVIF_STATE) != 0) onSelection(dialog, state);
+    if ((change.uChanged & LVIF_STATE) != 0) onFoundSelection(dialog, state);
   } else if (header.code == NM_DBLCLK) {
-    onOpen(dialog, state);
+    onFoundOpen(dialog, state);
   } else if (header.code == NM_CUSTOMDRAW) {
     auto& draw = const_cast<NMLVCUSTOMDRAW&>(reinterpret_cast<const NMLVCUSTOMDRAW&>(header));
     SetWindowLongPtrW(dialog, DWLP_MSGRESULT, drawFoundPartitionRow(draw, state.content()));
@@ -165,19 +165,19 @@ INT_PTR onNotify(HWND dialog, DialogState& state, const NMHDR& header) {
 }
 
 struct FoundPartitionsDialog {
-  using Slot = StateSlot;
+  using Slot = FoundPartitionsSlot;
 
-  static constexpr auto init = onInit;
+  static constexpr auto init = onFoundPartitionsInit;
 
-  static std::optional<INT_PTR> handle(HWND dialog, DialogState& state, UINT message, WPARAM wParam, LPARAM lParam) {
+  static std::optional<INT_PTR> handle(HWND dialog, FoundPartitionsState& state, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
       case WM_COMMAND:
-        onCommand(dialog, state, LOWORD(wParam));
+        onFoundPartitionsCommand(dialog, state, LOWORD(wParam));
         return TRUE;
       case WM_NOTIFY:
-        return onNotify(dialog, state, *reinterpret_cast<const NMHDR*>(lParam));
+        return onFoundPartitionsNotify(dialog, state, *reinterpret_cast<const NMHDR*>(lParam));
       case WM_CONTEXTMENU:
-        if (reinterpret_cast<HWND>(wParam) == listOf(dialog)) showRowMenu(dialog, state, lParam);
+        if (reinterpret_cast<HWND>(wParam) == foundListOf(dialog)) showFoundRowMenu(dialog, state, lParam);
         return TRUE;
       case WM_ACTIVATE:
         onActivate(dialog, state, LOWORD(wParam) != WA_INACTIVE);
@@ -203,9 +203,9 @@ std::vector<HWND>& listsBesideExplorer() {
 // language's) made again with the same row selected.
 void relocalizeList(HWND dialog) {
   localizeWindow(dialog, u"WINDOW_SUBPART");
-  DialogState* state = StateSlot::of(dialog);
+  FoundPartitionsState* state = FoundPartitionsSlot::of(dialog);
   if (state == nullptr) return;
-  HWND list = listOf(dialog);
+  HWND list = foundListOf(dialog);
   const std::optional<std::size_t> picked = state->choice.pickedIndex();
   showFoundPartitions(list, state->content());
   if (picked) selectFoundRecord(list, *picked);
@@ -222,7 +222,7 @@ std::optional<FoundPartitionsChoice> chooseFoundPartition(HINSTANCE instance, HW
                                                           const FoundPartitionsActions& extra,
                                                           FoundPartitionsLooks looks) {
   std::optional<FoundPartitionsChoice> chosen;
-  DialogSetup setup{.records = records, .actions = extra, .looks = std::move(looks), .besideExplorer = false};
+  FoundPartitionsSetup setup{.records = records, .actions = extra, .looks = std::move(looks), .besideExplorer = false};
   setup.actions.open = [&chosen](HWND list, const VolumeRecord& picked, const DriveSettings& settings) {
     chosen = FoundPartitionsChoice{.record = picked, .settings = settings};
     EndDialog(list, IDOK);
@@ -235,12 +235,12 @@ std::optional<FoundPartitionsChoice> chooseFoundPartition(HINSTANCE instance, HW
 void FoundPartitionsWindow::show(HINSTANCE instance, HWND owner, std::span<const VolumeRecord> records,
                                  FoundPartitionsActions actions, FoundPartitionsLooks looks) {
   close();
-  const DialogSetup setup{
+  const FoundPartitionsSetup setup{
       .records = records, .actions = std::move(actions), .looks = std::move(looks), .besideExplorer = true};
   window_ = CreateDialogParamW(instance, L"SUBPARTDLG", owner, foundPartitionsDialogProc,
                                reinterpret_cast<LPARAM>(&setup));
   if (window_ == nullptr) return;
-  if (StateSlot::of(window_) == nullptr) {
+  if (FoundPartitionsSlot::of(window_) == nullptr) {
     DestroyWindow(window_);
     window_ = nullptr;
     return;

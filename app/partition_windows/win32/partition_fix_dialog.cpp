@@ -33,13 +33,13 @@
 namespace orvicel::win32 {
 namespace {
 
-struct DialogSetup {
+struct PartitionFixSetup {
   const PartitionFixRequest& request;
   std::optional<FoundPartitionsChoice>& chosen;
 };
 
-struct DialogState {
-  explicit DialogState(const DialogSetup& setup)
+struct PartitionFixState {
+  explicit PartitionFixState(const PartitionFixSetup& setup)
       : request(setup.request),
         chosen(setup.chosen),
         choice(setup.request.found),
@@ -58,18 +58,18 @@ struct DialogState {
   }
 };
 
-using StateSlot = OwnedDialogState<DialogState>;
+using PartitionFixSlot = OwnedDialogState<PartitionFixState>;
 
-HWND listOf(HWND dialog) { return GetDlgItem(dialog, IDC_PARTITION_FIX_LIST); }
+HWND fixListOf(HWND dialog) { return GetDlgItem(dialog, IDC_PARTITION_FIX_LIST); }
 
-void tell(HWND dialog, const std::u16string& text, UINT icon) {
+void showFixMessage(HWND dialog, const std::u16string& text, UINT icon) {
   MessageBoxW(dialog, asWide(text.c_str()), L"Orvicel", MB_OK | icon);
 }
 
-std::u16string diskText(const DialogState& state) { return state.request.diskName; }
+std::u16string diskText(const PartitionFixState& state) { return state.request.diskName; }
 
 // The backup's file, or why there is none.
-std::u16string backupLine(const DialogState& state) {
+std::u16string backupLine(const PartitionFixState& state) {
   if (state.backup.ready()) return state.backup.path;
   std::array<char16_t, 512> reason{};
   if (state.backup.folderError != 0) systemErrorText(state.backup.folderError, reason, false);
@@ -77,7 +77,7 @@ std::u16string backupLine(const DialogState& state) {
 }
 
 // A found volume as a row of its disk: what imaging it reads.
-VolumeRecord volumeOnDisk(const DialogState& state, std::size_t index) {
+VolumeRecord volumeOnDisk(const PartitionFixState& state, std::size_t index) {
   VolumeRecord row = state.request.found[index];
   row.diskIndex = state.request.disk.diskIndex;
   row.imagePath = state.request.disk.imagePath;
@@ -87,7 +87,7 @@ VolumeRecord volumeOnDisk(const DialogState& state, std::size_t index) {
 }
 
 // The plan as the disk reads now: a line per write, or why there is none.
-std::u16string planText(DialogState& state) {
+std::u16string planText(PartitionFixState& state) {
   RepairedDisk disk(state.request.disk, state.request.diskName, RepairedDisk::Access::reading);
   if (!disk.opened()) return uiStrings.szDeviceNotInitialized.data();
   if (!state.detailsRead) {
@@ -106,7 +106,7 @@ std::u16string planText(DialogState& state) {
   return text;
 }
 
-void showPlan(HWND dialog, DialogState& state) {
+void showPlan(HWND dialog, PartitionFixState& state) {
   const std::u16string plan = planText(state);
   SetDlgItemTextW(dialog, IDC_PARTITION_FIX_PLAN, asWide(plan.c_str()));
   const std::u16string backup = std::u16string(uiStrings.szAutoBackupIn.data()) + u" " + backupLine(state);
@@ -114,14 +114,14 @@ void showPlan(HWND dialog, DialogState& state) {
   EnableWindow(GetDlgItem(dialog, IDC_PARTITION_FIX_RESTORE), state.details.anythingChecked());
 }
 
-void showButtons(HWND dialog, const DialogState& state) {
+void showFixButtons(HWND dialog, const PartitionFixState& state) {
   const FoundPartitionButtons buttons = state.choice.buttons();
   EnableWindow(GetDlgItem(dialog, IDOK), buttons.open);
   EnableWindow(GetDlgItem(dialog, IDC_PARTITION_FIX_SETTINGS), buttons.settings);
 }
 
-void onInit(HWND dialog, const DialogSetup& setup) {
-  DialogState* state = StateSlot::make(dialog, setup);
+void onPartitionFixInit(HWND dialog, const PartitionFixSetup& setup) {
+  PartitionFixState* state = PartitionFixSlot::make(dialog, setup);
   // Without its state no button would answer, not even Cancel.
   if (state == nullptr) {
     EndDialog(dialog, IDCANCEL);
@@ -130,14 +130,14 @@ void onInit(HWND dialog, const DialogSetup& setup) {
   if (HICON big = uiResources().mainIcon) SendMessageW(dialog, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
   localizeWindow(dialog, u"WINDOW_PARTITIONFIX");
   applyUiFontToChildren(dialog);
-  showFoundPartitions(listOf(dialog), state->content());
+  showFoundPartitions(fixListOf(dialog), state->content());
   showPlan(dialog, *state);
-  showButtons(dialog, *state);
+  showFixButtons(dialog, *state);
   centerWindow(dialog);
 }
 
 // Open explores the picked volume at once: the window ends with it.
-void onOpen(HWND dialog, DialogState& state) {
+void onFixOpen(HWND dialog, PartitionFixState& state) {
   const VolumeRecord* picked = state.choice.picked();
   DriveSettings* settings = state.choice.pickedSettings();
   if (picked == nullptr || settings == nullptr) return;
@@ -146,12 +146,12 @@ void onOpen(HWND dialog, DialogState& state) {
   EndDialog(dialog, IDOK);
 }
 
-void onSettings(HWND dialog, DialogState& state) {
+void onFixSettings(HWND dialog, PartitionFixState& state) {
   if (!state.choice.buttons().settings) return;
   showDriveSettingsDialog(dialog, *state.choice.pickedSettings(), state.choice.picked()->foundLabel.get());
 }
 
-void onDetails(HWND dialog, DialogState& state) {
+void onDetails(HWND dialog, PartitionFixState& state) {
   if (editFixDetails(reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(dialog, GWLP_HINSTANCE)), dialog, diskText(state),
                      state.details)) {
     showPlan(dialog, state);
@@ -160,20 +160,20 @@ void onDetails(HWND dialog, DialogState& state) {
 
 // The sectors the plan would change, as the disk holds them now, in a file
 // of the user's choice.
-void onMakeBackup(HWND dialog, DialogState& state) {
+void onMakeBackup(HWND dialog, PartitionFixState& state) {
   const std::u16string proposed = automaticBackupBase(u"", state.request.diskName, u"backup") + u".ovb";
   const std::optional<std::u16string> path =
       state.request.chooseBackupFile ? state.request.chooseBackupFile(dialog, proposed) : std::nullopt;
   if (!path) return;
   if (platform::pathExists(*path)) {
-    tell(dialog, uiStrings.szBackupFileExists.data(), MB_ICONERROR);
+    showFixMessage(dialog, uiStrings.szBackupFileExists.data(), MB_ICONERROR);
     return;
   }
   RepairedDisk disk(state.request.disk, state.request.diskName, RepairedDisk::Access::reading);
   SystemStorageQueries queries;
   FileBackupStore store(*path, disk.place(), queries);
   if (store.onChangedDisk()) {
-    tell(dialog, uiStrings.szBackupOnRepairedDisk.data(), MB_ICONERROR);
+    showFixMessage(dialog, uiStrings.szBackupOnRepairedDisk.data(), MB_ICONERROR);
     return;
   }
   std::optional<PartitionBackup> backup;
@@ -183,7 +183,7 @@ void onMakeBackup(HWND dialog, DialogState& state) {
     backup = backupBeforeRepair(disk.disk(), made != nullptr ? *made : RepairPlan{});
   }
   const bool saved = backup && store.save(encodePartitionBackup(*backup));
-  tell(dialog, saved ? uiStrings.szBackupCreated.data() : uiStrings.szBackupNotCreated.data(),
+  showFixMessage(dialog, saved ? uiStrings.szBackupCreated.data() : uiStrings.szBackupNotCreated.data(),
        saved ? MB_ICONINFORMATION : MB_ICONERROR);
 }
 
@@ -195,16 +195,16 @@ bool refusalMendedInDetails(PlanRefusal refusal) {
 
 // Writes the plan, with the disk held for writing alone until it is done.
 // Returns the refusal the details can mend, if that was what stopped it.
-std::optional<PlanRefusal> writeRepair(HWND dialog, DialogState& state) {
+std::optional<PlanRefusal> writeRepair(HWND dialog, PartitionFixState& state) {
   RepairedDisk disk(state.request.disk, state.request.diskName, RepairedDisk::Access::writing);
   if (!disk.opened()) {
-    tell(dialog, uiStrings.szDiskNotWritable.data(), MB_ICONERROR);
+    showFixMessage(dialog, uiStrings.szDiskNotWritable.data(), MB_ICONERROR);
     return std::nullopt;
   }
   const PlanResult result = planRepair(disk.disk(), state.details.chosen());
   if (const auto* failure = std::get_if<PlanFailure>(&result)) {
     const bool nothing = failure->refusal == PlanRefusal::nothingToDo;
-    tell(dialog,
+    showFixMessage(dialog,
          nothing ? planRefusalText(*failure)
                  : std::u16string(uiStrings.szRepairNotWritten.data()) + u"\r\n\r\n" + planRefusalText(*failure),
          nothing ? MB_ICONINFORMATION : MB_ICONERROR);
@@ -214,7 +214,7 @@ std::optional<PlanRefusal> writeRepair(HWND dialog, DialogState& state) {
   // Without a place for the backup nothing is asked, and nothing written.
   state.backup = prepareAutomaticBackup(state.request.backupFolder, state.request.diskName, u"repair");
   if (!state.backup.ready()) {
-    tell(dialog, std::u16string(uiStrings.szRepairNotWritten.data()) + u"\r\n\r\n" + backupLine(state), MB_ICONERROR);
+    showFixMessage(dialog, std::u16string(uiStrings.szRepairNotWritten.data()) + u"\r\n\r\n" + backupLine(state), MB_ICONERROR);
     return std::nullopt;
   }
   const std::u16string backupPath = state.backup.path;
@@ -225,18 +225,18 @@ std::optional<PlanRefusal> writeRepair(HWND dialog, DialogState& state) {
     return std::nullopt;
   const DiskWriteOutcome outcome = carryOutRepair(disk.disk(), plan, store);
   if (outcome.result == DiskWriteResult::done) {
-    tell(dialog, std::u16string(uiStrings.szPartitionFixDone.data()) + u"\r\n" + backupPath, MB_ICONINFORMATION);
+    showFixMessage(dialog, std::u16string(uiStrings.szPartitionFixDone.data()) + u"\r\n" + backupPath, MB_ICONINFORMATION);
   } else {
     std::u16string why = diskWriteFailureText(outcome);
     if (outcome.result == DiskWriteResult::backupNotSaved && !store.why().empty()) why += u"\r\n" + store.why();
-    tell(dialog, std::u16string(uiStrings.szRepairFailed.data()) + u"\r\n\r\n" + why, MB_ICONERROR);
+    showFixMessage(dialog, std::u16string(uiStrings.szRepairFailed.data()) + u"\r\n\r\n" + why, MB_ICONERROR);
   }
   return std::nullopt;
 }
 
-void onRestore(HWND dialog, DialogState& state) {
+void onRestore(HWND dialog, PartitionFixState& state) {
   if (!state.details.anythingChecked()) {
-    tell(dialog, uiStrings.szNothingToRestore.data(), MB_ICONINFORMATION);
+    showFixMessage(dialog, uiStrings.szNothingToRestore.data(), MB_ICONINFORMATION);
     return;
   }
   const std::optional<PlanRefusal> refused = writeRepair(dialog, state);
@@ -250,12 +250,12 @@ void onRestore(HWND dialog, DialogState& state) {
   showPlan(dialog, state);
 }
 
-void onSelection(HWND dialog, DialogState& state) {
-  state.choice.pick(selectedFoundRecord(listOf(dialog), state.request.found.size()));
-  showButtons(dialog, state);
+void onFixSelection(HWND dialog, PartitionFixState& state) {
+  state.choice.pick(selectedFoundRecord(fixListOf(dialog), state.request.found.size()));
+  showFixButtons(dialog, state);
 }
 
-void showRowMenu(HWND dialog, const DialogState& state, LPARAM at) {
+void showFixRowMenu(HWND dialog, const PartitionFixState& state, LPARAM at) {
   if (state.choice.picked() == nullptr) return;
   HMENU menu = CreatePopupMenu();
   if (menu == nullptr) return;
@@ -272,7 +272,7 @@ void showRowMenu(HWND dialog, const DialogState& state, LPARAM at) {
   DestroyMenu(menu);
 }
 
-void onCommand(HWND dialog, DialogState& state, int id) {
+void onPartitionFixCommand(HWND dialog, PartitionFixState& state, int id) {
   switch (id) {
     case IDC_PARTITION_FIX_MAKE_BACKUP:
       onMakeBackup(dialog, state);
@@ -289,10 +289,10 @@ void onCommand(HWND dialog, DialogState& state, int id) {
       return;
     case IDOK:
     case IDM_PARTITION_FIX_OPEN:
-      onOpen(dialog, state);
+      onFixOpen(dialog, state);
       return;
     case IDC_PARTITION_FIX_SETTINGS:
-      onSettings(dialog, state);
+      onFixSettings(dialog, state);
       return;
     case IDCANCEL:
       EndDialog(dialog, IDCANCEL);
@@ -302,10 +302,10 @@ void onCommand(HWND dialog, DialogState& state, int id) {
   }
 }
 
-std::optional<INT_PTR> onNotify(HWND dialog, DialogState& state, NMHDR& header) {
+std::optional<INT_PTR> onPartitionFixNotify(HWND dialog, PartitionFixState& state, NMHDR& header) {
   if (header.idFrom != IDC_PARTITION_FIX_LIST) return std::nullopt;
-  if (header.code == LVN_ITEMCHANGED) onSelection(dialog, state);
-  if (header.code == NM_DBLCLK) onOpen(dialog, state);
+  if (header.code == LVN_ITEMCHANGED) onFixSelection(dialog, state);
+  if (header.code == NM_DBLCLK) onFixOpen(dialog, state);
   if (header.code == NM_CUSTOMDRAW) {
     auto& draw = reinterpret_cast<NMLVCUSTOMDRAW&>(header);
     SetWindowLongPtrW(dialog, DWLP_MSGRESULT, drawFoundPartitionRow(draw, state.content()));
@@ -315,19 +315,19 @@ std::optional<INT_PTR> onNotify(HWND dialog, DialogState& state, NMHDR& header) 
 }
 
 struct PartitionFixDialog {
-  using Slot = StateSlot;
+  using Slot = PartitionFixSlot;
 
-  static constexpr auto init = onInit;
+  static constexpr auto init = onPartitionFixInit;
 
-  static std::optional<INT_PTR> handle(HWND dialog, DialogState& state, UINT message, WPARAM wParam, LPARAM lParam) {
+  static std::optional<INT_PTR> handle(HWND dialog, PartitionFixState& state, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
       case WM_COMMAND:
-        onCommand(dialog, state, LOWORD(wParam));
+        onPartitionFixCommand(dialog, state, LOWORD(wParam));
         return TRUE;
       case WM_NOTIFY:
-        return onNotify(dialog, state, *reinterpret_cast<NMHDR*>(lParam));
+        return onPartitionFixNotify(dialog, state, *reinterpret_cast<NMHDR*>(lParam));
       case WM_CONTEXTMENU:
-        if (reinterpret_cast<HWND>(wParam) == listOf(dialog)) showRowMenu(dialog, state, lParam);
+        if (reinterpret_cast<HWND>(wParam) == fixListOf(dialog)) showFixRowMenu(dialog, state, lParam);
         return TRUE;
       default:
         return std::nullopt;
@@ -344,7 +344,7 @@ INT_PTR CALLBACK partitionFixDialogProc(HWND dialog, UINT message, WPARAM wParam
 std::optional<FoundPartitionsChoice> runPartitionFixDialog(HINSTANCE instance, HWND owner,
                                                            const PartitionFixRequest& request) {
   std::optional<FoundPartitionsChoice> chosen;
-  const DialogSetup setup{request, chosen};
+  const PartitionFixSetup setup{request, chosen};
   DialogBoxParamW(instance, L"PARTITIONFIXDLG", owner, partitionFixDialogProc, reinterpret_cast<LPARAM>(&setup));
   return chosen;
 }

@@ -47,7 +47,7 @@ constexpr UINT msgStopSearchReading = 0xAB6;
 
 constexpr UINT_PTR refreshTimer = 1;
 constexpr UINT refreshMs = 100;
-constexpr int buttonIconSize = 16;
+constexpr int searchButtonIconSize = 16;
 
 std::u16string stamped(std::u16string_view text, const platform::DateTime& when) {
   std::array<char16_t, 768> line{};
@@ -152,8 +152,8 @@ std::u16string driveNameOf(const PartitionSearchRequest& request) {
   return request.image ? std::u16string() : request.diskName;
 }
 
-struct DialogState {
-  DialogState(PartitionSearchRequest& given, HWND dialog)
+struct SearchDialogState {
+  SearchDialogState(PartitionSearchRequest& given, HWND dialog)
       : request(given),
         events(dialog),
         disk(given.source),
@@ -174,15 +174,15 @@ struct DialogState {
   std::optional<ReadingWindowDialogs> readErrors;
 };
 
-using StateSlot = OwnedDialogState<DialogState>;
+using PartitionSearchSlot = OwnedDialogState<SearchDialogState>;
 
-void setButtonIcon(HWND dialog, int id, LPCWSTR icon, LPCWSTR disabledIcon) {
+void setSearchButtonIcon(HWND dialog, int id, LPCWSTR icon, LPCWSTR disabledIcon) {
   HWND button = GetDlgItem(dialog, id);
-  themeButtonSetIcon(button, uiIcon(icon, buttonIconSize), buttonIconSize, buttonIconSize);
-  if (disabledIcon != nullptr) themeButtonSetIconEx(button, uiIcon(disabledIcon, buttonIconSize), buttonIconSize, buttonIconSize);
+  themeButtonSetIcon(button, uiIcon(icon, searchButtonIconSize), searchButtonIconSize, searchButtonIconSize);
+  if (disabledIcon != nullptr) themeButtonSetIconEx(button, uiIcon(disabledIcon, searchButtonIconSize), searchButtonIconSize, searchButtonIconSize);
 }
 
-void showButtons(HWND dialog, const DialogState& state) {
+void showSearchButtons(HWND dialog, const SearchDialogState& state) {
   const PartitionSearchButtons buttons =
       partitionSearchButtons(state.phase, state.events.anythingFound.load(), state.nextPressed);
   EnableWindow(GetDlgItem(dialog, IDC_PARTITION_SEARCH_SAVE), buttons.save);
@@ -191,13 +191,13 @@ void showButtons(HWND dialog, const DialogState& state) {
   EnableWindow(GetDlgItem(dialog, IDCANCEL), buttons.close);
 }
 
-void showNewLines(HWND dialog, DialogState& state) {
+void showNewLines(HWND dialog, SearchDialogState& state) {
   HWND log = GetDlgItem(dialog, IDC_PARTITION_SEARCH_LOG);
   for (const std::u16string& line : state.events.takeLines()) appendLogLine(log, line);
-  showButtons(dialog, state);
+  showSearchButtons(dialog, state);
 }
 
-void refresh(HWND dialog, DialogState& state) {
+void refresh(HWND dialog, SearchDialogState& state) {
   const std::uint64_t position = state.events.position.load();
   const std::uint64_t bound = state.events.bound.load();
   if (bound == 0) return;
@@ -206,26 +206,26 @@ void refresh(HWND dialog, DialogState& state) {
   SetDlgItemTextW(dialog, IDC_PARTITION_SEARCH_STATUS, asWide(status.c_str()));
 }
 
-void prepareControls(HWND dialog, DialogState& state) {
+void prepareControls(HWND dialog, SearchDialogState& state) {
   if (HICON big = uiResources().mainIcon) SendMessageW(dialog, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
   SendDlgItemMessageW(dialog, IDC_PARTITION_SEARCH_PROGRESS, PBM_SETRANGE32, 0, 100);
   localizeWindow(dialog, u"WINDOW_HDD_SCAN_PARTITIONS");
   applyUiFontToChildren(dialog);
-  setButtonIcon(dialog, IDC_PARTITION_SEARCH_SAVE, L"SAVEAS", L"SAVEAS0");
-  setButtonIcon(dialog, IDC_PARTITION_SEARCH_PAUSE, L"PAUSE", L"PAUSE0");
-  setButtonIcon(dialog, IDC_PARTITION_SEARCH_NEXT, L"NEXT", L"NEXT0");
-  setButtonIcon(dialog, IDCANCEL, L"CLOSE", L"CLOSE0");
+  setSearchButtonIcon(dialog, IDC_PARTITION_SEARCH_SAVE, L"SAVEAS", L"SAVEAS0");
+  setSearchButtonIcon(dialog, IDC_PARTITION_SEARCH_PAUSE, L"PAUSE", L"PAUSE0");
+  setSearchButtonIcon(dialog, IDC_PARTITION_SEARCH_NEXT, L"NEXT", L"NEXT0");
+  setSearchButtonIcon(dialog, IDCANCEL, L"CLOSE", L"CLOSE0");
   SetDlgItemTextW(dialog, IDC_PARTITION_SEARCH_PAUSE, asWide(uiStrings.szPause.data()));
   const std::u16string caption =
       partitionSearchCaption(uiStrings.szSearchingPartitionsOn.data(), imageFileName(state.request.diskName),
                              state.disk.sectorCount() * state.disk.sectorBytes());
   SetWindowTextW(dialog, asWide(caption.c_str()));
-  showButtons(dialog, state);
+  showSearchButtons(dialog, state);
   centerWindow(dialog);
 }
 
-void onInit(HWND dialog, PartitionSearchRequest& request) {
-  DialogState* state = StateSlot::make(dialog, request, dialog);
+void onPartitionSearchInit(HWND dialog, PartitionSearchRequest& request) {
+  SearchDialogState* state = PartitionSearchSlot::make(dialog, request, dialog);
   if (state == nullptr) {
     EndDialog(dialog, static_cast<INT_PTR>(PartitionSearchOutcome::closed));
     return;
@@ -256,14 +256,14 @@ void onInit(HWND dialog, PartitionSearchRequest& request) {
 }
 
 // The search thread has ended (or never ran): what it reached is handed out.
-void finish(HWND dialog, DialogState& state, PartitionSearchOutcome outcome) {
+void finish(HWND dialog, SearchDialogState& state, PartitionSearchOutcome outcome) {
   KillTimer(dialog, refreshTimer);
   if (state.worker) state.worker->join();
   state.request.reached = state.search.snapshot();
   EndDialog(dialog, static_cast<INT_PTR>(outcome));
 }
 
-void onSearchEnded(HWND dialog, DialogState& state, PartitionSearchEnd end) {
+void onSearchEnded(HWND dialog, SearchDialogState& state, PartitionSearchEnd end) {
   // The position is final: the timer's next refresh would put the sector
   // line back over the status that says the search is done.
   KillTimer(dialog, refreshTimer);
@@ -286,7 +286,7 @@ void onSearchEnded(HWND dialog, DialogState& state, PartitionSearchEnd end) {
 // Exit in the read-error dialog, or Yes to the device wait's question: the
 // search reads no more and ends as by Next, but the window stays with what
 // was found, for the user to go on to the results or close.
-void onStopReading(HWND dialog, DialogState& state) {
+void onStopReading(HWND dialog, SearchDialogState& state) {
   if (state.phase == SearchPhase::ended) return;
   setPartitionSearchStopping(true);
   state.events.logNow(uiStrings.szSearchStoppedOnErrors.data());
@@ -297,7 +297,7 @@ void onStopReading(HWND dialog, DialogState& state) {
   showNewLines(dialog, state);
 }
 
-void onClose(HWND dialog, DialogState& state) {
+void onClose(HWND dialog, SearchDialogState& state) {
   // While a reader waits for the vanished disk, Close asks the wait's
   // question first (its Yes stops the search).
   if (state.readErrors && state.phase != SearchPhase::ended && state.readErrors->keepOpenForDeviceWait()) return;
@@ -310,18 +310,18 @@ void onClose(HWND dialog, DialogState& state) {
   EnableWindow(GetDlgItem(dialog, IDCANCEL), FALSE);
 }
 
-void onNext(HWND dialog, DialogState& state) {
+void onNext(HWND dialog, SearchDialogState& state) {
   state.nextPressed = true;
   if (state.phase == SearchPhase::ended) return finish(dialog, state, PartitionSearchOutcome::results);
   state.control.setPaused(false);
   state.control.requestNext();
-  showButtons(dialog, state);
+  showSearchButtons(dialog, state);
 }
 
-void onPause(HWND dialog, DialogState& state) {
+void onPause(HWND dialog, SearchDialogState& state) {
   const bool paused = !state.control.paused();
   state.control.setPaused(paused);
-  setButtonIcon(dialog, IDC_PARTITION_SEARCH_PAUSE, paused ? L"PLAY" : L"PAUSE", L"PAUSE0");
+  setSearchButtonIcon(dialog, IDC_PARTITION_SEARCH_PAUSE, paused ? L"PLAY" : L"PAUSE", L"PAUSE0");
   SetDlgItemTextW(dialog, IDC_PARTITION_SEARCH_PAUSE,
                   asWide(paused ? uiStrings.szResume.data() : uiStrings.szPause.data()));
   InvalidateRect(GetDlgItem(dialog, IDC_PARTITION_SEARCH_PAUSE), nullptr, TRUE);
@@ -330,7 +330,7 @@ void onPause(HWND dialog, DialogState& state) {
 // The search hands out a whole snapshot between two chunks, so the file is
 // written at once, running or not, and always holds a position the search
 // can continue from.
-void onSave(HWND dialog, DialogState& state) {
+void onSave(HWND dialog, SearchDialogState& state) {
   EnableWindow(GetDlgItem(dialog, IDC_PARTITION_SEARCH_SAVE), FALSE);
   const std::optional<std::u16string> path =
       state.request.chooseSessionFile(dialog, proposedPartitionSessionName(state.request.diskName));
@@ -353,7 +353,7 @@ void onSave(HWND dialog, DialogState& state) {
   showNewLines(dialog, state);
 }
 
-void onCommand(HWND dialog, DialogState& state, int id) {
+void onPartitionSearchCommand(HWND dialog, SearchDialogState& state, int id) {
   switch (id) {
     case IDCANCEL:
       onClose(dialog, state);
@@ -373,7 +373,7 @@ void onCommand(HWND dialog, DialogState& state, int id) {
 }
 
 void onDestroy(HWND dialog) {
-  DialogState* state = StateSlot::of(dialog);
+  SearchDialogState* state = PartitionSearchSlot::of(dialog);
   if (state == nullptr) return;
   // Destroyed from outside while the search runs: it stops at its next read.
   if (state->worker) {
@@ -388,14 +388,14 @@ void onDestroy(HWND dialog) {
 }
 
 struct PartitionSearchDialog {
-  using Slot = StateSlot;
+  using Slot = PartitionSearchSlot;
 
-  static constexpr auto init = onInit;
+  static constexpr auto init = onPartitionSearchInit;
 
-  static std::optional<INT_PTR> handle(HWND dialog, DialogState& state, UINT message, WPARAM wParam, LPARAM) {
+  static std::optional<INT_PTR> handle(HWND dialog, SearchDialogState& state, UINT message, WPARAM wParam, LPARAM) {
     switch (message) {
       case WM_COMMAND:
-        onCommand(dialog, state, LOWORD(wParam));
+        onPartitionSearchCommand(dialog, state, LOWORD(wParam));
         return TRUE;
       case WM_TIMER:
         if (wParam == refreshTimer) refresh(dialog, state);
@@ -406,7 +406,7 @@ struct PartitionSearchDialog {
       case msgSectorPassStarted:
         if (state.phase == SearchPhase::starting) {
           state.phase = SearchPhase::sectorPass;
-          showButtons(dialog, state);
+          showSearchButtons(dialog, state);
         }
         return TRUE;
       case msgPartitionSearchDone:

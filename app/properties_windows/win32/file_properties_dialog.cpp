@@ -28,7 +28,7 @@ struct PropertiesWindow {
   std::array<HICON, 3> icons{};  // the window's small icon, the large type icon, the application's
 };
 
-using WindowSlot = BorrowedDialogState<PropertiesWindow>;
+using PropertiesSlot = BorrowedDialogState<PropertiesWindow>;
 
 void setText(HWND dialog, int id, const std::u16string& text) { SetDlgItemTextW(dialog, id, asWide(text.c_str())); }
 
@@ -102,8 +102,8 @@ void showDateAndAttributes(HWND dialog, const PropertiesSubject& subject) {
   CheckDlgButton(dialog, IDC_PROPERTIES_ENCRYPTED, boxes.encrypted ? BST_CHECKED : BST_UNCHECKED);
 }
 
-void initialize(HWND dialog, PropertiesWindow& window) {
-  WindowSlot::keep(dialog, window);
+void initializeProperties(HWND dialog, PropertiesWindow& window) {
+  PropertiesSlot::keep(dialog, window);
   const PropertiesSubject& subject = *window.subject;
   SetFocus(GetDlgItem(dialog, IDOK));
   applyUiFontToChildren(dialog);
@@ -130,7 +130,7 @@ void initialize(HWND dialog, PropertiesWindow& window) {
 }
 
 void destroyIcons(HWND dialog) {
-  PropertiesWindow* window = WindowSlot::of(dialog);
+  PropertiesWindow* window = PropertiesSlot::of(dialog);
   if (window == nullptr) return;
   for (HICON& icon : window->icons) {
     if (icon != nullptr) DestroyIcon(icon);
@@ -139,10 +139,10 @@ void destroyIcons(HWND dialog) {
 }
 
 struct PropertiesDialog {
-  using Slot = WindowSlot;
+  using Slot = PropertiesSlot;
 
   static INT_PTR init(HWND dialog, PropertiesWindow& window) {
-    initialize(dialog, window);
+    initializeProperties(dialog, window);
     return FALSE;  // the focus is on OK already
   }
 

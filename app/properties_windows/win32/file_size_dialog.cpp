@@ -25,10 +25,10 @@ struct FileSizeWindow {
   HICON icon = nullptr;
 };
 
-using WindowSlot = BorrowedDialogState<FileSizeWindow>;
+using FileSizeSlot = BorrowedDialogState<FileSizeWindow>;
 
-void initialize(HWND dialog, FileSizeWindow& window) {
-  WindowSlot::keep(dialog, window);
+void initializeFileSize(HWND dialog, FileSizeWindow& window) {
+  FileSizeSlot::keep(dialog, window);
   const FileSizeSubject& subject = *window.subject;
   applyUiFontToChildren(dialog);
   localizeWindow(dialog, u"WINDOW_FILE_SIZE");
@@ -78,15 +78,15 @@ void accept(HWND dialog, FileSizeWindow& window) {
 }
 
 void destroyIcon(HWND dialog) {
-  FileSizeWindow* window = WindowSlot::of(dialog);
+  FileSizeWindow* window = FileSizeSlot::of(dialog);
   if (window == nullptr || window->icon == nullptr) return;
   DestroyIcon(window->icon);
   window->icon = nullptr;
 }
 
 struct FileSizeDialog {
-  using Slot = WindowSlot;
-  static constexpr auto init = initialize;
+  using Slot = FileSizeSlot;
+  static constexpr auto init = initializeFileSize;
 
   static std::optional<INT_PTR> handle(HWND dialog, FileSizeWindow& window, UINT message, WPARAM wParam, LPARAM) {
     if (message != WM_COMMAND) return std::nullopt;

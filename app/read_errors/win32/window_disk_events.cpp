@@ -38,8 +38,12 @@ void showMountError(const char16_t* text, std::u16string_view caption) {
   MessageBoxW(nullptr, asWide(text), asWide(shownCaption.c_str()), MB_OK | MB_ICONERROR);
 }
 
+}  // namespace
+
 // The sink of one source. The dialogs act on the source that reported last
 // (its skip and stop switches, its wait), so a report makes it the served one.
+// Outside the unnamed namespace, as ScopedWindowDiskEvents (declared in a
+// header) holds one.
 class WindowDiskEvents final : public DiskEvents, private ReadErrorWindows {
  public:
   // `explored`: the program's one source, whose mounts the user asked for;
@@ -150,6 +154,8 @@ class WindowDiskEvents final : public DiskEvents, private ReadErrorWindows {
   bool explored_ = false;
   bool* recoveryBlocksDuplicates_ = nullptr;
 };
+
+namespace {
 
 WindowDiskEvents windowEvents;
 

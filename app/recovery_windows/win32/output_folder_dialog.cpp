@@ -40,7 +40,7 @@ void fillHistory(HWND combo) {
 void setCheck(HWND dialog, int id, bool checked) { CheckDlgButton(dialog, id, checked ? BST_CHECKED : BST_UNCHECKED); }
 bool isChecked(HWND dialog, int id) { return IsDlgButtonChecked(dialog, id) == BST_CHECKED; }
 
-void onInit(HWND dialog, const OutputFolderJob& job) {
+void onOutputFolderInit(HWND dialog, const OutputFolderJob& job) {
   setThemeButtonIcons(dialog, IDOK, L"OK", L"OK");
   setThemeButtonIcons(dialog, IDCANCEL, L"CLOSE", L"CLOSE0");
   setThemeButtonIcons(dialog, IDC_OUTPUT_PATH_BROWSE, L"BROWSE", L"BROWSE");
@@ -110,7 +110,7 @@ void onBrowse(HWND dialog, const OutputFolderJob& job) {
 struct OutputFolderDialog {
   using Slot = JobSlot;
 
-  static void init(HWND dialog, OutputFolderJob& job) { onInit(dialog, JobSlot::keep(dialog, job)); }
+  static void init(HWND dialog, OutputFolderJob& job) { onOutputFolderInit(dialog, JobSlot::keep(dialog, job)); }
 
   static std::optional<INT_PTR> handle(HWND dialog, OutputFolderJob& job, UINT message, WPARAM wParam, LPARAM) {
     if (message != WM_COMMAND) return std::nullopt;

@@ -54,7 +54,7 @@ void prepareList(HWND dialog) {
   showStatistics(dialog, {});
 }
 
-void onInit(HWND dialog, RecoveryWorker& worker) {
+void onPreparingInit(HWND dialog, RecoveryWorker& worker) {
   setThemeButtonIcons(dialog, IDCANCEL, L"CLOSE", L"CLOSE0");
   SendDlgItemMessageW(dialog, IDC_PREPARING_PROGRESS, PBM_SETRANGE32, 0, 100);
   finishRecoveryDialog(dialog, u"WINDOW_PREPARING");
@@ -71,7 +71,7 @@ void onInit(HWND dialog, RecoveryWorker& worker) {
 struct PreparingDialog {
   using Slot = WorkerSlot;
 
-  static void init(HWND dialog, RecoveryWorker& worker) { onInit(dialog, WorkerSlot::keep(dialog, worker)); }
+  static void init(HWND dialog, RecoveryWorker& worker) { onPreparingInit(dialog, WorkerSlot::keep(dialog, worker)); }
 
   static std::optional<INT_PTR> handle(HWND dialog, RecoveryWorker& worker, UINT message, WPARAM wParam, LPARAM) {
     switch (message) {

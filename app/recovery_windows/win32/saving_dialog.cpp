@@ -59,7 +59,7 @@ void prepareControls(HWND dialog) {
 
 // Once up, the dialog lets the worker save, and shows what it already
 // put in the mail.
-void onInit(HWND dialog, RecoveryWorker& worker) {
+void onSavingInit(HWND dialog, RecoveryWorker& worker) {
   DialogState* state = StateSlot::make(dialog, worker);
   prepareControls(dialog);
   if (state == nullptr) {
@@ -120,7 +120,7 @@ void onDestroy(HWND dialog) {
 struct SavingDialog {
   using Slot = StateSlot;
 
-  static constexpr auto init = onInit;
+  static constexpr auto init = onSavingInit;
 
   static std::optional<INT_PTR> handle(HWND dialog, DialogState& state, UINT message, WPARAM wParam, LPARAM) {
     RecoveryWorker& worker = state.worker;

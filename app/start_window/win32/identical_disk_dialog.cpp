@@ -52,7 +52,7 @@ void fillList(HWND list, const Choice& choice) {
   }
 }
 
-void initialize(HWND dialog, Choice& choice) {
+void initializeDiskChoice(HWND dialog, Choice& choice) {
   ChoiceSlot::keep(dialog, choice);
   localizeWindow(dialog, u"WINDOW_CHOOSE_DISK");
   fillList(GetDlgItem(dialog, IDC_CHOOSE_DISK_LIST), choice);
@@ -72,7 +72,7 @@ void pick(HWND dialog, Choice& choice, int row) {
 
 struct IdenticalDiskDialog {
   using Slot = ChoiceSlot;
-  static constexpr auto init = initialize;
+  static constexpr auto init = initializeDiskChoice;
 
   static std::optional<INT_PTR> handle(HWND dialog, Choice& choice, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {

@@ -56,7 +56,7 @@ struct DialogStart {
   const VolumeRecord& disk;
 };
 
-using StateSlot = BorrowedDialogState<DialogState>;
+using ScanModeSlot = BorrowedDialogState<DialogState>;
 
 // The slider and the three fields show the start of the chosen mode.
 void showStart(HWND dialog, DialogState& state) {
@@ -78,8 +78,8 @@ void onFieldTyped(HWND dialog, DialogState& state, const FieldControls& controls
   SendDlgItemMessageW(dialog, controls.edit, EM_SETSEL, fieldCapacity, fieldCapacity);
 }
 
-void initialize(HWND dialog, DialogState& state, const VolumeRecord& disk) {
-  StateSlot::keep(dialog, state);
+void initializeScanMode(HWND dialog, DialogState& state, const VolumeRecord& disk) {
+  ScanModeSlot::keep(dialog, state);
   applyUiFontToChildren(dialog);
   localizeWindow(dialog, u"WINDOW_HDD_SCAN_MODE");
   const std::u16string caption = std::u16string(uiStrings.szPhysicalDriveScan.data()) + u" " + disk.displayLabel.get();
@@ -98,7 +98,7 @@ void initialize(HWND dialog, DialogState& state, const VolumeRecord& disk) {
   centerWindow(dialog);
 }
 
-bool onCommand(HWND dialog, DialogState& state, int id, int notice) {
+bool onScanModeCommand(HWND dialog, DialogState& state, int id, int notice) {
   for (const ModeButton& button : modeButtons) {
     if (button.id != id || notice != BN_CLICKED) continue;
     state.choice.chooseMode(button.mode);
@@ -138,14 +138,14 @@ void onSlider(HWND dialog, DialogState& state) {
 }
 
 struct ScanModeDialog {
-  using Slot = StateSlot;
+  using Slot = ScanModeSlot;
 
-  static void init(HWND dialog, const DialogStart& start) { initialize(dialog, start.state, start.disk); }
+  static void init(HWND dialog, const DialogStart& start) { initializeScanMode(dialog, start.state, start.disk); }
 
   static std::optional<INT_PTR> handle(HWND dialog, DialogState& state, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
       case WM_COMMAND:
-        return onCommand(dialog, state, LOWORD(wParam), HIWORD(wParam)) ? TRUE : FALSE;
+        return onScanModeCommand(dialog, state, LOWORD(wParam), HIWORD(wParam)) ? TRUE : FALSE;
       case WM_HSCROLL:
         if (reinterpret_cast<HWND>(lParam) != GetDlgItem(dialog, IDC_SCAN_MODE_SLIDER)) return FALSE;
         onSlider(dialog, state);

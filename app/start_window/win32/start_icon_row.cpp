@@ -19,7 +19,7 @@ namespace orvicel::win32 {
 
 namespace {
 
-constexpr int pictureSize = 16;
+constexpr int rowPictureSize = 16;
 constexpr int iconCell = 22;  // each icon's square in the bar
 constexpr std::array<int, 5> iconsInOrder{IDC_START_LANGUAGE, IDC_START_HELP, IDC_START_ABOUT, IDC_START_REVIEW,
                                           IDC_START_RECYCLE_BIN};
@@ -106,7 +106,7 @@ HWND StartIconRow::icon(int id) const { return GetDlgItem(holder_, id); }
 
 void StartIconRow::showPictures(int id, TileIcon tile) {
   const Pictures pictures = picturesOf(id, tile);
-  setStatusIconPictures(icon(id), uiIcon(pictures.normal, pictureSize), uiIcon(pictures.hot, pictureSize));
+  setStatusIconPictures(icon(id), uiIcon(pictures.normal, rowPictureSize), uiIcon(pictures.hot, rowPictureSize));
 }
 
 // An icon's text (what a screen reader says) and its tooltip.

@@ -63,7 +63,7 @@ constexpr UINT_PTR searchingTimer = 2;
 constexpr WORD systemWarningIcon = 32515;  // OIC_WARNING, which needs OEMRESOURCE
 constexpr int minimumWidth = 700;
 constexpr int minimumHeight = 400;
-constexpr std::size_t pathCapacity = 512;
+constexpr std::size_t windowPathCapacity = 512;
 constexpr std::size_t captionsCapacity = 512;
 constexpr std::u16string_view startWindowSection = u"WINDOW_SELECT_DRIVE";
 constexpr int buttonsEnabledByReadiness[] = {IDOK, IDCANCEL, IDC_START_OPEN, IDC_START_TOOLS, IDC_START_REFRESH};
@@ -98,15 +98,15 @@ struct WindowState {
   std::optional<DiskArrivalNotifications> diskArrivals;
 };
 
-using StateSlot = OwnedDialogState<WindowState>;
+using StartWindowSlot = OwnedDialogState<WindowState>;
 
-void inform(HWND window, const char16_t* text, const char16_t* caption = u"Orvicel", UINT icon = MB_ICONINFORMATION) {
+void showStartMessage(HWND window, const char16_t* text, const char16_t* caption = u"Orvicel", UINT icon = MB_ICONINFORMATION) {
   MessageBoxW(window, asWide(text), asWide(caption), MB_OK | icon);
 }
 
 void enableButtons(HWND window, bool enable) {
   for (const int id : buttonsEnabledByReadiness) EnableWindow(GetDlgItem(window, id), enable);
-  if (enable) EnableWindow(GetDlgItem(window, IDOK), StateSlot::of(window)->selectedRow >= 0);
+  if (enable) EnableWindow(GetDlgItem(window, IDOK), StartWindowSlot::of(window)->selectedRow >= 0);
 }
 
 void showSearching(HWND window, WindowState& state, bool show) {
@@ -211,16 +211,16 @@ void onDrivesReady(HWND window, WindowState& state) {
   }
   state.drivesReady = true;
   fillDriveListView(state.view, state.context.tables);
-  if (state.context.tables.volumesLeftOut != 0) inform(window, uiStrings.szTooManyVolumes.data());
+  if (state.context.tables.volumesLeftOut != 0) showStartMessage(window, uiStrings.szTooManyVolumes.data());
   if (state.enumeration.readErrorsSeen) {
-    inform(window, uiStrings.szDamagedDiskDetectedInit.data(), uiStrings.szWarning.data());
+    showStartMessage(window, uiStrings.szDamagedDiskDetectedInit.data(), uiStrings.szWarning.data());
     state.enumeration.readErrorsSeen = false;
   }
   // Without administrator rights no physical disk opens: said once a run,
   // after the list shows what could be listed.
   if (!adminWarningGiven && !isUserAdmin()) {
     adminWarningGiven = true;
-    inform(window, uiStrings.szNeedAdministrative.data(), u"Orvicel", MB_ICONWARNING);
+    showStartMessage(window, uiStrings.szNeedAdministrative.data(), u"Orvicel", MB_ICONWARNING);
   }
   enableButtons(window, true);
   if (offerRepairs(window, state, std::exchange(state.enumeration.repairOffers, {}))) return;
@@ -241,8 +241,8 @@ void onImageLoaded(HWND window, WindowState& state, ImageLoadOutcome outcome) {
   TabCtrl_SetCurSel(state.view.tabs, static_cast<int>(DriveTab::images));
   fillDriveListView(state.view, state.context.tables);
   enableButtons(window, true);
-  if (outcome == ImageLoadOutcome::notOpened) inform(window, uiStrings.szCantOpenImageFile.data(), u"Orvicel", MB_ICONERROR);
-  if (outcome == ImageLoadOutcome::limitReached) inform(window, uiStrings.szMaxImagesLoaded.data());
+  if (outcome == ImageLoadOutcome::notOpened) showStartMessage(window, uiStrings.szCantOpenImageFile.data(), u"Orvicel", MB_ICONERROR);
+  if (outcome == ImageLoadOutcome::limitReached) showStartMessage(window, uiStrings.szMaxImagesLoaded.data());
   std::vector<RepairOffer> offers;
   if (std::optional<RepairOffer> offer = std::exchange(state.imageRepairOffer, std::nullopt))
     offers.push_back(std::move(*offer));
@@ -251,7 +251,7 @@ void onImageLoaded(HWND window, WindowState& state, ImageLoadOutcome outcome) {
 
 void loadImageFile(HWND window, WindowState& state, const std::u16string& chosen) {
   if (!imageLoadAllowed(state.context.tables)) {
-    inform(window, uiStrings.szMaxImagesLoaded.data());
+    showStartMessage(window, uiStrings.szMaxImagesLoaded.data());
     return;
   }
   if (isNetworkPath(chosen) && MessageBoxW(window, asWide(uiStrings.szImageOnNetwork.data()), L"Orvicel",
@@ -269,7 +269,7 @@ void loadImageFile(HWND window, WindowState& state, const std::u16string& chosen
 
 void loadImage(HWND window, WindowState& state) {
   if (state.enumerating) return;
-  std::array<char16_t, pathCapacity> path{};
+  std::array<char16_t, windowPathCapacity> path{};
   if (chooseFileToOpen(window, uiStrings.szLoadImageFile.data(), uiStrings.szIMG, path)) {
     loadImageFile(window, state, path.data());
   }
@@ -278,13 +278,13 @@ void loadImage(HWND window, WindowState& state) {
 // A file dropped on the window is loaded as an image, as if chosen in the
 // Open menu; a shortcut stands for the file it points to.
 void onDroppedFiles(HWND window, WindowState& state, HDROP drop) {
-  std::array<wchar_t, pathCapacity> dropped{};
+  std::array<wchar_t, windowPathCapacity> dropped{};
   const UINT length = DragQueryFileW(drop, 0, dropped.data(), static_cast<UINT>(dropped.size()));
   DragFinish(drop);
   if (length == 0 || length >= dropped.size() || state.enumerating) return;
   std::u16string path(asUtf16(dropped.data()));
   if (path.size() > 4 && sameNameIgnoringCase(std::u16string_view(path).substr(path.size() - 4), u".lnk")) {
-    std::array<char16_t, pathCapacity> target{};
+    std::array<char16_t, windowPathCapacity> target{};
     if (FAILED(resolveShortcut(window, path, target)) || target[0] == 0) return;
     path = target.data();
   }
@@ -302,10 +302,10 @@ void openSelected(HWND window, WindowState& state) {
   const VolumeRecord* row = selectedRecord(state);
   if (row == nullptr) return;
   if (row->sectorCount.get() == 0) {
-    inform(window, uiStrings.szDriveIsEmpty.data());
+    showStartMessage(window, uiStrings.szDriveIsEmpty.data());
     return;
   }
-  if (sameNameIgnoringCase(row->displayLabel.get(), u"BitLocker Boot")) inform(window, uiStrings.szBitLockerInfo.data());
+  if (sameNameIgnoringCase(row->displayLabel.get(), u"BitLocker Boot")) showStartMessage(window, uiStrings.szBitLockerInfo.data());
   chooseSource(state.context.loop, *row);
   // A whole disk is searched for partitions or scanned for files as the
   // user chooses; Cancel leaves the window open.
@@ -324,7 +324,7 @@ void exitProgram(HWND window, WindowState& state) {
   EndDialog(window, 0);
 }
 
-void onCommand(HWND window, WindowState& state, int command) {
+void onStartWindowCommand(HWND window, WindowState& state, int command) {
   switch (command) {
     case IDOK:
     case cmdOpenSelected:
@@ -454,7 +454,7 @@ void localizeStartWindow(HWND window, WindowState& state) {
 
 void relocalizeOpenStartWindow(HWND window) {
   if (window == nullptr || window != openWindow) return;
-  WindowState* state = StateSlot::of(window);
+  WindowState* state = StartWindowSlot::of(window);
   if (state == nullptr) return;
   localizeStartWindow(window, *state);
   if (state->readErrors) state->readErrors->relocalize();
@@ -484,7 +484,7 @@ void prepareAnimations(HWND window) {
 }
 
 void onInit(HWND window, StartWindowContext& context) {
-  WindowState* state = StateSlot::make(window, context);
+  WindowState* state = StartWindowSlot::make(window, context);
   if (state == nullptr) {
     EndDialog(window, 0);
     return;
@@ -528,7 +528,7 @@ void onInit(HWND window, StartWindowContext& context) {
 }
 
 void onDestroy(HWND window) {
-  WindowState* state = StateSlot::of(window);
+  WindowState* state = StartWindowSlot::of(window);
   if (state == nullptr) return;
   KillTimer(window, searchingTimer);
   removeStartWindowKeys();
@@ -558,7 +558,7 @@ INT_PTR limitSize(LPARAM lParam) {
 }
 
 struct StartWindow {
-  using Slot = StateSlot;
+  using Slot = StartWindowSlot;
 
   static constexpr auto init = onInit;
 
@@ -568,7 +568,7 @@ struct StartWindow {
         if (state.icons && StartIconRow::isIcon(LOWORD(wParam))) {
           state.icons->command(LOWORD(wParam), HIWORD(wParam));
         } else {
-          onCommand(window, state, LOWORD(wParam));
+          onStartWindowCommand(window, state, LOWORD(wParam));
         }
         return TRUE;
       case WM_NOTIFY:

@@ -12,7 +12,7 @@ namespace orvicel::win32 {
 
 namespace {
 
-constexpr int pictureSize = 24;
+constexpr int buttonPictureSize = 24;
 
 struct StartButton {
   int id;
@@ -48,8 +48,8 @@ std::u16string_view tipOf(int id) {
 void setStartButtonPictures(HWND window) {
   for (const StartButton& button : startButtons) {
     HWND control = GetDlgItem(window, button.id);
-    themeButtonSetIcon(control, uiIcon(button.picture, pictureSize), pictureSize, pictureSize);
-    themeButtonSetIconEx(control, uiIcon(button.greyPicture, pictureSize), pictureSize, pictureSize);
+    themeButtonSetIcon(control, uiIcon(button.picture, buttonPictureSize), buttonPictureSize, buttonPictureSize);
+    themeButtonSetIconEx(control, uiIcon(button.greyPicture, buttonPictureSize), buttonPictureSize, buttonPictureSize);
   }
 }
 

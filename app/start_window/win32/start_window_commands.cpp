@@ -14,10 +14,10 @@ namespace orvicel::win32 {
 
 namespace {
 
-constexpr std::size_t pathCapacity = 512;
-using PathBuffer = std::array<char16_t, pathCapacity>;
+constexpr std::size_t chosenPathCapacity = 512;
+using PathBuffer = std::array<char16_t, chosenPathCapacity>;
 
-void inform(HWND window, const char16_t* text, UINT icon = MB_ICONINFORMATION, const char16_t* caption = u"Orvicel") {
+void showCommandMessage(HWND window, const char16_t* text, UINT icon = MB_ICONINFORMATION, const char16_t* caption = u"Orvicel") {
   MessageBoxW(window, asWide(text), asWide(caption), MB_OK | icon);
 }
 
@@ -27,15 +27,15 @@ bool refused(HWND window, RowRefusal refusal, const VolumeRecord* row) {
     case RowRefusal::none:
       return false;
     case RowRefusal::noSelection:
-      inform(window, uiStrings.szSelectDriveFromList.data());
+      showCommandMessage(window, uiStrings.szSelectDriveFromList.data());
       break;
     case RowRefusal::wholeDisk: {
       const std::u16string caption = u"Orvicel - " + row->displayLabel.get();
-      inform(window, uiStrings.szSelectNotPhysicalDrive.data(), MB_ICONINFORMATION, caption.c_str());
+      showCommandMessage(window, uiStrings.szSelectNotPhysicalDrive.data(), MB_ICONINFORMATION, caption.c_str());
       break;
     }
     case RowRefusal::emptyDrive:
-      inform(window, uiStrings.szDriveIsEmpty.data());
+      showCommandMessage(window, uiStrings.szDriveIsEmpty.data());
       break;
   }
   return true;
@@ -121,7 +121,7 @@ void runCreateImage(HWND window, StartWindowContext& context, const VolumeRecord
     OPENFILENAMEW record{};
     if (!showFileDialog(request, record, GetSaveFileNameW)) return;
     if (imageOutputAllowed(*selected, context.tables, path.data())) break;
-    inform(window, uiStrings.szPleaseSelectAnotherDrive.data(), MB_ICONWARNING);
+    showCommandMessage(window, uiStrings.szPleaseSelectAnotherDrive.data(), MB_ICONWARNING);
   }
   context.tools.createImage(window, *selected, path.data());
 }

@@ -9,7 +9,7 @@ namespace orvicel::win32 {
 
 namespace {
 
-constexpr int pictureSize = 16;
+constexpr int statusPictureSize = 16;
 
 struct IconState {
   HICON normal = nullptr;
@@ -25,7 +25,7 @@ void notifyOwner(HWND icon, WORD code) {
                reinterpret_cast<LPARAM>(icon));
 }
 
-void paint(HWND icon, const IconState& state) {
+void paintStatusIcon(HWND icon, const IconState& state) {
   PAINTSTRUCT paint{};
   HDC dc = BeginPaint(icon, &paint);
   RECT client{};
@@ -34,10 +34,10 @@ void paint(HWND icon, const IconState& state) {
   FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
   const HICON picture = state.hovered && state.hot != nullptr ? state.hot : state.normal;
   if (picture != nullptr) {
-    const int x = (client.right - pictureSize) / 2;
-    const int y = (client.bottom - pictureSize) / 2;
+    const int x = (client.right - statusPictureSize) / 2;
+    const int y = (client.bottom - statusPictureSize) / 2;
     const UINT look = IsWindowEnabled(icon) ? DSS_NORMAL : DSS_DISABLED;
-    DrawStateW(dc, nullptr, nullptr, reinterpret_cast<LPARAM>(picture), 0, x, y, pictureSize, pictureSize,
+    DrawStateW(dc, nullptr, nullptr, reinterpret_cast<LPARAM>(picture), 0, x, y, statusPictureSize, statusPictureSize,
                DST_ICON | look);
   }
   EndPaint(icon, &paint);
@@ -60,7 +60,7 @@ LRESULT CALLBACK statusIconProc(HWND icon, UINT message, WPARAM wParam, LPARAM l
   if (state == nullptr) return DefWindowProcW(icon, message, wParam, lParam);
   switch (message) {
     case WM_PAINT:
-      paint(icon, *state);
+      paintStatusIcon(icon, *state);
       return 0;
     case WM_ENABLE:
       InvalidateRect(icon, nullptr, TRUE);

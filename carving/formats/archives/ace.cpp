@@ -12,9 +12,9 @@ namespace {
 using archive_bytes::Bytes;
 using archive_bytes::le;
 
-constexpr std::uint32_t stepLimit = 1'000'000;
-constexpr std::uint32_t headLook = 4'096;
-constexpr std::uint32_t walkReadAhead = 16u << 10;
+constexpr std::uint32_t mostAceHeaders = 1'000'000;
+constexpr std::uint32_t aceHeaderLook = 4'096;
+constexpr std::uint32_t aceReadAhead = 16u << 10;
 
 enum AceHeader : std::uint8_t { fileHeader = 1, recoveryRecord = 2, recoveryRecordV2 = 5 };
 
@@ -33,8 +33,8 @@ bool holdsPlausibleName(Bytes header) {
 RawSize analyseAce(RawAnalysis& analysis) {
   std::uint64_t size = 4ull + le<std::uint16_t>(analysis.unit, 2);
   while (true) {
-    if (++analysis.steps > stepLimit) break;
-    const Bytes header = readAhead(analysis, size, headLook, walkReadAhead);
+    if (++analysis.steps > mostAceHeaders) break;
+    const Bytes header = readAhead(analysis, size, aceHeaderLook, aceReadAhead);
     if (header.empty()) break;
     const std::uint64_t headerSpan = 4ull + le<std::uint16_t>(header, 2);
     switch (header.size() >= 5 ? header[4] : 0) {

@@ -15,8 +15,8 @@ namespace {
 
 using archive_bytes::Bytes;
 
-constexpr std::size_t searchFrom = 256;
-constexpr std::size_t searchBytes = 16'128;
+constexpr std::size_t extensionSearchFrom = 256;
+constexpr std::size_t extensionSearchBytes = 16'128;
 // How far back a name's start is looked for, in characters.
 constexpr std::size_t nameReach = 257;
 
@@ -63,8 +63,8 @@ class WideText {
 
 // The first of the two spellings of an extension within the searched bytes.
 std::optional<std::size_t> findExtension(const WideText& text, std::u16string_view upper, std::u16string_view lower) {
-  if (const auto found = text.find(upper, searchFrom, searchBytes)) return found;
-  return text.find(lower, searchFrom, searchBytes);
+  if (const auto found = text.find(upper, extensionSearchFrom, extensionSearchBytes)) return found;
+  return text.find(lower, extensionSearchFrom, extensionSearchBytes);
 }
 
 bool followedBy(const WideText& text, std::size_t offset, std::u16string_view expected) {

@@ -15,7 +15,7 @@ constexpr std::size_t headerFatEntries = 109;
 constexpr std::size_t headerFatList = 76;
 // Allocation-table sectors looked at from the table's end for a used one.
 constexpr std::uint32_t fatSectorsSearched = 64;
-constexpr std::uint32_t stepLimit = 1'000'000;
+constexpr std::uint32_t mostChainSteps = 1'000'000;
 
 class SectorReader {
  public:
@@ -43,7 +43,7 @@ std::optional<std::uint32_t> fatSectorNumber(RawAnalysis& analysis, SectorReader
   if (hops >= le<std::uint32_t>(analysis.unit, 72)) return std::nullopt;  // past the list's sector count
   std::uint32_t listSector = le<std::uint32_t>(analysis.unit, 68);
   while (true) {
-    if (++analysis.steps > stepLimit) return std::nullopt;
+    if (++analysis.steps > mostChainSteps) return std::nullopt;
     const auto list = sectors.sector(listSector);
     if (list.empty()) return std::nullopt;
     if (hops == 0) {

@@ -21,14 +21,14 @@ using archive_bytes::Bytes;
 
 // Core properties are a few hundred bytes; a member larger than this is not
 // inflated.
-constexpr std::uint32_t memberLimit = 1u << 20;
+constexpr std::uint32_t largestCoreMember = 1u << 20;
 constexpr std::uint32_t localHeaderBytes = 30;
 constexpr std::uint16_t deflated = 8;
 // The longest name kept, in UTF-16 units, leaving room for an extension.
-constexpr std::size_t titleLimit = 250;
+constexpr std::size_t longestCoreTitle = 250;
 
 // UTF-8 to UTF-16; none when the text is not valid UTF-8 or would exceed
-// titleLimit units.
+// longestCoreTitle units.
 std::optional<std::u16string> utf8ToWide(std::string_view text) {
   std::u16string wide;
   for (std::size_t at = 0; at < text.size();) {
@@ -53,7 +53,7 @@ std::optional<std::u16string> utf8ToWide(std::string_view text) {
     } else {
       wide.push_back(static_cast<char16_t>(code));
     }
-    if (wide.size() > titleLimit) return std::nullopt;
+    if (wide.size() > longestCoreTitle) return std::nullopt;
   }
   return wide;
 }
@@ -170,7 +170,7 @@ std::optional<std::u16string> titleFromCoreXml(std::span<const std::uint8_t> xml
 
 std::optional<std::u16string> ooxmlCoreTitle(RawAnalysis& analysis, const ZipMemberLocation& member) {
   if (member.method != deflated || member.packedBytes == 0 || member.unpackedBytes == 0 ||
-      member.packedBytes > memberLimit || member.unpackedBytes > memberLimit) {
+      member.packedBytes > largestCoreMember || member.unpackedBytes > largestCoreMember) {
     return std::nullopt;
   }
   const Bytes header = wholeAt(analysis, member.localHeader, localHeaderBytes);

@@ -17,10 +17,10 @@ namespace {
 using archive_bytes::Bytes;
 using archive_bytes::le;
 
-constexpr std::uint32_t stepLimit = 1'000'000;
+constexpr std::uint32_t mostRarBlocks = 1'000'000;
 constexpr std::uint64_t blockLimit = 1ull << 30;
-constexpr std::uint32_t walkReadAhead = 32u << 10;
-constexpr std::uint32_t headLook = 256;
+constexpr std::uint32_t rarReadAhead = 32u << 10;
+constexpr std::uint32_t rarHeaderLook = 256;
 // A chain this short is no archive.
 constexpr std::uint64_t shortestArchive = 32;
 // RAR 5 headers are at most 2 MiB; a longer one is damage.
@@ -30,7 +30,7 @@ constexpr std::string_view rar5Signature("Rar!\x1A\x07\x01\x00", 8);
 constexpr std::string_view rar4Signature("Rar!\x1A\x07\x00", 7);
 
 Bytes headAt(RawAnalysis& analysis, std::uint64_t position) {
-  return readAhead(analysis, position, headLook, walkReadAhead);
+  return readAhead(analysis, position, rarHeaderLook, rarReadAhead);
 }
 
 // Whether the CRC-32 of the header bytes [from, end) at `position` is
@@ -40,7 +40,7 @@ Bytes headAt(RawAnalysis& analysis, std::uint64_t position) {
 bool headerChecks(RawAnalysis& analysis, std::uint64_t position, std::uint64_t from, std::uint64_t end,
                   std::uint32_t expected, std::uint32_t mask) {
   if (end <= from || end > rar5HeaderLimit) return false;
-  const Bytes header = readAhead(analysis, position, static_cast<std::uint32_t>(end), walkReadAhead);
+  const Bytes header = readAhead(analysis, position, static_cast<std::uint32_t>(end), rarReadAhead);
   if (header.size() < end) return false;
   return (crc32(header.subspan(static_cast<std::size_t>(from), static_cast<std::size_t>(end - from))) & mask) ==
          expected;
@@ -60,7 +60,7 @@ RawSize analyseRar4(RawAnalysis& analysis) {
     if (block.size() < 7) break;
     const std::uint8_t type = block[2];
     if (type < firstBlockType || type > lastBlockType) break;
-    if (++analysis.steps > stepLimit) break;
+    if (++analysis.steps > mostRarBlocks) break;
     const std::uint16_t headerSize = le<std::uint16_t>(block, 5);
     std::uint64_t span = headerSize;
     if ((le<std::uint16_t>(block, 3) & 0x8000) != 0) span += le<std::uint32_t>(block, 7);
@@ -115,7 +115,7 @@ RawSize analyseRar5(RawAnalysis& analysis) {
       if (!size || *size > blockLimit) break;
       dataSize = *size;
     }
-    if (++analysis.steps > stepLimit) break;
+    if (++analysis.steps > mostRarBlocks) break;
     if (!headerChecks(analysis, position, 4, typeAt + *headerSize, le<std::uint32_t>(block, 0), 0xFFFFFFFF)) break;
     ++blocks;
     position += typeAt + *headerSize + dataSize;

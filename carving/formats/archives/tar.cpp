@@ -15,17 +15,17 @@ namespace {
 
 using archive_bytes::Bytes;
 
-constexpr std::uint64_t blockBytes = 512;
+constexpr std::uint64_t tarBlockBytes = 512;
 // tar writes whole records of 20 blocks, zero-filled behind the archive's end.
-constexpr std::uint64_t recordBytes = 20 * blockBytes;
-constexpr std::uint32_t stepLimit = 1'000'000;
-constexpr std::uint32_t walkReadAhead = 64u << 10;
+constexpr std::uint64_t recordBytes = 20 * tarBlockBytes;
+constexpr std::uint32_t mostTarHeaders = 1'000'000;
+constexpr std::uint32_t tarReadAhead = 64u << 10;
 
 bool isUstarHeader(Bytes block) { return archive_bytes::startsWith(block, 257, "ustar"); }
 
 bool isZeroBlock(Bytes block) {
-  return block.size() >= blockBytes &&
-         std::all_of(block.begin(), block.begin() + blockBytes, [](std::uint8_t b) { return b == 0; });
+  return block.size() >= tarBlockBytes &&
+         std::all_of(block.begin(), block.begin() + tarBlockBytes, [](std::uint8_t b) { return b == 0; });
 }
 
 // A numeric field: octal digits after optional spaces, or (GNU, for values
@@ -56,23 +56,23 @@ class TarWalk {
 
   RawSize run() {
     nameAfterFirstMember();
-    if (!isUstarHeader(analysis_.unit)) return blockBytes;
+    if (!isUstarHeader(analysis_.unit)) return tarBlockBytes;
     while (true) {
-      if (++analysis_.steps > stepLimit) return clampToVolume(analysis_, position_ + blockBytes);
+      if (++analysis_.steps > mostTarHeaders) return clampToVolume(analysis_, position_ + tarBlockBytes);
       const Bytes header = blockAt(position_);
       if (!isUstarHeader(header)) return endOfArchive(header);
       const std::optional<std::uint64_t> size = numericField(header.subspan(124, 12));
-      if (!size || *size > analysis_.reader.volumeBytes()) return clampToVolume(analysis_, position_ + blockBytes);
+      if (!size || *size > analysis_.reader.volumeBytes()) return clampToVolume(analysis_, position_ + tarBlockBytes);
       lastHeader_ = position_;
-      position_ += blockBytes + archive_bytes::roundUp(*size, blockBytes);
+      position_ += tarBlockBytes + archive_bytes::roundUp(*size, tarBlockBytes);
     }
   }
 
  private:
   // The whole block at `position`, or none.
   Bytes blockAt(std::uint64_t position) {
-    const Bytes block = readAhead(analysis_, position, blockBytes, walkReadAhead);
-    return block.size() == blockBytes ? block : Bytes{};
+    const Bytes block = readAhead(analysis_, position, tarBlockBytes, tarReadAhead);
+    return block.size() == tarBlockBytes ? block : Bytes{};
   }
 
   // The walk met a block that is no header at position_. Two zero blocks
@@ -81,14 +81,14 @@ class TarWalk {
   // members before the last header are then sure (a header followed each):
   // the last one's size may be the damage that led the walk astray.
   RawSize endOfArchive(Bytes block) {
-    if (!isZeroBlock(block) || !isZeroBlock(blockAt(position_ + blockBytes))) {
+    if (!isZeroBlock(block) || !isZeroBlock(blockAt(position_ + tarBlockBytes))) {
       analysis_.outcome.status = RawHitStatus::estimated;
-      analysis_.outcome.skipBytes = lastHeader_ + blockBytes;
-      return clampToVolume(analysis_, position_ + (block.empty() ? 0 : blockBytes));
+      analysis_.outcome.skipBytes = lastHeader_ + tarBlockBytes;
+      return clampToVolume(analysis_, position_ + (block.empty() ? 0 : tarBlockBytes));
     }
-    std::uint64_t end = position_ + 2 * blockBytes;
+    std::uint64_t end = position_ + 2 * tarBlockBytes;
     const std::uint64_t recordEnd = archive_bytes::roundUp(end, recordBytes);
-    while (end < recordEnd && isZeroBlock(blockAt(end))) end += blockBytes;
+    while (end < recordEnd && isZeroBlock(blockAt(end))) end += tarBlockBytes;
     analysis_.outcome.status = RawHitStatus::verified;
     return clampToVolume(analysis_, end);
   }

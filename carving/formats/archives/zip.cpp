@@ -24,15 +24,15 @@ using archive_bytes::containsWithin;
 using archive_bytes::le;
 using archive_bytes::startsWith;
 
-constexpr std::uint32_t stepLimit = 1'000'000;
+constexpr std::uint32_t mostZipSteps = 1'000'000;
 // Member names are looked at only near the package's start.
 constexpr std::uint64_t classifyReach = 1ull << 20;
 // The bytes of a record that its tests look at: "Metadata/thumbnail" within
 // 1,024 bytes from the record's offset 32.
 constexpr std::uint32_t recordLook = 1'056;
-constexpr std::uint32_t walkReadAhead = 256u << 10;
+constexpr std::uint32_t zipReadAhead = 256u << 10;
 // A member larger than this is taken for a damaged header.
-constexpr std::uint64_t memberLimit = 100ull << 20;
+constexpr std::uint64_t zipMemberLimit = 100ull << 20;
 // A size field holding this stands for a size kept in the ZIP64 extra field.
 constexpr std::uint32_t zip64Marker = 0xFFFFFFFF;
 constexpr std::uint16_t zip64ExtraId = 0x0001;
@@ -86,18 +86,18 @@ class ZipWalk {
       if (finished_) return finishedSize_;
       // A member beyond the limit is taken for a damaged header unless a
       // record follows it.
-      if (*span > memberLimit && (*span > analysis_.reader.volumeBytes() || !recordStartsAt(position_ + *span))) {
+      if (*span > zipMemberLimit && (*span > analysis_.reader.volumeBytes() || !recordStartsAt(position_ + *span))) {
         return clampToVolume(analysis_, position_);
       }
       position_ += *span;
       if (position_ <= highest_) return endWithout(End::noRecord);
       highest_ = position_;
       if (!skipStoredBlocks()) return endWithout(End::readFailed);
-      if (++analysis_.steps > stepLimit) return clampToVolume(analysis_, position_);
+      if (++analysis_.steps > mostZipSteps) return clampToVolume(analysis_, position_);
     }
   }
 
-  Bytes recordAt(std::uint64_t position) { return readAhead(analysis_, position, recordLook, walkReadAhead); }
+  Bytes recordAt(std::uint64_t position) { return readAhead(analysis_, position, recordLook, zipReadAhead); }
 
   // Raw Deflate blocks stored between records by some writers: a block
   // header (0 or 1), its length and the length's complement.
@@ -107,7 +107,7 @@ class ZipWalk {
       if (block.size() < 5) return !block.empty();
       const std::uint16_t length = le<std::uint16_t>(block, 1);
       if (block[0] > 1 || le<std::uint16_t>(block, 3) != static_cast<std::uint16_t>(~length)) return true;
-      if (++analysis_.steps > stepLimit) return true;
+      if (++analysis_.steps > mostZipSteps) return true;
       position_ += 5u + length;
     }
   }
@@ -132,7 +132,7 @@ class ZipWalk {
       case zip64EndRecord: {
         if (record.size() < 12) return std::nullopt;
         // Capped so that a damaged length still ends the walk without a wrap.
-        return 12 + std::min(le<std::uint64_t>(record, 4), memberLimit + 1);
+        return 12 + std::min(le<std::uint64_t>(record, 4), zipMemberLimit + 1);
       }
       case zip64EndLocator:
         return 20;
@@ -152,7 +152,7 @@ class ZipWalk {
     const std::uint32_t packed32 = le<std::uint32_t>(record, 18);
     const std::uint32_t unpacked = le<std::uint32_t>(record, 22);
     const std::optional<std::uint64_t> packed = packed32 == zip64Marker ? zip64PackedSize(record) : packed32;
-    if (!packed) return memberLimit + 1;  // a size that cannot be read is damage
+    if (!packed) return zipMemberLimit + 1;  // a size that cannot be read is damage
     const bool sizesInDescriptor = (flags & 0x0008) != 0 && *packed == 0;
     const std::uint64_t header = 30ull + le<std::uint16_t>(record, 26) + le<std::uint16_t>(record, 28);
     if (sizesInDescriptor || (*packed == 0 && unpacked != 0)) return streamedMemberSpan(header);

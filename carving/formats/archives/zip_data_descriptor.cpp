@@ -11,10 +11,10 @@ namespace orvicel {
 namespace {
 
 constexpr std::array<std::uint8_t, 4> descriptorSignature{'P', 'K', 7, 8};
-constexpr std::uint64_t searchLimit = 64ull << 20;
+constexpr std::uint64_t descriptorSearchLimit = 64ull << 20;
 // Signatures inside member data whose sizes do not fit are passed over, a
 // few at most.
-constexpr int candidatesTried = 16;
+constexpr int descriptorCandidatesTried = 16;
 // Signature, CRC, then the packed size in 32 bits, or in 64 for a ZIP64 member.
 constexpr std::uint32_t descriptorLook = 24;
 
@@ -22,11 +22,12 @@ constexpr std::uint32_t descriptorLook = 24;
 
 std::optional<std::uint64_t> zipDataDescriptorAfter(RawAnalysis& analysis, std::uint64_t dataStart) {
   std::uint64_t from = dataStart;
-  for (int candidate = 0; candidate < candidatesTried; ++candidate) {
+  for (int candidate = 0; candidate < descriptorCandidatesTried; ++candidate) {
     const std::uint64_t searched = from - dataStart;
-    if (searched > searchLimit) return std::nullopt;
-    const PatternSearchResult found = findPatternAcrossUnits(
-        analysis.reader, descriptorSignature, analysis.hitOffset + from, searchLimit - searched, analysis.steps, {});
+    if (searched > descriptorSearchLimit) return std::nullopt;
+    const PatternSearchResult found =
+        findPatternAcrossUnits(analysis.reader, descriptorSignature, analysis.hitOffset + from,
+                               descriptorSearchLimit - searched, analysis.steps, {});
     if (!found.found()) return std::nullopt;
     const std::uint64_t at = from + found.distance;
     const auto descriptor = readAhead(analysis, at, descriptorLook, 0);

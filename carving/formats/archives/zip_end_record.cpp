@@ -14,12 +14,12 @@ namespace orvicel {
 namespace {
 
 constexpr std::array<std::uint8_t, 4> endSignature{'P', 'K', 5, 6};
-constexpr std::uint64_t searchLimit = 64ull << 20;
+constexpr std::uint64_t endRecordSearchLimit = 64ull << 20;
 // End-record signatures inside member data, or of another package behind
 // this one, do not fit; a few are passed over.
-constexpr int candidatesTried = 16;
+constexpr int endRecordCandidatesTried = 16;
 // A directory offset or size holding this lives in the ZIP64 end record.
-constexpr std::uint32_t zip64Marker = 0xFFFFFFFF;
+constexpr std::uint32_t inZip64Record = 0xFFFFFFFF;
 
 struct EndRecord {
   std::uint64_t at = 0;  // from the hit's start
@@ -38,7 +38,7 @@ std::optional<EndRecord> readEndRecord(RawAnalysis& analysis, std::uint64_t at) 
   end.at = at;
   end.size = at + zipEndRecordBytes + commentBytes;
   end.fitsDirectory = std::uint64_t{directoryOffset} + directorySize == at;
-  end.directoryInZip64 = directoryOffset == zip64Marker || directorySize == zip64Marker;
+  end.directoryInZip64 = directoryOffset == inZip64Record || directorySize == inZip64Record;
   return end;
 }
 
@@ -47,11 +47,12 @@ std::optional<EndRecord> readEndRecord(RawAnalysis& analysis, std::uint64_t at) 
 RawSize zipSizeFromEndRecord(RawAnalysis& analysis, std::uint64_t from) {
   std::optional<EndRecord> first;
   std::uint64_t searchFrom = from;
-  for (int candidate = 0; candidate < candidatesTried; ++candidate) {
+  for (int candidate = 0; candidate < endRecordCandidatesTried; ++candidate) {
     const std::uint64_t searched = searchFrom - from;
-    if (searched > searchLimit) break;
-    const PatternSearchResult found = findPatternAcrossUnits(
-        analysis.reader, endSignature, analysis.hitOffset + searchFrom, searchLimit - searched, analysis.steps, {});
+    if (searched > endRecordSearchLimit) break;
+    const PatternSearchResult found =
+        findPatternAcrossUnits(analysis.reader, endSignature, analysis.hitOffset + searchFrom,
+                               endRecordSearchLimit - searched, analysis.steps, {});
     if (!found.found()) break;
     const std::optional<EndRecord> end = readEndRecord(analysis, searchFrom + found.distance);
     if (!end) break;

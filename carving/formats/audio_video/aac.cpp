@@ -11,19 +11,19 @@ namespace orvicel {
 namespace {
 
 // The largest frame a 13-bit length can state.
-constexpr std::uint32_t largestFrame = 8'191;
-constexpr std::uint32_t frameReadAhead = 128 * 1024;
-constexpr std::uint32_t frameLimit = 20'000'000;
+constexpr std::uint32_t largestAdtsFrame = 8'191;
+constexpr std::uint32_t adtsReadAhead = 128 * 1024;
+constexpr std::uint32_t mostAdtsFrames = 20'000'000;
 
 }  // namespace
 
 RawSize analyseAac(RawAnalysis& analysis) {
   std::uint64_t position = 0;
   std::uint64_t microseconds = 0;
-  while (media::takeStep(analysis, frameLimit)) {
-    const auto header = media::readForwardUpTo(analysis, position, largestFrame, frameReadAhead);
+  while (media::takeStep(analysis, mostAdtsFrames)) {
+    const auto header = media::readForwardUpTo(analysis, position, largestAdtsFrame, adtsReadAhead);
     // A frame must be readable whole: its length is checked against what is there.
-    const AdtsFrame frame = parseAdtsHeader(header, static_cast<std::uint32_t>(std::min<std::size_t>(header.size(), largestFrame)));
+    const AdtsFrame frame = parseAdtsHeader(header, static_cast<std::uint32_t>(std::min<std::size_t>(header.size(), largestAdtsFrame)));
     if (!frame.valid()) break;
     position += frame.length;
     microseconds += frame.durationMicroseconds;

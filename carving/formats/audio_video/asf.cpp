@@ -42,7 +42,8 @@ constexpr std::uint32_t objectLimit = 100'000;
 constexpr std::uint64_t headerTailBytes = 512;
 
 template <std::size_t N>
-bool isOneOf(std::span<const std::uint8_t> bytes, std::size_t offset, const std::array<std::string_view, N>& guids) {
+bool isOneOfGuids(std::span<const std::uint8_t> bytes, std::size_t offset,
+                  const std::array<std::string_view, N>& guids) {
   return std::any_of(guids.begin(), guids.end(), [&](std::string_view guid) { return hasTextAt(bytes, offset, guid); });
 }
 
@@ -73,8 +74,8 @@ RawTypeIndex typeByStreams(RawAnalysis& analysis, std::uint64_t headerBytes) {
     const std::uint64_t childBytes = littleEndianAt<std::uint64_t>(child, 16);
     if (childBytes < objectHeadBytes) break;
     if (hasTextAt(child, 0, streamPropertiesObject)) {
-      audio = audio || isOneOf(child, objectHeadBytes, audioStreamTypes);
-      video = video || isOneOf(child, objectHeadBytes, videoStreamTypes);
+      audio = audio || isOneOfGuids(child, objectHeadBytes, audioStreamTypes);
+      video = video || isOneOfGuids(child, objectHeadBytes, videoStreamTypes);
     }
     if (childBytes > headerBytes - position) break;
     position += childBytes;
@@ -98,7 +99,7 @@ RawSize analyseAsf(RawAnalysis& analysis) {
     const auto object = media::readAt(analysis, position, objectHeadBytes);
     const std::uint64_t objectBytes = littleEndianAt<std::uint64_t>(object, 16);
     // An object too small for its own head would hold the walk in place.
-    if (!isOneOf(object, 0, topLevelObjects) || objectBytes < objectHeadBytes) break;
+    if (!isOneOfGuids(object, 0, topLevelObjects) || objectBytes < objectHeadBytes) break;
     if (objectBytes > room - position) {
       analysis.outcome.status = RawHitStatus::estimated;  // cut by the volume's end
       return room;

@@ -10,7 +10,7 @@ namespace orvicel {
 
 namespace {
 
-constexpr std::uint64_t smallestFile = 1'024;
+constexpr std::uint64_t smallestCameraVideo = 1'024;
 constexpr std::uint64_t redAlignment = 4'096;
 constexpr std::uint32_t atomLimit = 1'000'000;
 
@@ -25,7 +25,7 @@ std::uint64_t alignedUp(std::uint64_t size, std::uint64_t alignment) {
 
 RawSize estimatedEnd(RawAnalysis& analysis, std::uint64_t end) {
   analysis.outcome.status = RawHitStatus::estimated;
-  return end > smallestFile ? media::sizeWithinVolume(analysis, end) : rawSizeRejected;
+  return end > smallestCameraVideo ? media::sizeWithinVolume(analysis, end) : rawSizeRejected;
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ constexpr std::uint8_t lastBlockFlag = 0x80;
 // stream information and, at most, a seek table in front of them.
 constexpr std::uint32_t headBytesRead = 16 * 1024;
 
-bool startsWithNoCase(std::string_view text, std::string_view prefix) {
+bool commentStartsWith(std::string_view text, std::string_view prefix) {
   return text.size() >= prefix.size() &&
          std::equal(prefix.begin(), prefix.end(), text.begin(), [](char expected, char actual) {
            return expected == std::toupper(static_cast<unsigned char>(actual));
@@ -44,8 +44,8 @@ void readVorbisComments(std::span<const std::uint8_t> block, SongNames& names) {
     position += 4;
     if (length > block.size() - position) return;
     const std::string_view comment(reinterpret_cast<const char*>(block.data() + position), length);
-    if (startsWithNoCase(comment, "ARTIST=")) names.fillArtist(commentValue(comment, "ARTIST="));
-    if (startsWithNoCase(comment, "TITLE=")) names.fillTitle(commentValue(comment, "TITLE="));
+    if (commentStartsWith(comment, "ARTIST=")) names.fillArtist(commentValue(comment, "ARTIST="));
+    if (commentStartsWith(comment, "TITLE=")) names.fillTitle(commentValue(comment, "TITLE="));
     position += length;
   }
 }

@@ -9,7 +9,7 @@ namespace {
 
 using media::bigEndianAt;
 
-constexpr std::uint32_t tagHeaderBytes = 11;
+constexpr std::uint32_t flvTagHeaderBytes = 11;
 constexpr std::uint32_t sizeFieldBytes = 4;
 constexpr std::uint32_t tagLimit = 10'000'000;
 constexpr std::uint32_t tagReadAhead = 256 * 1024;
@@ -40,9 +40,9 @@ RawSize analyseFlv(RawAnalysis& analysis) {
   std::uint32_t tags = 0;
   analysis.outcome.status = RawHitStatus::verified;
   while (media::takeStep(analysis, tagLimit)) {
-    const auto tag = media::readForwardUpTo(analysis, end, tagHeaderBytes, tagReadAhead);
-    if (tag.size() < tagHeaderBytes || !isTagType(tag[0])) break;
-    const std::uint64_t tagBytes = tagHeaderBytes + bigEndianAt<std::uint32_t>(tag, 1, 3);
+    const auto tag = media::readForwardUpTo(analysis, end, flvTagHeaderBytes, tagReadAhead);
+    if (tag.size() < flvTagHeaderBytes || !isTagType(tag[0])) break;
+    const std::uint64_t tagBytes = flvTagHeaderBytes + bigEndianAt<std::uint32_t>(tag, 1, 3);
     if (tagBytes + sizeFieldBytes > room - end) {
       analysis.outcome.status = RawHitStatus::estimated;  // cut by the volume's end
       end = room;

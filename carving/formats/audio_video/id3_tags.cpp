@@ -18,9 +18,9 @@ namespace {
 using media::bigEndianAt;
 using media::hasTextAt;
 
-constexpr std::uint32_t tagHeaderBytes = 10;
-constexpr std::uint32_t frameLimit = 2'000'000;
-constexpr std::uint64_t largestFrame = 1 << 20;
+constexpr std::uint32_t id3HeaderBytes = 10;
+constexpr std::uint32_t mostId3Frames = 2'000'000;
+constexpr std::uint64_t largestId3Frame = 1 << 20;
 // Enough of a text frame for the longest name we keep, in any encoding.
 constexpr std::uint32_t textBytesRead = 4 * SongNames::longest + 4;
 constexpr std::uint8_t extendedHeaderFlag = 0x40;
@@ -97,26 +97,26 @@ std::uint64_t lengthPrefixBytes(std::span<const std::uint8_t> head, std::uint8_t
 // Where the first frame starts: behind the extended header, when the tag
 // has one.
 std::uint64_t firstFrameOffset(std::span<const std::uint8_t> head) {
-  if ((head[5] & extendedHeaderFlag) == 0 || head[3] == 2) return tagHeaderBytes;
+  if ((head[5] & extendedHeaderFlag) == 0 || head[3] == 2) return id3HeaderBytes;
   const std::uint32_t size = head[3] == 4 ? syncSafe(head, 10) : bigEndianAt<std::uint32_t>(head, 10) + 4;
-  return tagHeaderBytes + std::uint64_t{size};
+  return id3HeaderBytes + std::uint64_t{size};
 }
 
 }  // namespace
 
 std::uint64_t id3v2TagEnd(std::span<const std::uint8_t> head) {
-  if (head.size() < tagHeaderBytes || !hasTextAt(head, 0, "ID3") || head[3] < 2 || head[3] > 4) return 0;
+  if (head.size() < id3HeaderBytes || !hasTextAt(head, 0, "ID3") || head[3] < 2 || head[3] > 4) return 0;
   const bool footer = head[3] == 4 && (head[5] & footerFlag) != 0;
-  return std::uint64_t{tagHeaderBytes} + syncSafe(head, 6) + (footer ? tagHeaderBytes : 0);
+  return std::uint64_t{id3HeaderBytes} + syncSafe(head, 6) + (footer ? id3HeaderBytes : 0);
 }
 
 void readId3v2Names(RawAnalysis& analysis, std::uint64_t tagEnd, SongNames& names) {
   const auto head = analysis.unit;
-  if (head.size() < tagHeaderBytes + 4) return;
+  if (head.size() < id3HeaderBytes + 4) return;
   const std::uint8_t version = head[3];
   const FrameLayout& layout = version == 2 ? version2 : version3;
   std::uint64_t position = firstFrameOffset(head);
-  while (position + layout.headBytes <= tagEnd && !names.complete() && media::takeStep(analysis, frameLimit)) {
+  while (position + layout.headBytes <= tagEnd && !names.complete() && media::takeStep(analysis, mostId3Frames)) {
     const auto frame = media::readForward(analysis, position, layout.headBytes, 32 * 1024);
     if (frame.size() < layout.headBytes ||
         !std::all_of(frame.begin(), frame.begin() + layout.idBytes, isFrameIdByte)) {
@@ -125,7 +125,9 @@ void readId3v2Names(RawAnalysis& analysis, std::uint64_t tagEnd, SongNames& name
     const std::uint64_t contentBytes = version == 2   ? bigEndianAt<std::uint32_t>(frame, 3, 3)
                                        : version == 4 ? syncSafe(frame, 4)
                                                       : bigEndianAt<std::uint32_t>(frame, 4);
-    if (contentBytes == 0 || contentBytes > largestFrame || contentBytes > tagEnd - position - layout.headBytes) break;
+    if (contentBytes == 0 || contentBytes > largestId3Frame || contentBytes > tagEnd - position - layout.headBytes) {
+      break;
+    }
     const bool artist = hasTextAt(frame, 0, layout.artistId);
     const bool title = hasTextAt(frame, 0, layout.titleId);
     if ((artist || title) && !isUnreadable(frame, version)) {

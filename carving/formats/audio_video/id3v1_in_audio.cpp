@@ -27,7 +27,7 @@ bool isTextField(std::span<const std::uint8_t> field) {
          std::all_of(end, field.end(), [](std::uint8_t byte) { return byte == 0 || byte == 0x20; });
 }
 
-bool isBlank(std::span<const std::uint8_t> field) {
+bool isBlankField(std::span<const std::uint8_t> field) {
   const auto end = std::find(field.begin(), field.end(), 0);
   return std::all_of(field.begin(), end, [](std::uint8_t byte) { return byte == 0x20; });
 }
@@ -41,7 +41,7 @@ bool isPlausiblePlainTag(std::span<const std::uint8_t> tag) {
     return (byte >= '0' && byte <= '9') || byte == 0 || byte == 0x20;
   });
   return hasTextAt(tag, 0, "TAG") && isTextField(title) && isTextField(artist) && isTextField(tag.subspan(63, 30)) &&
-         yearDigits && !(isBlank(title) && isBlank(artist));
+         yearDigits && !(isBlankField(title) && isBlankField(artist));
 }
 
 bool isPlausibleExtendedPart(std::span<const std::uint8_t> part) {

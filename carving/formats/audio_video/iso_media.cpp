@@ -17,7 +17,7 @@ namespace {
 using media::hasTextAt;
 
 constexpr std::uint32_t largestFileTypeBox = 65'535;
-constexpr std::uint64_t smallestFile = 1'024;
+constexpr std::uint64_t smallestIsoMedia = 1'024;
 // Movie boxes up to this size are read for their tags.
 constexpr std::uint64_t largestNamedMovie = 0xFF000;
 // An Insta360 camera writes its own trailer behind the movie's boxes, ending
@@ -75,7 +75,7 @@ RawSize analyseIsoMedia(RawAnalysis& analysis) {
   if (analysis.outcome.refinedType == raw_type::insvMp4) takeInsta360Trailer(analysis, position);
 
   analysis.outcome.status = RawHitStatus::estimated;
-  return position > smallestFile ? media::sizeWithinVolume(analysis, position) : rawSizeRejected;
+  return position > smallestIsoMedia ? media::sizeWithinVolume(analysis, position) : rawSizeRejected;
 }
 
 }  // namespace orvicel

@@ -6,7 +6,7 @@ namespace {
 
 bool isAsciiLetter(std::uint8_t byte) { return (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z'); }
 
-bool isBoxTypeByte(std::uint8_t byte) {
+bool isIsoBoxTypeByte(std::uint8_t byte) {
   return (byte >= 0x40 && byte <= 0x5A) || (byte >= '0' && byte <= '9') || byte == ' ' ||
          (byte >= 'a' && byte <= 'z') || byte == 0xA9;
 }
@@ -16,7 +16,7 @@ bool isBoxTypeByte(std::uint8_t byte) {
 bool isBoxTypeName(std::span<const std::uint8_t> bytes, std::size_t offset) {
   if (offset > bytes.size() || bytes.size() - offset < 4) return false;
   for (std::size_t i = 0; i < 4; ++i) {
-    if (!isBoxTypeByte(bytes[offset + i])) return false;
+    if (!isIsoBoxTypeByte(bytes[offset + i])) return false;
   }
   return true;
 }

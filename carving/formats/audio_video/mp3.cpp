@@ -19,9 +19,9 @@ using media::hasTextAt;
 // How far behind the tag the first frame may start (padding, or a tag whose
 // size was written short).
 constexpr std::uint32_t syncSearchBytes = 0x3000;
-constexpr std::uint32_t frameReadAhead = 512 * 1024;
+constexpr std::uint32_t mpegFrameReadAhead = 512 * 1024;
 // About 58 hours of the shortest frames.
-constexpr std::uint32_t frameLimit = 8'000'000;
+constexpr std::uint32_t mostMpegFrames = 8'000'000;
 constexpr std::uint32_t minimumFrames = 3;
 constexpr std::uint32_t id3v1Bytes = 128;
 constexpr std::uint32_t id3v1ExtendedBytes = 227;
@@ -79,7 +79,7 @@ RawSize analyseMp3(RawAnalysis& analysis) {
     position = *firstFrame;
   }
 
-  media::ForwardCursor frameHeaders(analysis, frameReadAhead);
+  media::ForwardCursor frameHeaders(analysis, mpegFrameReadAhead);
   const MpegAudioFrame first = parseMpegAudioFrame(frameHeaders.at(position, 4));
   if (!first.valid()) return rawSizeRejected;
   // Every frame of one stream lasts as long as the first.
@@ -89,7 +89,7 @@ RawSize analyseMp3(RawAnalysis& analysis) {
   RecentFrameStarts frameStarts;
   for (MpegAudioFrame frame = first; frame.valid() && frame.sameStreamAs(first);
        frame = parseMpegAudioFrame(frameHeaders.at(position, 4))) {
-    if (!media::takeStep(analysis, frameLimit)) break;
+    if (!media::takeStep(analysis, mostMpegFrames)) break;
     frameStarts.add(position);
     position += frame.length;
     milliseconds += frameMilliseconds;

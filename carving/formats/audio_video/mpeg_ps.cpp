@@ -17,7 +17,7 @@ constexpr std::uint8_t firstStreamId = 0xBC;  // program stream map, then paddin
 constexpr std::uint8_t programEnd = 0xB9;
 constexpr std::uint32_t longestHead = 14 + 7;  // an MPEG-2 pack header with its most stuffing
 constexpr std::uint32_t packetLimit = 20'000'000;
-constexpr std::uint32_t packetReadAhead = 512 * 1024;
+constexpr std::uint32_t programStreamReadAhead = 512 * 1024;
 
 // The bytes of the element whose start code begins `bytes`; 0 when there is
 // none that belongs to a program stream.
@@ -52,7 +52,7 @@ RawSize analyseMpegPs(RawAnalysis& analysis) {
   bool sawPacket = false;
   std::uint64_t lastClock = 0;
   while (position < room && media::takeStep(analysis, packetLimit)) {
-    const auto element = media::readForwardUpTo(analysis, position, longestHead, packetReadAhead);
+    const auto element = media::readForwardUpTo(analysis, position, longestHead, programStreamReadAhead);
     const std::uint64_t length = elementBytes(element);
     if (length == 0 || (position == 0 && element[3] != packHeader)) break;
     // A clock that goes back starts another stream: the next file's.
@@ -77,7 +77,7 @@ constexpr std::uint64_t fineProbeStep = 2 * 1024;
 constexpr std::uint64_t shortestEndStream = 16 * 1024;
 constexpr std::uint64_t longestEndStream = 1024ull * 1024 * 1024;
 constexpr std::uint32_t probeBytes = 512;
-constexpr std::uint32_t probeLimit = 1'000'000;
+constexpr std::uint32_t mostProgramStreamSteps = 1'000'000;
 constexpr std::array<std::uint8_t, 4> programEndCode{0x00, 0x00, 0x01, 0xB9};
 constexpr std::array<std::uint8_t, 4> sequenceEndCode{0x00, 0x00, 0x01, 0xB7};
 
@@ -96,7 +96,7 @@ std::uint64_t nextUnitBoundary(const RawAnalysis& analysis, std::uint64_t positi
 RawSize analyseMpegPsEnd(RawAnalysis& analysis) {
   std::uint64_t position = coarseProbeStep;
   std::uint64_t step = coarseProbeStep;
-  while (media::takeStep(analysis, probeLimit)) {
+  while (media::takeStep(analysis, mostProgramStreamSteps)) {
     if (position >= longestEndStream) return media::sizeWithinVolume(analysis, nextUnitBoundary(analysis, position));
     if (media::readAt(analysis, position, probeBytes).empty() || !hasCodeAt(analysis, position, programEndCode)) {
       if (step != coarseProbeStep) break;

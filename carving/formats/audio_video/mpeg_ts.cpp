@@ -10,7 +10,7 @@ constexpr std::uint64_t packetBytes = 188;
 constexpr std::uint64_t coarseStep = 128 * packetBytes;
 constexpr std::uint64_t shortestStream = 128 * 1024;
 constexpr std::uint8_t syncByte = 'G';
-constexpr std::uint32_t probeLimit = 50'000'000;
+constexpr std::uint32_t mostTransportStreamSteps = 50'000'000;
 
 bool syncAt(RawAnalysis& analysis, std::uint64_t position) {
   const auto bytes = media::readAt(analysis, position, 1);
@@ -22,7 +22,7 @@ bool syncAt(RawAnalysis& analysis, std::uint64_t position) {
 RawSize analyseMpegTs(RawAnalysis& analysis) {
   std::uint64_t position = coarseStep;
   std::uint64_t step = coarseStep;
-  while (media::takeStep(analysis, probeLimit)) {
+  while (media::takeStep(analysis, mostTransportStreamSteps)) {
     if (syncAt(analysis, position)) {
       position += step;
     } else if (step == coarseStep) {

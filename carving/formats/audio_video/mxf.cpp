@@ -15,7 +15,7 @@ constexpr std::string_view labelPrefix = "\x06\x0E\x2B\x34"sv;
 constexpr std::string_view randomIndexPack = "\x06\x0E\x2B\x34\x02\x05\x01\x01\x0D\x01\x02\x01\x01\x11\x01\x00"sv;
 constexpr std::uint32_t keyBytes = 16;
 constexpr std::uint32_t itemHeadBytes = keyBytes + 9;  // the key and the longest BER length
-constexpr std::uint64_t shortestFile = 8 * 1024;
+constexpr std::uint64_t shortestMxf = 8 * 1024;
 constexpr std::uint32_t itemLimit = 1'000'000;
 constexpr std::uint32_t itemReadAhead = 0x80400;
 
@@ -54,7 +54,7 @@ RawSize analyseMxf(RawAnalysis& analysis) {
       break;
     }
   }
-  return position >= shortestFile ? position : rawSizeRejected;
+  return position >= shortestMxf ? position : rawSizeRejected;
 }
 
 }  // namespace orvicel

@@ -11,13 +11,13 @@ namespace orvicel {
 
 namespace {
 
-constexpr std::uint64_t riffHeaderBytes = 8;
+constexpr std::uint64_t riffChunkHeaderBytes = 8;
 constexpr std::uint64_t listHeaderBytes = 12;
 constexpr std::uint32_t extensionChunkLimit = 100'000;
 // Chunks walked in a file whose size was never written: an hour of video
 // has some hundred thousand.
-constexpr std::uint32_t chunkLimit = 2'000'000;
-constexpr std::uint32_t chunkReadAhead = 64 * 1024;
+constexpr std::uint32_t mostRiffChunks = 2'000'000;
+constexpr std::uint32_t riffChunkReadAhead = 64 * 1024;
 
 // A writer that could not go back (a pipe, a recorder that stopped) leaves
 // the size it meant to fill in later as 0 or all ones.
@@ -42,18 +42,18 @@ struct RiffExtent {
 // unknown: the sound of a WAV, which has no structure to follow.
 RiffExtent walkChunks(RawAnalysis& analysis, std::uint64_t position) {
   const std::uint64_t room = media::bytesToVolumeEnd(analysis);
-  while (position < room && media::takeStep(analysis, chunkLimit)) {
-    const auto header = media::readForwardUpTo(analysis, position, listHeaderBytes, chunkReadAhead);
+  while (position < room && media::takeStep(analysis, mostRiffChunks)) {
+    const auto header = media::readForwardUpTo(analysis, position, listHeaderBytes, riffChunkReadAhead);
     // A RIFF chunk is never inside another: the next file, or an AVI's
     // extension, begins there.
-    if (header.size() < riffHeaderBytes || !isChunkId(header) || media::hasTextAt(header, 0, "RIFF")) break;
+    if (header.size() < riffChunkHeaderBytes || !isChunkId(header) || media::hasTextAt(header, 0, "RIFF")) break;
     const std::uint32_t size = media::littleEndianAt<std::uint32_t>(header, 4);
     if (isPlaceholderSize(size) && media::hasTextAt(header, 0, "LIST") && header.size() >= listHeaderBytes) {
       position += listHeaderBytes;
       continue;
     }
     if (size == 0xFFFFFFFF || (size == 0 && media::hasTextAt(header, 0, "data"))) return {position, true};
-    const std::uint64_t next = position + riffHeaderBytes + size + (size & 1);
+    const std::uint64_t next = position + riffChunkHeaderBytes + size + (size & 1);
     if (next > room) break;
     position = next;
   }
@@ -68,7 +68,7 @@ std::optional<RiffExtent> riffExtent(RawAnalysis& analysis, std::uint64_t start,
   const std::uint32_t declared = media::littleEndianAt<std::uint32_t>(head, 4);
   if (!isPlaceholderSize(declared)) {
     if (declared < 4) return std::nullopt;
-    return RiffExtent{start + riffHeaderBytes + declared, false};
+    return RiffExtent{start + riffChunkHeaderBytes + declared, false};
   }
   const RiffExtent walked = walkChunks(analysis, start + listHeaderBytes);
   if (walked.end == start + listHeaderBytes && !walked.endUnknown) return std::nullopt;

@@ -20,7 +20,7 @@ constexpr std::uint8_t descriptorsEnd = 0x0D;
 constexpr std::uint8_t endOfFile = 0x1A;
 constexpr std::uint8_t liveRecord = ' ';
 constexpr std::uint8_t deletedRecord = '*';
-constexpr std::uint32_t headerReadAhead = 4'096;
+constexpr std::uint32_t dbfHeaderReadAhead = 4'096;
 
 struct TableLayout {
   std::uint32_t headerBytes = 0;
@@ -69,7 +69,7 @@ RawSize analyseDbf(RawAnalysis& analysis) {
   layout.recordBytes = littleEndianAt<std::uint16_t>(head, 10);
   const std::uint32_t recordCount = littleEndianAt<std::uint32_t>(head, 4);
   if (layout.headerBytes < prologueBytes + descriptorBytes + 1 || layout.recordBytes < 2) return rawSizeRejected;
-  const auto header = media::readForward(analysis, 0, layout.headerBytes, headerReadAhead);
+  const auto header = media::readForward(analysis, 0, layout.headerBytes, dbfHeaderReadAhead);
   if (header.size() < layout.headerBytes || !readLayout(header, layout)) return rawSizeRejected;
   nameAfterFields(analysis, header, layout);
 

@@ -14,11 +14,11 @@ using media::bigEndianAt;
 using media::littleEndianAt;
 
 constexpr std::uint32_t largestUnit = 25 * 1024 * 1024;
-constexpr std::uint32_t smallestFile = 32;
+constexpr std::uint32_t smallestSizedFile = 32;
 
 // A length field taken as the file's size, cut to the volume.
 RawSize statedSize(RawAnalysis& analysis, std::uint64_t size) {
-  return size < smallestFile ? rawSizeRejected : media::sizeWithinVolume(analysis, size);
+  return size < smallestSizedFile ? rawSizeRejected : media::sizeWithinVolume(analysis, size);
 }
 
 constexpr std::uint32_t inddPageBytes = 4'096;

@@ -23,7 +23,7 @@ constexpr std::size_t longestLength = 100;
 // The document title is looked for in the file's first bytes only.
 constexpr std::uint32_t titleReach = 16u << 10;
 // A search that fails to read before passing this many bytes finds no file.
-constexpr std::uint64_t shortestFile = 32;
+constexpr std::uint64_t shortestPdf = 32;
 
 bool isDigit(std::uint8_t byte) { return byte >= '0' && byte <= '9'; }
 
@@ -110,7 +110,7 @@ RawSize analysePdf(RawAnalysis& analysis) {
         return clampToVolume(analysis, end.position);
       case PdfSearchEnd::readFailed:
         if (lastEnd) return clampToVolume(analysis, *lastEnd);
-        return end.position > shortestFile ? clampToVolume(analysis, end.position) : rawSizeRejected;
+        return end.position > shortestPdf ? clampToVolume(analysis, end.position) : rawSizeRejected;
     }
   }
 }

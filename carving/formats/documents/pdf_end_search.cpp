@@ -14,8 +14,8 @@ namespace {
 
 using archive_bytes::Bytes;
 
-constexpr std::uint64_t searchLimit = 0xA00000;  // 10 MiB
-constexpr std::uint32_t stepLimit = 1'000'000;
+constexpr std::uint64_t pdfEndSearchLimit = 0xA00000;  // 10 MiB
+constexpr std::uint32_t mostEndSearchSteps = 1'000'000;
 constexpr std::uint32_t passBytes = 0x80400;
 constexpr std::uint32_t passOverlap = 2'048;
 // A pass is read in pieces that double from this size on: most files end
@@ -85,7 +85,7 @@ std::optional<PdfSearchEnd> searchPass(RawAnalysis& analysis, std::uint64_t pass
 PdfSearchEnd searchPdfEnd(RawAnalysis& analysis, std::uint64_t start, std::uint64_t& searched) {
   std::uint64_t position = start;
   while (true) {
-    if (searched > searchLimit || ++analysis.steps > stepLimit) return {PdfSearchEnd::limit, position};
+    if (searched > pdfEndSearchLimit || ++analysis.steps > mostEndSearchSteps) return {PdfSearchEnd::limit, position};
     const std::uint64_t room = media::bytesToVolumeEnd(analysis);
     if (position >= room) return {PdfSearchEnd::readFailed, position};
     const std::uint64_t volumeLeft = room - position;

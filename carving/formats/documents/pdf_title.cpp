@@ -24,7 +24,7 @@ constexpr std::size_t titleLimit = 255 - 4;
 // grown byte by byte.
 constexpr std::size_t rawLimit = 2 * titleLimit + 3;
 
-int hexValue(std::uint8_t byte) {
+int pdfHexDigit(std::uint8_t byte) {
   if (byte >= '0' && byte <= '9') return byte - '0';
   if (byte >= 'a' && byte <= 'f') return byte - 'a' + 10;
   if (byte >= 'A' && byte <= 'F') return byte - 'A' + 10;
@@ -87,7 +87,7 @@ std::vector<std::uint8_t> hexString(Bytes data) {
   out.reserve(std::min(data.size() / 2 + 1, rawLimit));
   int high = -1;
   for (std::size_t at = 0; at < data.size() && data[at] != '>' && out.size() < rawLimit; ++at) {
-    const int digit = hexValue(data[at]);
+    const int digit = pdfHexDigit(data[at]);
     if (digit < 0) continue;
     if (high < 0) {
       high = digit;

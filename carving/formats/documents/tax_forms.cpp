@@ -12,7 +12,7 @@ namespace orvicel {
 
 namespace {
 
-constexpr std::uint32_t headerBytes = 4'096;
+constexpr std::uint32_t taxFormHeadBytes = 4'096;
 constexpr std::uint32_t firstNumberAt = 15;
 constexpr std::uint32_t longestDigitRun = 129;
 constexpr std::uint32_t mostDigitsOfCount = 18;  // never overflows a u64
@@ -65,7 +65,7 @@ RawSize guessed(RawAnalysis& analysis) {
   return media::sizeWithinVolume(analysis, unreadableHeaderGuess);
 }
 
-bool containsNoCase(std::span<const std::uint8_t> bytes, std::string_view text) {
+bool containsAsUpperCase(std::span<const std::uint8_t> bytes, std::string_view text) {
   const auto match = std::search(bytes.begin(), bytes.end(), text.begin(), text.end(),
                                  [](std::uint8_t byte, char wanted) { return std::toupper(byte) == wanted; });
   return match != bytes.end();
@@ -74,7 +74,7 @@ bool containsNoCase(std::span<const std::uint8_t> bytes, std::string_view text) 
 }  // namespace
 
 RawSize analysePity2012(RawAnalysis& analysis) {
-  HeaderCursor cursor(media::readForwardUpTo(analysis, 0, headerBytes, headerBytes));
+  HeaderCursor cursor(media::readForwardUpTo(analysis, 0, taxFormHeadBytes, taxFormHeadBytes));
   cursor.advance(firstNumberAt);
   cursor.digitRun();
   if (!cursor.skipSeparators(std::string_view("\n \xFE", 3))) return guessed(analysis);
@@ -92,12 +92,12 @@ RawSize analysePity2013(RawAnalysis& analysis) {
   constexpr std::size_t lastMarkAt = 508;
   constexpr std::size_t firstMarkAt = 32;
   constexpr std::uint64_t indexWithoutMark = 1'024;
-  const auto head = media::readForwardUpTo(analysis, 0, lastMarkAt + 4, headerBytes);
+  const auto head = media::readForwardUpTo(analysis, 0, lastMarkAt + 4, taxFormHeadBytes);
   const auto nameArea = head.first(std::min<std::size_t>(head.size(), nameSearchBytes));
   std::u16string_view name = u"PITY2013NG.index";
-  if (containsNoCase(nameArea, "2012NG")) {
+  if (containsAsUpperCase(nameArea, "2012NG")) {
     name = u"PITY2012NG.index";
-  } else if (containsNoCase(nameArea, "2014NG")) {
+  } else if (containsAsUpperCase(nameArea, "2014NG")) {
     name = u"PITY2014NG.index";
   }
   analysis.outcome.foundName.assign(name);

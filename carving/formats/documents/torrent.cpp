@@ -14,13 +14,13 @@ namespace {
 
 // A metainfo file nests a few levels (top, info, files, path); anything
 // deeper is not one, and the bound keeps the walk off the stack's end.
-constexpr std::uint32_t deepestNesting = 64;
+constexpr std::uint32_t deepestBencodeNesting = 64;
 constexpr std::uint32_t valueLimit = 1'000'000;
 constexpr std::uint32_t longestKey = 255;
-constexpr std::uint32_t longestName = 1'024;
+constexpr std::uint32_t longestTorrentName = 1'024;
 // Digits of a number: 19 never overflow a u64.
 constexpr std::uint32_t mostDigits = 19;
-constexpr std::uint32_t readAhead = 128 * 1024;
+constexpr std::uint32_t bencodeReadAhead = 128 * 1024;
 constexpr std::uint32_t infoDepth = 2;
 
 class BencodeWalk {
@@ -29,7 +29,7 @@ class BencodeWalk {
 
   // Walks the value at `position_`, leaving the position behind it.
   bool value(std::uint32_t depth) {
-    if (depth > deepestNesting || !media::takeStep(analysis_, valueLimit)) return false;
+    if (depth > deepestBencodeNesting || !media::takeStep(analysis_, valueLimit)) return false;
     const int lead = peek();
     if (lead == 'd') return container(depth, true);
     if (lead == 'l') return container(depth, false);
@@ -43,7 +43,7 @@ class BencodeWalk {
 
  private:
   int peek() {
-    const auto bytes = media::readForwardUpTo(analysis_, position_, 1, readAhead);
+    const auto bytes = media::readForwardUpTo(analysis_, position_, 1, bencodeReadAhead);
     return bytes.empty() ? -1 : bytes[0];
   }
 
@@ -62,7 +62,7 @@ class BencodeWalk {
       std::string key;
       if (!readString(key, longestKey)) return false;
       if (key == "name" && depth == infoDepth) {
-        if (!readString(name_, longestName)) return false;
+        if (!readString(name_, longestTorrentName)) return false;
       } else if (!value(depth + 1)) {
         return false;
       }
@@ -71,7 +71,7 @@ class BencodeWalk {
   }
 
   bool integer() {
-    const auto bytes = media::readForwardUpTo(analysis_, position_, mostDigits + 3, readAhead);
+    const auto bytes = media::readForwardUpTo(analysis_, position_, mostDigits + 3, bencodeReadAhead);
     for (std::size_t i = 1; i < bytes.size() && i <= mostDigits + 2; ++i) {
       const std::uint8_t byte = bytes[i];
       if (byte == 'e' && i > 1) {
@@ -85,7 +85,7 @@ class BencodeWalk {
 
   // The string's length; the position moves past its ':'.
   bool stringLength(std::uint64_t& length) {
-    const auto bytes = media::readForwardUpTo(analysis_, position_, mostDigits + 1, readAhead);
+    const auto bytes = media::readForwardUpTo(analysis_, position_, mostDigits + 1, bencodeReadAhead);
     length = 0;
     for (std::size_t i = 0; i < bytes.size() && i <= mostDigits; ++i) {
       const std::uint8_t byte = bytes[i];
@@ -109,7 +109,7 @@ class BencodeWalk {
   bool readString(std::string& text, std::uint32_t longest) {
     std::uint64_t length = 0;
     if (!stringLength(length) || length > longest) return false;
-    const auto bytes = media::readForward(analysis_, position_, static_cast<std::uint32_t>(length), readAhead);
+    const auto bytes = media::readForward(analysis_, position_, static_cast<std::uint32_t>(length), bencodeReadAhead);
     if (bytes.size() < length) return false;
     text.assign(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(length));
     position_ += length;

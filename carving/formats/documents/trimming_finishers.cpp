@@ -19,7 +19,7 @@ constexpr std::uint32_t headBytes = 4'096;
 // Each backward read stays well inside window A whatever the unit size, and
 // the whole search is bounded in bytes: finishers run before an item is
 // listed, on the scan's thread, and a long search would hold up the scan.
-constexpr std::uint32_t blockBytes = 256 * 1024;
+constexpr std::uint32_t backwardBlockBytes = 256 * 1024;
 constexpr std::uint64_t searchBudget = 128 * 1024 * 1024;
 constexpr std::uint32_t pieceBytes = 512;
 
@@ -52,7 +52,7 @@ void trimAfterLastMark(RawFinishing& finishing, const EntryExtent& extent, LastM
   std::uint64_t blockEnd = extent.size;
   std::uint64_t searched = 0;
   while (blockEnd > 0 && searched < searchBudget) {
-    const std::uint64_t blockAt = blockEnd > blockBytes ? blockEnd - blockBytes : 0;
+    const std::uint64_t blockAt = blockEnd > backwardBlockBytes ? blockEnd - backwardBlockBytes : 0;
     const auto length = static_cast<std::uint32_t>(blockEnd - blockAt);
     const std::uint64_t offset = extent.start + blockAt;
     const auto block = finishing.reader.next(offset, length, length).from(offset).first(length);
@@ -162,7 +162,7 @@ void nameCreo(RawFinishing& finishing, std::span<const std::uint8_t> head) {
 
 using Namer = void (*)(RawFinishing&, std::span<const std::uint8_t>);
 
-void finish(RawFinishing& finishing, Namer namer, LastMarkEnd lastMarkEnd) {
+void trimAndName(RawFinishing& finishing, Namer namer, LastMarkEnd lastMarkEnd) {
   const auto extent = entryExtent(finishing);
   if (!extent) return;
   namer(finishing, entryHead(finishing, *extent));
@@ -171,10 +171,10 @@ void finish(RawFinishing& finishing, Namer namer, LastMarkEnd lastMarkEnd) {
 
 }  // namespace
 
-void finishInsertGt(RawFinishing& finishing) { finish(finishing, &nameInsertGt, &insertGtEnd); }
+void finishInsertGt(RawFinishing& finishing) { trimAndName(finishing, &nameInsertGt, &insertGtEnd); }
 
-void finishAzw3(RawFinishing& finishing) { finish(finishing, &nameAzw3, &azw3End); }
+void finishAzw3(RawFinishing& finishing) { trimAndName(finishing, &nameAzw3, &azw3End); }
 
-void finishCreo(RawFinishing& finishing) { finish(finishing, &nameCreo, &creoEnd); }
+void finishCreo(RawFinishing& finishing) { trimAndName(finishing, &nameCreo, &creoEnd); }
 
 }  // namespace orvicel

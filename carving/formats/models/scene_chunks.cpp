@@ -10,8 +10,8 @@ namespace {
 using media::bigEndianAt;
 using media::littleEndianAt;
 
-constexpr std::uint32_t chunkLimit = 1'000'000;
-constexpr std::uint32_t chunkReadAhead = 0x80400;
+constexpr std::uint32_t mostSceneChunks = 1'000'000;
+constexpr std::uint32_t sceneChunkReadAhead = 0x80400;
 
 // How a chunk states its length.
 struct ChunkShape {
@@ -29,8 +29,8 @@ constexpr ChunkShape iffChunk{8, 4, true, false, true};
 // exactly; a chunk running past `end` or shorter than its header breaks it.
 bool chunksTile(RawAnalysis& analysis, const ChunkShape& shape, std::uint64_t from, std::uint64_t end) {
   std::uint64_t at = from;
-  while (at < end && media::takeStep(analysis, chunkLimit)) {
-    const auto header = media::readForward(analysis, at, shape.headerBytes, chunkReadAhead);
+  while (at < end && media::takeStep(analysis, mostSceneChunks)) {
+    const auto header = media::readForward(analysis, at, shape.headerBytes, sceneChunkReadAhead);
     if (header.empty()) return false;
     std::uint64_t length = shape.bigEndian ? bigEndianAt<std::uint32_t>(header, shape.lengthAt)
                                            : littleEndianAt<std::uint32_t>(header, shape.lengthAt);
@@ -105,8 +105,8 @@ RawSize analyseBlend(RawAnalysis& analysis) {
   const bool bigEndian = orderMark == 'V';
 
   std::uint64_t at = blendHeaderBytes;
-  while (media::takeStep(analysis, chunkLimit)) {
-    const auto block = media::readForward(analysis, at, blockHeaderBytes, chunkReadAhead);
+  while (media::takeStep(analysis, mostSceneChunks)) {
+    const auto block = media::readForward(analysis, at, blockHeaderBytes, sceneChunkReadAhead);
     if (block.empty() || !isBlockCode(block)) break;
     if (media::hasTextAt(block, 0, "ENDB")) {
       analysis.outcome.status = RawHitStatus::verified;

@@ -10,7 +10,7 @@ namespace orvicel {
 namespace {
 
 // The header's u64 at 24 counts from this far into the file.
-constexpr std::uint64_t dataStart = 29;
+constexpr std::uint64_t previewOffsetBase = 29;
 // The PNG signature and its IHDR chunk.
 constexpr std::uint64_t pngHeaderBytes = 33;
 
@@ -20,7 +20,7 @@ RawSize analyseAffinity(RawAnalysis& analysis) {
   HitReader hit(analysis);
   const auto header = hit.next(0, 32);
   if (header.empty()) return rawSizeRejected;
-  const std::uint64_t preview = saturatingSum(littleEndianAt<std::uint64_t>(header, 24), dataStart);
+  const std::uint64_t preview = saturatingSum(littleEndianAt<std::uint64_t>(header, 24), previewOffsetBase);
   if (preview >= hit.bytesToVolumeEnd()) return hit.estimated(hit.bytesToVolumeEnd());
   if (!hasTextAt(hit.fetch(preview, 4), 0, "\x89PNG")) return hit.withinVolume(preview);
   return walkPngChunks(hit, preview + pngHeaderBytes);

@@ -24,7 +24,7 @@ constexpr std::array<std::uint32_t, 8> informationHeaderSizes{12, 16, 40, 52, 56
 constexpr std::array<std::uint16_t, 7> bitDepths{1, 2, 4, 8, 16, 24, 32};
 
 template <typename Array, typename Value>
-bool holds(const Array& values, Value value) {
+bool isListed(const Array& values, Value value) {
   return std::find(values.begin(), values.end(), value) != values.end();
 }
 
@@ -32,7 +32,7 @@ bool holds(const Array& values, Value value) {
 
 bool isBmpHeader(std::span<const std::uint8_t> unit) {
   const auto informationBytes = littleEndianAt<std::uint32_t>(unit, 14);
-  if (!holds(informationHeaderSizes, informationBytes)) return false;
+  if (!isListed(informationHeaderSizes, informationBytes)) return false;
   const auto pixelData = littleEndianAt<std::uint32_t>(unit, 10);
   if (pixelData < fileHeaderBytes + informationBytes || pixelData > farthestPixelData) return false;
   // The OS/2 1.x header has 16-bit dimensions; the others 32-bit ones.
@@ -41,7 +41,7 @@ bool isBmpHeader(std::span<const std::uint8_t> unit) {
   const std::uint32_t height = core ? littleEndianAt<std::uint16_t>(unit, 20) : littleEndianAt<std::uint32_t>(unit, 22);
   const std::size_t planes = core ? 22 : 26;
   return width != 0 && height != 0 && littleEndianAt<std::uint16_t>(unit, planes) == 1 &&
-         holds(bitDepths, littleEndianAt<std::uint16_t>(unit, planes + 2));
+         isListed(bitDepths, littleEndianAt<std::uint16_t>(unit, planes + 2));
 }
 
 RawSize analyseBmp(RawAnalysis& analysis) {

@@ -13,8 +13,8 @@ namespace {
 
 namespace camera = raw_type;
 
-constexpr std::uint16_t makeTag = 0x10F;
-constexpr std::uint16_t modelTag = 0x110;
+constexpr std::uint16_t tiffMakeTag = 0x10F;
+constexpr std::uint16_t tiffModelTag = 0x110;
 constexpr std::uint16_t previewOffsetTag = 0x201;
 constexpr std::uint16_t previewLengthTag = 0x202;
 constexpr std::uint16_t xmpTag = 0x2BC;
@@ -112,14 +112,14 @@ std::optional<CameraRawKind> cameraRawKind(const TiffHeader& tiff) {
   for (const TiffEntry& entry : directory->list()) {
     takePreviewTag(entry, kind.preview);
     switch (entry.tag) {
-      case makeTag:
+      case tiffMakeTag:
         maker = valueBytes(tiff, entry, std::min(entry.count, makerBytes));
         if (const auto byMaker = makerKind(tiff, entry); byMaker && !makerDecided) {
           kind.type = *byMaker;
           makerDecided = true;
         }
         break;
-      case modelTag:
+      case tiffModelTag:
         if (has(maker, "sony")) kind.type = sonyKind(valueBytes(tiff, entry, modelBytes), kind.type);
         break;
       case xmpTag:

@@ -12,7 +12,7 @@ namespace orvicel {
 
 namespace {
 
-constexpr std::uint32_t headerBytes = 128;
+constexpr std::uint32_t ddsHeaderBytes = 128;
 constexpr std::uint32_t extendedHeaderBytes = 148;
 constexpr std::uint32_t depthFlag = 0x800000;
 constexpr std::uint32_t mipCountFlag = 0x20000;
@@ -27,7 +27,7 @@ constexpr std::uint32_t mostArrayImages = 2'048;
 constexpr std::uint32_t largestBitCount = 128;
 
 struct DdsLayout {
-  std::uint64_t headerSize = headerBytes;
+  std::uint64_t headerSize = ddsHeaderBytes;
   std::uint32_t blockBytes = 0;  // per 4 × 4 block; 0 for uncompressed data
   std::uint32_t bitCount = 0;    // per pixel of uncompressed data
   std::uint64_t width = 0, height = 0, depth = 1;
@@ -52,7 +52,7 @@ std::uint32_t blockBytesOfDxgi(std::uint32_t format) {
   return 0;
 }
 
-std::optional<DdsLayout> layoutOf(std::span<const std::uint8_t> header) {
+std::optional<DdsLayout> ddsLayoutOf(std::span<const std::uint8_t> header) {
   DdsLayout layout;
   const auto headerFlags = littleEndianAt<std::uint32_t>(header, 8);
   const auto formatFlags = littleEndianAt<std::uint32_t>(header, 80);
@@ -94,7 +94,7 @@ RawSize analyseDds(RawAnalysis& analysis) {
   HitReader hit(analysis);
   const auto header = hit.next(0, extendedHeaderBytes);
   if (!hasTextAt(header, 0, "DDS ") || littleEndianAt<std::uint32_t>(header, 4) != 124) return rawSizeRejected;
-  const auto layout = layoutOf(header);
+  const auto layout = ddsLayoutOf(header);
   if (!layout) return rawSizeRejected;
 
   // One image with all its faces and levels, then every image of an array.

@@ -51,7 +51,7 @@ std::string trimmedOfSpaces(std::string_view text) {
 
 char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
-bool startsWithNoCase(std::string_view text, std::string_view prefix) {
+bool modelStartsWith(std::string_view text, std::string_view prefix) {
   return text.size() >= prefix.size() &&
          std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) { return upper(a) == upper(b); });
 }
@@ -59,7 +59,7 @@ bool startsWithNoCase(std::string_view text, std::string_view prefix) {
 // Cameras repeat their maker at the start of the model ("Canon" / "Canon EOS
 // 5D"); the name says it once.
 std::string modelWithoutMake(const std::string& make, const std::string& model) {
-  if (make.empty() || model.size() <= make.size() || !startsWithNoCase(model, make)) return model;
+  if (make.empty() || model.size() <= make.size() || !modelStartsWith(model, make)) return model;
   return trimmedOfSpaces(std::string_view(model).substr(make.size()));
 }
 

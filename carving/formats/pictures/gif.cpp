@@ -9,7 +9,7 @@ namespace {
 
 constexpr std::uint8_t extensionIntroducer = 0x21;
 constexpr std::uint8_t imageSeparator = 0x2C;
-constexpr std::uint8_t trailer = 0x3B;
+constexpr std::uint8_t gifTrailer = 0x3B;
 
 constexpr std::uint64_t screenDescriptorEnd = 13;
 constexpr std::uint64_t globalTablePackedField = 10;
@@ -81,7 +81,7 @@ RawSize analyseGif(RawAnalysis& analysis) {
   while (true) {
     std::uint8_t block = 0;
     if (!walk.skipExtensions() || !walk.byteAt(0, block)) return hit.estimated(walk.position());
-    if (block == trailer) return hit.verified(walk.position() + 1);
+    if (block == gifTrailer) return hit.verified(walk.position() + 1);
     if (block != imageSeparator) return hit.roundUpToUnit(walk.position());
     if (!walk.byteAt(localTablePackedField, packed)) return hit.estimated(walk.position());
     walk.advance(imageDescriptorBytes + colourTableBytes(packed));

@@ -14,16 +14,16 @@ constexpr std::uint8_t startOfData = 0x93;
 constexpr std::uint64_t longestTileData = 0x800000;
 // Codestreams shorter than this are no picture.
 constexpr std::uint64_t shortestCodestream = 4;
-constexpr std::uint32_t markerReadAhead = 4'096;
+constexpr std::uint32_t jp2ReadAhead = 4'096;
 constexpr std::array<std::uint8_t, 2> endOfCodestream{0xFF, 0xD9};
 
-bool isBoxTypeByte(std::uint8_t byte) {
+bool isJp2BoxTypeByte(std::uint8_t byte) {
   return byte == ' ' || (byte >= '0' && byte <= '9') || (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z');
 }
 
 bool isBoxType(std::span<const std::uint8_t> type) {
-  return type.size() == 4 && isBoxTypeByte(type[0]) && isBoxTypeByte(type[1]) && isBoxTypeByte(type[2]) &&
-         isBoxTypeByte(type[3]);
+  return type.size() == 4 && isJp2BoxTypeByte(type[0]) && isJp2BoxTypeByte(type[1]) && isJp2BoxTypeByte(type[2]) &&
+         isJp2BoxTypeByte(type[3]);
 }
 
 RawSize shortOrEstimated(HitReader& hit, std::uint64_t codestream, std::uint64_t position) {
@@ -34,7 +34,7 @@ RawSize shortOrEstimated(HitReader& hit, std::uint64_t codestream, std::uint64_t
 RawSize walkCodestream(HitReader& hit, std::uint64_t codestream) {
   std::uint64_t position = codestream + 2;
   while (true) {
-    const auto marker = hit.next(position, 4, markerReadAhead);
+    const auto marker = hit.next(position, 4, jp2ReadAhead);
     if (marker.empty()) return shortOrEstimated(hit, codestream, position);
     if (marker[0] != 0xFF || !hit.step()) return rawSizeRejected;
     if (marker[1] == startOfData) break;
@@ -60,7 +60,7 @@ RawSize sizedCodestreamBox(HitReader& hit, std::uint64_t end) {
 RawSize walkBoxes(HitReader& hit) {
   std::uint64_t position = 0;
   while (hit.step()) {
-    const auto box = hit.next(position, 8, markerReadAhead);
+    const auto box = hit.next(position, 8, jp2ReadAhead);
     if (box.empty()) return hit.estimated(position);
     if (!isBoxType(box.subspan(4, 4))) return rawSizeRejected;  // no codestream box
     const bool codestream = hasTextAt(box, 4, "jp2c");

@@ -15,7 +15,7 @@ namespace {
 
 constexpr std::uint64_t attributesStart = 8;
 // A header longer than this is taken for damage.
-constexpr std::uint32_t longestHeader = 0x100000;
+constexpr std::uint32_t longestExrHeader = 0x100000;
 constexpr std::uint32_t tiledFlag = 0x200;
 constexpr std::uint32_t deepDataFlag = 0x800;
 constexpr std::uint32_t multiPartFlag = 0x1000;
@@ -172,7 +172,7 @@ RawSize analyseExr(RawAnalysis& analysis) {
   HitReader hit(analysis);
   const auto head = hit.next(0, 8);
   if (head.empty()) return rawSizeRejected;
-  const auto bytes = hit.fetchStart(longestHeader);
+  const auto bytes = hit.fetchStart(longestExrHeader);
   if (bytes.empty()) return rawSizeRejected;
   const auto header = readHeader(hit, bytes);
   if (!header) return rawSizeRejected;

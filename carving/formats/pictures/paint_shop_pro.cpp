@@ -8,7 +8,7 @@ namespace orvicel {
 namespace {
 
 constexpr std::uint64_t firstBlock = 36;
-constexpr std::uint64_t blockHeaderBytes = 10;
+constexpr std::uint64_t pspBlockHeaderBytes = 10;
 constexpr std::string_view blockMarker{"~BK\0", 4};
 
 }  // namespace
@@ -17,9 +17,9 @@ RawSize analysePsp(RawAnalysis& analysis) {
   HitReader hit(analysis);
   std::uint64_t position = firstBlock;
   while (hit.step()) {
-    const auto block = hit.next(position, blockHeaderBytes);
+    const auto block = hit.next(position, pspBlockHeaderBytes);
     if (!hasTextAt(block, 0, blockMarker)) break;
-    const std::uint64_t length = blockHeaderBytes + littleEndianAt<std::uint32_t>(block, 6);
+    const std::uint64_t length = pspBlockHeaderBytes + littleEndianAt<std::uint32_t>(block, 6);
     if (length > hit.bytesToVolumeEnd() - position) return hit.estimated(hit.bytesToVolumeEnd());
     position += length;
   }

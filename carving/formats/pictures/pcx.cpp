@@ -11,7 +11,7 @@ namespace orvicel {
 
 namespace {
 
-constexpr std::uint64_t headerBytes = 128;
+constexpr std::uint64_t pcxHeaderBytes = 128;
 constexpr std::uint32_t largestSide = 10'000;
 constexpr std::uint32_t runReadAhead = 16'384;
 constexpr std::uint32_t runStretch = 4'096;
@@ -41,7 +41,7 @@ std::uint32_t bytesPerLineOf(std::span<const std::uint8_t> header) { return litt
 }  // namespace
 
 bool isPcxHeader(std::span<const std::uint8_t> unit) {
-  if (unit.size() < headerBytes || unit[64] != 0) return false;
+  if (unit.size() < pcxHeaderBytes || unit[64] != 0) return false;
   const auto window = windowOf(unit);
   const std::uint32_t planes = planesOf(unit);
   if (!window || planes == 0 || planes > 4) return false;
@@ -51,7 +51,7 @@ bool isPcxHeader(std::span<const std::uint8_t> unit) {
 
 RawSize analysePcx(RawAnalysis& analysis) {
   HitReader hit(analysis);
-  const auto header = hit.next(0, headerBytes);
+  const auto header = hit.next(0, pcxHeaderBytes);
   const auto window = windowOf(header);
   if (!window) return rawSizeRejected;
   std::uint64_t decodedLeft = std::uint64_t{bytesPerLineOf(header)} * planesOf(header) * window->height;
@@ -60,7 +60,7 @@ RawSize analysePcx(RawAnalysis& analysis) {
 
   // The runs are decoded a readable stretch at a time, one step each: a
   // step per byte would end large pictures long before their last line.
-  std::uint64_t position = headerBytes;
+  std::uint64_t position = pcxHeaderBytes;
   while (decodedLeft > 0) {
     const auto stretch = hit.stretch(position, runStretch, runReadAhead);
     if (stretch.empty() || !hit.step()) return hit.estimated(position);

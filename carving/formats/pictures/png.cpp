@@ -13,7 +13,7 @@ constexpr std::uint64_t chunkFieldBytes = 12;
 // A chunk longer than this is taken for damage: pictures split their data
 // into IDAT chunks far shorter.
 constexpr std::uint64_t longestChunk = 0xA00000;
-constexpr std::uint32_t chunkReadAhead = 4'096;
+constexpr std::uint32_t pngChunkReadAhead = 4'096;
 
 bool isChunkTypeByte(std::uint8_t byte, std::uint8_t highest) { return byte >= 0x21 && byte <= highest; }
 
@@ -39,7 +39,7 @@ RawSize analysePng(RawAnalysis& analysis) {
 
 RawSize walkPngChunks(HitReader& hit, std::uint64_t position) {
   while (hit.step()) {
-    const auto chunk = hit.next(position, 8, chunkReadAhead);
+    const auto chunk = hit.next(position, 8, pngChunkReadAhead);
     if (chunk.empty()) return hit.estimated(position);
     if (hasTextAt(chunk, 4, "IEND")) return hit.verified(position + chunkFieldBytes);
     const std::uint64_t span = pngChunkSpan(chunk);

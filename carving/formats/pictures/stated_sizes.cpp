@@ -12,21 +12,21 @@ namespace orvicel {
 
 namespace {
 
-constexpr std::uint64_t riffHeaderBytes = 8;
+constexpr std::uint64_t riffFormHeaderBytes = 8;
 constexpr std::uint64_t icnsHeaderBytes = 8;
 constexpr std::uint64_t astcBlockBytes = 16;
 constexpr std::uint32_t farthestNtcJson = 511;
 constexpr std::uint64_t largestNtc = 0xFA00000;
 
-std::uint64_t end(std::span<const std::uint8_t> header, std::size_t offsetField) {
+std::uint64_t regionEnd(std::span<const std::uint8_t> header, std::size_t offsetField) {
   return std::uint64_t{bigEndianAt<std::uint32_t>(header, offsetField)} + bigEndianAt<std::uint32_t>(header, offsetField + 4);
 }
 
-RawSize riffForm(RawAnalysis& analysis, std::string_view formType) {
+RawSize riffFormSize(RawAnalysis& analysis, std::string_view formType) {
   HitReader hit(analysis);
   const auto header = hit.next(0, 12);
   if (!hasTextAt(header, 8, formType)) return rawSizeRejected;
-  return hit.withinVolume(riffHeaderBytes + littleEndianAt<std::uint32_t>(header, 4));
+  return hit.withinVolume(riffFormHeaderBytes + littleEndianAt<std::uint32_t>(header, 4));
 }
 
 std::uint64_t u24At(std::span<const std::uint8_t> bytes, std::size_t offset) {
@@ -39,15 +39,15 @@ RawSize analyseRaf(RawAnalysis& analysis) {
   HitReader hit(analysis);
   const auto header = hit.next(0, 108);
   if (header.empty()) return rawSizeRejected;
-  std::uint64_t cfaEnd = end(header, 100);
+  std::uint64_t cfaEnd = regionEnd(header, 100);
   if (hasTextAt(header, 60, "0112")) cfaEnd += bigEndianAt<std::uint32_t>(header, 104);
-  const std::uint64_t size = std::max({end(header, 84), end(header, 92), cfaEnd});
+  const std::uint64_t size = std::max({regionEnd(header, 84), regionEnd(header, 92), cfaEnd});
   return size > 108 ? hit.withinVolume(size) : rawSizeRejected;
 }
 
-RawSize analyseWebp(RawAnalysis& analysis) { return riffForm(analysis, "WEBP"); }
+RawSize analyseWebp(RawAnalysis& analysis) { return riffFormSize(analysis, "WEBP"); }
 
-RawSize analyseCdr(RawAnalysis& analysis) { return riffForm(analysis, "CDR"); }
+RawSize analyseCdr(RawAnalysis& analysis) { return riffFormSize(analysis, "CDR"); }
 
 RawSize analyseIcns(RawAnalysis& analysis) {
   HitReader hit(analysis);

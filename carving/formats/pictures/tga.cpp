@@ -10,11 +10,11 @@ namespace orvicel {
 
 namespace {
 
-constexpr std::uint64_t headerBytes = 18;
-constexpr std::uint32_t largestSide = 10'000;
+constexpr std::uint64_t tgaHeaderBytes = 18;
+constexpr std::uint32_t largestTgaSide = 10'000;
 constexpr std::uint32_t longestAspect = 100;
 constexpr RawSize largestPicture = 0x1400000;
-constexpr std::uint32_t packetReadAhead = 16'384;
+constexpr std::uint32_t tgaPacketReadAhead = 16'384;
 constexpr std::uint32_t packetStretch = 4'096;
 // The footer ends with this text; its first eight bytes are two offsets.
 constexpr std::string_view footerSignature{"TRUEVISION-XFILE.\0", 18};
@@ -27,7 +27,7 @@ struct TgaLayout {
   std::uint64_t pixelDataStart = 0;
 };
 
-TgaLayout layoutOf(std::span<const std::uint8_t> header) {
+TgaLayout tgaLayoutOf(std::span<const std::uint8_t> header) {
   TgaLayout layout;
   const std::uint64_t idBytes = header[0];
   const bool colourMap = header[1] == 1;
@@ -36,7 +36,7 @@ TgaLayout layoutOf(std::span<const std::uint8_t> header) {
   layout.pixels = std::uint64_t{littleEndianAt<std::uint16_t>(header, 12)} * littleEndianAt<std::uint16_t>(header, 14);
   layout.bytesPerPixel = header[16] / 8 != 0 ? header[16] / 8 : 3;
   layout.runLength = (header[2] & 0x08) != 0;
-  layout.pixelDataStart = headerBytes + idBytes + mapBytes;
+  layout.pixelDataStart = tgaHeaderBytes + idBytes + mapBytes;
   return layout;
 }
 
@@ -50,7 +50,7 @@ struct PacketsEnd {
 // headers lie in one readable stretch cost one step.
 PacketsEnd endOfPackets(HitReader& hit, std::uint64_t position, std::uint64_t pixels, std::uint64_t bytesPerPixel) {
   while (pixels > 0) {
-    const auto stretch = hit.stretch(position, packetStretch, packetReadAhead);
+    const auto stretch = hit.stretch(position, packetStretch, tgaPacketReadAhead);
     if (stretch.empty() || !hit.step()) return {position, false};
     std::uint64_t used = 0;
     while (used < stretch.size() && pixels > 0) {
@@ -82,20 +82,20 @@ std::uint64_t withFooter(HitReader& hit, std::uint64_t end) {
 }  // namespace
 
 bool isTgaHeader(std::span<const std::uint8_t> unit) {
-  if (unit.size() < headerBytes) return false;
+  if (unit.size() < tgaHeaderBytes) return false;
   const std::uint8_t depth = unit[16];
   if (depth != 8 && depth != 16 && depth != 24 && depth != 32) return false;
   const std::uint32_t width = littleEndianAt<std::uint16_t>(unit, 12);
   const std::uint32_t height = littleEndianAt<std::uint16_t>(unit, 14);
-  if (width <= 1 || height <= 1 || width >= largestSide || height >= largestSide) return false;
+  if (width <= 1 || height <= 1 || width >= largestTgaSide || height >= largestTgaSide) return false;
   return std::max(width, height) / std::min(width, height) < longestAspect;
 }
 
 RawSize analyseTga(RawAnalysis& analysis) {
   HitReader hit(analysis);
-  const auto header = hit.next(0, headerBytes);
+  const auto header = hit.next(0, tgaHeaderBytes);
   if (header.empty()) return rawSizeRejected;
-  const TgaLayout layout = layoutOf(header);
+  const TgaLayout layout = tgaLayoutOf(header);
   if (layout.pixelDataStart + layout.pixels * layout.bytesPerPixel > largestPicture) return rawSizeRejected;
   if (!layout.runLength) return hit.withinVolume(withFooter(hit, layout.pixelDataStart + layout.pixels * layout.bytesPerPixel));
   const PacketsEnd end = endOfPackets(hit, layout.pixelDataStart, layout.pixels, layout.bytesPerPixel);

@@ -8,7 +8,7 @@ namespace orvicel {
 
 namespace {
 
-constexpr std::uint32_t entryBytes = 12;
+constexpr std::uint32_t ifdEntryBytes = 12;
 
 }  // namespace
 
@@ -32,8 +32,8 @@ std::optional<TiffDirectory> TiffHeader::directory(std::uint32_t offset) const {
   TiffDirectory directory;
   const std::uint64_t first = start + 2;
   for (std::uint32_t i = 0; i < declared; ++i) {
-    const std::uint64_t at = first + std::uint64_t{i} * entryBytes;
-    if (at + entryBytes > bytes_.size()) return directory;  // the rest lies beyond what was read
+    const std::uint64_t at = first + std::uint64_t{i} * ifdEntryBytes;
+    if (at + ifdEntryBytes > bytes_.size()) return directory;  // the rest lies beyond what was read
     const auto place = static_cast<std::size_t>(at);
     directory.entries[directory.count++] = {orderedAt<std::uint16_t>(bytes_, place, bigEndian_),
                                             orderedAt<std::uint16_t>(bytes_, place + 2, bigEndian_),
@@ -41,7 +41,7 @@ std::optional<TiffDirectory> TiffHeader::directory(std::uint32_t offset) const {
                                             orderedAt<std::uint32_t>(bytes_, place + 8, bigEndian_),
                                             static_cast<std::uint32_t>(windowStart_ + place)};
   }
-  const std::uint64_t nextAt = first + std::uint64_t{declared} * entryBytes;
+  const std::uint64_t nextAt = first + std::uint64_t{declared} * ifdEntryBytes;
   if (nextAt + 4 <= bytes_.size()) {
     directory.next = orderedAt<std::uint32_t>(bytes_, static_cast<std::size_t>(nextAt), bigEndian_);
   }

@@ -11,14 +11,14 @@ namespace orvicel {
 
 namespace {
 
-constexpr std::uint32_t entryBytes = 12;
+constexpr std::uint32_t tiffEntryBytes = 12;
 // Directories hold a few dozen entries; far more is damage.
 constexpr std::uint32_t mostEntries = 1'024;
 // Pages, sub-images and EXIF directories of one file together.
 constexpr std::size_t mostDirectories = 4'096;
 // An EXIF directory's interoperability directory inside a sub-image of a
 // page is as deep as writers go.
-constexpr std::uint32_t deepestNesting = 4;
+constexpr std::uint32_t deepestDirectoryNesting = 4;
 // Offset and length arrays are read this many values at a time.
 constexpr std::uint32_t valuesPerRead = 4'096;
 
@@ -102,7 +102,7 @@ class ExtentWalk {
   // A directory and the ones its next-directory offsets link behind it.
   bool chain(std::uint32_t offset, std::uint32_t depth) {
     while (offset != 0) {
-      if (depth > deepestNesting || visited_.size() >= mostDirectories) return false;
+      if (depth > deepestDirectoryNesting || visited_.size() >= mostDirectories) return false;
       if (!visited_.insert(offset).second) return false;  // a loop
       const auto next = directory(offset, depth);
       if (!next) return false;
@@ -119,13 +119,13 @@ class ExtentWalk {
     if (head.empty()) return std::nullopt;
     const std::uint32_t entries = orderedAt<std::uint16_t>(head, 0, bigEndian_);
     if (entries == 0 || entries > mostEntries) return std::nullopt;
-    const std::uint32_t length = 2 + entries * entryBytes + 4;
+    const std::uint32_t length = 2 + entries * tiffEntryBytes + 4;
     const auto bytes = hit_.fetch(offset, length);
     if (bytes.empty() || !reach(offset, length)) return std::nullopt;
     Layout layout;
     for (std::uint32_t i = 0; i < entries; ++i) {
       if (!hit_.step()) return std::nullopt;
-      const std::size_t at = 2 + std::size_t{i} * entryBytes;
+      const std::size_t at = 2 + std::size_t{i} * tiffEntryBytes;
       Field field{true, orderedAt<std::uint16_t>(bytes, at + 2, bigEndian_),
                   orderedAt<std::uint32_t>(bytes, at + 4, bigEndian_), orderedAt<std::uint32_t>(bytes, at + 8, bigEndian_)};
       const std::uint32_t width = typeBytes(field.type);

@@ -14,7 +14,7 @@ namespace {
 
 using media::littleEndianAt;
 
-constexpr std::uint32_t headerBytes = 8;
+constexpr std::uint32_t swfHeaderBytes = 8;
 constexpr std::uint32_t smallestMovie = 17;
 constexpr std::uint32_t largestMovie = 500 * 1024 * 1024;
 // Versions have followed the players and AIR well past 16.
@@ -39,8 +39,8 @@ RawSize compressedMovieSize(RawAnalysis& analysis, std::uint32_t inflatedBytes) 
   Inflater inflater;
   if (!inflater.ready) return rawSizeRejected;
   std::array<std::uint8_t, inflateChunk> sink;
-  const std::uint64_t bodyLimit = inflatedBytes - headerBytes;
-  std::uint64_t position = headerBytes;
+  const std::uint64_t bodyLimit = inflatedBytes - swfHeaderBytes;
+  std::uint64_t position = swfHeaderBytes;
   while (media::takeStep(analysis, inflateLimit)) {
     const auto input = media::readForwardUpTo(analysis, position, inflateChunk, inflateChunk);
     if (input.empty()) break;

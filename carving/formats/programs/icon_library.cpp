@@ -21,7 +21,7 @@ constexpr std::uint16_t iconGroupType = 0x800E;
 // put resources beyond any icon library's few megabytes.
 constexpr std::uint8_t largestShift = 16;
 constexpr std::uint32_t typeLimit = 1'000;
-constexpr std::uint32_t readAhead = 4'096;
+constexpr std::uint32_t iconTableReadAhead = 4'096;
 
 // The end of the furthest resource of one type record's entries.
 std::uint64_t entriesEnd(std::span<const std::uint8_t> entries, std::uint16_t count, std::uint8_t shift) {
@@ -52,14 +52,14 @@ RawSize analyseIcl(RawAnalysis& analysis) {
   if (!media::hasTextAt(ne, 0, "NE")) return rawSizeRejected;
   const std::uint64_t tableAt = neAt + std::uint64_t{littleEndianAt<std::uint16_t>(ne, resourceTableField)};
 
-  const auto shiftField = media::readForward(analysis, tableAt, 2, readAhead);
+  const auto shiftField = media::readForward(analysis, tableAt, 2, iconTableReadAhead);
   if (shiftField.empty() || shiftField[0] > largestShift) return rawSizeRejected;
   const std::uint8_t shift = shiftField[0];
 
   std::uint64_t end = 0;
   std::uint64_t record = tableAt + 2;
   while (media::takeStep(analysis, typeLimit)) {
-    const auto fields = media::readForward(analysis, record, typeRecordBytes, readAhead);
+    const auto fields = media::readForward(analysis, record, typeRecordBytes, iconTableReadAhead);
     if (fields.empty()) return rawSizeRejected;
     const std::uint16_t type = littleEndianAt<std::uint16_t>(fields, 0);
     if (type == 0) {
@@ -69,7 +69,8 @@ RawSize analyseIcl(RawAnalysis& analysis) {
     if (type != iconType && type != iconGroupType) return rawSizeRejected;
     const std::uint16_t count = littleEndianAt<std::uint16_t>(fields, 2);
     const std::uint32_t entryBytes = std::uint32_t{count} * resourceEntryBytes;
-    const auto entries = media::readForward(analysis, record + typeRecordBytes, entryBytes, entryBytes + readAhead);
+    const auto entries =
+        media::readForward(analysis, record + typeRecordBytes, entryBytes, entryBytes + iconTableReadAhead);
     if (entries.size() < entryBytes) return rawSizeRejected;
     end = std::max(end, entriesEnd(entries, count, shift));
     record += typeRecordBytes + entryBytes;

@@ -30,7 +30,7 @@ constexpr std::uint32_t certificateDirectory = 4;
 constexpr std::uint64_t unknownNewExecutableBytes = 1 << 20;
 // The section table must come with the header: more than this is no header.
 constexpr std::uint32_t mostHeaderBytes = 256 * 1024;
-constexpr std::uint32_t headerReadAhead = 16 * 1024;
+constexpr std::uint32_t peHeaderReadAhead = 16 * 1024;
 
 enum class Kind { program, library };
 
@@ -114,7 +114,7 @@ RawSize analysePe(RawAnalysis& analysis, Kind kind) {
   const std::uint16_t optionalHeaderBytes = littleEndianAt<std::uint16_t>(coff, 20);
   const std::uint32_t headerBytes = coffHeaderBytes + optionalHeaderBytes + std::uint32_t{sectionCount} * sectionHeaderBytes;
   if (sectionCount == 0 || headerBytes > mostHeaderBytes) return rawSizeRejected;
-  const auto header = media::readForward(analysis, peAt, headerBytes, std::max(headerBytes, headerReadAhead));
+  const auto header = media::readForward(analysis, peAt, headerBytes, std::max(headerBytes, peHeaderReadAhead));
   if (header.size() < headerBytes) return rawSizeRejected;
 
   ImageExtent extent;

@@ -45,7 +45,7 @@ std::uint64_t listRecordsFor(ResultLists& lists, NtfsFolderKind kind) {
   }
 }
 
-VirtualFolderId virtualFolderOf(NtfsFolderKind kind) {
+VirtualFolderId virtualFolderOfKind(NtfsFolderKind kind) {
   switch (kind) {
     case NtfsFolderKind::rawFiles: return VirtualFolderId::rawFiles;
     case NtfsFolderKind::rawFilesOfExtension: return VirtualFolderId::rawFilesOfExtension;
@@ -91,7 +91,7 @@ void openOrdinaryFolder(NtfsDirHandle& handle, const ScanEntry& folder, ScanEntr
   }
 }
 
-std::u16string_view listName(const DirHandle& list, const ScanEntry& record, bool raw) {
+std::u16string_view storedListName(const DirHandle& list, const ScanEntry& record, bool raw) {
   const NameStore& names = raw ? list.lists->rawNames : list.lists->lostNames;
   return names.find(record.name.get()).value_or(std::u16string_view{});
 }
@@ -116,7 +116,7 @@ FindNext nextChild(NtfsDirHandle& handle, ScanEntry& out, std::uint32_t& index) 
     const ScanEntry record = readScanEntry(lists->entryList, at);
     ++handle.index;
     ++index;
-    handle.currentName = listName(handle.list, record, false);
+    handle.currentName = storedListName(handle.list, record, false);
     if (handle.list.noFilter != 0 || ntfsDirEntryPassesFilter(record, handle.list, handle.currentName)) {
       out = record;
       setNtfsSourceOffset(out, ntfsListOffset(at));
@@ -145,7 +145,7 @@ FindNext nextRebuildPseudo(NtfsDirHandle& handle, ScanEntry& out, std::uint32_t&
 FindNext nextListCopy(NtfsDirHandle& handle, ScanEntry& out, std::uint32_t& index) {
   if (nextListRecord(handle.list, out, index, ntfsDirEntryPassesFilter) == FindNext::end) return FindNext::end;
   const bool raw = handle.kind == NtfsFolderKind::rawFiles || handle.kind == NtfsFolderKind::rawFilesOfExtension;
-  handle.currentName = listName(handle.list, out, raw);
+  handle.currentName = storedListName(handle.list, out, raw);
   setNtfsSourceOffset(out, ntfsListOffset(handle.list.position - 1));
   return FindNext::found;
 }
@@ -175,7 +175,7 @@ std::unique_ptr<NtfsDirHandle> ntfsFindFirst(NtfsFolderIndex& folders, const Sca
   handle->list.filterFlags = filterFlags;
   handle->list.mask.assign(mask);
   handle->list.recordFromList = 1;
-  handle->list.folderId = static_cast<std::uint32_t>(virtualFolderOf(handle->kind));
+  handle->list.folderId = static_cast<std::uint32_t>(virtualFolderOfKind(handle->kind));
   index = 0;
   out.borrowedName = 1;
   if (handle->kind != NtfsFolderKind::root && handle->kind != NtfsFolderKind::ordinary) {

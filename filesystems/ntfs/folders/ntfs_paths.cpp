@@ -24,7 +24,7 @@ struct NamedParent {
 };
 
 // The EntryList record of a parent number, with its name.
-std::optional<NamedParent> parentRecord(NtfsFolderIndex& folders, std::uint64_t record) {
+std::optional<NamedParent> namedParentRecord(NtfsFolderIndex& folders, std::uint64_t record) {
   ResultLists& lists = folders.lists();
   const std::lock_guard guard(lists.entryListLock);
   const auto at = folders.caughtUp().firstWithRecord(record);
@@ -98,7 +98,7 @@ FolderPlace ntfsPlaceOfEntry(NtfsFolderIndex& folders, const ScanEntry& entry) {
     if (above.size() >= ntfsMaxFolderChain || !visited.insert(parent).second) {
       return {VirtualFolderId::lostFiles, {}};
     }
-    const auto up = parentRecord(folders, parent);
+    const auto up = namedParentRecord(folders, parent);
     if (!up) {
       std::reverse(above.begin(), above.end());
       return {VirtualFolderId::lostFiles, std::move(above)};

@@ -63,7 +63,7 @@ std::vector<std::string> components(std::string_view path) {
   return parts;
 }
 
-const WalkedEntry* findListed(const std::vector<WalkedEntry>& listed, const TruthRow& row) {
+const WalkedEntry* findListed(const std::vector<WalkedEntry>& listed, const FatTruthRow& row) {
   const auto exact =
       std::find_if(listed.begin(), listed.end(), [&](const WalkedEntry& e) { return e.path == row.path; });
   if (exact != listed.end()) return &*exact;
@@ -76,9 +76,9 @@ const WalkedEntry* findListed(const std::vector<WalkedEntry>& listed, const Trut
 
 void expectListingMatchesTruth(std::string_view fixture, std::string_view part) {
   const std::vector<WalkedEntry> listed = walkMountedVolume(noContentChecks());
-  const std::vector<TruthRow> truth = truthRows(fixture, part);
+  const std::vector<FatTruthRow> truth = fatTruthRows(fixture, part);
   ASSERT_FALSE(truth.empty());
-  for (const TruthRow& row : truth) {
+  for (const FatTruthRow& row : truth) {
     const WalkedEntry* entry = findListed(listed, row);
     ASSERT_NE(entry, nullptr) << row.path << " is not listed";
     EXPECT_EQ((entry->record.attribute & attributeFolder) != 0, row.folder) << row.path;
@@ -89,7 +89,7 @@ void expectListingMatchesTruth(std::string_view fixture, std::string_view part) 
   }
   for (const WalkedEntry& entry : listed) {
     const bool known =
-        std::any_of(truth.begin(), truth.end(), [&](const TruthRow& row) { return pathsMatch(entry.path, row.path); });
+        std::any_of(truth.begin(), truth.end(), [&](const FatTruthRow& row) { return pathsMatch(entry.path, row.path); });
     EXPECT_TRUE(known) << entry.path << " is listed but not in the truth";
   }
 }
@@ -105,10 +105,10 @@ std::vector<WalkedEntry> walkMountedVolume(EntryChecks& checks) {
   return entries;
 }
 
-std::vector<TruthRow> truthRows(std::string_view fixture, std::string_view part) {
+std::vector<FatTruthRow> fatTruthRows(std::string_view fixture, std::string_view part) {
   std::ifstream in(sourcePath("tests/fixtures/" + std::string(fixture) + ".truth.tsv"));
   EXPECT_TRUE(in.good()) << fixture;
-  std::vector<TruthRow> rows;
+  std::vector<FatTruthRow> rows;
   bool header = true;
   for (std::string line; std::getline(in, line);) {
     if (line.empty() || line[0] == '#') continue;

@@ -28,7 +28,7 @@ bool mountFixture(std::string_view fixture, std::uint64_t startSector = 0, std::
 // the deleted entries.
 std::vector<WalkedEntry> walkMountedVolume(EntryChecks& checks);
 
-struct TruthRow {
+struct FatTruthRow {
   std::string path;  // without a "pN:" prefix
   std::uint64_t size = 0;
   std::string state;  // existing, deleted, deleted-overwritten
@@ -37,7 +37,7 @@ struct TruthRow {
 
 // The rows of tests/fixtures/<fixture>.truth.tsv; with `part` ("p1") only
 // that partition's.
-std::vector<TruthRow> truthRows(std::string_view fixture, std::string_view part = {});
+std::vector<FatTruthRow> fatTruthRows(std::string_view fixture, std::string_view part = {});
 
 // Walks the mounted volume and expects every truth row (of `part`) listed
 // with its kind, size and state, and nothing listed that the truth lacks.

@@ -48,6 +48,19 @@ TEST_P(FormatOrderChecks, HoldAPrefixWithoutBreaking) {
   EXPECT_LE(verdict.verified, half.size());
 }
 
+// Bytes missing near the end (a last frame or tag whose header is at hand
+// and whose body is not) confirm nothing past the bytes given.
+TEST_P(FormatOrderChecks, ConfirmNothingPastAPrefixThatStopsNearTheEnd) {
+  for (const std::size_t missing : {std::size_t{1}, std::size_t{64}, std::size_t{200}, std::size_t{1000}}) {
+    ASSERT_LT(missing, file.size());
+    const std::span<const std::uint8_t> prefix(file.data(), file.size() - missing);
+    const OrderVerdict verdict = check.check(prefix, file.size());
+    EXPECT_FALSE(verdict.complete) << missing << " bytes missing";
+    EXPECT_LE(verdict.verified, prefix.size()) << missing << " bytes missing";
+    EXPECT_LE(verdict.endsAt, prefix.size()) << missing << " bytes missing";
+  }
+}
+
 // Half a cluster of the file left out: every later byte shifts, as when
 // the file goes on at a wrong cluster.
 TEST_P(FormatOrderChecks, BreakWhereTheBytesShift) {
