@@ -192,8 +192,10 @@ TEST(PartitionSearchControl, NextEndsTheSearchWhereItStood) {
   PartitionSearch search(disk, smallChunks(), events, control);
   PartitionSearchWorker worker(search);
   worker.start();
-  // Past the tail pass (160 reads), into the pass over every sector.
-  std::this_thread::sleep_for(600ms);
+  // Past the tail pass (160 reads), into the pass over every sector: waited
+  // for, not slept for, since a loaded machine can take longer.
+  const auto until = std::chrono::steady_clock::now() + 30s;
+  while (search.snapshot().position == 0 && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(5ms);
   control.requestNext();
   ASSERT_TRUE(finishesWithin(worker, 1000ms));
   worker.join();
